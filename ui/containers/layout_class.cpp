@@ -79,6 +79,8 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kAlignment, 0},
     {uiattr::kSystemFunction, 0},
     {uiattr::kStyleAware, 0},
+    // Where set-up resolves Style and StylePart.
+    {uiattr::k_StyleID, 0},
     {uiattr::k_StylePartID, -1},
     {uiattr::k_DisplayFlags, 0},
     {uiattr::k_Font, 0},
@@ -115,6 +117,8 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kLabel, ui_default_empty_wide},
     {uiattr::kBitmap, ui_default_empty_text},
     {uiattr::kHelpText, ui_default_empty_wide},
+    {uiattr::kStyle, ui_default_empty_text},
+    {uiattr::kStylePart, ui_default_empty_text},
     {UI_ATTR_NONE, 0},
 };
 

@@ -801,7 +801,8 @@ int InitResource(DBHandle tab, DBHandle resource) {
         }
         PutStrs(tab, uiattr::k_SelectedNames, names.empty() ? std::vector<std::string>{} : std::vector{names[0]});
     }
-    ItemsFromPages(tab, false);
+    // The pages are made after this check, so what the resource left out (or the check emptied)
+    // comes from them at instance creation; filled now it would be empty texts that then stay.
     (void)resource;
     return 0;
 }

@@ -232,6 +232,9 @@ class ui_krn_args;
 struct ui_krn_callback_hooks {
     bool (*operation)(DBHandle component, int operation, ui_krn_args* arguments, int* result);
     void (*destroyed)(DBHandle component);
+    // Gives the component the Trail or Timer function for a replayed UI_TRAIL_ACTION or
+    // UI_TIMER_ACTION when it has none.
+    void (*replayed_action)(DBHandle component, int action);
 };
 void _ui_krn_set_callback_hooks(const ui_krn_callback_hooks* hooks);
 const ui_krn_callback_hooks* _ui_krn_get_callback_hooks();

@@ -122,7 +122,8 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         _ui_superclass_screen_operation(component, operation, arguments, &result) ||
         _ui_superclass_image_operation(component, operation, arguments, &result) ||
         TextOperation(component, operation, arguments, &result) ||
-        _ui_superclass_internal_operation(component, operation, arguments, &result)) {
+        _ui_superclass_internal_operation(component, operation, arguments, &result) ||
+        _ui_superclass_replay_operation(component, operation, arguments, &result)) {
         return result;
     }
     _ui_msg_error(UI_MSG_APPLICATION, "Unsupported operation %d, for component: %s", operation,
@@ -240,9 +241,6 @@ int superclass_inquire(DBHandle component, int attribute, void* value, int* coun
 }
 
 int superclass_destroy(DBHandle component, intptr_t) {
-    if (const ui_krn_callback_hooks* callbacks = _ui_krn_get_callback_hooks()) {
-        callbacks->destroyed(component);
-    }
     return _ui_attr_reset_class_parts(component);
 }
 
@@ -494,6 +492,9 @@ int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_metho
     methods->child_reposition = superclass_child_reposition;
     methods->child_resize = superclass_child_resize;
     methods->draw_background = superclass_draw_background;
+    methods->write_trail_data = superclass_write_trail_data;
+    methods->read_trail_data = superclass_read_trail_data;
+    methods->post_destroy = superclass_post_destroy;
     return _ui_krn_add_available_operations(class_key, kAvailableOperations,
                                             int(std::size(kAvailableOperations)));
 }

@@ -39,3 +39,18 @@ void _ui_superclass_set_text_hooks(const ui_superclass_text_hooks* hooks);
 // Registers the trail attributes of the timer and trail actions for a class, each unless the class
 // gave that action attributes of its own.
 void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, bool own_trail);
+
+// The trail layer's data of the actions every class shares (drops, drag-overs, focus, keys and the
+// registered attributes of the rest); it installs them. Without them nothing is written (-1) or read
+// (0). Both hooks are set; the setter gives back the hooks it replaced.
+struct ui_superclass_trail_hooks {
+    int (*write)(DBHandle component, int action);
+    int (*read)(DBHandle component, int action, const char16_t* data);
+};
+const ui_superclass_trail_hooks* _ui_superclass_set_trail_hooks(const ui_superclass_trail_hooks* hooks);
+
+// The superclass's trail-data slots (the action as the first word, the line's data as the second) and
+// its clean-up after destroy, which frees the component's callback records.
+int superclass_write_trail_data(DBHandle component, void* trail_data);
+int superclass_read_trail_data(DBHandle component, intptr_t action, intptr_t data);
+int superclass_post_destroy(DBHandle component, intptr_t);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -111,6 +112,57 @@ TEST_F(LayoutClass, ChildBackgroundComesThroughTheLayout) {
     }
     plat::win::ReleaseDC(nullptr, desktop);
     ASSERT_EQ(ui_testing::destroy_device("under"), 0);
+}
+
+// A layout's Style and StylePart name its look: the style's part, when the style has it, is painted
+// under the children; without a style, or with a style that lacks the layout's part, what shows is
+// the dialog's colour.
+TEST_F(LayoutClass, ItsStylePartPaintsTheBackground) {
+    constexpr int32_t kDialogColour = 0x01996633;
+    const std::string look = ::testing::TempDir() + "layout_look";
+    std::ofstream(look + ".sdf", std::ios::binary)
+        << "Name = Layout Look\n[LayoutBody]\nBGColor = 0 120 215\n[TitleBar]\nBGColor = 215 0 0\n";
+    const std::string bare = ::testing::TempDir() + "layout_bare";
+    std::ofstream(bare + ".sdf", std::ios::binary) << "Name = Bare Look\n[TitleBar]\nBGColor = 215 0 0\n";
+    struct Case {
+        const char* device;
+        std::string resources;
+        bool styled;
+        uint32_t shown;
+    };
+    const Case cases[] = {
+        {"nostyle", "", false, kDialogColour & 0xFFFFFF},
+        {"body", "(.Style \"" + look + "\")", true, 0xD77800},
+        {"titlebar", "(.Style \"" + look + "\") (.StylePart \"TitleBar\")", true, 0x0000D7},
+        {"nobody", "(.Style \"" + bare + "\")", true, kDialogColour & 0xFFFFFF},
+    };
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const std::string name = c.device;
+        ASSERT_EQ(ui_testing::create_device(
+                      name, "(Dialog " + name + " (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) "
+                                                "(Cols 1) box)))) (Layout box (Components (Label a)) (Resources "
+                                                "(.Layout (Grid (Rows 1) (Cols 1) a)) " +
+                                c.resources + "))"),
+                  0);
+        ASSERT_EQ(ui_modify(c.device, c.device, uiattr::kBackgroundColor, kDialogColour, 0), 0);
+        const DBHandle box = component(c.device, "box");
+        ASSERT_NE(box, DB_NULL_HANDLE);
+        EXPECT_EQ(Stored(box, uiattr::k_StyleID) > 0, c.styled);
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 20, 10, &offscreen), 0);
+        const ui_krn_rect whole{0, 0, 20, 10};
+        EXPECT_EQ(_ui_krn_parent_draw_background(component(c.device, "a"), &whole, nullptr, nullptr, &offscreen), 0);
+        EXPECT_EQ(plat::win::GetPixel(offscreen.dc, 5, 5) & 0xFFFFFF, c.shown);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        ASSERT_EQ(ui_testing::destroy_device(c.device), 0);
+    }
+    plat::win::ReleaseDC(nullptr, desktop);
+    std::remove((look + ".sdf").c_str());
+    std::remove((bare + ".sdf").c_str());
 }
 
 // The natural and minimum size the get_size slot gives for values set on a managed box.

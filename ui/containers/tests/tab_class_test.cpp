@@ -112,6 +112,34 @@ TEST_F(TabClass, RefusedChangesReportAndKeepTheValue) {
     EXPECT_EQ(ui_testing::destroy_device("refuse"), 0);
 }
 
+// The Tab's own labels in its resource stand; only a Tab without them takes its pages' labels, and a
+// list of the wrong length is reported and replaced by them.
+TEST_F(TabClass, AResourcesOwnLabelsStandOverThePagesLabels) {
+    struct Case {
+        const char* device;
+        const char* resources;
+        std::vector<std::u16string> labels;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"ownlabels", "(.Labels \"First\" \"Second\" \"Third\")", {u"First", u"Second", u"Third"}, false},
+        {"pagelabels", "", {u"&Alpha", u"&Beta", u"&Gamma"}, false},
+        {"shortlabels", "(.Labels \"First\" \"Second\")", {u"&Alpha", u"&Beta", u"&Gamma"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        DBHandle tabs = DB_NULL_HANDLE;
+        const std::string messages =
+            Messages([&] { tabs = Make(c.device, std::string("(.Decorated True) ") + c.resources); });
+        ASSERT_NE(tabs, DB_NULL_HANDLE);
+        EXPECT_EQ(tab::WStrs(tabs, uiattr::kLabels), c.labels);
+        EXPECT_EQ(messages.find("Number of: Labels, does not match number of: Names") != std::string::npos,
+                  c.reported)
+            << messages;
+        EXPECT_EQ(ui_testing::destroy_device(c.device), 0);
+    }
+}
+
 TEST_F(TabClass, AResourceSelectableThatIsNoItemDropsTheSelectables) {
     std::string messages;
     DBHandle tabs = DB_NULL_HANDLE;

@@ -536,7 +536,13 @@ void Destroyed(DBHandle component) {
     Lists().erase(found);
 }
 
-constexpr ui_krn_callback_hooks kCallbackHooks{Operation, Destroyed};
+void ReplayedAction(DBHandle component, int action) {
+    void* function = action == UI_TRAIL_ACTION ? reinterpret_cast<void*>(Trail)
+                                               : reinterpret_cast<void*>(TimerReplayed);
+    _ui_krn_class_set_action(component, action, function, reinterpret_cast<void*>(intptr_t(component)), nullptr);
+}
+
+constexpr ui_krn_callback_hooks kCallbackHooks{Operation, Destroyed, ReplayedAction};
 
 } // namespace
 

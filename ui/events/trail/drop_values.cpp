@@ -4,6 +4,7 @@
 #include "ui/events/trail/format.h"
 #include "ui/graphics/base/images.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/native/base/dnd.h"
@@ -36,18 +37,27 @@ int32_t FromPerMille(int32_t value, int32_t size) {
 // The drag's pointer relative to the component. The drag layer keeps the pointer measured from the
 // origin of the target it tells (a delivered drop, and a replayed one alike), so the origin is added
 // back before the component's own corner is taken off.
-void RelativePointer(DBHandle component, int32_t* x, int32_t* y) {
+// The drag's pointer on the screen: its position from the origin of the target, plus that origin.
+void ScreenPointer(int64_t* x, int64_t* y) {
     int32_t px = 0;
     int32_t py = 0;
     int32_t ox = 0;
     int32_t oy = 0;
     _ui_dnd_get_position(&px, &py);
     _ui_dnd_get_origin(&ox, &oy);
+    *x = int64_t(px) + ox;
+    *y = int64_t(py) + oy;
+}
+
+void RelativePointer(DBHandle component, int32_t* x, int32_t* y) {
+    int64_t px = 0;
+    int64_t py = 0;
+    ScreenPointer(&px, &py);
     int sx = 0;
     int sy = 0;
     _ui_get_comp_screen_pos(component, &sx, &sy);
-    *x = int32_t(int64_t(px) + ox - sx);
-    *y = int32_t(int64_t(py) + oy - sy);
+    *x = int32_t(px - sx);
+    *y = int32_t(py - sy);
 }
 
 int WriteDropValues(DBHandle component, const ui_krn_rect* item, bool with_data, int last) {
@@ -219,5 +229,34 @@ int _ui_trail_read_drop_position_rel(DBHandle component, const char16_t** cursor
     SetPointer(component, v[0], v[1], n == 2);
     _ui_dnd_set_corner(corner);
     _ui_dnd_set_key_state(key_state);
+    return 0;
+}
+
+int _ui_trail_write_screen_position(DBHandle) {
+    int64_t x = 0;
+    int64_t y = 0;
+    ScreenPointer(&x, &y);
+    int width = 0;
+    int height = 0;
+    _ui_get_screen_size(&width, &height);
+    ui_trail_value values;
+    values.type = kIntArray;
+    values.ints = {PerMille(x, width), PerMille(y, height), _ui_dnd_get_key_state()};
+    values.count = int(values.ints.size());
+    return _ui_trail_write_value_by_type(values, kIntArray, 1, 1);
+}
+
+int _ui_trail_read_screen_position(DBHandle, const char16_t** cursor) {
+    ui_trail_value values;
+    if (_ui_trail_read_value_by_type(&values, cursor, kIntArray) < 2 || values.ints.size() < 2) {
+        return -1;
+    }
+    int width = 0;
+    int height = 0;
+    _ui_get_screen_size(&width, &height);
+    _ui_dnd_set_origin(0, 0);
+    _ui_dnd_set_position(FromPerMille(values.ints[0], width), FromPerMille(values.ints[1], height));
+    _ui_dnd_set_corner(1);
+    _ui_dnd_set_key_state(values.ints.size() >= 3 ? values.ints[2] : 0);
     return 0;
 }

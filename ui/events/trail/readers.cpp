@@ -14,9 +14,13 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/superclass.h"
+#include "ui/native/base/dnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +52,17 @@ bool IsPassword(DBHandle component) {
     return _ui_attr_retrieve(component, uiattr::kPassword, &on) >= 0 && on != 0;
 }
 
+// A trail-data slot of the class's own; the superclass's defaults are the shared rows below.
+bool OwnWriter(const ui_inst_methods* methods) {
+    return methods != nullptr && methods->write_trail_data != nullptr &&
+           methods->write_trail_data != superclass_write_trail_data;
+}
+
+bool OwnReader(const ui_inst_methods* methods) {
+    return methods != nullptr && methods->read_trail_data != nullptr &&
+           methods->read_trail_data != superclass_read_trail_data;
+}
+
 int ReadAttr(int attribute, ui_trail_value* out, const char16_t** cursor) {
     const int type = _ui_attr_data_type(attribute);
     if (_ui_trail_read_value_by_type(out, cursor, type) < 0) {
@@ -69,8 +84,7 @@ int WriteValue(DBHandle component, int) {
 // A class with trail-data slots of its own answers for itself (the TextArea's change lists);
 // otherwise the value is the component's Value.
 int WriteValueOrOwn(DBHandle component, int action) {
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    if (methods != nullptr && methods->write_trail_data != nullptr) {
+    if (OwnWriter(_ui_krn_get_inst_methods(component))) {
         return _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)));
     }
     return WriteValue(component, action);
@@ -78,15 +92,13 @@ int WriteValueOrOwn(DBHandle component, int action) {
 
 // The class's own writer, for data only the class knows how to write (the TextArea's selection).
 int WriteOwn(DBHandle component, int action) {
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    return methods != nullptr && methods->write_trail_data != nullptr
+    return OwnWriter(_ui_krn_get_inst_methods(component))
                ? _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)))
                : -1;
 }
 
 int ReadValueOrOwn(DBHandle component, int action, const char16_t* data) {
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    if (methods != nullptr && methods->read_trail_data != nullptr) {
+    if (OwnReader(_ui_krn_get_inst_methods(component))) {
         return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
     }
     return _ui_trl_get_value(component, action, data);
@@ -257,9 +269,76 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_TABLE, UI_DRAG_ENTER_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
     {UI_CLASS_TABLE, UI_DRAG_OVER_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
     {UI_CLASS_TABLE, UI_DRAG_LEAVE_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
+    // Focus and key lines read and write the same for every class, even one with trail-data slots of
+    // its own (the DrawingArea's answer only for its pointer and drag actions).
     {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
     {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
 };
+
+// The data of the actions every class shares, unless the class has a row or a slot of its own.
+int SharedWrite(DBHandle component, int action) {
+    switch (action) {
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        return _ui_trail_write_drop(component, action);
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return _ui_trail_write_drag_over(component, action);
+    case UI_DROP_OVER_NOTHING_ACTION:
+    case UI_DRAG_OVER_NOTHING_ACTION:
+        return _ui_trail_write_drag_over_nothing(component, action);
+    case UI_KEY_ACTION:
+        return WriteKeyPressed(component, action);
+    default:
+        // The registered attributes, or the bare line end; a class falling back here has written its
+        // line whole, so nothing is left to report as a failed writer.
+        if (_ui_trail_write_class_action_attrs(component, action) == 0) {
+            _ui_trail_emit(_ui_trail_line_end());
+        }
+        return 0;
+    }
+}
+
+int SharedRead(DBHandle component, int action, const char16_t* data) {
+    switch (action) {
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        return _ui_trl_get_drop(component, action, data);
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return _ui_trl_get_drag_over(component, action, data);
+    case UI_DROP_OVER_NOTHING_ACTION:
+    case UI_DRAG_OVER_NOTHING_ACTION:
+        return _ui_trl_get_drag_over_nothing(component, action, data);
+    case UI_FOCUSIN_ACTION:
+        return _ui_trl_get_focus(component, action, data);
+    case UI_KEY_ACTION:
+        return _ui_trl_get_key_pressed(component, action, data);
+    default:
+        break;
+    }
+    if (Tutorial()) {
+        Replay(component, action);
+    }
+    // A line without data plays the action on the attributes as they stand.
+    return data != nullptr && _ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action) != nullptr
+               ? _ui_trail_read_class_action_attrs(component, action, data)
+               : 0;
+}
+
+constexpr ui_superclass_trail_hooks kSharedHooks{SharedWrite, SharedRead};
+
+// Any program that reads or writes trails has the shared data behind the superclass's slots, whether
+// or not it installed the trail library's playback.
+[[maybe_unused]] const bool shared_data_installed = (_ui_superclass_set_trail_hooks(&kSharedHooks), true);
+
+// A line without data leaves the drag as it stands.
+bool NoData(const char16_t* data) {
+    while (data != nullptr && (*data == u' ' || *data == u'\t')) {
+        ++data;
+    }
+    return data == nullptr || *data == 0;
+}
 
 } // namespace
 
@@ -277,6 +356,61 @@ const ui_trail_class_row* _ui_trail_class_row(int class_id, int action) {
         }
     }
     return every;
+}
+
+int _ui_trail_write_drop(DBHandle component, int) {
+    return _ui_trail_write_drop_position(component, nullptr, 1);
+}
+
+int _ui_trail_write_drag_over(DBHandle component, int) {
+    return _ui_trail_write_drop_position_rel(component, nullptr, 1);
+}
+
+int _ui_trail_write_drag_over_nothing(DBHandle component, int) {
+    return _ui_trail_write_screen_position(component);
+}
+
+int _ui_trl_get_drop(DBHandle component, int action, const char16_t* data) {
+    if (NoData(data)) {
+        return 0;
+    }
+    int32_t item[2] = {0, 0};
+    if (_ui_trail_read_drop_position(component, &data, item) != 0) {
+        return -1;
+    }
+    const int type = _ui_dnd_get_type();
+    if (type != UI_DND_NONE && (_ui_attr_retrieve_int(component, uiattr::kValidDropTypes) & type) == 0) {
+        return -1;
+    }
+    if (Tutorial()) {
+        return Replay(component, action);
+    }
+    if (_ui_active_menu_top() != DB_NULL_HANDLE) {
+        _ui_krn_dismiss_menus(component);
+    }
+    return 0;
+}
+
+int _ui_trl_get_drag_over(DBHandle component, int action, const char16_t* data) {
+    if (NoData(data)) {
+        return 0;
+    }
+    int32_t item[2] = {0, 0};
+    if (_ui_trail_read_drop_position_rel(component, &data, item) != 0) {
+        return -1;
+    }
+    return Tutorial() ? Replay(component, action) : 0;
+}
+
+int _ui_trl_get_drag_over_nothing(DBHandle component, int action, const char16_t* data) {
+    if (NoData(data)) {
+        _ui_dnd_reset_data();
+        return 0;
+    }
+    if (_ui_trail_read_screen_position(component, &data) != 0) {
+        return -1;
+    }
+    return Tutorial() ? Replay(component, action) : 0;
 }
 
 bool _ui_trail_is_password(DBHandle component) {
@@ -306,11 +440,10 @@ int _ui_trail_write_class_data(DBHandle component, int action) {
     if (row != nullptr) {
         return row->writer != nullptr ? row->writer(component, action) : -1;
     }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    if (methods == nullptr || methods->write_trail_data == nullptr) {
-        return -1;
+    if (OwnWriter(_ui_krn_get_inst_methods(component))) {
+        return _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)));
     }
-    return _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)));
+    return SharedWrite(component, action);
 }
 
 int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* data) {
@@ -318,15 +451,11 @@ int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* da
     if (row != nullptr && row->reader != nullptr) {
         return row->reader(component, action, data);
     }
-    if (_ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action) != nullptr) {
-        // A line without data plays the action on the attributes as they stand.
-        return data != nullptr ? _ui_trail_read_class_action_attrs(component, action, data) : 0;
+    if (OwnReader(_ui_krn_get_inst_methods(component))) {
+        return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
     }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    if (methods == nullptr || methods->read_trail_data == nullptr) {
-        return 0;
-    }
-    return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
+    // Through the superclass's slot, which also gives a replayed Trail or Timer line its function.
+    return superclass_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
 }
 
 int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
@@ -344,8 +473,7 @@ int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
                                                          : _ui_trail_set_attr_value(component, uiattr::kValue, value);
     // The value was stored on the key: the class hears of it as of a modify, unless it reads its own
     // trail data (that reader compares the value with its text and applies it itself).
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    const bool own_reader = methods != nullptr && methods->read_trail_data != nullptr;
+    const bool own_reader = OwnReader(_ui_krn_get_inst_methods(component));
     if (result == 0 && !Tutorial() && !own_reader && _ui_krn_modify_notify(component, uiattr::kValue) == -1) {
         result = -1;
     }

@@ -58,6 +58,21 @@ int _ui_trail_write_drop_position(DBHandle component, const ui_krn_rect* item, i
 int _ui_trail_write_drop_position_rel(DBHandle component, const ui_krn_rect* item, int last);
 int _ui_trail_read_drop_position(DBHandle component, const char16_t** cursor, int32_t item[2]);
 int _ui_trail_read_drop_position_rel(DBHandle component, const char16_t** cursor, int32_t item[2]);
+// The pointer of a drag over nothing in thousandths of the screen, and the key state; reading sets
+// the drag's pointer there (origin and drop point 0, corner 1).
+int _ui_trail_write_screen_position(DBHandle component);
+int _ui_trail_read_screen_position(DBHandle component, const char16_t** cursor);
+
+// The data every class shares: DROP and DRAG_ENTER the drop-position values (a drop of a kind the
+// component does not take fails; otherwise open menus close), DRAG_OVER and DRAG_LEAVE the drag-over
+// values, DROP_OVER_NOTHING and DRAG_OVER_NOTHING the screen position (no data clears the drag).
+// The superclass's trail-data slots answer through them in every program that links these readers.
+int _ui_trl_get_drop(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drag_over(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drag_over_nothing(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_drop(DBHandle component, int action);
+int _ui_trail_write_drag_over(DBHandle component, int action);
+int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 
 // The List's rows: its selection (-1 for every selectable item), the group of EXPAND and COLLAPSE, the
 // entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,

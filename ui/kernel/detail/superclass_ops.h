@@ -18,6 +18,8 @@ bool _ui_superclass_screen_operation(DBHandle component, int operation, ui_krn_a
 bool _ui_superclass_image_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result);
+// replay_action: what a tutorial shows of a recorded drag, drop or focus line.
+bool _ui_superclass_replay_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 
 // Writes an output argument that the caller may have left out.
 template <typename T> void ui_krn_put_out(void* out, T value) {

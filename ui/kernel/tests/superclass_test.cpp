@@ -11,6 +11,8 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
@@ -713,6 +715,83 @@ INSTANTIATE_TEST_SUITE_P(SwitchUnsetAndSet, DialogEnvironmentDefaults, testing::
 
 // The defaults a class starts from: the slots the superclass fills, the ones it leaves to the class,
 // and on the view layer the view hooks that the layout defaults reach.
+// A tutorial's replay of a focus line names the component as its dialog's focus without moving the
+// focus; every other action is answered, none reported as unsupported.
+TEST_F(SuperclassTest, ReplayedFocusIsStoredAndEveryActionIsAnswered) {
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kFocus, intptr_t(""), 0), 0);
+    std::string messages;
+    for (const int action : {UI_DRAG_ACTION, UI_DROP_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_ENTER_ACTION,
+                             UI_FOCUSOUT_ACTION, UI_ACTIVATE_ACTION}) {
+        messages += Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2182, action), 0) << action; });
+    }
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(dialog_, uiattr::kFocus))), "");
+    messages += Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2182, UI_FOCUSIN_ACTION), 0); });
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(dialog_, uiattr::kFocus))), "b");
+    EXPECT_EQ(messages.find("Unsupported operation"), std::string::npos) << messages;
+}
+
+// What the trail and callback layers were asked, in order.
+std::vector<std::string> layer_calls;
+
+const ui_superclass_trail_hooks kRecordingTrail{
+    [](DBHandle, int action) {
+        layer_calls.push_back("write " + std::to_string(action));
+        return 0;
+    },
+    [](DBHandle, int action, const char16_t* data) {
+        layer_calls.push_back("read " + std::to_string(action) + (data != nullptr ? " data" : ""));
+        return 0;
+    },
+};
+
+int NoFunction(void*, void*) {
+    return 0;
+}
+
+const ui_krn_callback_hooks kRecordingCallbacks{
+    [](DBHandle, int, ui_krn_args*, int*) { return false; },
+    [](DBHandle) { layer_calls.push_back("records freed"); },
+    [](DBHandle component, int action) {
+        layer_calls.push_back("function for " + std::to_string(action));
+        _ui_krn_class_set_action(component, action, reinterpret_cast<void*>(NoFunction), nullptr, nullptr);
+    },
+};
+
+// The superclass's trail-data slots are the trail layer's shared data, and a replayed Trail or Timer
+// line first gets its function; the callback records go after destroy, not with it.
+TEST_F(SuperclassTest, TrailDataAndCallbackRecordsAreTheirLayersWork) {
+    const ui_inst_methods* m = _ui_krn_get_inst_methods(button_);
+    ASSERT_NE(m, nullptr);
+    const ui_superclass_trail_hooks* trail = _ui_superclass_set_trail_hooks(nullptr);
+    const ui_krn_callback_hooks* callbacks = _ui_krn_get_callback_hooks();
+    EXPECT_EQ(_ui_krn_write_trail_data(button_, reinterpret_cast<void*>(intptr_t(UI_DROP_ACTION))), -1);
+    EXPECT_EQ(_ui_krn_read_trail_data(button_, UI_KEY_ACTION, 0), 0);
+
+    _ui_superclass_set_trail_hooks(&kRecordingTrail);
+    _ui_krn_set_callback_hooks(&kRecordingCallbacks);
+    layer_calls.clear();
+    const char16_t* data = u"1 2 3";
+    EXPECT_EQ(_ui_krn_write_trail_data(button_, reinterpret_cast<void*>(intptr_t(UI_DROP_ACTION))), 0);
+    EXPECT_EQ(_ui_krn_read_trail_data(button_, UI_KEY_ACTION, reinterpret_cast<intptr_t>(data)), 0);
+    for (const int action : {UI_TRAIL_ACTION, UI_TIMER_ACTION}) {
+        // Only the first line of each finds no function.
+        EXPECT_EQ(_ui_krn_read_trail_data(button_, action, 0), 0);
+        EXPECT_EQ(_ui_krn_read_trail_data(button_, action, 0), 0);
+    }
+    EXPECT_EQ(m->destroy(button_, 0), 0);
+    _ui_krn_destroy_sub_tree(button_);
+    _ui_superclass_set_trail_hooks(trail);
+    _ui_krn_set_callback_hooks(callbacks);
+    const std::string trail_action = std::to_string(UI_TRAIL_ACTION);
+    const std::string timer_action = std::to_string(UI_TIMER_ACTION);
+    EXPECT_EQ(layer_calls, (std::vector<std::string>{"write " + std::to_string(UI_DROP_ACTION),
+                                                     "read " + std::to_string(UI_KEY_ACTION) + " data",
+                                                     "function for " + trail_action, "read " + trail_action,
+                                                     "read " + trail_action, "function for " + timer_action,
+                                                     "read " + timer_action, "read " + timer_action,
+                                                     "records freed"}));
+}
+
 class SuperclassDefaults : public kernel_test::KernelTest {};
 
 std::vector<std::string> view_calls;
@@ -757,6 +836,9 @@ TEST_F(SuperclassDefaults, ClassWithoutOverridesAnswersThroughTheDefaults) {
     }
     EXPECT_EQ(methods.manage, nullptr);
     EXPECT_EQ(methods.unmanage, nullptr);
+    EXPECT_EQ(methods.write_trail_data, superclass_write_trail_data);
+    EXPECT_EQ(methods.read_trail_data, superclass_read_trail_data);
+    EXPECT_EQ(methods.post_destroy, superclass_post_destroy);
     EXPECT_EQ(methods.undo_callback(DB_NULL_HANDLE, 0), 7); // left as the kernel gave it
 
     _ui_superclass_set_view_hooks(&kRecordingViews);

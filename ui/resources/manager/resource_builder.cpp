@@ -225,7 +225,7 @@ int ArrayCount(DBHandle key, int32_t id) {
 
 } // namespace
 
-int clean_arrays(DBHandle scratch) {
+int clean_arrays(DBHandle scratch, bool keep_labels) {
     struct Array {
         int32_t id;
         int32_t type;
@@ -237,6 +237,9 @@ int clean_arrays(DBHandle scratch) {
                                  {kItemImage, DB_AsciiArray, "images", "image"},
                                  {kItemHelpText, DB_WcharArray, "help-text", "help-text"}};
     for (const Array& array : kArrays) {
+        if (keep_labels && array.id == kLabels) {
+            continue;
+        }
         const DBHandle value = db_value_by_name(scratch, array.id);
         if (value == DB_NULL_HANDLE) {
             if (db_add_value(scratch, array.id, array.type, nullptr, 0) == DB_NULL_HANDLE) {
@@ -269,7 +272,10 @@ int clean_arrays(DBHandle scratch) {
 }
 
 int _ui_parser_build_names(DBHandle scratch, ui_parse_node_t* children, int) {
-    if (clean_arrays(scratch) != 0) {
+    // Labels the resource gives the item container itself stand: its own resource check compares
+    // their count with the items and falls back to the children's labels.
+    const bool own_labels = ArrayCount(scratch, kLabels) > 0;
+    if (clean_arrays(scratch, own_labels) != 0) {
         _ui_msg_error(4, "%s - unable to clean out existing name, label and image arrays for tab",
                       "_ui_parser_build_names");
         return -1;
@@ -310,7 +316,9 @@ int _ui_parser_build_names(DBHandle scratch, ui_parse_node_t* children, int) {
         }
         const char16_t* label_text = label.c_str();
         const char16_t* help_text = help.c_str();
-        db_append_to_value_array(labels, &label_text, 1);
+        if (!own_labels) {
+            db_append_to_value_array(labels, &label_text, 1);
+        }
         db_append_to_value_array(images, &image, 1);
         db_append_to_value_array(helps, &help_text, 1);
         if (has_colour && colours == DB_NULL_HANDLE) {
@@ -335,8 +343,8 @@ int _ui_parser_build_names(DBHandle scratch, ui_parse_node_t* children, int) {
             return -1;
         }
     }
-    for (int count : counts) {
-        if (count != children_count) {
+    for (int i = 0; i < 4; ++i) {
+        if (counts[i] != children_count && !(own_labels && i == 1)) {
             _ui_msg_error(
                 4, "%s - name,label,tab mismatch, %d names, %d labels, %d images, %d help-texts, %d tabs",
                 "_ui_parser_build_names", counts[0], counts[1], counts[2], counts[3], children_count);

@@ -17,4 +17,5 @@ DBHandle _ui_mgr_create_resource(const char* device, const char* parent, const c
                                  const char* class_name, DBHandle* parent_key);
 int _ui_parser_build_names(DBHandle scratch, ui_parse_node_t* children, int background_colours);
 int _ui_parser_menu_names(DBHandle scratch, ui_parse_node_t* children);
-int clean_arrays(DBHandle scratch);
+// Empties (or adds) the item arrays of a Tab or MenuBar scratch key; with keep_labels Labels stay.
+int clean_arrays(DBHandle scratch, bool keep_labels = false);

@@ -274,5 +274,22 @@ TEST_F(Callbacks, TracedCallbacksAreBracketedByEnteringAndLeavingNotes) {
     EXPECT_EQ(ran, (std::vector<std::string>{"traced", "traced"}));
 }
 
+// A played Timer line runs the timer it names at once, though the program set no timer function on
+// the component's action; a name without a timer is reported and runs nothing.
+TEST_F(Callbacks, APlayedTimerLineRunsTheTimerItNames) {
+    static char tick[] = "tick";
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTimer, "tick", 100000, Note, tick, reinterpret_cast<void*>(1)), 0);
+    std::ofstream("timer_line.txt") << "!UI trail file version 1\n~ Timer `cb` `box` `tick`\n";
+    EXPECT_TRUE(ui_testing::play_trail("timer_line.txt").ok());
+    EXPECT_EQ(ran, (std::vector<std::string>{"tick"}));
+    EXPECT_EQ(TimerIsSet("box", "tick"), 1) << "a timer answering 1 stays";
+    std::ofstream("timer_line.txt") << "!UI trail file version 1\n~ Timer `cb` `box` `tock`\n";
+    ::testing::internal::CaptureStderr();
+    ui_testing::play_trail("timer_line.txt");
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Timer: A timer named \"tock\" does not exist on"), std::string::npos) << messages;
+    EXPECT_EQ(ran.size(), 1u);
+}
+
 } // namespace
 

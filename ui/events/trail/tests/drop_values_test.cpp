@@ -4,10 +4,12 @@
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/methods.h"
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
 #include "ui/testing/fixture.h"
@@ -63,7 +65,10 @@ protected:
         ASSERT_GT(h, 10);
         ASSERT_LT(w, 500);
         ASSERT_LT(h, 500);
-        std::remove(kFile);
+        // The trail output stays open from one test to the next: its file is not taken away under it.
+        if (!tc_output_open()) {
+            std::remove(kFile);
+        }
         _ui_trail_set_output_file_name(kFile);
         _ui_trail_output_enable(1);
         _ui_trail_open_output_stream("dv");
@@ -190,6 +195,85 @@ TEST_F(DropValues, ThousandthsComeBackAsTheNearestPixel) {
         EXPECT_LE(std::abs(px - c.x), 0.5) << px;
         EXPECT_LE(std::abs(py - c.y), 0.5) << py;
     }
+}
+
+// A class that keeps the superclass's trail-data slots writes and reads the drop, drag-over,
+// over-nothing and key lines; an overriding class falling back to the superclass's slot gets the same.
+TEST_F(DropValues, EveryClassCarriesItsDropsDragsAndKeysThroughTheSuperclassSlots) {
+    struct Case {
+        int action;
+        size_t count;     // values in the line's array
+        int corner;       // the corner read back
+        int slack;        // pixels the thousandths of the screen may lose
+    };
+    const Case cases[] = {
+        {UI_DROP_ACTION, 5, 3, 0},           {UI_DRAG_ENTER_ACTION, 5, 3, 0},
+        {UI_DRAG_OVER_ACTION, 4, 3, 0},      {UI_DRAG_LEAVE_ACTION, 4, 3, 0},
+        {UI_DROP_OVER_NOTHING_ACTION, 3, 1, 2}, {UI_DRAG_OVER_NOTHING_ACTION, 3, 1, 2},
+    };
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(b);
+    ASSERT_NE(methods, nullptr);
+    for (const Case& c : cases) {
+        for (const bool through_slot : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.action) + (through_slot ? " through the slot" : " by the trail"));
+            _ui_dnd_set_type(UI_DND_NONE);
+            _ui_dnd_set_origin(sx, sy);
+            _ui_dnd_set_position(5, 4);
+            _ui_dnd_set_corner(3);
+            _ui_dnd_set_key_state(2);
+            ASSERT_EQ(through_slot ? methods->write_trail_data(b, reinterpret_cast<void*>(intptr_t(c.action)))
+                                   : _ui_trail_write_class_data(b, c.action),
+                      0);
+            tc_flush_output();
+            const std::string line = LastLine(kFile);
+            const std::vector<long> n = Numbers(line);
+            ASSERT_FALSE(n.empty()) << line;
+            EXPECT_EQ(size_t(n[0]), c.count) << line;
+
+            _ui_dnd_set_origin(-9, -9);
+            _ui_dnd_set_position(-7, -7);
+            _ui_dnd_set_corner(4);
+            _ui_dnd_set_key_state(0);
+            const std::u16string text(line.begin(), line.end());
+            ASSERT_EQ(through_slot ? methods->read_trail_data(b, c.action, reinterpret_cast<intptr_t>(text.c_str()))
+                                   : _ui_trail_read_class_data(b, c.action, text.c_str()),
+                      0)
+                << line;
+            int32_t px = 0, py = 0, ox = 0, oy = 0;
+            _ui_dnd_get_position(&px, &py);
+            _ui_dnd_get_origin(&ox, &oy);
+            EXPECT_LE(std::abs(px + ox - (sx + 5)), c.slack) << line;
+            EXPECT_LE(std::abs(py + oy - (sy + 4)), c.slack) << line;
+            EXPECT_EQ(_ui_dnd_get_corner(), c.corner);
+            EXPECT_EQ(_ui_dnd_get_key_state(), 2);
+        }
+    }
+}
+
+TEST_F(DropValues, AnOverridingClassFallsBackToTheSharedDropReaders) {
+    // The dialog has trail-data slots of its own and leaves these actions to the superclass's. A text
+    // dropped on it while it takes no texts.
+    _ui_dnd_set_type(UI_DND_TEXT);
+    _ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"words"), 1);
+    ASSERT_EQ(_ui_trail_write_class_data(dialog, UI_DROP_ACTION), 0);
+    tc_flush_output();
+    const std::string line = LastLine(kFile);
+    const std::u16string text(line.begin(), line.end());
+    _ui_attr_modify(dialog, uiattr::kValidDropTypes, 0, 0);
+    EXPECT_EQ(_ui_trail_read_class_data(dialog, UI_DROP_ACTION, text.c_str()), -1) << line;
+    _ui_attr_modify(dialog, uiattr::kValidDropTypes, UI_DND_TEXT, 0);
+    _ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"other"), 1);
+    EXPECT_EQ(_ui_trail_read_class_data(dialog, UI_DROP_ACTION, text.c_str()), 0) << line;
+    intptr_t held = 0;
+    int count = 0;
+    _ui_dnd_get_kind_data(UI_DND_DATA_TEXT, &held, &count);
+    ASSERT_NE(held, 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(held)), u"words") << line;
+    EXPECT_EQ(_ui_trail_read_class_data(dialog, UI_DROP_ACTION, u"1 5"), -1) << "too few values";
+    EXPECT_EQ(_ui_trail_read_class_data(dialog, UI_DRAG_OVER_NOTHING_ACTION, u"1 5"), -1) << "too few values";
+    // An over-nothing line without data ends the drag.
+    EXPECT_EQ(_ui_trail_read_class_data(dialog, UI_DRAG_OVER_NOTHING_ACTION, nullptr), 0);
+    EXPECT_EQ(_ui_dnd_get_type(), UI_DND_NONE);
 }
 
 } // namespace
