@@ -373,6 +373,8 @@ int CreateInstance(DBHandle button) {
     static const char* const kName = "cascadebtn_create_instance";
     // The resource values may reach the key after init_resource.
     RefuseCheckStyle(button);
+    const char16_t* help = push_button::Text(button, uiattr::kHelpText);
+    _ui_attr_modify(button, uiattr::kDefaultHelpText, intptr_t(help != nullptr ? help : u""), 0);
     bool missing = false;
     const char* popup_name = TextAttr(button, uiattr::kPopupMenu);
     if (popup_name != nullptr && popup_name[0] != 0) {

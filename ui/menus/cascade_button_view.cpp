@@ -5,6 +5,7 @@
 
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
@@ -17,6 +18,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
+#include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/native/paint.h"
 #include "ui/native/text/composite_label.h"
@@ -440,6 +442,7 @@ int Enter(uiView* base, uiEvent* event) {
 
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
+    _ui_help_bubble_event(uint32_t(view->component), UI_HELP_LEAVE);
     view->pointer &= ~push_button::kInside;
     if (Hover(view->component, 0, -1, -1) != 0) {
         Repaint(view);
@@ -447,17 +450,34 @@ int Leave(uiView* base, uiEvent*) {
     return 0;
 }
 
+// The event's point on the screen.
+void ScreenPoint(DBHandle button, const uiEvent* event, int* sx, int* sy) {
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    ScreenRect(button, &bx, &by, &bw, &bh);
+    *sx = bx + event->x;
+    *sy = by + event->y;
+}
+
 int Motion(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
-    if (Split(button) && !InMenu(button)) {
-        const uiRect strip = ArrowStrip(button, view->width, view->height);
-        const bool on_arrow = event->x >= strip.x && event->y >= strip.y;
-        const int part = on_arrow ? 7 : 1;
-        if (Int(button, uiattr::k_DisplayFlags) != part) {
-            Set(button, uiattr::k_DisplayFlags, part);
+    if (_ui_view_get_grab() == view) {
+        int sx = 0;
+        int sy = 0;
+        ScreenPoint(button, event, &sx, &sy);
+        int over = 0;
+        if (Move(button, sx, sy, &over) == 1) {
+            view->pointer &= ~(push_button::kInside | push_button::kPressed);
             Repaint(view);
         }
+        return 0;
+    }
+    _ui_help_bubble_event(uint32_t(button), UI_HELP_MOVE);
+    if (!InMenu(button) && TriggerHighlight(button, event->x, event->y) != 0) {
+        Repaint(view);
     }
     if (Int(button, k_CascadeButtonPressed) != 0) {
         const bool inside = event->x >= 0 && event->y >= 0 && event->x < view->width && event->y < view->height;
@@ -472,9 +492,32 @@ int Motion(uiView* base, uiEvent* event) {
 int PressHandler(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
-    if (_ui_view_get_grab() == view && PostedFrom(button)) {
-        // A press while the menu is open: inside the menu it is the menu's, elsewhere it closes.
-        Close(button, 1);
+    if (_ui_view_get_grab() == view) {
+        // A press while the menu is open: over the menu it is the menu's, elsewhere it dismisses.
+        int sx = 0;
+        int sy = 0;
+        ScreenPoint(button, event, &sx, &sy);
+        const DBHandle under = _ui_view_component_at_screen_point(sx, sy);
+        GrabbedPress(button, under, sx, sy, event->time);
+        int over = 0;
+        Move(button, sx, sy, &over);
+        if (over == 0 && Valid(button)) {
+            const uiEvent press = *event;
+            Set(button, k_CascadeAllowReplay, 1);
+            CloseEvent(button, 1, sx, sy);
+            if (Valid(button) && Int(button, k_CascadeAllowReplay) != 0 &&
+                Int(button, uiattr::kReplayDismissEvent) != 0 && under == DB_NULL_HANDLE) {
+                if (_ui_view_get_grab() == view) {
+                    _ui_view_set_grab(view, 0);
+                }
+                menu_pane::ReplayPress(&press, sx, sy);
+            }
+        } else if (over != 0 && _ui_view_get_grab() != view) {
+            GrabRemoved(button);
+        }
+        return 0;
+    }
+    if (PostedFrom(button)) {
         return 0;
     }
     if (Int(button, uiattr::kSensitive) == 1 || Int(button, uiattr::kCascadeSensitive) == 1) {
@@ -485,7 +528,31 @@ int PressHandler(uiView* base, uiEvent* event) {
     }
     view->pointer |= push_button::kPressed;
     Press(button, event->x, event->y, event->time);
+    _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
     Repaint(view);
+    return 0;
+}
+
+int OtherPress(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    if (_ui_view_get_grab() != view) {
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
+        return 0;
+    }
+    int sx = 0;
+    int sy = 0;
+    ScreenPoint(button, event, &sx, &sy);
+    if (event->type == UI_EVENT_BUTTON3_PRESS) {
+        int over = 0;
+        Move(button, sx, sy, &over);
+        if (over != 0 || _ui_view_component_at_screen_point(sx, sy) != DB_NULL_HANDLE) {
+            return 0;
+        }
+    }
+    if (PostedFrom(button)) {
+        CloseEvent(button, 0, sx, sy);
+    }
     return 0;
 }
 
@@ -495,6 +562,11 @@ int ReleaseHandler(uiView* base, uiEvent* event) {
     view->pointer &= ~push_button::kPressed;
     if (PostedFrom(button)) {
         Release(button, -1, -1);
+        int sx = 0;
+        int sy = 0;
+        ScreenPoint(button, event, &sx, &sy);
+        int taken = 0;
+        PostedRelease(button, sx, sy, &taken);
         return 0;
     }
     Release(button, event->x, event->y);
@@ -508,7 +580,7 @@ int ReleaseHandler(uiView* base, uiEvent* event) {
 int GrabLost(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
     if (PostedFrom(view->component)) {
-        Close(view->component, 1);
+        CloseEvent(view->component, 0, -1, -1);
     }
     return 0;
 }
@@ -568,6 +640,23 @@ int MainPart(DBHandle button) {
         return own;
     }
     return flat ? kToolButtonPart : kToggleButtonPart;
+}
+
+int RedrawDecision(DBHandle button, int state) {
+    if (InMenu(button)) {
+        return 1;
+    }
+    const bool sensitive = Int(button, uiattr::kSensitive) != 0;
+    const bool menu = MenuSensitivity(button) != 0;
+    if (sensitive && _ui_style_has_part(StyleOf(button), MainPart(button), state) == 1) {
+        return 1;
+    }
+    if (!menu) {
+        return 0;
+    }
+    const int arrow = ArrowPart(button);
+    const int swapped = state == 1 ? 7 : state == 7 ? 1 : state;
+    return arrow >= 0 && _ui_style_has_part(StyleOf(button), arrow, swapped) == 1 ? 1 : 0;
 }
 
 int ArrowPart(DBHandle button) {
@@ -672,6 +761,8 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_BUTTON1_MOTION, Motion);
     handler(UI_EVENT_BUTTON1_PRESS, PressHandler);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseHandler);
+    handler(UI_EVENT_BUTTON2_PRESS, OtherPress);
+    handler(UI_EVENT_BUTTON3_PRESS, OtherPress);
     handler(UI_EVENT_GRAB_LOST, GrabLost);
     handler(UI_EVENT_FOCUS_IN, FocusChange);
     handler(UI_EVENT_FOCUS_OUT, FocusChange);

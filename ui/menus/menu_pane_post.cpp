@@ -921,4 +921,8 @@ void RouteKey(DBHandle pane, uint32_t key) {
     }
 }
 
+void ReplayPress(const uiEvent* event, int x, int y) {
+    Replay(event, x, y);
+}
+
 } // namespace menu_pane

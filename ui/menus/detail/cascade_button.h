@@ -60,7 +60,29 @@ int ActivateHighlighted(DBHandle button);
 // The pointer events of the view: press (SELECT), release (LBUTTON_DISARM), enter and leave.
 int Press(DBHandle button, int x, int y, uint32_t time);
 int Release(DBHandle button, int x, int y);
+// The results of these three: 1 when the view is to repaint.
 int Hover(DBHandle button, int enter, int x, int y);
+// Motion over a split button: a change of hovered part (1 main, 7 arrow).
+int TriggerHighlight(DBHandle button, int x, int y);
+// Whether the look of the button changes for a state (1 main part hovered, 7 arrow hovered, 3 focused).
+int RedrawDecision(DBHandle button, int state);
+// HelpText follows the hovered part: CascadeHelpText over the arrow, else DefaultHelpText.
+void SwitchHelp(DBHandle button, int part);
+// While the button holds the grab (screen points): a press with the component under it, motion
+// (*over: the pointer counts as over the menu; 1 when a drag started), the release while the menu is
+// posted (*taken: the menu took it), the close (dismissed: by a press at the point), a drag over the
+// active menus, the grab's loss, and the gallery's press and release.
+int GrabbedPress(DBHandle button, DBHandle under, int x, int y, uint32_t time);
+int Move(DBHandle button, int x, int y, int* over);
+int PostedRelease(DBHandle button, int x, int y, int* taken);
+int CloseEvent(DBHandle button, int dismissed, int x, int y);
+void DragOver(DBHandle button, int x, int y);
+void GrabRemoved(DBHandle button);
+int GalleryArm(DBHandle button, int x, int y, uint32_t time);
+int GalleryDisarm(DBHandle button);
+// Whether a cascade button under the screen point takes over from this one (click: by a press), and
+// which; 0 or 1.
+int HoverTarget(DBHandle button, DBHandle* target, int click, int x, int y);
 // The pointer lies in the posted menu: a close waiting for this button is called off.
 void KeepPosted(DBHandle button);
 // The timers and records of the module that name the button are dropped.

@@ -14,6 +14,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/menus/detail/cascade_button.h"
@@ -394,6 +395,100 @@ TEST_F(CascadeButtons, TheItemsMnemonicPostsItsSubMenu) {
     EXPECT_TRUE(Managed("sub")) << "M of \"&More\"";
     EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1);
     EXPECT_TRUE(Managed("ctx"));
+}
+
+// --- the pointer while a posted button holds the grab
+
+// Two buttons side by side, each posting its own menu; c's menu is open. Whether moving onto d or
+// pressing on it hands the open menu over depends on the buttons' AutoOpen and ClickOpen.
+TEST_F(CascadeButtons, AnotherButtonTakesOverTheOpenMenuAsItsOpeningModeSays) {
+    struct Case {
+        const char* opening;
+        bool press;
+        bool c_open;
+        bool d_open;
+    };
+    const Case cases[] = {
+        {"AutoOpen", false, false, true},  // hovering hands over without a press
+        {"AutoOpen", true, false, false},  // a press is a dismissal without ClickOpen
+        {"ClickOpen", false, true, false}, // hovering does nothing
+        {"ClickOpen", true, false, true},  // the press closes c's menu and opens d's
+        {"MenuOpen", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opening) + (c.press ? " press" : " move"));
+        const std::string opening = c.opening;
+        Create("(CascadeButton c) (CascadeButton d)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (d.Label \"Other\") (d.PopupMenu \"ctx\") (c." + opening +
+                   " 1) (d." + opening + " 1) (.Layout (Grid (Rows 1) (Cols 1 1) c d))");
+        Watch("c", {UI_CLOSE_ACTION});
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("d"), &x, &y));
+        win::test::mouse_move(x, y);
+        ui_testing::run_until_idle();
+        if (c.press) {
+            win::test::mouse_press(win::test::MouseButton::left, x, y);
+            ui_testing::run_until_idle();
+            win::test::mouse_release(win::test::MouseButton::left, x, y);
+            ui_testing::run_until_idle();
+        }
+        EXPECT_EQ(Managed("sub"), c.c_open);
+        EXPECT_EQ(Managed("ctx"), c.d_open);
+        EXPECT_EQ(Take(), c.c_open ? std::vector<std::string>{} : std::vector<std::string>{"c CLOSE"});
+        if (Managed("ctx")) {
+            EXPECT_EQ(_ui_krn_logical_parent(C("ctx")), C("d")) << "posted from d";
+            ASSERT_TRUE(ui_testing::click(C("d")));
+        }
+        if (Managed("sub")) {
+            ASSERT_TRUE(ui_testing::click(C("c")));
+        }
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+TEST_F(CascadeButtons, APressAndReleaseOnAnItemOfThePostedMenuActivatesIt) {
+    CreatePlain();
+    Watch("c", {UI_CLOSE_ACTION});
+    Watch("two", {UI_ACTIVATE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    ASSERT_TRUE(ui_testing::click(C("two")));
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub"));
+    const std::vector<std::string> log = Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "two ACTIVATE"), 1) << ::testing::PrintToString(log);
+}
+
+// Over a split button the help text follows the part under the pointer.
+TEST_F(CascadeButtons, TheHelpTextFollowsThePartOfASplitButtonUnderThePointer) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.HelpText \"Run it\")"
+           " (c.CascadeHelpText \"Pick one\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    const int width = Int("c", uiattr::k_Width);
+    const int arrow = Int("c", cascade_button::k_CascadeArrowSize);
+    ASSERT_GT(arrow, 0);
+    struct Step {
+        int x;
+        int part;
+        const char16_t* help;
+    };
+    const Step steps[] = {{3, 1, u"Run it"}, {width - arrow / 2, 7, u"Pick one"}, {4, 1, u"Run it"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.x);
+        ASSERT_TRUE(ui_testing::move_at(C("c"), step.x, 3));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int("c", uiattr::k_DisplayFlags), step.part);
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("c"), uiattr::kHelpText));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(std::u16string(help), step.help);
+    }
 }
 
 // --- the split button, its size and parts
