@@ -12,6 +12,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace cascade_button {
 namespace {
@@ -324,6 +326,7 @@ void Forget(DBHandle button) {
     if (state.hide_button == button) {
         KillHideTimer();
     }
+    WatchQueue(button, 0);
     for (DBHandle* held : {&state.last_pressed, &state.drag_armed, &state.hover_opened}) {
         if (*held == button) {
             *held = DB_NULL_HANDLE;
@@ -1379,6 +1382,64 @@ int GalleryDisarm(DBHandle button) {
     }
     int accepted = 0;
     return _ui_krn_do_operation_v(menu, kMenuItemSelectOp, 1, &accepted, -1, -1, 0) == -1 ? -1 : 0;
+}
+
+// --- the queued actions while a button holds the grab
+
+namespace {
+
+std::vector<DBHandle> holders;
+
+// A component inside the button's menu: the button lies above it through the menu's logical parent.
+bool InsideMenuOf(DBHandle component, DBHandle button) {
+    int depth = 0;
+    for (DBHandle at = _ui_krn_logical_parent(component); Valid(at) && depth < 256;
+         at = _ui_krn_logical_parent(at), ++depth) {
+        if (at == button) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int QueueNotification(void*) {
+    DBHandle component = DB_NULL_HANDLE;
+    int action = 0;
+    if (_ui_krn_queued_dialog_action(&component, &action) != 1) {
+        return 1;
+    }
+    const std::vector<DBHandle> held = holders;
+    for (const DBHandle button : held) {
+        if (!Valid(button) || Int(button, uiattr::k_Closing) != 0 || !InsideMenuOf(component, button) ||
+            !menu_pane::ActionDismissesMenus(component, action)) {
+            continue;
+        }
+        if (Close(button, 1) == 1 && Valid(button)) {
+            SetGrab(button, 0);
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+void WatchQueue(DBHandle button, int on) {
+    const auto at = std::find(holders.begin(), holders.end(), button);
+    if (on != 0) {
+        if (at == holders.end()) {
+            if (holders.empty()) {
+                aq_add_notification(QueueNotification, nullptr);
+            }
+            holders.push_back(button);
+        }
+        return;
+    }
+    if (at != holders.end()) {
+        holders.erase(at);
+        if (holders.empty()) {
+            aq_remove_notification(QueueNotification);
+        }
+    }
 }
 
 } // namespace cascade_button

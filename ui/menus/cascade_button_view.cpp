@@ -787,6 +787,10 @@ void SetGrab(DBHandle button, int on) {
     if (on != 0) {
         view->pointer &= ~(push_button::kInside | push_button::kPressed);
         _ui_view_set_focus(view);
+        if (Int(button, k_CascadeGalleryGrab) == 0) {
+            WatchQueue(button, 1);
+            Set(button, k_CascadeGalleryGrab, 1);
+        }
         _ui_view_set_grab(view, 1);
         return;
     }
@@ -796,7 +800,10 @@ void SetGrab(DBHandle button, int on) {
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
     }
-    Set(button, k_CascadeGalleryGrab, 0);
+    if (Int(button, k_CascadeGalleryGrab) != 0) {
+        WatchQueue(button, 0);
+        Set(button, k_CascadeGalleryGrab, 0);
+    }
 }
 
 int DrawForeground(DBHandle button, void* target, void* paint) {

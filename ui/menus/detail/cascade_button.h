@@ -92,6 +92,10 @@ bool ShowTimerFor(DBHandle button);
 // Hides the button with a menu that shows nothing; 0 or -1.
 int SetHidden(DBHandle button);
 
+// While the button holds the grab, a queued action of a component inside its menu that dismisses
+// menus closes the menu before it runs.
+void WatchQueue(DBHandle button, int on);
+
 // The native parts and the look.
 int CreateParts(DBHandle button);
 void DestroyParts(DBHandle button);

@@ -86,6 +86,9 @@ void SetIntArray(DBHandle component, int attribute, const std::vector<int32_t>& 
 void SetRectangle(DBHandle pane, int32_t x, int32_t y, int32_t width, int32_t height);
 void FreeRectangle(DBHandle pane);
 int Message(int level, const char* format, ...);
+// Whether a queued action of a component inside an open menu closes the menu before it runs: never
+// SELECT on a cascade button, always the empty action, else as the component's class answers.
+bool ActionDismissesMenus(DBHandle component, int action);
 // Hands a dismissing press at the screen point on to the window under it.
 void ReplayPress(const uiEvent* event, int x, int y);
 

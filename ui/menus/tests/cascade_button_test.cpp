@@ -7,6 +7,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/settings/display.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -449,6 +450,7 @@ TEST_F(CascadeButtons, AnotherButtonTakesOverTheOpenMenuAsItsOpeningModeSays) {
         ui_testing::run_until_idle();
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
+        fired.clear();
     }
 }
 
@@ -464,6 +466,45 @@ TEST_F(CascadeButtons, APressAndReleaseOnAnItemOfThePostedMenuActivatesIt) {
     EXPECT_FALSE(Managed("sub"));
     const std::vector<std::string> log = Take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "two ACTIVATE"), 1) << ::testing::PrintToString(log);
+}
+
+// An action queued while c's menu is open closes the menu first when it belongs to a component inside
+// the menu and dismisses menus.
+TEST_F(CascadeButtons, AQueuedActionInsideTheOpenMenuClosesItFirst) {
+    struct Case {
+        const char* component;
+        int action;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"one", UI_ACTIVATE_ACTION, true},
+        {"one", UI_SELECT_ACTION, true},
+        {"one", UI_ENTER_ACTION, false},
+        {"deeper", UI_SELECT_ACTION, false}, // a cascade item's SELECT keeps the menus
+        {"p", UI_ACTIVATE_ACTION, false},    // outside the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + " " + _ui_action_short_name(c.action));
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               "(PushButton one) (CascadeButton deeper)", "(one.Label \"One\") (deeper.Label \"Deeper\") (deeper.PopupMenu \"ctx\")");
+        Watch("c", {UI_CLOSE_ACTION});
+        Watch(c.component, {c.action});
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        ASSERT_EQ(Take(), std::vector<std::string>{});
+        ASSERT_EQ(_ui_krn_push_action_simple(C(c.component), c.action), 0);
+        const std::string ran = std::string(c.component) + " " + _ui_action_short_name(c.action);
+        EXPECT_EQ(Take(), c.closes ? (std::vector<std::string>{"c CLOSE", ran}) : std::vector<std::string>{ran});
+        EXPECT_EQ(Managed("sub"), !c.closes);
+        if (Managed("sub")) {
+            ASSERT_TRUE(ui_testing::click(C("c")));
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+        fired.clear();
+    }
 }
 
 // Over a split button the help text follows the part under the pointer.
