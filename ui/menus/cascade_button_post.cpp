@@ -1332,10 +1332,7 @@ int CloseEvent(DBHandle button, int dismissed, int sx, int sy) {
     return result;
 }
 
-void DragOver(DBHandle button, int sx, int sy) {
-    if (state.hide_timer == nullptr || state.hide_button != button) {
-        return;
-    }
+bool OnActiveMenu(int sx, int sy) {
     const DBHandle* menus = nullptr;
     const int count = _ui_get_active_menus(&menus);
     for (int i = 0; i < count; ++i) {
@@ -1343,9 +1340,15 @@ void DragOver(DBHandle button, int sx, int sy) {
         const uiNativeWindow* window = parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
         if (window != nullptr && sx >= window->x && sy >= window->y && sx < window->x + window->width &&
             sy < window->y + window->height) {
-            KillHideTimer();
-            return;
+            return true;
         }
+    }
+    return false;
+}
+
+void DragOver(DBHandle button, int sx, int sy) {
+    if (state.hide_timer != nullptr && state.hide_button == button && OnActiveMenu(sx, sy)) {
+        KillHideTimer();
     }
 }
 
@@ -1371,26 +1374,10 @@ int GalleryArm(DBHandle button, int x, int y, uint32_t time) {
     return 0;
 }
 
-int GalleryDisarm(DBHandle button) {
-    if (!AnyInput(button)) {
-        return 0;
-    }
-    state.drag_armed = DB_NULL_HANDLE;
-    const DBHandle menu = Menu(button);
-    if (menu == DB_NULL_HANDLE) {
-        return -1;
-    }
-    int accepted = 0;
-    return _ui_krn_do_operation_v(menu, kMenuItemSelectOp, 1, &accepted, -1, -1, 0) == -1 ? -1 : 0;
-}
-
 // --- the queued actions while a button holds the grab
 
-namespace {
-
-std::vector<DBHandle> holders;
-
 // A component inside the button's menu: the button lies above it through the menu's logical parent.
+
 bool InsideMenuOf(DBHandle component, DBHandle button) {
     int depth = 0;
     for (DBHandle at = _ui_krn_logical_parent(component); Valid(at) && depth < 256;
@@ -1401,6 +1388,10 @@ bool InsideMenuOf(DBHandle component, DBHandle button) {
     }
     return false;
 }
+
+namespace {
+
+std::vector<DBHandle> holders;
 
 int QueueNotification(void*) {
     DBHandle component = DB_NULL_HANDLE;

@@ -14,18 +14,21 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/events.h"
 #include "ui/native/paint.h"
 #include "ui/native/text/composite_label.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace cascade_button {
 namespace {
@@ -579,7 +582,8 @@ int ReleaseHandler(uiView* base, uiEvent* event) {
 
 int GrabLost(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
-    if (PostedFrom(view->component)) {
+    const DBHandle menu = Menu(view->component);
+    if (PostedFrom(view->component) && !(menu != DB_NULL_HANDLE && menu_pane::IsGallery(menu))) {
         CloseEvent(view->component, 0, -1, -1);
     }
     return 0;
@@ -779,6 +783,88 @@ void AttributeChanged(DBHandle button, int attribute) {
     push_button::AttributeChanged(button, attribute);
 }
 
+namespace {
+
+// The buttons with a gallery menu that hold the grab; the last one is watched.
+std::vector<DBHandle> galleries;
+// Set while the watched button lets its own grab go, which is no loss.
+bool letting_go = false;
+
+void StopWatching(DBHandle button) {
+    const auto at = std::find(galleries.begin(), galleries.end(), button);
+    if (at == galleries.end()) {
+        return;
+    }
+    galleries.erase(at);
+    if (galleries.empty()) {
+        _uint_event_filter_pop(GalleryFilterEvent, nullptr);
+    }
+}
+
+} // namespace
+
+int GalleryFilterEvent(const uiEvent* event, void*) {
+    const uint32_t type = event->type;
+    const bool pointer = type >= UI_EVENT_ENTER && type <= UI_EVENT_BUTTON3_RELEASE;
+    if (galleries.empty() || !(pointer || type == UI_EVENT_KEY_PRESS || type == UI_EVENT_GRAB_LOST)) {
+        return 1;
+    }
+    const DBHandle button = galleries.back();
+    View* view = Valid(button) ? push_button::ViewOf(button) : nullptr;
+    const DBHandle menu = Valid(button) ? Menu(button) : DB_NULL_HANDLE;
+    if (view == nullptr || menu == DB_NULL_HANDLE) {
+        StopWatching(button);
+        return 1;
+    }
+    uiView* const grab = _ui_view_get_grab();
+    if (type == UI_EVENT_GRAB_LOST) {
+        if (!letting_go && PostedFrom(button)) {
+            CloseEvent(button, 0, -1, -1);
+        }
+        return 1;
+    }
+    if (type == UI_EVENT_KEY_PRESS) {
+        if (((event->key >> 16) & 0xFF) == 1 && (grab == nullptr || grab == view)) {
+            CloseEvent(button, 0, -1, -1);
+            return 0;
+        }
+        return 1;
+    }
+    if (event->window == nullptr) {
+        return 1;
+    }
+    const int sx = event->window->x + event->x;
+    const int sy = event->window->y + event->y;
+    const DBHandle under = _ui_view_component_at_screen_point(sx, sy);
+    if (under != DB_NULL_HANDLE && under != button && under != menu && InsideMenuOf(under, button) &&
+        menu_pane::ClassOf(under) != UI_CLASS_LAYOUT && _ui_krn_is_focusable(under) == 1) {
+        _ui_krn_set_focus(under);
+        return 1;
+    }
+    if (OnActiveMenu(sx, sy)) {
+        if (grab == view) {
+            letting_go = true;
+            _ui_view_set_grab(view, 0);
+            letting_go = false;
+            DragOver(button, sx, sy);
+        } else if (grab == nullptr) {
+            DragOver(button, sx, sy);
+            if (type == UI_EVENT_BUTTON1_PRESS) {
+                GalleryArm(button, sx, sy, event->time);
+            }
+        }
+        return 1;
+    }
+    if (grab == nullptr) {
+        if (!menu_pane::Managed(menu)) {
+            StopWatching(button);
+        } else {
+            _ui_view_set_grab(view, 1);
+        }
+    }
+    return 1;
+}
+
 void SetGrab(DBHandle button, int on) {
     View* view = push_button::ViewOf(button);
     if (view == nullptr) {
@@ -787,6 +873,13 @@ void SetGrab(DBHandle button, int on) {
     if (on != 0) {
         view->pointer &= ~(push_button::kInside | push_button::kPressed);
         _ui_view_set_focus(view);
+        if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE && menu_pane::IsGallery(menu) &&
+                                                std::find(galleries.begin(), galleries.end(), button) == galleries.end()) {
+            if (galleries.empty()) {
+                _uint_event_filter_push(GalleryFilterEvent, nullptr);
+            }
+            galleries.push_back(button);
+        }
         if (Int(button, k_CascadeGalleryGrab) == 0) {
             WatchQueue(button, 1);
             Set(button, k_CascadeGalleryGrab, 1);
@@ -797,8 +890,11 @@ void SetGrab(DBHandle button, int on) {
     if (Int(button, k_CascadeButtonPressed) != 0) {
         return;
     }
+    StopWatching(button);
     if (_ui_view_get_grab() == view) {
+        letting_go = true;
         _ui_view_set_grab(view, 0);
+        letting_go = false;
     }
     if (Int(button, k_CascadeGalleryGrab) != 0) {
         WatchQueue(button, 0);

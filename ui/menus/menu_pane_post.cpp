@@ -929,4 +929,8 @@ bool ActionDismissesMenus(DBHandle component, int action) {
     return dismisses != 0;
 }
 
+bool IsGallery(DBHandle pane) {
+    return Gallery(pane);
+}
+
 } // namespace menu_pane

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct uiEvent;
+
 namespace cascade_button {
 
 // Ids 600 to 775 belong to the class; the kernel keeps their names.
@@ -71,7 +73,7 @@ void SwitchHelp(DBHandle button, int part);
 // While the button holds the grab (screen points): a press with the component under it, motion
 // (*over: the pointer counts as over the menu; 1 when a drag started), the release while the menu is
 // posted (*taken: the menu took it), the close (dismissed: by a press at the point), a drag over the
-// active menus, the grab's loss, and the gallery's press and release.
+// active menus, the grab's loss, and the gallery's press.
 int GrabbedPress(DBHandle button, DBHandle under, int x, int y, uint32_t time);
 int Move(DBHandle button, int x, int y, int* over);
 int PostedRelease(DBHandle button, int x, int y, int* taken);
@@ -79,7 +81,10 @@ int CloseEvent(DBHandle button, int dismissed, int x, int y);
 void DragOver(DBHandle button, int x, int y);
 void GrabRemoved(DBHandle button);
 int GalleryArm(DBHandle button, int x, int y, uint32_t time);
-int GalleryDisarm(DBHandle button);
+// The screen point lies on an active menu's window.
+bool OnActiveMenu(int x, int y);
+// The component lies inside the button's menu (through the menu's logical parent).
+bool InsideMenuOf(DBHandle component, DBHandle button);
 // Whether a cascade button under the screen point takes over from this one (click: by a press), and
 // which; 0 or 1.
 int HoverTarget(DBHandle button, DBHandle* target, int click, int x, int y);
@@ -101,6 +106,8 @@ int CreateParts(DBHandle button);
 void DestroyParts(DBHandle button);
 void AttributeChanged(DBHandle button, int attribute);
 void SetGrab(DBHandle button, int on);
+// The native event filter while a button with a gallery menu holds the grab.
+int GalleryFilterEvent(const uiEvent* event, void* data);
 int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum);
 // The main part's style part, and the arrow part's (-1 for none).
 int MainPart(DBHandle button);

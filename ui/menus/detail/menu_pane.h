@@ -89,6 +89,8 @@ int Message(int level, const char* format, ...);
 // Whether a queued action of a component inside an open menu closes the menu before it runs: never
 // SELECT on a cascade button, always the empty action, else as the component's class answers.
 bool ActionDismissesMenus(DBHandle component, int action);
+// A gallery: GalleryEventHandling set, or a Layout as the first child.
+bool IsGallery(DBHandle pane);
 // Hands a dismissing press at the screen point on to the window under it.
 void ReplayPress(const uiEvent* event, int x, int y);
 

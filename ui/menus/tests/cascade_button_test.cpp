@@ -16,10 +16,12 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
 
@@ -505,6 +507,37 @@ TEST_F(CascadeButtons, AQueuedActionInsideTheOpenMenuClosesItFirst) {
         ui_testing::run_until_idle();
         fired.clear();
     }
+}
+
+// A gallery menu lets the pointer work in it: over an item the button keeps the grab, elsewhere over
+// the menu it lets the grab go, and Escape closes the menu.
+TEST_F(CascadeButtons, AGalleryMenuTakesThePointerAndEscapeClosesIt) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    Watch("c", {UI_CLOSE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    uiView* const view = push_button::ViewOf(C("c"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(_ui_view_get_grab(), view) << "posted, the button holds the grab";
+    int ox = 0;
+    int oy = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("one"), &ox, &oy));
+    win::test::mouse_move(ox, oy);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), view) << "over an item of the gallery the grab stays";
+    const uiNativeWindow* menu = Window("sub");
+    ASSERT_NE(menu, nullptr);
+    win::test::mouse_move(menu->x + 1, menu->y + 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), nullptr) << "over the gallery's own frame";
+    EXPECT_TRUE(Managed("sub"));
+    ui_testing::key(0x1B);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
 }
 
 // Over a split button the help text follows the part under the pointer.
