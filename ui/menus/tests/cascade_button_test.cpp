@@ -540,6 +540,33 @@ TEST_F(CascadeButtons, AGalleryMenuTakesThePointerAndEscapeClosesIt) {
     EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
 }
 
+// A split button's arrow part moves below the label when LabelAlignment becomes UI_TOP once managed:
+// only a Resizeable button takes the new size.
+TEST_F(CascadeButtons, AResizeableButtonTakesItsNewSizeOnceManaged) {
+    for (const int resizeable : {0, 1}) {
+        SCOPED_TRACE(resizeable);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.Resizeable " +
+                   std::to_string(resizeable) + ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        const int width = Int("c", uiattr::k_Width);
+        const int height = Int("c", uiattr::k_Height);
+        ASSERT_EQ(_ui_krn_class_modify(C("c"), uiattr::kLabelAlignment, cascade_button::kTop, 0), 0);
+        ui_testing::run_until_idle();
+        const ui_krn_size wanted = SizeOf("c");
+        ASSERT_GT(wanted.height, height) << "the arrow part lies below the label";
+        if (resizeable != 0) {
+            EXPECT_EQ(Int("c", uiattr::k_Height), wanted.height);
+            EXPECT_EQ(Int("c", uiattr::k_MinHeight), wanted.height);
+            EXPECT_EQ(Int("c", uiattr::k_InitWidth), wanted.width);
+        } else {
+            EXPECT_EQ(Int("c", uiattr::k_Width), width);
+            EXPECT_EQ(Int("c", uiattr::k_Height), height);
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
 // Over a split button the help text follows the part under the pointer.
 TEST_F(CascadeButtons, TheHelpTextFollowsThePartOfASplitButtonUnderThePointer) {
     Create("(CascadeButton c) (PushButton p)",
