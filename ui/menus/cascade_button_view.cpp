@@ -8,6 +8,7 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -343,22 +344,28 @@ uiRect ArrowStrip(DBHandle button, int width, int height) {
     return uiRect{width - size, 0, size, height};
 }
 
-void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint32_t pointer) {
-    const Look look = LookOf(button, focus, pointer);
+int DrawnMainPart(DBHandle button) {
+    return InMenu(button) ? MainPart(button) : Drawn(button, MainPart(button));
+}
+
+// The main part's state for a look; a state the look does not draw for the part falls back to Normal.
+int DrawnState(DBHandle button, int part, const Look& look) {
+    const int state = MainState(button, part, look);
+    return _ui_style_has_part(StyleOf(button), part, state) == 1 ? state : kNormal;
+}
+
+void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look) {
+    const uint32_t focus = look.focus;
     uiCompositeLabel label{};
     uint32_t flags = FillLabel(button, &label, false, look.highlight);
-    const int part = InMenu(button) ? MainPart(button) : Drawn(button, MainPart(button));
+    const int part = DrawnMainPart(button);
     int margins_part = part;
     if (Int(button, uiattr::kButtonStyle) == kFlatStyle) {
         margins_part = part == kToggleButtonPart ? kToolButtonPart : margins_part;
     }
     label.format.style_part = part;
     Margins(button, margins_part, &label);
-    int state = MainState(button, part, look);
-    // A state the look does not draw for the part falls back to the part's Normal state.
-    if (_ui_style_has_part(StyleOf(button), part, state) != 1) {
-        state = kNormal;
-    }
+    const int state = DrawnState(button, part, look);
     label.format.style_state = state;
     // A one-bit arrow or check image in a menu row takes the row's own colours, not white.
     if (InMenu(button) && label.image != nullptr && label.image_bg == -1) {
@@ -416,22 +423,86 @@ void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint
     }
 }
 
+void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint32_t pointer) {
+    DrawLook(button, gc, width, height, LookOf(button, focus, pointer));
+}
+
+constexpr int kRecordSize = 11;
+
+void Record(DBHandle button, const Look& look, int32_t record[kRecordSize]) {
+    const int32_t values[kRecordSize] = {look.pressed,        look.highlight,      look.activating, look.posted,
+                                         look.set,            look.menu_sensitive, look.sensitive,  look.display,
+                                         int32_t(look.focus), int32_t(look.pointer), Int(button, uiattr::k_BoldShadow)};
+    std::copy(values, values + kRecordSize, record);
+}
+
+Look FromRecord(const std::vector<int32_t>& record) {
+    Look look;
+    look.pressed = record[0] != 0;
+    look.highlight = record[1] != 0;
+    look.activating = record[2] != 0;
+    look.posted = record[3] != 0;
+    look.set = record[4] != 0;
+    look.menu_sensitive = record[5] != 0;
+    look.sensitive = record[6] != 0;
+    look.display = record[7];
+    look.focus = uint32_t(record[8]);
+    look.pointer = record.size() > 9 ? uint32_t(record[9]) : 0;
+    return look;
+}
+
+// The time the style gives the change from one look to the other: the main part's, else the arrow's.
+int FadeTime(DBHandle button, const Look& before, const Look& look) {
+    const int style = StyleOf(button);
+    const int part = DrawnMainPart(button);
+    const int from = DrawnState(button, part, before);
+    const int to = DrawnState(button, part, look);
+    int duration = _ui_style_transition_time(style, part, from, part, to);
+    if (duration < 1 && !InMenu(button) && Int(button, k_CascadeArrowSize) > 0 && SeparateArrow(button) &&
+        Int(button, uiattr::kAllowActivate) != 0) {
+        const int arrow = Drawn(button, ArrowPartFor(button));
+        duration = _ui_style_transition_time(style, arrow, ArrowState(button, part, from, before), arrow,
+                                             ArrowState(button, part, to, look));
+    }
+    return duration;
+}
+
 void Repaint(View* view) {
     if (view != nullptr) {
         _ui_view_invalidate(view, nullptr);
     }
 }
 
+// A change of look the style times cross-fades from the look drawn last.
 void Paint(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
     const uint32_t focus = _ui_view_get_focus() == view ? 2 : 0;
-    Draw(button, gc, view->width, view->height, focus, view->pointer);
     const Look look = LookOf(button, focus, view->pointer);
-    const int32_t record[11] = {look.pressed,        look.highlight, look.activating, look.posted,
-                                look.set,            look.menu_sensitive, look.sensitive, look.display,
-                                int32_t(look.focus), int32_t(look.pointer), Int(button, uiattr::k_BoldShadow)};
-    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(record), 11);
+    int32_t record[kRecordSize];
+    Record(button, look, record);
+    const std::vector<int32_t> stored = menu_pane::IntArray(button, uiattr::k_StyleStates);
+    const bool changed = stored.size() > 9 && stored[0] != -1 &&
+                         !std::equal(record, record + std::min<size_t>(kRecordSize, stored.size()), stored.begin());
+    const Look before = changed ? FromRecord(stored) : look;
+    const int duration = changed ? FadeTime(button, before, look) : 0;
+    const uiRect area{0, 0, view->width, view->height};
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration >= 1 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            DrawLook(button, old_gc, view->width, view->height, before);
+        }
+        DrawLook(button, new_gc, view->width, view->height, look);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else {
+        DrawLook(button, gc, view->width, view->height, look);
+    }
+    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(record), kRecordSize);
+    _ui_krn_child_overlap_notify(button, 0);
 }
 
 int Enter(uiView* base, uiEvent* event) {
@@ -776,6 +847,9 @@ int CreateParts(DBHandle button) {
 
 void DestroyParts(DBHandle button) {
     SetGrab(button, 0);
+    if (View* view = push_button::ViewOf(button); view != nullptr) {
+        _ui_gfx_transition_stop(view, 0);
+    }
     push_button::DestroyParts(button);
 }
 
