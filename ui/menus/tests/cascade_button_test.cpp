@@ -7,8 +7,6 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/settings/display.h"
-#include "ui/graphics/draw/transitions.h"
-#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -24,6 +22,7 @@
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/tests/fade_recorder.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
 
@@ -573,60 +572,28 @@ TEST_F(CascadeButtons, AResizeableButtonTakesItsNewSizeOnceManaged) {
 // cross-fades over that time, without one it shows at once. The fades' animations come to the test
 // instead of a timer.
 TEST_F(CascadeButtons, AChangeOfLookTheStyleTimesCrossFades) {
-    struct Fades {
-        std::vector<int> durations;
-        std::vector<std::pair<int (*)(int, void*), void*>> steps;
-    };
-    static Fades* fades = nullptr;
-    static const ui_gfx_view_services services = {
-        [](void* view) { return _ui_view_is_live(view); },
-        [](void* view) { _ui_view_ref(static_cast<uiView*>(view)); },
-        [](void* view) { _ui_view_unref(static_cast<uiView*>(view)); },
-        [](void* view) { _ui_view_redraw(static_cast<uiView*>(view)); },
-        [](void* view) { _ui_view_redraw(static_cast<uiView*>(view)); },
-        [](int, int, int duration, int, int, int (*step)(int, void*), void* data) -> void* {
-            fades->durations.push_back(duration);
-            fades->steps.emplace_back(step, data);
-            return reinterpret_cast<void*>(fades->steps.size());
-        },
-        [](void*) {},
-    };
     for (const int ms : {0, 150}) {
         SCOPED_TRACE(ms);
         CreatePlain();
-        Fades started;
-        fades = &started;
-        _ui_gfx_set_view_services(&services);
-        uiStyle* style = _ui_style_record(Int("c", uiattr::k_StyleID));
-        ASSERT_NE(style, nullptr);
-        const auto saved = style->transition_time;
-        static int fade_ms = 0;
-        fade_ms = ms;
-        style->transition_time = [](void*, const int32_t*, int, int, int, int, int* out) {
-            *out = fade_ms;
-            return 0;
-        };
-        const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
-        const win::test::Image before = Picture();
-        ASSERT_TRUE(ui_testing::click(C("c")));
-        ui_testing::run_until_idle();
-        ASSERT_TRUE(Managed("sub"));
-        const win::test::Image first = Picture();
-        EXPECT_NE(first, before);
-        if (ms == 0) {
-            EXPECT_TRUE(started.durations.empty()) << "the pressed look at once";
-        } else {
-            ASSERT_EQ(started.durations, std::vector<int>{ms}) << "one fade over the style's time";
-            EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
-            for (const auto& [step, data] : started.steps) {
-                step(255, data);
-            }
+        {
+            FadeRecorder fades(Int("c", uiattr::k_StyleID), ms);
+            ASSERT_TRUE(fades.valid());
+            const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+            const win::test::Image before = Picture();
+            ASSERT_TRUE(ui_testing::click(C("c")));
             ui_testing::run_until_idle();
+            ASSERT_TRUE(Managed("sub"));
+            EXPECT_NE(Picture(), before);
+            if (ms == 0) {
+                EXPECT_TRUE(fades.durations.empty()) << "the pressed look at once";
+            } else {
+                EXPECT_EQ(fades.durations, std::vector<int>{ms}) << "one fade over the style's time";
+                EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+            }
+            fades.Finish();
+            ui_testing::run_until_idle();
+            EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
         }
-        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
-        style->transition_time = saved;
-        _ui_gfx_set_view_services(nullptr);
-        fades = nullptr;
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }
