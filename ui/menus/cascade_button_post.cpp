@@ -5,6 +5,7 @@
 
 #include "platform/win/types.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -1431,6 +1432,40 @@ void WatchQueue(DBHandle button, int on) {
             aq_remove_notification(QueueNotification);
         }
     }
+}
+
+// --- focus
+
+int FocusMoved(DBHandle button, int in) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    const bool keyboard = _ui_krn_accepts_keyboard_input(button) == 1;
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    const DBHandle focus = dialog != DB_NULL_HANDLE ? _ui_krn_get_focus(dialog) : DB_NULL_HANDLE;
+    if (in != 0) {
+        if (!keyboard && DBHandle(uint32_t(Int(button, uiattr::k_FocusItem))) == DB_NULL_HANDLE && Valid(focus) &&
+            focus != button) {
+            Set(button, uiattr::k_FocusItem, intptr_t(focus));
+        }
+        _ui_focus_in(button);
+    } else if (keyboard) {
+        if (state.hover_opened == button) {
+            ForgetHoverOpened();
+        }
+        _ui_focus_out(button);
+    } else if (focus == button) {
+        _ui_clear_pending_focus();
+        _ui_cancel_focus_out(_ui_krn_get_device(button));
+    }
+    if (!Valid(button)) {
+        return 0;
+    }
+    const DBHandle device = _ui_krn_get_device(button);
+    if ((Int(device, uiattr::k_DisplayFlags) & 0xC) != 0 || _ui_krn_in_popup(button) == 1) {
+        return 1;
+    }
+    return RedrawDecision(button, 3);
 }
 
 } // namespace cascade_button

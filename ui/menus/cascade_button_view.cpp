@@ -662,12 +662,9 @@ int GrabLost(uiView* base, uiEvent*) {
 
 int FocusChange(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
-    if (event->type == UI_EVENT_FOCUS_IN) {
-        _ui_focus_in(view->component);
-    } else {
-        _ui_focus_out(view->component);
+    if (FocusMoved(view->component, event->type == UI_EVENT_FOCUS_IN ? 1 : 0) != 0) {
+        Repaint(view);
     }
-    Repaint(view);
     return 0;
 }
 

@@ -68,6 +68,9 @@ int Hover(DBHandle button, int enter, int x, int y);
 int TriggerHighlight(DBHandle button, int x, int y);
 // Whether the look of the button changes for a state (1 main part hovered, 7 arrow hovered, 3 focused).
 int RedrawDecision(DBHandle button, int state);
+// The focus coming (in) or going: a button without keyboard input remembers the focus it took over;
+// 1 when the view is to repaint.
+int FocusMoved(DBHandle button, int in);
 // HelpText follows the hovered part: CascadeHelpText over the arrow, else DefaultHelpText.
 void SwitchHelp(DBHandle button, int part);
 // While the button holds the grab (screen points): a press with the component under it, motion

@@ -24,6 +24,7 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/fade_recorder.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -594,6 +595,25 @@ TEST_F(CascadeButtons, AChangeOfLookTheStyleTimesCrossFades) {
             ui_testing::run_until_idle();
             EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
         }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// A button that takes no keyboard input remembers the component that had the focus when the focus
+// comes to its view, so that the focus can go back there; one that takes keys remembers nothing.
+TEST_F(CascadeButtons, AButtonWithoutKeyboardInputRemembersTheFocusItTookOver) {
+    for (const int keyboard : {0, 1}) {
+        SCOPED_TRACE(keyboard);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.KeyboardInput " + std::to_string(keyboard) +
+                   ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        ASSERT_EQ(_ui_krn_set_focus(C("p")), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_krn_get_focus(C("p")), C("p"));
+        _ui_view_set_focus(push_button::ViewOf(C("c")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(DBHandle(uint32_t(Int("c", uiattr::k_FocusItem))), keyboard != 0 ? DB_NULL_HANDLE : C("p"));
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }
