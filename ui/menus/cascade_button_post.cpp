@@ -1377,14 +1377,20 @@ int GalleryArm(DBHandle button, int x, int y, uint32_t time) {
 
 // --- the queued actions while a button holds the grab
 
-// A component inside the button's menu: the button lies above it through the menu's logical parent.
-
+// A component inside the button's posted menu: the walk up its logical parents meets the menu before
+// the button (a popup shown over the button itself is not inside it).
 bool InsideMenuOf(DBHandle component, DBHandle button) {
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE || !PostedFrom(button)) {
+        return false;
+    }
     int depth = 0;
-    for (DBHandle at = _ui_krn_logical_parent(component); Valid(at) && depth < 256;
-         at = _ui_krn_logical_parent(at), ++depth) {
-        if (at == button) {
+    for (DBHandle at = component; Valid(at) && depth < 256; at = _ui_krn_logical_parent(at), ++depth) {
+        if (at == menu) {
             return true;
+        }
+        if (at == button) {
+            return false;
         }
     }
     return false;
