@@ -373,6 +373,8 @@ int CreateInstance(DBHandle button) {
     static const char* const kName = "cascadebtn_create_instance";
     // The resource values may reach the key after init_resource.
     RefuseCheckStyle(button);
+    const char16_t* help = push_button::Text(button, uiattr::kHelpText);
+    _ui_attr_modify(button, uiattr::kDefaultHelpText, intptr_t(help != nullptr ? help : u""), 0);
     bool missing = false;
     const char* popup_name = TextAttr(button, uiattr::kPopupMenu);
     if (popup_name != nullptr && popup_name[0] != 0) {
@@ -486,8 +488,45 @@ void MenuNameChanged(DBHandle button, int attribute) {
     Watch(button, menu);
 }
 
+// The preferred size is measured again; a Resizeable button takes it and tells its parent.
+void RecomputeSize(DBHandle button) {
+    ui_krn_size size{0, 0};
+    ui_krn_size minimum{0, 0};
+    if (GetSize(button, &size, &minimum) != 0 || Int(button, uiattr::kResizeable) == 0) {
+        return;
+    }
+    if (size.width == Int(button, uiattr::k_Width) && size.height == Int(button, uiattr::k_Height)) {
+        return;
+    }
+    _ui_krn_set_size(button, size.width, size.height);
+    Set(button, uiattr::k_InitWidth, size.width);
+    Set(button, uiattr::k_InitHeight, size.height);
+    Set(button, uiattr::k_MinWidth, size.width);
+    Set(button, uiattr::k_MinHeight, size.height);
+    _ui_krn_child_changed(button);
+}
+
 int PostModify(DBHandle button, int attribute) {
     switch (attribute) {
+    case uiattr::kBitmap:
+    case uiattr::kSelected_image:
+    case uiattr::kUnselected_image:
+    case uiattr::kStyleAware:
+    case uiattr::k_TokenStart:
+    case uiattr::k_TokenEnd:
+    case uiattr::kSymbolImages:
+    case uiattr::kFontName:
+    case uiattr::kFontStyle:
+    case uiattr::kFontSize:
+    case uiattr::kLabelAlignment:
+    case uiattr::kFontClass:
+    case uiattr::kAllowActivate:
+    case uiattr::kStyle:
+    case uiattr::kStylePart:
+        if (Managed(button)) {
+            RecomputeSize(button);
+        }
+        break;
     case uiattr::kLabel:
     case uiattr::kButtonAlignment:
         AddMnemonic(button);

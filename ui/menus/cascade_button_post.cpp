@@ -5,12 +5,15 @@
 
 #include "platform/win/types.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -30,10 +33,12 @@
 #include "ui/kernel/timers.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace cascade_button {
 namespace {
@@ -322,6 +327,7 @@ void Forget(DBHandle button) {
     if (state.hide_button == button) {
         KillHideTimer();
     }
+    WatchQueue(button, 0);
     for (DBHandle* held : {&state.last_pressed, &state.drag_armed, &state.hover_opened}) {
         if (*held == button) {
             *held = DB_NULL_HANDLE;
@@ -943,8 +949,32 @@ int Release(DBHandle button, int x, int y) {
     return 1;
 }
 
+void SwitchHelp(DBHandle button, int part) {
+    const char16_t* text = push_button::Text(button, part == 7 ? uiattr::kCascadeHelpText : uiattr::kDefaultHelpText);
+    if (text != nullptr && *text != u'\0') {
+        const std::u16string copy = text;
+        _ui_attr_modify(button, uiattr::kHelpText, intptr_t(copy.c_str()), 0);
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_TEXT_CHANGED);
+    }
+}
+
+int TriggerHighlight(DBHandle button, int x, int y) {
+    if (!Split(button) || Int(button, uiattr::k_UserInput) != 0 ||
+        (Int(button, uiattr::kSensitive) == 0 && MenuSensitivity(button) == 0)) {
+        return 0;
+    }
+    const int part = InMainPart(button, x, y) ? 1 : 7;
+    if (Int(button, uiattr::k_DisplayFlags) == part) {
+        return 0;
+    }
+    Set(button, uiattr::k_DisplayFlags, part);
+    SwitchHelp(button, part);
+    return RedrawDecision(button, part);
+}
+
 int Hover(DBHandle button, int enter, int x, int y) {
-    if (Int(button, uiattr::k_UserInput) != 0) {
+    if (Int(button, uiattr::k_UserInput) != 0 ||
+        (Int(button, uiattr::kSensitive) == 0 && MenuSensitivity(button) == 0)) {
         return 0;
     }
     if (InMenu(button)) {
@@ -962,7 +992,11 @@ int Hover(DBHandle button, int enter, int x, int y) {
             MenuSelect(button, 1, nullptr, 0, 0, 0, 1);
         }
         Set(button, uiattr::k_DisplayFlags, part);
-        return 1;
+        if (!PostedFrom(button)) {
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_ENTER);
+        }
+        SwitchHelp(button, part);
+        return RedrawDecision(button, part);
     }
     if (_ui_krn_action_is_set(button, UI_EXIT_ACTION) == 1 && _ui_comp_can_get_input(button) == 1) {
         _ui_krn_callback_with_data(button, UI_EXIT_ACTION, 0);
@@ -976,8 +1010,9 @@ int Hover(DBHandle button, int enter, int x, int y) {
         }
         Set(button, k_InCallback, 0);
     }
+    const int part = Int(button, uiattr::k_DisplayFlags);
     Set(button, uiattr::k_DisplayFlags, 0);
-    return 1;
+    return RedrawDecision(button, part);
 }
 
 int SetHidden(DBHandle button) {
@@ -1015,6 +1050,428 @@ int SetHidden(DBHandle button) {
         AttributeChanged(button, uiattr::kVisible);
     }
     return 0;
+}
+
+// --- events while the button holds the grab
+
+namespace {
+
+bool AnyInput(DBHandle button) {
+    return Int(button, uiattr::kSensitive) != 0 || MenuSensitivity(button) != 0;
+}
+
+bool OnButton(DBHandle button, int sx, int sy, int* lx, int* ly) {
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    if (!ScreenRect(button, &bx, &by, &bw, &bh)) {
+        *lx = -1;
+        *ly = -1;
+        return false;
+    }
+    *lx = sx - bx;
+    *ly = sy - by;
+    return *lx >= 0 && *ly >= 0 && *lx < bw && *ly < bh;
+}
+
+bool IsCascade(DBHandle component) {
+    return Valid(component) && menu_pane::ClassOf(component) == UI_CLASS_CASCADE_BUTTON;
+}
+
+void Deselect(DBHandle button) {
+    if (Valid(button)) {
+        MenuSelect(button, 0, nullptr, 0, 0, 0, 1);
+    }
+}
+
+void ForgetHoverOpened() {
+    Deselect(state.hover_opened);
+    state.hover_opened = DB_NULL_HANDLE;
+}
+
+// Arms a drag of the pressed component with the button's screen rectangle.
+void ArmDrag(DBHandle button, DBHandle component, int sx, int sy) {
+    state.drag_armed = component;
+    uiRect rect{};
+    if (ScreenRect(button, &rect.x, &rect.y, &rect.width, &rect.height)) {
+        _ui_dnd_arm(component, sx, sy, &rect);
+    }
+}
+
+} // namespace
+
+int HoverTarget(DBHandle button, DBHandle* target, int click, int sx, int sy) {
+    *target = DB_NULL_HANDLE;
+    const DBHandle under = _ui_view_component_at_screen_point(sx, sy);
+    if (click != 0) {
+        if (Int(button, uiattr::kClickOpen) == 0 || !IsCascade(under)) {
+            return 0;
+        }
+        *target = under;
+        return under != button ? Int(under, uiattr::kClickOpen) : 0;
+    }
+    const bool menu_open = Int(button, uiattr::kMenuOpen) != 0;
+    if (Int(button, uiattr::kAutoOpen) == 0 && !menu_open) {
+        return 0;
+    }
+    if (!Valid(under)) {
+        return 0;
+    }
+    if (under == button) {
+        if (state.hide_timer != nullptr && state.hide_button == button && state.show_button != button) {
+            const DBHandle waiting = state.show_button;
+            KillShowTimer();
+            Deselect(waiting);
+            KillHideTimer();
+            MenuSelect(button, 1, nullptr, 0, 0, 0, 1);
+        }
+        return 0;
+    }
+    if (IsCascade(under)) {
+        *target = under;
+        return Int(under, uiattr::kAutoOpen) != 0 || Int(under, uiattr::kMenuOpen) != 0 ? 1 : 0;
+    }
+    if (!menu_open) {
+        return 0;
+    }
+    if (_ui_krn_get_popup_ancestor(button) != DB_NULL_HANDLE) {
+        return _ui_krn_get_popup_ancestor(under) != DB_NULL_HANDLE ? 1 : 0;
+    }
+    return 1;
+}
+
+int GrabbedPress(DBHandle button, DBHandle under, int sx, int sy, uint32_t time) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    int lx = 0;
+    int ly = 0;
+    const bool own_main = under == button && OnButton(button, sx, sy, &lx, &ly) && InMainPart(button, lx, ly);
+    if (own_main) {
+        if (Int(button, uiattr::kSensitive) != 0) {
+            Set(button, k_CascadeButtonPressed, 1);
+        }
+    } else if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE) {
+        int inside = 0;
+        int over = 0;
+        _ui_krn_do_operation_v(menu, kMenuPointerTrackOp, sx, sy, &inside, &over, 1);
+    }
+    ArmDrag(button, under, sx, sy);
+    Set(button, uiattr::k_ValueChanged, Int(button, k_CascadeButtonPressed) != 0 ? 1 : 0);
+    Set(button, k_CascadeStatus, 0);
+    if (DoubleClick(button, time)) {
+        state.double_click = true;
+        state.press_time = 0;
+    } else {
+        state.double_click = false;
+        const bool posted = PostedFrom(button);
+        state.last_pressed = posted ? button : DB_NULL_HANDLE;
+        state.press_time = posted ? time : 0;
+    }
+    return 0;
+}
+
+int Move(DBHandle button, int sx, int sy, int* over_out) {
+    *over_out = 0;
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    if (state.drag_armed != DB_NULL_HANDLE && _ui_dnd_check_start(state.drag_armed, sx, sy) == 0) {
+        state.drag_armed = DB_NULL_HANDLE;
+        Set(button, k_CascadeButtonPressed, 0);
+        state.double_click = false;
+        return 1;
+    }
+    int lx = 0;
+    int ly = 0;
+    const bool on_button = OnButton(button, sx, sy, &lx, &ly);
+    const int part_before = Int(button, uiattr::k_DisplayFlags);
+    bool over = false;
+    bool skipped = true;
+    if (Int(button, k_CascadeButtonPressed) != 0) {
+        if ((Int(button, uiattr::k_ValueChanged) != 0) != on_button) {
+            Set(button, uiattr::k_ValueChanged, on_button ? 1 : 0);
+            push_button::Redraw(button);
+        }
+    } else if (Menu(button) == DB_NULL_HANDLE) {
+        over = InMenu(button);
+    } else {
+        skipped = false;
+        int inside = 0;
+        int item = 0;
+        _ui_krn_do_operation_v(Menu(button), kMenuPointerTrackOp, sx, sy, &inside, &item, 0);
+        over = inside != 0;
+        _ui_help_bubble_event(on_button && _ui_krn_get_popup_ancestor(button) != DB_NULL_HANDLE
+                                  ? uint32_t(button)
+                                  : 0u,
+                              on_button || over ? UI_HELP_MOVE : UI_HELP_LEAVE);
+        if (on_button) {
+            TriggerHighlight(button, lx, ly);
+        } else {
+            TriggerHighlight(button, -1, -1);
+        }
+    }
+    bool redraw = true;
+    int answer = 0;
+    if (!skipped) {
+        DBHandle target = DB_NULL_HANDLE;
+        answer = HoverTarget(button, &target, 0, sx, sy);
+        if (answer == 0) {
+            ForgetHoverOpened();
+        } else if (!over && !on_button) {
+            redraw = false;
+            if (Int(button, uiattr::kAutoOpen) == 0) {
+                const DBHandle waiting = state.show_button;
+                Deselect(state.show_timer != nullptr && Valid(waiting) && waiting != target ? waiting : button);
+            } else {
+                Set(button, k_CascadeButtonPressed, 0);
+                SetGrab(button, 0);
+                CloseEvent(button, 0, sx, sy);
+                push_button::Redraw(button);
+            }
+            if (state.hover_opened != target) {
+                ForgetHoverOpened();
+                if (Valid(target)) {
+                    state.hover_opened = target;
+                    const int auto_open = Int(button, uiattr::kAutoOpen);
+                    if (auto_open != 0 && _ui_get_popup_autoclose() != 0) {
+                        SetGrab(target, 1);
+                    }
+                    PressPost(target, auto_open);
+                }
+            }
+        } else if (state.hide_timer != nullptr && state.hide_button == button) {
+            redraw = false;
+            KillHideTimer();
+            if (Valid(target)) {
+                MenuSelect(target, 1, nullptr, 0, 0, 0, 1);
+            }
+        }
+    }
+    if (redraw && Valid(button) && Int(button, uiattr::k_DisplayFlags) != part_before) {
+        push_button::Redraw(button);
+    }
+    bool out = over;
+    if ((answer == 0 || skipped) && on_button &&
+        (Int(button, uiattr::kClickOpen) != 0 || Int(button, uiattr::kMenuOpen) != 0) &&
+        !(Split(button) && InMainPart(button, lx, ly))) {
+        out = true;
+    }
+    if (!out && (!on_button || answer == 1)) {
+        state.double_click = false;
+    }
+    *over_out = out ? 1 : 0;
+    return 0;
+}
+
+int PostedRelease(DBHandle button, int sx, int sy, int* taken) {
+    *taken = 0;
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    state.drag_armed = DB_NULL_HANDLE;
+    if (Int(button, k_CascadeStatus) == 2) {
+        *taken = 1;
+        Set(button, k_CascadeStatus, 0);
+        return 0;
+    }
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE) {
+        return -1;
+    }
+    int inside = 0;
+    int over = 0;
+    if (_ui_krn_do_operation_v(menu, kMenuPointerTrackOp, sx, sy, &inside, &over, 0) == -1) {
+        return -1;
+    }
+    *taken = inside;
+    if (inside == 0) {
+        return 0;
+    }
+    if (over != 0) {
+        return CompletePost(button, 1);
+    }
+    if (CompletePost(button, 0) == -1) {
+        return -1;
+    }
+    return Close(button, 1) == -1 ? -1 : 0;
+}
+
+int CloseEvent(DBHandle button, int dismissed, int sx, int sy) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    DBHandle target = DB_NULL_HANDLE;
+    if (dismissed != 0) {
+        HoverTarget(button, &target, 1, sx, sy);
+    }
+    int result = 0;
+    if (target == button) {
+        Set(button, k_CascadeAllowReplay, 0);
+    } else {
+        result = Close(button, 1);
+        if (Valid(button)) {
+            Set(button, k_CascadeAllowReplay, result == 1 ? 1 : 0);
+        }
+    }
+    if (!Valid(button)) {
+        return result;
+    }
+    if (Int(button, k_CascadeButtonPressed) == 0) {
+        state.drag_armed = DB_NULL_HANDLE;
+    }
+    if (dismissed != 0 && state.double_click) {
+        state.double_click = false;
+        _ui_krn_callback_with_data(button, UI_LBUTTON_DBLCLK_ACTION, 0);
+    } else if (Valid(target) && target != button) {
+        if (_ui_get_popup_autoclose() != 0) {
+            SetGrab(target, 1);
+        }
+        PressPost(target, 1);
+    }
+    return result;
+}
+
+bool OnActiveMenu(int sx, int sy) {
+    const DBHandle* menus = nullptr;
+    const int count = _ui_get_active_menus(&menus);
+    for (int i = 0; i < count; ++i) {
+        const menu_pane::Parts* parts = Valid(menus[i]) ? menu_pane::PartsOf(menus[i]) : nullptr;
+        const uiNativeWindow* window = parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
+        if (window != nullptr && sx >= window->x && sy >= window->y && sx < window->x + window->width &&
+            sy < window->y + window->height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DragOver(DBHandle button, int sx, int sy) {
+    if (state.hide_timer != nullptr && state.hide_button == button && OnActiveMenu(sx, sy)) {
+        KillHideTimer();
+    }
+}
+
+void GrabRemoved(DBHandle) {
+    state.drag_armed = DB_NULL_HANDLE;
+}
+
+int GalleryArm(DBHandle button, int x, int y, uint32_t time) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    int lx = 0;
+    int ly = 0;
+    const bool inside = OnButton(button, x, y, &lx, &ly);
+    const bool twice = DoubleClick(button, time) && inside &&
+                       _ui_krn_action_is_set(button, UI_LBUTTON_DBLCLK_ACTION) == 1;
+    state.last_pressed = DB_NULL_HANDLE;
+    state.press_time = 0;
+    if (twice) {
+        state.double_click = true;
+        return CloseEvent(button, 1, x, y);
+    }
+    return 0;
+}
+
+// --- the queued actions while a button holds the grab
+
+// A component inside the button's posted menu: the walk up its logical parents meets the menu before
+// the button (a popup shown over the button itself is not inside it).
+bool InsideMenuOf(DBHandle component, DBHandle button) {
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE || !PostedFrom(button)) {
+        return false;
+    }
+    int depth = 0;
+    for (DBHandle at = component; Valid(at) && depth < 256; at = _ui_krn_logical_parent(at), ++depth) {
+        if (at == menu) {
+            return true;
+        }
+        if (at == button) {
+            return false;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+std::vector<DBHandle> holders;
+
+int QueueNotification(void*) {
+    DBHandle component = DB_NULL_HANDLE;
+    int action = 0;
+    if (_ui_krn_queued_dialog_action(&component, &action) != 1) {
+        return 1;
+    }
+    const std::vector<DBHandle> held = holders;
+    for (const DBHandle button : held) {
+        if (!Valid(button) || Int(button, uiattr::k_Closing) != 0 || !InsideMenuOf(component, button) ||
+            !menu_pane::ActionDismissesMenus(component, action)) {
+            continue;
+        }
+        if (Close(button, 1) == 1 && Valid(button)) {
+            SetGrab(button, 0);
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+void WatchQueue(DBHandle button, int on) {
+    const auto at = std::find(holders.begin(), holders.end(), button);
+    if (on != 0) {
+        if (at == holders.end()) {
+            if (holders.empty()) {
+                aq_add_notification(QueueNotification, nullptr);
+            }
+            holders.push_back(button);
+        }
+        return;
+    }
+    if (at != holders.end()) {
+        holders.erase(at);
+        if (holders.empty()) {
+            aq_remove_notification(QueueNotification);
+        }
+    }
+}
+
+// --- focus
+
+int FocusMoved(DBHandle button, int in) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    const bool keyboard = _ui_krn_accepts_keyboard_input(button) == 1;
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    const DBHandle focus = dialog != DB_NULL_HANDLE ? _ui_krn_get_focus(dialog) : DB_NULL_HANDLE;
+    if (in != 0) {
+        if (!keyboard && DBHandle(uint32_t(Int(button, uiattr::k_FocusItem))) == DB_NULL_HANDLE && Valid(focus) &&
+            focus != button) {
+            Set(button, uiattr::k_FocusItem, intptr_t(focus));
+        }
+        _ui_focus_in(button);
+    } else if (keyboard) {
+        if (state.hover_opened == button) {
+            ForgetHoverOpened();
+        }
+        _ui_focus_out(button);
+    } else if (focus == button) {
+        _ui_clear_pending_focus();
+        _ui_cancel_focus_out(_ui_krn_get_device(button));
+    }
+    if (!Valid(button)) {
+        return 0;
+    }
+    const DBHandle device = _ui_krn_get_device(button);
+    if ((Int(device, uiattr::k_DisplayFlags) & 0xC) != 0 || _ui_krn_in_popup(button) == 1) {
+        return 1;
+    }
+    return RedrawDecision(button, 3);
 }
 
 } // namespace cascade_button

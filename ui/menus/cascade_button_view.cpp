@@ -5,25 +5,31 @@
 
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
+#include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/events.h"
 #include "ui/native/paint.h"
 #include "ui/native/text/composite_label.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace cascade_button {
 namespace {
@@ -338,22 +344,28 @@ uiRect ArrowStrip(DBHandle button, int width, int height) {
     return uiRect{width - size, 0, size, height};
 }
 
-void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint32_t pointer) {
-    const Look look = LookOf(button, focus, pointer);
+int DrawnMainPart(DBHandle button) {
+    return InMenu(button) ? MainPart(button) : Drawn(button, MainPart(button));
+}
+
+// The main part's state for a look; a state the look does not draw for the part falls back to Normal.
+int DrawnState(DBHandle button, int part, const Look& look) {
+    const int state = MainState(button, part, look);
+    return _ui_style_has_part(StyleOf(button), part, state) == 1 ? state : kNormal;
+}
+
+void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look) {
+    const uint32_t focus = look.focus;
     uiCompositeLabel label{};
     uint32_t flags = FillLabel(button, &label, false, look.highlight);
-    const int part = InMenu(button) ? MainPart(button) : Drawn(button, MainPart(button));
+    const int part = DrawnMainPart(button);
     int margins_part = part;
     if (Int(button, uiattr::kButtonStyle) == kFlatStyle) {
         margins_part = part == kToggleButtonPart ? kToolButtonPart : margins_part;
     }
     label.format.style_part = part;
     Margins(button, margins_part, &label);
-    int state = MainState(button, part, look);
-    // A state the look does not draw for the part falls back to the part's Normal state.
-    if (_ui_style_has_part(StyleOf(button), part, state) != 1) {
-        state = kNormal;
-    }
+    const int state = DrawnState(button, part, look);
     label.format.style_state = state;
     // A one-bit arrow or check image in a menu row takes the row's own colours, not white.
     if (InMenu(button) && label.image != nullptr && label.image_bg == -1) {
@@ -411,22 +423,86 @@ void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint
     }
 }
 
+void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint32_t pointer) {
+    DrawLook(button, gc, width, height, LookOf(button, focus, pointer));
+}
+
+constexpr int kRecordSize = 11;
+
+void Record(DBHandle button, const Look& look, int32_t record[kRecordSize]) {
+    const int32_t values[kRecordSize] = {look.pressed,        look.highlight,      look.activating, look.posted,
+                                         look.set,            look.menu_sensitive, look.sensitive,  look.display,
+                                         int32_t(look.focus), int32_t(look.pointer), Int(button, uiattr::k_BoldShadow)};
+    std::copy(values, values + kRecordSize, record);
+}
+
+Look FromRecord(const std::vector<int32_t>& record) {
+    Look look;
+    look.pressed = record[0] != 0;
+    look.highlight = record[1] != 0;
+    look.activating = record[2] != 0;
+    look.posted = record[3] != 0;
+    look.set = record[4] != 0;
+    look.menu_sensitive = record[5] != 0;
+    look.sensitive = record[6] != 0;
+    look.display = record[7];
+    look.focus = uint32_t(record[8]);
+    look.pointer = record.size() > 9 ? uint32_t(record[9]) : 0;
+    return look;
+}
+
+// The time the style gives the change from one look to the other: the main part's, else the arrow's.
+int FadeTime(DBHandle button, const Look& before, const Look& look) {
+    const int style = StyleOf(button);
+    const int part = DrawnMainPart(button);
+    const int from = DrawnState(button, part, before);
+    const int to = DrawnState(button, part, look);
+    int duration = _ui_style_transition_time(style, part, from, part, to);
+    if (duration < 1 && !InMenu(button) && Int(button, k_CascadeArrowSize) > 0 && SeparateArrow(button) &&
+        Int(button, uiattr::kAllowActivate) != 0) {
+        const int arrow = Drawn(button, ArrowPartFor(button));
+        duration = _ui_style_transition_time(style, arrow, ArrowState(button, part, from, before), arrow,
+                                             ArrowState(button, part, to, look));
+    }
+    return duration;
+}
+
 void Repaint(View* view) {
     if (view != nullptr) {
         _ui_view_invalidate(view, nullptr);
     }
 }
 
+// A change of look the style times cross-fades from the look drawn last.
 void Paint(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
     const uint32_t focus = _ui_view_get_focus() == view ? 2 : 0;
-    Draw(button, gc, view->width, view->height, focus, view->pointer);
     const Look look = LookOf(button, focus, view->pointer);
-    const int32_t record[11] = {look.pressed,        look.highlight, look.activating, look.posted,
-                                look.set,            look.menu_sensitive, look.sensitive, look.display,
-                                int32_t(look.focus), int32_t(look.pointer), Int(button, uiattr::k_BoldShadow)};
-    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(record), 11);
+    int32_t record[kRecordSize];
+    Record(button, look, record);
+    const std::vector<int32_t> stored = menu_pane::IntArray(button, uiattr::k_StyleStates);
+    const bool changed = stored.size() > 9 && stored[0] != -1 &&
+                         !std::equal(record, record + std::min<size_t>(kRecordSize, stored.size()), stored.begin());
+    const Look before = changed ? FromRecord(stored) : look;
+    const int duration = changed ? FadeTime(button, before, look) : 0;
+    const uiRect area{0, 0, view->width, view->height};
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration >= 1 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            DrawLook(button, old_gc, view->width, view->height, before);
+        }
+        DrawLook(button, new_gc, view->width, view->height, look);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else {
+        DrawLook(button, gc, view->width, view->height, look);
+    }
+    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(record), kRecordSize);
+    _ui_krn_child_overlap_notify(button, 0);
 }
 
 int Enter(uiView* base, uiEvent* event) {
@@ -440,6 +516,7 @@ int Enter(uiView* base, uiEvent* event) {
 
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
+    _ui_help_bubble_event(uint32_t(view->component), UI_HELP_LEAVE);
     view->pointer &= ~push_button::kInside;
     if (Hover(view->component, 0, -1, -1) != 0) {
         Repaint(view);
@@ -447,17 +524,34 @@ int Leave(uiView* base, uiEvent*) {
     return 0;
 }
 
+// The event's point on the screen.
+void ScreenPoint(DBHandle button, const uiEvent* event, int* sx, int* sy) {
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    ScreenRect(button, &bx, &by, &bw, &bh);
+    *sx = bx + event->x;
+    *sy = by + event->y;
+}
+
 int Motion(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
-    if (Split(button) && !InMenu(button)) {
-        const uiRect strip = ArrowStrip(button, view->width, view->height);
-        const bool on_arrow = event->x >= strip.x && event->y >= strip.y;
-        const int part = on_arrow ? 7 : 1;
-        if (Int(button, uiattr::k_DisplayFlags) != part) {
-            Set(button, uiattr::k_DisplayFlags, part);
+    if (_ui_view_get_grab() == view) {
+        int sx = 0;
+        int sy = 0;
+        ScreenPoint(button, event, &sx, &sy);
+        int over = 0;
+        if (Move(button, sx, sy, &over) == 1) {
+            view->pointer &= ~(push_button::kInside | push_button::kPressed);
             Repaint(view);
         }
+        return 0;
+    }
+    _ui_help_bubble_event(uint32_t(button), UI_HELP_MOVE);
+    if (!InMenu(button) && TriggerHighlight(button, event->x, event->y) != 0) {
+        Repaint(view);
     }
     if (Int(button, k_CascadeButtonPressed) != 0) {
         const bool inside = event->x >= 0 && event->y >= 0 && event->x < view->width && event->y < view->height;
@@ -472,9 +566,32 @@ int Motion(uiView* base, uiEvent* event) {
 int PressHandler(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
-    if (_ui_view_get_grab() == view && PostedFrom(button)) {
-        // A press while the menu is open: inside the menu it is the menu's, elsewhere it closes.
-        Close(button, 1);
+    if (_ui_view_get_grab() == view) {
+        // A press while the menu is open: over the menu it is the menu's, elsewhere it dismisses.
+        int sx = 0;
+        int sy = 0;
+        ScreenPoint(button, event, &sx, &sy);
+        const DBHandle under = _ui_view_component_at_screen_point(sx, sy);
+        GrabbedPress(button, under, sx, sy, event->time);
+        int over = 0;
+        Move(button, sx, sy, &over);
+        if (over == 0 && Valid(button)) {
+            const uiEvent press = *event;
+            Set(button, k_CascadeAllowReplay, 1);
+            CloseEvent(button, 1, sx, sy);
+            if (Valid(button) && Int(button, k_CascadeAllowReplay) != 0 &&
+                Int(button, uiattr::kReplayDismissEvent) != 0 && under == DB_NULL_HANDLE) {
+                if (_ui_view_get_grab() == view) {
+                    _ui_view_set_grab(view, 0);
+                }
+                menu_pane::ReplayPress(&press, sx, sy);
+            }
+        } else if (over != 0 && _ui_view_get_grab() != view) {
+            GrabRemoved(button);
+        }
+        return 0;
+    }
+    if (PostedFrom(button)) {
         return 0;
     }
     if (Int(button, uiattr::kSensitive) == 1 || Int(button, uiattr::kCascadeSensitive) == 1) {
@@ -485,7 +602,31 @@ int PressHandler(uiView* base, uiEvent* event) {
     }
     view->pointer |= push_button::kPressed;
     Press(button, event->x, event->y, event->time);
+    _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
     Repaint(view);
+    return 0;
+}
+
+int OtherPress(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    if (_ui_view_get_grab() != view) {
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
+        return 0;
+    }
+    int sx = 0;
+    int sy = 0;
+    ScreenPoint(button, event, &sx, &sy);
+    if (event->type == UI_EVENT_BUTTON3_PRESS) {
+        int over = 0;
+        Move(button, sx, sy, &over);
+        if (over != 0 || _ui_view_component_at_screen_point(sx, sy) != DB_NULL_HANDLE) {
+            return 0;
+        }
+    }
+    if (PostedFrom(button)) {
+        CloseEvent(button, 0, sx, sy);
+    }
     return 0;
 }
 
@@ -495,6 +636,11 @@ int ReleaseHandler(uiView* base, uiEvent* event) {
     view->pointer &= ~push_button::kPressed;
     if (PostedFrom(button)) {
         Release(button, -1, -1);
+        int sx = 0;
+        int sy = 0;
+        ScreenPoint(button, event, &sx, &sy);
+        int taken = 0;
+        PostedRelease(button, sx, sy, &taken);
         return 0;
     }
     Release(button, event->x, event->y);
@@ -507,20 +653,18 @@ int ReleaseHandler(uiView* base, uiEvent* event) {
 
 int GrabLost(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
-    if (PostedFrom(view->component)) {
-        Close(view->component, 1);
+    const DBHandle menu = Menu(view->component);
+    if (PostedFrom(view->component) && !(menu != DB_NULL_HANDLE && menu_pane::IsGallery(menu))) {
+        CloseEvent(view->component, 0, -1, -1);
     }
     return 0;
 }
 
 int FocusChange(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
-    if (event->type == UI_EVENT_FOCUS_IN) {
-        _ui_focus_in(view->component);
-    } else {
-        _ui_focus_out(view->component);
+    if (FocusMoved(view->component, event->type == UI_EVENT_FOCUS_IN ? 1 : 0) != 0) {
+        Repaint(view);
     }
-    Repaint(view);
     return 0;
 }
 
@@ -568,6 +712,23 @@ int MainPart(DBHandle button) {
         return own;
     }
     return flat ? kToolButtonPart : kToggleButtonPart;
+}
+
+int RedrawDecision(DBHandle button, int state) {
+    if (InMenu(button)) {
+        return 1;
+    }
+    const bool sensitive = Int(button, uiattr::kSensitive) != 0;
+    const bool menu = MenuSensitivity(button) != 0;
+    if (sensitive && _ui_style_has_part(StyleOf(button), MainPart(button), state) == 1) {
+        return 1;
+    }
+    if (!menu) {
+        return 0;
+    }
+    const int arrow = ArrowPart(button);
+    const int swapped = state == 1 ? 7 : state == 7 ? 1 : state;
+    return arrow >= 0 && _ui_style_has_part(StyleOf(button), arrow, swapped) == 1 ? 1 : 0;
 }
 
 int ArrowPart(DBHandle button) {
@@ -672,6 +833,8 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_BUTTON1_MOTION, Motion);
     handler(UI_EVENT_BUTTON1_PRESS, PressHandler);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseHandler);
+    handler(UI_EVENT_BUTTON2_PRESS, OtherPress);
+    handler(UI_EVENT_BUTTON3_PRESS, OtherPress);
     handler(UI_EVENT_GRAB_LOST, GrabLost);
     handler(UI_EVENT_FOCUS_IN, FocusChange);
     handler(UI_EVENT_FOCUS_OUT, FocusChange);
@@ -681,11 +844,96 @@ int CreateParts(DBHandle button) {
 
 void DestroyParts(DBHandle button) {
     SetGrab(button, 0);
+    if (View* view = push_button::ViewOf(button); view != nullptr) {
+        _ui_gfx_transition_stop(view, 0);
+    }
     push_button::DestroyParts(button);
 }
 
 void AttributeChanged(DBHandle button, int attribute) {
     push_button::AttributeChanged(button, attribute);
+}
+
+namespace {
+
+// The buttons with a gallery menu that hold the grab; the last one is watched.
+std::vector<DBHandle> galleries;
+// Set while the watched button lets its own grab go, which is no loss.
+bool letting_go = false;
+
+void StopWatching(DBHandle button) {
+    const auto at = std::find(galleries.begin(), galleries.end(), button);
+    if (at == galleries.end()) {
+        return;
+    }
+    galleries.erase(at);
+    if (galleries.empty()) {
+        _uint_event_filter_pop(GalleryFilterEvent, nullptr);
+    }
+}
+
+} // namespace
+
+int GalleryFilterEvent(const uiEvent* event, void*) {
+    const uint32_t type = event->type;
+    const bool pointer = type >= UI_EVENT_ENTER && type <= UI_EVENT_BUTTON3_RELEASE;
+    if (galleries.empty() || !(pointer || type == UI_EVENT_KEY_PRESS || type == UI_EVENT_GRAB_LOST)) {
+        return 1;
+    }
+    const DBHandle button = galleries.back();
+    View* view = Valid(button) ? push_button::ViewOf(button) : nullptr;
+    const DBHandle menu = Valid(button) ? Menu(button) : DB_NULL_HANDLE;
+    if (view == nullptr || menu == DB_NULL_HANDLE) {
+        StopWatching(button);
+        return 1;
+    }
+    uiView* const grab = _ui_view_get_grab();
+    if (type == UI_EVENT_GRAB_LOST) {
+        if (!letting_go && PostedFrom(button)) {
+            CloseEvent(button, 0, -1, -1);
+        }
+        return 1;
+    }
+    if (type == UI_EVENT_KEY_PRESS) {
+        if (((event->key >> 16) & 0xFF) == 1 && (grab == nullptr || grab == view)) {
+            CloseEvent(button, 0, -1, -1);
+            return 0;
+        }
+        return 1;
+    }
+    if (event->window == nullptr) {
+        return 1;
+    }
+    const int sx = event->window->x + event->x;
+    const int sy = event->window->y + event->y;
+    const DBHandle under = _ui_view_component_at_screen_point(sx, sy);
+    if (under != DB_NULL_HANDLE && under != button && under != menu && InsideMenuOf(under, button) &&
+        menu_pane::ClassOf(under) != UI_CLASS_LAYOUT && _ui_krn_is_focusable(under) == 1) {
+        _ui_krn_set_focus(under);
+        return 1;
+    }
+    if (OnActiveMenu(sx, sy)) {
+        if (grab == view) {
+            letting_go = true;
+            _ui_view_set_grab(view, 0);
+            letting_go = false;
+            DragOver(button, sx, sy);
+        } else if (grab == nullptr) {
+            DragOver(button, sx, sy);
+            if (type == UI_EVENT_BUTTON1_PRESS) {
+                GalleryArm(button, sx, sy, event->time);
+            }
+        }
+        return 1;
+    }
+    if (grab == nullptr) {
+        if (!menu_pane::Managed(menu)) {
+            StopWatching(button);
+        } else {
+            _ui_view_set_grab(view, 1);
+        }
+    }
+    return 1;
 }
 
 void SetGrab(DBHandle button, int on) {
@@ -696,16 +944,33 @@ void SetGrab(DBHandle button, int on) {
     if (on != 0) {
         view->pointer &= ~(push_button::kInside | push_button::kPressed);
         _ui_view_set_focus(view);
+        if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE && menu_pane::IsGallery(menu) &&
+                                                std::find(galleries.begin(), galleries.end(), button) == galleries.end()) {
+            if (galleries.empty()) {
+                _uint_event_filter_push(GalleryFilterEvent, nullptr);
+            }
+            galleries.push_back(button);
+        }
+        if (Int(button, k_CascadeGalleryGrab) == 0) {
+            WatchQueue(button, 1);
+            Set(button, k_CascadeGalleryGrab, 1);
+        }
         _ui_view_set_grab(view, 1);
         return;
     }
     if (Int(button, k_CascadeButtonPressed) != 0) {
         return;
     }
+    StopWatching(button);
     if (_ui_view_get_grab() == view) {
+        letting_go = true;
         _ui_view_set_grab(view, 0);
+        letting_go = false;
     }
-    Set(button, k_CascadeGalleryGrab, 0);
+    if (Int(button, k_CascadeGalleryGrab) != 0) {
+        WatchQueue(button, 0);
+        Set(button, k_CascadeGalleryGrab, 0);
+    }
 }
 
 int DrawForeground(DBHandle button, void* target, void* paint) {

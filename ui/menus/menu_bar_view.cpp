@@ -6,6 +6,7 @@
 #include "ui/events/desktop_services.h"
 #include "ui/events/help_bubble.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -232,19 +233,59 @@ void StoreLook(DBHandle bar, int index, const Look& look) {
     _ui_attr_modify(bar, uiattr::k_StyleStates, intptr_t(states.data()), int(states.size()));
 }
 
+// The look stored for the item at its last paint; false when none is.
+bool StoredLook(DBHandle bar, int index, Look* look) {
+    int32_t* values = nullptr;
+    const int count = _ui_attr_retrieve(bar, uiattr::k_StyleStates, &values);
+    const int at = index * 6;
+    if (values == nullptr || index < 0 || count < at + 6 || values[at] == -1) {
+        return false;
+    }
+    *look = Look{values[at], values[at + 1], values[at + 2], values[at + 3], values[at + 4], values[at + 5]};
+    return true;
+}
+
+bool SameLook(const Look& a, const Look& b) {
+    return a.selected == b.selected && a.shown == b.shown && a.selectable == b.selectable &&
+           a.inactive == b.inactive && a.bold == b.bold && a.pointer == b.pointer;
+}
+
 void PaintMain(uiView* view, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     const uiRect whole{0, 0, view->width, view->height};
     DrawBackground(view->component, gc, whole, whole);
 }
 
+// A change of look that the style times cross-fades from the look drawn last.
 void PaintItem(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     auto* view = static_cast<ItemView*>(base);
     const DBHandle bar = view->component;
     const Look look = LookOf(bar, view->index, view->pointer);
     const uiRect rect{0, 0, view->width, view->height};
     const uiRect bar_rect{-view->x, -view->y, view->parent != nullptr ? view->parent->width : view->width,
                           view->parent != nullptr ? view->parent->height : view->height};
-    DrawItem(bar, gc, view->index, look, rect, bar_rect);
+    Look before{};
+    int duration = 0;
+    if (StoredLook(bar, view->index, &before) && !SameLook(before, look)) {
+        duration = _ui_style_transition_time(Int(bar, uiattr::k_StyleID), kMenuBarButtonPart, StateOf(before),
+                                             kMenuBarButtonPart, StateOf(look));
+    }
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration > 0 && _ui_gfx_transition_begin(gc, &rect, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            DrawItem(bar, old_gc, view->index, before, rect, bar_rect);
+        }
+        DrawItem(bar, new_gc, view->index, look, rect, bar_rect);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else {
+        DrawItem(bar, gc, view->index, look, rect, bar_rect);
+    }
     StoreLook(bar, view->index, look);
 }
 
@@ -355,6 +396,7 @@ ItemView* MakeItem(DBHandle bar, uiView* main, int index) {
 }
 
 void DestroyItem(ItemView* view) {
+    _ui_gfx_transition_stop(view, 0);
     uiView* base = view;
     _ui_view_destroy(&base);
 }
@@ -480,6 +522,7 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
     for (size_t i = 0; i < record->items.size() && i < layout.items.size(); ++i) {
         const ui_krn_rect& item = layout.items[i];
         const uiRect at{item.x, item.y, item.width, item.height};
+        _ui_gfx_transition_stop(record->items[i], 0);
         _ui_view_set_geometry(record->items[i], &at, 1, 1);
     }
     if (Int(bar, uiattr::kVisible) != 0 && record->main->hidden != 0) {

@@ -376,17 +376,7 @@ int QueueNotification(void*) {
         if (db_key_is_valid(pane) == 0 || Int(pane, k_MenuGalleryGrab) == 0 || !Inside(component, pane)) {
             continue;
         }
-        if (action == UI_SELECT_ACTION && ClassOf(component) == UI_CLASS_CASCADE_BUTTON) {
-            continue;
-        }
-        int dismisses = 0;
-        if (action == UI_NO_ACTION) {
-            dismisses = 1;
-        } else if (_ui_krn_do_operation_v(component, kActionDismissesMenusOp, action, &dismisses) != 0) {
-            dismisses = action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION ||
-                        action == UI_LBUTTON_ACTIVATE_ACTION;
-        }
-        if (dismisses != 0) {
+        if (ActionDismissesMenus(component, action)) {
             Dismiss(pane);
             if (db_key_is_valid(pane) != 0 && Int(pane, uiattr::k_Closing) != 0 && Realized(pane)) {
                 TrackOff(pane);
@@ -919,6 +909,28 @@ void RouteKey(DBHandle pane, uint32_t key) {
     if (consumed != 0 && db_key_is_valid(pane) != 0) {
         CloseWithNotification(pane);
     }
+}
+
+void ReplayPress(const uiEvent* event, int x, int y) {
+    Replay(event, x, y);
+}
+
+bool ActionDismissesMenus(DBHandle component, int action) {
+    if (action == UI_SELECT_ACTION && ClassOf(component) == UI_CLASS_CASCADE_BUTTON) {
+        return false;
+    }
+    if (action == UI_NO_ACTION) {
+        return true;
+    }
+    int dismisses = 0;
+    if (_ui_krn_do_operation_v(component, kActionDismissesMenusOp, action, &dismisses) != 0) {
+        return action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION || action == UI_LBUTTON_ACTIVATE_ACTION;
+    }
+    return dismisses != 0;
+}
+
+bool IsGallery(DBHandle pane) {
+    return Gallery(pane);
 }
 
 } // namespace menu_pane

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct uiEvent;
+
 namespace cascade_button {
 
 // Ids 600 to 775 belong to the class; the kernel keeps their names.
@@ -60,7 +62,35 @@ int ActivateHighlighted(DBHandle button);
 // The pointer events of the view: press (SELECT), release (LBUTTON_DISARM), enter and leave.
 int Press(DBHandle button, int x, int y, uint32_t time);
 int Release(DBHandle button, int x, int y);
+// The results of these three: 1 when the view is to repaint.
 int Hover(DBHandle button, int enter, int x, int y);
+// Motion over a split button: a change of hovered part (1 main, 7 arrow).
+int TriggerHighlight(DBHandle button, int x, int y);
+// Whether the look of the button changes for a state (1 main part hovered, 7 arrow hovered, 3 focused).
+int RedrawDecision(DBHandle button, int state);
+// The focus coming (in) or going: a button without keyboard input remembers the focus it took over;
+// 1 when the view is to repaint.
+int FocusMoved(DBHandle button, int in);
+// HelpText follows the hovered part: CascadeHelpText over the arrow, else DefaultHelpText.
+void SwitchHelp(DBHandle button, int part);
+// While the button holds the grab (screen points): a press with the component under it, motion
+// (*over: the pointer counts as over the menu; 1 when a drag started), the release while the menu is
+// posted (*taken: the menu took it), the close (dismissed: by a press at the point), a drag over the
+// active menus, the grab's loss, and the gallery's press.
+int GrabbedPress(DBHandle button, DBHandle under, int x, int y, uint32_t time);
+int Move(DBHandle button, int x, int y, int* over);
+int PostedRelease(DBHandle button, int x, int y, int* taken);
+int CloseEvent(DBHandle button, int dismissed, int x, int y);
+void DragOver(DBHandle button, int x, int y);
+void GrabRemoved(DBHandle button);
+int GalleryArm(DBHandle button, int x, int y, uint32_t time);
+// The screen point lies on an active menu's window.
+bool OnActiveMenu(int x, int y);
+// The component lies inside the button's menu (through the menu's logical parent).
+bool InsideMenuOf(DBHandle component, DBHandle button);
+// Whether a cascade button under the screen point takes over from this one (click: by a press), and
+// which; 0 or 1.
+int HoverTarget(DBHandle button, DBHandle* target, int click, int x, int y);
 // The pointer lies in the posted menu: a close waiting for this button is called off.
 void KeepPosted(DBHandle button);
 // The timers and records of the module that name the button are dropped.
@@ -70,11 +100,17 @@ bool ShowTimerFor(DBHandle button);
 // Hides the button with a menu that shows nothing; 0 or -1.
 int SetHidden(DBHandle button);
 
+// While the button holds the grab, a queued action of a component inside its menu that dismisses
+// menus closes the menu before it runs.
+void WatchQueue(DBHandle button, int on);
+
 // The native parts and the look.
 int CreateParts(DBHandle button);
 void DestroyParts(DBHandle button);
 void AttributeChanged(DBHandle button, int attribute);
 void SetGrab(DBHandle button, int on);
+// The native event filter while a button with a gallery menu holds the grab.
+int GalleryFilterEvent(const uiEvent* event, void* data);
 int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum);
 // The main part's style part, and the arrow part's (-1 for none).
 int MainPart(DBHandle button);

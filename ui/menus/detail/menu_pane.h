@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+struct uiEvent;
+
 class ui_krn_args;
 struct uiView;
 
@@ -84,6 +86,13 @@ void SetIntArray(DBHandle component, int attribute, const std::vector<int32_t>& 
 void SetRectangle(DBHandle pane, int32_t x, int32_t y, int32_t width, int32_t height);
 void FreeRectangle(DBHandle pane);
 int Message(int level, const char* format, ...);
+// Whether a queued action of a component inside an open menu closes the menu before it runs: never
+// SELECT on a cascade button, always the empty action, else as the component's class answers.
+bool ActionDismissesMenus(DBHandle component, int action);
+// A gallery: GalleryEventHandling set, or a Layout as the first child.
+bool IsGallery(DBHandle pane);
+// Hands a dismissing press at the screen point on to the window under it.
+void ReplayPress(const uiEvent* event, int x, int y);
 
 // Frame margins {left, top, right, bottom} of the style's menu frame (none when not Decorated).
 void FrameMargins(DBHandle pane, int32_t margins[4]);

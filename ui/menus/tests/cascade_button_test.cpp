@@ -7,6 +7,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/settings/display.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -14,11 +15,16 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
+#include "ui/menus/tests/fade_recorder.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +400,248 @@ TEST_F(CascadeButtons, TheItemsMnemonicPostsItsSubMenu) {
     EXPECT_TRUE(Managed("sub")) << "M of \"&More\"";
     EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1);
     EXPECT_TRUE(Managed("ctx"));
+}
+
+// --- the pointer while a posted button holds the grab
+
+// Two buttons side by side, each posting its own menu; c's menu is open. Whether moving onto d or
+// pressing on it hands the open menu over depends on the buttons' AutoOpen and ClickOpen.
+TEST_F(CascadeButtons, AnotherButtonTakesOverTheOpenMenuAsItsOpeningModeSays) {
+    struct Case {
+        const char* opening;
+        bool press;
+        bool c_open;
+        bool d_open;
+    };
+    const Case cases[] = {
+        {"AutoOpen", false, false, true},  // hovering hands over without a press
+        {"AutoOpen", true, false, false},  // a press is a dismissal without ClickOpen
+        {"ClickOpen", false, true, false}, // hovering does nothing
+        {"ClickOpen", true, false, true},  // the press closes c's menu and opens d's
+        {"MenuOpen", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opening) + (c.press ? " press" : " move"));
+        const std::string opening = c.opening;
+        Create("(CascadeButton c) (CascadeButton d)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (d.Label \"Other\") (d.PopupMenu \"ctx\") (c." + opening +
+                   " 1) (d." + opening + " 1) (.Layout (Grid (Rows 1) (Cols 1 1) c d))");
+        Watch("c", {UI_CLOSE_ACTION});
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("d"), &x, &y));
+        win::test::mouse_move(x, y);
+        ui_testing::run_until_idle();
+        if (c.press) {
+            win::test::mouse_press(win::test::MouseButton::left, x, y);
+            ui_testing::run_until_idle();
+            win::test::mouse_release(win::test::MouseButton::left, x, y);
+            ui_testing::run_until_idle();
+        }
+        EXPECT_EQ(Managed("sub"), c.c_open);
+        EXPECT_EQ(Managed("ctx"), c.d_open);
+        EXPECT_EQ(Take(), c.c_open ? std::vector<std::string>{} : std::vector<std::string>{"c CLOSE"});
+        if (Managed("ctx")) {
+            EXPECT_EQ(_ui_krn_logical_parent(C("ctx")), C("d")) << "posted from d";
+            ASSERT_TRUE(ui_testing::click(C("d")));
+        }
+        if (Managed("sub")) {
+            ASSERT_TRUE(ui_testing::click(C("c")));
+        }
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+        fired.clear();
+    }
+}
+
+TEST_F(CascadeButtons, APressAndReleaseOnAnItemOfThePostedMenuActivatesIt) {
+    CreatePlain();
+    Watch("c", {UI_CLOSE_ACTION});
+    Watch("two", {UI_ACTIVATE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    ASSERT_TRUE(ui_testing::click(C("two")));
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub"));
+    const std::vector<std::string> log = Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "two ACTIVATE"), 1) << ::testing::PrintToString(log);
+}
+
+// An action queued while c's menu is open closes the menu first when it belongs to a component inside
+// the menu and dismisses menus.
+TEST_F(CascadeButtons, AQueuedActionInsideTheOpenMenuClosesItFirst) {
+    struct Case {
+        const char* component;
+        int action;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"one", UI_ACTIVATE_ACTION, true},
+        {"one", UI_SELECT_ACTION, true},
+        {"one", UI_ENTER_ACTION, false},
+        {"deeper", UI_SELECT_ACTION, false}, // a cascade item's SELECT keeps the menus
+        {"p", UI_ACTIVATE_ACTION, false},    // outside the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + " " + _ui_action_short_name(c.action));
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               "(PushButton one) (CascadeButton deeper)", "(one.Label \"One\") (deeper.Label \"Deeper\") (deeper.PopupMenu \"ctx\")");
+        Watch("c", {UI_CLOSE_ACTION});
+        Watch(c.component, {c.action});
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        ASSERT_EQ(Take(), std::vector<std::string>{});
+        ASSERT_EQ(_ui_krn_push_action_simple(C(c.component), c.action), 0);
+        const std::string ran = std::string(c.component) + " " + _ui_action_short_name(c.action);
+        EXPECT_EQ(Take(), c.closes ? (std::vector<std::string>{"c CLOSE", ran}) : std::vector<std::string>{ran});
+        EXPECT_EQ(Managed("sub"), !c.closes);
+        if (Managed("sub")) {
+            ASSERT_TRUE(ui_testing::click(C("c")));
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+        fired.clear();
+    }
+}
+
+// A gallery menu lets the pointer work in it: over an item the button keeps the grab, elsewhere over
+// the menu it lets the grab go, and Escape closes the menu.
+TEST_F(CascadeButtons, AGalleryMenuTakesThePointerAndEscapeClosesIt) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    Watch("c", {UI_CLOSE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    uiView* const view = push_button::ViewOf(C("c"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(_ui_view_get_grab(), view) << "posted, the button holds the grab";
+    int ox = 0;
+    int oy = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("one"), &ox, &oy));
+    win::test::mouse_move(ox, oy);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), view) << "over an item of the gallery the grab stays";
+    const uiNativeWindow* menu = Window("sub");
+    ASSERT_NE(menu, nullptr);
+    win::test::mouse_move(menu->x + 1, menu->y + 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), nullptr) << "over the gallery's own frame";
+    EXPECT_TRUE(Managed("sub"));
+    ui_testing::key(0x1B);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
+}
+
+// A split button's arrow part moves below the label when LabelAlignment becomes UI_TOP once managed:
+// only a Resizeable button takes the new size.
+TEST_F(CascadeButtons, AResizeableButtonTakesItsNewSizeOnceManaged) {
+    for (const int resizeable : {0, 1}) {
+        SCOPED_TRACE(resizeable);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.Resizeable " +
+                   std::to_string(resizeable) + ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        const int width = Int("c", uiattr::k_Width);
+        const int height = Int("c", uiattr::k_Height);
+        ASSERT_EQ(_ui_krn_class_modify(C("c"), uiattr::kLabelAlignment, cascade_button::kTop, 0), 0);
+        ui_testing::run_until_idle();
+        const ui_krn_size wanted = SizeOf("c");
+        ASSERT_GT(wanted.height, height) << "the arrow part lies below the label";
+        if (resizeable != 0) {
+            EXPECT_EQ(Int("c", uiattr::k_Height), wanted.height);
+            EXPECT_EQ(Int("c", uiattr::k_MinHeight), wanted.height);
+            EXPECT_EQ(Int("c", uiattr::k_InitWidth), wanted.width);
+        } else {
+            EXPECT_EQ(Int("c", uiattr::k_Width), width);
+            EXPECT_EQ(Int("c", uiattr::k_Height), height);
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// Posting its menu changes the button's look to pressed; with a time from the style the change
+// cross-fades over that time, without one it shows at once. The fades' animations come to the test
+// instead of a timer.
+TEST_F(CascadeButtons, AChangeOfLookTheStyleTimesCrossFades) {
+    for (const int ms : {0, 150}) {
+        SCOPED_TRACE(ms);
+        CreatePlain();
+        {
+            FadeRecorder fades(Int("c", uiattr::k_StyleID), ms);
+            ASSERT_TRUE(fades.valid());
+            const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+            const win::test::Image before = Picture();
+            ASSERT_TRUE(ui_testing::click(C("c")));
+            ui_testing::run_until_idle();
+            ASSERT_TRUE(Managed("sub"));
+            EXPECT_NE(Picture(), before);
+            if (ms == 0) {
+                EXPECT_TRUE(fades.durations.empty()) << "the pressed look at once";
+            } else {
+                EXPECT_EQ(fades.durations, std::vector<int>{ms}) << "one fade over the style's time";
+                EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+            }
+            fades.Finish();
+            ui_testing::run_until_idle();
+            EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// A button that takes no keyboard input remembers the component that had the focus when the focus
+// comes to its view, so that the focus can go back there; one that takes keys remembers nothing.
+TEST_F(CascadeButtons, AButtonWithoutKeyboardInputRemembersTheFocusItTookOver) {
+    for (const int keyboard : {0, 1}) {
+        SCOPED_TRACE(keyboard);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.KeyboardInput " + std::to_string(keyboard) +
+                   ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        ASSERT_EQ(_ui_krn_set_focus(C("p")), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_krn_get_focus(C("p")), C("p"));
+        _ui_view_set_focus(push_button::ViewOf(C("c")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(DBHandle(uint32_t(Int("c", uiattr::k_FocusItem))), keyboard != 0 ? DB_NULL_HANDLE : C("p"));
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// Over a split button the help text follows the part under the pointer.
+TEST_F(CascadeButtons, TheHelpTextFollowsThePartOfASplitButtonUnderThePointer) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.HelpText \"Run it\")"
+           " (c.CascadeHelpText \"Pick one\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    const int width = Int("c", uiattr::k_Width);
+    const int arrow = Int("c", cascade_button::k_CascadeArrowSize);
+    ASSERT_GT(arrow, 0);
+    struct Step {
+        int x;
+        int part;
+        const char16_t* help;
+    };
+    const Step steps[] = {{3, 1, u"Run it"}, {width - arrow / 2, 7, u"Pick one"}, {4, 1, u"Run it"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.x);
+        ASSERT_TRUE(ui_testing::move_at(C("c"), step.x, 3));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int("c", uiattr::k_DisplayFlags), step.part);
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("c"), uiattr::kHelpText));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(std::u16string(help), step.help);
+    }
 }
 
 // --- the split button, its size and parts

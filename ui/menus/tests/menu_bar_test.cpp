@@ -14,6 +14,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/tests/fade_recorder.h"
 #include "ui/native/views.h"
 #include "platform/win/input.h"
 
@@ -647,6 +648,35 @@ TEST_F(MenuBarInput, TheDisplayTextOfATitleIsItsLabelAndItsHelp) {
         }
         freemem(label);
         freemem(help);
+    }
+}
+
+// Opening a title's menu changes the title's look: with a time from the style it cross-fades over
+// that time, without one it changes at once.
+TEST_F(MenuBars, AChangeOfATitlesLookTheStyleTimesCrossFades) {
+    for (const int ms : {0, 150}) {
+        SCOPED_TRACE(ms);
+        Create();
+        ui_testing::run_until_idle();
+        {
+            FadeRecorder fades(_ui_attr_retrieve_int(Bar(), uiattr::k_StyleID), ms);
+            ASSERT_TRUE(fades.valid());
+            ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "Edit"), 0);
+            ui_testing::run_until_idle();
+            if (ms == 0) {
+                EXPECT_TRUE(fades.durations.empty());
+            } else {
+                EXPECT_EQ(fades.durations, std::vector<int>{ms}) << "the opened title fades in";
+            }
+            EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+            ui_testing::run_until_idle();
+            fades.Finish();
+            ui_testing::run_until_idle();
+            EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        }
+        ui_testing::destroy_device(device);
+        device.clear();
+        ui_testing::run_until_idle();
     }
 }
 
