@@ -354,6 +354,10 @@ int PartFont(void*, const int32_t*, int part, DBHandle* out) {
         if (_uint_theme_font(theme, dc.get(), p->part, _ui_theme_state(p->states, 0), TMT_FONT, &lf) == 0) {
             if (win::Hfont made = win::CreateFontIndirectW(&lf); made != nullptr) {
                 const DBHandle font = _ui_font_from_native(made);
+                // A font that already has its native object does not adopt this one.
+                if (font == 0 || _ui_font_native_handle(font) != made) {
+                    win::DeleteObject(made);
+                }
                 p->font = font != 0 ? font : kNoFont;
             }
         }
