@@ -1,6 +1,7 @@
 // Components' styles in a started toolkit: a `Style` that names no file, and the font of a style part for the
 // component's style and `_Font`; what style 0 hands the toolkit.
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -145,6 +148,39 @@ TEST(StartedToolkit, StyleZerosFontsAndColoursBecomeTheToolkits) {
     pixels[28] = saved_pixels[0];
     pixels[29] = saved_pixels[1];
     pixels[36] = saved_pixels[2];
+}
+
+// A user's style file brings its own scheme and fonts; colours it leaves out stay as they are shown.
+TEST(StartedToolkit, AUserStylesSchemeAndFontsBecomeTheToolkits) {
+    ASSERT_TRUE(ui_testing::start());
+    const std::string path = ::testing::TempDir() + "lettered.sdf";
+    std::ofstream(path) << "Name = Lettered File\nWindowBackground = 10 20 30\nMenuFont = dejavu serif, 14\n"
+                           "[PushButton]\nFGColor = Red\n";
+    const char* scheme = nullptr;
+    _ui_get_scheme_name(&scheme);
+    const std::string saved_scheme = scheme != nullptr ? scheme : "Standard";
+    const DBHandle saved_menu = _ui_krn_font_by_index(1);
+    const auto rgb = [](int index) { return _ui_color_pixel_to_rgb(_ui_krn_color_by_index(index)) & 0xFFFFFF; };
+    const int32_t text = rgb(21);
+
+    _ui_style_set_user_file(path.c_str());
+    Errors([] { ASSERT_EQ(_ui_style_init(5), 0); });
+    EXPECT_STREQ(_ui_style_name(0), "Lettered File");
+    _ui_get_scheme_name(&scheme);
+    EXPECT_STREQ(scheme, "Lettered File");
+    EXPECT_EQ(rgb(20), 0x1E140A);
+    EXPECT_EQ(rgb(21), text);
+    DBHandle family = DB_NULL_HANDLE;
+    double size = 0;
+    ASSERT_EQ(_ui_krn_font_get_info(_ui_krn_font_by_index(1), &family, nullptr, &size, nullptr), 0);
+    EXPECT_STREQ(db_key_name(family), "DejaVu Serif");
+    EXPECT_EQ(size, 14);
+
+    _ui_style_set_user_file("");
+    _ui_set_color_scheme(saved_scheme.c_str());
+    ASSERT_EQ(_ui_style_init(5), 0);
+    _ui_font_set_named(1, saved_menu);
+    std::remove(path.c_str());
 }
 
 } // namespace
