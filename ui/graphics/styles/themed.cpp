@@ -13,6 +13,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/theme.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/native.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -277,9 +278,39 @@ int PartSize(void*, const int32_t*, int part, int32_t* out) {
         size.cx = std::max<int32_t>(size.cx, Scaled(16));
     } else if (part == 124 || part == 133 || part == 134) {
         size.cx = std::max<int32_t>(size.cx, Scaled(part == 124 ? 11 : 15));
+    } else if (part == 205) {
+        // Under composition the compositor draws the buttons at its own size; else the frame's.
+        if (_uint_composition_enabled() != 0) {
+            size = {Scaled(31), Scaled(17)};
+        } else {
+            int32_t button[2] = {};
+            _uint_caption_button_size(5, button);
+            size = {button[0], button[1]};
+        }
+    } else if (part == 214) {
+        // The frame holds its side edges and its bottom edge (the window class's parts 7, 8 and 9).
+        win::Size edge[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            _uint_theme_part_size(theme, dc.get(), 7 + i, 0, nullptr, win::TS_TRUE, &edge[i]);
+        }
+        size.cy += std::max(edge[0].cy, edge[1].cy) + edge[2].cy;
+        size.cx = std::max({size.cx, edge[0].cx + edge[1].cx, edge[2].cx});
     }
     out[0] = Ratio(size.cx);
     out[1] = Ratio(size.cy);
+    int32_t m[4] = {};
+    if (part == 205 && ContentMargins(nullptr, nullptr, 212, m) == 0) {
+        out[0] += m[0] + m[2];
+        out[1] += m[1] + m[3];
+    } else if (part == 212) {
+        if (ContentMargins(nullptr, nullptr, 214, m) == 0) {
+            out[0] = std::max(0, out[0] - m[0] - m[2]);
+        }
+        out[1] = win::GetSystemMetrics(win::SM_CYCAPTION);
+    } else if (part == 214 && ContentMargins(nullptr, nullptr, 214, m) == 0) {
+        out[0] = std::max(out[0], m[0] + m[2]);
+        out[1] = std::max(out[1], m[1] + m[3]);
+    }
     return 0;
 }
 
@@ -903,6 +934,8 @@ void _ui_themed_set_ratio(int ratio) {
     themed_look::g_ratio = ratio;
 }
 
+constexpr win::Uint kCompositionChanged = 0x031E;
+
 int _ui_look_themed_init(const char*, uiStyle* record) {
     if (_uint_theme_is_active() == 0) {
         return -1;
@@ -932,5 +965,10 @@ int _ui_look_themed_init(const char*, uiStyle* record) {
     record->name = themed_look::g_name;
     const int divisor = _ui_get_sys_value(4070);
     themed_look::g_ratio = divisor > 0 ? _ui_get_sys_value(4064) * 256 / divisor : 256;
+    // The caption buttons change size when composition goes on or off.
+    static bool listening = false;
+    if (!listening && _uint_app_window_add_handler(kCompositionChanged, _uint_caption_composition_changed) == 0) {
+        listening = true;
+    }
     return 0;
 }

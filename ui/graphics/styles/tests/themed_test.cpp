@@ -236,6 +236,46 @@ TEST_F(Themed, AnInactiveTitleIsCopiedAtHalfOpacity) {
     fake_theme::calls().composition = true;
 }
 
+// The fake theme answers every part 75 x 23; the title bar's content margins are 1 a side and the
+// frame's sides 6 together. The window system's caption buttons are 23-pixel squares, and it draws no
+// help button.
+TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame) {
+    uiStyle glass{};
+    ASSERT_EQ(_ui_look_glass_init(nullptr, &glass), 0);
+    struct Row {
+        const char* what;
+        const uiStyle* look;
+        int part;
+        bool composition;
+        int32_t width, height;
+    } const rows[] = {
+        {"close button under composition", themed_, 205, true, 31 + 2, 17 + 2},
+        {"close button without it: the frame's", themed_, 205, false, 23 + 2, 23 + 2},
+        {"title bar: less the frame's sides, a caption high", themed_, 212, true, 75 - 6,
+         win::GetSystemMetrics(win::SM_CYCAPTION)},
+        {"frame: its edges beside and below", themed_, 214, true, 75 + 75, 23 + 23 + 23},
+        {"composited minimize", &glass, 202, true, 23, 1},
+        {"composited inactive close", &glass, 222, true, 23, 1},
+        {"composited help", &glass, 206, true, 0, 1},
+    };
+    for (const Row& row : rows) {
+        fake_theme::calls().composition = row.composition;
+        _uint_caption_button_size(-1, nullptr);
+        int32_t size[2] = {};
+        ASSERT_EQ(row.look->part_size(nullptr, nullptr, row.part, size), 0) << row.what;
+        EXPECT_EQ(size[0], row.width) << row.what;
+        EXPECT_EQ(size[1], row.height) << row.what;
+    }
+    fake_theme::calls().composition = true;
+    // The composition-changed handler forgets the sizes and they are read again.
+    _uint_caption_composition_changed(nullptr, 0x031E, 0, 0);
+    int32_t size[2] = {};
+    ASSERT_EQ(_uint_caption_button_size(5, size), 0);
+    EXPECT_EQ(size[0], 23);
+    EXPECT_EQ(_uint_caption_button_size(6, size), -1);
+    _uint_caption_button_size(-1, nullptr);
+}
+
 TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
     struct Row {
         int part;
