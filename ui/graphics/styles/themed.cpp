@@ -147,6 +147,8 @@ void Arrange(int layout, int32_t* m) {
     }
 }
 
+int ContentMargins(void*, const int32_t*, int part, int32_t* out);
+
 int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
     win::Htheme theme = nullptr;
     const uiThemePart* p = StateZero(part, &theme);
@@ -160,8 +162,28 @@ int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
     }
     out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth, out[3] = m.cyBottomHeight;
     Arrange(p->layout, out);
+    if (part == 214 || part == 231) {
+        // A frame's borders are its edges (the window class's parts 7, 8 and 9) and its caption.
+        win::Size own{}, edge[3] = {};
+        _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_TRUE, &own);
+        for (int i = 0; i < 3; ++i) {
+            _uint_theme_part_size(theme, dc.get(), 7 + i, 0, nullptr, win::TS_TRUE, &edge[i]);
+        }
+        win::Margins side[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            _uint_theme_margins(theme, dc.get(), 7 + i, 0, TMT_SIZINGMARGINS, &kReference, &side[i]);
+        }
+        out[0] = std::max<int32_t>(out[0], edge[0].cx);
+        out[1] = own.cy + std::max(side[0].cyTopHeight, side[1].cyTopHeight);
+        out[2] = std::max<int32_t>(out[2], edge[1].cx);
+        out[3] = edge[2].cy + std::max(side[0].cyBottomHeight, side[1].cyBottomHeight);
+    }
     for (int i = 0; i < 4; ++i) {
         out[i] = Ratio(out[i]);
+    }
+    int32_t frame[4] = {};
+    if (ui_style_in(part, {{212, 213}, {229, 230}}) && ContentMargins(nullptr, nullptr, 214, frame) == 0) {
+        out[0] -= frame[0], out[1] -= frame[1], out[2] -= frame[2];
     }
     return 0;
 }

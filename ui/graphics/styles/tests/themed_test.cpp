@@ -276,6 +276,25 @@ TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame
     _uint_caption_button_size(-1, nullptr);
 }
 
+// The fake theme's sizing margins are 2, its content rectangles 3 inside and its parts 75 x 23.
+TEST_F(Themed, TitleBarsAndFramesBorders) {
+    struct Row {
+        const char* what;
+        int part;
+        std::vector<int32_t> borders;
+    } const rows[] = {
+        {"a button's own sizing margins", 0, {2, 2, 2, 2}},
+        {"a title bar less the frame's margins but its bottom", 212, {-1, -1, -1, 2}},
+        {"an inactive maximized one likewise", 230, {-1, -1, -1, 2}},
+        {"a frame: its edges' widths and heights and their margins", 214, {75, 23 + 2, 75, 23 + 2}},
+    };
+    for (const Row& row : rows) {
+        int32_t b[4] = {};
+        ASSERT_EQ(themed_->border_widths(nullptr, nullptr, row.part, b), 0) << row.what;
+        EXPECT_EQ(std::vector<int32_t>(b, b + 4), row.borders) << row.what;
+    }
+}
+
 TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
     struct Row {
         int part;
