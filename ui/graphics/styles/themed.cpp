@@ -858,20 +858,67 @@ int HitTest(void*, const int32_t*, int part, int state, const uiRect* rect, cons
     if (theme == nullptr) {
         return -1;
     }
-    const bool inside = point->x >= rect->x && point->x < rect->x + rect->width && point->y >= rect->y &&
-                        point->y < rect->y + rect->height;
-    if (!inside) {
-        *out = 0;
+    WindowDc dc(r.p);
+    const win::Point at{point->x, point->y};
+    const auto within = [&](const win::Rect& b) {
+        return at.x >= b.left && at.x < b.right && at.y >= b.top && at.y < b.bottom;
+    };
+    const auto hits = [&](int theme_part, int theme_state, const win::Rect& b) {
+        uint16_t code = 0;
+        return _uint_theme_hit_test(theme, dc.get(), theme_part, theme_state, 0, &b, nullptr, at, &code) != 0 ||
+                       code != 0
+                   ? 1
+                   : 0;
+    };
+    win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    const bool balloon = part >= 195 && part <= 198;
+    const bool frame = part == 214 || part == 231;
+    const bool up = part == 195 || part == 196;
+    const bool left_stem = part == 195 || part == 197;
+    win::Size stem{};
+    int stem_state = 0;
+    int32_t margins[4] = {};
+    if (balloon) {
+        // The body leaves room for the stem above (up balloons) or below it.
+        stem_state = _ui_theme_state(r.p->glyph_states, state);
+        if (stem_state == 0) {
+            stem_state = ts;
+        }
+        _uint_theme_part_size(theme, dc.get(), r.p->glyph_part, stem_state, nullptr, win::TS_TRUE, &stem);
+        (up ? box.top : box.bottom) += up ? stem.cy - 1 : -(stem.cy - 1);
+    } else if (frame) {
+        win::Rect strip{};
+        win::AdjustWindowRectEx(&strip, win::WS_CAPTION | win::WS_THICKFRAME, 0, 0);
+        box.bottom = std::min<int32_t>(box.bottom, box.top - strip.top);
+        ContentMargins(nullptr, nullptr, 214, margins);
+    }
+    if (within(box)) {
+        *out = hits(frame ? 30 : r.p->part, ts, box);
         return 0;
     }
-    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
-    uint16_t code = 0;
-    WindowDc dc(r.p);
-    *out = _uint_theme_hit_test(theme, dc.get(), r.p->part, ts, 0, &box, nullptr, {point->x, point->y}, &code) !=
-                       0 ||
-                   code != 0
-               ? 1
-               : 0;
+    *out = 0;
+    if (balloon) {
+        const int32_t x = left_stem ? rect->x + 16 : rect->x + rect->width - 16 - stem.cx;
+        const win::Rect stem_box = up ? win::Rect{x, box.top - stem.cy, x + stem.cx, box.top}
+                                      : win::Rect{x, box.bottom, x + stem.cx, box.bottom + stem.cy};
+        if (within(stem_box)) {
+            *out = hits(r.p->glyph_part, stem_state, stem_box);
+        }
+    } else if (frame) {
+        const int32_t right = rect->x + rect->width, bottom = rect->y + rect->height;
+        const struct {
+            int theme_part;
+            win::Rect edge;
+        } edges[] = {{32, {rect->x, box.bottom, rect->x + margins[0], bottom}},
+                     {34, {right - margins[2], box.bottom, right, bottom}},
+                     {36, {rect->x, bottom - margins[3], right, bottom}}};
+        for (const auto& e : edges) {
+            if (within(e.edge)) {
+                *out = hits(e.theme_part, ts, e.edge);
+                break;
+            }
+        }
+    }
     return 0;
 }
 

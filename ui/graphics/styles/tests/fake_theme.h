@@ -167,8 +167,10 @@ inline win::Hresult Region(win::Htheme, win::Hdc, int, int, const win::Rect*, wi
     *region = nullptr;
     return win::E_FAIL;
 }
-inline win::Hresult HitTest(win::Htheme, win::Hdc, int, int, win::Dword, const win::Rect*, win::Hrgn, win::Point,
-                            uint16_t* code) {
+inline win::Hresult HitTest(win::Htheme, win::Hdc, int part, int state, win::Dword, const win::Rect*, win::Hrgn,
+                            win::Point, uint16_t* code) {
+    calls().last_part = part;
+    calls().last_state = state;
     *code = 1;
     return 0;
 }

@@ -295,6 +295,41 @@ TEST_F(Themed, TitleBarsAndFramesBorders) {
     }
 }
 
+// A balloon's stem and a frame's edges answer for themselves outside the body; the fake theme's stem is
+// 75 x 23 and the frame's margins 3; a framed window's caption strip is 27 high.
+TEST_F(Themed, BalloonStemsAndFrameEdgesAreHitOutsideTheBody) {
+    const uiRect balloon{0, 0, 200, 100};
+    const uiRect frame{0, 0, 300, 200};
+    struct Row {
+        const char* what;
+        int part;
+        const uiRect* rect;
+        int x, y;
+        int hit;
+        int theme_part; // the part the theme was asked with, -1 when not asked
+    } const rows[] = {
+        {"up balloon body", 195, &balloon, 150, 50, 1, 3},
+        {"its stem, 16 in from the left", 195, &balloon, 50, 10, 1, 6},
+        {"beside the stem", 195, &balloon, 150, 10, 0, -1},
+        {"right-hand stem", 196, &balloon, 150, 10, 1, 6},
+        {"down balloon's stem", 197, &balloon, 50, 90, 1, 6},
+        {"above its body's room", 197, &balloon, 150, 90, 0, -1},
+        {"frame caption", 214, &frame, 150, 10, 1, 30},
+        {"left edge", 214, &frame, 1, 100, 1, 32},
+        {"right edge", 231, &frame, 298, 100, 1, 34},
+        {"bottom edge", 214, &frame, 150, 198, 1, 36},
+        {"the interior", 214, &frame, 150, 100, 0, -1},
+    };
+    for (const Row& row : rows) {
+        fake_theme::calls().last_part = -1;
+        const uiPoint at{row.x, row.y};
+        int hit = -1;
+        ASSERT_EQ(themed_->hit_test(nullptr, nullptr, row.part, 0, row.rect, &at, &hit), 0) << row.what;
+        EXPECT_EQ(hit, row.hit) << row.what;
+        EXPECT_EQ(fake_theme::calls().last_part, row.theme_part) << row.what;
+    }
+}
+
 TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
     struct Row {
         int part;
