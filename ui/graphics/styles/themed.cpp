@@ -149,6 +149,34 @@ void Arrange(int layout, int32_t* m) {
 
 int ContentMargins(void*, const int32_t*, int part, int32_t* out);
 
+// A balloon's stem: its theme state and true size, and where it stands on the balloon's rectangle,
+// 16 pixels in from the left (195, 197) or right side, above (195, 196) or below the body, which it
+// overlaps by one pixel.
+struct Stem {
+    int state = 0;
+    win::Size size{};
+};
+Stem BalloonStem(win::Htheme theme, win::Hdc dc, const uiThemePart* p, int state, int theme_state) {
+    Stem stem;
+    stem.state = p->glyph_states[state] != 0 ? p->glyph_states[state] : theme_state;
+    _uint_theme_part_size(theme, dc, p->glyph_part, stem.state, nullptr, win::TS_TRUE, &stem.size);
+    return stem;
+}
+win::Rect StemBox(int part, const win::Rect& rect, const win::Size& size) {
+    const int32_t x = part == 195 || part == 197 ? rect.left + 16 : rect.right - 16 - size.cx;
+    return part == 195 || part == 196 ? win::Rect{x, rect.top, x + size.cx, rect.top + size.cy}
+                                      : win::Rect{x, rect.bottom - size.cy, x + size.cx, rect.bottom};
+}
+void MakeRoomForStem(int part, const win::Size& size, win::Rect* body) {
+    (part == 195 || part == 196 ? body->top : body->bottom) += part == 195 || part == 196 ? size.cy - 1 : 1 - size.cy;
+}
+// The height of the caption strip of a window with a caption and a sizing border.
+int32_t CaptionStrip() {
+    win::Rect strip{};
+    win::AdjustWindowRectEx(&strip, win::WS_CAPTION | win::WS_THICKFRAME, 0, 0);
+    return -strip.top;
+}
+
 int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
     win::Htheme theme = nullptr;
     const uiThemePart* p = StateZero(part, &theme);
@@ -630,6 +658,45 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
         }
         _ui_gfx_and_logical_clip(gc, clip);
     }
+    const win::Rect whole = box;
+    int32_t m[4] = {};
+    Stem stem;
+    if (part == 100 || part == 107 || part == 114 || part == 121) {
+        box.bottom += 1; // both-sided tabs reach over the pane's edge
+    } else if (part >= 195 && part <= 198) {
+        stem = BalloonStem(theme, gc->dc, r.p, state, ts);
+        MakeRoomForStem(part, stem.size, &box);
+    } else if (ui_style_in(part, {{202, 206}, {219, 223}}) && ContentMargins(nullptr, nullptr, 212, m) == 0) {
+        box = {box.left + m[0], box.top + m[1], box.right - m[2], box.bottom - m[3]};
+    } else if ((part == 212 || part == 229) && ContentMargins(nullptr, nullptr, 214, m) == 0) {
+        box = {box.left - m[0], box.top - m[1], box.right + m[2], box.bottom};
+    } else if (part == 214 || part == 231) {
+        ContentMargins(nullptr, nullptr, 214, m);
+        if (clip != nullptr) {
+            win::ExcludeClipRect(gc->dc, box.left + m[0], box.top + m[1], box.right - m[2], box.bottom - m[3]);
+        }
+        // The caption strip with the frame part itself, then the edges with the window's edge parts.
+        const int32_t strip = std::min<int32_t>(box.bottom, box.top + CaptionStrip());
+        const win::Rect caption{box.left, box.top, box.right, strip};
+        const win::Hresult drawn = _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &caption, &caption);
+        const int edge_state = part == 214 && state != 4 ? 1 : 2;
+        const win::Rect edges[3] = {{box.left, strip, box.left + m[0], box.bottom},
+                                    {box.right - m[2], strip, box.right, box.bottom},
+                                    {box.left, box.bottom - m[3], box.right, box.bottom}};
+        for (int i = 0; i < 3; ++i) {
+            if (edges[i].right > edges[i].left && edges[i].bottom > edges[i].top) {
+                _uint_theme_draw_background(theme, gc->dc, 7 + i, edge_state, &edges[i], &edges[i]);
+            }
+        }
+        if (clip != nullptr) {
+            win::SelectClipRgn(gc->dc, saved);
+            if (saved != nullptr) {
+                win::DeleteObject(saved);
+            }
+        }
+        return drawn == 0 ? 0 : -1;
+    }
+    clip_box = box;
     // The cut edge of a split button's piece lies outside the rectangle.
     if (r.p->layout >= 10 && r.p->layout <= 13) {
         win::Margins m;
@@ -649,7 +716,17 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
     }
     if (drawn == 0 && r.p->glyph_part > 0) {
         const int gs = r.p->glyph_states[state] != 0 ? r.p->glyph_states[state] : ts;
-        _uint_theme_draw_background(theme, gc->dc, r.p->glyph_part, gs, &clip_box, &clip_box);
+        win::Rect glyph = clip_box;
+        if (part == 38 || part == 40) {
+            // Sort arrows at their true size, centred at the top.
+            win::Size size{};
+            _uint_theme_part_size(theme, gc->dc, r.p->glyph_part, gs, nullptr, win::TS_TRUE, &size);
+            const int32_t left = box.left + (box.right - box.left - size.cx) / 2;
+            glyph = {left, box.top, left + size.cx, box.top + size.cy};
+        } else if (part >= 195 && part <= 198) {
+            glyph = StemBox(part, whole, stem.size);
+        }
+        _uint_theme_draw_background(theme, gc->dc, r.p->glyph_part, gs, &glyph, &glyph);
     }
     if (clip != nullptr) {
         win::SelectClipRgn(gc->dc, saved);
@@ -870,26 +947,17 @@ int HitTest(void*, const int32_t*, int part, int state, const uiRect* rect, cons
                    ? 1
                    : 0;
     };
-    win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    const win::Rect whole{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Rect box = whole;
     const bool balloon = part >= 195 && part <= 198;
     const bool frame = part == 214 || part == 231;
-    const bool up = part == 195 || part == 196;
-    const bool left_stem = part == 195 || part == 197;
-    win::Size stem{};
-    int stem_state = 0;
+    Stem stem;
     int32_t margins[4] = {};
     if (balloon) {
-        // The body leaves room for the stem above (up balloons) or below it.
-        stem_state = _ui_theme_state(r.p->glyph_states, state);
-        if (stem_state == 0) {
-            stem_state = ts;
-        }
-        _uint_theme_part_size(theme, dc.get(), r.p->glyph_part, stem_state, nullptr, win::TS_TRUE, &stem);
-        (up ? box.top : box.bottom) += up ? stem.cy - 1 : -(stem.cy - 1);
+        stem = BalloonStem(theme, dc.get(), r.p, state, ts);
+        MakeRoomForStem(part, stem.size, &box);
     } else if (frame) {
-        win::Rect strip{};
-        win::AdjustWindowRectEx(&strip, win::WS_CAPTION | win::WS_THICKFRAME, 0, 0);
-        box.bottom = std::min<int32_t>(box.bottom, box.top - strip.top);
+        box.bottom = std::min<int32_t>(box.bottom, box.top + CaptionStrip());
         ContentMargins(nullptr, nullptr, 214, margins);
     }
     if (within(box)) {
@@ -898,11 +966,9 @@ int HitTest(void*, const int32_t*, int part, int state, const uiRect* rect, cons
     }
     *out = 0;
     if (balloon) {
-        const int32_t x = left_stem ? rect->x + 16 : rect->x + rect->width - 16 - stem.cx;
-        const win::Rect stem_box = up ? win::Rect{x, box.top - stem.cy, x + stem.cx, box.top}
-                                      : win::Rect{x, box.bottom, x + stem.cx, box.bottom + stem.cy};
+        const win::Rect stem_box = StemBox(part, whole, stem.size);
         if (within(stem_box)) {
-            *out = hits(r.p->glyph_part, stem_state, stem_box);
+            *out = hits(r.p->glyph_part, stem.state, stem_box);
         }
     } else if (frame) {
         const int32_t right = rect->x + rect->width, bottom = rect->y + rect->height;

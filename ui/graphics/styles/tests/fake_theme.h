@@ -16,7 +16,15 @@ namespace fake_theme {
 
 namespace win = plat::win;
 
+// One background drawn: the theme part, state and rectangle.
+struct Drawn {
+    int part;
+    int state;
+    win::Rect rect;
+};
+
 struct Calls {
+    std::vector<Drawn> drawn;
     int opened = 0;
     int closed = 0;
     int last_part = -1;
@@ -86,6 +94,7 @@ inline win::Hresult DrawBackground(win::Htheme theme, win::Hdc dc, int part, int
                                    const win::Rect*) {
     calls().last_part = part;
     calls().last_state = state;
+    calls().drawn.push_back({part, state, *rect});
     // Tabs are drawn upright, red above blue, so that turned drawings show which way they turned.
     if (reinterpret_cast<Theme*>(theme)->classes == u"TAB") {
         const int middle = (rect->top + rect->bottom) / 2;

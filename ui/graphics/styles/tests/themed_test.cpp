@@ -330,6 +330,40 @@ TEST_F(Themed, BalloonStemsAndFrameEdgesAreHitOutsideTheBody) {
     }
 }
 
+// Where the pieces of balloons, frames, captions, tabs and sort headers are drawn: the fake theme's
+// parts are 75 x 23, the frame's margins 3, the title bar's 1, a framed caption strip 27 high.
+// Rectangles are given as x, y, width, height and drawn ones as left, top, right, bottom.
+TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
+    using D = std::vector<std::vector<int>>; // {theme part, state, left, top, right, bottom}
+    struct Row {
+        const char* what;
+        int part;
+        int state;
+        uiRect rect;
+        D drawn;
+    } const rows[] = {
+        {"up balloon: body below the stem", 195, 0, {0, 0, 200, 100}, {{3, 1, 0, 22, 200, 100}, {6, 1, 16, 0, 91, 23}}},
+        {"down balloon on the right", 198, 0, {0, 0, 200, 100}, {{3, 1, 0, 0, 200, 78}, {6, 4, 109, 77, 184, 100}}},
+        {"active frame", 214, 0, {0, 0, 300, 200},
+         {{1, 1, 0, 0, 300, 27}, {7, 1, 0, 27, 3, 200}, {8, 1, 297, 27, 300, 200}, {9, 1, 0, 197, 300, 200}}},
+        {"disabled frame's edges", 214, 4, {0, 0, 300, 200},
+         {{1, 3, 0, 0, 300, 27}, {7, 2, 0, 27, 3, 200}, {8, 2, 297, 27, 300, 200}, {9, 2, 0, 197, 300, 200}}},
+        {"close button inside the title bar's margins", 205, 0, {0, 0, 40, 30}, {{18, 1, 1, 1, 39, 29}}},
+        {"title bar over the frame's sides and top", 212, 0, {10, 10, 100, 30}, {{1, 1, 7, 7, 113, 40}}},
+        {"both-sided tab a pixel taller", 100, 0, {0, 0, 60, 20}, {{7, 1, 0, 0, 60, 21}}},
+        {"sort arrow centred at the top", 38, 0, {0, 0, 120, 30}, {{1, 4, 0, 0, 120, 30}, {4, 1, 22, 0, 97, 23}}},
+    };
+    for (const Row& row : rows) {
+        fake_theme::calls().drawn.clear();
+        EXPECT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, row.part, row.state, 0, &row.rect, nullptr), 0) << row.what;
+        D drawn;
+        for (const fake_theme::Drawn& d : fake_theme::calls().drawn) {
+            drawn.push_back({d.part, d.state, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom});
+        }
+        EXPECT_EQ(drawn, row.drawn) << row.what;
+    }
+}
+
 TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
     struct Row {
         int part;
