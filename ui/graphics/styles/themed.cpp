@@ -995,13 +995,29 @@ int PartRegion(void*, const int32_t*, int part, int state, const uiRect* rect, w
     if (theme == nullptr) {
         return -1;
     }
-    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    const win::Rect whole{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Rect box = whole;
     win::Hrgn region = nullptr;
     WindowDc dc(r.p);
+    const bool balloon = part >= 195 && part <= 198;
+    Stem stem;
+    if (balloon) {
+        stem = BalloonStem(theme, dc.get(), r.p, state, ts);
+        MakeRoomForStem(part, stem.size, &box);
+    }
     if (_uint_theme_background_region(theme, dc.get(), r.p->part, ts, &box, &region) != 0 || region == nullptr) {
         return -1;
     }
-    win::Hrgn plain = win::CreateRectRgnIndirect(&box);
+    if (balloon) {
+        const win::Rect stem_box = StemBox(part, whole, stem.size);
+        win::Hrgn stem_region = nullptr;
+        if (_uint_theme_background_region(theme, dc.get(), r.p->glyph_part, stem.state, &stem_box, &stem_region) == 0 &&
+            stem_region != nullptr) {
+            win::CombineRgn(region, region, stem_region, win::RGN_OR);
+            win::DeleteObject(stem_region);
+        }
+    }
+    win::Hrgn plain = win::CreateRectRgnIndirect(&whole);
     const bool same = win::EqualRgn(region, plain) != 0;
     win::DeleteObject(plain);
     if (same) {

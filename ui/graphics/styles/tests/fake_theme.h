@@ -172,7 +172,12 @@ inline win::Hresult TextExtent(win::Htheme, win::Hdc, int, int, const char16_t*,
     *extent = {0, 0, 7 * length, 13};
     return 0;
 }
-inline win::Hresult Region(win::Htheme, win::Hdc, int, int, const win::Rect*, win::Hrgn* region) {
+// Balloons have their rectangles as regions; nothing else has one.
+inline win::Hresult Region(win::Htheme theme, win::Hdc, int, int, const win::Rect* rect, win::Hrgn* region) {
+    if (reinterpret_cast<Theme*>(theme)->classes == u"TOOLTIP") {
+        *region = win::CreateRectRgnIndirect(rect);
+        return 0;
+    }
     *region = nullptr;
     return win::E_FAIL;
 }

@@ -364,6 +364,18 @@ TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
     }
 }
 
+TEST_F(Themed, ABalloonsRegionHoldsItsStem) {
+    const uiRect rect{0, 0, 200, 100};
+    win::Hrgn region = nullptr;
+    ASSERT_EQ(themed_->part_region(nullptr, nullptr, 195, 0, &rect, &region), 0);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(win::PtInRegion(region, 50, 10));  // the stem
+    EXPECT_FALSE(win::PtInRegion(region, 150, 10)); // beside it
+    EXPECT_TRUE(win::PtInRegion(region, 150, 50));  // the body
+    win::DeleteObject(region);
+    EXPECT_EQ(themed_->part_region(nullptr, nullptr, 0, 0, &rect, &region), -1); // a button has none
+}
+
 TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
     struct Row {
         int part;
