@@ -640,7 +640,37 @@ win::Hresult DrawTurned(win::Htheme theme, win::Hdc dc, int part, int state, con
     return drawn;
 }
 
+int DrawPart(uiGC* gc, void* data, const int32_t* map, int part, int state, int flags, const uiRect* rect,
+             win::Hrgn clip);
+
+// What split buttons' pieces draw besides their theme part: the fly-out arrow image, the drop-down
+// arrow of the vertical pieces, and the separators between the pieces.
+void DrawSplitExtras(uiGC* gc, int part, int state, const uiRect* rect) {
+    if (part == 11 || part == 18 || part == 25) {
+        _ui_style_draw_image(gc, 0, part, state, "UI FlyOutButton horz unsel image", 0, rect);
+    } else if (ui_style_in(part, {{12, 12}, {15, 15}, {19, 19}, {22, 22}, {29, 29}})) {
+        DrawPart(gc, nullptr, nullptr, 26, state == 4 || state == 8 ? 4 : 0, 0, rect, nullptr);
+    }
+    int32_t m[4] = {};
+    int32_t size[2] = {};
+    if (ui_style_in(part, {{10, 12}, {17, 19}})) {
+        ContentMargins(nullptr, nullptr, part, m);
+        _ui_style_get_part_size(0, 160, size);
+        const uiRect line{rect->x, rect->y + m[1], size[0], rect->height - m[1] - m[3]};
+        _ui_style_draw_part(gc, 0, 160, 0, &line, nullptr, nullptr);
+    } else if (ui_style_in(part, {{14, 15}, {21, 22}}) || ((part == 28 || part == 29) && state != 0 && state != 4)) {
+        const int separator = part >= 28 ? 179 : 159;
+        ContentMargins(nullptr, nullptr, part, m);
+        _ui_style_get_part_size(0, separator, size);
+        const uiRect line{rect->x + m[0], rect->y, rect->width - m[0] - m[2], size[1]};
+        _ui_style_draw_part(gc, 0, separator, 0, &line, nullptr, nullptr);
+    }
+}
+
 int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const uiRect* rect, win::Hrgn clip) {
+    if (part == 26 && state == 8) {
+        state = 4; // the drop-down arrow has no checked-disabled look of its own
+    }
     const Record r = Mapped(part, state);
     const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
     const win::Htheme theme = Usable(r.p, ts);
@@ -727,6 +757,9 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
             glyph = StemBox(part, whole, stem.size);
         }
         _uint_theme_draw_background(theme, gc->dc, r.p->glyph_part, gs, &glyph, &glyph);
+    }
+    if (drawn == 0) {
+        DrawSplitExtras(gc, r.part, state, rect);
     }
     if (clip != nullptr) {
         win::SelectClipRgn(gc->dc, saved);

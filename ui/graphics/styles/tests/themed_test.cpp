@@ -364,6 +364,35 @@ TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
     }
 }
 
+// Split buttons' pieces add their arrows and separators: the drop-down arrow is the tool bar's part 4,
+// the tool-bar separator its part 6 (drawn 23 high, inside the piece's side margins of 4).
+TEST_F(Themed, SplitButtonPiecesDrawTheirArrowsAndSeparators) {
+    using D = std::vector<int>; // {theme part, state, left, top, right, bottom}
+    struct Row {
+        const char* what;
+        int part;
+        int state;
+        D wanted;
+        bool present;
+    } const rows[] = {
+        {"vertical piece: the drop-down arrow", 12, 0, {4, 1, 0, 0, 30, 24}, true},
+        {"disabled vertical piece: the disabled arrow", 12, 4, {4, 4, 0, 0, 30, 24}, true},
+        {"checked-disabled arrow drawn disabled", 26, 8, {4, 4, 0, 0, 30, 24}, true},
+        {"hot split-down tool piece: a separator on top", 29, 1, {6, 0, 4, 0, 26, 23}, true},
+        {"normal split-down tool piece: none", 29, 0, {6, 0, 4, 0, 26, 23}, false},
+    };
+    const uiRect rect{0, 0, 30, 24};
+    for (const Row& row : rows) {
+        fake_theme::calls().drawn.clear();
+        EXPECT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, row.part, row.state, 0, &rect, nullptr), 0) << row.what;
+        bool found = false;
+        for (const fake_theme::Drawn& d : fake_theme::calls().drawn) {
+            found = found || D{d.part, d.state, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom} == row.wanted;
+        }
+        EXPECT_EQ(found, row.present) << row.what;
+    }
+}
+
 TEST_F(Themed, ABalloonsRegionHoldsItsStem) {
     const uiRect rect{0, 0, 200, 100};
     win::Hrgn region = nullptr;
