@@ -605,6 +605,40 @@ struct Surface {
     void* bits = nullptr;
 };
 
+// Layout 9: the moving block (the glyph part) cut to the shape of the track (the part), whose alpha
+// it takes; the track itself is not drawn.
+win::Hresult DrawCutToShape(win::Htheme theme, win::Hdc dc, int part, int state, int block_part, int block_state,
+                            const win::Rect& box) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    Surface shape(dc, w, h), block(dc, w, h);
+    if (shape.bits == nullptr || block.bits == nullptr) {
+        return -1;
+    }
+    std::memset(shape.bits, 0, size_t(w) * size_t(h) * 4);
+    std::memset(block.bits, 0, size_t(w) * size_t(h) * 4);
+    const win::Rect inside{0, 0, w, h};
+    const win::Hresult drawn = _uint_theme_draw_background(theme, shape.dc, part, state, &inside, &inside);
+    if (drawn != 0) {
+        return drawn;
+    }
+    _uint_theme_draw_background(theme, block.dc, block_part, block_state, &inside, &inside);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = *shape.at(x, y) >> 24;
+            auto* px = reinterpret_cast<uint8_t*>(block.at(x, y));
+            px[0] = uint8_t(px[0] * a / 255), px[1] = uint8_t(px[1] * a / 255), px[2] = uint8_t(px[2] * a / 255);
+            px[3] = uint8_t(a);
+        }
+    }
+    win::BlendFunction blend;
+    blend.AlphaFormat = win::AC_SRC_ALPHA;
+    win::AlphaBlend(dc, box.left, box.top, w, h, block.dc, 0, 0, w, h, blend);
+    return 0;
+}
+
 // Layouts 1-4: the part drawn upright (transposed for 2-4) and turned into place: 1 mirrored top to
 // bottom, 2 transposed, 3 transposed and mirrored left to right, 4 transposed and mirrored top to bottom.
 win::Hresult DrawTurned(win::Htheme theme, win::Hdc dc, int part, int state, const win::Rect& box, int layout) {
@@ -737,15 +771,17 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
             box.bottom += r.p->layout == 13 ? m.cyBottomHeight : 0;
         }
     }
-    const win::Hresult drawn = r.p->layout >= 1 && r.p->layout <= 4
-                                   ? DrawTurned(theme, gc->dc, r.p->part, ts, box, r.p->layout)
-                                   : _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
+    const int glyph_state = r.p->glyph_states[state] != 0 ? r.p->glyph_states[state] : ts;
+    const win::Hresult drawn =
+        r.p->layout >= 1 && r.p->layout <= 4 ? DrawTurned(theme, gc->dc, r.p->part, ts, box, r.p->layout)
+        : r.p->layout == 9 ? DrawCutToShape(theme, gc->dc, r.p->part, ts, r.p->glyph_part, glyph_state, box)
+                           : _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
     if (drawn == 0 && r.p->tint != -1) {
         const int32_t t = r.p->tint;
         _uint_theme_recolour(gc->dc, &clip_box, win::Colorref(t & 0xFFFFFF));
     }
-    if (drawn == 0 && r.p->glyph_part > 0) {
-        const int gs = r.p->glyph_states[state] != 0 ? r.p->glyph_states[state] : ts;
+    if (drawn == 0 && r.p->glyph_part > 0 && r.p->layout != 9) {
+        const int gs = glyph_state;
         win::Rect glyph = clip_box;
         if (part == 38 || part == 40) {
             // Sort arrows at their true size, centred at the top.

@@ -102,6 +102,13 @@ inline win::Hresult DrawBackground(win::Htheme theme, win::Hdc dc, int part, int
         Paint(dc, {rect->left, middle, rect->right, rect->bottom}, 0xFF0000, 0xFF0000);
         return 0;
     }
+    // A progress track covers only its left half; its moving block is red all over.
+    if (reinterpret_cast<Theme*>(theme)->classes == u"PROGRESS" && (part == 8 || part == 3)) {
+        const win::Rect area = part == 8 ? win::Rect{rect->left, rect->top, (rect->left + rect->right) / 2, rect->bottom}
+                                         : *rect;
+        Paint(dc, area, part == 8 ? 0x808080 : 0x0000FF, part == 8 ? 0x808080 : 0x0000FF);
+        return 0;
+    }
     for (const Fill& f : kFills) {
         if (f.part == part && f.state == state) {
             Paint(dc, *rect, f.edge, f.face);

@@ -393,6 +393,18 @@ TEST_F(Themed, SplitButtonPiecesDrawTheirArrowsAndSeparators) {
     }
 }
 
+// The marquee's block is cut to the track's shape: the fake track covers its left half only, so the
+// red block shows there and the right half keeps the white background; the track is not drawn.
+TEST_F(Themed, AMarqueeBlockIsCutToTheTracksShape) {
+    Clear();
+    const uiRect rect{0, 0, 100, 20};
+    ASSERT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, 146, 0, 0, &rect, nullptr), 0);
+    EXPECT_EQ(At(10, 10), 0xFF0000u);
+    EXPECT_EQ(At(49, 10), 0xFF0000u);
+    EXPECT_EQ(At(50, 10), 0xFFFFFFu);
+    EXPECT_EQ(At(90, 10), 0xFFFFFFu);
+}
+
 TEST_F(Themed, ABalloonsRegionHoldsItsStem) {
     const uiRect rect{0, 0, 200, 100};
     win::Hrgn region = nullptr;
