@@ -489,10 +489,35 @@ int ThemeColour(const uiThemePart* p, int state, int property, int32_t* out) {
     return 0;
 }
 
+// A colour of a theme part of the record's class, or of the list view's "disabled item" for lists and
+// tables, which have no disabled text of their own.
+int ClassColour(int record, int theme_part, int theme_state, int property, int32_t* out) {
+    const win::Htheme theme = _uint_theme_handle(record);
+    if (theme == nullptr || theme == UI_THEME_UNOPENED) {
+        return -1;
+    }
+    win::Colorref c = 0;
+    *out = _uint_theme_color(theme, theme_part, theme_state, property, &c) == 0 ? ToolkitColour(c) : -1;
+    return 0;
+}
+
 int FgColor(void*, const int32_t*, int part, int state, int32_t* out) {
     const uiThemePart* own = _ui_theme_part(part);
     if (own == nullptr) {
         return -1;
+    }
+    if (part >= 4 && part <= 8) {
+        // Check and radio marks take the colours of their glyphs.
+        return ClassColour(part, own->glyph_part, _ui_theme_state(own->glyph_states, state), TMT_TEXTCOLOR, out);
+    }
+    if (part == 63 || part == 78) {
+        return state == 4 ? ClassColour(68, 1, 4, TMT_TEXTCOLOR, out) : -1;
+    }
+    if (part == 66) {
+        if (state == 4) {
+            return -1;
+        }
+        part = 68;
     }
     if (own->alias >= 0 && ui_style_in(part, {{3, 3}, {23, 29}, {91, 91}})) {
         part = own->alias;
@@ -524,6 +549,8 @@ int BgColor(void*, const int32_t*, int part, int state, int32_t* out) {
             return -1;
         }
         part = 90;
+    } else if (part == 63 || part == 78) {
+        return state == 4 ? ClassColour(68, 1, 4, TMT_FILLCOLOR, out) : -1;
     } else if (!ui_style_in(part, {{68, 68}, {83, 83}, {93, 93}, {174, 174}})) {
         return -1;
     }

@@ -405,6 +405,36 @@ TEST_F(Themed, AMarqueeBlockIsCutToTheTracksShape) {
     EXPECT_EQ(At(90, 10), 0xFFFFFFu);
 }
 
+// The fake theme's colours are the theme part's number, and grey (0x838383) in theme state 4.
+TEST_F(Themed, ColourRecordsOfMarksListsAndTables) {
+    constexpr int32_t kGrey = 0x1838383;
+    struct Row {
+        const char* what;
+        bool text;
+        int part;
+        int state;
+        int answer;
+        int32_t colour;
+    } const rows[] = {
+        {"a check mark's glyph", true, 4, 0, 0, 0x1000003},
+        {"a disabled radio mark's glyph", true, 7, 4, 0, kGrey},
+        {"a list's text only when disabled", true, 63, 0, -1, 0},
+        {"a disabled table's text from the list view", true, 78, 4, 0, kGrey},
+        {"a disabled list's background likewise", false, 63, 4, 0, kGrey},
+        {"a scrolled list's text as a list item's", true, 66, 0, 0, 0x1000006},
+        {"but not when disabled", true, 66, 4, -1, 0},
+    };
+    for (const Row& row : rows) {
+        int32_t colour = 0;
+        const int answer = row.text ? themed_->fg_color(nullptr, nullptr, row.part, row.state, &colour)
+                                    : themed_->bg_color(nullptr, nullptr, row.part, row.state, &colour);
+        EXPECT_EQ(answer, row.answer) << row.what;
+        if (row.answer == 0) {
+            EXPECT_EQ(colour, row.colour) << row.what;
+        }
+    }
+}
+
 TEST_F(Themed, ABalloonsRegionHoldsItsStem) {
     const uiRect rect{0, 0, 200, 100};
     win::Hrgn region = nullptr;
