@@ -42,6 +42,7 @@ int (*glass_install)(const char*, uiStyle*) = nullptr;
 ui_style_user_reader_fn user_reader = nullptr;
 std::string user_file;   // the style file given by the user (attribute 4045), empty when none
 bool style0_user = false; // style 0 is the user-defined style, whose table and name are its own
+int last_look_code = 5;   // the look code of the last set-up
 constexpr ui_hidden_name kStyleFileSwitch = ui_hide("UI_STYLE_FILE");
 ui_style_reader_fn reader = nullptr;
 ui_style_release_fn release = nullptr;
@@ -707,7 +708,10 @@ int _ui_style_set_user_file(const char* name) {
         return 0;
     }
     user_file = given;
-    // An empty name unloads the user-defined style; the next set-up installs the chosen look again.
+    // An empty name unloads the user-defined style: the chosen look becomes style 0 again at once.
+    if (given.empty() && style0_user && !table.empty()) {
+        return _ui_style_init(last_look_code);
+    }
     return 0;
 }
 
@@ -720,6 +724,7 @@ void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record)) {
 }
 
 int _ui_style_init(int look_code) {
+    last_look_code = look_code;
     const char* scheme = nullptr;
     const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
     int code =
