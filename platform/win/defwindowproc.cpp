@@ -6,6 +6,7 @@
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
+#include "platform/win/user_more.h"
 
 #include <mutex>
 
@@ -169,6 +170,8 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         *r = client_of(s, *r);
         return 0;
     }
+    case WM_GETTITLEBARINFOEX:
+        return title_bar_info_ex(hwnd, reinterpret_cast<TitleBarInfoEx*>(lp));
     case WM_NCHITTEST:
         return default_hit_test(hwnd, Point{get_x_lparam(lp), get_y_lparam(lp)});
     case WM_WINDOWPOSCHANGED: {

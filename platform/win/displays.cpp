@@ -7,6 +7,7 @@
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
+#include "platform/win/user_more.h"
 
 #include <string>
 
@@ -62,6 +63,36 @@ Bool GetTitleBarInfo(Hwnd hwnd, TitleBarInfo* info) {
     info->rgstate[3] = button(CaptionButton::maximize, WS_MAXIMIZEBOX);
     info->rgstate[4] = STATE_SYSTEM_INVISIBLE; // no help button is drawn
     info->rgstate[5] = button(CaptionButton::close, 0);
+    return 1;
+}
+
+Bool detail::title_bar_info_ex(Hwnd hwnd, TitleBarInfoEx* info) {
+    if (!info || info->cbSize != sizeof(TitleBarInfoEx))
+        return 0;
+    TitleBarInfo basic;
+    Rect window;
+    if (!GetTitleBarInfo(hwnd, &basic) || !GetWindowRect(hwnd, &window))
+        return 0;
+    info->rcTitleBar = basic.rcTitleBar;
+    for (int i = 0; i <= CCHILDREN_TITLEBAR; ++i) {
+        info->rgstate[i] = basic.rgstate[i];
+        info->rgrect[i] = Rect{};
+    }
+    if (!(basic.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+        info->rgrect[0] = basic.rcTitleBar;
+    const Dword style = static_cast<Dword>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    const Dword ex_style = static_cast<Dword>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const struct {
+        int slot;
+        CaptionButton button;
+    } buttons[] = {{2, CaptionButton::minimize}, {3, CaptionButton::maximize}, {5, CaptionButton::close}};
+    for (const auto& b : buttons) {
+        const Rect r = caption_button_area(style, ex_style, width, height, b.button);
+        if (r.right > r.left && r.bottom > r.top)
+            info->rgrect[b.slot] = {r.left + window.left, r.top + window.top, r.right + window.left,
+                                    r.bottom + window.top};
+    }
     return 1;
 }
 

@@ -80,6 +80,16 @@ struct TitleBarInfo {
 static_assert(sizeof(TitleBarInfo) == 44);
 // The caption in screen coordinates and its parts' states, from the frame the window wears.
 Bool GetTitleBarInfo(Hwnd hwnd, TitleBarInfo* info);
+// The same with each part's rectangle in screen coordinates (empty for a part the frame lacks), sent
+// to a window as WM_GETTITLEBARINFOEX with the record in lparam; the default procedure answers it.
+inline constexpr Uint WM_GETTITLEBARINFOEX = 0x033F;
+struct TitleBarInfoEx {
+    Dword cbSize = sizeof(TitleBarInfoEx);
+    Rect rcTitleBar;
+    Dword rgstate[CCHILDREN_TITLEBAR + 1] = {};
+    Rect rgrect[CCHILDREN_TITLEBAR + 1] = {};
+};
+static_assert(sizeof(TitleBarInfoEx) == 140);
 
 // Display devices: one adapter "\\.\DISPLAYn" per monitor, each with one monitor
 // "\\.\DISPLAYn\Monitor0".

@@ -4,6 +4,10 @@
 
 #include "platform/win/types.h"
 
+namespace plat::win {
+struct TitleBarInfoEx;
+}
+
 namespace plat::win::detail {
 
 // Thicknesses in pixels, read from the system metrics so a test's change reaches every user.
@@ -38,6 +42,9 @@ Rect caption_area(Dword style, Dword ex_style, int width, int height); // empty 
 enum class CaptionButton { close, maximize, minimize };
 bool has_caption_button(Dword style, Dword ex_style, CaptionButton button);
 Rect caption_button_area(Dword style, Dword ex_style, int width, int height, CaptionButton button);
+
+// The default WM_GETTITLEBARINFOEX answer: the title bar and its buttons in screen coordinates.
+Bool title_bar_info_ex(Hwnd hwnd, TitleBarInfoEx* info);
 
 // The default WM_NCHITTEST answer for a point in window coordinates of a width x height window.
 int frame_hit_test(Dword style, Dword ex_style, int width, int height, Point at);

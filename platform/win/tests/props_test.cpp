@@ -241,6 +241,40 @@ TEST_F(Props, TitleBarFollowsTheFrame) {
     EXPECT_FALSE(GetTitleBarInfo(active, &info));
 }
 
+TEST_F(Props, TheExtendedTitleBarInformationGivesTheButtonsRectangles) {
+    struct Case {
+        const char* what;
+        Dword style;
+        Dword ex_style;
+        Rect minimize, maximize, close; // the window lies at (100, 100), 300 x 200; empty when absent
+    };
+    const Case cases[] = {
+        {"overlapped", WS_OVERLAPPEDWINDOW, 0, {327, 104, 350, 127}, {350, 104, 373, 127}, {373, 104, 396, 127}},
+        {"caption and close", WS_CAPTION | WS_SYSMENU, 0, {}, {}, {374, 103, 397, 126}},
+        {"tool window", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, {}, {}, {378, 104, 396, 122}},
+        {"caption alone", WS_CAPTION, 0, {}, {}, {}},
+    };
+    const auto same = [](const Rect& a, const Rect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    for (const Case& c : cases) {
+        const Hwnd hwnd = CreateWindowExW(c.ex_style, u"Probe", u"", c.style, 100, 100, 300, 200, nullptr,
+                                          nullptr, nullptr, nullptr);
+        TitleBarInfoEx info;
+        info.rgrect[1] = {1, 1, 2, 2};
+        ASSERT_EQ(SendMessageW(hwnd, WM_GETTITLEBARINFOEX, 0, reinterpret_cast<Lparam>(&info)), 1) << c.what;
+        EXPECT_TRUE(same(info.rgrect[0], info.rcTitleBar)) << c.what;
+        EXPECT_TRUE(same(info.rgrect[1], Rect{})) << c.what;
+        EXPECT_TRUE(same(info.rgrect[2], c.minimize)) << c.what;
+        EXPECT_TRUE(same(info.rgrect[3], c.maximize)) << c.what;
+        EXPECT_TRUE(same(info.rgrect[4], Rect{})) << c.what; // no help button is drawn
+        EXPECT_TRUE(same(info.rgrect[5], c.close)) << c.what;
+        info.cbSize = sizeof(TitleBarInfo);
+        EXPECT_EQ(SendMessageW(hwnd, WM_GETTITLEBARINFOEX, 0, reinterpret_cast<Lparam>(&info)), 0) << c.what;
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(Props, OneDisplayDevicePerMonitor) {
     EXPECT_TRUE(SetProcessDPIAware());
     ASSERT_TRUE(test::set_screen("1280x1024@96;1280,0,1024x768"));

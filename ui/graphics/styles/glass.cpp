@@ -167,8 +167,16 @@ int PartSize(void*, const int32_t*, int part, int32_t* out) {
     } else if (ui_style_in(part, {{212, 213}, {229, 230}})) {
         out[0] = 0;
         out[1] = win::GetSystemMetrics(win::SM_CYCAPTION);
+    } else if (ui_style_in(part, {{202, 206}, {219, 223}})) {
+        // Caption buttons as wide as the system draws that kind of button.
+        const int kind = part >= 219 ? part - 17 : part;
+        const int element = kind == 202 ? 2 : kind == 205 ? 5 : kind == 206 ? 4 : 3;
+        int32_t button[2] = {};
+        _uint_caption_button_size(element, button);
+        out[0] = button[0];
+        out[1] = 1;
     } else {
-        return -1; // caption buttons: the system's button sizes are not known here
+        return -1;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/look_driver.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/fonts.h"
@@ -41,6 +42,7 @@ int (*glass_install)(const char*, uiStyle*) = nullptr;
 ui_style_user_reader_fn user_reader = nullptr;
 std::string user_file;   // the style file given by the user (attribute 4045), empty when none
 bool style0_user = false; // style 0 is the user-defined style, whose table and name are its own
+int last_look_code = 5;   // the look code of the last set-up
 constexpr ui_hidden_name kStyleFileSwitch = ui_hide("UI_STYLE_FILE");
 ui_style_reader_fn reader = nullptr;
 ui_style_release_fn release = nullptr;
@@ -647,6 +649,41 @@ int _ui_style_names(char*** out) {
 
 namespace {
 void RecomputePrefix();
+
+// Style 0's fonts and colours become the toolkit's, so native menus, help balloons and titles match.
+void ApplyStyleZero() {
+    static const struct {
+        int kind;
+        int part;
+    } kFonts[] = {{UI_FONT_MENU, 30}, {UI_FONT_POPUPHELP, 194}, {UI_FONT_TITLEBAR, 200}};
+    for (const auto& font : kFonts) {
+        const DBHandle current = _ui_krn_font_by_index(font.kind);
+        const DBHandle wanted = _ui_style_get_font(0, font.part, current);
+        if (wanted != DB_NULL_HANDLE && wanted != current) {
+            _ui_font_set_named(font.kind, wanted);
+        }
+    }
+    int32_t* pixels = _ui_krn_color_get_colors();
+    if (pixels == nullptr) {
+        return;
+    }
+    static const struct {
+        int index;
+        int part;
+        bool text;
+    } kColours[] = {{29, 194, true}, {36, 0, true}, {28, 194, false}};
+    for (const auto& colour : kColours) {
+        const int32_t value = colour.text ? _ui_style_get_fg_color(0, colour.part, 0)
+                                          : _ui_style_get_bg_color(0, colour.part, 0);
+        if (value == -1 || value == UI_STYLE_TRANSPARENT_COLOR || value == colour.index) {
+            continue;
+        }
+        const int32_t pixel = _ui_color_to_pixel(value);
+        if (pixels[colour.index] != pixel) {
+            pixels[colour.index] = pixel;
+        }
+    }
+}
 } // namespace
 
 // Frees what a user-defined style 0 holds.
@@ -671,7 +708,10 @@ int _ui_style_set_user_file(const char* name) {
         return 0;
     }
     user_file = given;
-    // An empty name unloads the user-defined style; the next set-up installs the chosen look again.
+    // An empty name unloads the user-defined style: the chosen look becomes style 0 again at once.
+    if (given.empty() && style0_user && !table.empty()) {
+        return _ui_style_init(last_look_code);
+    }
     return 0;
 }
 
@@ -684,6 +724,7 @@ void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record)) {
 }
 
 int _ui_style_init(int look_code) {
+    last_look_code = look_code;
     const char* scheme = nullptr;
     const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
     int code =
@@ -733,11 +774,13 @@ int _ui_style_init(int look_code) {
     table[1].record = uiStyle{};
     if (glass_install != nullptr && glass_install(nullptr, &table[1].record) == 0) {
         table[1].record.name = const_cast<char*>("Glass");
+        _ui_msg_info(4, "Using %s visual style", "Glass");
     } else {
         table[1].record = uiStyle{};
     }
     table[1].record.loaded = 1;
     table[1].record.in_use = 1;
+    ApplyStyleZero();
     RecomputePrefix();
     return 0;
 }

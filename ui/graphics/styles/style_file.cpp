@@ -6,9 +6,14 @@
 #include "pfa/pfa_archive.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/settings/schemes.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/image.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/search_path.h"
@@ -462,6 +467,47 @@ void _ui_style_file_release(uiStyle* record) {
     record->data = nullptr;
 }
 
+namespace {
+
+// The file's scheme, under the style's name, becomes the current one. A colour the file leaves out
+// keeps the colour shown now; an unset entry would otherwise be read as RGB white.
+void ActivateUserScheme(const char* style_name, const uiStyleScheme& scheme) {
+    if (!scheme.any) {
+        return;
+    }
+    ui_color_scheme record{};
+    record.name = style_name;
+    std::memcpy(record.user, scheme.custom, sizeof record.user);
+    for (int i = 0; i < UI_SCHEME_WINDOW_COLORS; ++i) {
+        const int32_t given = scheme.colours[i];
+        record.window[i] =
+            given != -1 ? given : UI_COLOR_RGB | (_ui_color_pixel_to_rgb(_ui_krn_color_by_index(16 + i)) & 0xFFFFFF);
+    }
+    if (_ui_color_add_scheme(&record) == 0) {
+        _ui_set_color_scheme(style_name);
+    }
+}
+
+// The file's named fonts, each read over the current font of its kind, for western single-byte
+// sessions only.
+void ApplyUserFonts(const std::string (&fonts)[7]) {
+    if (_ui_lang_is_multibyte_or_generic() != 0 || _ui_font_charset_for_language(_ui_check_language()) != 0x0B) {
+        return;
+    }
+    for (int kind = 0; kind < 7; ++kind) {
+        if (fonts[kind].empty()) {
+            continue;
+        }
+        const DBHandle current = _ui_krn_font_by_index(kind);
+        const DBHandle font = _ui_font_parse_spec(current, fonts[kind].c_str(), nullptr);
+        if (font != DB_NULL_HANDLE && font != current) {
+            _ui_font_set_named(kind, font);
+        }
+    }
+}
+
+} // namespace
+
 int _ui_style_user_reader(const char* name, int search_id, uiStyle* record) {
     std::string style_name = "User-Defined";
     uiStyleExtras extras{};
@@ -476,5 +522,7 @@ int _ui_style_user_reader(const char* name, int search_id, uiStyle* record) {
     std::memcpy(record->name, style_name.c_str(), style_name.size() + 1);
     record->in_use = 1;
     _ui_msg_info(1, "Using %s visual style from %s", record->name, name);
+    ActivateUserScheme(record->name, extras.scheme);
+    ApplyUserFonts(extras.fonts);
     return 0;
 }

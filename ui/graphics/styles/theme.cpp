@@ -3,6 +3,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
+#include "platform/win/user_more.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/theme.h"
@@ -146,6 +147,83 @@ void _uint_theme_map_part(int* part, int state) {
     } else if (*part >= 9 && *part <= 15) {
         *part += 14;
     }
+}
+
+namespace {
+
+// Hidden windows whose title bars tell the caption buttons' sizes: [0] a plain overlapped window,
+// [1] one with the context-help button; and the rectangles last read.
+win::Hwnd caption_windows[2] = {};
+win::Rect caption_rects[win::CCHILDREN_TITLEBAR + 1] = {};
+constexpr win::Dword kContextHelp = 0x00000400;
+const char16_t kCaptionClass[] = u"Caption";
+
+bool Empty(const win::Rect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+win::Hwnd CaptionWindow(bool help) {
+    win::Hwnd& window = caption_windows[help ? 1 : 0];
+    if (window != nullptr) {
+        return window;
+    }
+    static bool registered = false;
+    if (!registered) {
+        win::WndClassExW wc{};
+        wc.lpfnWndProc = win::DefWindowProcW;
+        wc.lpszClassName = kCaptionClass;
+        registered = win::RegisterClassExW(&wc) != 0 || win::GetClassInfoExW(nullptr, kCaptionClass, &wc) != 0;
+    }
+    const win::Dword style = help ? win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME : win::WS_OVERLAPPEDWINDOW;
+    window = win::CreateWindowExW(help ? kContextHelp : 0, kCaptionClass, u"", style, -400, -100, 400, 100,
+                                  _uint_app_window(), nullptr, nullptr, nullptr);
+    return window;
+}
+
+} // namespace
+
+int _uint_caption_button_size(int element, int32_t* size) {
+    if (element < 0) {
+        for (win::Hwnd& window : caption_windows) {
+            if (window != nullptr) {
+                win::DestroyWindow(window);
+                window = nullptr;
+            }
+        }
+        for (win::Rect& r : caption_rects) {
+            r = win::Rect{};
+        }
+        return 0;
+    }
+    if (element > win::CCHILDREN_TITLEBAR || size == nullptr) {
+        return -1;
+    }
+    if (Empty(caption_rects[element])) {
+        if (const win::Hwnd window = CaptionWindow(element == 4); window != nullptr) {
+            // The frame is laid out as the window would be shown, so it is made visible while painted.
+            const auto style = win::GetWindowLongPtrW(window, win::GWL_STYLE);
+            win::SetWindowLongPtrW(window, win::GWL_STYLE, style | intptr_t(win::WS_VISIBLE));
+            win::SendMessageW(window, win::WM_NCPAINT, 1, 0);
+            win::SetWindowLongPtrW(window, win::GWL_STYLE, style);
+            win::TitleBarInfoEx info;
+            if (win::SendMessageW(window, win::WM_GETTITLEBARINFOEX, 0, reinterpret_cast<win::Lparam>(&info)) != 0) {
+                for (int i = 0; i <= win::CCHILDREN_TITLEBAR; ++i) {
+                    if ((element != 4 || i == 4) && !Empty(info.rgrect[i])) {
+                        caption_rects[i] = info.rgrect[i];
+                    }
+                }
+            }
+        }
+    }
+    size[0] = caption_rects[element].right - caption_rects[element].left;
+    size[1] = caption_rects[element].bottom - caption_rects[element].top;
+    return 0;
+}
+
+win::Lresult _uint_caption_composition_changed(win::Hwnd, win::Uint, win::Wparam, win::Lparam) {
+    _uint_caption_button_size(-1, nullptr);
+    _ui_color_mark_changed();
+    return 0;
 }
 
 int _uint_composition_enabled() {

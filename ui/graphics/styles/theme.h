@@ -38,6 +38,13 @@ plat::win::Lresult _uint_theme_window_proc(plat::win::Hwnd window, plat::win::Ui
                                            plat::win::Wparam wparam, plat::win::Lparam lparam);
 // In the ReadOnly, Selected and CheckedDisabled states toggle and split buttons draw as tool buttons.
 void _uint_theme_map_part(int* part, int state);
+// The width and height of a caption button as the system's title bar shows it (element 2 minimize,
+// 3 maximize, 4 help, 5 close); 0 x 0 for one the frame lacks. A negative element forgets them.
+int _uint_caption_button_size(int element, int32_t* size);
+// The application window's handler of the composition-changed message: forgets the button sizes and
+// has the system colours read again.
+plat::win::Lresult _uint_caption_composition_changed(plat::win::Hwnd window, plat::win::Uint message,
+                                                     plat::win::Wparam wparam, plat::win::Lparam lparam);
 // 1 when desktop composition is on.
 int _uint_composition_enabled();
 // The mean saturation (0 to 1) of the pixels of the rectangle, 0 for an empty one.

@@ -13,6 +13,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/theme.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/native.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -146,6 +147,36 @@ void Arrange(int layout, int32_t* m) {
     }
 }
 
+int ContentMargins(void*, const int32_t*, int part, int32_t* out);
+
+// A balloon's stem: its theme state and true size, and where it stands on the balloon's rectangle,
+// 16 pixels in from the left (195, 197) or right side, above (195, 196) or below the body, which it
+// overlaps by one pixel.
+struct Stem {
+    int state = 0;
+    win::Size size{};
+};
+Stem BalloonStem(win::Htheme theme, win::Hdc dc, const uiThemePart* p, int state, int theme_state) {
+    Stem stem;
+    stem.state = p->glyph_states[state] != 0 ? p->glyph_states[state] : theme_state;
+    _uint_theme_part_size(theme, dc, p->glyph_part, stem.state, nullptr, win::TS_TRUE, &stem.size);
+    return stem;
+}
+win::Rect StemBox(int part, const win::Rect& rect, const win::Size& size) {
+    const int32_t x = part == 195 || part == 197 ? rect.left + 16 : rect.right - 16 - size.cx;
+    return part == 195 || part == 196 ? win::Rect{x, rect.top, x + size.cx, rect.top + size.cy}
+                                      : win::Rect{x, rect.bottom - size.cy, x + size.cx, rect.bottom};
+}
+void MakeRoomForStem(int part, const win::Size& size, win::Rect* body) {
+    (part == 195 || part == 196 ? body->top : body->bottom) += part == 195 || part == 196 ? size.cy - 1 : 1 - size.cy;
+}
+// The height of the caption strip of a window with a caption and a sizing border.
+int32_t CaptionStrip() {
+    win::Rect strip{};
+    win::AdjustWindowRectEx(&strip, win::WS_CAPTION | win::WS_THICKFRAME, 0, 0);
+    return -strip.top;
+}
+
 int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
     win::Htheme theme = nullptr;
     const uiThemePart* p = StateZero(part, &theme);
@@ -159,8 +190,28 @@ int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
     }
     out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth, out[3] = m.cyBottomHeight;
     Arrange(p->layout, out);
+    if (part == 214 || part == 231) {
+        // A frame's borders are its edges (the window class's parts 7, 8 and 9) and its caption.
+        win::Size own{}, edge[3] = {};
+        _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_TRUE, &own);
+        for (int i = 0; i < 3; ++i) {
+            _uint_theme_part_size(theme, dc.get(), 7 + i, 0, nullptr, win::TS_TRUE, &edge[i]);
+        }
+        win::Margins side[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            _uint_theme_margins(theme, dc.get(), 7 + i, 0, TMT_SIZINGMARGINS, &kReference, &side[i]);
+        }
+        out[0] = std::max<int32_t>(out[0], edge[0].cx);
+        out[1] = own.cy + std::max(side[0].cyTopHeight, side[1].cyTopHeight);
+        out[2] = std::max<int32_t>(out[2], edge[1].cx);
+        out[3] = edge[2].cy + std::max(side[0].cyBottomHeight, side[1].cyBottomHeight);
+    }
     for (int i = 0; i < 4; ++i) {
         out[i] = Ratio(out[i]);
+    }
+    int32_t frame[4] = {};
+    if (ui_style_in(part, {{212, 213}, {229, 230}}) && ContentMargins(nullptr, nullptr, 214, frame) == 0) {
+        out[0] -= frame[0], out[1] -= frame[1], out[2] -= frame[2];
     }
     return 0;
 }
@@ -277,9 +328,39 @@ int PartSize(void*, const int32_t*, int part, int32_t* out) {
         size.cx = std::max<int32_t>(size.cx, Scaled(16));
     } else if (part == 124 || part == 133 || part == 134) {
         size.cx = std::max<int32_t>(size.cx, Scaled(part == 124 ? 11 : 15));
+    } else if (part == 205) {
+        // Under composition the compositor draws the buttons at its own size; else the frame's.
+        if (_uint_composition_enabled() != 0) {
+            size = {Scaled(31), Scaled(17)};
+        } else {
+            int32_t button[2] = {};
+            _uint_caption_button_size(5, button);
+            size = {button[0], button[1]};
+        }
+    } else if (part == 214) {
+        // The frame holds its side edges and its bottom edge (the window class's parts 7, 8 and 9).
+        win::Size edge[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            _uint_theme_part_size(theme, dc.get(), 7 + i, 0, nullptr, win::TS_TRUE, &edge[i]);
+        }
+        size.cy += std::max(edge[0].cy, edge[1].cy) + edge[2].cy;
+        size.cx = std::max({size.cx, edge[0].cx + edge[1].cx, edge[2].cx});
     }
     out[0] = Ratio(size.cx);
     out[1] = Ratio(size.cy);
+    int32_t m[4] = {};
+    if (part == 205 && ContentMargins(nullptr, nullptr, 212, m) == 0) {
+        out[0] += m[0] + m[2];
+        out[1] += m[1] + m[3];
+    } else if (part == 212) {
+        if (ContentMargins(nullptr, nullptr, 214, m) == 0) {
+            out[0] = std::max(0, out[0] - m[0] - m[2]);
+        }
+        out[1] = win::GetSystemMetrics(win::SM_CYCAPTION);
+    } else if (part == 214 && ContentMargins(nullptr, nullptr, 214, m) == 0) {
+        out[0] = std::max(out[0], m[0] + m[2]);
+        out[1] = std::max(out[1], m[1] + m[3]);
+    }
     return 0;
 }
 
@@ -354,6 +435,10 @@ int PartFont(void*, const int32_t*, int part, DBHandle* out) {
         if (_uint_theme_font(theme, dc.get(), p->part, _ui_theme_state(p->states, 0), TMT_FONT, &lf) == 0) {
             if (win::Hfont made = win::CreateFontIndirectW(&lf); made != nullptr) {
                 const DBHandle font = _ui_font_from_native(made);
+                // A font that already has its native object does not adopt this one.
+                if (font == 0 || _ui_font_native_handle(font) != made) {
+                    win::DeleteObject(made);
+                }
                 p->font = font != 0 ? font : kNoFont;
             }
         }
@@ -404,10 +489,35 @@ int ThemeColour(const uiThemePart* p, int state, int property, int32_t* out) {
     return 0;
 }
 
+// A colour of a theme part of the record's class, or of the list view's "disabled item" for lists and
+// tables, which have no disabled text of their own.
+int ClassColour(int record, int theme_part, int theme_state, int property, int32_t* out) {
+    const win::Htheme theme = _uint_theme_handle(record);
+    if (theme == nullptr || theme == UI_THEME_UNOPENED) {
+        return -1;
+    }
+    win::Colorref c = 0;
+    *out = _uint_theme_color(theme, theme_part, theme_state, property, &c) == 0 ? ToolkitColour(c) : -1;
+    return 0;
+}
+
 int FgColor(void*, const int32_t*, int part, int state, int32_t* out) {
     const uiThemePart* own = _ui_theme_part(part);
     if (own == nullptr) {
         return -1;
+    }
+    if (part >= 4 && part <= 8) {
+        // Check and radio marks take the colours of their glyphs.
+        return ClassColour(part, own->glyph_part, _ui_theme_state(own->glyph_states, state), TMT_TEXTCOLOR, out);
+    }
+    if (part == 63 || part == 78) {
+        return state == 4 ? ClassColour(68, 1, 4, TMT_TEXTCOLOR, out) : -1;
+    }
+    if (part == 66) {
+        if (state == 4) {
+            return -1;
+        }
+        part = 68;
     }
     if (own->alias >= 0 && ui_style_in(part, {{3, 3}, {23, 29}, {91, 91}})) {
         part = own->alias;
@@ -439,6 +549,8 @@ int BgColor(void*, const int32_t*, int part, int state, int32_t* out) {
             return -1;
         }
         part = 90;
+    } else if (part == 63 || part == 78) {
+        return state == 4 ? ClassColour(68, 1, 4, TMT_FILLCOLOR, out) : -1;
     } else if (!ui_style_in(part, {{68, 68}, {83, 83}, {93, 93}, {174, 174}})) {
         return -1;
     }
@@ -520,6 +632,40 @@ struct Surface {
     void* bits = nullptr;
 };
 
+// Layout 9: the moving block (the glyph part) cut to the shape of the track (the part), whose alpha
+// it takes; the track itself is not drawn.
+win::Hresult DrawCutToShape(win::Htheme theme, win::Hdc dc, int part, int state, int block_part, int block_state,
+                            const win::Rect& box) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    Surface shape(dc, w, h), block(dc, w, h);
+    if (shape.bits == nullptr || block.bits == nullptr) {
+        return -1;
+    }
+    std::memset(shape.bits, 0, size_t(w) * size_t(h) * 4);
+    std::memset(block.bits, 0, size_t(w) * size_t(h) * 4);
+    const win::Rect inside{0, 0, w, h};
+    const win::Hresult drawn = _uint_theme_draw_background(theme, shape.dc, part, state, &inside, &inside);
+    if (drawn != 0) {
+        return drawn;
+    }
+    _uint_theme_draw_background(theme, block.dc, block_part, block_state, &inside, &inside);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = *shape.at(x, y) >> 24;
+            auto* px = reinterpret_cast<uint8_t*>(block.at(x, y));
+            px[0] = uint8_t(px[0] * a / 255), px[1] = uint8_t(px[1] * a / 255), px[2] = uint8_t(px[2] * a / 255);
+            px[3] = uint8_t(a);
+        }
+    }
+    win::BlendFunction blend;
+    blend.AlphaFormat = win::AC_SRC_ALPHA;
+    win::AlphaBlend(dc, box.left, box.top, w, h, block.dc, 0, 0, w, h, blend);
+    return 0;
+}
+
 // Layouts 1-4: the part drawn upright (transposed for 2-4) and turned into place: 1 mirrored top to
 // bottom, 2 transposed, 3 transposed and mirrored left to right, 4 transposed and mirrored top to bottom.
 win::Hresult DrawTurned(win::Htheme theme, win::Hdc dc, int part, int state, const win::Rect& box, int layout) {
@@ -555,7 +701,37 @@ win::Hresult DrawTurned(win::Htheme theme, win::Hdc dc, int part, int state, con
     return drawn;
 }
 
+int DrawPart(uiGC* gc, void* data, const int32_t* map, int part, int state, int flags, const uiRect* rect,
+             win::Hrgn clip);
+
+// What split buttons' pieces draw besides their theme part: the fly-out arrow image, the drop-down
+// arrow of the vertical pieces, and the separators between the pieces.
+void DrawSplitExtras(uiGC* gc, int part, int state, const uiRect* rect) {
+    if (part == 11 || part == 18 || part == 25) {
+        _ui_style_draw_image(gc, 0, part, state, "UI FlyOutButton horz unsel image", 0, rect);
+    } else if (ui_style_in(part, {{12, 12}, {15, 15}, {19, 19}, {22, 22}, {29, 29}})) {
+        DrawPart(gc, nullptr, nullptr, 26, state == 4 || state == 8 ? 4 : 0, 0, rect, nullptr);
+    }
+    int32_t m[4] = {};
+    int32_t size[2] = {};
+    if (ui_style_in(part, {{10, 12}, {17, 19}})) {
+        ContentMargins(nullptr, nullptr, part, m);
+        _ui_style_get_part_size(0, 160, size);
+        const uiRect line{rect->x, rect->y + m[1], size[0], rect->height - m[1] - m[3]};
+        _ui_style_draw_part(gc, 0, 160, 0, &line, nullptr, nullptr);
+    } else if (ui_style_in(part, {{14, 15}, {21, 22}}) || ((part == 28 || part == 29) && state != 0 && state != 4)) {
+        const int separator = part >= 28 ? 179 : 159;
+        ContentMargins(nullptr, nullptr, part, m);
+        _ui_style_get_part_size(0, separator, size);
+        const uiRect line{rect->x + m[0], rect->y, rect->width - m[0] - m[2], size[1]};
+        _ui_style_draw_part(gc, 0, separator, 0, &line, nullptr, nullptr);
+    }
+}
+
 int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const uiRect* rect, win::Hrgn clip) {
+    if (part == 26 && state == 8) {
+        state = 4; // the drop-down arrow has no checked-disabled look of its own
+    }
     const Record r = Mapped(part, state);
     const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
     const win::Htheme theme = Usable(r.p, ts);
@@ -573,6 +749,45 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
         }
         _ui_gfx_and_logical_clip(gc, clip);
     }
+    const win::Rect whole = box;
+    int32_t m[4] = {};
+    Stem stem;
+    if (part == 100 || part == 107 || part == 114 || part == 121) {
+        box.bottom += 1; // both-sided tabs reach over the pane's edge
+    } else if (part >= 195 && part <= 198) {
+        stem = BalloonStem(theme, gc->dc, r.p, state, ts);
+        MakeRoomForStem(part, stem.size, &box);
+    } else if (ui_style_in(part, {{202, 206}, {219, 223}}) && ContentMargins(nullptr, nullptr, 212, m) == 0) {
+        box = {box.left + m[0], box.top + m[1], box.right - m[2], box.bottom - m[3]};
+    } else if ((part == 212 || part == 229) && ContentMargins(nullptr, nullptr, 214, m) == 0) {
+        box = {box.left - m[0], box.top - m[1], box.right + m[2], box.bottom};
+    } else if (part == 214 || part == 231) {
+        ContentMargins(nullptr, nullptr, 214, m);
+        if (clip != nullptr) {
+            win::ExcludeClipRect(gc->dc, box.left + m[0], box.top + m[1], box.right - m[2], box.bottom - m[3]);
+        }
+        // The caption strip with the frame part itself, then the edges with the window's edge parts.
+        const int32_t strip = std::min<int32_t>(box.bottom, box.top + CaptionStrip());
+        const win::Rect caption{box.left, box.top, box.right, strip};
+        const win::Hresult drawn = _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &caption, &caption);
+        const int edge_state = part == 214 && state != 4 ? 1 : 2;
+        const win::Rect edges[3] = {{box.left, strip, box.left + m[0], box.bottom},
+                                    {box.right - m[2], strip, box.right, box.bottom},
+                                    {box.left, box.bottom - m[3], box.right, box.bottom}};
+        for (int i = 0; i < 3; ++i) {
+            if (edges[i].right > edges[i].left && edges[i].bottom > edges[i].top) {
+                _uint_theme_draw_background(theme, gc->dc, 7 + i, edge_state, &edges[i], &edges[i]);
+            }
+        }
+        if (clip != nullptr) {
+            win::SelectClipRgn(gc->dc, saved);
+            if (saved != nullptr) {
+                win::DeleteObject(saved);
+            }
+        }
+        return drawn == 0 ? 0 : -1;
+    }
+    clip_box = box;
     // The cut edge of a split button's piece lies outside the rectangle.
     if (r.p->layout >= 10 && r.p->layout <= 13) {
         win::Margins m;
@@ -583,16 +798,31 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
             box.bottom += r.p->layout == 13 ? m.cyBottomHeight : 0;
         }
     }
-    const win::Hresult drawn = r.p->layout >= 1 && r.p->layout <= 4
-                                   ? DrawTurned(theme, gc->dc, r.p->part, ts, box, r.p->layout)
-                                   : _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
+    const int glyph_state = r.p->glyph_states[state] != 0 ? r.p->glyph_states[state] : ts;
+    const win::Hresult drawn =
+        r.p->layout >= 1 && r.p->layout <= 4 ? DrawTurned(theme, gc->dc, r.p->part, ts, box, r.p->layout)
+        : r.p->layout == 9 ? DrawCutToShape(theme, gc->dc, r.p->part, ts, r.p->glyph_part, glyph_state, box)
+                           : _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
     if (drawn == 0 && r.p->tint != -1) {
         const int32_t t = r.p->tint;
         _uint_theme_recolour(gc->dc, &clip_box, win::Colorref(t & 0xFFFFFF));
     }
-    if (drawn == 0 && r.p->glyph_part > 0) {
-        const int gs = r.p->glyph_states[state] != 0 ? r.p->glyph_states[state] : ts;
-        _uint_theme_draw_background(theme, gc->dc, r.p->glyph_part, gs, &clip_box, &clip_box);
+    if (drawn == 0 && r.p->glyph_part > 0 && r.p->layout != 9) {
+        const int gs = glyph_state;
+        win::Rect glyph = clip_box;
+        if (part == 38 || part == 40) {
+            // Sort arrows at their true size, centred at the top.
+            win::Size size{};
+            _uint_theme_part_size(theme, gc->dc, r.p->glyph_part, gs, nullptr, win::TS_TRUE, &size);
+            const int32_t left = box.left + (box.right - box.left - size.cx) / 2;
+            glyph = {left, box.top, left + size.cx, box.top + size.cy};
+        } else if (part >= 195 && part <= 198) {
+            glyph = StemBox(part, whole, stem.size);
+        }
+        _uint_theme_draw_background(theme, gc->dc, r.p->glyph_part, gs, &glyph, &glyph);
+    }
+    if (drawn == 0) {
+        DrawSplitExtras(gc, r.part, state, rect);
     }
     if (clip != nullptr) {
         win::SelectClipRgn(gc->dc, saved);
@@ -801,20 +1031,56 @@ int HitTest(void*, const int32_t*, int part, int state, const uiRect* rect, cons
     if (theme == nullptr) {
         return -1;
     }
-    const bool inside = point->x >= rect->x && point->x < rect->x + rect->width && point->y >= rect->y &&
-                        point->y < rect->y + rect->height;
-    if (!inside) {
-        *out = 0;
+    WindowDc dc(r.p);
+    const win::Point at{point->x, point->y};
+    const auto within = [&](const win::Rect& b) {
+        return at.x >= b.left && at.x < b.right && at.y >= b.top && at.y < b.bottom;
+    };
+    const auto hits = [&](int theme_part, int theme_state, const win::Rect& b) {
+        uint16_t code = 0;
+        return _uint_theme_hit_test(theme, dc.get(), theme_part, theme_state, 0, &b, nullptr, at, &code) != 0 ||
+                       code != 0
+                   ? 1
+                   : 0;
+    };
+    const win::Rect whole{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Rect box = whole;
+    const bool balloon = part >= 195 && part <= 198;
+    const bool frame = part == 214 || part == 231;
+    Stem stem;
+    int32_t margins[4] = {};
+    if (balloon) {
+        stem = BalloonStem(theme, dc.get(), r.p, state, ts);
+        MakeRoomForStem(part, stem.size, &box);
+    } else if (frame) {
+        box.bottom = std::min<int32_t>(box.bottom, box.top + CaptionStrip());
+        ContentMargins(nullptr, nullptr, 214, margins);
+    }
+    if (within(box)) {
+        *out = hits(frame ? 30 : r.p->part, ts, box);
         return 0;
     }
-    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
-    uint16_t code = 0;
-    WindowDc dc(r.p);
-    *out = _uint_theme_hit_test(theme, dc.get(), r.p->part, ts, 0, &box, nullptr, {point->x, point->y}, &code) !=
-                       0 ||
-                   code != 0
-               ? 1
-               : 0;
+    *out = 0;
+    if (balloon) {
+        const win::Rect stem_box = StemBox(part, whole, stem.size);
+        if (within(stem_box)) {
+            *out = hits(r.p->glyph_part, stem.state, stem_box);
+        }
+    } else if (frame) {
+        const int32_t right = rect->x + rect->width, bottom = rect->y + rect->height;
+        const struct {
+            int theme_part;
+            win::Rect edge;
+        } edges[] = {{32, {rect->x, box.bottom, rect->x + margins[0], bottom}},
+                     {34, {right - margins[2], box.bottom, right, bottom}},
+                     {36, {rect->x, bottom - margins[3], right, bottom}}};
+        for (const auto& e : edges) {
+            if (within(e.edge)) {
+                *out = hits(e.theme_part, ts, e.edge);
+                break;
+            }
+        }
+    }
     return 0;
 }
 
@@ -825,13 +1091,29 @@ int PartRegion(void*, const int32_t*, int part, int state, const uiRect* rect, w
     if (theme == nullptr) {
         return -1;
     }
-    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    const win::Rect whole{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Rect box = whole;
     win::Hrgn region = nullptr;
     WindowDc dc(r.p);
+    const bool balloon = part >= 195 && part <= 198;
+    Stem stem;
+    if (balloon) {
+        stem = BalloonStem(theme, dc.get(), r.p, state, ts);
+        MakeRoomForStem(part, stem.size, &box);
+    }
     if (_uint_theme_background_region(theme, dc.get(), r.p->part, ts, &box, &region) != 0 || region == nullptr) {
         return -1;
     }
-    win::Hrgn plain = win::CreateRectRgnIndirect(&box);
+    if (balloon) {
+        const win::Rect stem_box = StemBox(part, whole, stem.size);
+        win::Hrgn stem_region = nullptr;
+        if (_uint_theme_background_region(theme, dc.get(), r.p->glyph_part, stem.state, &stem_box, &stem_region) == 0 &&
+            stem_region != nullptr) {
+            win::CombineRgn(region, region, stem_region, win::RGN_OR);
+            win::DeleteObject(stem_region);
+        }
+    }
+    win::Hrgn plain = win::CreateRectRgnIndirect(&whole);
     const bool same = win::EqualRgn(region, plain) != 0;
     win::DeleteObject(plain);
     if (same) {
@@ -899,6 +1181,8 @@ void _ui_themed_set_ratio(int ratio) {
     themed_look::g_ratio = ratio;
 }
 
+constexpr win::Uint kCompositionChanged = 0x031E;
+
 int _ui_look_themed_init(const char*, uiStyle* record) {
     if (_uint_theme_is_active() == 0) {
         return -1;
@@ -928,5 +1212,10 @@ int _ui_look_themed_init(const char*, uiStyle* record) {
     record->name = themed_look::g_name;
     const int divisor = _ui_get_sys_value(4070);
     themed_look::g_ratio = divisor > 0 ? _ui_get_sys_value(4064) * 256 / divisor : 256;
+    // The caption buttons change size when composition goes on or off.
+    static bool listening = false;
+    if (!listening && _uint_app_window_add_handler(kCompositionChanged, _uint_caption_composition_changed) == 0) {
+        listening = true;
+    }
     return 0;
 }

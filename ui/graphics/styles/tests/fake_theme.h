@@ -16,7 +16,15 @@ namespace fake_theme {
 
 namespace win = plat::win;
 
+// One background drawn: the theme part, state and rectangle.
+struct Drawn {
+    int part;
+    int state;
+    win::Rect rect;
+};
+
 struct Calls {
+    std::vector<Drawn> drawn;
     int opened = 0;
     int closed = 0;
     int last_part = -1;
@@ -86,11 +94,19 @@ inline win::Hresult DrawBackground(win::Htheme theme, win::Hdc dc, int part, int
                                    const win::Rect*) {
     calls().last_part = part;
     calls().last_state = state;
+    calls().drawn.push_back({part, state, *rect});
     // Tabs are drawn upright, red above blue, so that turned drawings show which way they turned.
     if (reinterpret_cast<Theme*>(theme)->classes == u"TAB") {
         const int middle = (rect->top + rect->bottom) / 2;
         Paint(dc, {rect->left, rect->top, rect->right, middle}, 0x0000FF, 0x0000FF);
         Paint(dc, {rect->left, middle, rect->right, rect->bottom}, 0xFF0000, 0xFF0000);
+        return 0;
+    }
+    // A progress track covers only its left half; its moving block is red all over.
+    if (reinterpret_cast<Theme*>(theme)->classes == u"PROGRESS" && (part == 8 || part == 3)) {
+        const win::Rect area = part == 8 ? win::Rect{rect->left, rect->top, (rect->left + rect->right) / 2, rect->bottom}
+                                         : *rect;
+        Paint(dc, area, part == 8 ? 0x808080 : 0x0000FF, part == 8 ? 0x808080 : 0x0000FF);
         return 0;
     }
     for (const Fill& f : kFills) {
@@ -163,12 +179,19 @@ inline win::Hresult TextExtent(win::Htheme, win::Hdc, int, int, const char16_t*,
     *extent = {0, 0, 7 * length, 13};
     return 0;
 }
-inline win::Hresult Region(win::Htheme, win::Hdc, int, int, const win::Rect*, win::Hrgn* region) {
+// Balloons have their rectangles as regions; nothing else has one.
+inline win::Hresult Region(win::Htheme theme, win::Hdc, int, int, const win::Rect* rect, win::Hrgn* region) {
+    if (reinterpret_cast<Theme*>(theme)->classes == u"TOOLTIP") {
+        *region = win::CreateRectRgnIndirect(rect);
+        return 0;
+    }
     *region = nullptr;
     return win::E_FAIL;
 }
-inline win::Hresult HitTest(win::Htheme, win::Hdc, int, int, win::Dword, const win::Rect*, win::Hrgn, win::Point,
-                            uint16_t* code) {
+inline win::Hresult HitTest(win::Htheme, win::Hdc, int part, int state, win::Dword, const win::Rect*, win::Hrgn,
+                            win::Point, uint16_t* code) {
+    calls().last_part = part;
+    calls().last_state = state;
     *code = 1;
     return 0;
 }

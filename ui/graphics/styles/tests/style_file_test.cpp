@@ -287,6 +287,21 @@ TEST_F(LoadedStyle, AUserStyleFileBecomesStyleZero) {
     _ui_style_set_user_reader(nullptr);
 }
 
+TEST_F(LoadedStyle, AnEmptyUserStyleFileGivesTheChosenLookBackAtOnce) {
+    _ui_style_set_user_reader(_ui_style_user_reader);
+    const std::string named = Write("mine_again", "Name = Mine\n[PushButton]\nFGColor = Red\n");
+    _ui_style_set_user_file(named.c_str());
+    images_test::Errors([&] { ASSERT_EQ(_ui_style_init(5), 0); });
+    ASSERT_STREQ(_ui_style_name(0), "Mine");
+    // Another file is only stored for the next set-up; no file at all unloads the user's style.
+    _ui_style_set_user_file((named + "_other").c_str());
+    EXPECT_STREQ(_ui_style_name(0), "Mine");
+    EXPECT_EQ(_ui_style_set_user_file(""), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+    EXPECT_EQ(_ui_style_get_fg_color(0, 0, 0), _ui_style_get_fg_color(0, 1, 0)); // not the file's red
+    _ui_style_set_user_reader(nullptr);
+}
+
 // Frees a null-terminated list of names and gives them as strings.
 std::vector<std::string> TakeNames(char** names) {
     std::vector<std::string> taken;

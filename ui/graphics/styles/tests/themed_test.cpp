@@ -236,6 +236,217 @@ TEST_F(Themed, AnInactiveTitleIsCopiedAtHalfOpacity) {
     fake_theme::calls().composition = true;
 }
 
+// The fake theme answers every part 75 x 23; the title bar's content margins are 1 a side and the
+// frame's sides 6 together. The window system's caption buttons are 23-pixel squares, and it draws no
+// help button.
+TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame) {
+    uiStyle glass{};
+    ASSERT_EQ(_ui_look_glass_init(nullptr, &glass), 0);
+    struct Row {
+        const char* what;
+        const uiStyle* look;
+        int part;
+        bool composition;
+        int32_t width, height;
+    } const rows[] = {
+        {"close button under composition", themed_, 205, true, 31 + 2, 17 + 2},
+        {"close button without it: the frame's", themed_, 205, false, 23 + 2, 23 + 2},
+        {"title bar: less the frame's sides, a caption high", themed_, 212, true, 75 - 6,
+         win::GetSystemMetrics(win::SM_CYCAPTION)},
+        {"frame: its edges beside and below", themed_, 214, true, 75 + 75, 23 + 23 + 23},
+        {"composited minimize", &glass, 202, true, 23, 1},
+        {"composited inactive close", &glass, 222, true, 23, 1},
+        {"composited help", &glass, 206, true, 0, 1},
+    };
+    for (const Row& row : rows) {
+        fake_theme::calls().composition = row.composition;
+        _uint_caption_button_size(-1, nullptr);
+        int32_t size[2] = {};
+        ASSERT_EQ(row.look->part_size(nullptr, nullptr, row.part, size), 0) << row.what;
+        EXPECT_EQ(size[0], row.width) << row.what;
+        EXPECT_EQ(size[1], row.height) << row.what;
+    }
+    fake_theme::calls().composition = true;
+    // The composition-changed handler forgets the sizes and they are read again.
+    _uint_caption_composition_changed(nullptr, 0x031E, 0, 0);
+    int32_t size[2] = {};
+    ASSERT_EQ(_uint_caption_button_size(5, size), 0);
+    EXPECT_EQ(size[0], 23);
+    EXPECT_EQ(_uint_caption_button_size(6, size), -1);
+    _uint_caption_button_size(-1, nullptr);
+}
+
+// The fake theme's sizing margins are 2, its content rectangles 3 inside and its parts 75 x 23.
+TEST_F(Themed, TitleBarsAndFramesBorders) {
+    struct Row {
+        const char* what;
+        int part;
+        std::vector<int32_t> borders;
+    } const rows[] = {
+        {"a button's own sizing margins", 0, {2, 2, 2, 2}},
+        {"a title bar less the frame's margins but its bottom", 212, {-1, -1, -1, 2}},
+        {"an inactive maximized one likewise", 230, {-1, -1, -1, 2}},
+        {"a frame: its edges' widths and heights and their margins", 214, {75, 23 + 2, 75, 23 + 2}},
+    };
+    for (const Row& row : rows) {
+        int32_t b[4] = {};
+        ASSERT_EQ(themed_->border_widths(nullptr, nullptr, row.part, b), 0) << row.what;
+        EXPECT_EQ(std::vector<int32_t>(b, b + 4), row.borders) << row.what;
+    }
+}
+
+// A balloon's stem and a frame's edges answer for themselves outside the body; the fake theme's stem is
+// 75 x 23 and the frame's margins 3; a framed window's caption strip is 27 high.
+TEST_F(Themed, BalloonStemsAndFrameEdgesAreHitOutsideTheBody) {
+    const uiRect balloon{0, 0, 200, 100};
+    const uiRect frame{0, 0, 300, 200};
+    struct Row {
+        const char* what;
+        int part;
+        const uiRect* rect;
+        int x, y;
+        int hit;
+        int theme_part; // the part the theme was asked with, -1 when not asked
+    } const rows[] = {
+        {"up balloon body", 195, &balloon, 150, 50, 1, 3},
+        {"its stem, 16 in from the left", 195, &balloon, 50, 10, 1, 6},
+        {"beside the stem", 195, &balloon, 150, 10, 0, -1},
+        {"right-hand stem", 196, &balloon, 150, 10, 1, 6},
+        {"down balloon's stem", 197, &balloon, 50, 90, 1, 6},
+        {"above its body's room", 197, &balloon, 150, 90, 0, -1},
+        {"frame caption", 214, &frame, 150, 10, 1, 30},
+        {"left edge", 214, &frame, 1, 100, 1, 32},
+        {"right edge", 231, &frame, 298, 100, 1, 34},
+        {"bottom edge", 214, &frame, 150, 198, 1, 36},
+        {"the interior", 214, &frame, 150, 100, 0, -1},
+    };
+    for (const Row& row : rows) {
+        fake_theme::calls().last_part = -1;
+        const uiPoint at{row.x, row.y};
+        int hit = -1;
+        ASSERT_EQ(themed_->hit_test(nullptr, nullptr, row.part, 0, row.rect, &at, &hit), 0) << row.what;
+        EXPECT_EQ(hit, row.hit) << row.what;
+        EXPECT_EQ(fake_theme::calls().last_part, row.theme_part) << row.what;
+    }
+}
+
+// Where the pieces of balloons, frames, captions, tabs and sort headers are drawn: the fake theme's
+// parts are 75 x 23, the frame's margins 3, the title bar's 1, a framed caption strip 27 high.
+// Rectangles are given as x, y, width, height and drawn ones as left, top, right, bottom.
+TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
+    using D = std::vector<std::vector<int>>; // {theme part, state, left, top, right, bottom}
+    struct Row {
+        const char* what;
+        int part;
+        int state;
+        uiRect rect;
+        D drawn;
+    } const rows[] = {
+        {"up balloon: body below the stem", 195, 0, {0, 0, 200, 100}, {{3, 1, 0, 22, 200, 100}, {6, 1, 16, 0, 91, 23}}},
+        {"down balloon on the right", 198, 0, {0, 0, 200, 100}, {{3, 1, 0, 0, 200, 78}, {6, 4, 109, 77, 184, 100}}},
+        {"active frame", 214, 0, {0, 0, 300, 200},
+         {{1, 1, 0, 0, 300, 27}, {7, 1, 0, 27, 3, 200}, {8, 1, 297, 27, 300, 200}, {9, 1, 0, 197, 300, 200}}},
+        {"disabled frame's edges", 214, 4, {0, 0, 300, 200},
+         {{1, 3, 0, 0, 300, 27}, {7, 2, 0, 27, 3, 200}, {8, 2, 297, 27, 300, 200}, {9, 2, 0, 197, 300, 200}}},
+        {"close button inside the title bar's margins", 205, 0, {0, 0, 40, 30}, {{18, 1, 1, 1, 39, 29}}},
+        {"title bar over the frame's sides and top", 212, 0, {10, 10, 100, 30}, {{1, 1, 7, 7, 113, 40}}},
+        {"both-sided tab a pixel taller", 100, 0, {0, 0, 60, 20}, {{7, 1, 0, 0, 60, 21}}},
+        {"sort arrow centred at the top", 38, 0, {0, 0, 120, 30}, {{1, 4, 0, 0, 120, 30}, {4, 1, 22, 0, 97, 23}}},
+    };
+    for (const Row& row : rows) {
+        fake_theme::calls().drawn.clear();
+        EXPECT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, row.part, row.state, 0, &row.rect, nullptr), 0) << row.what;
+        D drawn;
+        for (const fake_theme::Drawn& d : fake_theme::calls().drawn) {
+            drawn.push_back({d.part, d.state, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom});
+        }
+        EXPECT_EQ(drawn, row.drawn) << row.what;
+    }
+}
+
+// Split buttons' pieces add their arrows and separators: the drop-down arrow is the tool bar's part 4,
+// the tool-bar separator its part 6 (drawn 23 high, inside the piece's side margins of 4).
+TEST_F(Themed, SplitButtonPiecesDrawTheirArrowsAndSeparators) {
+    using D = std::vector<int>; // {theme part, state, left, top, right, bottom}
+    struct Row {
+        const char* what;
+        int part;
+        int state;
+        D wanted;
+        bool present;
+    } const rows[] = {
+        {"vertical piece: the drop-down arrow", 12, 0, {4, 1, 0, 0, 30, 24}, true},
+        {"disabled vertical piece: the disabled arrow", 12, 4, {4, 4, 0, 0, 30, 24}, true},
+        {"checked-disabled arrow drawn disabled", 26, 8, {4, 4, 0, 0, 30, 24}, true},
+        {"hot split-down tool piece: a separator on top", 29, 1, {6, 0, 4, 0, 26, 23}, true},
+        {"normal split-down tool piece: none", 29, 0, {6, 0, 4, 0, 26, 23}, false},
+    };
+    const uiRect rect{0, 0, 30, 24};
+    for (const Row& row : rows) {
+        fake_theme::calls().drawn.clear();
+        EXPECT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, row.part, row.state, 0, &rect, nullptr), 0) << row.what;
+        bool found = false;
+        for (const fake_theme::Drawn& d : fake_theme::calls().drawn) {
+            found = found || D{d.part, d.state, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom} == row.wanted;
+        }
+        EXPECT_EQ(found, row.present) << row.what;
+    }
+}
+
+// The marquee's block is cut to the track's shape: the fake track covers its left half only, so the
+// red block shows there and the right half keeps the white background; the track is not drawn.
+TEST_F(Themed, AMarqueeBlockIsCutToTheTracksShape) {
+    Clear();
+    const uiRect rect{0, 0, 100, 20};
+    ASSERT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, 146, 0, 0, &rect, nullptr), 0);
+    EXPECT_EQ(At(10, 10), 0xFF0000u);
+    EXPECT_EQ(At(49, 10), 0xFF0000u);
+    EXPECT_EQ(At(50, 10), 0xFFFFFFu);
+    EXPECT_EQ(At(90, 10), 0xFFFFFFu);
+}
+
+// The fake theme's colours are the theme part's number, and grey (0x838383) in theme state 4.
+TEST_F(Themed, ColourRecordsOfMarksListsAndTables) {
+    constexpr int32_t kGrey = 0x1838383;
+    struct Row {
+        const char* what;
+        bool text;
+        int part;
+        int state;
+        int answer;
+        int32_t colour;
+    } const rows[] = {
+        {"a check mark's glyph", true, 4, 0, 0, 0x1000003},
+        {"a disabled radio mark's glyph", true, 7, 4, 0, kGrey},
+        {"a list's text only when disabled", true, 63, 0, -1, 0},
+        {"a disabled table's text from the list view", true, 78, 4, 0, kGrey},
+        {"a disabled list's background likewise", false, 63, 4, 0, kGrey},
+        {"a scrolled list's text as a list item's", true, 66, 0, 0, 0x1000006},
+        {"but not when disabled", true, 66, 4, -1, 0},
+    };
+    for (const Row& row : rows) {
+        int32_t colour = 0;
+        const int answer = row.text ? themed_->fg_color(nullptr, nullptr, row.part, row.state, &colour)
+                                    : themed_->bg_color(nullptr, nullptr, row.part, row.state, &colour);
+        EXPECT_EQ(answer, row.answer) << row.what;
+        if (row.answer == 0) {
+            EXPECT_EQ(colour, row.colour) << row.what;
+        }
+    }
+}
+
+TEST_F(Themed, ABalloonsRegionHoldsItsStem) {
+    const uiRect rect{0, 0, 200, 100};
+    win::Hrgn region = nullptr;
+    ASSERT_EQ(themed_->part_region(nullptr, nullptr, 195, 0, &rect, &region), 0);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(win::PtInRegion(region, 50, 10));  // the stem
+    EXPECT_FALSE(win::PtInRegion(region, 150, 10)); // beside it
+    EXPECT_TRUE(win::PtInRegion(region, 150, 50));  // the body
+    win::DeleteObject(region);
+    EXPECT_EQ(themed_->part_region(nullptr, nullptr, 0, 0, &rect, &region), -1); // a button has none
+}
+
 TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
     struct Row {
         int part;
