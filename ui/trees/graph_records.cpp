@@ -206,7 +206,13 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
     auto* table = new uiGraphNode*[size]();
+    // The chains' nodes lie all over memory: fetch the heads a few buckets ahead so that their
+    // waits overlap instead of following one another.
+    constexpr int kAhead = 16;
     for (int i = 0; i < g->node_hash_size; ++i) {
+        if (i + kAhead < g->node_hash_size && g->node_hash[i + kAhead] != nullptr) {
+            __builtin_prefetch(g->node_hash[i + kAhead]);
+        }
         for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
             uiGraphNode* next = n->hash_next;
             const uint32_t b = n->name_hash % size;
