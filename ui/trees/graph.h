@@ -434,11 +434,22 @@ inline void graph_prefetch_at(const void* r, long offset) {
 inline void graph_prefetch(const uiGraphLink* l, long ahead) {
     graph_prefetch_at(l, ahead * long(sizeof(uiGraphLink)));
 }
-// A node's hot line and, with `ring`, the line its ring's first link opens.
-inline void graph_prefetch(const uiGraphNode* n, long ahead, bool ring = false) {
-    graph_prefetch_at(n, ahead * long(sizeof(uiGraphNode)));
-    if (ring) {
-        graph_prefetch_at(n, ahead * long(sizeof(uiGraphNode)) + long(offsetof(uiGraphNode, ring)));
+// A node's hot line and, with `links`, the line its ring's first link opens and the one of its counts.
+inline void graph_prefetch(const uiGraphNode* n, long ahead, bool links = false) {
+    const long at = ahead * long(sizeof(uiGraphNode));
+    graph_prefetch_at(n, at);
+    if (links) {
+        graph_prefetch_at(n, at + long(offsetof(uiGraphNode, ring)));
+        graph_prefetch_at(n, at + long(offsetof(uiGraphNode, child_count)));
+    }
+}
+// The children of `n` in its ring, asked for before a walk visits them one after another.
+inline void graph_prefetch_children(const uiGraphNode* n) {
+    for (const uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+         l = l->parent == n ? l->parent_next : l->child_next) {
+        if (l->parent == n && l->child != n) {
+            graph_prefetch(l->child, 0, true);
+        }
     }
 }
 inline bool graph_real_colour(int c) {

@@ -37,11 +37,22 @@ void graph_flush_link_queue(uiGraphTop* g) {
     if (graph_held(g)) {
         return; // the queue keeps its links until the hold ends
     }
+    // `ahead` runs a few links in front along the queue and asks for the nodes each draw reads.
+    uiGraphLink* ahead = g->link_redraw;
+    for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != nullptr; ++i) {
+        ahead = ahead->redraw_next;
+    }
     while (uiGraphLink* l = pop_link(g)) {
         // The queue runs newest first, against the order the links were taken.
         graph_prefetch(l, -kGraphPrefetchAhead);
-        graph_prefetch(l->child, -kGraphPrefetchAhead);
-        graph_prefetch(l->parent, -kGraphPrefetchAhead / 2);
+        if (ahead != nullptr && (ahead->flags & kLinkQueued) == 0) {
+            ahead = nullptr; // a draw took it off the queue
+        }
+        if (ahead != nullptr) {
+            graph_prefetch(ahead->child, 0);
+            graph_prefetch(ahead->parent, 0);
+            ahead = ahead->redraw_next;
+        }
         if ((l->flags & kLinkShown) != 0 && (l->parent->flags & kNodeVisible) != 0 &&
             (l->child->flags & kNodeVisible) != 0) {
             g->link_redraw_fn(g, l, 1);
