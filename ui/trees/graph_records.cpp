@@ -735,6 +735,11 @@ uiGraphNode* sibling_or_parent_for_current(uiGraphNode* n) {
 } // namespace
 
 int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
+    // Releasing many nodes mostly runs along the queue, the blocks' order, and touches every line
+    // of a record: ask for a later record's lines now.
+    for (long line = 0; line < long(sizeof(uiGraphNode)); line += 64) {
+        graph_prefetch_at(n, kGraphPrefetchAhead / 2 * long(sizeof(uiGraphNode)) + line);
+    }
     if (n->image != kNoImage) {
         graph_destroy_image(g, n->image);
         n->image = kNoImage;
