@@ -5,6 +5,7 @@
 
 #include "ui/trees/graph_flags.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,16 +17,17 @@ struct uiGraphNodeType;
 using uiImage = int32_t;
 constexpr uiImage kNoImage = static_cast<uiImage>(0x80000001u);
 
-struct uiGraphLink {
+// What the ring walks and the redraw passes read of a link comes first, in one cache line of its own.
+struct alignas(64) uiGraphLink {
     uiGraphLink* parent_next = nullptr; // parent-ring next, doubles as free-list link
-    uiGraphLink* parent_prev = nullptr;
     uiGraphNode* parent = nullptr;
     uiGraphLink* child_next = nullptr;
-    uiGraphLink* child_prev = nullptr;
     uiGraphNode* child = nullptr;
     uiGraphLink* redraw_next = nullptr;
-    int32_t flags = 0; // with the ring and queue links in the first cache line, which the passes read
     uiGraphLink* redraw_prev = nullptr; // the queue is doubly linked so that a release leaves it at once
+    int32_t flags = 0;
+    uiGraphLink* parent_prev = nullptr;
+    uiGraphLink* child_prev = nullptr;
     uiGraphLink* selection_next = nullptr;
     char* name = nullptr;
     char16_t* help_text = nullptr;
@@ -33,19 +35,23 @@ struct uiGraphLink {
 };
 
 struct alignas(64) uiGraphNode {
-    // What the layout, redraw and extent passes read of every node comes first, in one cache line:
-    // at 100,000 nodes each further line a pass touches is a further wait on memory.
+    // What layout, redraw, extent, expand and release passes read of every node comes first, in one
+    // cache line, and the ring's first link opens the next: at 100,000 nodes each further line a pass
+    // touches is a further wait on memory.
     uiGraphNode* queue_next = nullptr; // doubles as free-list link
     uiGraphNode* redraw_next = nullptr;
+    uiGraphNode* redraw_prev = nullptr;
+    uiGraphTop* graph = nullptr;
+    int32_t flags = 0;
+    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
+    int32_t width = 0, height = -1, measured_width = 0;
+    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
     uiGraphNode* hash_next = nullptr;
     // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
     uint32_t name_hash = 0;
-    int32_t flags = 0;
-    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
-    int32_t width = 0, height = -1, measured_width = 0, text_height = 0;
-    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
+    int32_t text_height = 0;
+    int32_t child_count = 0, visible_child_count = 0, parent_count = 0, self_link_count = 0;
     uiGraphNode* queue_prev = nullptr;
-    uiGraphNode* redraw_prev = nullptr;
     uiGraphNode* type_next = nullptr;
     uiGraphNode* type_prev = nullptr;
     uiGraphNodeType* type = nullptr;
@@ -56,7 +62,6 @@ struct alignas(64) uiGraphNode {
     int32_t style_id = 0;
     uiImage image = kNoImage;
     char16_t* label = nullptr;
-    int32_t child_count = 0, visible_child_count = 0, parent_count = 0, self_link_count = 0;
     char16_t* help_text = nullptr;
     uiImage unselected_image = kNoImage, selected_image = kNoImage, dont_care_image = kNoImage;
     int32_t foreground = -1, background = -1, row_background = -1, colour_strip = -1;
@@ -65,7 +70,6 @@ struct alignas(64) uiGraphNode {
     int32_t popup_menu = static_cast<int32_t>(0x80000001u);
     void* user_data = nullptr;
     void* tree_node = nullptr;
-    uiGraphTop* graph = nullptr;
 };
 
 struct uiGraphNodeType {
@@ -418,6 +422,35 @@ inline int graph_scaled(int pixels) {
 }
 inline bool graph_held(const uiGraphTop* g) {
     return g->hold_count > 0 || (g->flags & kGraphFrozen) != 0;
+}
+// Asks early for the hot line of the record `ahead` places past `r` (negative: before it). Nodes and
+// links lie in their blocks in the order they were taken, which is the order the walks follow, so the
+// memory waits of several records overlap instead of following one another. A prefetch never faults,
+// whatever the address.
+constexpr long kGraphPrefetchAhead = 8;
+inline void graph_prefetch_at(const void* r, long offset) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(r) + static_cast<uintptr_t>(offset)));
+}
+inline void graph_prefetch(const uiGraphLink* l, long ahead) {
+    graph_prefetch_at(l, ahead * long(sizeof(uiGraphLink)));
+}
+// A node's hot line and, with `links`, the line its ring's first link opens and the one of its counts.
+inline void graph_prefetch(const uiGraphNode* n, long ahead, bool links = false) {
+    const long at = ahead * long(sizeof(uiGraphNode));
+    graph_prefetch_at(n, at);
+    if (links) {
+        graph_prefetch_at(n, at + long(offsetof(uiGraphNode, ring)));
+        graph_prefetch_at(n, at + long(offsetof(uiGraphNode, child_count)));
+    }
+}
+// The children of `n` in its ring, asked for before a walk visits them one after another.
+inline void graph_prefetch_children(const uiGraphNode* n) {
+    for (const uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+         l = l->parent == n ? l->parent_next : l->child_next) {
+        if (l->parent == n && l->child != n) {
+            graph_prefetch(l->child, 0, true);
+        }
+    }
 }
 inline bool graph_real_colour(int c) {
     return c != -1 && c != 255;

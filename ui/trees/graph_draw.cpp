@@ -407,7 +407,22 @@ int _ui_graph_default_layout(uiGraphTop* g) {
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
+    // `ahead` runs a few nodes in front along the queue: its ring's links are asked for early, the
+    // children's links too, which lie elsewhere than the parent's.
+    uiGraphNode* ahead = g->header.queue_next;
+    for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != &g->header; ++i) {
+        ahead = ahead->queue_next;
+    }
     for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        graph_prefetch(n, kGraphPrefetchAhead, true);
+        if (ahead != &g->header) {
+            if (ahead->ring.parent_next != &ahead->ring) {
+                __builtin_prefetch(ahead->ring.parent_next);
+                __builtin_prefetch(ahead->ring.parent_prev);
+                graph_prefetch(ahead->ring.parent_prev, -1);
+            }
+            ahead = ahead->queue_next;
+        }
         if ((n->flags & kNodeVisible) == 0) {
             continue;
         }

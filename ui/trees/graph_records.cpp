@@ -206,7 +206,13 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
     auto* table = new uiGraphNode*[size]();
+    // The chains' nodes lie all over memory: fetch the heads a few buckets ahead so that their
+    // waits overlap instead of following one another.
+    constexpr int kAhead = 16;
     for (int i = 0; i < g->node_hash_size; ++i) {
+        if (i + kAhead < g->node_hash_size && g->node_hash[i + kAhead] != nullptr) {
+            __builtin_prefetch(g->node_hash[i + kAhead]);
+        }
         for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
             uiGraphNode* next = n->hash_next;
             const uint32_t b = n->name_hash % size;
@@ -729,6 +735,11 @@ uiGraphNode* sibling_or_parent_for_current(uiGraphNode* n) {
 } // namespace
 
 int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
+    // Releasing many nodes mostly runs along the queue, the blocks' order, and touches every line
+    // of a record: ask for a later record's lines now.
+    for (long line = 0; line < long(sizeof(uiGraphNode)); line += 64) {
+        graph_prefetch_at(n, kGraphPrefetchAhead / 2 * long(sizeof(uiGraphNode)) + line);
+    }
     if (n->image != kNoImage) {
         graph_destroy_image(g, n->image);
         n->image = kNoImage;

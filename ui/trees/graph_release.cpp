@@ -37,7 +37,22 @@ void graph_flush_link_queue(uiGraphTop* g) {
     if (graph_held(g)) {
         return; // the queue keeps its links until the hold ends
     }
+    // `ahead` runs a few links in front along the queue and asks for the nodes each draw reads.
+    uiGraphLink* ahead = g->link_redraw;
+    for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != nullptr; ++i) {
+        ahead = ahead->redraw_next;
+    }
     while (uiGraphLink* l = pop_link(g)) {
+        // The queue runs newest first, against the order the links were taken.
+        graph_prefetch(l, -kGraphPrefetchAhead);
+        if (ahead != nullptr && (ahead->flags & kLinkQueued) == 0) {
+            ahead = nullptr; // a draw took it off the queue
+        }
+        if (ahead != nullptr) {
+            graph_prefetch(ahead->child, 0);
+            graph_prefetch(ahead->parent, 0);
+            ahead = ahead->redraw_next;
+        }
         if ((l->flags & kLinkShown) != 0 && (l->parent->flags & kNodeVisible) != 0 &&
             (l->child->flags & kNodeVisible) != 0) {
             g->link_redraw_fn(g, l, 1);
@@ -56,6 +71,7 @@ void graph_flush_node_queue(uiGraphTop* g) {
     }
     std::vector<uiGraphNode*> hidden;
     while (uiGraphNode* n = g->node_redraw) {
+        graph_prefetch(n, -kGraphPrefetchAhead);
         graph_leave_node_redraw_queue(g, n);
         n->flags &= ~kNodeQueued;
         if ((n->flags & kNodeHiddenRow) != 0) {
@@ -73,6 +89,7 @@ int graph_commit_moves(uiGraphTop* g) {
     const bool laid_out_before = (g->flags & kGraphLaidOut) != 0;
     g->flags |= kGraphLaidOut;
     for (uiGraphNode* n = g->node_redraw; n != nullptr; n = n->redraw_next) {
+        graph_prefetch(n, -kGraphPrefetchAhead);
         if (n->new_x != n->x || n->new_y != n->y) {
             if (n->x != -1 && n->y != -1) {
                 _ui_graph_erase_node(g, n);
@@ -247,6 +264,7 @@ void _ui_graph_compute_extents(uiGraphTop* g, uiGraphNode* excluded) {
     }
     int width = 0, height = 0;
     for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        graph_prefetch(n, kGraphPrefetchAhead);
         if (n == excluded || (n->flags & kNodeVisible) == 0 || n->new_x == -1) {
             continue;
         }

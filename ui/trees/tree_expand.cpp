@@ -56,6 +56,7 @@ int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, Tree
     while (!stack.empty()) {
         uiGraphNode* n = stack.back();
         stack.pop_back();
+        graph_prefetch(n, kGraphPrefetchAhead, true);
         if (fn(data, g, n, value) == 0) {
             if (n == node) {
                 return 0;
@@ -73,6 +74,7 @@ int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, Tree
 
 int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode* n, int expand) {
     const int result = expand != 0 ? _ui_graph_expand_node(n) : _ui_graph_collapse_node(n);
+    graph_prefetch_children(n);
     for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
         _ui_graph_set_node_shown(c, expand);
     }

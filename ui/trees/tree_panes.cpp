@@ -318,6 +318,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         const Step step = stack.back();
         stack.pop_back();
         uiGraphNode* n = step.node;
+        graph_prefetch(n, kGraphPrefetchAhead, true);
         if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
@@ -348,6 +349,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
             first_child_x = child_x;
         }
         if ((n->flags & kNodeExpanded) != 0 && n->child_count > 0) {
+            graph_prefetch_children(n);
             const size_t mark = stack.size();
             for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
                 stack.push_back({c, child_x});
