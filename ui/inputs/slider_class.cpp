@@ -14,6 +14,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -423,9 +424,28 @@ void PaintFrame(uiView* view, uiGC* gc) {
 }
 
 void PaintThumb(uiView* view, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     const DBHandle s = view->component;
     const int state = ThumbState(s);
-    DrawThumb(gc, s, uiRect{0, 0, view->width, view->height}, state);
+    const uiRect area{0, 0, view->width, view->height};
+    const int32_t* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(s, uiattr::k_StyleStates));
+    const int old = drawn != nullptr ? drawn[0] : -1;
+    const int part = ThumbPart(s);
+    const int duration =
+        old >= 0 && old != state ? _ui_style_transition_time(Int(s, uiattr::k_StyleID), part, old, part, state) : 0;
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            DrawThumb(old_gc, s, area, old);
+        }
+        DrawThumb(new_gc, s, area, state);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else {
+        DrawThumb(gc, s, area, state);
+    }
     Store(s, uiattr::k_StyleStates, 0);
     const int32_t states[1] = {state};
     _ui_attr_modify(s, uiattr::k_StyleStates, intptr_t(states), 1);
@@ -884,6 +904,7 @@ int Resize(DBHandle s, int x, int y, int width, int height) {
     const uiRect rect{x, y, width, height};
     _ui_view_set_geometry(frame, &rect, 1, 1);
     const uiRect thumb = GeometryOf(s, width, height).thumb;
+    _ui_gfx_transition_stop(ThumbOf(s), 0);
     _ui_view_set_geometry(ThumbOf(s), &thumb, 1, 1);
     if (Int(s, uiattr::kVisible) != 0 && frame->hidden != 0) {
         _ui_view_show(frame, 0);
