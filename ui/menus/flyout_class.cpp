@@ -10,6 +10,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -340,10 +341,9 @@ int ArrowState(DBHandle button) {
     return low == 5 ? kChecked : kNormal;
 }
 
-void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect) {
+void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
     const int style = StyleOf(button);
     int part = ArrowPart(button);
-    int state = ArrowState(button);
     if (_ui_style_has_part(style, part, kNormal) == 1) {
         if (_ui_style_has_part(style, part, state) != 1) {
             state = kNormal;
@@ -384,8 +384,32 @@ void PaintButton(uiView* view, uiGC* gc) {
     PaintFill(view->component, gc, 0, 0, view->width, view->height);
 }
 
+// A change of the arrow's look that the style times cross-fades from the look last drawn.
 void PaintArrow(uiView* view, uiGC* gc) {
-    DrawArrow(view->component, gc, uiRect{0, 0, view->width, view->height});
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
+    const DBHandle button = view->component;
+    const uiRect area{0, 0, view->width, view->height};
+    const int state = ArrowState(button);
+    const int32_t* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, k_StyleStates));
+    const int old = drawn != nullptr ? drawn[0] : -1;
+    const int part = ArrowPart(button);
+    const int duration =
+        old >= 0 && old != state ? _ui_style_transition_time(StyleOf(button), part, old, part, state) : 0;
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            DrawArrow(button, old_gc, area, old);
+        }
+        DrawArrow(button, new_gc, area, state);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else {
+        DrawArrow(button, gc, area, state);
+    }
+    const int32_t record[1] = {state};
+    _ui_attr_modify(button, k_StyleStates, intptr_t(record), 1);
 }
 
 void PaintPopup(uiView* view, uiGC* gc) {
@@ -883,6 +907,7 @@ int Resize(DBHandle button, int x, int y, int width, int height) {
     uiRect arrow{};
     uiRect main{};
     Layout(button, width, height, &arrow, &main);
+    _ui_gfx_transition_stop(ArrowView(button), 0);
     _ui_view_set_geometry(ArrowView(button), &arrow, 1, 1);
     if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
         _ui_attr_modify(bar, k_Resized, 0, 0);
@@ -1300,7 +1325,7 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
     uiRect main{};
     Layout(button, Int(button, k_Width), Int(button, k_Height), &arrow, &main);
     if (arrow.width > 0) {
-        DrawArrow(button, gc, uiRect{x + arrow.x, y + arrow.y, arrow.width, arrow.height});
+        DrawArrow(button, gc, uiRect{x + arrow.x, y + arrow.y, arrow.width, arrow.height}, ArrowState(button));
     }
     if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
         ui_krn_rect at{x + Int(bar, k_X), y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};

@@ -1,5 +1,6 @@
 // FlyOutButton in a dialog from resource text: the item it shows, its popup of the tool bar's items
 // and the choice made there, where the popup opens, and the operations it refuses.
+#include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
 
 #include "ui/menus/tests/reported.h"
@@ -208,6 +209,31 @@ TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
     ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
     EXPECT_EQ(entered(), DB_NULL_HANDLE);
+}
+
+// The arrow's change of look, timed by the style, cross-fades from the look drawn last: into the
+// pointer's hover and back out of it; placing the button again ends a running fade.
+TEST_F(FlyOuts, TheArrowCrossFadesBetweenLooksTheStyleTimes) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ui_testing::FadeScope fades(Int(C("fly"), uiattr::k_StyleID), 150);
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(fades.started.size(), 1u) << "into the hover";
+    EXPECT_EQ(fades.started[0].duration, 150);
+    fades.Step(255);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 5, height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fades.started.size(), 1u) << "a move within the arrow changes no look";
+    ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(fades.started.size(), 2u) << "out of the hover";
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+    ASSERT_EQ(_ui_krn_resize(C("fly"), Int(C("fly"), uiattr::k_X), Int(C("fly"), uiattr::k_Y), width + 1, height), 0);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    EXPECT_EQ(fades.stopped, 1);
 }
 
 // A drag over the button opens its popup for what the tools could take: text, or a component of a
