@@ -7,6 +7,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
@@ -645,11 +647,23 @@ void SetGrab(DBHandle button, bool on) {
     }
 }
 
+// While open, Escape closes the popup, and a shortcut of a component on the desktop still works.
 int ArrowKey(uiView* view, uiEvent* event) {
     const DBHandle button = view->component;
-    if (Int(button, k_Shown) != 0 && ui_key_value(event->key) == UI_KEY_ESC) {
+    if (Int(button, k_Shown) == 0) {
+        return 0;
+    }
+    if (ui_key_value(event->key) == UI_KEY_ESC) {
         event->key = 0;
         Popup(button, 0, false);
+        return 0;
+    }
+    DBHandle owner = DB_NULL_HANDLE;
+    if (_ui_krn_find_accelerator(button, event->key, &owner) == 1 && owner != DB_NULL_HANDLE &&
+        _ui_krn_get_device_value(owner) == _ui_krn_get_desktop()) {
+        const uint32_t key = event->key;
+        event->key = 0;
+        _ui_process_key(button, key, 0);
     }
     return 0;
 }

@@ -15,6 +15,10 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/kernel.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/native/drag_drop.h"
 
@@ -149,6 +153,45 @@ TEST_F(FlyOuts, APressOnTheArrowOpensThePopupAndEscapeClosesIt) {
     ui_testing::run_until_idle();
     EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "a press on the shown item is the item's";
     EXPECT_EQ(activated, (std::vector<std::string>{"pen"}));
+}
+
+// While the popup is open the arrow holds the keys: a shortcut of a component on the desktop still
+// reaches it, one of a component in the button's own dialog does not.
+TEST_F(FlyOuts, WhileOpenOnlyTheDesktopsShortcutsGoOn) {
+    const auto KeyCode = [](uint32_t vk) {
+        win::Msg down;
+        down.message = win::WM_KEYDOWN;
+        down.wParam = vk;
+        return _uint_msg_to_key_code(&down);
+    };
+    Create("(ok.AcceleratorCode " + std::to_string(KeyCode(win::VK_F4)) + ")");
+    const DBHandle desktop = _ui_krn_get_desktop();
+    ASSERT_EQ(_ui_krn_do_operation_v(desktop, kAddComponentOp, "hot", "PushButton", uiattr::kAcceleratorCode,
+                                     int(KeyCode(win::VK_F12)), uiattr::kLabel, u"Hot", 0),
+              0);
+    const DBHandle hot = _ui_krn_find_instance(desktop, "hot");
+    ASSERT_NE(hot, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_class_add_action(hot, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log), const_cast<char*>("hot"),
+                                       nullptr),
+              0);
+    ASSERT_EQ(_ui_krn_class_add_action(C("ok"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("ok"), nullptr),
+              0);
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    ui_testing::key(win::VK_F4);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_F12);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activated, (std::vector<std::string>{"hot"}));
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the popup stays open";
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_do_operation_v(desktop, kDeleteComponentOp, "hot"), 0);
 }
 
 TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
