@@ -87,6 +87,8 @@ constexpr int32_t kToolStyle = 2;
 constexpr int32_t kTransparent = 255;
 constexpr int kArrowWidth = 13;
 constexpr int kPopupIndex = 0;
+// Slide directions of a shown window; a popup over its button slides down, as the desktop's menus do.
+enum : int { kSlideUp = 2, kSlideLeft = 4, kSlideRight = 6, kSlideDown = 8 };
 constexpr int kBubbleEnter = 1;
 constexpr int kBubbleLeave = 2;
 constexpr int kBubbleMotion = 3;
@@ -668,6 +670,32 @@ int ArrowKey(uiView* view, uiEvent* event) {
     return 0;
 }
 
+// The popup shows at once when not animated, during trail playback or without menu animation on the
+// desktop; with the desktop's fade it fades in, else it slides in from the button's side.
+void ShowPopupWindow(uiNativeWindow* window, bool animate, const ui_krn_rect& button, const ui_krn_rect& popup) {
+    int slide = 0;
+    int fade = 0;
+    if (!animate || _ui_trail_playback_active() != 0 || _ui_get_animation_setting(2, &slide, &fade) == 0) {
+        _uint_window_show(window, 0, 0, 0);
+        return;
+    }
+    if (fade != 0) {
+        _uint_window_show(window, 0, 200, 0);
+        return;
+    }
+    int direction = kSlideDown;
+    if (popup.x >= button.x + button.width) {
+        direction = kSlideRight;
+    } else if (popup.x + popup.width <= button.x) {
+        direction = kSlideLeft;
+    } else if (popup.y >= button.y + button.height) {
+        direction = kSlideDown;
+    } else if (popup.y + popup.height <= button.y) {
+        direction = kSlideUp;
+    }
+    _uint_window_show(window, 0, 100, direction);
+}
+
 // Opens (1), closes (0) or toggles (-1) the popup; 0.
 int Popup(DBHandle button, int open, bool animate) {
     if (open == -1) {
@@ -736,8 +764,7 @@ int Popup(DBHandle button, int open, bool animate) {
             _ui_view_set_geometry(view, &whole, 1, 1);
             const uiRect screen{at.x, at.y, pw, ph};
             _uint_window_set_rect(view->window, &screen);
-            const bool at_once = !animate || _ui_trail_playback_active() != 0;
-            _uint_window_show(view->window, 0, at_once ? 0 : 100, 0);
+            ShowPopupWindow(view->window, animate, ui_krn_rect{bx, by, bw, bh}, ui_krn_rect{at.x, at.y, pw, ph});
             _ui_view_invalidate(view, nullptr);
             SetGrab(button, true);
         }

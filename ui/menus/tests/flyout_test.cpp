@@ -6,6 +6,7 @@
 #include "ui/menus/tests/reported.h"
 
 #include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -192,6 +193,51 @@ TEST_F(FlyOuts, WhileOpenOnlyTheDesktopsShortcutsGoOn) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     EXPECT_EQ(_ui_krn_do_operation_v(desktop, kDeleteComponentOp, "hot"), 0);
+}
+
+// The popup opened by the arrow shows as the desktop animates menus: not at all, with a slide from the
+// button's side (here the right), or with a fade; a popup opened by the program shows at once.
+TEST_F(FlyOuts, ThePopupSlidesOrFadesInAsTheDesktopAnimatesMenus) {
+    Create();
+    const auto Shows = [] {
+        std::vector<std::string> shows;
+        for (const std::string& line : win::test::log_take()) {
+            if (line.find("animate") != std::string::npos && line.find("show") != std::string::npos) {
+                shows.push_back(line.substr(line.find("show")));
+            }
+        }
+        return shows;
+    };
+    constexpr win::Uint kMenuFade = 0x1012;
+    struct Case {
+        int animation, fade;
+        std::vector<std::string> shows;
+    };
+    const Case cases[] = {
+        {0, 0, {"show blend 0 ms"}},
+        {1, 0, {"show slide right 100 ms"}},
+        {1, 1, {"show blend 200 ms"}},
+    };
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    for (const Case& c : cases) {
+        win::test::set_spi(win::SPI_GETMENUANIMATION, c.animation);
+        win::test::set_spi(kMenuFade, c.fade);
+        win::test::log_take();
+        ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+        EXPECT_EQ(Shows(), c.shows) << c.animation << " " << c.fade;
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    EXPECT_EQ(Shows(), std::vector<std::string>{"show blend 0 ms"}) << "opened by the program: at once";
+    EXPECT_EQ(Op(kMenuCloseOp), 0);
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
+    win::test::set_spi(kMenuFade, 0);
 }
 
 TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
