@@ -1262,6 +1262,7 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 }
 
 int CreateInstance(DBHandle button) {
+    toolbar::PreloadCursors(button);
     EnsureItemVisible(button);
     if (PopupBar(button) == DB_NULL_HANDLE) {
         const uint16_t keyclass = _ui_krn_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,

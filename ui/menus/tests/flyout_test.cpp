@@ -2,6 +2,7 @@
 // and the choice made there, where the popup opens, and the operations it refuses.
 #include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
+#include "ui/menus/tests/cursor_loads.h"
 
 #include "ui/menus/tests/reported.h"
 
@@ -24,6 +25,8 @@
 #include "ui/native/drag_drop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -238,6 +241,18 @@ TEST_F(FlyOuts, ThePopupSlidesOrFadesInAsTheDesktopAnimatesMenus) {
     EXPECT_EQ(Op(kMenuCloseOp), 0);
     win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
     win::test::set_spi(kMenuFade, 0);
+}
+
+// The cursor images the button names are loaded when it is made.
+TEST_F(FlyOuts, TheCursorsItNamesAreLoadedWhenItIsMade) {
+    const char* const names[] = {"UI horz sash cursor image", "UI app starting cursor image", "UI all size cursor image"};
+    const CursorLoads loads;
+    Create(std::string("(fly.Cursor \"") + names[0] + "\") (fly.DragCursor \"" + names[1] +
+           "\") (fly.IllegalDragCursor \"" + names[2] + "\")");
+    const std::vector<std::string>& loaded = CursorLoads::loaded();
+    for (const char* name : names) {
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), name), loaded.end()) << name;
+    }
 }
 
 TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
