@@ -722,8 +722,12 @@ int Popup(DBHandle button, int open, bool animate) {
         return -1;
     }
     if (open != 0) {
+        // Only changes are copied: the popup bar stays managed between openings, and Orientation
+        // may not be set again once it is.
         for (const int32_t attribute : kCopied) {
-            _ui_krn_class_modify(popup, attribute, intptr_t(Int(bar, attribute)), 0);
+            if (Int(popup, attribute) != Int(bar, attribute)) {
+                _ui_krn_class_modify(popup, attribute, intptr_t(Int(bar, attribute)), 0);
+            }
         }
         _ui_krn_class_modify(popup, k_Redraw, 0, 0);
         int index = 0;

@@ -255,6 +255,23 @@ TEST_F(FlyOuts, TheCursorsItNamesAreLoadedWhenItIsMade) {
     }
 }
 
+// Opening the popup a second time copies the bar's settings again without complaint.
+TEST_F(FlyOuts, ThePopupOpensAgainWithoutAMessage) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    for (int round = 0; round < 2; ++round) {
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+        ui_testing::run_until_idle();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("ERROR"), std::string::npos) << "opening " << round + 1 << ": " << said;
+        EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+    }
+}
+
 TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
     Create();
     constexpr int kMenuItemShowOp = 2183;
