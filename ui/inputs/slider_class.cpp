@@ -435,17 +435,8 @@ void PaintThumb(uiView* view, uiGC* gc) {
     const int part = ThumbPart(s);
     const int duration =
         old >= 0 && old != state ? _ui_style_transition_time(Int(s, uiattr::k_StyleID), part, old, part, state) : 0;
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
-        if (old_gc != nullptr) {
-            DrawThumb(old_gc, s, area, old);
-        }
-        DrawThumb(new_gc, s, area, state);
-        _ui_gfx_transition_end(&old_gc, &new_gc);
-    } else {
-        DrawThumb(gc, s, area, state);
-    }
+    _ui_gfx_cross_fade(gc, area, duration,
+                       [&](uiGC* into, bool now) { DrawThumb(into, s, area, now ? state : old); });
     Store(s, uiattr::k_StyleStates, 0);
     const int32_t states[1] = {state};
     _ui_attr_modify(s, uiattr::k_StyleStates, intptr_t(states), 1);

@@ -401,17 +401,8 @@ void PaintArrow(uiView* view, uiGC* gc) {
     const int part = ArrowPart(button);
     const int duration =
         old >= 0 && old != state ? _ui_style_transition_time(StyleOf(button), part, old, part, state) : 0;
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
-        if (old_gc != nullptr) {
-            DrawArrow(button, old_gc, area, old);
-        }
-        DrawArrow(button, new_gc, area, state);
-        _ui_gfx_transition_end(&old_gc, &new_gc);
-    } else {
-        DrawArrow(button, gc, area, state);
-    }
+    _ui_gfx_cross_fade(gc, area, duration,
+                       [&](uiGC* into, bool now) { DrawArrow(button, into, area, now ? state : old); });
     const int32_t record[1] = {state};
     _ui_attr_modify(button, k_StyleStates, intptr_t(record), 1);
 }
