@@ -6,6 +6,7 @@
 #include "ui/inputs/value_component.h"
 #include "ui/inputs/value_look.h"
 
+#include "ui/events/desktop/delay.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -13,6 +14,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -30,7 +32,9 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -131,6 +135,9 @@ static_assert(std::size(kApplicationAttrs) == 38, "the application attributes of
 
 enum : int32_t { kIncrementIntegerOp = 2006, kSetFontOp = 2121 };
 const int32_t kOperations[] = {kIncrementIntegerOp, kSetFontOp};
+enum : int { kReplayActionOp = 2182, kMoveCursorOp = 2185 };
+// The pause on a replayed value, in the pacing's milliseconds.
+constexpr int kReplayPause = 50;
 const int32_t kTrailActions[] = {UI_UPDATE_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION, UI_FOCUSIN_ACTION,
                                  UI_FOCUSOUT_ACTION};
 
@@ -227,7 +234,7 @@ struct Geometry {
     uiRect thumb;
 };
 
-Geometry GeometryOf(DBHandle s, int width, int height) {
+Geometry GeometryOf(DBHandle s, int width, int height, int32_t value) {
     const int style = Int(s, uiattr::k_StyleID);
     int32_t bar[2] = {0, 0};
     int32_t knob[2] = {0, 0};
@@ -239,17 +246,19 @@ Geometry GeometryOf(DBHandle s, int width, int height) {
     if (!Vertical(s)) {
         g.track = {2, 2 + (inner_h - bar[1]) / 2, inner_w, bar[1]};
         g.travel = {2 + knob[0] / 2, g.track.y, inner_w - knob[0], g.track.height};
-        const int32_t value = Int(s, uiattr::kInteger);
         const int offset = value == kNoValue ? 0 : thumb_offset(value, Low(s), High(s), inner_w - knob[0]);
         g.thumb = {2 + offset, 2, knob[0], inner_h};
     } else {
         g.track = {2 + (inner_w - bar[0]) / 2, 2, bar[0], inner_h};
         g.travel = {g.track.x, 2 + knob[1] / 2, g.track.width, inner_h - knob[1]};
-        const int32_t value = Int(s, uiattr::kInteger);
         const int offset = value == kNoValue ? 0 : thumb_offset(value, Low(s), High(s), inner_h - knob[1]);
         g.thumb = {2, 2 + (inner_h - knob[1]) - offset, inner_w, knob[1]};
     }
     return g;
+}
+
+Geometry GeometryOf(DBHandle s, int width, int height) {
+    return GeometryOf(s, width, height, Int(s, uiattr::kInteger));
 }
 
 Geometry GeometryOf(DBHandle s) {
@@ -415,9 +424,19 @@ void PaintFrame(uiView* view, uiGC* gc) {
 }
 
 void PaintThumb(uiView* view, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     const DBHandle s = view->component;
     const int state = ThumbState(s);
-    DrawThumb(gc, s, uiRect{0, 0, view->width, view->height}, state);
+    const uiRect area{0, 0, view->width, view->height};
+    const int32_t* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(s, uiattr::k_StyleStates));
+    const int old = drawn != nullptr ? drawn[0] : -1;
+    const int part = ThumbPart(s);
+    const int duration =
+        old >= 0 && old != state ? _ui_style_transition_time(Int(s, uiattr::k_StyleID), part, old, part, state) : 0;
+    _ui_gfx_cross_fade(gc, area, duration,
+                       [&](uiGC* into, bool now) { DrawThumb(into, s, area, now ? state : old); });
     Store(s, uiattr::k_StyleStates, 0);
     const int32_t states[1] = {state};
     _ui_attr_modify(s, uiattr::k_StyleStates, intptr_t(states), 1);
@@ -876,6 +895,7 @@ int Resize(DBHandle s, int x, int y, int width, int height) {
     const uiRect rect{x, y, width, height};
     _ui_view_set_geometry(frame, &rect, 1, 1);
     const uiRect thumb = GeometryOf(s, width, height).thumb;
+    _ui_gfx_transition_stop(ThumbOf(s), 0);
     _ui_view_set_geometry(ThumbOf(s), &thumb, 1, 1);
     if (Int(s, uiattr::kVisible) != 0 && frame->hidden != 0) {
         _ui_view_show(frame, 0);
@@ -900,8 +920,31 @@ int DrawForeground(DBHandle s, void* target, void* paint) {
     return 0;
 }
 
+// A recorded UPDATE shown as the user made it: the pointer goes to the thumb where the value puts it,
+// then the value is set and the playback pauses on it.
+int Replay(DBHandle s, ui_krn_args* args) {
+    _ui_krn_dismiss_active_menus(s);
+    const int32_t value = args->next_int();
+    if (Validate(s, uiattr::kInteger, value, 0) != 0) {
+        return -1;
+    }
+    const uiRect thumb = GeometryOf(s, Int(s, uiattr::k_Width), Int(s, uiattr::k_Height), value).thumb;
+    _ui_krn_do_operation_v(s, kMoveCursorOp, thumb.x + thumb.width / 2, thumb.y + thumb.height / 2, 0);
+    const int result = Modify(s, uiattr::kInteger, value, 0);
+    _ui_delay(kReplayPause);
+    Help(s, UI_HELP_ENTER);
+    return result;
+}
+
 int DoOperation(DBHandle s, int operation, ui_krn_args* args) {
     switch (operation) {
+    case kReplayActionOp: {
+        ui_krn_args_peek peek(*args);
+        if (peek.cursor.next_int() == UI_UPDATE_ACTION) {
+            return Replay(s, &peek.cursor);
+        }
+        return super.do_operation != nullptr ? super.do_operation(s, operation, args) : -1;
+    }
     case kIncrementIntegerOp:
         MoveBy(s, args->next_int());
         return 0;

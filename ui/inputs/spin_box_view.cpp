@@ -213,17 +213,8 @@ void PaintButton(uiView* view, uiGC* gc) {
     const int duration = old >= 0 && old != state && _ui_trail_playback_active() == 0
                              ? _ui_style_transition_time(Style(box), style_part, old, style_part, state)
                              : 0;
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
-        if (old_gc != nullptr) {
-            DrawButton(old_gc, box, button->index, old, area);
-        }
-        DrawButton(new_gc, box, button->index, state, area);
-        _ui_gfx_transition_end(&old_gc, &new_gc);
-    } else {
-        DrawButton(gc, box, button->index, state, area);
-    }
+    _ui_gfx_cross_fade(gc, area, duration,
+                       [&](uiGC* into, bool now) { DrawButton(into, box, button->index, now ? state : old, area); });
     Remember(box, button->index, state);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/inputs/value_component.h"
 #include "ui/inputs/value_look.h"
 
+#include "ui/events/desktop/delay.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -27,7 +28,9 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 
@@ -116,6 +119,9 @@ static_assert(std::size(kApplicationAttrs) == 31, "the application attributes of
 
 enum : int32_t { kIncrementIntegerOp = 2006, kSetFontOp = 2121 };
 const int32_t kOperations[] = {kIncrementIntegerOp, kSetFontOp};
+enum : int { kReplayActionOp = 2182, kMoveCursorOp = 2185 };
+// Unset coordinates keep the pointer on the wheel; a negative pause is the standard one.
+constexpr int kMissing = -32768;
 const int32_t kTrailActions[] = {UI_UPDATE_ACTION, UI_FOCUSIN_ACTION, UI_FOCUSOUT_ACTION, UI_ARM_ACTION,
                                  UI_DISARM_ACTION};
 
@@ -640,8 +646,31 @@ int DrawForeground(DBHandle wheel, void* target, void* paint) {
     return 0;
 }
 
+// A recorded UPDATE or DISARM shown as the user made it: the pointer goes onto the wheel, then the
+// value is set through the modify path and the playback pauses on it.
+int Replay(DBHandle wheel, ui_krn_args* args) {
+    _ui_krn_dismiss_active_menus(wheel);
+    const int32_t value = args->next_int();
+    _ui_krn_do_operation_v(wheel, kMoveCursorOp, kMissing, kMissing, 0);
+    _ui_help_bubble_event(uint32_t(wheel), UI_HELP_ENTER);
+    const int result = Modify(wheel, uiattr::kInteger, value, 0);
+    _ui_delay(kMissing);
+    return result;
+}
+
 int DoOperation(DBHandle wheel, int operation, ui_krn_args* args) {
     switch (operation) {
+    case kReplayActionOp: {
+        ui_krn_args_peek peek(*args);
+        const int action = peek.cursor.next_int();
+        if (action == UI_ARM_ACTION) {
+            return 0;
+        }
+        if (action == UI_UPDATE_ACTION || action == UI_DISARM_ACTION) {
+            return Replay(wheel, &peek.cursor);
+        }
+        return super.do_operation != nullptr ? super.do_operation(wheel, operation, args) : -1;
+    }
     case kIncrementIntegerOp:
         // 65535 is an ordinary value here: the wheel has no "not set" value.
         StepBy(wheel, args->next_int());

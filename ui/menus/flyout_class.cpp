@@ -7,9 +7,12 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -84,6 +87,8 @@ constexpr int32_t kToolStyle = 2;
 constexpr int32_t kTransparent = 255;
 constexpr int kArrowWidth = 13;
 constexpr int kPopupIndex = 0;
+// Slide directions of a shown window; a popup over its button slides down, as the desktop's menus do.
+enum : int { kSlideUp = 2, kSlideLeft = 4, kSlideRight = 6, kSlideDown = 8 };
 constexpr int kBubbleEnter = 1;
 constexpr int kBubbleLeave = 2;
 constexpr int kBubbleMotion = 3;
@@ -340,10 +345,9 @@ int ArrowState(DBHandle button) {
     return low == 5 ? kChecked : kNormal;
 }
 
-void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect) {
+void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
     const int style = StyleOf(button);
     int part = ArrowPart(button);
-    int state = ArrowState(button);
     if (_ui_style_has_part(style, part, kNormal) == 1) {
         if (_ui_style_has_part(style, part, state) != 1) {
             state = kNormal;
@@ -384,8 +388,23 @@ void PaintButton(uiView* view, uiGC* gc) {
     PaintFill(view->component, gc, 0, 0, view->width, view->height);
 }
 
+// A change of the arrow's look that the style times cross-fades from the look last drawn.
 void PaintArrow(uiView* view, uiGC* gc) {
-    DrawArrow(view->component, gc, uiRect{0, 0, view->width, view->height});
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
+    const DBHandle button = view->component;
+    const uiRect area{0, 0, view->width, view->height};
+    const int state = ArrowState(button);
+    const int32_t* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, k_StyleStates));
+    const int old = drawn != nullptr ? drawn[0] : -1;
+    const int part = ArrowPart(button);
+    const int duration =
+        old >= 0 && old != state ? _ui_style_transition_time(StyleOf(button), part, old, part, state) : 0;
+    _ui_gfx_cross_fade(gc, area, duration,
+                       [&](uiGC* into, bool now) { DrawArrow(button, into, area, now ? state : old); });
+    const int32_t record[1] = {state};
+    _ui_attr_modify(button, k_StyleStates, intptr_t(record), 1);
 }
 
 void PaintPopup(uiView* view, uiGC* gc) {
@@ -621,13 +640,51 @@ void SetGrab(DBHandle button, bool on) {
     }
 }
 
+// While open, Escape closes the popup, and a shortcut of a component on the desktop still works.
 int ArrowKey(uiView* view, uiEvent* event) {
     const DBHandle button = view->component;
-    if (Int(button, k_Shown) != 0 && ui_key_value(event->key) == UI_KEY_ESC) {
+    if (Int(button, k_Shown) == 0) {
+        return 0;
+    }
+    if (ui_key_value(event->key) == UI_KEY_ESC) {
         event->key = 0;
         Popup(button, 0, false);
+        return 0;
+    }
+    DBHandle owner = DB_NULL_HANDLE;
+    if (_ui_krn_find_accelerator(button, event->key, &owner) == 1 && owner != DB_NULL_HANDLE &&
+        _ui_krn_get_device_value(owner) == _ui_krn_get_desktop()) {
+        const uint32_t key = event->key;
+        event->key = 0;
+        _ui_process_key(button, key, 0);
     }
     return 0;
+}
+
+// The popup shows at once when not animated, during trail playback or without menu animation on the
+// desktop; with the desktop's fade it fades in, else it slides in from the button's side.
+void ShowPopupWindow(uiNativeWindow* window, bool animate, const ui_krn_rect& button, const ui_krn_rect& popup) {
+    int slide = 0;
+    int fade = 0;
+    if (!animate || _ui_trail_playback_active() != 0 || _ui_get_animation_setting(2, &slide, &fade) == 0) {
+        _uint_window_show(window, 0, 0, 0);
+        return;
+    }
+    if (fade != 0) {
+        _uint_window_show(window, 0, 200, 0);
+        return;
+    }
+    int direction = kSlideDown;
+    if (popup.x >= button.x + button.width) {
+        direction = kSlideRight;
+    } else if (popup.x + popup.width <= button.x) {
+        direction = kSlideLeft;
+    } else if (popup.y >= button.y + button.height) {
+        direction = kSlideDown;
+    } else if (popup.y + popup.height <= button.y) {
+        direction = kSlideUp;
+    }
+    _uint_window_show(window, 0, 100, direction);
 }
 
 // Opens (1), closes (0) or toggles (-1) the popup; 0.
@@ -656,8 +713,12 @@ int Popup(DBHandle button, int open, bool animate) {
         return -1;
     }
     if (open != 0) {
+        // Only changes are copied: the popup bar stays managed between openings, and Orientation
+        // may not be set again once it is.
         for (const int32_t attribute : kCopied) {
-            _ui_krn_class_modify(popup, attribute, intptr_t(Int(bar, attribute)), 0);
+            if (Int(popup, attribute) != Int(bar, attribute)) {
+                _ui_krn_class_modify(popup, attribute, intptr_t(Int(bar, attribute)), 0);
+            }
         }
         _ui_krn_class_modify(popup, k_Redraw, 0, 0);
         int index = 0;
@@ -698,8 +759,7 @@ int Popup(DBHandle button, int open, bool animate) {
             _ui_view_set_geometry(view, &whole, 1, 1);
             const uiRect screen{at.x, at.y, pw, ph};
             _uint_window_set_rect(view->window, &screen);
-            const bool at_once = !animate || _ui_trail_playback_active() != 0;
-            _uint_window_show(view->window, 0, at_once ? 0 : 100, 0);
+            ShowPopupWindow(view->window, animate, ui_krn_rect{bx, by, bw, bh}, ui_krn_rect{at.x, at.y, pw, ph});
             _ui_view_invalidate(view, nullptr);
             SetGrab(button, true);
         }
@@ -883,6 +943,7 @@ int Resize(DBHandle button, int x, int y, int width, int height) {
     uiRect arrow{};
     uiRect main{};
     Layout(button, width, height, &arrow, &main);
+    _ui_gfx_transition_stop(ArrowView(button), 0);
     _ui_view_set_geometry(ArrowView(button), &arrow, 1, 1);
     if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
         _ui_attr_modify(bar, k_Resized, 0, 0);
@@ -1196,6 +1257,7 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 }
 
 int CreateInstance(DBHandle button) {
+    toolbar::PreloadCursors(button);
     EnsureItemVisible(button);
     if (PopupBar(button) == DB_NULL_HANDLE) {
         const uint16_t keyclass = _ui_krn_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
@@ -1300,7 +1362,7 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
     uiRect main{};
     Layout(button, Int(button, k_Width), Int(button, k_Height), &arrow, &main);
     if (arrow.width > 0) {
-        DrawArrow(button, gc, uiRect{x + arrow.x, y + arrow.y, arrow.width, arrow.height});
+        DrawArrow(button, gc, uiRect{x + arrow.x, y + arrow.y, arrow.width, arrow.height}, ArrowState(button));
     }
     if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
         ui_krn_rect at{x + Int(bar, k_X), y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};

@@ -8,6 +8,7 @@
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -1113,6 +1114,7 @@ int InitInstance(DBHandle, DBHandle bar, const char*) {
 }
 
 int CreateInstance(DBHandle bar) {
+    PreloadCursors(bar);
     if (!Collapsable(bar) && Sub(bar, kChevron) != DB_NULL_HANDLE) {
         _ui_krn_create_instance(Sub(bar, kChevron));
     }
@@ -1203,6 +1205,16 @@ bool Collapsable(DBHandle bar) {
 
 DBHandle Sub(DBHandle bar, int position) {
     return _ui_krn_get_sub_component(bar, position);
+}
+
+void PreloadCursors(DBHandle component) {
+    const int search = _ui_krn_get_search_id(component);
+    for (const int attribute : {kCursor, kDragCursor, kIllegalDragCursor}) {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
+        if (name != nullptr && *name != '\0') {
+            _ui_cursor_image_load(name, search);
+        }
+    }
 }
 
 std::vector<DBHandle> KernelChildren(DBHandle bar, bool with_sub_components) {

@@ -166,6 +166,26 @@ int ReadNothing(DBHandle, int, const char16_t*) {
     return 0;
 }
 
+// The Slider and the ThumbWheel show a recorded value themselves in tutorial mode; otherwise the
+// value is played as their other class-listed attributes are.
+int ReadShownInteger(DBHandle component, int action, const char16_t* data) {
+    if (data == nullptr) {
+        return 0;
+    }
+    if (!Tutorial()) {
+        return _ui_trail_read_class_action_attrs(component, action, data);
+    }
+    ui_trail_value value;
+    if (ReadAttr(uiattr::kInteger, &value, &data) != 0 || value.ints.empty()) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(component, kReplayActionOp, action, value.ints[0]) == -1 ? -1 : 0;
+}
+
+int WriteInteger(DBHandle component, int) {
+    return WriteOne(component, uiattr::kInteger);
+}
+
 // A row for every class that has no row of its own.
 constexpr int kEveryClass = -1;
 
@@ -227,6 +247,10 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_OPTION_MENU, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
     {UI_CLASS_OPTION_MENU, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
     {UI_CLASS_OPTION_MENU, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_SLIDER, UI_UPDATE_ACTION, ReadShownInteger, WriteInteger},
+    {UI_CLASS_SLIDER, UI_DISARM_ACTION, ReadShownInteger, WriteInteger},
+    {UI_CLASS_THUMB_WHEEL, UI_UPDATE_ACTION, ReadShownInteger, WriteInteger},
+    {UI_CLASS_THUMB_WHEEL, UI_DISARM_ACTION, ReadShownInteger, WriteInteger},
     {UI_CLASS_SPIN_BOX, UI_ACTIVATE_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
     {UI_CLASS_SPIN_BOX, UI_UPDATE_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
     {UI_CLASS_SPIN_BOX, UI_INPUT_ACTION, _ui_trl_get_spin_value, WriteSpinValue},

@@ -18,6 +18,22 @@ int _ui_gfx_transition_begin(uiGC* gc, const uiRect* area, const uiRect* clip, i
 int _ui_gfx_transition_end(uiGC** old_gc, uiGC** new_gc);
 // 1 when it painted the current frame of a transition into the context (the component draws nothing).
 int _ui_gfx_transition_draw(uiGC* gc);
+// A change of look over the area: with a duration the old look (draw(gc, false), skipped when a
+// running fade is taken over) and the new one (draw(gc, true)) go into a transition, else the new
+// look is drawn at once.
+template <typename Draw> void _ui_gfx_cross_fade(uiGC* gc, const uiRect& area, int duration, Draw draw) {
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            draw(old_gc, false);
+        }
+        draw(new_gc, true);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+        return;
+    }
+    draw(gc, true);
+}
 // Ends every transition of the view at once; with repaint, a repaint of the view is queued for each.
 int _ui_gfx_transition_stop(void* view, int repaint);
 // A view is going away: its transitions end without a repaint, so that no tick reaches it.

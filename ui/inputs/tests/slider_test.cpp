@@ -1,19 +1,29 @@
 // Slider in a dialog from resource text: the grid of Intervals, a click on the track, a drag of the
 // thumb with and without Tracking, the arrow keys, the values it refuses, a trail, its look.
 #include "ui/inputs/slider.h"
+#include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/clock/tick.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,11 +83,11 @@ protected:
         }
     }
     static int Create(const std::string& resources, const std::string& components = "(Slider level)",
-                      const std::string& grid = "(Rows 1) (Cols 1) level") {
+                      const std::string& grid = "(Rows 1) (Cols 1) level", const std::string& after = "") {
         device = "s" + std::to_string(++made);
         const int made_device = ui_testing::create_device(
             device, "(Dialog " + device + " (Components " + components + ") (Resources (.Label \"Slider\")"
-                        " (.Layout (Grid " + grid + ")) (level.Length 20) " + resources + "))");
+                        " (.Layout (Grid " + grid + ")) (level.Length 20) " + resources + ")) " + after);
         if (made_device == 0) {
             for (const int action : {UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}) {
                 ui_add_action(device.c_str(), "level", action, Record, reinterpret_cast<void*>(intptr_t(action)),
@@ -231,6 +241,101 @@ TEST_F(Sliders, AWheelTurnEndsWhenItsTimerRunsOut) {
     EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}));
     ASSERT_EQ(Set(uiattr::kInteger, 255), 0);
     EXPECT_EQ(_ui_krn_mousewheel(Level(), 0, 0, 0x70000, 1, nullptr), 0) << "a notch that cannot move it";
+}
+
+// A replayed UPDATE is shown as the user made it: an open menu closes, the pointer goes to the
+// thumb's centre at the new value, the value is set and the playback pauses; a value the slider
+// refuses leaves the pointer and the value alone; other actions are not the slider's to show.
+TEST_F(Sliders, AReplayedUpdatePointsAtTheThumbWhereTheValuePutsIt) {
+    enum : int { kReplayActionOp = 2182 };
+    ASSERT_EQ(Create("(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5)", "(Slider level)",
+                     "(Rows 1) (Cols 1) level", "(MenuPane ctx (Components (PushButton go)) (Resources (go.Label \"Go\")))"),
+              0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_popup_menu(Level(), _ui_krn_find_menu(Level(), "ctx"), nullptr), 0);
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_active_menu_top(), DB_NULL_HANDLE);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Level(), &x, &y));
+    const int left = x - Get(uiattr::k_Width) / 2;
+    const int travel = Get(uiattr::k_Width) - 4 - 9;
+    const uint64_t before = plat::clock::tick_peek_ms();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "level", kReplayActionOp, UI_UPDATE_ACTION, 153), 0);
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(_ui_delay_wait(50)));
+    EXPECT_EQ(Get(uiattr::kInteger), 153);
+    plat::win::Point pointer{};
+    ASSERT_TRUE(plat::win::GetCursorPos(&pointer));
+    EXPECT_EQ(pointer.x, left + 2 + travel * 153 / 255 + 9 / 2);
+    EXPECT_EQ(pointer.y, y);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "level", kReplayActionOp, UI_UPDATE_ACTION, 300), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("outside of the current range"), std::string::npos);
+    plat::win::Point after{};
+    ASSERT_TRUE(plat::win::GetCursorPos(&after));
+    EXPECT_EQ(after.x, pointer.x) << "a refused value moves no pointer";
+    EXPECT_EQ(Get(uiattr::kInteger), 153);
+    ui_do_operation(device.c_str(), "level", kReplayActionOp, UI_DISARM_ACTION, 51);
+    EXPECT_EQ(Get(uiattr::kInteger), 153) << "DISARM shows nothing of its own";
+    EXPECT_TRUE(fired.empty()) << "a replay fires no actions";
+}
+
+// The thumb's change of look, timed by the style, cross-fades: the press shows the old look first,
+// half-way each pixel mixes the two; placing the slider again ends a running fade; without a time
+// the look changes at once.
+TEST_F(Sliders, TheThumbCrossFadesBetweenLooksTheStyleTimes) {
+    // A look whose pressed thumb is dark; without the keyboard the press leaves the focus, and so the
+    // frame, alone.
+    const std::string path = ::testing::TempDir() + "pressed_thumb";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = Pressed Thumb\n[SliderHorzButton]\nSize = 9, 16\nBGColor = White\n"
+           "[SliderHorzButton(Pressed)]\nSize = 9, 16\nBGColor = DarkBlue\n";
+    ASSERT_EQ(Create("(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (level.KeyboardInput 0)"
+                     " (level.Style \"" + path + "\")"),
+              0);
+    ui_testing::run_until_idle();
+    const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Level(), &x, &y));
+    const int thumb_x = x - Get(uiattr::k_Width) / 2 + 2 + 4;
+    const win::test::Image before = Picture();
+    {
+        ui_testing::FadeScope fades(Get(uiattr::k_StyleID), 200);
+        win::test::mouse_press(win::test::MouseButton::left, thumb_x, y);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(fades.started.size(), 1u);
+        EXPECT_EQ(fades.started[0].duration, 200);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+        EXPECT_EQ(Picture(), before) << "a fade shows the old look first";
+        fades.Step(128);
+        const win::test::Image middle = Picture();
+        fades.Step(255);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        const win::test::Image pressed = Picture();
+        EXPECT_NE(pressed, before);
+        EXPECT_NE(middle, before);
+        EXPECT_NE(middle, pressed);
+        EXPECT_TRUE(ui_testing::between(middle, before, pressed));
+
+        win::test::mouse_release(win::test::MouseButton::left, thumb_x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 1) << "the release fades back";
+        ASSERT_EQ(_ui_krn_resize(Level(), Get(uiattr::k_X), Get(uiattr::k_Y), Get(uiattr::k_Width) + 1,
+                                 Get(uiattr::k_Height)),
+                  0);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        EXPECT_EQ(fades.stopped, 1);
+    }
+    win::test::mouse_press(win::test::MouseButton::left, thumb_x, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0) << "no time, no fade";
+    EXPECT_NE(Picture(), before);
+    win::test::mouse_release(win::test::MouseButton::left, thumb_x, y);
+    ui_testing::run_until_idle();
+    std::remove((path + ".sdf").c_str());
 }
 
 // trails/slider_update.txt: two Update lines; the second, off the grid, is snapped down to it.

@@ -3,7 +3,10 @@
 #include "ui/inputs/thumb_wheel.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/clock/tick.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -232,6 +235,45 @@ TEST_F(ThumbWheels, ATrailTurnsTheWheel) {
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(Get(uiattr::kInteger), -345);
     EXPECT_EQ(Get(kDegrees), 15);
+}
+
+// Replayed UPDATE and DISARM lines are shown as the user made them: the pointer goes onto the
+// wheel, the value is set through the modify path (refused values answer -1) and the playback
+// pauses; ARM shows nothing.
+TEST_F(ThumbWheels, AReplayedValueTurnsTheWheelWithThePointerOnIt) {
+    enum : int { kReplayActionOp = 2182 };
+    ASSERT_EQ(Create("(wheel.MinInteger 0) (wheel.MaxInteger 100)"), 0);
+    ui_testing::run_until_idle();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Wheel(), &x, &y));
+    const int left = x - Get(uiattr::k_Width) / 2;
+    const int top = y - Get(uiattr::k_Height) / 2;
+    ASSERT_TRUE(plat::win::SetCursorPos(0, 0));
+    struct Case {
+        int action, value, result, integer;
+    };
+    const Case cases[] = {
+        {UI_ARM_ACTION, 40, 0, 0}, {UI_UPDATE_ACTION, 40, 0, 40}, {UI_DISARM_ACTION, 60, 0, 60}, {UI_UPDATE_ACTION, 200, -1, 60}};
+    for (const Case& c : cases) {
+        const uint64_t before = plat::clock::tick_peek_ms();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ui_do_operation(device.c_str(), "wheel", kReplayActionOp, c.action, c.value), c.result) << c.value;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Get(uiattr::kInteger), c.integer) << c.value;
+        plat::win::Point pointer{};
+        ASSERT_TRUE(plat::win::GetCursorPos(&pointer));
+        if (c.action == UI_ARM_ACTION) {
+            EXPECT_EQ(pointer.x, 0) << "ARM moves no pointer";
+            continue;
+        }
+        EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(_ui_delay_wait(-32768))) << c.value;
+        EXPECT_GE(pointer.x, left) << c.value;
+        EXPECT_LE(pointer.x, left + Get(uiattr::k_Width)) << c.value;
+        EXPECT_GE(pointer.y, top) << c.value;
+        EXPECT_LE(pointer.y, top + Get(uiattr::k_Height)) << c.value;
+    }
+    EXPECT_EQ(updates + disarms, 0) << "a replay fires no actions";
 }
 
 TEST_F(ThumbWheels, HorizontalVerticalAndInsensitive) {

@@ -39,6 +39,9 @@ bool Managed(DBHandle bar);
 bool Vertical(DBHandle bar);
 bool Collapsable(DBHandle bar);
 DBHandle Sub(DBHandle bar, int position);
+// Loads the cursor images named by Cursor, DragCursor and IllegalDragCursor through the component's
+// image search, so that they are ready before the pointer needs them.
+void PreloadCursors(DBHandle component);
 // The kernel's child list of the bar, with or without its sub-components.
 std::vector<DBHandle> KernelChildren(DBHandle bar, bool with_sub_components);
 // The items without popup menus and sub-components, in DB order.

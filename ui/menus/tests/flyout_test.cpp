@@ -1,10 +1,13 @@
 // FlyOutButton in a dialog from resource text: the item it shows, its popup of the tool bar's items
 // and the choice made there, where the popup opens, and the operations it refuses.
+#include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
+#include "ui/menus/tests/cursor_loads.h"
 
 #include "ui/menus/tests/reported.h"
 
 #include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -14,10 +17,16 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/kernel.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/native/drag_drop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -150,6 +159,119 @@ TEST_F(FlyOuts, APressOnTheArrowOpensThePopupAndEscapeClosesIt) {
     EXPECT_EQ(activated, (std::vector<std::string>{"pen"}));
 }
 
+// While the popup is open the arrow holds the keys: a shortcut of a component on the desktop still
+// reaches it, one of a component in the button's own dialog does not.
+TEST_F(FlyOuts, WhileOpenOnlyTheDesktopsShortcutsGoOn) {
+    const auto KeyCode = [](uint32_t vk) {
+        win::Msg down;
+        down.message = win::WM_KEYDOWN;
+        down.wParam = vk;
+        return _uint_msg_to_key_code(&down);
+    };
+    Create("(ok.AcceleratorCode " + std::to_string(KeyCode(win::VK_F4)) + ")");
+    const DBHandle desktop = _ui_krn_get_desktop();
+    ASSERT_EQ(_ui_krn_do_operation_v(desktop, kAddComponentOp, "hot", "PushButton", uiattr::kAcceleratorCode,
+                                     int(KeyCode(win::VK_F12)), uiattr::kLabel, u"Hot", 0),
+              0);
+    const DBHandle hot = _ui_krn_find_instance(desktop, "hot");
+    ASSERT_NE(hot, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_class_add_action(hot, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log), const_cast<char*>("hot"),
+                                       nullptr),
+              0);
+    ASSERT_EQ(_ui_krn_class_add_action(C("ok"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("ok"), nullptr),
+              0);
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    ui_testing::key(win::VK_F4);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_F12);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activated, (std::vector<std::string>{"hot"}));
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the popup stays open";
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_do_operation_v(desktop, kDeleteComponentOp, "hot"), 0);
+}
+
+// The popup opened by the arrow shows as the desktop animates menus: not at all, with a slide from the
+// button's side (here the right), or with a fade; a popup opened by the program shows at once.
+TEST_F(FlyOuts, ThePopupSlidesOrFadesInAsTheDesktopAnimatesMenus) {
+    Create();
+    const auto Shows = [] {
+        std::vector<std::string> shows;
+        for (const std::string& line : win::test::log_take()) {
+            if (line.find("animate") != std::string::npos && line.find("show") != std::string::npos) {
+                shows.push_back(line.substr(line.find("show")));
+            }
+        }
+        return shows;
+    };
+    constexpr win::Uint kMenuFade = 0x1012;
+    struct Case {
+        int animation, fade;
+        std::vector<std::string> shows;
+    };
+    const Case cases[] = {
+        {0, 0, {"show blend 0 ms"}},
+        {1, 0, {"show slide right 100 ms"}},
+        {1, 1, {"show blend 200 ms"}},
+    };
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    for (const Case& c : cases) {
+        win::test::set_spi(win::SPI_GETMENUANIMATION, c.animation);
+        win::test::set_spi(kMenuFade, c.fade);
+        win::test::log_take();
+        ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+        EXPECT_EQ(Shows(), c.shows) << c.animation << " " << c.fade;
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    EXPECT_EQ(Shows(), std::vector<std::string>{"show blend 0 ms"}) << "opened by the program: at once";
+    EXPECT_EQ(Op(kMenuCloseOp), 0);
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
+    win::test::set_spi(kMenuFade, 0);
+}
+
+// The cursor images the button names are loaded when it is made.
+TEST_F(FlyOuts, TheCursorsItNamesAreLoadedWhenItIsMade) {
+    const char* const names[] = {"UI horz sash cursor image", "UI app starting cursor image", "UI all size cursor image"};
+    const CursorLoads loads;
+    Create(std::string("(fly.Cursor \"") + names[0] + "\") (fly.DragCursor \"" + names[1] +
+           "\") (fly.IllegalDragCursor \"" + names[2] + "\")");
+    const std::vector<std::string>& loaded = CursorLoads::loaded();
+    for (const char* name : names) {
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), name), loaded.end()) << name;
+    }
+}
+
+// Opening the popup a second time copies the bar's settings again without complaint.
+TEST_F(FlyOuts, ThePopupOpensAgainWithoutAMessage) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    for (int round = 0; round < 2; ++round) {
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+        ui_testing::run_until_idle();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("ERROR"), std::string::npos) << "opening " << round + 1 << ": " << said;
+        EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+    }
+}
+
 TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
     Create();
     constexpr int kMenuItemShowOp = 2183;
@@ -208,6 +330,31 @@ TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
     ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
     EXPECT_EQ(entered(), DB_NULL_HANDLE);
+}
+
+// The arrow's change of look, timed by the style, cross-fades from the look drawn last: into the
+// pointer's hover and back out of it; placing the button again ends a running fade.
+TEST_F(FlyOuts, TheArrowCrossFadesBetweenLooksTheStyleTimes) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ui_testing::FadeScope fades(Int(C("fly"), uiattr::k_StyleID), 150);
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(fades.started.size(), 1u) << "into the hover";
+    EXPECT_EQ(fades.started[0].duration, 150);
+    fades.Step(255);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 5, height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fades.started.size(), 1u) << "a move within the arrow changes no look";
+    ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(fades.started.size(), 2u) << "out of the hover";
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+    ASSERT_EQ(_ui_krn_resize(C("fly"), Int(C("fly"), uiattr::k_X), Int(C("fly"), uiattr::k_Y), width + 1, height), 0);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    EXPECT_EQ(fades.stopped, 1);
 }
 
 // A drag over the button opens its popup for what the tools could take: text, or a component of a

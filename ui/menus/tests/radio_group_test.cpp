@@ -1,6 +1,7 @@
 // RadioGroup in a dialog from resource text: the single-selection rules, hiding the selected item,
 // item modifies checked whole, clicks, arrow keys and shared mnemonics, driven by injected input.
 #include "ui/testing/fixture.h"
+#include "ui/testing/fades.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
@@ -718,83 +719,6 @@ TEST_F(RadioGroups, ATrailHighlightLineSetsTheEnteredItem) {
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), 2);
 }
 
-// A style that times every change of look, and view services that hand the fades' animations to the
-// test instead of a timer; outside a scope the services start no animation, as the view layer's do.
-class FadeScope {
-public:
-    struct Started {
-        int duration;
-        int (*step)(int, void*);
-        void* data;
-    };
-    FadeScope(int style, int ms) : record_(_ui_style_record(style)) {
-        static const ui_gfx_view_services services = {
-            [](void* view) { return _ui_view_is_live(view); },
-            [](void* view) { _ui_view_ref(static_cast<uiView*>(view)); },
-            [](void* view) { _ui_view_unref(static_cast<uiView*>(view)); },
-            [](void* view) {
-                _ui_view_redraw(static_cast<uiView*>(view));
-                if (uiNativeWindow* window = _ui_view_nearest_window(static_cast<uiView*>(view)); window != nullptr) {
-                    _uint_window_validate(window, nullptr, 1);
-                }
-            },
-            [](void* view) { _ui_view_redraw(static_cast<uiView*>(view)); },
-            [](int, int, int duration, int, int, int (*step)(int, void*), void* data) -> void* {
-                if (current == nullptr) {
-                    return nullptr;
-                }
-                current->started.push_back({duration, step, data});
-                return reinterpret_cast<void*>(current->started.size());
-            },
-            [](void*) {
-                if (current != nullptr) {
-                    ++current->stopped;
-                }
-            },
-        };
-        _ui_gfx_set_view_services(&services);
-        current = this;
-        fade_ms = ms;
-        saved_ = record_->transition_time;
-        record_->transition_time = [](void*, const int32_t*, int, int, int, int, int* out) {
-            *out = fade_ms;
-            return 0;
-        };
-    }
-    ~FadeScope() {
-        record_->transition_time = saved_;
-        current = nullptr;
-    }
-    // Runs every started fade to the frame (0 to 255).
-    void Step(int value) {
-        for (const Started& fade : started) {
-            fade.step(value, fade.data);
-        }
-        ui_testing::run_until_idle();
-    }
-    std::vector<Started> started;
-    int stopped = 0;
-
-private:
-    static inline FadeScope* current = nullptr;
-    static inline int fade_ms = 0;
-    uiStyle* record_;
-    decltype(uiStyle::transition_time) saved_;
-};
-
-// Whether each channel of the picture lies between the two others'.
-bool Between(const win::test::Image& mix, const win::test::Image& a, const win::test::Image& b) {
-    if (mix.rgba.size() != a.rgba.size() || mix.rgba.size() != b.rgba.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < mix.rgba.size(); ++i) {
-        if (mix.rgba[i] + 1 < std::min(a.rgba[i], b.rgba[i]) || mix.rgba[i] > std::max(a.rgba[i], b.rgba[i]) + 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A new selection changes the look of the item that loses it and the one that gains it: those two
 // cross-fade from the old look over the style's time, the third does not fade; half-way each pixel
 // is a mix of the two looks; placing the group again ends a running fade at once.
@@ -803,7 +727,7 @@ TEST_F(RadioGroups, AChangeOfLookTheStyleTimesCrossFadesTheItemsThatChanged) {
     const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
     const win::test::Image before = Picture();
     {
-        FadeScope fades(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), 200);
+        ui_testing::FadeScope fades(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), 200);
         ASSERT_EQ(Select({"b"}), 0);
         ui_testing::run_until_idle();
         ASSERT_EQ(fades.started.size(), 2u);
@@ -819,7 +743,7 @@ TEST_F(RadioGroups, AChangeOfLookTheStyleTimesCrossFadesTheItemsThatChanged) {
         EXPECT_NE(after, before);
         EXPECT_NE(middle, before);
         EXPECT_NE(middle, after);
-        EXPECT_TRUE(Between(middle, before, after));
+        EXPECT_TRUE(ui_testing::between(middle, before, after));
 
         ASSERT_EQ(Select({"c"}), 0);
         ui_testing::run_until_idle();

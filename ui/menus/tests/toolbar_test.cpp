@@ -1,6 +1,7 @@
 // ToolBar in dialogs from resource text: its chevron and chevron menu, the item operations and their
 // refusals, ItemVisible, inquiry, the single line against the dialog's width and the looks.
 #include "ui/testing/fixture.h"
+#include "ui/menus/tests/cursor_loads.h"
 
 #include "ui/menus/tests/attribute_list_kinds.h"
 
@@ -439,6 +440,18 @@ int CountDrag(void*, void*) {
 
 // The grip of a draggable bar takes the pointer at the press; the bar's drag starts only once the
 // pointer leaves the grip, and the release gives the pointer back.
+// The cursor images a bar names are loaded when it is made, before the pointer needs them.
+TEST_F(ToolBars, TheCursorsItNamesAreLoadedWhenItIsMade) {
+    const char* const names[] = {"UI vert sash cursor image", "UI drag sub cursor image", "UI horz header cursor image"};
+    const CursorLoads loads;
+    Create(std::string("(.Collapsable 0) (.Cursor \"") + names[0] + "\") (.DragCursor \"" + names[1] +
+           "\") (.IllegalDragCursor \"" + names[2] + "\")");
+    const std::vector<std::string>& loaded = CursorLoads::loaded();
+    for (const char* name : names) {
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), name), loaded.end()) << name;
+    }
+}
+
 TEST_F(ToolBars, TheGripHoldsThePointerAndDragsTheBarOnceThePointerLeavesIt) {
     Create("(.Collapsable 0) (.ValidDragSite 1)");
     void** parts = nullptr;
