@@ -5,6 +5,7 @@
 #include "ui/native/html/layout.h"
 #include "ui/native/html/markup.h"
 #include "ui/native/html/paint.h"
+#include "ui/native/html/reorder.h"
 #include "ui/native/html/tags.h"
 #include "ui/native/html/tests/support.h"
 
@@ -221,6 +222,52 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     ASSERT_NE(deep, nullptr);
     EXPECT_GT(deep->x, 25 * 2) << "inside the spacing of every table";
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
+}
+
+// With right-to-left letters known, a line whose Hebrew spans a plain and a bold run shows in visual
+// order: the bold run's letters come first, left of the plain run's; without them nothing moves.
+TEST_F(HtmlLayout, LinesWithRightToLeftRunsAreDrawnInVisualOrder) {
+    uiHtmlStyle style = document_style();
+    style.charset = 1;
+    const char* html = "a \xD7\x90\xD7\x91 <b>\xD7\x92\xD7\x93</b> z";
+    const uiHtmlReorderPiece* pieces = nullptr;
+    {
+        const Doc plain(html, 400, style);
+        const uiHtmlBox* run = plain.find(UI_HTML_BOX_TEXT);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->u.text.format & UI_HTML_REORDER, 0u);
+        EXPECT_EQ(_ui_html_reordered_pieces(run, 0, &pieces), 0);
+    }
+    _ui_text_install_rtl_letters(1);
+    const Doc doc(html, 400, style);
+    _ui_text_install_rtl_letters(0);
+    const uiHtmlBox* first = doc.find(UI_HTML_BOX_TEXT);
+    const uiHtmlBox* bold = doc.find(UI_HTML_BOX_TEXT, 1);
+    const uiHtmlBox* last = doc.find(UI_HTML_BOX_TEXT, 2);
+    ASSERT_TRUE(first && bold && last);
+    EXPECT_NE(first->u.text.format & UI_HTML_REORDER, 0u);
+    EXPECT_EQ(last->u.text.format & UI_HTML_REORDER, 0u) << "no right-to-left letter";
+    std::u16string shown;
+    const int32_t n = _ui_html_reordered_pieces(first, 0, &pieces);
+    for (int32_t i = 0; i < n; ++i) {
+        shown += u"[" + std::u16string(pieces[i].text) + u"]";
+    }
+    const uiHtmlReorderPiece* bold_pieces = nullptr;
+    ASSERT_EQ(_ui_html_reordered_pieces(bold, 0, &bold_pieces), 1);
+    EXPECT_EQ(std::u16string(bold_pieces[0].text), u"\u05D3\u05D2");
+    EXPECT_EQ(shown, u"[a ][ \u05D1\u05D0]");
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(pieces[0].dx, 0);
+    EXPECT_LT(bold->fragments[0].x + bold_pieces[0].dx, first->fragments[0].x + pieces[1].dx)
+        << "the bold letters stand left of the plain ones";
+    EXPECT_NEAR(first->fragments[0].x + pieces[1].dx + pieces[1].width, last->fragments[0].x, 2)
+        << "the visual pieces fill the room of the logical text (pieces measured apart may round)";
+    Surface(&gc_, 400, 40);
+    const uiRect clip{0, 0, 400, 40};
+    EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    const int32_t bold_x = bold->fragments[0].x + bold_pieces[0].dx;
+    EXPECT_GT(Inked(plat::win::test::snapshot_bitmap(gc_.bitmap), bold_x, 0, bold_x + bold_pieces[0].width, 40), 0)
+        << "the bold letters are drawn where the visual order puts them";
 }
 
 TEST_F(HtmlLayout, ListMarkers) {
