@@ -598,6 +598,20 @@ int _ui_html_paint(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect
     return 0;
 }
 
+int _ui_html_paint_unlisted(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect* origin) {
+    if (gc == nullptr || gc->dc == nullptr) {
+        return -1;
+    }
+    if (doc == nullptr || clip == nullptr) {
+        return 0;
+    }
+    _ui_html_number_boxes(doc, nullptr);
+    Painter painter(gc, *clip, origin != nullptr ? origin->x : 0, origin != nullptr ? origin->y : 0,
+                    Selection{-1, -1});
+    painter.Box(doc);
+    return 0;
+}
+
 int32_t _ui_html_number_boxes(uiHtmlDoc doc, uiHtmlBox*** out) {
     if (out != nullptr) {
         *out = nullptr;
