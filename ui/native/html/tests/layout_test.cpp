@@ -262,6 +262,24 @@ TEST_F(HtmlLayout, LinesWithRightToLeftRunsAreDrawnInVisualOrder) {
         << "the bold letters stand left of the plain ones";
     EXPECT_NEAR(first->fragments[0].x + pieces[1].dx + pieces[1].width, last->fragments[0].x, 2)
         << "the visual pieces fill the room of the logical text (pieces measured apart may round)";
+    {
+        // The Hebrew ends a run that wrapped: its last fragment shares the line with the bold run.
+        _ui_text_install_rtl_letters(1);
+        const Doc wrapped("first words here \xD7\x90\xD7\x91 <b>\xD7\x92</b>", 120, style);
+        _ui_text_install_rtl_letters(0);
+        const uiHtmlBox* run = wrapped.find(UI_HTML_BOX_TEXT);
+        const uiHtmlBox* tail = wrapped.find(UI_HTML_BOX_TEXT, 1);
+        ASSERT_TRUE(run && tail);
+        ASSERT_GT(run->fragment_count, 1);
+        const int32_t k = run->fragment_count - 1;
+        EXPECT_EQ(_ui_html_reordered_pieces(run, 0, &pieces), 0) << "the first line has one box";
+        const int32_t m = _ui_html_reordered_pieces(run, k, &pieces);
+        ASSERT_GE(m, 1);
+        const uiHtmlReorderPiece* tail_pieces = nullptr;
+        ASSERT_EQ(_ui_html_reordered_pieces(tail, 0, &tail_pieces), 1);
+        EXPECT_LT(tail->fragments[0].x + tail_pieces[0].dx, run->fragments[k].x + pieces[m - 1].dx)
+            << "the bold letter stands left of the wrapped run's letters";
+    }
     Surface(&gc_, 400, 40);
     const uiRect clip{0, 0, 400, 40};
     EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
