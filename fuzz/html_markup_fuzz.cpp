@@ -9,6 +9,7 @@
 #include "ui/native/html/markup.h"
 #include "ui/native/html/paint.h"
 #include "ui/native/html/tags.h"
+#include "ui/graphics/text/text.h"
 
 #include <cstdint>
 #include <string>
@@ -85,9 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         style.wrap = 1;
         style.base_dir = fuzz::scratch_dir().c_str();
         uiHtmlBox* boxes = nullptr;
+        // Inputs of odd length know right-to-left letters, so their lines are put into visual order.
+        _ui_text_install_rtl_letters(int(size & 1));
         _ui_html_build_boxes(in_arena, &style, &boxes);
         lay_out_and_export(boxes);
         _ui_html_free_boxes(&boxes);
+        _ui_text_install_rtl_letters(0);
     }
     arena_destroy(arena);
     return 0;

@@ -1,5 +1,6 @@
 // Boxes: making, removing and freeing them, where a box may go, attribute values, fonts and images.
 #include "ui/native/html/html_internal.h"
+#include "ui/native/html/reorder.h"
 #include "ui/native/html/html_text.h"
 #include "ui/native/html/resolve.h"
 #include "ui/native/html/tags.h"
@@ -38,7 +39,7 @@ void free_box(uiHtmlBox* box) {
     if (box->type == UI_HTML_BOX_TEXT) {
         freemem_and_clear(&box->u.text.text);
         freemem_and_clear(&box->u.text.fragment_chars);
-        freemem_and_clear(&box->u.text.reordering);
+        _ui_html_free_reordering(&box->u.text.reordering);
     } else if (box->type == UI_HTML_BOX_TABLE) {
         freemem_and_clear(&box->u.table.row_heights);
         freemem_and_clear(&box->u.table.column_widths);

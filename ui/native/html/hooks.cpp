@@ -76,6 +76,38 @@ int extent(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBH
     return 0;
 }
 
+// A document larger than its rectangle is drawn through a buffer of the visible part, so that nothing
+// spills over the rectangle; the buffer starts as what the context shows there.
+int draw_clipped(uiHtmlDoc doc, const uiRect& rect, const uiRect* area, uiGC* gc) {
+    uiRect visible{rect.x, rect.y, std::min(rect.width, doc->width), std::min(rect.height, doc->height)};
+    if (area != nullptr) {
+        const int32_t left = std::max(visible.x, area->x);
+        const int32_t top = std::max(visible.y, area->y);
+        const int32_t right = std::min(visible.x + visible.width, area->x + area->width);
+        const int32_t bottom = std::min(visible.y + visible.height, area->y + area->height);
+        visible = {left, top, right - left, bottom - top};
+    }
+    // Listed at the rectangle, as it would be drawn directly, so hit testing finds it there.
+    _ui_html_number_boxes(doc, nullptr);
+    _ui_html_list_drawn(doc, &visible, nullptr);
+    if (visible.width <= 0 || visible.height <= 0) {
+        return 0;
+    }
+    uiGC buffer{};
+    if (_ui_gfx_create_offscreen_gc(gc, visible.width, visible.height, &buffer) != 0) {
+        return -1;
+    }
+    _ui_gfx_copy_area(&buffer, 0, 0, visible.width, visible.height, gc, visible.x, visible.y, 0);
+    _ui_gfx_set_foreground_pixel(&buffer, _ui_gfx_get_foreground(gc));
+    _ui_gfx_set_background_pixel(&buffer, _ui_gfx_get_background(gc));
+    const uiRect inside{0, 0, visible.width, visible.height};
+    const uiHtmlRect shift{-visible.x, -visible.y, 0, 0};
+    const int result = _ui_html_paint_unlisted(&buffer, doc, &inside, &shift);
+    _ui_gfx_copy_area(gc, visible.x, visible.y, visible.width, visible.height, &buffer, 0, 0, 0);
+    _ui_gfx_destroy_offscreen_gc(&buffer);
+    return result;
+}
+
 int draw(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, uiRect* rect,
          const uiRect* area, uiGC* gc) {
     if (text == nullptr || rect == nullptr) {
@@ -89,7 +121,11 @@ int draw(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHan
     }
     const uiRect clip = area != nullptr ? *area : uiRect{rect->x, rect->y, doc->width, doc->height};
     int result = 0;
-    if (gc != nullptr) {
+    const bool smaller = rect->width > 0 && rect->height > 0 &&
+                         (rect->width < doc->width || rect->height < doc->height);
+    if (gc != nullptr && smaller) {
+        result = draw_clipped(document.doc(), *rect, area, gc);
+    } else if (gc != nullptr) {
         result = _ui_html_paint(gc, document.doc(), &clip, nullptr, -1, -1);
     } else {
         _ui_html_number_boxes(document.doc(), nullptr);

@@ -4,6 +4,7 @@
 #include "ui/native/html/layout.h"
 
 #include "ui/native/html/html_internal.h"
+#include "ui/native/html/reorder.h"
 #include "ui/native/html/tags.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -316,6 +317,7 @@ private:
             rooms.later = std::max(0, width_ - float_->width);
         }
         rooms.at_start = x_ == left_;
+        _ui_html_free_reordering(&t.reordering);
         break_text(child, rooms);
         for (int32_t i = 0; i < child->fragment_count; ++i) {
             if (i > 0) {
@@ -383,6 +385,14 @@ private:
         }
         if (!items_.empty()) {
             content_right_ = std::max(content_right_, x_ + shift);
+        }
+        if (items_.size() > 1) {
+            std::vector<uiHtmlLinePiece> line;
+            line.reserve(items_.size());
+            for (const LineItem& item : items_) {
+                line.push_back({item.box, item.fragment});
+            }
+            _ui_html_reorder_line(line.data(), int32_t(line.size()));
         }
         y_ = sat_add(y_, height);
         ascent_ = descent_ = text_ascent_ = text_descent_ = centred_ = top_height_ = 0;

@@ -4,6 +4,7 @@
 #include "ui/native/html/document.h"
 #include "ui/native/html/html_internal.h"
 #include "ui/native/html/layout.h"
+#include "ui/native/html/reorder.h"
 #include "ui/native/html/tags.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -325,6 +326,16 @@ private:
             ui_text_size size{room, line_height};
             foreground(gc_, colour);
             _ui_gfx_set_background(gc_, 255);
+            const uiHtmlReorderPiece* visual = nullptr;
+            if (const int32_t n = _ui_html_reordered_pieces(box, i, &visual); n > 0) {
+                // The line's visual order replaces the logical text; the selection shows logically.
+                for (int32_t k = 0; k < n; ++k) {
+                    _ui_gfx_draw_text(visual[k].text, UI_TEXT_VISUAL, font, {x + visual[k].dx, y}, {visual[k].width, line_height},
+                                      0, gc_);
+                }
+                Decorations(t, x, top, f.width, height, colour);
+                continue;
+            }
             _ui_gfx_draw_text(piece.c_str(), cut ? UI_TEXT_ELLIPSIS : 0, font, {x, y}, size, 0, gc_);
             const int32_t sel_from = std::clamp(from - begin, 0, offset - begin);
             const int32_t sel_to = std::clamp(to - begin, 0, offset - begin);
@@ -583,6 +594,20 @@ int _ui_html_paint(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect
     _ui_html_list_drawn(doc, clip, origin);
     Painter painter(gc, *clip, origin != nullptr ? origin->x : 0, origin != nullptr ? origin->y : 0,
                     Selection{anchor, focus});
+    painter.Box(doc);
+    return 0;
+}
+
+int _ui_html_paint_unlisted(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect* origin) {
+    if (gc == nullptr || gc->dc == nullptr) {
+        return -1;
+    }
+    if (doc == nullptr || clip == nullptr) {
+        return 0;
+    }
+    _ui_html_number_boxes(doc, nullptr);
+    Painter painter(gc, *clip, origin != nullptr ? origin->x : 0, origin != nullptr ? origin->y : 0,
+                    Selection{-1, -1});
     painter.Box(doc);
     return 0;
 }

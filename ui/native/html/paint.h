@@ -16,6 +16,8 @@ struct uiTextSpan;
 // Anchor and focus -1: no selection.
 int _ui_html_paint(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect* origin, int32_t anchor,
                    int32_t focus);
+// The same drawing, without listing the document for hit testing (for drawing through a buffer).
+int _ui_html_paint_unlisted(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect* origin);
 // Numbers the boxes 0, 1, 2 ... in pre-order; with `out`, also the boxes in that order (getmem, the
 // caller's). Gives the number of boxes.
 int32_t _ui_html_number_boxes(uiHtmlDoc doc, uiHtmlBox*** out);

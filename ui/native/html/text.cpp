@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/unicode/breakiter.h"
 #include "coretools/unicode/charclass.h"
@@ -186,7 +187,6 @@ void capitalise(char16_t* text) {
 
 char16_t* _ui_html_convert_text(const uiHtmlStyle* style, const char* bytes, int32_t* reorder) {
     if (reorder != nullptr) {
-        // No replaceable-character test is installed on this platform, so nothing is reordered.
         *reorder = 0;
     }
     if (bytes == nullptr) {
@@ -200,6 +200,12 @@ char16_t* _ui_html_convert_text(const uiHtmlStyle* style, const char* bytes, int
     freemem_and_clear(&wide);
     if (text == nullptr) {
         return nullptr;
+    }
+    if (reorder != nullptr) {
+        // The runtime's direction test decides; by default it knows no right-to-left letters.
+        for (const char16_t* p = text; *p != 0 && *reorder == 0; ++p) {
+            *reorder = *p != u' ' && *p != u'\n' && btk_iswrtl(int(*p)) != 0 ? 1 : 0;
+        }
     }
     switch (style->transform) {
     case 1:

@@ -5,6 +5,7 @@
 #include "ui/native/html/layout.h"
 #include "ui/native/html/markup.h"
 #include "ui/native/html/paint.h"
+#include "ui/native/html/reorder.h"
 #include "ui/native/html/tags.h"
 #include "ui/native/html/tests/support.h"
 
@@ -223,6 +224,70 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
 }
 
+// With right-to-left letters known, a line whose Hebrew spans a plain and a bold run shows in visual
+// order: the bold run's letters come first, left of the plain run's; without them nothing moves.
+TEST_F(HtmlLayout, LinesWithRightToLeftRunsAreDrawnInVisualOrder) {
+    uiHtmlStyle style = document_style();
+    style.charset = 1;
+    const char* html = "a \xD7\x90\xD7\x91 <b>\xD7\x92\xD7\x93</b> z";
+    const uiHtmlReorderPiece* pieces = nullptr;
+    {
+        const Doc plain(html, 400, style);
+        const uiHtmlBox* run = plain.find(UI_HTML_BOX_TEXT);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->u.text.format & UI_HTML_REORDER, 0u);
+        EXPECT_EQ(_ui_html_reordered_pieces(run, 0, &pieces), 0);
+    }
+    _ui_text_install_rtl_letters(1);
+    const Doc doc(html, 400, style);
+    _ui_text_install_rtl_letters(0);
+    const uiHtmlBox* first = doc.find(UI_HTML_BOX_TEXT);
+    const uiHtmlBox* bold = doc.find(UI_HTML_BOX_TEXT, 1);
+    const uiHtmlBox* last = doc.find(UI_HTML_BOX_TEXT, 2);
+    ASSERT_TRUE(first && bold && last);
+    EXPECT_NE(first->u.text.format & UI_HTML_REORDER, 0u);
+    EXPECT_EQ(last->u.text.format & UI_HTML_REORDER, 0u) << "no right-to-left letter";
+    std::u16string shown;
+    const int32_t n = _ui_html_reordered_pieces(first, 0, &pieces);
+    for (int32_t i = 0; i < n; ++i) {
+        shown += u"[" + std::u16string(pieces[i].text) + u"]";
+    }
+    const uiHtmlReorderPiece* bold_pieces = nullptr;
+    ASSERT_EQ(_ui_html_reordered_pieces(bold, 0, &bold_pieces), 1);
+    EXPECT_EQ(std::u16string(bold_pieces[0].text), u"\u05D3\u05D2");
+    EXPECT_EQ(shown, u"[a ][ \u05D1\u05D0]");
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(pieces[0].dx, 0);
+    EXPECT_LT(bold->fragments[0].x + bold_pieces[0].dx, first->fragments[0].x + pieces[1].dx)
+        << "the bold letters stand left of the plain ones";
+    EXPECT_NEAR(first->fragments[0].x + pieces[1].dx + pieces[1].width, last->fragments[0].x, 2)
+        << "the visual pieces fill the room of the logical text (pieces measured apart may round)";
+    {
+        // The Hebrew ends a run that wrapped: its last fragment shares the line with the bold run.
+        _ui_text_install_rtl_letters(1);
+        const Doc wrapped("first words here \xD7\x90\xD7\x91 <b>\xD7\x92</b>", 120, style);
+        _ui_text_install_rtl_letters(0);
+        const uiHtmlBox* run = wrapped.find(UI_HTML_BOX_TEXT);
+        const uiHtmlBox* tail = wrapped.find(UI_HTML_BOX_TEXT, 1);
+        ASSERT_TRUE(run && tail);
+        ASSERT_GT(run->fragment_count, 1);
+        const int32_t k = run->fragment_count - 1;
+        EXPECT_EQ(_ui_html_reordered_pieces(run, 0, &pieces), 0) << "the first line has one box";
+        const int32_t m = _ui_html_reordered_pieces(run, k, &pieces);
+        ASSERT_GE(m, 1);
+        const uiHtmlReorderPiece* tail_pieces = nullptr;
+        ASSERT_EQ(_ui_html_reordered_pieces(tail, 0, &tail_pieces), 1);
+        EXPECT_LT(tail->fragments[0].x + tail_pieces[0].dx, run->fragments[k].x + pieces[m - 1].dx)
+            << "the bold letter stands left of the wrapped run's letters";
+    }
+    Surface(&gc_, 400, 40);
+    const uiRect clip{0, 0, 400, 40};
+    EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    const int32_t bold_x = bold->fragments[0].x + bold_pieces[0].dx;
+    EXPECT_GT(Inked(plat::win::test::snapshot_bitmap(gc_.bitmap), bold_x, 0, bold_x + bold_pieces[0].width, 40), 0)
+        << "the bold letters are drawn where the visual order puts them";
+}
+
 TEST_F(HtmlLayout, ListMarkers) {
     struct Case {
         const char* what;
@@ -371,6 +436,43 @@ TEST_F(HtmlLayout, ComponentTextsBeginningWithTheMarkerAreDocuments) {
     EXPECT_EQ(_ui_richtext_draw(u"<HTML><b>bold</b>", nullptr, UI_RICH_HTML, font_, &rect, 0, 0, &gc_), 0);
     EXPECT_EQ(rect.height, line);
     EXPECT_GT(Inked(plat::win::test::snapshot_bitmap(gc_.bitmap), 5, 5, 60, 5 + line), 0);
+}
+
+// A document taller than its rectangle is cut at the rectangle: nothing below it is drawn, what it
+// covers of the background stays, and the visible line looks as it does when drawn at full height.
+TEST_F(HtmlLayout, ADocumentLargerThanItsRectangleIsCutAtIt) {
+    const int32_t line = _ui_font_char_height(font_);
+    const char16_t* text = u"<HTML>first line<br>second line<br>third line";
+    constexpr int32_t kGrey = 0x01C0C0C0;
+    for (uiGC* gc : {&gc_, &other_}) {
+        Surface(gc, 120, 60);
+        _ui_gfx_set_foreground(gc, kGrey);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, 120, 60);
+    }
+    uiRect whole{5, 5, 110, 0};
+    ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &whole, 0, 0, &other_), 0);
+    ASSERT_EQ(whole.height, 3 * line);
+    uiRect cut{5, 5, 110, line};
+    ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &cut, 0, 0, &gc_), 0);
+    EXPECT_EQ(cut.height, 3 * line) << "the rectangle reports the document's size";
+    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+    const Image full = plat::win::test::snapshot_bitmap(other_.bitmap);
+    EXPECT_GT(Inked(full, 5, 5 + line, 115, 5 + 3 * line), 0) << "the later lines exist";
+    int differing = 0, below = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 4;
+            const bool inside = y >= 5 && y < 5 + line && x >= 5 && x < 115;
+            const uint8_t* p = &drawn.rgba[at];
+            if (inside) {
+                differing += std::memcmp(p, &full.rgba[at], 3) != 0 ? 1 : 0;
+            } else {
+                below += (p[0] != 0xC0 || p[1] != 0xC0 || p[2] != 0xC0) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the visible line is drawn as at full height, over the background";
+    EXPECT_EQ(below, 0) << "nothing is drawn outside the rectangle";
 }
 
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {

@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/unicode/encoding.h"
+#include "ui/graphics/text/text.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
@@ -64,6 +65,31 @@ TEST_P(TextCases, ConvertsTheBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, TextCases, testing::ValuesIn(kTextCases));
+
+TEST(HtmlText, OnlyRightToLeftLettersTheRuntimeKnowsMarkATextForReordering) {
+    struct Case {
+        const char* bytes;
+        int rtl_letters;
+        int32_t reorder;
+    } const cases[] = {
+        {"plain words", 1, 0},
+        {"a \xD7\x90", 0, 0},    // the runtime's own test knows no right-to-left letter
+        {"a \xD7\x90", 1, 1},
+        {"a &#1488;", 1, 1},        // also when it comes from a reference
+        {"&#1488;", 0, 0},
+    };
+    for (const Case& c : cases) {
+        _ui_text_install_rtl_letters(c.rtl_letters);
+        uiHtmlStyle style{};
+        style.zoom = 100;
+        style.charset = 1;
+        int32_t reorder = -1;
+        char16_t* text = _ui_html_convert_text(&style, c.bytes, &reorder);
+        _ui_text_install_rtl_letters(0);
+        EXPECT_EQ(reorder, c.reorder) << c.bytes << " with letters " << c.rtl_letters;
+        freemem_and_clear(&text);
+    }
+}
 
 TEST(HtmlText, TransformsCapitaliseEveryWordOrChangeEveryCharacter) {
     EXPECT_EQ(convert("hello big  w\xc3\xb6rld", 0, 0, 1), u"Hello Big W\u00f6rld");
