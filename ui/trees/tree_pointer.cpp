@@ -276,7 +276,10 @@ void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
     TreeData* data = tree_data_of_graph(g);
     int result = 0;
     if ((flags & kAttrWindow) == 0) {
-        if (pressed == 1) {
+        if (pressed == 1 && (g->flags & kGraphClickSuppressed) != 0) {
+            // The press is eaten: a link took it, or a drag had begun.
+            g->flags &= ~kGraphClickSuppressed;
+        } else if (pressed == 1) {
             _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
         }
     } else if (data != nullptr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
