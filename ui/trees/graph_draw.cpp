@@ -1,11 +1,14 @@
 // Creation from the Tree's settings, measuring, drawing and the redraw queues, batch holds, layout,
 // the current node, extents and scrolling.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/text/layout.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_sysdep.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -14,7 +17,17 @@ int no_link_redraw(uiGraphTop*, uiGraphLink*, int) {
 }
 
 void level0_text(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
-    *width = static_cast<int>(text.size()) * g->char_width;
+    // Markup takes no room: a rich or HTML label counts the characters it shows.
+    size_t count = text.size();
+    const int rich = g->settings.rich_text;
+    char16_t* plain = nullptr;
+    if ((rich == 1 || rich == 2) &&
+        _ui_richtext_plain_text(text.c_str(), nullptr, rich == 1 ? UI_RICH_RTF : UI_RICH_HTML, &plain) == 0 &&
+        plain != nullptr) {
+        count = std::char_traits<char16_t>::length(plain);
+    }
+    freemem(plain);
+    *width = static_cast<int>(count) * g->char_width;
     *height = g->line_height;
 }
 

@@ -330,3 +330,8 @@ int tree_row_state(DBHandle component, uiGraphNode*, int has_focus, int draw_foc
 const char* tree_node_image_name(const uiGraphNode*);
 // The colour of a row's text in the draw state.
 int32_t tree_node_text_colour(DBHandle component, const uiGraphNode*, int state, int32_t tree_foreground);
+// The layout flags of the Tree's texts by its RichText: 0 plain, rich text or HTML.
+uint32_t tree_text_flags(const uiGraphTop*);
+// The font changed by the node's font style, its two link bits 0xC000 left out; the font itself
+// without a node or a style.
+DBHandle tree_node_font(DBHandle font, const uiGraphNode*);

@@ -11,6 +11,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
 #include "ui/events/settings/colors.h"
+#include "ui/native/html/document.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 
 #include <algorithm>
 
@@ -64,6 +67,17 @@ DBHandle Font(DBHandle tree) {
         font = fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT ? fonts[0].font : DB_NULL_HANDLE;
     }
     return font;
+}
+
+// A node's display text, laid out as the Tree's RichText says.
+void DrwNodeText(uiGC* gc, const uiGraphTop* g, DBHandle font, int32_t colour, const std::u16string& text, int x,
+                 int y, int width) {
+    if (text.empty() || width <= 0) {
+        return;
+    }
+    _ui_gfx_set_foreground(gc, colour);
+    uiRect rect{x, y, width, 0};
+    _ui_richtext_draw(text.c_str(), nullptr, tree_text_flags(g), font, &rect, 0, 3, gc);
 }
 
 void DrwText(uiGC* gc, DBHandle tree, int32_t colour, const std::u16string& text, int x, int y, int width, int height) {
@@ -121,6 +135,20 @@ const char* tree_node_image_name(const uiGraphNode* n) {
         return nullptr;
     }
     return (n->flags & kNodeExpanded) != 0 ? n->type->image_name : n->type->second_image_name;
+}
+
+uint32_t tree_text_flags(const uiGraphTop* g) {
+    const int rich = g != nullptr ? g->settings.rich_text : 0;
+    return rich == 1 ? UI_RICH_RTF : (rich == 2 ? UI_RICH_HTML : 0);
+}
+
+DBHandle tree_node_font(DBHandle font, const uiGraphNode* n) {
+    const int32_t style = n != nullptr ? n->font_style & ~0xC000 : 0;
+    if (style == 0 || font == DB_NULL_HANDLE) {
+        return font;
+    }
+    const DBHandle derived = _ui_font_derive(font, nullptr, style | UI_FONT_STYLED, 0);
+    return derived != DB_NULL_HANDLE ? derived : font;
 }
 
 int32_t tree_node_text_colour(DBHandle tree, const uiGraphNode* n, int state, int32_t tree_foreground) {
@@ -273,7 +301,7 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
         Fill(gc, state == 2 ? kInactiveSelection : kSelection, x, ty, tw + 2, text_height);
     }
     const int32_t colour = tree_node_text_colour(tree, n, state, w->foreground);
-    DrwText(gc, tree, colour, text, x + 1, ty, tw + 1, text_height);
+    DrwNodeText(gc, g, tree_node_font(Font(tree), n), colour, text, x + 1, ty, tw + 1);
     // 9. The drop target.
     if (g->drop_node == n && DrwInt(tree, kAutoHighlight) != 0) {
         uiPen pen = _ui_gfx_create_pen(gc, kDropFrame, 0, 1);
@@ -413,10 +441,19 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
                 g->link_redraw_fn(g, l, 1);
             }
         }
+        // While the pointer is over the rows the links of HTML labels are found again in what is
+        // painted now; the labels lie in the pane's coordinates, the pointer in the graph's.
+        const bool tracking = g->hovered != nullptr && tree_text_flags(g) == UI_RICH_HTML;
+        if (tracking) {
+            _ui_html_clear_hover(g->x_offset, g->y_offset);
+        }
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1) {
                 _ui_tree_draw_node(&context, gc, 1, n);
             }
+        }
+        if (tracking) {
+            _ui_html_refresh_hover();
         }
         if (_ui_tree_has_visible_columns(data) != 0) {
             Line(gc, kShadow, 0, damaged->x + damaged->width - 1, damaged->y, damaged->x + damaged->width - 1,

@@ -5,6 +5,7 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/attr.h"
+#include "ui/native/text/layout.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
@@ -44,10 +45,14 @@ DBHandle TreeFont(DBHandle tree) {
     return font;
 }
 
-void MeasureWithFont(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
-    const DBHandle font = TreeFont(ComponentOf(g));
+void MeasureWithFont(uiGraphTop* g, uiGraphNode* n, const std::u16string& text, int* width, int* height) {
+    const DBHandle font = tree_node_font(TreeFont(ComponentOf(g)), n);
+    const uint32_t flags = tree_text_flags(g);
     ui_text_size size{0, 0};
-    if (text.empty() || _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &size) != 0) {
+    const int failed = text.empty() ? 1
+                       : flags != 0 ? _ui_richtext_extent(text.c_str(), nullptr, flags, font, &size)
+                                    : _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &size);
+    if (failed != 0) {
         size.width = int(text.size()) * g->char_width;
         size.height = g->line_height;
     }

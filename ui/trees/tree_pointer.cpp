@@ -10,6 +10,8 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/html/document.h"
+#include "ui/native/text/layout.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -258,6 +260,15 @@ bool CellAt(TreeData* data, int x, int y, uiGraphNode** node, TreeColumn** colum
     return *node != nullptr && *column != nullptr;
 }
 
+bool HtmlLabel(uiGraphTop* g, uiGraphNode* n) {
+    if (tree_text_flags(g) != UI_RICH_HTML) {
+        return false;
+    }
+    const std::u16string label = _ui_graph_get_node_label(g, n);
+    const char16_t* text = label.c_str();
+    return _ui_html_is_html(&text) == 1;
+}
+
 } // namespace
 
 void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
@@ -265,7 +276,10 @@ void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
     TreeData* data = tree_data_of_graph(g);
     int result = 0;
     if ((flags & kAttrWindow) == 0) {
-        if (pressed == 1) {
+        if (pressed == 1 && (g->flags & kGraphClickSuppressed) != 0) {
+            // The press is eaten: a link took it, or a drag had begun.
+            g->flags &= ~kGraphClickSuppressed;
+        } else if (pressed == 1) {
             _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
         }
     } else if (data != nullptr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
@@ -293,12 +307,18 @@ int _ui_tree_button_press(uiGraphTop* g, int x, int y, int flags) {
         return 0;
     }
     const bool right = (flags & kRight) != 0;
-    uiGraphNode* n = g->node_at(g, x, y);
-    if (n != nullptr && !right && g->check_boxes != 0 && (n->flags & kNodeCheckVisible) != 0 &&
-        x < n->x + g->check_width) {
-        n = nullptr;
+    // A link of an HTML label with a callback of its own takes the press: no node is pressed.
+    uiGraphNode* n = nullptr;
+    if (_ui_html_hover_event(tree, right ? UI_RBUTTON_ARM_ACTION : UI_LBUTTON_ARM_ACTION, x, y) != 0) {
+        g->flags |= kGraphClickSuppressed;
+    } else {
+        n = g->node_at(g, x, y);
+        if (n != nullptr && !right && g->check_boxes != 0 && (n->flags & kNodeCheckVisible) != 0 &&
+            x < n->x + g->check_width) {
+            n = nullptr;
+        }
+        g->drag_node = n;
     }
-    g->drag_node = n;
     if (Sensitive(n)) {
         _ui_attr_modify(tree, k_MenuSelection, Selected(n) ? 1 : 0, 0);
         if (!right) {
@@ -478,6 +498,7 @@ int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
     uiGraphNode* n = g->node_at(g, x, y);
     if (n == g->hovered) {
         _ui_help_bubble_event(uint32_t(tree), UI_HELP_MOVE);
+        _ui_html_hover_event(tree, UI_MOVE_ACTION, x, y);
         return 0;
     }
     uiGraphNode* old = g->hovered;
@@ -491,9 +512,12 @@ int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
         _ui_attr_modify(tree, kHelpText, intptr_t(help != nullptr ? help : u""), 0);
         _ui_help_bubble_event(uint32_t(tree), UI_HELP_TEXT_CHANGED);
     }
-    // Check boxes show the hovered node.
+    _ui_html_hover_event(tree, UI_EXIT_ACTION, x, y);
+    _ui_html_hover_event(tree, UI_ENTER_ACTION, x, y);
+    // Check boxes show the hovered node; an HTML label is drawn again so that its links are found
+    // where it lies and the hovered one shows.
     for (uiGraphNode* m : {old, n}) {
-        if (m != nullptr && g->check_boxes != 0 && (m->flags & kNodeCheckVisible) != 0) {
+        if (m != nullptr && ((g->check_boxes != 0 && (m->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, m))) {
             graph_push_node_redraw(g, m);
         }
     }
@@ -516,7 +540,8 @@ int _ui_tree_pointer_leave(TreeData* data) {
     g->pointer_column = nullptr;
     g->last_entered = nullptr;
     _ui_help_bubble_event(uint32_t(tree), UI_HELP_LEAVE);
-    if (old != nullptr && g->check_boxes != 0 && (old->flags & kNodeCheckVisible) != 0) {
+    _ui_html_hover_event(tree, UI_EXIT_ACTION, 0, 0);
+    if (old != nullptr && ((g->check_boxes != 0 && (old->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, old))) {
         graph_push_node_redraw(g, old);
         if (!graph_held(g)) {
             graph_flush_node_queue(g);

@@ -1,9 +1,11 @@
 // The Tree's pointer input in a dialog: presses and releases under the selection policies with the
 // SELECT callbacks they raise, a right press, range clicks, and a drag from a node onto another row
-// with the scroll while it is held near the bottom.
+// with the scroll while it is held near the bottom; node texts laid out by RichText and the links
+// of HTML labels.
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -13,6 +15,7 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/text/layout.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
@@ -583,6 +586,136 @@ TEST_F(TreeInput, ManagedTreeGivesItsRowRectangles) {
     EXPECT_GT(rect[2], 0);
     EXPECT_EQ(rect[3], n->height);
     EXPECT_GT(rect[3], 0);
+}
+
+// The texts the layer below the rich-text layout is asked to draw, with their fonts; measuring and
+// drawing still go to the graphics layer.
+struct DrawnText {
+    std::u16string text;
+    DBHandle font;
+};
+std::vector<DrawnText> texts_drawn;
+const ui_richtext_primitives* graphics_primitives = nullptr;
+
+int RecordDraw(const char16_t* text, uint32_t flags, DBHandle font, ui_text_point at, ui_text_size size,
+               int alignment, uiGC* gc) {
+    texts_drawn.push_back({text, font});
+    return graphics_primitives->draw_text(text, flags, font, at, size, alignment, gc);
+}
+
+int RecordStyleDraw(uiGC* gc, int style, int part, int state, DBHandle font, const char16_t* text, uint32_t flags,
+                    const uiRect* rect) {
+    texts_drawn.push_back({text, font});
+    return graphics_primitives->style_draw_text(gc, style, part, state, font, text, flags, rect);
+}
+
+class RecordedTexts {
+public:
+    RecordedTexts() {
+        graphics_primitives = _ui_richtext_set_primitives(nullptr);
+        recording_ = *graphics_primitives;
+        recording_.draw_text = RecordDraw;
+        recording_.style_draw_text = RecordStyleDraw;
+        _ui_richtext_set_primitives(&recording_);
+        texts_drawn.clear();
+    }
+    ~RecordedTexts() { _ui_richtext_set_primitives(nullptr); }
+
+private:
+    ui_richtext_primitives recording_{};
+};
+
+// A label is drawn as it stands, as rich text or as HTML by the Tree's RichText: the markup is not
+// drawn and its bold part gets a font of its own; a node's font style changes a plain label's font.
+TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
+    struct Case {
+        const char* resources;
+        std::u16string label;
+        int32_t font_style;
+        std::vector<std::u16string> texts; // the label's pieces as drawn
+        bool first_in_tree_font;
+    };
+    const Case cases[] = {
+        {"", u"\\b Bold\\b0  x", 0, {u"\\b Bold\\b0  x"}, true},
+        {"(t.RichText 1)", u"\\b Bold\\b0  x", 0, {u"Bold", u" x"}, false},
+        {"(t.RichText 2)", u"<b>Bold</b> x", 0, {u"Bold", u" x"}, false},
+        {"", u"Styled", UI_FONT_BOLD, {u"Styled"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources + std::string(c.font_style != 0 ? " font style" : ""));
+        RecordedTexts recorded;
+        Build(c.resources, 1, {}, {c.label});
+        if (c.font_style != 0) {
+            ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n0", kFontStyle, c.font_style, 0), 0);
+            ui_testing::run_until_idle();
+        }
+        // The last drawing of the label, found by its first piece.
+        size_t at = texts_drawn.size();
+        for (size_t i = texts_drawn.size(); i-- > 0;) {
+            if (texts_drawn[i].text == c.texts[0]) {
+                at = i;
+                break;
+            }
+        }
+        ASSERT_LT(at, texts_drawn.size()) << "the label is drawn";
+        ASSERT_GE(texts_drawn.size() - at, c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(texts_drawn[at + i].text, c.texts[i]);
+        }
+        const DBHandle root_font = [&] {
+            for (const DrawnText& d : texts_drawn) {
+                if (d.text == u"Root") {
+                    return d.font;
+                }
+            }
+            return DBHandle(DB_NULL_HANDLE);
+        }();
+        ASSERT_NE(root_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
+        EXPECT_EQ(texts_drawn[at].font == root_font, c.first_in_tree_font);
+        if (c.texts.size() > 1) {
+            EXPECT_EQ(texts_drawn[at + 1].font, root_font) << "after the bold part";
+        }
+        TearDown();
+    }
+}
+
+int LogHtmlActivate(void*, void*) {
+    seen.push_back({UI_HTML_ACTIVATE_ACTION, 0});
+    return 0;
+}
+
+// A press on a link of an HTML label that has a callback of its own fires that callback and presses
+// no node: nothing is selected or reported. Beside the link the press selects the node as usual.
+TEST_F(TreeInput, ALinkInAnHtmlLabelTakesThePress) {
+    Build("(t.RichText 2) (t.SelectionPolicy 1)", 1, {}, {u"<HTML><A ID='go' ONCLICK='run'>Go</A> and more words</HTML>"});
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_HTML_ACTIVATE_ACTION, LogHtmlActivate, nullptr, nullptr), 0);
+    const uiGraphNode* n = _ui_graph_find_node(data->graph, "n0");
+    ASSERT_NE(n, nullptr);
+    const uiGraphTop* g = data->graph;
+    ASSERT_LT(n->width, 200) << "the document is measured, not its markup";
+    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n->x - g->x_offset;
+    const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y - g->y_offset + n->height / 2;
+    const auto Press = [&](int x) {
+        ASSERT_TRUE(ui_testing::move_at(tree, x, y));
+        ui_testing::run_until_idle();
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        ui_testing::advance(1000);
+        ui_testing::run_until_idle();
+    };
+    Press(left + 4);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].action, UI_HTML_ACTIVATE_ACTION);
+    EXPECT_TRUE(Selected().empty()) << "the link took the press";
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, kTreeDragEnabled), 0);
+
+    seen.clear();
+    Press(left + 60);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n0"})) << "beside the link";
+    EXPECT_EQ(Selects(), 1);
+    EXPECT_EQ(seen.size(), 1u) << "no link callback beside the link";
 }
 
 } // namespace
