@@ -785,6 +785,46 @@ int MouseWheel(DBHandle bar, intptr_t word1, intptr_t word2, intptr_t flags, int
                                                                 : 0;
 }
 
+namespace {
+
+// Closes the open menus above the pane, each through the component it hangs from; every menu when the
+// pane is not open.
+void CloseMenusAbove(DBHandle pane) {
+    const DBHandle* menus = nullptr;
+    const int count = _ui_get_active_menus(&menus);
+    if (pane == DB_NULL_HANDLE || std::find(menus, menus + count, pane) == menus + count) {
+        _ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
+        return;
+    }
+    for (DBHandle top = _ui_active_menu_top(); top != pane && top != DB_NULL_HANDLE; top = _ui_active_menu_top()) {
+        const DBHandle parent = Valid(top) ? _ui_krn_logical_parent(top) : DB_NULL_HANDLE;
+        if (Valid(parent)) {
+            _ui_krn_do_operation_v(parent, kMenuCloseOp);
+        }
+        if (_ui_active_menu_top() == top) {
+            // A menu that does not close itself is only taken off the stack.
+            _ui_pop_active_menu();
+        }
+    }
+}
+
+} // namespace
+
+int DragOver(DBHandle bar, int x, int y, int* over) {
+    const int item = ItemAt(bar, x, y);
+    Set(bar, uiattr::k_LastEnteredItemId, item);
+    Set(bar, uiattr::k_DropItemIndex, item);
+    // A drag held over a title keeps only that title's pane open; off the titles every menu closes.
+    const std::vector<std::string> items = ItemList(bar);
+    const DBHandle pane =
+        item >= 0 && item < int(items.size()) ? _ui_krn_find_menu(bar, items[size_t(item)].c_str()) : DB_NULL_HANDLE;
+    CloseMenusAbove(pane);
+    if (over != nullptr) {
+        *over = item >= 0 ? 1 : 0;
+    }
+    return 0;
+}
+
 void Forget(DBHandle bar) {
     StopFiltering(bar);
 }

@@ -66,6 +66,8 @@ void ScreenPoint(int* x, int* y);
 // The main view takes the keyboard focus and the pointer grab; gives the grab back.
 void TakeFocus(DBHandle bar);
 void ReleaseGrab(DBHandle bar);
+// A drag over the bar: the title under the bar point becomes the entered and drop title.
+int DragOver(DBHandle bar, int x, int y, int* over);
 
 // Selection, posting, closing and input.
 // The selection's validation for one name (the class's rules); 0 or -1.

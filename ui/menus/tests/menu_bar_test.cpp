@@ -11,6 +11,9 @@
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/focus.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/menu_pane.h"
@@ -587,6 +590,54 @@ TEST_F(MenuBarInput, TheItemUnderAPointItsRectangleAndTheOpenPanesScreenRectangl
     EXPECT_EQ(open.y, pane->y);
     EXPECT_EQ(open.height, pane->height);
     ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+}
+
+TEST_F(MenuBarInput, ADragHeldOverATitleKeepsOnlyThatTitlesPaneOpen) {
+    CreateWide();
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    const int off = widths[0] + widths[1] + widths[2] + 5;
+    struct Case {
+        int operation;
+        int x;
+        int title;
+        int file_open;
+    } cases[] = {
+        {2122, 1, 0, 1},             // over the open title: its pane stays
+        {2123, widths[0] + 1, 1, 0}, // over another title: the open pane closes
+        {2123, off, -1, 0},          // off the titles: every menu closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "File"), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Managed(device, "File"), 1);
+        int over = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), c.operation, c.x, 2, &over), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(over, c.title >= 0 ? 1 : 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_DropItemIndex), c.title);
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_LastEnteredItemId), c.title);
+        EXPECT_EQ(Managed(device, "File"), c.file_open);
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+        ui_testing::run_until_idle();
+    }
+}
+
+TEST_F(MenuBars, TheDialogsTwoLookNoticesSetTheMixedValueUntilTheBarIsGone) {
+    Create();
+    const DBHandle dialog = ui_testing::component(device, device);
+    ASSERT_EQ(_ui_krn_action_is_set(dialog, 128), 1);
+    ASSERT_EQ(_ui_krn_action_is_set(dialog, 129), 1);
+    for (const int action : {129, 128, 129}) {
+        ASSERT_EQ(_ui_krn_callback_with_data(dialog, action, 1), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_MixedValue), action == 129 ? 1 : 0) << action;
+    }
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(Bar()), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_action_is_set(dialog, 128), 0) << "a destroyed bar leaves no notice behind";
+    EXPECT_EQ(_ui_krn_action_is_set(dialog, 129), 0);
 }
 
 } // namespace
