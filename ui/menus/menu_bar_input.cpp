@@ -25,6 +25,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
@@ -59,6 +60,8 @@ constexpr uint32_t kAltAlone = 0x4000000;
 struct ModuleState {
     DBHandle filtering = DB_NULL_HANDLE;
     bool posting = false;
+    // A context menu shown over the open menus: while it is up, the pointer and keys are its own.
+    DBHandle context = DB_NULL_HANDLE;
 };
 ModuleState state;
 
@@ -256,6 +259,9 @@ int EventFilter(const uiEvent* event, void*) {
     if (event->type != UI_EVENT_KEY_PRESS && ShadowHoldsPointer()) {
         return 1;
     }
+    if (Valid(state.context) && _ui_krn_is_managed(state.context) == 1) {
+        return 1;
+    }
     if (event->type == UI_EVENT_KEY_PRESS) {
         if (event->key == 0 || event->key == kAltAlone) {
             return 1;
@@ -304,11 +310,17 @@ int EventFilter(const uiEvent* event, void*) {
         _ui_view_set_current_button(0);
         MainRelease(bar, x, y);
         break;
+    case UI_EVENT_BUTTON3_PRESS:
+        RightPress(bar, x, y);
+        break;
     default:
         if (!in_menu) {
             OtherPress(bar, x, y);
         }
         break;
+    }
+    if (Valid(state.context) && _ui_krn_is_managed(state.context) == 1) {
+        return 0;
     }
     if (Valid(bar) && PostedPane(bar) != DB_NULL_HANDLE) {
         HoldPointer(bar);
@@ -766,6 +778,72 @@ void OtherPress(DBHandle bar, int x, int y) {
     if (!SelectedName(bar).empty() && (ItemAtScreen(bar, x, y) < 0 || PostedPane(bar) == DB_NULL_HANDLE)) {
         CloseBar(bar);
     }
+}
+
+namespace {
+
+int ContextClosed(void* data, void* menu_word) {
+    const auto bar = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    _ui_krn_class_remove_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed), data, menu_word);
+    if (state.context == menu) {
+        state.context = DB_NULL_HANDLE;
+    }
+    if (!Valid(bar) || SelectedName(bar).empty()) {
+        return 0;
+    }
+    // An entry of the context menu that was chosen acts next: the bar's menus go first.
+    if (_ui_krn_actions_pending() != 0) {
+        CloseSelection(bar);
+    } else {
+        StartFiltering(bar);
+        Hold(bar);
+    }
+    return 0;
+}
+
+// The context menu of what lies under a right press in the open menus: a component without a menu
+// of its own (or whose own menu is its context menu) shows its parent's.
+void ShowContextMenu(DBHandle bar, int x, int y) {
+    DBHandle component = _ui_view_component_at_screen_point(x, y);
+    if (!Valid(component)) {
+        return;
+    }
+    const auto child = DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)));
+    if (child == DB_NULL_HANDLE || child == _ui_krn_get_popup_menu(component)) {
+        const DBHandle parent = _ui_krn_logical_parent(component);
+        component = Valid(parent) ? parent : component;
+    }
+    DBHandle shown = DB_NULL_HANDLE;
+    if (_ui_krn_popup_menu(component, DB_NULL_HANDLE, &shown) != 0 || !Valid(shown)) {
+        return;
+    }
+    state.context = shown;
+    void* word = reinterpret_cast<void*>(uintptr_t(shown));
+    _ui_krn_class_add_action_callback(shown, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
+                                      reinterpret_cast<void*>(uintptr_t(bar)), word);
+}
+
+} // namespace
+
+void RightPress(DBHandle bar, int x, int y) {
+    const int item = ItemAtScreen(bar, x, y);
+    Set(bar, uiattr::k_LastEnteredItemId, item);
+    if (SelectedName(bar).empty()) {
+        _ui_krn_popup_menu_default(bar, nullptr);
+        return;
+    }
+    const DBHandle pane = PostedPane(bar);
+    int inside = 0;
+    int over = 0;
+    if (pane != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(pane, kMenuPointerTrackOp, x, y, &inside, &over, 1);
+    }
+    if (inside != 0 || InOpenMenu(x, y) || item >= 0) {
+        ShowContextMenu(bar, x, y);
+        return;
+    }
+    CloseBar(bar);
 }
 
 void GrabLost(DBHandle bar) {
