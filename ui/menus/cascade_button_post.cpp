@@ -977,7 +977,8 @@ int Hover(DBHandle button, int enter, int x, int y) {
         (Int(button, uiattr::kSensitive) == 0 && MenuSensitivity(button) == 0)) {
         return 0;
     }
-    if (InMenu(button)) {
+    // Inside a gallery the items behave as they do in a dialog.
+    if (InMenu(button) && _ui_krn_menu_gallery_handling() == 0) {
         if ((Int(button, uiattr::k_Highlight) != 0) != (enter != 0)) {
             _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(enter != 0), 0);
         }

@@ -32,6 +32,7 @@
 #include <iterator>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,8 @@ enum : int {
     kMenuCloseOp = 2025,
     kPopupMenuAllowedOp = 2172,
     kGetScreenRectOp = 2268,
+    kDragEnterOp = 2122,
+    kDragOverOp = 2123,
 };
 
 constexpr int kMenuText = 25;
@@ -599,6 +602,50 @@ int InitInstance(DBHandle, DBHandle bar, const char*) {
     return 0;
 }
 
+// The dialog's two notices that its titles lose or regain their plain look.
+constexpr int kPlainLookAction = 128;
+constexpr int kMixedLookAction = 129;
+
+int SetMixed(DBHandle bar, int value) {
+    if (bar == DB_NULL_HANDLE || db_key_is_valid(bar) == 0) {
+        return 0;
+    }
+    _ui_attr_modify(bar, uiattr::k_MixedValue, value, 0);
+    menu_bar::Repaint(bar);
+    return 0;
+}
+
+int PlainLook(void* data, void*) {
+    return SetMixed(DBHandle(uintptr_t(data)), 0);
+}
+
+int MixedLook(void* data, void*) {
+    return SetMixed(DBHandle(uintptr_t(data)), 1);
+}
+
+void WatchDialog(DBHandle bar, bool watch) {
+    const DBHandle dialog = _ui_krn_get_dialog_parent(bar);
+    if (dialog == DB_NULL_HANDLE || dialog == bar) {
+        return;
+    }
+    void* word = reinterpret_cast<void*>(uintptr_t(bar));
+    const std::pair<int, void*> notices[] = {{kPlainLookAction, reinterpret_cast<void*>(PlainLook)},
+                                             {kMixedLookAction, reinterpret_cast<void*>(MixedLook)}};
+    for (const auto& [action, function] : notices) {
+        if (watch) {
+            _ui_krn_class_add_action(dialog, action, function, word, nullptr);
+            continue;
+        }
+        // A dialog keeps one record per function, the last bar's: only that bar takes it away.
+        std::vector<ui_action_record> records;
+        if (ui_krn_action_records(dialog, action, records) &&
+            std::any_of(records.begin(), records.end(),
+                        [&](const ui_action_record& r) { return r.function == function && r.data1 == word; })) {
+            _ui_krn_class_remove_action_func(dialog, action, function);
+        }
+    }
+}
+
 int CreateInstance(DBHandle bar) {
     int result = 0;
     if (ParentMenus(bar) != 0) {
@@ -617,6 +664,7 @@ int CreateInstance(DBHandle bar) {
         result = -1;
     }
     last_size[bar] = Measure(bar);
+    WatchDialog(bar, true);
     return result;
 }
 
@@ -1032,6 +1080,16 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         const DBHandle pane = selected.empty() ? DB_NULL_HANDLE : _ui_krn_find_menu(bar, selected[0].c_str());
         return pane != DB_NULL_HANDLE ? _ui_krn_do_operation_v(pane, kGetScreenRectOp, rect) : -1;
     }
+    case kDragEnterOp:
+    case kDragOverOp: {
+        const int x = args->next_int();
+        const int y = args->next_int();
+        auto* over = static_cast<int*>(args->next_pointer());
+        if (menu_bar::MainView(bar) == nullptr) {
+            return 0;
+        }
+        return menu_bar::DragOver(bar, x, y, over);
+    }
     case kPopupMenuAllowedOp:
         return 0;
     default:
@@ -1123,6 +1181,7 @@ int ChildResized(DBHandle bar, DBHandle child) {
 
 int Destroy(DBHandle bar, intptr_t word) {
     last_size.erase(bar);
+    WatchDialog(bar, false);
     menu_bar::Forget(bar);
     Mnemonics(bar, false);
     _ui_krn_remove_accelerator(bar, kAltAlone);

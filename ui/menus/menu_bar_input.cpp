@@ -25,6 +25,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
@@ -59,6 +60,8 @@ constexpr uint32_t kAltAlone = 0x4000000;
 struct ModuleState {
     DBHandle filtering = DB_NULL_HANDLE;
     bool posting = false;
+    // A context menu shown over the open menus: while it is up, the pointer and keys are its own.
+    DBHandle context = DB_NULL_HANDLE;
 };
 ModuleState state;
 
@@ -256,6 +259,9 @@ int EventFilter(const uiEvent* event, void*) {
     if (event->type != UI_EVENT_KEY_PRESS && ShadowHoldsPointer()) {
         return 1;
     }
+    if (Valid(state.context) && _ui_krn_is_managed(state.context) == 1) {
+        return 1;
+    }
     if (event->type == UI_EVENT_KEY_PRESS) {
         if (event->key == 0 || event->key == kAltAlone) {
             return 1;
@@ -304,11 +310,17 @@ int EventFilter(const uiEvent* event, void*) {
         _ui_view_set_current_button(0);
         MainRelease(bar, x, y);
         break;
+    case UI_EVENT_BUTTON3_PRESS:
+        RightPress(bar, x, y);
+        break;
     default:
         if (!in_menu) {
             OtherPress(bar, x, y);
         }
         break;
+    }
+    if (Valid(state.context) && _ui_krn_is_managed(state.context) == 1) {
+        return 0;
     }
     if (Valid(bar) && PostedPane(bar) != DB_NULL_HANDLE) {
         HoldPointer(bar);
@@ -768,6 +780,72 @@ void OtherPress(DBHandle bar, int x, int y) {
     }
 }
 
+namespace {
+
+int ContextClosed(void* data, void* menu_word) {
+    const auto bar = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    _ui_krn_class_remove_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed), data, menu_word);
+    if (state.context == menu) {
+        state.context = DB_NULL_HANDLE;
+    }
+    if (!Valid(bar) || SelectedName(bar).empty()) {
+        return 0;
+    }
+    // An entry of the context menu that was chosen acts next: the bar's menus go first.
+    if (_ui_krn_actions_pending() != 0) {
+        CloseSelection(bar);
+    } else {
+        StartFiltering(bar);
+        Hold(bar);
+    }
+    return 0;
+}
+
+// The context menu of what lies under a right press in the open menus: a component without a menu
+// of its own (or whose own menu is its context menu) shows its parent's.
+void ShowContextMenu(DBHandle bar, int x, int y) {
+    DBHandle component = _ui_view_component_at_screen_point(x, y);
+    if (!Valid(component)) {
+        return;
+    }
+    const auto child = DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)));
+    if (child == DB_NULL_HANDLE || child == _ui_krn_get_popup_menu(component)) {
+        const DBHandle parent = _ui_krn_logical_parent(component);
+        component = Valid(parent) ? parent : component;
+    }
+    DBHandle shown = DB_NULL_HANDLE;
+    if (_ui_krn_popup_menu(component, DB_NULL_HANDLE, &shown) != 0 || !Valid(shown)) {
+        return;
+    }
+    state.context = shown;
+    void* word = reinterpret_cast<void*>(uintptr_t(shown));
+    _ui_krn_class_add_action_callback(shown, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
+                                      reinterpret_cast<void*>(uintptr_t(bar)), word);
+}
+
+} // namespace
+
+void RightPress(DBHandle bar, int x, int y) {
+    const int item = ItemAtScreen(bar, x, y);
+    Set(bar, uiattr::k_LastEnteredItemId, item);
+    if (SelectedName(bar).empty()) {
+        _ui_krn_popup_menu_default(bar, nullptr);
+        return;
+    }
+    const DBHandle pane = PostedPane(bar);
+    int inside = 0;
+    int over = 0;
+    if (pane != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(pane, kMenuPointerTrackOp, x, y, &inside, &over, 1);
+    }
+    if (inside != 0 || InOpenMenu(x, y) || item >= 0) {
+        ShowContextMenu(bar, x, y);
+        return;
+    }
+    CloseBar(bar);
+}
+
 void GrabLost(DBHandle bar) {
     if (state.posting || PostedPane(bar) != DB_NULL_HANDLE || SelectedName(bar).empty()) {
         return;
@@ -783,6 +861,46 @@ int MouseWheel(DBHandle bar, intptr_t word1, intptr_t word2, intptr_t flags, int
     ui_inst_methods* methods = _ui_krn_get_inst_methods(pane);
     return methods != nullptr && methods->mousewheel != nullptr ? methods->mousewheel(pane, word1, word2, flags, count)
                                                                 : 0;
+}
+
+namespace {
+
+// Closes the open menus above the pane, each through the component it hangs from; every menu when the
+// pane is not open.
+void CloseMenusAbove(DBHandle pane) {
+    const DBHandle* menus = nullptr;
+    const int count = _ui_get_active_menus(&menus);
+    if (pane == DB_NULL_HANDLE || std::find(menus, menus + count, pane) == menus + count) {
+        _ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
+        return;
+    }
+    for (DBHandle top = _ui_active_menu_top(); top != pane && top != DB_NULL_HANDLE; top = _ui_active_menu_top()) {
+        const DBHandle parent = Valid(top) ? _ui_krn_logical_parent(top) : DB_NULL_HANDLE;
+        if (Valid(parent)) {
+            _ui_krn_do_operation_v(parent, kMenuCloseOp);
+        }
+        if (_ui_active_menu_top() == top) {
+            // A menu that does not close itself is only taken off the stack.
+            _ui_pop_active_menu();
+        }
+    }
+}
+
+} // namespace
+
+int DragOver(DBHandle bar, int x, int y, int* over) {
+    const int item = ItemAt(bar, x, y);
+    Set(bar, uiattr::k_LastEnteredItemId, item);
+    Set(bar, uiattr::k_DropItemIndex, item);
+    // A drag held over a title keeps only that title's pane open; off the titles every menu closes.
+    const std::vector<std::string> items = ItemList(bar);
+    const DBHandle pane =
+        item >= 0 && item < int(items.size()) ? _ui_krn_find_menu(bar, items[size_t(item)].c_str()) : DB_NULL_HANDLE;
+    CloseMenusAbove(pane);
+    if (over != nullptr) {
+        *over = item >= 0 ? 1 : 0;
+    }
+    return 0;
 }
 
 void Forget(DBHandle bar) {

@@ -353,8 +353,10 @@ int MainPointer(uiView* view, uiEvent* event) {
         MainRelease(view->component, x, y);
         break;
     case UI_EVENT_BUTTON2_PRESS:
-    case UI_EVENT_BUTTON3_PRESS:
         OtherPress(view->component, x, y);
+        break;
+    case UI_EVENT_BUTTON3_PRESS:
+        RightPress(view->component, x, y);
         break;
     default:
         break;

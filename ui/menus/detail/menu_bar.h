@@ -66,6 +66,8 @@ void ScreenPoint(int* x, int* y);
 // The main view takes the keyboard focus and the pointer grab; gives the grab back.
 void TakeFocus(DBHandle bar);
 void ReleaseGrab(DBHandle bar);
+// A drag over the bar: the title under the bar point becomes the entered and drop title.
+int DragOver(DBHandle bar, int x, int y, int* over);
 
 // Selection, posting, closing and input.
 // The selection's validation for one name (the class's rules); 0 or -1.
@@ -84,6 +86,8 @@ void MainPress(DBHandle bar, int x, int y);
 void MainMotion(DBHandle bar, int x, int y);
 void MainRelease(DBHandle bar, int x, int y);
 void OtherPress(DBHandle bar, int x, int y);
+// A right press: the context menu of what lies under it, or the bar closes off its menus.
+void RightPress(DBHandle bar, int x, int y);
 void GrabLost(DBHandle bar);
 int MouseWheel(DBHandle bar, intptr_t word1, intptr_t word2, intptr_t flags, intptr_t count);
 // The module's records that name the bar are dropped.

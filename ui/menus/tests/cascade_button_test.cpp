@@ -542,6 +542,39 @@ TEST_F(CascadeButtons, AGalleryMenuTakesThePointerAndEscapeClosesIt) {
     EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
 }
 
+TEST_F(CascadeButtons, AnItemOfAnOpenGalleryRunsItsEnterAndExitAsInADialog) {
+    struct Case {
+        const char* gallery;
+        std::vector<std::string> fired;
+        int part;      // the hovered part kept while inside
+        int highlight; // while inside
+    } cases[] = {
+        // A plain menu item only lights up (its highlight tells of the entry and exit).
+        {"0", {"inner ENTER", "inner EXIT"}, 0, 1},
+        // In a gallery it acts as in a dialog: its own entry and exit, once each, and the hovered part.
+        {"1", {"inner ENTER", "inner EXIT"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gallery);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               "(CascadeButton inner) (PushButton two)",
+               std::string("(inner.Label \"Inner\") (inner.PopupMenu \"ctx\") (two.Label \"Two\") (.GalleryEventHandling ") + c.gallery + ")");
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        Watch("inner", {UI_ENTER_ACTION, UI_EXIT_ACTION});
+        cascade_button::Hover(C("inner"), 1, 2, 2);
+        EXPECT_EQ(Int("inner", uiattr::k_DisplayFlags), c.part);
+        EXPECT_EQ(Int("inner", uiattr::k_Highlight), c.highlight);
+        cascade_button::Hover(C("inner"), 0, -1, -1);
+        EXPECT_EQ(Int("inner", uiattr::k_Highlight), 0);
+        EXPECT_EQ(Take(), c.fired);
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
 // A split button's arrow part moves below the label when LabelAlignment becomes UI_TOP once managed:
 // only a Resizeable button takes the new size.
 TEST_F(CascadeButtons, AResizeableButtonTakesItsNewSizeOnceManaged) {

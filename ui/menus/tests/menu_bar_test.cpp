@@ -11,6 +11,9 @@
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/focus.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/menu_pane.h"
@@ -53,7 +56,8 @@ class MenuBars : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
     // Every dialog gets a new name: a device's resource text is read once per name.
-    void Create(const std::string& names = "File Edit View", const std::string& extra = "") {
+    void Create(const std::string& names = "File Edit View", const std::string& extra = "",
+                const std::string& more_panes = "") {
         device = "b" + std::to_string(++made);
         std::string text = "(Dialog " + device + " (Components (MenuBar bar " + names + ") (PushButton ok))" +
                            " (Resources (.Label \"Bars\") (ok.Label \"OK\") " + extra +
@@ -62,7 +66,7 @@ protected:
             text += std::string(" (MenuPane ") + pane + " (Components (PushButton " + pane + "Item)) (Resources (.Label \"" + pane +
                     "\") (" + pane + "Item.Label \"Item\")))";
         }
-        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        ASSERT_EQ(ui_testing::create_device(device, text + more_panes), 0);
     }
     void TearDown() override {
         if (!device.empty()) {
@@ -296,8 +300,9 @@ int Managed(const std::string& device, const char* pane) {
 class MenuBarInput : public MenuBars {
 protected:
     // The dialog made wide enough for its titles in one row.
-    void CreateWide(const std::string& names = "File Edit View", const std::string& extra = "") {
-        Create(names, extra);
+    void CreateWide(const std::string& names = "File Edit View", const std::string& extra = "",
+                    const std::string& more_panes = "") {
+        Create(names, extra, more_panes);
         const std::string trail = "wide_" + device + ".txt";
         ui_testing::write_resize_trail(trail, device, 320, 160);
         ASSERT_TRUE(ui_testing::play_trail(trail).ok());
@@ -587,6 +592,95 @@ TEST_F(MenuBarInput, TheItemUnderAPointItsRectangleAndTheOpenPanesScreenRectangl
     EXPECT_EQ(open.y, pane->y);
     EXPECT_EQ(open.height, pane->height);
     ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+}
+
+TEST_F(MenuBarInput, ADragHeldOverATitleKeepsOnlyThatTitlesPaneOpen) {
+    CreateWide();
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    const int off = widths[0] + widths[1] + widths[2] + 5;
+    struct Case {
+        int operation;
+        int x;
+        int title;
+        int file_open;
+    } cases[] = {
+        {2122, 1, 0, 1},             // over the open title: its pane stays
+        {2123, widths[0] + 1, 1, 0}, // over another title: the open pane closes
+        {2123, off, -1, 0},          // off the titles: every menu closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "File"), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Managed(device, "File"), 1);
+        int over = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), c.operation, c.x, 2, &over), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(over, c.title >= 0 ? 1 : 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_DropItemIndex), c.title);
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_LastEnteredItemId), c.title);
+        EXPECT_EQ(Managed(device, "File"), c.file_open);
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+        ui_testing::run_until_idle();
+    }
+}
+
+TEST_F(MenuBarInput, ARightPressInAnOpenPaneShowsItsContextMenuAndTheBarHoldsOnAfterIt) {
+    // The File pane's entry has no menu of its own: the pane's context menu is shown.
+    CreateWide("File Edit View", "",
+               " (MenuPane Ctx (Components (PushButton CtxItem)) (Resources (.Label \"Ctx\")"
+               " (CtxItem.Label \"Copy\")))");
+    ASSERT_EQ(ui_modify(device.c_str(), "File", uiattr::kPopupMenu, "Ctx", 0), 0)
+        << "the File pane names its context menu";
+    PointAt(0);
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    const int px = pane->x + pane->width / 2;
+    const int py = pane->y + 6;
+    const std::string focus = FocusName();
+    win::test::mouse_press(MouseButton::right, px, py);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Managed(device, "Ctx"), 1) << "the context menu of the pane under the press";
+    EXPECT_EQ(Managed(device, "File"), 1) << "the open pane stays under it";
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"File"}));
+    win::test::mouse_release(MouseButton::right, px, py);
+    ui_testing::run_until_idle();
+    // Closed without a choice: the bar takes the focus and the pointer back, File still open.
+    ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component(device, "Ctx"), 2025), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Managed(device, "Ctx"), 0);
+    EXPECT_EQ(Managed(device, "File"), 1);
+    EXPECT_EQ(_ui_view_get_grab(), menu_bar::MainView(Bar()));
+    EXPECT_EQ(_ui_view_get_focus(), menu_bar::MainView(Bar()));
+    EXPECT_EQ(FocusName(), focus);
+    // A right press off the titles and the pane closes the bar.
+    const ui_krn_rect file = Title(0);
+    win::test::mouse_press(MouseButton::right, file.x + 300, file.y + 120);
+    win::test::mouse_release(MouseButton::right, file.x + 300, file.y + 120);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Managed(device, "File"), 0);
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+}
+
+TEST_F(MenuBars, TheDialogsTwoLookNoticesSetTheMixedValueUntilTheBarIsGone) {
+    Create();
+    const DBHandle dialog = ui_testing::component(device, device);
+    ASSERT_EQ(_ui_krn_action_is_set(dialog, 128), 1);
+    ASSERT_EQ(_ui_krn_action_is_set(dialog, 129), 1);
+    for (const int action : {129, 128, 129}) {
+        ASSERT_EQ(_ui_krn_callback_with_data(dialog, action, 1), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_MixedValue), action == 129 ? 1 : 0) << action;
+    }
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(Bar()), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_action_is_set(dialog, 128), 0) << "a destroyed bar leaves no notice behind";
+    EXPECT_EQ(_ui_krn_action_is_set(dialog, 129), 0);
 }
 
 } // namespace
