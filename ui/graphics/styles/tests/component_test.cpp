@@ -4,6 +4,7 @@
 #include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -148,6 +149,31 @@ TEST(StartedToolkit, StyleZerosFontsAndColoursBecomeTheToolkits) {
     pixels[28] = saved_pixels[0];
     pixels[29] = saved_pixels[1];
     pixels[36] = saved_pixels[2];
+}
+
+// A font set that waits for its first use is not made by setting up styles; made later, it takes style 0's
+// fonts.
+TEST(StartedToolkit, AFontSetMadeAfterTheStylesTakesStyleZerosFonts) {
+    ASSERT_TRUE(ui_testing::start());
+    const DBHandle saved_menu = _ui_krn_font_by_index(UI_FONT_MENU);
+    look_fonts[0] = _ui_krn_font_by_index(UI_FONT_FIXED);
+    look_fonts[1] = _ui_krn_font_by_index(UI_FONT_POPUPHELP);
+    look_fonts[2] = _ui_krn_font_by_index(UI_FONT_TITLEBAR);
+    ASSERT_NE(look_fonts[0], saved_menu);
+    _ui_fonts_destroy();
+    ASSERT_EQ(_ui_fonts_start(), 0);
+    ASSERT_EQ(_ui_fonts_ready(), 0);
+    static const uiLookChoice looks[] = {{5, InstallLook}};
+    _ui_style_set_looks(looks, 1, nullptr);
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_EQ(_ui_fonts_ready(), 0);
+
+    EXPECT_EQ(_ui_krn_font_by_index(UI_FONT_MENU), look_fonts[0]);
+    EXPECT_EQ(_ui_fonts_ready(), 1);
+
+    _ui_style_install_looks();
+    ASSERT_EQ(_ui_style_init(5), 0);
+    _ui_font_set_named(UI_FONT_MENU, saved_menu);
 }
 
 // A user's style file brings its own scheme and fonts; colours it leaves out stay as they are shown.
