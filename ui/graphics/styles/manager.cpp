@@ -650,6 +650,51 @@ int _ui_style_names(char*** out) {
 namespace {
 void RecomputePrefix();
 
+// Style 0's menu, help and title fonts become the toolkit's named fonts.
+void ApplyStyleZeroFonts() {
+    static const struct {
+        int kind;
+        int part;
+    } kFonts[] = {{UI_FONT_MENU, 30}, {UI_FONT_POPUPHELP, 194}, {UI_FONT_TITLEBAR, 200}};
+    for (const auto& font : kFonts) {
+        const DBHandle current = _ui_krn_font_by_index(font.kind);
+        const DBHandle wanted = _ui_style_get_font(0, font.part, current);
+        if (wanted != DB_NULL_HANDLE && wanted != current) {
+            _ui_font_set_named(font.kind, wanted);
+        }
+    }
+}
+
+// Style 0's fonts and colours become the toolkit's, so native menus, help balloons and titles match.
+void ApplyStyleZero() {
+    // Asking for a named font would make a font set that waits for its first use; it then takes
+    // style 0's fonts as soon as it is made.
+    if (_ui_fonts_ready() != 0) {
+        ApplyStyleZeroFonts();
+    } else {
+        _ui_fonts_set_made_hook(ApplyStyleZeroFonts);
+    }
+    int32_t* pixels = _ui_krn_color_get_colors();
+    if (pixels == nullptr) {
+        return;
+    }
+    static const struct {
+        int index;
+        int part;
+        bool text;
+    } kColours[] = {{29, 194, true}, {36, 0, true}, {28, 194, false}};
+    for (const auto& colour : kColours) {
+        const int32_t value = colour.text ? _ui_style_get_fg_color(0, colour.part, 0)
+                                          : _ui_style_get_bg_color(0, colour.part, 0);
+        if (value == -1 || value == UI_STYLE_TRANSPARENT_COLOR || value == colour.index) {
+            continue;
+        }
+        const int32_t pixel = _ui_color_to_pixel(value);
+        if (pixels[colour.index] != pixel) {
+            pixels[colour.index] = pixel;
+        }
+    }
+}
 } // namespace
 
 // Frees what a user-defined style 0 holds.
@@ -746,6 +791,7 @@ int _ui_style_init(int look_code) {
     }
     table[1].record.loaded = 1;
     table[1].record.in_use = 1;
+    ApplyStyleZero();
     RecomputePrefix();
     return 0;
 }

@@ -39,6 +39,8 @@ bool ready = false;
 // opens the toolkit and draws no text maps no font library.
 bool due = false;
 bool starting = false;
+// What waits for a set made on demand; it runs once.
+void (*made_hook)() = nullptr;
 
 std::string Narrow(const std::u16string& text) {
     std::string out(text.size() * 3 + 1, '\0');
@@ -239,8 +241,15 @@ void _ui_fonts_demand() {
     starting = true;
     if (_ui_fonts_init() == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to initialize fonts");
+    } else if (void (*const hook)() = made_hook; hook != nullptr) {
+        made_hook = nullptr;
+        hook();
     }
     starting = false;
+}
+
+void _ui_fonts_set_made_hook(void (*hook)()) {
+    made_hook = hook;
 }
 
 UiSystemFontEntry* _ui_system_font_table() {
@@ -307,6 +316,7 @@ int _ui_font_refresh_entry() {
 
 int _ui_fonts_destroy() {
     due = false;
+    made_hook = nullptr;
     _ui_krn_set_font_demand(nullptr);
     int count = 0;
     DBHandle* families = nullptr;

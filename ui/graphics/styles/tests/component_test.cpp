@@ -4,6 +4,7 @@
 #include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -84,6 +85,96 @@ TEST_F(ComponentStyles, TheFontOfAStylePartStartsFromTheComponentsFont) {
     }
 }
 
+
+// A look with its own menu and help fonts and help text colour, for what style 0 hands the toolkit.
+DBHandle look_fonts[3];
+int LookFont(void*, const int32_t*, int part, DBHandle* out) {
+    const int at = part == 30 ? 0 : part == 194 ? 1 : part == 200 ? 2 : -1;
+    if (at == -1) {
+        return -1;
+    }
+    *out = look_fonts[at];
+    return 0;
+}
+int LookText(void*, const int32_t*, int part, int, int32_t* out) {
+    if (part != 194 && part != 0) {
+        return -1;
+    }
+    *out = part == 194 ? 0x10000FF : 36; // RGB red; 3D text as itself
+    return 0;
+}
+int LookBackground(void*, const int32_t*, int part, int, int32_t* out) {
+    if (part != 194) {
+        return -1;
+    }
+    *out = 255; // transparent
+    return 0;
+}
+int InstallLook(const char*, uiStyle* record) {
+    *record = uiStyle{};
+    record->part_font = LookFont;
+    record->fg_color = LookText;
+    record->bg_color = LookBackground;
+    record->name = const_cast<char*>("Lettered");
+    return 0;
+}
+
+TEST(StartedToolkit, StyleZerosFontsAndColoursBecomeTheToolkits) {
+    ASSERT_TRUE(ui_testing::start());
+    const DBHandle saved_fonts[3] = {_ui_krn_font_by_index(1), _ui_krn_font_by_index(2), _ui_krn_font_by_index(4)};
+    int32_t* pixels = _ui_krn_color_get_colors();
+    ASSERT_NE(pixels, nullptr);
+    const int32_t saved_pixels[3] = {pixels[28], pixels[29], pixels[36]};
+    look_fonts[0] = _ui_krn_font_by_index(5);
+    look_fonts[1] = _ui_krn_font_by_index(4);
+    look_fonts[2] = saved_fonts[2];
+    ASSERT_NE(look_fonts[0], saved_fonts[0]);
+    ASSERT_NE(look_fonts[1], saved_fonts[1]);
+    static const uiLookChoice looks[] = {{5, InstallLook}};
+    _ui_style_set_looks(looks, 1, nullptr);
+    ASSERT_EQ(_ui_style_init(5), 0);
+
+    EXPECT_EQ(_ui_krn_font_by_index(1), look_fonts[0]); // menu from MenuButton
+    EXPECT_EQ(_ui_krn_font_by_index(2), look_fonts[1]); // popup help from PopupHelp
+    EXPECT_EQ(_ui_krn_font_by_index(4), saved_fonts[2]);
+    EXPECT_EQ(pixels[29], _ui_color_to_pixel(0x10000FF));
+    EXPECT_EQ(pixels[28], saved_pixels[0]); // transparent changes nothing
+    EXPECT_EQ(pixels[36], saved_pixels[2]); // nor does the index itself
+
+    _ui_style_install_looks();
+    ASSERT_EQ(_ui_style_init(5), 0);
+    for (int i = 0; i < 3; ++i) {
+        _ui_font_set_named(i == 0 ? 1 : i == 1 ? 2 : 4, saved_fonts[i]);
+    }
+    pixels[28] = saved_pixels[0];
+    pixels[29] = saved_pixels[1];
+    pixels[36] = saved_pixels[2];
+}
+
+// A font set that waits for its first use is not made by setting up styles; made later, it takes style 0's
+// fonts.
+TEST(StartedToolkit, AFontSetMadeAfterTheStylesTakesStyleZerosFonts) {
+    ASSERT_TRUE(ui_testing::start());
+    const DBHandle saved_menu = _ui_krn_font_by_index(UI_FONT_MENU);
+    look_fonts[0] = _ui_krn_font_by_index(UI_FONT_FIXED);
+    look_fonts[1] = _ui_krn_font_by_index(UI_FONT_POPUPHELP);
+    look_fonts[2] = _ui_krn_font_by_index(UI_FONT_TITLEBAR);
+    ASSERT_NE(look_fonts[0], saved_menu);
+    _ui_fonts_destroy();
+    ASSERT_EQ(_ui_fonts_start(), 0);
+    ASSERT_EQ(_ui_fonts_ready(), 0);
+    static const uiLookChoice looks[] = {{5, InstallLook}};
+    _ui_style_set_looks(looks, 1, nullptr);
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_EQ(_ui_fonts_ready(), 0);
+
+    EXPECT_EQ(_ui_krn_font_by_index(UI_FONT_MENU), look_fonts[0]);
+    EXPECT_EQ(_ui_fonts_ready(), 1);
+
+    _ui_style_install_looks();
+    ASSERT_EQ(_ui_style_init(5), 0);
+    _ui_font_set_named(UI_FONT_MENU, saved_menu);
+}
 
 // A user's style file brings its own scheme and fonts; colours it leaves out stay as they are shown.
 TEST(StartedToolkit, AUserStylesSchemeAndFontsBecomeTheToolkits) {
