@@ -8,6 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -166,6 +167,80 @@ TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
     int allowed = -1;
     ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kPopupMenuAllowedOp, &allowed), 0);
     EXPECT_EQ(allowed, 0);
+}
+
+// Records the image library's loads and destroys while it lives, passing each call on.
+class ImageCalls {
+public:
+    ImageCalls() : saved_(_ui_image_get_hooks()) {
+        hooks_ = *saved_;
+        hooks_.load = [](const char* name, int search_id) {
+            log().push_back("image " + std::string(name));
+            return current->saved_->load(name, search_id);
+        };
+        hooks_.cursor_load = [](const char* name, int search_id) {
+            log().push_back("cursor " + std::string(name));
+            return current->saved_->cursor_load(name, search_id);
+        };
+        hooks_.destroy_by_name = [](const char* name) {
+            log().push_back("destroy " + std::string(name));
+            return current->saved_->destroy_by_name(name);
+        };
+        current = this;
+        log().clear();
+        _ui_image_set_hooks(&hooks_);
+    }
+    ~ImageCalls() {
+        _ui_image_set_hooks(saved_);
+        current = nullptr;
+    }
+    ImageCalls(const ImageCalls&) = delete;
+    ImageCalls& operator=(const ImageCalls&) = delete;
+    static std::vector<std::string>& log() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+private:
+    static inline ImageCalls* current = nullptr;
+    const ui_image_hooks* saved_;
+    ui_image_hooks hooks_{};
+};
+
+std::vector<std::string> PaneImageCalls(const std::vector<std::string>& calls) {
+    std::vector<std::string> mine;
+    for (const std::string& call : calls) {
+        if (call.find(" pane ") != std::string::npos) {
+            mine.push_back(call);
+        }
+    }
+    return mine;
+}
+
+TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitmap) {
+    struct Case {
+        const char* resources;
+        std::vector<std::string> created;
+        std::vector<std::string> destroyed;
+    };
+    const Case cases[] = {
+        {"(.Cursor \"pane hand\")", {"cursor pane hand"}, {"destroy pane hand"}},
+        {"(.Cursor \"pane hand\") (.Bitmap \"pane logo\") (.SymbolNames \"a\" \"b\" \"c\")"
+         " (.SymbolImages \"pane a\" \"\" \"pane c\")",
+         {"cursor pane hand", "image pane a", "image pane c", "image pane logo"},
+         {"destroy pane logo", "destroy pane hand"}},
+        {"(.Cursor \"\") (.Bitmap \"\") (.SymbolNames \"a\") (.SymbolImages \"\")", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        ImageCalls calls;
+        Create(kThree, std::string(kThreeLabels) + " " + c.resources);
+        EXPECT_EQ(PaneImageCalls(ImageCalls::log()), c.created) << "empty names are skipped";
+        ImageCalls::log().clear();
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(PaneImageCalls(ImageCalls::log()), c.destroyed) << "symbol images stay loaded";
+    }
 }
 
 // --- items, sensitivity, command update
