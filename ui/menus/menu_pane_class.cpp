@@ -3,7 +3,6 @@
 // operation switch, which hands items, layout, posting and selection to the pane's other files.
 #include "ui/menus/menu_classes.h"
 
-#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -23,6 +22,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/native/views.h"
 
 #include <iterator>
@@ -216,31 +216,9 @@ int InitInstance(DBHandle, DBHandle pane, const char*) {
     return 0;
 }
 
-const char* Text(DBHandle pane, int attribute) {
-    const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(pane, attribute));
-    return text != nullptr && text[0] != '\0' ? text : nullptr;
-}
-
 // Loaded ahead so that the first posting does not wait on the image search.
-void PreloadImages(DBHandle pane) {
-    const int search_id = _ui_krn_get_search_id(pane);
-    if (const char* cursor = Text(pane, uiattr::kCursor); cursor != nullptr) {
-        _ui_cursor_image_load(cursor, search_id);
-    }
-    const auto* const* symbols = static_cast<const char* const*>(_ui_attr_retrieve_ptr(pane, uiattr::kSymbolImages));
-    const int count = _ui_attr_count(pane, uiattr::kSymbolImages);
-    for (int i = 0; symbols != nullptr && i < count; ++i) {
-        if (symbols[i] != nullptr && symbols[i][0] != '\0') {
-            _ui_image_load(symbols[i], search_id);
-        }
-    }
-    if (const char* bitmap = Text(pane, uiattr::kBitmap); bitmap != nullptr) {
-        _ui_image_load(bitmap, search_id);
-    }
-}
-
 int CreateInstance(DBHandle pane) {
-    PreloadImages(pane);
+    push_button::PreloadImages(pane, {uiattr::kCursor}, {uiattr::kBitmap});
     menu_pane::SetRectangle(pane, menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0);
     return 0;
 }
@@ -464,11 +442,7 @@ int Destroy(DBHandle pane, intptr_t word) {
         }
         menu_pane::Unrealize(pane);
     }
-    for (const int image : {uiattr::kBitmap, uiattr::kCursor}) {
-        if (const char* name = Text(pane, image); name != nullptr) {
-            (void)_ui_image_destroy_by_name(name);
-        }
-    }
+    push_button::DropImages(pane, {uiattr::kBitmap, uiattr::kCursor});
     return super.destroy != nullptr ? super.destroy(pane, word) : 0;
 }
 

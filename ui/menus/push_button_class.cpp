@@ -6,6 +6,7 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -245,6 +246,8 @@ int CreateInstance(DBHandle button) {
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
     }
+    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
+                               {uiattr::kBitmap});
     push_button::JoinStandardWidth(button);
     return 0;
 }
@@ -388,6 +391,46 @@ int push_button::Modify(DBHandle button, int attribute, intptr_t value, int coun
     return _ui_genclass_modify(button, attribute, value, count, validate, PreModify, PostModify, NativeModify);
 }
 
+namespace {
+
+const char* ImageName(DBHandle component, int attribute) {
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
+    return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+
+} // namespace
+
+void push_button::PreloadImages(DBHandle component, std::initializer_list<int> cursors,
+                                std::initializer_list<int> images) {
+    const int search_id = _ui_krn_get_search_id(component);
+    for (const int cursor : cursors) {
+        if (const char* name = ImageName(component, cursor); name != nullptr) {
+            _ui_cursor_image_load(name, search_id);
+        }
+    }
+    const auto* const* symbols =
+        static_cast<const char* const*>(_ui_attr_retrieve_ptr(component, uiattr::kSymbolImages));
+    const int count = _ui_attr_count(component, uiattr::kSymbolImages);
+    for (int i = 0; symbols != nullptr && i < count; ++i) {
+        if (symbols[i] != nullptr && symbols[i][0] != '\0') {
+            _ui_image_load(symbols[i], search_id);
+        }
+    }
+    for (const int image : images) {
+        if (const char* name = ImageName(component, image); name != nullptr) {
+            _ui_image_load(name, search_id);
+        }
+    }
+}
+
+void push_button::DropImages(DBHandle component, std::initializer_list<int> images) {
+    for (const int image : images) {
+        if (const char* name = ImageName(component, image); name != nullptr) {
+            (void)_ui_image_destroy_by_name(name);
+        }
+    }
+}
+
 void push_button::RemoveShortcuts(DBHandle button) {
     if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_remove_accelerator(button, uint32_t(key));
@@ -451,6 +494,8 @@ int Destroy(DBHandle button, intptr_t word) {
         }
     }
     push_button::RemoveShortcuts(button);
+    push_button::DropImages(
+        button, {uiattr::kBitmap, uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor});
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace push_button {
 
@@ -68,6 +69,11 @@ void UseMenuLook(DBHandle button, int32_t text_colour);
 void JoinStandardWidth(DBHandle button);
 // Destruction: the accelerator and the shown mnemonic leave the shortcut table.
 void RemoveShortcuts(DBHandle button);
+// Creation: the given cursors, the symbol images and the given images are loaded with the device's
+// search id; destruction drops the named images in the given order. Unset and empty names are
+// skipped. A menu pane loads its own the same way.
+void PreloadImages(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images);
+void DropImages(DBHandle component, std::initializer_list<int> images);
 
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);

@@ -13,6 +13,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/native/text/composite_label.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/tests/image_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,45 @@ TEST_F(CheckButtons, CreationDecidesKeyboardInputAndButtonStyleIsFixedOnceManage
     EXPECT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kButtonStyle, 1, 0), -1);
     EXPECT_EQ(Int(uiattr::kButtonStyle), 0);
     EXPECT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kFontClass, 2, 0), 0) << "the font may change";
+}
+
+// The push button "start" beside the check button shows the push button's own rule.
+TEST_F(CheckButtons, CreationLoadsTheImagesOfTheStyleAndDestructionDropsThem) {
+    const std::string cursors = "(wrap.Cursor \"w hand\") (wrap.DragCursor \"w drag\") (wrap.IllegalDragCursor \"\")"
+                                " (start.Cursor \"s hand\") (start.DragCursor \"\")"
+                                " (start.IllegalDragCursor \"s no\") (start.Bitmap \"s go\")"
+                                " (start.SymbolNames \"x\") (start.SymbolImages \"s x\")";
+    const std::string check_images =
+        " (wrap.Unselected_image \"w off\") (wrap.Selected_image \"\") (wrap.Dont_care_image \"w mixed\")"
+        " (wrap.Bitmap \"w picture\") (wrap.SymbolNames \"a\" \"b\") (wrap.SymbolImages \"w a\" \"w b\")";
+    struct Case {
+        std::string resources;
+        std::vector<std::string> created;
+        std::vector<std::string> destroyed;
+    };
+    const Case cases[] = {
+        {check_images,
+         {"cursor w hand", "cursor w drag", "image w a", "image w b", "image w off", "image w mixed"},
+         {"destroy w off", "destroy w mixed", "destroy w hand", "destroy w drag"}},
+        {check_images + " (wrap.ButtonStyle 1)",
+         {"cursor w hand", "cursor w drag", "image w a", "image w b", "image w picture"},
+         {"destroy w picture", "destroy w hand", "destroy w drag"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        ImageCalls calls;
+        Create(cursors + c.resources);
+        EXPECT_EQ(ImageCalls::of("w "), c.created) << "the check style loads its check images, not the bitmap";
+        Destroy();
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ImageCalls::of("w "), c.destroyed) << "symbol images stay loaded";
+    }
+    ImageCalls calls;
+    Create(cursors);
+    EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"cursor s hand", "cursor s no", "image s x", "image s go"}));
+    Destroy();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"destroy s go", "destroy s hand", "destroy s no"}));
 }
 
 TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {

@@ -4,11 +4,11 @@
 #include "ui/testing/fixture.h"
 
 #include "ui/menus/tests/attribute_list_kinds.h"
+#include "ui/menus/tests/image_calls.h"
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
-#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -169,54 +169,6 @@ TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
     EXPECT_EQ(allowed, 0);
 }
 
-// Records the image library's loads and destroys while it lives, passing each call on.
-class ImageCalls {
-public:
-    ImageCalls() : saved_(_ui_image_get_hooks()) {
-        hooks_ = *saved_;
-        hooks_.load = [](const char* name, int search_id) {
-            log().push_back("image " + std::string(name));
-            return current->saved_->load(name, search_id);
-        };
-        hooks_.cursor_load = [](const char* name, int search_id) {
-            log().push_back("cursor " + std::string(name));
-            return current->saved_->cursor_load(name, search_id);
-        };
-        hooks_.destroy_by_name = [](const char* name) {
-            log().push_back("destroy " + std::string(name));
-            return current->saved_->destroy_by_name(name);
-        };
-        current = this;
-        log().clear();
-        _ui_image_set_hooks(&hooks_);
-    }
-    ~ImageCalls() {
-        _ui_image_set_hooks(saved_);
-        current = nullptr;
-    }
-    ImageCalls(const ImageCalls&) = delete;
-    ImageCalls& operator=(const ImageCalls&) = delete;
-    static std::vector<std::string>& log() {
-        static std::vector<std::string> calls;
-        return calls;
-    }
-
-private:
-    static inline ImageCalls* current = nullptr;
-    const ui_image_hooks* saved_;
-    ui_image_hooks hooks_{};
-};
-
-std::vector<std::string> PaneImageCalls(const std::vector<std::string>& calls) {
-    std::vector<std::string> mine;
-    for (const std::string& call : calls) {
-        if (call.find(" pane ") != std::string::npos) {
-            mine.push_back(call);
-        }
-    }
-    return mine;
-}
-
 TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitmap) {
     struct Case {
         const char* resources;
@@ -235,11 +187,10 @@ TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitma
         SCOPED_TRACE(c.resources);
         ImageCalls calls;
         Create(kThree, std::string(kThreeLabels) + " " + c.resources);
-        EXPECT_EQ(PaneImageCalls(ImageCalls::log()), c.created) << "empty names are skipped";
-        ImageCalls::log().clear();
+        EXPECT_EQ(ImageCalls::of("pane "), c.created) << "empty names are skipped";
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
-        EXPECT_EQ(PaneImageCalls(ImageCalls::log()), c.destroyed) << "symbol images stay loaded";
+        EXPECT_EQ(ImageCalls::of("pane "), c.destroyed) << "symbol images stay loaded";
     }
 }
 
