@@ -257,11 +257,20 @@ bool FixedOnceManaged(int attribute) {
            attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize || attribute == uiattr::kFontClass;
 }
 
-int Validate(DBHandle button, int attribute, intptr_t, int) {
+int Validate(DBHandle button, int attribute, intptr_t value, int) {
     if (FixedOnceManaged(attribute) && Managed(button)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing PushButton: %s",
                       _ui_attr_name_text(button, attribute), _ui_msg_component_path(button));
         return -1;
+    }
+    // A button becoming or ceasing to be a title-bar part: the dialog collects its parts again, and
+    // must find the new value already stored.
+    if (attribute == uiattr::kSystemFunction && Managed(button) &&
+        (value == 0 || Int(button, uiattr::kSystemFunction) == 0)) {
+        Set(button, uiattr::kSystemFunction, value);
+        if (const DBHandle dialog = _ui_krn_get_dialog_parent(button); dialog != DB_NULL_HANDLE) {
+            _ui_krn_class_modify(dialog, uiattr::kSystemFunction, 0, 0);
+        }
     }
     return 0;
 }

@@ -11,6 +11,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 
@@ -261,6 +264,35 @@ TEST_F(PushButtons, ButtonStyleAndFontAreFixedOnceManaged) {
         const int before = Int("start", attribute);
         EXPECT_EQ(ui_modify(device.c_str(), "start", attribute, 3, 0), -1);
         EXPECT_EQ(Int("start", attribute), before);
+    }
+}
+
+// A managed button turned into a title-bar button: drawn with the title-bar part and let through
+// by the event filter while its dialog is blocked; back at 0 it is a plain button again.
+TEST_F(PushButtons, ASystemFunctionSetWhileManagedMakesATitleBarButton) {
+    struct Case {
+        int function;
+        const char* part;
+        int allowed;
+    };
+    const Case cases[] = {
+        {5, "MinButton", 1},
+        {5 | 0x40, "InactiveMinButton", 1},
+        {4 | 0x20, "CloseButton", 1},
+        {8, nullptr, 0},
+        {0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        Create();
+        const int plain = push_button::PartOf(C("start"));
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, 5, 0), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, c.function, 0), 0);
+        EXPECT_EQ(Int("start", uiattr::kSystemFunction), c.function);
+        EXPECT_EQ(push_button::PartOf(C("start")), c.part != nullptr ? _ui_style_part_id(c.part) : plain);
+        EXPECT_EQ(_ui_krn_allow_event(C("start"), nullptr), c.allowed);
+        EXPECT_EQ(_ui_krn_allow_event(C("cancel"), nullptr), 0);
+        Destroy();
     }
 }
 
