@@ -6,6 +6,7 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -25,6 +26,7 @@
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace push_button {
@@ -156,7 +158,11 @@ int HtmlHover(View* view, int action, int x, int y) {
     return _ui_html_hover_event(button, action, x, y);
 }
 
+// A change of look that the style times cross-fades from the look drawn last.
 void Paint(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
     uint32_t focus = _ui_view_get_focus() == view ? UI_LABEL_FOCUS : 0;
@@ -165,23 +171,39 @@ void Paint(uiView* base, uiGC* gc) {
         focus = 0;
         pointer = 0;
     }
-    const int highlight = Int(button, uiattr::k_Highlight);
-    const int sensitive = Int(button, uiattr::kSensitive);
-    const int in_callback = Int(button, k_InCallback);
+    const int32_t look[5] = {Int(button, uiattr::k_Highlight), Int(button, uiattr::kSensitive),
+                             Int(button, k_InCallback), int32_t(focus), int32_t(pointer)};
     uiCompositeLabel label{};
-    const uint32_t flags = FillLabel(button, &label, highlight, sensitive, in_callback, focus, pointer);
+    const uint32_t flags = FillLabel(button, &label, look[0], look[1], look[2], focus, pointer);
     label.rect = uiRect{0, 0, view->width, view->height};
-    // Drawn under the pointer, the label's documents are kept for its link hit testing.
-    const bool frame =
-        (pointer & kInside) != 0 && (pointer & kPressed) == 0 && !IsCheckButton(button) && HtmlLabel(button);
-    if (frame) {
-        _ui_html_clear_hover(label.rect.x, label.rect.y);
+    uiCompositeLabel before{};
+    uint32_t before_flags = 0;
+    int duration = 0;
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
+    if (drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) >= 5 && drawn[0] != -1 &&
+        !std::equal(look, look + 5, drawn)) {
+        before_flags = FillLabel(button, &before, drawn[0], drawn[1], drawn[2], uint32_t(drawn[3]), uint32_t(drawn[4]));
+        before.rect = label.rect;
+        if (before.format.style_part >= 0 && label.format.style_part >= 0) {
+            duration = _ui_style_transition_time(label.format.style, before.format.style_part,
+                                                 before.format.style_state, label.format.style_part,
+                                                 label.format.style_state);
+        }
     }
-    _ui_label_draw(gc, &label, flags);
-    if (frame) {
-        _ui_html_refresh_hover();
-    }
-    const int32_t look[5] = {highlight, sensitive, in_callback, int32_t(focus), int32_t(pointer)};
+    _ui_gfx_cross_fade(gc, label.rect, duration, [&](uiGC* into, bool now) {
+        uiCompositeLabel* shown = now ? &label : &before;
+        const uint32_t pointer_bits = now ? pointer : uint32_t(drawn[4]);
+        // Drawn under the pointer, the label's documents are kept for its link hit testing.
+        const bool frame = (pointer_bits & kInside) != 0 && (pointer_bits & kPressed) == 0 &&
+                           !IsCheckButton(button) && HtmlLabel(button);
+        if (frame) {
+            _ui_html_clear_hover(shown->rect.x, shown->rect.y);
+        }
+        _ui_label_draw(into, shown, now ? flags : before_flags);
+        if (frame) {
+            _ui_html_refresh_hover();
+        }
+    });
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(look), 5);
 }
 
@@ -752,6 +774,7 @@ void DestroyParts(DBHandle button) {
         return;
     }
     auto* view = static_cast<uiView*>(parts[0]);
+    _ui_gfx_transition_stop(view, 0);
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
     }
@@ -768,6 +791,7 @@ int Place(DBHandle button, int x, int y, int width, int height) {
     if (view == nullptr) {
         return 0;
     }
+    _ui_gfx_transition_stop(view, 0);
     const uiRect rect{x, y, width, height};
     _ui_view_set_geometry(view, &rect, 1, 1);
     if (view->hidden != 0 && Int(button, uiattr::kVisible) != 0) {
