@@ -510,8 +510,8 @@ int Destroy(DBHandle button, intptr_t word) {
 
 int Resize(DBHandle button, int x, int y, int width, int height) {
     if (push_button::ViewOf(button) == nullptr) {
-        const int32_t never[5] = {-1, -1, -1, -1, -1};
-        _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(never), 5);
+        const int32_t never[7] = {-1, -1, -1, -1, -1, -1, -1};
+        _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(never), push_button::LookCount(button));
         if (push_button::CreateParts(button) != 0 || push_button::ViewOf(button) == nullptr) {
             return 0;
         }

@@ -58,6 +58,8 @@ constexpr int32_t kNoColour = 255;
 DBHandle last_armed = DB_NULL_HANDLE;
 uint32_t last_arm_time = 0;
 bool double_click = false;
+// The check image index of the look being filled again for a fade, -1 for the current one.
+int drawn_index = -1;
 
 int SystemFunctionPart(int32_t function) {
     const bool maximized = (function & 0x20) != 0;
@@ -158,7 +160,8 @@ int HtmlHover(View* view, int action, int x, int y) {
     return _ui_html_hover_event(button, action, x, y);
 }
 
-// A change of look that the style times cross-fades from the look drawn last.
+// A change of look that the style times cross-fades from the look drawn last. A check button's look
+// starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
     if (_ui_gfx_transition_draw(gc) == 1) {
         return;
@@ -171,18 +174,27 @@ void Paint(uiView* base, uiGC* gc) {
         focus = 0;
         pointer = 0;
     }
-    const int32_t look[5] = {Int(button, uiattr::k_Highlight), Int(button, uiattr::kSensitive),
-                             Int(button, k_InCallback), int32_t(focus), int32_t(pointer)};
+    const int count = LookCount(button);
+    const int32_t look[7] = {Int(button, uiattr::kSet),         Int(button, uiattr::k_MixedValue),
+                             Int(button, uiattr::k_Highlight),   Int(button, uiattr::kSensitive),
+                             Int(button, k_InCallback),          int32_t(focus),
+                             int32_t(pointer)};
+    const int32_t* now_look = look + 7 - count;
     uiCompositeLabel label{};
-    const uint32_t flags = FillLabel(button, &label, look[0], look[1], look[2], focus, pointer);
+    const uint32_t flags = FillLabel(button, &label, look[2], look[3], look[4], focus, pointer);
     label.rect = uiRect{0, 0, view->width, view->height};
     uiCompositeLabel before{};
     uint32_t before_flags = 0;
     int duration = 0;
     const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
-    if (drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) >= 5 && drawn[0] != -1 &&
-        !std::equal(look, look + 5, drawn)) {
-        before_flags = FillLabel(button, &before, drawn[0], drawn[1], drawn[2], uint32_t(drawn[3]), uint32_t(drawn[4]));
+    const int32_t* old = drawn != nullptr ? drawn + count - 5 : nullptr;
+    if (drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) == count && drawn[0] != -1 &&
+        !std::equal(now_look, now_look + count, drawn)) {
+        if (count == 7) {
+            drawn_index = drawn[1] != 0 ? 2 : drawn[0];
+        }
+        before_flags = FillLabel(button, &before, old[0], old[1], old[2], uint32_t(old[3]), uint32_t(old[4]));
+        drawn_index = -1;
         before.rect = label.rect;
         if (before.format.style_part >= 0 && label.format.style_part >= 0) {
             duration = _ui_style_transition_time(label.format.style, before.format.style_part,
@@ -192,7 +204,7 @@ void Paint(uiView* base, uiGC* gc) {
     }
     _ui_gfx_cross_fade(gc, label.rect, duration, [&](uiGC* into, bool now) {
         uiCompositeLabel* shown = now ? &label : &before;
-        const uint32_t pointer_bits = now ? pointer : uint32_t(drawn[4]);
+        const uint32_t pointer_bits = now ? pointer : uint32_t(old[4]);
         // Drawn under the pointer, the label's documents are kept for its link hit testing.
         const bool frame = (pointer_bits & kInside) != 0 && (pointer_bits & kPressed) == 0 &&
                            !IsCheckButton(button) && HtmlLabel(button);
@@ -204,7 +216,7 @@ void Paint(uiView* base, uiGC* gc) {
             _ui_html_refresh_hover();
         }
     });
-    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(look), 5);
+    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
 }
 
 int Enter(uiView* base, uiEvent* event) {
@@ -392,8 +404,11 @@ bool IsCheckStyle(DBHandle button) {
     return IsCheckButton(button) && Int(button, uiattr::kButtonStyle) == 0;
 }
 
-// 2 while mixed, else the value.
+// 2 while mixed, else the value; while the look drawn last is filled again, that look's.
 int ImageIndex(DBHandle button) {
+    if (drawn_index >= 0) {
+        return drawn_index <= 2 ? drawn_index : 1;
+    }
     if (Int(button, uiattr::k_MixedValue) != 0) {
         return 2;
     }
@@ -417,6 +432,10 @@ const char* CheckImage(DBHandle button) {
 
 bool IsCheckButton(DBHandle button) {
     return (_ui_krn_get_class_id(button) & UI_CLASS_ID_MASK) == UI_CLASS_CHECK_BUTTON;
+}
+
+int LookCount(DBHandle button) {
+    return IsCheckButton(button) ? 7 : 5;
 }
 
 int PartOf(DBHandle button) {

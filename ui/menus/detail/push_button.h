@@ -33,6 +33,9 @@ bool InMenu(DBHandle button);
 bool IsDefaultButton(DBHandle button);
 // A CheckButton shares the push button's view, label and events; it adds a value that activation toggles.
 bool IsCheckButton(DBHandle button);
+// How many values the look drawn last holds in _StyleStates: a check button's starts with its value
+// and mixed state.
+int LookCount(DBHandle button);
 // The check button's value one step on: 0 -> 1 -> 0, or 0 -> 1 -> 2 -> 0 with 3State; mixed -> 1.
 void Toggle(DBHandle button);
 

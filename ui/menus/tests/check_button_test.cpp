@@ -1,6 +1,7 @@
 // CheckButton in a dialog, driven by injected pointer and key input: the value each gesture leaves,
 // the actions it fires, the mixed state, the changes refused once managed, and the look.
 #include "ui/testing/fixture.h"
+#include "ui/testing/fades.h"
 
 #include "platform/win/input.h"
 #include "ui/kernel/action_list.h"
@@ -229,6 +230,36 @@ TEST_F(CheckButtons, CreationLoadsTheImagesOfTheStyleAndDestructionDropsThem) {
     Destroy();
     ui_testing::run_until_idle();
     EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"destroy s go", "destroy s hand", "destroy s no"}));
+}
+
+// Setting the value changes the check part, which the style may time: the box fades from the old
+// picture to the new one, and the look drawn last holds the value and the mixed state first.
+TEST_F(CheckButtons, SettingTheValueCrossFadesTheCheckWhenTheStyleTimesIt) {
+    Create();
+    ui_testing::run_until_idle();
+    const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+    const win::test::Image before = Picture();
+    ui_testing::FadeScope fades(Int(uiattr::k_StyleID), 200);
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, 1, 0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(fades.started.size(), 1u) << "only the value changed";
+    EXPECT_EQ(Picture(), before) << "a fade shows the old look first";
+    fades.Step(128);
+    const win::test::Image middle = Picture();
+    fades.Step(255);
+    const win::test::Image after = Picture();
+    EXPECT_NE(after, before);
+    EXPECT_NE(middle, before);
+    EXPECT_NE(middle, after);
+    EXPECT_TRUE(ui_testing::between(middle, before, after));
+    const auto* look = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Wrap(), uiattr::k_StyleStates));
+    ASSERT_EQ(_ui_attr_count(Wrap(), uiattr::k_StyleStates), 7);
+    EXPECT_EQ(look[0], 1);
+    EXPECT_EQ(look[1], 0);
+    ASSERT_EQ(_ui_attr_modify(Wrap(), uiattr::k_MixedValue, 1, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, 1, 0), 0) << "the same value ends the mixed state";
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fades.started.size(), 1u) << "never drawn mixed, the look is the one drawn last";
 }
 
 TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
