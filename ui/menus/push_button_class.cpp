@@ -659,6 +659,7 @@ void push_button::ShareMethods(ui_creation_methods* creation, ui_inst_methods* m
     methods->mnemonic = MnemonicSlot;
     methods->accelerator = AcceleratorSlot;
     methods->set_focus = SetFocus;
+    methods->draw_foreground = push_button::DrawForeground;
 }
 
 int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,

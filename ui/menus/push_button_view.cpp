@@ -219,6 +219,40 @@ void Paint(uiView* base, uiGC* gc) {
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
 }
 
+} // namespace
+
+// Drawing into another context (a capture): the look drawn last, else the current one without focus
+// or pointer.
+int DrawForeground(DBHandle button, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    if (const int32_t background = Int(button, uiattr::kBackgroundColor); background != 255) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, area.x, area.y, area.width, area.height);
+    }
+    const int count = LookCount(button);
+    int32_t look[5] = {Int(button, uiattr::k_Highlight), Int(button, uiattr::kSensitive), Int(button, k_InCallback),
+                       0, 0};
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
+    if (drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) == count && drawn[0] != -1) {
+        std::copy(drawn + count - 5, drawn + count, look);
+        if (count == 7) {
+            drawn_index = drawn[1] != 0 ? 2 : drawn[0];
+        }
+    }
+    uiCompositeLabel label{};
+    const uint32_t flags = FillLabel(button, &label, look[0], look[1], look[2], uint32_t(look[3]), uint32_t(look[4]));
+    drawn_index = -1;
+    label.rect = uiRect{area.x, area.y, area.width, area.height};
+    _ui_label_draw(gc, &label, flags);
+    return 0;
+}
+
+namespace {
+
 int Enter(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     SetPointer(view, event->x, event->y);

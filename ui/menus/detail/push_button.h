@@ -36,6 +36,8 @@ bool IsCheckButton(DBHandle button);
 // How many values the look drawn last holds in _StyleStates: a check button's starts with its value
 // and mixed state.
 int LookCount(DBHandle button);
+// The draw_foreground method of the button classes.
+int DrawForeground(DBHandle button, void* target, void* paint);
 // The check button's value one step on: 0 -> 1 -> 0, or 0 -> 1 -> 2 -> 0 with 3State; mixed -> 1.
 void Toggle(DBHandle button);
 

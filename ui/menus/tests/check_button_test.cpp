@@ -12,12 +12,17 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/gc.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
 #include "ui/native/text/composite_label.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/image_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -260,6 +265,43 @@ TEST_F(CheckButtons, SettingTheValueCrossFadesTheCheckWhenTheStyleTimesIt) {
     ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, 1, 0), 0) << "the same value ends the mixed state";
     ui_testing::run_until_idle();
     EXPECT_EQ(fades.started.size(), 1u) << "never drawn mixed, the look is the one drawn last";
+}
+
+// Drawing into another context shows the look drawn last, not a state stored since without a repaint.
+TEST_F(CheckButtons, DrawingIntoAContextShowsTheLookDrawnLast) {
+    Create();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_draw_foreground(Wrap(), nullptr, nullptr), -1) << "no rectangle";
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    const int width = Int(uiattr::k_Width);
+    const int height = Int(uiattr::k_Height);
+    const auto Draw = [&] {
+        uiGC offscreen{};
+        std::vector<uint32_t> pixels;
+        if (_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen) != 0) {
+            return pixels;
+        }
+        const ui_krn_rect area{0, 0, width, height};
+        EXPECT_EQ(_ui_krn_draw_foreground(Wrap(), const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels.push_back(win::GetPixel(offscreen.dc, x, y) & 0xFFFFFF);
+            }
+        }
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        return pixels;
+    };
+    const std::vector<uint32_t> sensitive = Draw();
+    ASSERT_NE(std::count(sensitive.begin(), sensitive.end(), 0u), std::ptrdiff_t(sensitive.size())) << "the text is drawn";
+    ASSERT_EQ(_ui_attr_modify(Wrap(), uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Draw(), sensitive) << "stored without a repaint, the insensitive look was never drawn";
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSensitive, 1, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(Draw(), sensitive) << "repainted insensitive: grey text";
+    win::ReleaseDC(nullptr, desktop);
 }
 
 TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
