@@ -166,11 +166,18 @@ int InitResource(DBHandle button, DBHandle) {
     return 0;
 }
 
+const std::initializer_list<int> kCheckImages = {uiattr::kUnselected_image, uiattr::kSelected_image,
+                                                 uiattr::kDont_care_image};
+const std::initializer_list<int> kBitmapImage = {uiattr::kBitmap};
+
 int CreateInstance(DBHandle button) {
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);
     }
+    const bool check = style == kCheckStyle;
+    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
+                               check ? kCheckImages : kBitmapImage);
     push_button::JoinStandardWidth(button);
     return 0;
 }
@@ -231,6 +238,8 @@ int PostCallback(DBHandle button, int action, int flag) {
 
 int Destroy(DBHandle button, intptr_t word) {
     push_button::DestroyParts(button);
+    push_button::DropImages(button, Int(button, uiattr::kButtonStyle) == kCheckStyle ? kCheckImages : kBitmapImage);
+    push_button::DropImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor});
     push_button::RemoveShortcuts(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }

@@ -22,6 +22,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/native/views.h"
 
 #include <iterator>
@@ -215,8 +216,9 @@ int InitInstance(DBHandle, DBHandle pane, const char*) {
     return 0;
 }
 
-// The cursor, symbol and bitmap images are loaded on first use by the views that draw them.
+// Loaded ahead so that the first posting does not wait on the image search.
 int CreateInstance(DBHandle pane) {
+    push_button::PreloadImages(pane, {uiattr::kCursor}, {uiattr::kBitmap});
     menu_pane::SetRectangle(pane, menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0);
     return 0;
 }
@@ -440,6 +442,7 @@ int Destroy(DBHandle pane, intptr_t word) {
         }
         menu_pane::Unrealize(pane);
     }
+    push_button::DropImages(pane, {uiattr::kBitmap, uiattr::kCursor});
     return super.destroy != nullptr ? super.destroy(pane, word) : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -245,6 +246,8 @@ int CreateInstance(DBHandle button) {
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
     }
+    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
+                               {uiattr::kBitmap});
     push_button::JoinStandardWidth(button);
     return 0;
 }
@@ -254,11 +257,20 @@ bool FixedOnceManaged(int attribute) {
            attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize || attribute == uiattr::kFontClass;
 }
 
-int Validate(DBHandle button, int attribute, intptr_t, int) {
+int Validate(DBHandle button, int attribute, intptr_t value, int) {
     if (FixedOnceManaged(attribute) && Managed(button)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing PushButton: %s",
                       _ui_attr_name_text(button, attribute), _ui_msg_component_path(button));
         return -1;
+    }
+    // A button becoming or ceasing to be a title-bar part: the dialog collects its parts again, and
+    // must find the new value already stored.
+    if (attribute == uiattr::kSystemFunction && Managed(button) &&
+        (value == 0 || Int(button, uiattr::kSystemFunction) == 0)) {
+        Set(button, uiattr::kSystemFunction, value);
+        if (const DBHandle dialog = _ui_krn_get_dialog_parent(button); dialog != DB_NULL_HANDLE) {
+            _ui_krn_class_modify(dialog, uiattr::kSystemFunction, 0, 0);
+        }
     }
     return 0;
 }
@@ -388,6 +400,46 @@ int push_button::Modify(DBHandle button, int attribute, intptr_t value, int coun
     return _ui_genclass_modify(button, attribute, value, count, validate, PreModify, PostModify, NativeModify);
 }
 
+namespace {
+
+const char* ImageName(DBHandle component, int attribute) {
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
+    return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+
+} // namespace
+
+void push_button::PreloadImages(DBHandle component, std::initializer_list<int> cursors,
+                                std::initializer_list<int> images) {
+    const int search_id = _ui_krn_get_search_id(component);
+    for (const int cursor : cursors) {
+        if (const char* name = ImageName(component, cursor); name != nullptr) {
+            _ui_cursor_image_load(name, search_id);
+        }
+    }
+    const auto* const* symbols =
+        static_cast<const char* const*>(_ui_attr_retrieve_ptr(component, uiattr::kSymbolImages));
+    const int count = _ui_attr_count(component, uiattr::kSymbolImages);
+    for (int i = 0; symbols != nullptr && i < count; ++i) {
+        if (symbols[i] != nullptr && symbols[i][0] != '\0') {
+            _ui_image_load(symbols[i], search_id);
+        }
+    }
+    for (const int image : images) {
+        if (const char* name = ImageName(component, image); name != nullptr) {
+            _ui_image_load(name, search_id);
+        }
+    }
+}
+
+void push_button::DropImages(DBHandle component, std::initializer_list<int> images) {
+    for (const int image : images) {
+        if (const char* name = ImageName(component, image); name != nullptr) {
+            (void)_ui_image_destroy_by_name(name);
+        }
+    }
+}
+
 void push_button::RemoveShortcuts(DBHandle button) {
     if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_remove_accelerator(button, uint32_t(key));
@@ -451,13 +503,15 @@ int Destroy(DBHandle button, intptr_t word) {
         }
     }
     push_button::RemoveShortcuts(button);
+    push_button::DropImages(
+        button, {uiattr::kBitmap, uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor});
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 
 int Resize(DBHandle button, int x, int y, int width, int height) {
     if (push_button::ViewOf(button) == nullptr) {
-        const int32_t never[5] = {-1, -1, -1, -1, -1};
-        _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(never), 5);
+        const int32_t never[7] = {-1, -1, -1, -1, -1, -1, -1};
+        _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(never), push_button::LookCount(button));
         if (push_button::CreateParts(button) != 0 || push_button::ViewOf(button) == nullptr) {
             return 0;
         }
@@ -605,6 +659,7 @@ void push_button::ShareMethods(ui_creation_methods* creation, ui_inst_methods* m
     methods->mnemonic = MnemonicSlot;
     methods->accelerator = AcceleratorSlot;
     methods->set_focus = SetFocus;
+    methods->draw_foreground = push_button::DrawForeground;
 }
 
 int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,

@@ -6,6 +6,7 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -25,6 +26,7 @@
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace push_button {
@@ -56,6 +58,8 @@ constexpr int32_t kNoColour = 255;
 DBHandle last_armed = DB_NULL_HANDLE;
 uint32_t last_arm_time = 0;
 bool double_click = false;
+// The check image index of the look being filled again for a fade, -1 for the current one.
+int drawn_index = -1;
 
 int SystemFunctionPart(int32_t function) {
     const bool maximized = (function & 0x20) != 0;
@@ -156,7 +160,12 @@ int HtmlHover(View* view, int action, int x, int y) {
     return _ui_html_hover_event(button, action, x, y);
 }
 
+// A change of look that the style times cross-fades from the look drawn last. A check button's look
+// starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
     uint32_t focus = _ui_view_get_focus() == view ? UI_LABEL_FOCUS : 0;
@@ -165,25 +174,84 @@ void Paint(uiView* base, uiGC* gc) {
         focus = 0;
         pointer = 0;
     }
-    const int highlight = Int(button, uiattr::k_Highlight);
-    const int sensitive = Int(button, uiattr::kSensitive);
-    const int in_callback = Int(button, k_InCallback);
+    const int count = LookCount(button);
+    const int32_t look[7] = {Int(button, uiattr::kSet),         Int(button, uiattr::k_MixedValue),
+                             Int(button, uiattr::k_Highlight),   Int(button, uiattr::kSensitive),
+                             Int(button, k_InCallback),          int32_t(focus),
+                             int32_t(pointer)};
+    const int32_t* now_look = look + 7 - count;
     uiCompositeLabel label{};
-    const uint32_t flags = FillLabel(button, &label, highlight, sensitive, in_callback, focus, pointer);
+    const uint32_t flags = FillLabel(button, &label, look[2], look[3], look[4], focus, pointer);
     label.rect = uiRect{0, 0, view->width, view->height};
-    // Drawn under the pointer, the label's documents are kept for its link hit testing.
-    const bool frame =
-        (pointer & kInside) != 0 && (pointer & kPressed) == 0 && !IsCheckButton(button) && HtmlLabel(button);
-    if (frame) {
-        _ui_html_clear_hover(label.rect.x, label.rect.y);
+    uiCompositeLabel before{};
+    uint32_t before_flags = 0;
+    int duration = 0;
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
+    const int32_t* old = drawn != nullptr ? drawn + count - 5 : nullptr;
+    if (drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) == count && drawn[0] != -1 &&
+        !std::equal(now_look, now_look + count, drawn)) {
+        if (count == 7) {
+            drawn_index = drawn[1] != 0 ? 2 : drawn[0];
+        }
+        before_flags = FillLabel(button, &before, old[0], old[1], old[2], uint32_t(old[3]), uint32_t(old[4]));
+        drawn_index = -1;
+        before.rect = label.rect;
+        if (before.format.style_part >= 0 && label.format.style_part >= 0) {
+            duration = _ui_style_transition_time(label.format.style, before.format.style_part,
+                                                 before.format.style_state, label.format.style_part,
+                                                 label.format.style_state);
+        }
     }
-    _ui_label_draw(gc, &label, flags);
-    if (frame) {
-        _ui_html_refresh_hover();
-    }
-    const int32_t look[5] = {highlight, sensitive, in_callback, int32_t(focus), int32_t(pointer)};
-    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(look), 5);
+    _ui_gfx_cross_fade(gc, label.rect, duration, [&](uiGC* into, bool now) {
+        uiCompositeLabel* shown = now ? &label : &before;
+        const uint32_t pointer_bits = now ? pointer : uint32_t(old[4]);
+        // Drawn under the pointer, the label's documents are kept for its link hit testing.
+        const bool frame = (pointer_bits & kInside) != 0 && (pointer_bits & kPressed) == 0 &&
+                           !IsCheckButton(button) && HtmlLabel(button);
+        if (frame) {
+            _ui_html_clear_hover(shown->rect.x, shown->rect.y);
+        }
+        _ui_label_draw(into, shown, now ? flags : before_flags);
+        if (frame) {
+            _ui_html_refresh_hover();
+        }
+    });
+    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
 }
+
+} // namespace
+
+// Drawing into another context (a capture): the look drawn last, else the current one without focus
+// or pointer.
+int DrawForeground(DBHandle button, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    if (const int32_t background = Int(button, uiattr::kBackgroundColor); background != 255) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, area.x, area.y, area.width, area.height);
+    }
+    const int count = LookCount(button);
+    int32_t look[5] = {Int(button, uiattr::k_Highlight), Int(button, uiattr::kSensitive), Int(button, k_InCallback),
+                       0, 0};
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
+    if (drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) == count && drawn[0] != -1) {
+        std::copy(drawn + count - 5, drawn + count, look);
+        if (count == 7) {
+            drawn_index = drawn[1] != 0 ? 2 : drawn[0];
+        }
+    }
+    uiCompositeLabel label{};
+    const uint32_t flags = FillLabel(button, &label, look[0], look[1], look[2], uint32_t(look[3]), uint32_t(look[4]));
+    drawn_index = -1;
+    label.rect = uiRect{area.x, area.y, area.width, area.height};
+    _ui_label_draw(gc, &label, flags);
+    return 0;
+}
+
+namespace {
 
 int Enter(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
@@ -370,8 +438,11 @@ bool IsCheckStyle(DBHandle button) {
     return IsCheckButton(button) && Int(button, uiattr::kButtonStyle) == 0;
 }
 
-// 2 while mixed, else the value.
+// 2 while mixed, else the value; while the look drawn last is filled again, that look's.
 int ImageIndex(DBHandle button) {
+    if (drawn_index >= 0) {
+        return drawn_index <= 2 ? drawn_index : 1;
+    }
     if (Int(button, uiattr::k_MixedValue) != 0) {
         return 2;
     }
@@ -395,6 +466,10 @@ const char* CheckImage(DBHandle button) {
 
 bool IsCheckButton(DBHandle button) {
     return (_ui_krn_get_class_id(button) & UI_CLASS_ID_MASK) == UI_CLASS_CHECK_BUTTON;
+}
+
+int LookCount(DBHandle button) {
+    return IsCheckButton(button) ? 7 : 5;
 }
 
 int PartOf(DBHandle button) {
@@ -752,6 +827,7 @@ void DestroyParts(DBHandle button) {
         return;
     }
     auto* view = static_cast<uiView*>(parts[0]);
+    _ui_gfx_transition_stop(view, 0);
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
     }
@@ -768,6 +844,7 @@ int Place(DBHandle button, int x, int y, int width, int height) {
     if (view == nullptr) {
         return 0;
     }
+    _ui_gfx_transition_stop(view, 0);
     const uiRect rect{x, y, width, height};
     _ui_view_set_geometry(view, &rect, 1, 1);
     if (view->hidden != 0 && Int(button, uiattr::kVisible) != 0) {

@@ -8,6 +8,7 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace push_button {
 
@@ -32,6 +33,11 @@ bool InMenu(DBHandle button);
 bool IsDefaultButton(DBHandle button);
 // A CheckButton shares the push button's view, label and events; it adds a value that activation toggles.
 bool IsCheckButton(DBHandle button);
+// How many values the look drawn last holds in _StyleStates: a check button's starts with its value
+// and mixed state.
+int LookCount(DBHandle button);
+// The draw_foreground method of the button classes.
+int DrawForeground(DBHandle button, void* target, void* paint);
 // The check button's value one step on: 0 -> 1 -> 0, or 0 -> 1 -> 2 -> 0 with 3State; mixed -> 1.
 void Toggle(DBHandle button);
 
@@ -68,6 +74,11 @@ void UseMenuLook(DBHandle button, int32_t text_colour);
 void JoinStandardWidth(DBHandle button);
 // Destruction: the accelerator and the shown mnemonic leave the shortcut table.
 void RemoveShortcuts(DBHandle button);
+// Creation: the given cursors, the symbol images and the given images are loaded with the device's
+// search id; destruction drops the named images in the given order. Unset and empty names are
+// skipped. A menu pane loads its own the same way.
+void PreloadImages(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images);
+void DropImages(DBHandle component, std::initializer_list<int> images);
 
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);

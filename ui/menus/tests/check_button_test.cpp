@@ -1,6 +1,7 @@
 // CheckButton in a dialog, driven by injected pointer and key input: the value each gesture leaves,
 // the actions it fires, the mixed state, the changes refused once managed, and the look.
 #include "ui/testing/fixture.h"
+#include "ui/testing/fades.h"
 
 #include "platform/win/input.h"
 #include "ui/kernel/action_list.h"
@@ -11,11 +12,17 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/gc.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
 #include "ui/native/text/composite_label.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/tests/image_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -189,6 +196,112 @@ TEST_F(CheckButtons, CreationDecidesKeyboardInputAndButtonStyleIsFixedOnceManage
     EXPECT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kButtonStyle, 1, 0), -1);
     EXPECT_EQ(Int(uiattr::kButtonStyle), 0);
     EXPECT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kFontClass, 2, 0), 0) << "the font may change";
+}
+
+// The push button "start" beside the check button shows the push button's own rule.
+TEST_F(CheckButtons, CreationLoadsTheImagesOfTheStyleAndDestructionDropsThem) {
+    const std::string cursors = "(wrap.Cursor \"w hand\") (wrap.DragCursor \"w drag\") (wrap.IllegalDragCursor \"\")"
+                                " (start.Cursor \"s hand\") (start.DragCursor \"\")"
+                                " (start.IllegalDragCursor \"s no\") (start.Bitmap \"s go\")"
+                                " (start.SymbolNames \"x\") (start.SymbolImages \"s x\")";
+    const std::string check_images =
+        " (wrap.Unselected_image \"w off\") (wrap.Selected_image \"\") (wrap.Dont_care_image \"w mixed\")"
+        " (wrap.Bitmap \"w picture\") (wrap.SymbolNames \"a\" \"b\") (wrap.SymbolImages \"w a\" \"w b\")";
+    struct Case {
+        std::string resources;
+        std::vector<std::string> created;
+        std::vector<std::string> destroyed;
+    };
+    const Case cases[] = {
+        {check_images,
+         {"cursor w hand", "cursor w drag", "image w a", "image w b", "image w off", "image w mixed"},
+         {"destroy w off", "destroy w mixed", "destroy w hand", "destroy w drag"}},
+        {check_images + " (wrap.ButtonStyle 1)",
+         {"cursor w hand", "cursor w drag", "image w a", "image w b", "image w picture"},
+         {"destroy w picture", "destroy w hand", "destroy w drag"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        ImageCalls calls;
+        Create(cursors + c.resources);
+        EXPECT_EQ(ImageCalls::of("w "), c.created) << "the check style loads its check images, not the bitmap";
+        Destroy();
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ImageCalls::of("w "), c.destroyed) << "symbol images stay loaded";
+    }
+    ImageCalls calls;
+    Create(cursors);
+    EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"cursor s hand", "cursor s no", "image s x", "image s go"}));
+    Destroy();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"destroy s go", "destroy s hand", "destroy s no"}));
+}
+
+// Setting the value changes the check part, which the style may time: the box fades from the old
+// picture to the new one, and the look drawn last holds the value and the mixed state first.
+TEST_F(CheckButtons, SettingTheValueCrossFadesTheCheckWhenTheStyleTimesIt) {
+    Create();
+    ui_testing::run_until_idle();
+    const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+    const win::test::Image before = Picture();
+    ui_testing::FadeScope fades(Int(uiattr::k_StyleID), 200);
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, 1, 0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(fades.started.size(), 1u) << "only the value changed";
+    EXPECT_EQ(Picture(), before) << "a fade shows the old look first";
+    fades.Step(128);
+    const win::test::Image middle = Picture();
+    fades.Step(255);
+    const win::test::Image after = Picture();
+    EXPECT_NE(after, before);
+    EXPECT_NE(middle, before);
+    EXPECT_NE(middle, after);
+    EXPECT_TRUE(ui_testing::between(middle, before, after));
+    const auto* look = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Wrap(), uiattr::k_StyleStates));
+    ASSERT_EQ(_ui_attr_count(Wrap(), uiattr::k_StyleStates), 7);
+    EXPECT_EQ(look[0], 1);
+    EXPECT_EQ(look[1], 0);
+    ASSERT_EQ(_ui_attr_modify(Wrap(), uiattr::k_MixedValue, 1, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, 1, 0), 0) << "the same value ends the mixed state";
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fades.started.size(), 1u) << "never drawn mixed, the look is the one drawn last";
+}
+
+// Drawing into another context shows the look drawn last, not a state stored since without a repaint.
+TEST_F(CheckButtons, DrawingIntoAContextShowsTheLookDrawnLast) {
+    Create();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_draw_foreground(Wrap(), nullptr, nullptr), -1) << "no rectangle";
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    const int width = Int(uiattr::k_Width);
+    const int height = Int(uiattr::k_Height);
+    const auto Draw = [&] {
+        uiGC offscreen{};
+        std::vector<uint32_t> pixels;
+        if (_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen) != 0) {
+            return pixels;
+        }
+        const ui_krn_rect area{0, 0, width, height};
+        EXPECT_EQ(_ui_krn_draw_foreground(Wrap(), const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels.push_back(win::GetPixel(offscreen.dc, x, y) & 0xFFFFFF);
+            }
+        }
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        return pixels;
+    };
+    const std::vector<uint32_t> sensitive = Draw();
+    ASSERT_NE(std::count(sensitive.begin(), sensitive.end(), 0u), std::ptrdiff_t(sensitive.size())) << "the text is drawn";
+    ASSERT_EQ(_ui_attr_modify(Wrap(), uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Draw(), sensitive) << "stored without a repaint, the insensitive look was never drawn";
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSensitive, 1, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(Draw(), sensitive) << "repainted insensitive: grey text";
+    win::ReleaseDC(nullptr, desktop);
 }
 
 TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {

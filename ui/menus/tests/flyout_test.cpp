@@ -3,6 +3,7 @@
 #include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
 #include "ui/menus/tests/cursor_loads.h"
+#include "ui/menus/detail/push_button.h"
 
 #include "ui/menus/tests/reported.h"
 
@@ -339,6 +340,14 @@ TEST_F(FlyOuts, TheArrowCrossFadesBetweenLooksTheStyleTimes) {
     const int width = Int(C("fly"), uiattr::k_Width);
     const int height = Int(C("fly"), uiattr::k_Height);
     ui_testing::FadeScope fades(Int(C("fly"), uiattr::k_StyleID), 150);
+    // Only the arrow's looks are timed: the shown push button fades its own changes of look too.
+    static int shown_part = -1;
+    shown_part = push_button::PartOf(C("pen"));
+    _ui_style_record(Int(C("fly"), uiattr::k_StyleID))->transition_time =
+        [](void*, const int32_t*, int from_part, int, int, int, int* out) {
+            *out = from_part == shown_part ? 0 : 150;
+            return 0;
+        };
     ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
     ui_testing::run_until_idle();
     ASSERT_EQ(fades.started.size(), 1u) << "into the hover";

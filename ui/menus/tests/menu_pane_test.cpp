@@ -4,6 +4,7 @@
 #include "ui/testing/fixture.h"
 
 #include "ui/menus/tests/attribute_list_kinds.h"
+#include "ui/menus/tests/image_calls.h"
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
@@ -166,6 +167,31 @@ TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
     int allowed = -1;
     ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kPopupMenuAllowedOp, &allowed), 0);
     EXPECT_EQ(allowed, 0);
+}
+
+TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitmap) {
+    struct Case {
+        const char* resources;
+        std::vector<std::string> created;
+        std::vector<std::string> destroyed;
+    };
+    const Case cases[] = {
+        {"(.Cursor \"pane hand\")", {"cursor pane hand"}, {"destroy pane hand"}},
+        {"(.Cursor \"pane hand\") (.Bitmap \"pane logo\") (.SymbolNames \"a\" \"b\" \"c\")"
+         " (.SymbolImages \"pane a\" \"\" \"pane c\")",
+         {"cursor pane hand", "image pane a", "image pane c", "image pane logo"},
+         {"destroy pane logo", "destroy pane hand"}},
+        {"(.Cursor \"\") (.Bitmap \"\") (.SymbolNames \"a\") (.SymbolImages \"\")", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        ImageCalls calls;
+        Create(kThree, std::string(kThreeLabels) + " " + c.resources);
+        EXPECT_EQ(ImageCalls::of("pane "), c.created) << "empty names are skipped";
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ImageCalls::of("pane "), c.destroyed) << "symbol images stay loaded";
+    }
 }
 
 // --- items, sensitivity, command update

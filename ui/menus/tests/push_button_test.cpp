@@ -1,6 +1,7 @@
 // PushButton and StdButton in a dialog, driven by injected pointer and key input: the actions each
 // gesture fires, the attributes creation decides, the changes refused once managed, and the looks.
 #include "ui/testing/fixture.h"
+#include "ui/testing/fades.h"
 
 #include "platform/win/input.h"
 #include "ui/kernel/action_list.h"
@@ -11,6 +12,10 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/transitions.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 
@@ -262,6 +267,74 @@ TEST_F(PushButtons, ButtonStyleAndFontAreFixedOnceManaged) {
         EXPECT_EQ(ui_modify(device.c_str(), "start", attribute, 3, 0), -1);
         EXPECT_EQ(Int("start", attribute), before);
     }
+}
+
+// A managed button turned into a title-bar button: drawn with the title-bar part and let through
+// by the event filter while its dialog is blocked; back at 0 it is a plain button again.
+TEST_F(PushButtons, ASystemFunctionSetWhileManagedMakesATitleBarButton) {
+    struct Case {
+        int function;
+        const char* part;
+        int allowed;
+    };
+    const Case cases[] = {
+        {5, "MinButton", 1},
+        {5 | 0x40, "InactiveMinButton", 1},
+        {4 | 0x20, "CloseButton", 1},
+        {8, nullptr, 0},
+        {0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        Create();
+        const int plain = push_button::PartOf(C("start"));
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, 5, 0), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, c.function, 0), 0);
+        EXPECT_EQ(Int("start", uiattr::kSystemFunction), c.function);
+        EXPECT_EQ(push_button::PartOf(C("start")), c.part != nullptr ? _ui_style_part_id(c.part) : plain);
+        EXPECT_EQ(_ui_krn_allow_event(C("start"), nullptr), c.allowed);
+        EXPECT_EQ(_ui_krn_allow_event(C("cancel"), nullptr), 0);
+        Destroy();
+    }
+}
+
+// A change of look that the style times fades from the old picture to the new one; placing the
+// button ends the fade; without a time the new look stands at once.
+TEST_F(PushButtons, AChangeOfLookCrossFadesWhenTheStyleTimesIt) {
+    Create();
+    ui_testing::run_until_idle();
+    const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+    const win::test::Image before = Picture();
+    {
+        ui_testing::FadeScope fades(Int("start", uiattr::k_StyleID), 200);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 0, 0), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(fades.started.size(), 1u);
+        EXPECT_EQ(fades.started[0].duration, 200);
+        EXPECT_EQ(Picture(), before) << "a fade shows the old look first";
+        fades.Step(128);
+        const win::test::Image middle = Picture();
+        fades.Step(255);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        const win::test::Image after = Picture();
+        EXPECT_NE(after, before);
+        EXPECT_NE(middle, before);
+        EXPECT_NE(middle, after);
+        EXPECT_TRUE(ui_testing::between(middle, before, after));
+
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 1, 0), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+        const DBHandle start = C("start");
+        ASSERT_EQ(_ui_krn_resize(start, Int("start", uiattr::k_X), Int("start", uiattr::k_Y),
+                                 Int("start", uiattr::k_Width) + 1, Int("start", uiattr::k_Height)),
+                  0);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        EXPECT_EQ(fades.stopped, 1);
+    }
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0) << "the plain style times nothing";
 }
 
 TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
