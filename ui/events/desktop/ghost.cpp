@@ -13,6 +13,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,6 +34,10 @@ constexpr int kFileFound = 0;
 constexpr int kFileData = 1;
 constexpr int kCreate = 2;
 constexpr int kCreateFromText = 3;
+constexpr int kDestroy = 4;
+constexpr int kManage = 5;
+constexpr int kUnmanage = 6;
+constexpr int kActivate = 7;
 constexpr int kExit = 8;
 constexpr int kModify = 9;
 constexpr int kTrailText = 16;
@@ -40,6 +45,18 @@ constexpr int kTrailText = 16;
 constexpr int kIntegerKind = 1;
 constexpr int kTextKind = 3;
 constexpr int kWideTextKind = 4;
+constexpr int kBitKind = 6;
+constexpr int kByteKind = 7;
+constexpr int kShortKind = 8;
+
+// Every integer storage kind is read and written as an integer.
+int ValueKind(int attribute) {
+    const int type = _ui_attr_data_type(attribute);
+    return type == kBitKind || type == kByteKind || type == kShortKind ? kIntegerKind : type;
+}
+// The attribute ids a Modify line may replay.
+constexpr int kFirstReplayedAttribute = 1;
+constexpr int kLastReplayedAttribute = 775;
 
 const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
                                   "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
@@ -63,6 +80,9 @@ struct GhostState {
     int written = 0;
     FILE* text = nullptr;
     bool text_failed = false;
+    const ui_ghost_device_calls* calls = nullptr;
+    // The application's callbacks stop running once replayed devices stand in for them.
+    bool callbacks_ended = false;
 };
 
 GhostState& ghost() {
@@ -189,7 +209,7 @@ int RecordModify(va_list* arguments) {
         return -1;
     }
     std::u16string written;
-    switch (_ui_attr_data_type(attribute)) {
+    switch (ValueKind(attribute)) {
     case kIntegerKind:
         written = _ui_parser_write_int(int32_t(value));
         break;
@@ -271,7 +291,118 @@ int PlayFile(const char16_t* values) {
     return 0;
 }
 
+// The values of a line with its continuations (a backslash ending a line) joined.
+std::u16string Joined(const char16_t* values) {
+    std::u16string text;
+    for (const char16_t* c = values; *c != 0; ++c) {
+        const char16_t* end = c[0] == u'\\' && c[1] == u'\r' ? c + 2 : c + 1;
+        if (c[0] == u'\\' && *end == u'\n') {
+            text += u' ';
+            c = end;
+        } else {
+            text += *c;
+        }
+    }
+    return text;
+}
+
+// A text value that names something: present and not empty.
+bool ReadName(const char16_t** cursor, std::string* name) {
+    return _ui_parser_read_str(cursor, name) == 1 && !name->empty();
+}
+
+int PlayDevice(int kind, const char16_t* values) {
+    GhostState& g = ghost();
+    std::string device;
+    std::string resource;
+    if (g.calls == nullptr || !_ui_ghost_read_device_line(kind, values, &device, &resource)) {
+        return -1;
+    }
+    switch (kind) {
+    case kCreate:
+    case kCreateFromText:
+        if (!g.callbacks_ended) {
+            g.callbacks_ended = true;
+            _ui_end_callback_processing();
+        }
+        return g.calls->create(device.c_str(), resource.c_str());
+    case kDestroy:
+        return g.calls->destroy(device.c_str());
+    case kManage:
+        return g.calls->manage(device.c_str());
+    case kUnmanage:
+        return g.calls->unmanage(device.c_str());
+    case kActivate:
+        return g.calls->activate(device.c_str());
+    default:
+        return g.calls->exit(device.c_str(), 0) == 0 ? -2 : -1;
+    }
+}
+
+int PlayModify(const char16_t* values) {
+    GhostState& g = ghost();
+    ui_ghost_modify_line line;
+    if (g.calls == nullptr || !_ui_ghost_read_modify_line(values, &line)) {
+        return -1;
+    }
+    const intptr_t value = line.type == kIntegerKind ? intptr_t(line.integer)
+                           : line.type == kTextKind  ? reinterpret_cast<intptr_t>(line.text.c_str())
+                                                     : reinterpret_cast<intptr_t>(line.wide.c_str());
+    return g.calls->modify(line.device.c_str(), line.component.c_str(), line.attribute, value,
+                           line.type == kIntegerKind ? 1 : 0);
+}
+
+int Play(int kind, const char16_t* values) {
+    if (kind == kFileFound || kind == kFileData) {
+        return PlayFile(values);
+    }
+    if (kind >= kCreate && kind <= kExit) {
+        return PlayDevice(kind, values);
+    }
+    if (kind == kModify) {
+        return PlayModify(values);
+    }
+    // Lines of the other kinds are not replayed.
+    return -1;
+}
+
 } // namespace
+
+bool _ui_ghost_read_device_line(int kind, const char16_t* values, std::string* device, std::string* resource) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    resource->clear();
+    if (kind < kCreate || kind > kExit || !ReadName(&cursor, device)) {
+        return false;
+    }
+    return (kind != kCreate && kind != kCreateFromText) || ReadName(&cursor, resource);
+}
+
+bool _ui_ghost_read_modify_line(const char16_t* values, ui_ghost_modify_line* line) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    std::string attribute_name;
+    if (!ReadName(&cursor, &line->device) || !ReadName(&cursor, &line->component) ||
+        _ui_parser_read_str(&cursor, &attribute_name) != 1 || _ui_parser_read_int(&cursor, &line->attribute) != 1 ||
+        line->attribute < kFirstReplayedAttribute || line->attribute > kLastReplayedAttribute) {
+        return false;
+    }
+    line->type = ValueKind(line->attribute);
+    switch (line->type) {
+    case kIntegerKind:
+        return _ui_parser_read_int(&cursor, &line->integer) == 1;
+    case kTextKind:
+        return _ui_parser_read_str(&cursor, &line->text) == 1;
+    case kWideTextKind:
+        return _ui_parser_read_wstr(&cursor, &line->wide) == 1;
+    default:
+        return false;
+    }
+}
+
+void _ui_ghost_set_device_calls(const ui_ghost_device_calls* calls) {
+    ghost().calls = calls;
+}
 
 int _ui_ghost_option(const char* word) {
     return word != nullptr && *word != '\0' && Option().find(word) != std::string::npos ? 1 : 0;
@@ -454,12 +585,11 @@ int _ui_ghost_replay_line(const char16_t* line) {
         return -1;
     }
     const char16_t* cursor = _ui_ghost_line_values(line);
-    // Only the file players stand here; every other ghost line is reported as not replayed.
-    const int result = kind == kFileFound || kind == kFileData ? PlayFile(cursor) : -1;
+    const int result = Play(kind, cursor);
     if (result != 0 && result != -2) {
         _ui_msg_error(UI_MSG_USER, "Unable to replay \"%s\"\n", Narrow(text).c_str());
     }
-    return 0;
+    return result == -2 ? -2 : 0;
 }
 
 const char16_t* _ui_ghost_find_file(const char16_t* name, const char16_t* extension) {

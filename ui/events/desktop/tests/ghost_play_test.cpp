@@ -3,10 +3,16 @@
 #include "ui/events/desktop/ghost.h"
 
 #include "ui/events/ghost.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -48,6 +54,94 @@ TEST(GhostPlay, FileLinesServeTheirCopies) {
     EXPECT_EQ(ui_files_have_versions_helper(u"evil", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"evil2", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"login", u".crc"), nullptr);
+}
+
+// The first attribute of one of the storage kinds that the application may set on the component.
+int AttributeOfKind(DBHandle component, std::initializer_list<int> kinds) {
+    const int32_t* attributes = nullptr;
+    const int count = _ui_krn_get_appl_attrs(component, &attributes);
+    for (int i = 0; i < count; ++i) {
+        for (const int kind : kinds) {
+            if (_ui_attr_data_type(attributes[i]) == kind) {
+                return attributes[i];
+            }
+        }
+    }
+    return 0;
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+int exit_result = 0;
+
+// What the application did inside the activated dialog's loop: it ended the dialog.
+int ReplayExit(void*, void*) {
+    exit_result = _ui_ghost_replay_line(u"~ GhostExit `session`");
+    return 0;
+}
+
+// A session as the recorder writes it, replayed in a program that has no dialog of its own: the
+// dialog comes from its ghost copy, and each line does to it what the application did.
+TEST(GhostPlay, DeviceAndModifyLinesRedoTheSession) {
+    ASSERT_TRUE(ui_testing::start());
+    std::ofstream("ghost_play/ghost000007.res") << "(Dialog session (Components (PushButton name)) (Resources))";
+    ASSERT_EQ(_ui_ghost_replay_line(u"~ GhostFile `session` `.res` `ghost000007.res`"), 0);
+    ASSERT_EQ(_ui_ghost_replay_line(u"~ GhostCreate `session` `session`"), 0);
+    const DBHandle name = ui_testing::component("session", "name");
+    ASSERT_NE(name, DB_NULL_HANDLE);
+    const int attribute = AttributeOfKind(name, {4});
+    ASSERT_NE(attribute, 0);
+    const std::string attribute_name = _ui_krn_attr_name(name, attribute);
+    // The recorder continues a Modify line before its value.
+    const std::string modify =
+        "~ GhostModify `session` `name` `" + attribute_name + "` " + std::to_string(attribute) + " \\\n `Your name`";
+    ASSERT_EQ(_ui_ghost_replay_line(Wide(modify).c_str()), 0);
+    const auto* stored = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(name, attribute));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::u16string(stored), u"Your name");
+    // A one-bit attribute, turned to the other state.
+    const int bit = AttributeOfKind(name, {6});
+    ASSERT_NE(bit, 0);
+    const int turned = _ui_attr_retrieve_int(name, bit) == 0 ? 1 : 0;
+    const std::string bit_line = "~ GhostModify `session` `name` `" + std::string(_ui_krn_attr_name(name, bit)) + "` " +
+                                 std::to_string(bit) + " \\\n " + std::to_string(turned);
+    ASSERT_EQ(_ui_ghost_replay_line(Wide(bit_line).c_str()), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(name, bit), turned) << bit_line;
+
+    const DBHandle session = ui_testing::component("session", "session");
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostManage `session`"), 0);
+    EXPECT_NE(_ui_attr_retrieve_int(session, uiattr::k_Managed), 0);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostUnmanage `session`"), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(session, uiattr::k_Managed), 0);
+    // Activation runs the dialog's loop until the Exit line ends it, which stops the trail's step.
+    ASSERT_NE(ui_set_timer(10, ReplayExit, nullptr, nullptr), nullptr);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostActivate `session`"), 0);
+    EXPECT_EQ(exit_result, -2);
+    EXPECT_NE(_ui_attr_retrieve_int(session, uiattr::k_Managed), 0);
+    // The dialog's loop has ended.
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostExit `session`"), 0);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostDestroy `session`"), 0);
+    EXPECT_EQ(ui_testing::component("session", "session"), DB_NULL_HANDLE);
+}
+
+TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
+    ASSERT_TRUE(ui_testing::start());
+    const char16_t* const lines[] = {
+        u"~ GhostCreate `gone`",
+        u"~ GhostCreate `` `gone`",
+        u"~ GhostCreate `gone` `no such resource`",
+        u"~ GhostManage ``",
+        u"~ GhostDestroy",
+        u"~ GhostModify `gone` `name` `Label` 1 \\\n 5",
+        u"~ GhostModify `gone` `name` `Label` 776 5",
+        u"~ GhostExecute `gone` `name` `Clear` 2001",
+    };
+    for (const char16_t* line : lines) {
+        EXPECT_EQ(_ui_ghost_replay_line(line), 0) << std::string(line, line + 20);
+    }
+    EXPECT_EQ(ui_testing::component("gone", "gone"), DB_NULL_HANDLE);
 }
 
 } // namespace

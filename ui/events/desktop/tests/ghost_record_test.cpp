@@ -81,16 +81,22 @@ TEST_F(GhostRecord, OneFileSavedTwiceIsWrittenOnce) {
     EXPECT_NE(trail.find("\n~ GhostFile `found` `.res` `ghost000003.res`\n"), std::string::npos) << trail;
 }
 
-// The first attribute of a wide text that the application may set on the component.
-int WideTextAttribute(DBHandle component) {
+// The first attribute of one of the storage kinds that the application may set on the component.
+int AttributeOfKind(DBHandle component, std::initializer_list<int> kinds) {
     const int32_t* attributes = nullptr;
     const int count = _ui_krn_get_appl_attrs(component, &attributes);
     for (int i = 0; i < count; ++i) {
-        if (_ui_attr_data_type(attributes[i]) == 4) {
-            return attributes[i];
+        for (const int kind : kinds) {
+            if (_ui_attr_data_type(attributes[i]) == kind) {
+                return attributes[i];
+            }
         }
     }
     return 0;
+}
+
+int WideTextAttribute(DBHandle component) {
+    return AttributeOfKind(component, {4});
 }
 
 TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
@@ -100,6 +106,10 @@ TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
     const int attribute = WideTextAttribute(name);
     ASSERT_NE(attribute, 0);
     ASSERT_EQ(_ui_ghost_event(9, uint32_t(name), attribute, intptr_t(u"Your name"), 1), 0);
+    // Narrow integers (one bit, a byte, a short) are integers on the line.
+    const int narrow = AttributeOfKind(name, {6, 7, 8});
+    ASSERT_NE(narrow, 0);
+    ASSERT_EQ(_ui_ghost_event(9, uint32_t(name), narrow, intptr_t(1), 1), 0);
     // Attributes the application may not set, and virtual components, leave no line.
     EXPECT_EQ(_ui_ghost_event(9, uint32_t(name), int(uiattr::k_Shadow), intptr_t(0), 1), -1);
     ui_testing::destroy_device("login");
@@ -109,6 +119,9 @@ TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
     const std::string modify = "\n~ GhostModify `login` `name` `" + std::string(_ui_krn_attr_name(name, attribute)) +
                                "` " + std::to_string(attribute) + " \\\n `Your name`\n";
     EXPECT_NE(trail.find(modify), std::string::npos) << trail;
+    const std::string narrow_line = "\n~ GhostModify `login` `name` `" + std::string(_ui_krn_attr_name(name, narrow)) +
+                                    "` " + std::to_string(narrow) + " \\\n 1\n";
+    EXPECT_NE(trail.find(narrow_line), std::string::npos) << trail;
     EXPECT_NE(trail.find("\n~ GhostDestroy `login`\n"), std::string::npos) << trail;
     // The resource text is kept as a ghost file.
     EXPECT_EQ(Read(kDirectory / "ghost000004.res"), text);
@@ -144,6 +157,64 @@ TEST(GhostLines, KindsByTheWordAfterGhost) {
         int kind = 99;
         EXPECT_EQ(_ui_ghost_classify(c.line, &kind), c.classified) << std::string(c.line, c.line + 20);
         EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST(GhostLines, DeviceAndModifyValuesAreReadBack) {
+    struct Case {
+        int kind;
+        const char16_t* values;
+        bool ok;
+        const char* device;
+        const char* resource;
+    };
+    const Case devices[] = {
+        {3, u"`login` `login.res`", true, "login", "login.res"},
+        {2, u"`login` \\\n `login`", true, "login", "login"},
+        {3, u"`login`", false, "", ""},
+        {3, u"`login` ``", false, "", ""},
+        {4, u"`login`", true, "login", ""},
+        {8, u"``", false, "", ""},
+        {5, u"", false, "", ""},
+        // Not a device kind.
+        {9, u"`login`", false, "", ""},
+    };
+    for (const Case& c : devices) {
+        std::string device;
+        std::string resource;
+        const bool ok = _ui_ghost_read_device_line(c.kind, c.values, &device, &resource);
+        EXPECT_EQ(ok, c.ok) << c.kind << " " << std::string(c.values, c.values + std::char_traits<char16_t>::length(c.values));
+        if (ok) {
+            EXPECT_EQ(device, c.device);
+            EXPECT_EQ(resource, c.resource);
+        }
+    }
+    // A one-bit attribute is read as an integer.
+    ASSERT_EQ(_ui_attr_data_type(int(uiattr::kMapped)), 6);
+    struct ModifyCase {
+        const char16_t* values;
+        bool ok;
+        int32_t integer;
+    };
+    const ModifyCase modifies[] = {
+        {u"`login` `ok` `Mapped` 43 \\\n 1", true, 1},
+        {u"`login` `ok` `Mapped` 43 \\\r\n 0", true, 0},
+        {u"`login` `ok` `Mapped` 43", false, 0},
+        {u"`login` `ok` `Mapped` 43 \\\n `text`", false, 0},
+        {u"`login` `` `Mapped` 43 1", false, 0},
+        {u"`login` `ok` `Mapped` 0 1", false, 0},
+        {u"`login` `ok` `Mapped` 776 1", false, 0},
+    };
+    for (const ModifyCase& c : modifies) {
+        ui_ghost_modify_line line;
+        const bool ok = _ui_ghost_read_modify_line(c.values, &line);
+        EXPECT_EQ(ok, c.ok) << std::string(c.values, c.values + std::char_traits<char16_t>::length(c.values));
+        if (ok) {
+            EXPECT_EQ(line.device, "login");
+            EXPECT_EQ(line.component, "ok");
+            EXPECT_EQ(line.attribute, int32_t(uiattr::kMapped));
+            EXPECT_EQ(line.integer, c.integer);
+        }
     }
 }
 
