@@ -9,6 +9,7 @@
 #include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -40,7 +42,16 @@ constexpr int kUnmanage = 6;
 constexpr int kActivate = 7;
 constexpr int kExit = 8;
 constexpr int kModify = 9;
+constexpr int kBegin = 13;
+constexpr int kEnd = 14;
+constexpr int kPerform = 15;
 constexpr int kTrailText = 16;
+// The notifications whose callbacks are recorded: Resize, DestroyNotify, PreManageNotify,
+// PostManageNotify, ChildResize, InstantiateNotify and CommandInitialize.
+constexpr int kNotificationActions[] = {6, 43, 63, 64, 73, 75, 95};
+// States of a pending callback.
+constexpr int kBeginPending = 13;
+constexpr int kBeginWritten = 14;
 // Storage kinds of attribute values.
 constexpr int kIntegerKind = 1;
 constexpr int kTextKind = 3;
@@ -75,7 +86,17 @@ bool Before(const GhostFile& a, const GhostFile& b) {
     return std::tie(a.name, a.extension, a.size, a.file) < std::tie(b.name, b.extension, b.size, b.file);
 }
 
+// A callback the recorder is inside of; its Begin line is written only once it does something.
+struct PendingCallback {
+    int state;
+    std::string device;
+    std::string component;
+    DBHandle handle;
+    int action;
+};
+
 struct GhostState {
+    std::vector<PendingCallback> pending;
     std::vector<GhostFile> files;
     int written = 0;
     FILE* text = nullptr;
@@ -153,8 +174,43 @@ bool ExtensionOk(const char16_t* extension) {
            });
 }
 
+void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {});
+
+std::u16string Token(std::u16string_view text) {
+    return _ui_parser_write_wstr(text);
+}
+
+std::u16string Token(const char* text) {
+    return _ui_parser_write_str(text != nullptr ? text : "");
+}
+
+void WriteCallbackLine(const char* kind, const std::string& device, const std::string& component, int action) {
+    WriteLine(kind, {Token(device.c_str()), Token(component.c_str()), Token(_ui_action_word(action)),
+                     _ui_parser_write_int(action)});
+}
+
+// The Begin lines of the callbacks still pending, outermost first, with the names of that moment.
+void WritePendingBegins() {
+    for (PendingCallback& callback : ghost().pending) {
+        if (callback.state != kBeginPending) {
+            continue;
+        }
+        char device[256] = "";
+        _ui_krn_get_device_name(callback.handle, device);
+        const char* component = _ui_krn_component_name(callback.handle);
+        callback.device = device;
+        callback.component = component != nullptr ? component : "";
+        callback.state = kBeginWritten;
+        WriteCallbackLine("Begin", callback.device, callback.component, callback.action);
+    }
+}
+
 // A ghost line of text values; `tail`, when given, goes on a continuation line.
-void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {}) {
+void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail) {
+    const std::string_view name = kind;
+    if (name != "Begin" && name != "End") {
+        WritePendingBegins();
+    }
     std::u16string line = u"~ Ghost" + Wide(kind);
     for (const std::u16string& value : values) {
         line += value;
@@ -164,14 +220,6 @@ void WriteLine(const char* kind, std::initializer_list<std::u16string> values, c
     }
     line += u"\n";
     _ui_trail_write_text(line.c_str());
-}
-
-std::u16string Token(std::u16string_view text) {
-    return _ui_parser_write_wstr(text);
-}
-
-std::u16string Token(const char* text) {
-    return _ui_parser_write_str(text != nullptr ? text : "");
 }
 
 // Device lines: the device name, and for Create the resource name.
@@ -236,6 +284,41 @@ int RecordModify(va_list* arguments) {
               {Token(device), Token(_ui_krn_component_name(component)), Token(_ui_attr_name_text(component, attribute)),
                _ui_parser_write_int(attribute)},
               written);
+    return 0;
+}
+
+bool IsNotification(int action) {
+    return std::find(std::begin(kNotificationActions), std::end(kNotificationActions), action) !=
+           std::end(kNotificationActions);
+}
+
+// Begin, End and Perform of a notification's callbacks.
+int RecordCallback(int kind, va_list* arguments) {
+    const auto component = DBHandle(va_arg(*arguments, uint32_t));
+    const int action = va_arg(*arguments, int);
+    if (!IsNotification(action)) {
+        return -1;
+    }
+    GhostState& g = ghost();
+    if (kind == kBegin) {
+        g.pending.push_back({kBeginPending, "", "", component, action});
+        return 0;
+    }
+    if (kind == kEnd) {
+        if (g.pending.empty() || g.pending.back().handle != component || g.pending.back().action != action) {
+            return -1;
+        }
+        const PendingCallback callback = g.pending.back();
+        g.pending.pop_back();
+        if (callback.state == kBeginWritten) {
+            WriteCallbackLine("End", callback.device, callback.component, callback.action);
+        }
+        return 0;
+    }
+    char device[256] = "";
+    _ui_krn_get_device_name(component, device);
+    const char* name = _ui_krn_component_name(component);
+    WriteCallbackLine("Perform", device, name != nullptr ? name : "", action);
     return 0;
 }
 
@@ -491,6 +574,10 @@ int _ui_ghost_record(int kind, va_list* arguments) {
         return RecordModify(arguments);
     case kTrailText:
         return _ui_ghost_write_text(va_arg(*arguments, const char16_t*));
+    case kBegin:
+    case kEnd:
+    case kPerform:
+        return RecordCallback(kind, arguments);
     default:
         return kind >= kCreate && kind <= kExit ? RecordDevice(kind, arguments) : -1;
     }

@@ -7,6 +7,7 @@
 #include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/attr_access.h"
@@ -125,6 +126,53 @@ TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
     EXPECT_NE(trail.find("\n~ GhostDestroy `login`\n"), std::string::npos) << trail;
     // The resource text is kept as a ghost file.
     EXPECT_EQ(Read(kDirectory / "ghost000004.res"), text);
+}
+
+// The trail's text after the first occurrence of the marker comment.
+std::string TrailAfter(const std::string& marker) {
+    tc_flush_output();
+    const std::string trail = Read(kTrail);
+    const size_t at = trail.find(marker);
+    return at == std::string::npos ? std::string() : trail.substr(at + marker.size());
+}
+
+TEST_F(GhostRecord, CallbacksLeaveLinesOnlyWhenTheyDoSomething) {
+    ASSERT_EQ(ui_testing::create_device("notes", "(Dialog notes (Components (PushButton ok)) (Resources))"), 0);
+    const DBHandle ok = ui_testing::component("notes", "ok");
+    const DBHandle notes = ui_testing::component("notes", "notes");
+    const int attribute = WideTextAttribute(ok);
+    ASSERT_NE(attribute, 0);
+    constexpr int kResize = 6;
+    constexpr int kPostManage = 64;
+    _ui_trail_write_text(u"! callbacks\n");
+    // A callback that does nothing recordable.
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(ok), kResize), 0);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(ok), kResize), 0);
+    // One that modifies, with a quiet one nested inside before the change: only the outer Begin
+    // is written, and before the Modify.
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(notes), kPostManage), 0);
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(ok), kResize), 0);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(ok), kResize), 0);
+    ASSERT_EQ(_ui_ghost_event(9, uint32_t(ok), attribute, intptr_t(u"Done"), 1), 0);
+    // An End that is not the innermost pending callback writes nothing.
+    EXPECT_EQ(_ui_ghost_event(14, uint32_t(ok), kPostManage), -1);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(notes), kPostManage), 0);
+    EXPECT_EQ(_ui_ghost_event(14, uint32_t(notes), kPostManage), -1);
+    // Actions that are not notifications are not recorded.
+    EXPECT_EQ(_ui_ghost_event(13, uint32_t(ok), 1), -1);
+    EXPECT_EQ(_ui_ghost_event(15, uint32_t(ok), 1), -1);
+    ASSERT_EQ(_ui_ghost_event(15, uint32_t(ok), kResize), 0);
+    _ui_trail_write_text(u"! end of callbacks\n");
+
+    const std::string post = std::string(" `") + _ui_action_word(kPostManage) + "` " + std::to_string(kPostManage);
+    const std::string expected = "~ GhostBegin `notes` `notes`" + post + "\n~ GhostModify `notes` `ok` `" +
+                                 _ui_krn_attr_name(ok, attribute) + "` " + std::to_string(attribute) +
+                                 " \\\n `Done`\n~ GhostEnd `notes` `notes`" + post +
+                                 "\n~ GhostPerform `notes` `ok` `" + _ui_action_word(kResize) + "` " +
+                                 std::to_string(kResize) + "\n! end of callbacks\n";
+    const std::string after = TrailAfter("! callbacks\n");
+    EXPECT_EQ(after.substr(0, expected.size()), expected) << after;
+    ui_testing::destroy_device("notes");
 }
 
 TEST_F(GhostRecord, GhostTextBeginsWithItsHeading) {
