@@ -68,6 +68,8 @@ int ValueKind(int attribute) {
 // The attribute ids a Modify line may replay.
 constexpr int kFirstReplayedAttribute = 1;
 constexpr int kLastReplayedAttribute = 775;
+constexpr int kFirstReplayedAction = 1;
+constexpr int kLastReplayedAction = 135;
 
 const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
                                   "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
@@ -95,8 +97,29 @@ struct PendingCallback {
     int action;
 };
 
+// The lines recorded inside one run of a callback, replayed at the next run that has none used.
+struct LineList {
+    std::vector<std::u16string> lines;
+    bool used = false;
+};
+
+struct CallbackGroup {
+    std::string device;
+    std::string component;
+    int action;
+    std::vector<LineList> lists;
+};
+
+bool GroupBefore(const CallbackGroup& a, const CallbackGroup& b) {
+    return std::tie(a.device, a.component, a.action) < std::tie(b.device, b.component, b.action);
+}
+
 struct GhostState {
     std::vector<PendingCallback> pending;
+    std::vector<CallbackGroup> groups;
+    // The group that collects the lines being read, by its key.
+    std::optional<CallbackGroup> current;
+    int nesting = 0;
     std::vector<GhostFile> files;
     int written = 0;
     FILE* text = nullptr;
@@ -435,6 +458,113 @@ int PlayModify(const char16_t* values) {
                            line.type == kIntegerKind ? 1 : 0);
 }
 
+std::vector<CallbackGroup>::iterator FindGroup(const std::string& device, const std::string& component, int action) {
+    auto& groups = ghost().groups;
+    const CallbackGroup key{device, component, action, {}};
+    const auto at = std::lower_bound(groups.begin(), groups.end(), key, GroupBefore);
+    return at != groups.end() && !GroupBefore(key, *at) ? at : groups.end();
+}
+
+bool SameGroup(const CallbackGroup& group, const std::string& device, const std::string& component, int action) {
+    return group.device == device && group.component == component && group.action == action;
+}
+
+int PlayBegin(const char16_t* values) {
+    GhostState& g = ghost();
+    std::string device;
+    std::string component;
+    int32_t action = 0;
+    if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
+        return -1;
+    }
+    auto group = FindGroup(device, component, action);
+    if (group == g.groups.end()) {
+        CallbackGroup created{device, component, action, {}};
+        group = g.groups.insert(std::upper_bound(g.groups.begin(), g.groups.end(), created, GroupBefore), created);
+    }
+    group->lists.emplace_back();
+    g.current = CallbackGroup{device, component, action, {}};
+    g.nesting = 0;
+    return 0;
+}
+
+int PlayEnd(const char16_t* values) {
+    GhostState& g = ghost();
+    std::string device;
+    std::string component;
+    int32_t action = 0;
+    if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
+        return -1;
+    }
+    if (g.current && SameGroup(*g.current, device, component, action)) {
+        g.current.reset();
+    }
+    return 0;
+}
+
+// While a group collects: true when the line was taken into it (or dropped), false for the End
+// that closes it.
+bool Collect(int kind, const char16_t* line) {
+    GhostState& g = ghost();
+    if (kind == kEnd) {
+        std::string device;
+        std::string component;
+        int32_t action = 0;
+        if (g.nesting == 0 && _ui_ghost_read_callback_line(_ui_ghost_line_values(line), &device, &component, &action) &&
+            SameGroup(*g.current, device, component, action)) {
+            return false;
+        }
+        --g.nesting;
+    } else if (kind == kBegin) {
+        ++g.nesting;
+    }
+    if (kind >= 0) {
+        const auto group = FindGroup(g.current->device, g.current->component, g.current->action);
+        if (group != g.groups.end() && !group->lists.empty()) {
+            group->lists.back().lines.emplace_back(line);
+        }
+    }
+    return true;
+}
+
+// The application's own callback runs: at its Begin the lines of its next recorded run are
+// replayed, at its End the used runs are let go.
+int LiveCallback(int kind, va_list* arguments) {
+    const auto handle = DBHandle(va_arg(*arguments, uint32_t));
+    const int action = va_arg(*arguments, int);
+    if (!IsNotification(action)) {
+        return -1;
+    }
+    char device[256] = "";
+    _ui_krn_get_device_name(handle, device);
+    const char* name = _ui_krn_component_name(handle);
+    const std::string component = name != nullptr ? name : "";
+    GhostState& g = ghost();
+    auto group = FindGroup(device, component, action);
+    if (group == g.groups.end()) {
+        return -1;
+    }
+    if (kind == kBegin) {
+        const auto list = std::find_if(group->lists.begin(), group->lists.end(), [](const LineList& l) { return !l.used; });
+        if (list == group->lists.end()) {
+            return -1;
+        }
+        list->used = true;
+        // Replaying may add groups and lists, so the lines are copied first.
+        const std::vector<std::u16string> lines = list->lines;
+        for (const std::u16string& line : lines) {
+            _ui_ghost_replay_line(line.c_str());
+        }
+        return 0;
+    }
+    const auto unused = std::find_if(group->lists.begin(), group->lists.end(), [](const LineList& l) { return !l.used; });
+    group->lists.erase(group->lists.begin(), unused);
+    if (group->lists.empty()) {
+        g.groups.erase(group);
+    }
+    return 0;
+}
+
 int Play(int kind, const char16_t* values) {
     if (kind == kFileFound || kind == kFileData) {
         return PlayFile(values);
@@ -444,6 +574,12 @@ int Play(int kind, const char16_t* values) {
     }
     if (kind == kModify) {
         return PlayModify(values);
+    }
+    if (kind == kBegin) {
+        return PlayBegin(values);
+    }
+    if (kind == kEnd) {
+        return PlayEnd(values);
     }
     // Lines of the other kinds are not replayed.
     return -1;
@@ -459,6 +595,26 @@ bool _ui_ghost_read_device_line(int kind, const char16_t* values, std::string* d
         return false;
     }
     return (kind != kCreate && kind != kCreateFromText) || ReadName(&cursor, resource);
+}
+
+bool _ui_ghost_read_callback_line(const char16_t* values, std::string* device, std::string* component,
+                                  int32_t* action) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    std::string word;
+    return ReadName(&cursor, device) && ReadName(&cursor, component) && _ui_parser_read_str(&cursor, &word) == 1 &&
+           _ui_parser_read_int(&cursor, action) == 1 && *action >= kFirstReplayedAction &&
+           *action <= kLastReplayedAction;
+}
+
+int _ui_ghost_has_callback_lines(uint32_t component, int action) {
+    if (_ui_ghost_playback_on() == 0) {
+        return 0;
+    }
+    char device[256] = "";
+    _ui_krn_get_device_name(DBHandle(component), device);
+    const char* name = _ui_krn_component_name(DBHandle(component));
+    return FindGroup(device, name != nullptr ? name : "", action) != ghost().groups.end() ? 1 : 0;
 }
 
 bool _ui_ghost_read_modify_line(const char16_t* values, ui_ghost_modify_line* line) {
@@ -562,6 +718,9 @@ int _ui_ghost_write_text(const char16_t* text) {
 }
 
 int _ui_ghost_record(int kind, va_list* arguments) {
+    if (_ui_ghost_playback_on() != 0 && (kind == kBegin || kind == kEnd)) {
+        return LiveCallback(kind, arguments);
+    }
     if (_ui_ghost_recording_on() == 0) {
         return -1;
     }
@@ -666,6 +825,9 @@ int _ui_ghost_replay_line(const char16_t* line) {
     const std::u16string_view text(line);
     int kind = -1;
     if (!_ui_ghost_classify(text, &kind)) {
+        return 0;
+    }
+    if (ghost().current && Collect(kind, line)) {
         return 0;
     }
     if (kind < 0) {

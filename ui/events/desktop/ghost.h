@@ -48,6 +48,11 @@ struct ui_ghost_modify_line {
     std::u16string wide;
 };
 bool _ui_ghost_read_modify_line(const char16_t* values, ui_ghost_modify_line* line);
+// The device and component names and the action number (1-135) of a Begin, End or Perform line.
+bool _ui_ghost_read_callback_line(const char16_t* values, std::string* device, std::string* component,
+                                  int32_t* action);
+// 1 when playback holds recorded lines of the component's callbacks for the action.
+int _ui_ghost_has_callback_lines(uint32_t component, int action);
 // The toolkit's device and attribute calls the players replay through; installed by the layer that
 // owns them, null until then (a line then fails).
 struct ui_ghost_device_calls {

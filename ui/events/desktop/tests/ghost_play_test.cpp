@@ -126,6 +126,69 @@ TEST(GhostPlay, DeviceAndModifyLinesRedoTheSession) {
     EXPECT_EQ(ui_testing::component("session", "session"), DB_NULL_HANDLE);
 }
 
+std::u16string LabelOf(DBHandle component, int attribute) {
+    const auto* stored = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, attribute));
+    return stored != nullptr ? stored : u"";
+}
+
+// Lines recorded inside two runs of a callback are kept apart, not replayed when read, and each
+// run of the application's callback replays the lines of its own recorded run.
+TEST(GhostPlay, CallbackLinesWaitForTheirCallback) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("live", "(Dialog live (Components (PushButton ok)) (Resources))"), 0);
+    const DBHandle live = ui_testing::component("live", "live");
+    const DBHandle ok = ui_testing::component("live", "ok");
+    const int attribute = AttributeOfKind(ok, {4});
+    ASSERT_NE(attribute, 0);
+    const std::string modify = "~ GhostModify `live` `ok` `" + std::string(_ui_krn_attr_name(ok, attribute)) + "` " +
+                               std::to_string(attribute) + " \\\n ";
+    const std::string begin = "~ GhostBegin `live` `live` `PostManageNotify` 64";
+    const std::string end = "~ GhostEnd `live` `live` `PostManageNotify` 64";
+    const std::string nested_begin = "~ GhostBegin `live` `ok` `Resize` 6";
+    const std::string nested_end = "~ GhostEnd `live` `ok` `Resize` 6";
+    struct Line {
+        std::string text;
+        int result;
+    };
+    const Line lines[] = {
+        {begin, 0},
+        {modify + "`First`", 0},
+        // Kept with the run, and the End of the nested callback does not close the outer one.
+        {nested_begin, 0},
+        {nested_end, 0},
+        // A line of no kind is dropped while a run is read.
+        {"~ Activate `live` `ok`", 0},
+        {end, 0},
+        {begin, 0},
+        {modify + "`Second`", 0},
+        {end, 0},
+        // After the run the lines are the trail's again.
+        {"~ Activate `live` `ok`", -1},
+    };
+    for (const Line& line : lines) {
+        EXPECT_EQ(_ui_ghost_replay_line(Wide(line.text).c_str()), line.result) << line.text;
+    }
+    EXPECT_EQ(LabelOf(ok, attribute), u"");
+    EXPECT_EQ(_ui_ghost_has_callback_lines(live, 64), 1);
+    EXPECT_EQ(_ui_ghost_has_callback_lines(live, 6), 0);
+    EXPECT_EQ(_ui_ghost_has_callback_lines(ok, 6), 0);
+
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(live), 64), 0);
+    EXPECT_EQ(LabelOf(ok, attribute), u"First");
+    // The nested callback's run was read again as it was replayed.
+    EXPECT_EQ(_ui_ghost_has_callback_lines(ok, 6), 1);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(live), 64), 0);
+    EXPECT_EQ(_ui_ghost_has_callback_lines(live, 64), 1);
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(live), 64), 0);
+    EXPECT_EQ(LabelOf(ok, attribute), u"Second");
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(live), 64), 0);
+    EXPECT_EQ(_ui_ghost_has_callback_lines(live, 64), 0);
+    EXPECT_EQ(_ui_ghost_event(13, uint32_t(live), 64), -1);
+    // Not a notification.
+    EXPECT_EQ(_ui_ghost_event(13, uint32_t(live), 1), -1);
+    ui_testing::destroy_device("live");
+}
+
 TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
     ASSERT_TRUE(ui_testing::start());
     const char16_t* const lines[] = {
@@ -137,6 +200,8 @@ TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
         u"~ GhostModify `gone` `name` `Label` 1 \\\n 5",
         u"~ GhostModify `gone` `name` `Label` 776 5",
         u"~ GhostExecute `gone` `name` `Clear` 2001",
+        u"~ GhostBegin `gone` `gone` `Resize` 136",
+        u"~ GhostBegin `gone` `` `Resize` 6",
     };
     for (const char16_t* line : lines) {
         EXPECT_EQ(_ui_ghost_replay_line(line), 0) << std::string(line, line + 20);
