@@ -1,7 +1,6 @@
-// Ghost lines read back from a trail: the input, taken as UTF-16 units, is classified, and a File
-// line's values are read and its ghost file name checked, and device, callback and Modify lines are
-// read;
-// every read must stay inside the text and what is read must hold what the players rely on.
+// Ghost lines read back from a trail: the input, taken as UTF-16 units, is classified; a File line's
+// values are read and its ghost file name checked, and device, callback and Modify lines are read.
+// Every read must stay inside the text and what is read must hold what the players rely on.
 #include "ui/events/desktop/ghost.h"
 
 #include <cstdint>

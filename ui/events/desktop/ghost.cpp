@@ -9,10 +9,12 @@
 #include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 
@@ -565,6 +567,23 @@ int LiveCallback(int kind, va_list* arguments) {
     return 0;
 }
 
+// A Perform line runs the action's callbacks on the named component at once.
+int PlayPerform(const char16_t* values) {
+    std::string device;
+    std::string component;
+    int32_t action = 0;
+    if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
+        return -1;
+    }
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
+    const DBHandle target =
+        dialog == DB_NULL_HANDLE || component == device ? dialog : _ui_krn_find_instance(dialog, component.c_str());
+    if (target == DB_NULL_HANDLE) {
+        return -1;
+    }
+    return _ui_krn_callback_regardless(target, action, nullptr, 0, nullptr, 1) == -1 ? -1 : 0;
+}
+
 int Play(int kind, const char16_t* values) {
     if (kind == kFileFound || kind == kFileData) {
         return PlayFile(values);
@@ -580,6 +599,9 @@ int Play(int kind, const char16_t* values) {
     }
     if (kind == kEnd) {
         return PlayEnd(values);
+    }
+    if (kind == kPerform) {
+        return PlayPerform(values);
     }
     // Lines of the other kinds are not replayed.
     return -1;

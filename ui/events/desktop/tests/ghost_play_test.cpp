@@ -3,6 +3,7 @@
 #include "ui/events/desktop/ghost.h"
 
 #include "ui/events/ghost.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -187,6 +189,42 @@ TEST(GhostPlay, CallbackLinesWaitForTheirCallback) {
     // Not a notification.
     EXPECT_EQ(_ui_ghost_event(13, uint32_t(live), 1), -1);
     ui_testing::destroy_device("live");
+}
+
+int performed = 0;
+
+int CountPerformed(void*, void*) {
+    ++performed;
+    return 0;
+}
+
+TEST(GhostPlay, PerformLinesRunTheCallbacks) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("acts", "(Dialog acts (Components (PushButton ok)) (Resources))"), 0);
+    int activate = 1;
+    while (activate < 96 && std::string_view(_ui_action_word(activate)) != "Activate") {
+        ++activate;
+    }
+    ASSERT_EQ(ui_set_action("acts", "ok", activate, CountPerformed, nullptr, nullptr), 0);
+    const std::string number = std::to_string(activate);
+    struct Case {
+        std::string line;
+        int performed;
+    };
+    const Case cases[] = {
+        {"~ GhostPerform `acts` `ok` `Activate` " + number, 1},
+        // Reported and consumed without running anything.
+        {"~ GhostPerform `acts` `missing` `Activate` " + number, 0},
+        {"~ GhostPerform `acts` `ok` `Activate` 136", 0},
+        {"~ GhostPerform `acts` `ok` `Activate`", 0},
+    };
+    for (const Case& c : cases) {
+        performed = 0;
+        EXPECT_EQ(_ui_ghost_replay_line(Wide(c.line).c_str()), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(performed, c.performed) << c.line;
+    }
+    ui_testing::destroy_device("acts");
 }
 
 TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
