@@ -3,6 +3,7 @@
 // written once.
 #include "ui/events/desktop/ghost.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/tokens.h"
@@ -10,17 +11,21 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -72,6 +77,9 @@ constexpr int kFirstReplayedAttribute = 1;
 constexpr int kLastReplayedAttribute = 775;
 constexpr int kFirstReplayedAction = 1;
 constexpr int kLastReplayedAction = 135;
+constexpr int kTrailEndAction = 56;
+constexpr int kCloseAction = 5;
+constexpr int kOpenSpy = 6084;
 
 const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
                                   "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
@@ -607,7 +615,49 @@ int Play(int kind, const char16_t* values) {
     return -1;
 }
 
+// Closing a dialog left open at the end of the replay ends the program.
+int ExitOnClose(void*, void*) {
+    std::exit(0);
+}
+
+// The end of the trail: the dialogs still shown wait to be closed, without input from the trail;
+// with none, or with the word "exit", the program ends.
+int TrailEnded(void*, void*) {
+    DBHandle* devices = nullptr;
+    const int count = _ui_krn_get_device_list(&devices);
+    bool shown = false;
+    for (int i = 0; devices != nullptr && i < count; ++i) {
+        if (_ui_krn_is_managed(devices[i]) == 1 && _ui_attr_retrieve_int(devices[i], uiattr::kMapped) != 0) {
+            _ui_attr_modify_int(devices[i], uiattr::k_UserInput, 0);
+            _ui_krn_set_action(devices[i], kCloseAction, reinterpret_cast<void*>(ExitOnClose), nullptr, nullptr);
+            shown = true;
+        }
+    }
+    if (devices != nullptr) {
+        freemem(devices);
+    }
+    if (!shown || _ui_ghost_option("exit") != 0) {
+        std::exit(0);
+    }
+    if (_ui_ghost_option("spy") != 0) {
+        _ui_krn_global_do_operation(kOpenSpy);
+    }
+    return 0;
+}
+
+// The replay's end-of-trail handler stands alone.
+void TakeTrailEnd() {
+    while (_ui_krn_global_action_exists(kTrailEndAction) == 1 &&
+           _ui_krn_global_remove_action(kTrailEndAction, nullptr) == 0) {
+    }
+    _ui_krn_global_add_action(kTrailEndAction, TrailEnded, nullptr, nullptr);
+}
+
 } // namespace
+
+int _ui_ghost_trail_ended() {
+    return TrailEnded(nullptr, nullptr);
+}
 
 bool _ui_ghost_read_device_line(int kind, const char16_t* values, std::string* device, std::string* resource) {
     const std::u16string text = Joined(values);
@@ -677,6 +727,12 @@ int _ui_ghost_playback_on() {
         }
         return play;
     }();
+    // Taken once the decision stands, since the action table may ask again.
+    static bool trail_end_taken = false;
+    if (on != 0 && !trail_end_taken) {
+        trail_end_taken = true;
+        TakeTrailEnd();
+    }
     return on;
 }
 

@@ -53,6 +53,10 @@ bool _ui_ghost_read_callback_line(const char16_t* values, std::string* device, s
                                   int32_t* action);
 // 1 when playback holds recorded lines of the component's callbacks for the action.
 int _ui_ghost_has_callback_lines(uint32_t component, int action);
+// The replay's end of the trail (the only TRAIL_END function while playing back): dialogs still
+// shown lose the trail's input and end the program when closed; with none, or with the word "exit",
+// the program ends with status 0; else "spy" opens the UI Spy.
+int _ui_ghost_trail_ended();
 // The toolkit's device and attribute calls the players replay through; installed by the layer that
 // owns them, null until then (a line then fails).
 struct ui_ghost_device_calls {

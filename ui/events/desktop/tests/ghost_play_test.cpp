@@ -9,10 +9,12 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/krn.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -225,6 +227,28 @@ TEST(GhostPlay, PerformLinesRunTheCallbacks) {
         EXPECT_EQ(performed, c.performed) << c.line;
     }
     ui_testing::destroy_device("acts");
+}
+
+TEST(GhostPlayDeathTest, TheEndOfTheTrailWaitsForShownDialogs) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(_ui_ghost_playback_on(), 1);
+    EXPECT_EQ(_ui_krn_global_action_exists(56), 1);
+    // No dialog is shown: the program ends at once, successfully.
+    EXPECT_EXIT(_ui_ghost_trail_ended(), ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(ui_testing::create_device("last", "(Dialog last (Components (PushButton ok)) (Resources))"), 0);
+    const DBHandle last = ui_testing::component("last", "last");
+    ASSERT_NE(_ui_attr_retrieve_int(last, uiattr::kMapped), 0);
+    EXPECT_EQ(_ui_ghost_trail_ended(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(last, uiattr::k_UserInput), 0);
+    // Closing the dialog ends the program.
+    EXPECT_EXIT(
+        {
+            ui_push_action("last", "last", 5);
+            ui_testing::run_until_idle();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ui_testing::destroy_device("last");
 }
 
 TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
