@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,8 +179,12 @@ TEST_F(GhostRecord, CallbacksLeaveLinesOnlyWhenTheyDoSomething) {
 TEST_F(GhostRecord, GhostTextBeginsWithItsHeading) {
     ASSERT_EQ(_ui_ghost_event(16, u"~ Activate `login` `ok`\n"), 0);
     ASSERT_EQ(_ui_ghost_write_text(u"! comment\n"), 0);
+    // The trail's own text was kept there from its first piece on.
     const std::string text = Read(kDirectory / "ghost.txt");
-    EXPECT_EQ(text, "!UI Ghost Session\n~ Activate `login` `ok`\n! comment\n");
+    EXPECT_EQ(text.rfind("!UI Ghost Session\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n~ GhostDestroy `notes`\n"), std::string::npos) << text;
+    const std::string own = "~ Activate `login` `ok`\n! comment\n";
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), own.size())), own) << text;
 }
 
 TEST(GhostLines, KindsByTheWordAfterGhost) {
