@@ -251,6 +251,25 @@ TEST(GhostPlayDeathTest, TheEndOfTheTrailWaitsForShownDialogs) {
     ui_testing::destroy_device("last");
 }
 
+// Trail playback hands its lines to the ghost player; the dialog stays shown at the end.
+TEST(GhostPlay, TrailPlaybackReplaysGhostLines) {
+    ASSERT_TRUE(ui_testing::start());
+    std::ofstream("ghost_play/ghost000008.res") << "(Dialog walk (Components (PushButton ok)) (Resources))";
+    {
+        std::ofstream trail("ghost_walk.txt", std::ios::binary);
+        trail << "!UI trail file version 1\n"
+              << "~ GhostFile `walk` `.res` `ghost000008.res`\n"
+              << "~ GhostCreate `walk` `walk`\n"
+              << "~ GhostManage `walk`\n";
+    }
+    const ui_testing::TrailResult result = ui_testing::play_trail("ghost_walk.txt");
+    EXPECT_TRUE(result.ok()) << result.failed_line;
+    const DBHandle walk = ui_testing::component("walk", "walk");
+    ASSERT_NE(walk, DB_NULL_HANDLE);
+    EXPECT_NE(_ui_attr_retrieve_int(walk, uiattr::k_Managed), 0);
+    ui_testing::destroy_device("walk");
+}
+
 TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
     ASSERT_TRUE(ui_testing::start());
     const char16_t* const lines[] = {
