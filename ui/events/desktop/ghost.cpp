@@ -148,6 +148,18 @@ GhostState& ghost() {
     return *g;
 }
 
+// The names a ghost line gives a component: its device's and its own (empty when it has none).
+std::string DeviceName(DBHandle component) {
+    char device[256] = "";
+    _ui_krn_get_device_name(component, device);
+    return device;
+}
+
+std::string ComponentName(DBHandle component) {
+    const char* name = _ui_krn_component_name(component);
+    return name != nullptr ? name : "";
+}
+
 const std::string& Option() {
     static const std::string option = [] {
         const char* value = _ui_getenv_hidden(kOptionSwitch);
@@ -228,11 +240,8 @@ void WritePendingBegins() {
         if (callback.state != kBeginPending) {
             continue;
         }
-        char device[256] = "";
-        _ui_krn_get_device_name(callback.handle, device);
-        const char* component = _ui_krn_component_name(callback.handle);
-        callback.device = device;
-        callback.component = component != nullptr ? component : "";
+        callback.device = DeviceName(callback.handle);
+        callback.component = ComponentName(callback.handle);
         callback.state = kBeginWritten;
         WriteCallbackLine("Begin", callback.device, callback.component, callback.action);
     }
@@ -311,10 +320,8 @@ int RecordModify(va_list* arguments) {
         // Doubles, arrays and pointers are not recorded here.
         return -1;
     }
-    char device[256] = "";
-    _ui_krn_get_device_name(component, device);
     WriteLine("Modify",
-              {Token(device), Token(_ui_krn_component_name(component)), Token(_ui_attr_name_text(component, attribute)),
+              {Token(DeviceName(component).c_str()), Token(ComponentName(component).c_str()), Token(_ui_attr_name_text(component, attribute)),
                _ui_parser_write_int(attribute)},
               written);
     return 0;
@@ -348,10 +355,7 @@ int RecordCallback(int kind, va_list* arguments) {
         }
         return 0;
     }
-    char device[256] = "";
-    _ui_krn_get_device_name(component, device);
-    const char* name = _ui_krn_component_name(component);
-    WriteCallbackLine("Perform", device, name != nullptr ? name : "", action);
+    WriteCallbackLine("Perform", DeviceName(component), ComponentName(component), action);
     return 0;
 }
 
@@ -545,12 +549,8 @@ int LiveCallback(int kind, va_list* arguments) {
     if (!IsNotification(action)) {
         return -1;
     }
-    char device[256] = "";
-    _ui_krn_get_device_name(handle, device);
-    const char* name = _ui_krn_component_name(handle);
-    const std::string component = name != nullptr ? name : "";
     GhostState& g = ghost();
-    auto group = FindGroup(device, component, action);
+    auto group = FindGroup(DeviceName(handle), ComponentName(handle), action);
     if (group == g.groups.end()) {
         return -1;
     }
@@ -683,10 +683,10 @@ int _ui_ghost_has_callback_lines(uint32_t component, int action) {
     if (_ui_ghost_playback_on() == 0) {
         return 0;
     }
-    char device[256] = "";
-    _ui_krn_get_device_name(DBHandle(component), device);
-    const char* name = _ui_krn_component_name(DBHandle(component));
-    return FindGroup(device, name != nullptr ? name : "", action) != ghost().groups.end() ? 1 : 0;
+    return FindGroup(DeviceName(DBHandle(component)), ComponentName(DBHandle(component)), action) !=
+                   ghost().groups.end()
+               ? 1
+               : 0;
 }
 
 bool _ui_ghost_read_modify_line(const char16_t* values, ui_ghost_modify_line* line) {

@@ -2,6 +2,7 @@
 // reader, names outside the ghost file form are refused, and lines of no kind go to the trail.
 #include "ui/events/desktop/ghost.h"
 
+#include "ui/events/desktop/tests/ghost_attributes.h"
 #include "ui/events/ghost.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -58,20 +59,6 @@ TEST(GhostPlay, FileLinesServeTheirCopies) {
     EXPECT_EQ(ui_files_have_versions_helper(u"evil", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"evil2", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"login", u".crc"), nullptr);
-}
-
-// The first attribute of one of the storage kinds that the application may set on the component.
-int AttributeOfKind(DBHandle component, std::initializer_list<int> kinds) {
-    const int32_t* attributes = nullptr;
-    const int count = _ui_krn_get_appl_attrs(component, &attributes);
-    for (int i = 0; i < count; ++i) {
-        for (const int kind : kinds) {
-            if (_ui_attr_data_type(attributes[i]) == kind) {
-                return attributes[i];
-            }
-        }
-    }
-    return 0;
 }
 
 std::u16string Wide(const std::string& text) {

@@ -2,6 +2,7 @@
 // written file is announced by a GhostFile line of the trail, and ghost.txt begins with its heading.
 #include "ui/events/desktop/ghost.h"
 
+#include "ui/events/desktop/tests/ghost_attributes.h"
 #include "ui/events/ghost.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
@@ -81,20 +82,6 @@ TEST_F(GhostRecord, OneFileSavedTwiceIsWrittenOnce) {
     EXPECT_NE(trail.find("\n~ GhostFile `login` `.crc` `ghost000001.crc`\n"), std::string::npos) << trail;
     EXPECT_NE(trail.find("\n~ GhostFile `other` `.res` `ghost000002.res`\n"), std::string::npos) << trail;
     EXPECT_NE(trail.find("\n~ GhostFile `found` `.res` `ghost000003.res`\n"), std::string::npos) << trail;
-}
-
-// The first attribute of one of the storage kinds that the application may set on the component.
-int AttributeOfKind(DBHandle component, std::initializer_list<int> kinds) {
-    const int32_t* attributes = nullptr;
-    const int count = _ui_krn_get_appl_attrs(component, &attributes);
-    for (int i = 0; i < count; ++i) {
-        for (const int kind : kinds) {
-            if (_ui_attr_data_type(attributes[i]) == kind) {
-                return attributes[i];
-            }
-        }
-    }
-    return 0;
 }
 
 int WideTextAttribute(DBHandle component) {
