@@ -1,5 +1,6 @@
-// Ghost lines read back from a trail: the input, taken as UTF-16 units, is classified, and a File
-// line's values are read and its ghost file name checked; every read must stay inside the text.
+// Ghost lines read back from a trail: the input, taken as UTF-16 units, is classified; a File line's
+// values are read and its ghost file name checked, and device, callback and Modify lines are read.
+// Every read must stay inside the text and what is read must hold what the players rely on.
 #include "ui/events/desktop/ghost.h"
 
 #include <cstdint>
@@ -17,6 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string file;
         if (_ui_ghost_read_file_line(_ui_ghost_line_values(text.c_str()), &name, &extension, &file) &&
             !_ui_ghost_file_name_ok(file)) {
+            __builtin_trap();
+        }
+        std::string device;
+        std::string resource;
+        if (_ui_ghost_read_device_line(kind, _ui_ghost_line_values(text.c_str()), &device, &resource) &&
+            (device.empty() || ((kind == 2 || kind == 3) && resource.empty()))) {
+            __builtin_trap();
+        }
+        std::string component;
+        int32_t action = 0;
+        if (_ui_ghost_read_callback_line(_ui_ghost_line_values(text.c_str()), &device, &component, &action) &&
+            (device.empty() || component.empty() || action < 1 || action > 135)) {
+            __builtin_trap();
+        }
+        ui_ghost_modify_line modify;
+        if (_ui_ghost_read_modify_line(_ui_ghost_line_values(text.c_str()), &modify) &&
+            (modify.device.empty() || modify.component.empty() || modify.attribute < 1 || modify.attribute > 775)) {
             __builtin_trap();
         }
     }

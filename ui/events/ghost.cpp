@@ -25,3 +25,7 @@ int _ui_ghost_event(int kind, ...) {
 const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16_t* extension) {
     return ghost_hooks != nullptr ? ghost_hooks->find_file(name, extension) : nullptr;
 }
+
+int _ui_ghost_replay_trail_line(const char16_t* line) {
+    return ghost_hooks != nullptr && ghost_hooks->replay_line != nullptr ? ghost_hooks->replay_line(line) : -1;
+}

@@ -11,6 +11,7 @@ enum { UI_GHOST_FILE_FOUND = 0, UI_GHOST_LIBRARY_ENTRY = 1 };
 struct ui_ghost_hooks {
     int (*record)(int kind, va_list* arguments);
     const char16_t* (*find_file)(const char16_t* name, const char16_t* extension);
+    int (*replay_line)(const char16_t* line);
 };
 // Installs the desktop library's side; null uninstalls it.
 void _ui_ghost_set_hooks(const ui_ghost_hooks* hooks);
@@ -20,5 +21,8 @@ void _ui_ghost_set_hooks(const ui_ghost_hooks* hooks);
 // size) for an entry found in a resource library; the kernel's device, modify and operation kinds.
 // The recorder's result, -1 when nothing records.
 int _ui_ghost_event(int kind, ...);
+// A trail line read during playback offered to the ghost player: 0 consumed, -2 an Exit line ended
+// its device, -1 for the trail to play (always, when nothing plays back).
+int _ui_ghost_replay_trail_line(const char16_t* line);
 // During ghost playback the recorded path of the file (wide), else null.
 const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16_t* extension);

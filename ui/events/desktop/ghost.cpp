@@ -3,21 +3,31 @@
 // written once.
 #include "ui/events/desktop/ghost.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -33,13 +43,43 @@ constexpr int kFileFound = 0;
 constexpr int kFileData = 1;
 constexpr int kCreate = 2;
 constexpr int kCreateFromText = 3;
+constexpr int kDestroy = 4;
+constexpr int kManage = 5;
+constexpr int kUnmanage = 6;
+constexpr int kActivate = 7;
 constexpr int kExit = 8;
 constexpr int kModify = 9;
+constexpr int kBegin = 13;
+constexpr int kEnd = 14;
+constexpr int kPerform = 15;
 constexpr int kTrailText = 16;
+// The notifications whose callbacks are recorded: Resize, DestroyNotify, PreManageNotify,
+// PostManageNotify, ChildResize, InstantiateNotify and CommandInitialize.
+constexpr int kNotificationActions[] = {6, 43, 63, 64, 73, 75, 95};
+// States of a pending callback.
+constexpr int kBeginPending = 13;
+constexpr int kBeginWritten = 14;
 // Storage kinds of attribute values.
 constexpr int kIntegerKind = 1;
 constexpr int kTextKind = 3;
 constexpr int kWideTextKind = 4;
+constexpr int kBitKind = 6;
+constexpr int kByteKind = 7;
+constexpr int kShortKind = 8;
+
+// Every integer storage kind is read and written as an integer.
+int ValueKind(int attribute) {
+    const int type = _ui_attr_data_type(attribute);
+    return type == kBitKind || type == kByteKind || type == kShortKind ? kIntegerKind : type;
+}
+// The attribute ids a Modify line may replay.
+constexpr int kFirstReplayedAttribute = 1;
+constexpr int kLastReplayedAttribute = 775;
+constexpr int kFirstReplayedAction = 1;
+constexpr int kLastReplayedAction = 135;
+constexpr int kTrailEndAction = 56;
+constexpr int kCloseAction = 5;
+constexpr int kOpenSpy = 6084;
 
 const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
                                   "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
@@ -58,11 +98,45 @@ bool Before(const GhostFile& a, const GhostFile& b) {
     return std::tie(a.name, a.extension, a.size, a.file) < std::tie(b.name, b.extension, b.size, b.file);
 }
 
+// A callback the recorder is inside of; its Begin line is written only once it does something.
+struct PendingCallback {
+    int state;
+    std::string device;
+    std::string component;
+    DBHandle handle;
+    int action;
+};
+
+// The lines recorded inside one run of a callback, replayed at the next run that has none used.
+struct LineList {
+    std::vector<std::u16string> lines;
+    bool used = false;
+};
+
+struct CallbackGroup {
+    std::string device;
+    std::string component;
+    int action;
+    std::vector<LineList> lists;
+};
+
+bool GroupBefore(const CallbackGroup& a, const CallbackGroup& b) {
+    return std::tie(a.device, a.component, a.action) < std::tie(b.device, b.component, b.action);
+}
+
 struct GhostState {
+    std::vector<PendingCallback> pending;
+    std::vector<CallbackGroup> groups;
+    // The group that collects the lines being read, by its key.
+    std::optional<CallbackGroup> current;
+    int nesting = 0;
     std::vector<GhostFile> files;
     int written = 0;
     FILE* text = nullptr;
     bool text_failed = false;
+    const ui_ghost_device_calls* calls = nullptr;
+    // The application's callbacks stop running once replayed devices stand in for them.
+    bool callbacks_ended = false;
 };
 
 GhostState& ghost() {
@@ -72,6 +146,18 @@ GhostState& ghost() {
         return state;
     }();
     return *g;
+}
+
+// The names a ghost line gives a component: its device's and its own (empty when it has none).
+std::string DeviceName(DBHandle component) {
+    char device[256] = "";
+    _ui_krn_get_device_name(component, device);
+    return device;
+}
+
+std::string ComponentName(DBHandle component) {
+    const char* name = _ui_krn_component_name(component);
+    return name != nullptr ? name : "";
 }
 
 const std::string& Option() {
@@ -133,8 +219,40 @@ bool ExtensionOk(const char16_t* extension) {
            });
 }
 
+void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {});
+
+std::u16string Token(std::u16string_view text) {
+    return _ui_parser_write_wstr(text);
+}
+
+std::u16string Token(const char* text) {
+    return _ui_parser_write_str(text != nullptr ? text : "");
+}
+
+void WriteCallbackLine(const char* kind, const std::string& device, const std::string& component, int action) {
+    WriteLine(kind, {Token(device.c_str()), Token(component.c_str()), Token(_ui_action_word(action)),
+                     _ui_parser_write_int(action)});
+}
+
+// The Begin lines of the callbacks still pending, outermost first, with the names of that moment.
+void WritePendingBegins() {
+    for (PendingCallback& callback : ghost().pending) {
+        if (callback.state != kBeginPending) {
+            continue;
+        }
+        callback.device = DeviceName(callback.handle);
+        callback.component = ComponentName(callback.handle);
+        callback.state = kBeginWritten;
+        WriteCallbackLine("Begin", callback.device, callback.component, callback.action);
+    }
+}
+
 // A ghost line of text values; `tail`, when given, goes on a continuation line.
-void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {}) {
+void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail) {
+    const std::string_view name = kind;
+    if (name != "Begin" && name != "End") {
+        WritePendingBegins();
+    }
     std::u16string line = u"~ Ghost" + Wide(kind);
     for (const std::u16string& value : values) {
         line += value;
@@ -144,14 +262,6 @@ void WriteLine(const char* kind, std::initializer_list<std::u16string> values, c
     }
     line += u"\n";
     _ui_trail_write_text(line.c_str());
-}
-
-std::u16string Token(std::u16string_view text) {
-    return _ui_parser_write_wstr(text);
-}
-
-std::u16string Token(const char* text) {
-    return _ui_parser_write_str(text != nullptr ? text : "");
 }
 
 // Device lines: the device name, and for Create the resource name.
@@ -189,7 +299,7 @@ int RecordModify(va_list* arguments) {
         return -1;
     }
     std::u16string written;
-    switch (_ui_attr_data_type(attribute)) {
+    switch (ValueKind(attribute)) {
     case kIntegerKind:
         written = _ui_parser_write_int(int32_t(value));
         break;
@@ -210,12 +320,42 @@ int RecordModify(va_list* arguments) {
         // Doubles, arrays and pointers are not recorded here.
         return -1;
     }
-    char device[256] = "";
-    _ui_krn_get_device_name(component, device);
     WriteLine("Modify",
-              {Token(device), Token(_ui_krn_component_name(component)), Token(_ui_attr_name_text(component, attribute)),
+              {Token(DeviceName(component).c_str()), Token(ComponentName(component).c_str()), Token(_ui_attr_name_text(component, attribute)),
                _ui_parser_write_int(attribute)},
               written);
+    return 0;
+}
+
+bool IsNotification(int action) {
+    return std::find(std::begin(kNotificationActions), std::end(kNotificationActions), action) !=
+           std::end(kNotificationActions);
+}
+
+// Begin, End and Perform of a notification's callbacks.
+int RecordCallback(int kind, va_list* arguments) {
+    const auto component = DBHandle(va_arg(*arguments, uint32_t));
+    const int action = va_arg(*arguments, int);
+    if (!IsNotification(action)) {
+        return -1;
+    }
+    GhostState& g = ghost();
+    if (kind == kBegin) {
+        g.pending.push_back({kBeginPending, "", "", component, action});
+        return 0;
+    }
+    if (kind == kEnd) {
+        if (g.pending.empty() || g.pending.back().handle != component || g.pending.back().action != action) {
+            return -1;
+        }
+        const PendingCallback callback = g.pending.back();
+        g.pending.pop_back();
+        if (callback.state == kBeginWritten) {
+            WriteCallbackLine("End", callback.device, callback.component, callback.action);
+        }
+        return 0;
+    }
+    WriteCallbackLine("Perform", DeviceName(component), ComponentName(component), action);
     return 0;
 }
 
@@ -271,7 +411,309 @@ int PlayFile(const char16_t* values) {
     return 0;
 }
 
+// The values of a line with its continuations (a backslash ending a line) joined.
+std::u16string Joined(const char16_t* values) {
+    std::u16string text;
+    for (const char16_t* c = values; *c != 0; ++c) {
+        const char16_t* end = c[0] == u'\\' && c[1] == u'\r' ? c + 2 : c + 1;
+        if (c[0] == u'\\' && *end == u'\n') {
+            text += u' ';
+            c = end;
+        } else {
+            text += *c;
+        }
+    }
+    return text;
+}
+
+// A text value that names something: present and not empty.
+bool ReadName(const char16_t** cursor, std::string* name) {
+    return _ui_parser_read_str(cursor, name) == 1 && !name->empty();
+}
+
+int PlayDevice(int kind, const char16_t* values) {
+    GhostState& g = ghost();
+    std::string device;
+    std::string resource;
+    if (g.calls == nullptr || !_ui_ghost_read_device_line(kind, values, &device, &resource)) {
+        return -1;
+    }
+    switch (kind) {
+    case kCreate:
+    case kCreateFromText:
+        if (!g.callbacks_ended) {
+            g.callbacks_ended = true;
+            _ui_end_callback_processing();
+        }
+        return g.calls->create(device.c_str(), resource.c_str());
+    case kDestroy:
+        return g.calls->destroy(device.c_str());
+    case kManage:
+        return g.calls->manage(device.c_str());
+    case kUnmanage:
+        return g.calls->unmanage(device.c_str());
+    case kActivate:
+        return g.calls->activate(device.c_str());
+    default:
+        return g.calls->exit(device.c_str(), 0) == 0 ? -2 : -1;
+    }
+}
+
+int PlayModify(const char16_t* values) {
+    GhostState& g = ghost();
+    ui_ghost_modify_line line;
+    if (g.calls == nullptr || !_ui_ghost_read_modify_line(values, &line)) {
+        return -1;
+    }
+    const intptr_t value = line.type == kIntegerKind ? intptr_t(line.integer)
+                           : line.type == kTextKind  ? reinterpret_cast<intptr_t>(line.text.c_str())
+                                                     : reinterpret_cast<intptr_t>(line.wide.c_str());
+    return g.calls->modify(line.device.c_str(), line.component.c_str(), line.attribute, value,
+                           line.type == kIntegerKind ? 1 : 0);
+}
+
+std::vector<CallbackGroup>::iterator FindGroup(const std::string& device, const std::string& component, int action) {
+    auto& groups = ghost().groups;
+    const CallbackGroup key{device, component, action, {}};
+    const auto at = std::lower_bound(groups.begin(), groups.end(), key, GroupBefore);
+    return at != groups.end() && !GroupBefore(key, *at) ? at : groups.end();
+}
+
+bool SameGroup(const CallbackGroup& group, const std::string& device, const std::string& component, int action) {
+    return group.device == device && group.component == component && group.action == action;
+}
+
+int PlayBegin(const char16_t* values) {
+    GhostState& g = ghost();
+    std::string device;
+    std::string component;
+    int32_t action = 0;
+    if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
+        return -1;
+    }
+    auto group = FindGroup(device, component, action);
+    if (group == g.groups.end()) {
+        CallbackGroup created{device, component, action, {}};
+        group = g.groups.insert(std::upper_bound(g.groups.begin(), g.groups.end(), created, GroupBefore), created);
+    }
+    group->lists.emplace_back();
+    g.current = CallbackGroup{device, component, action, {}};
+    g.nesting = 0;
+    return 0;
+}
+
+int PlayEnd(const char16_t* values) {
+    GhostState& g = ghost();
+    std::string device;
+    std::string component;
+    int32_t action = 0;
+    if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
+        return -1;
+    }
+    if (g.current && SameGroup(*g.current, device, component, action)) {
+        g.current.reset();
+    }
+    return 0;
+}
+
+// While a group collects: true when the line was taken into it (or dropped), false for the End
+// that closes it.
+bool Collect(int kind, const char16_t* line) {
+    GhostState& g = ghost();
+    if (kind == kEnd) {
+        std::string device;
+        std::string component;
+        int32_t action = 0;
+        if (g.nesting == 0 && _ui_ghost_read_callback_line(_ui_ghost_line_values(line), &device, &component, &action) &&
+            SameGroup(*g.current, device, component, action)) {
+            return false;
+        }
+        --g.nesting;
+    } else if (kind == kBegin) {
+        ++g.nesting;
+    }
+    if (kind >= 0) {
+        const auto group = FindGroup(g.current->device, g.current->component, g.current->action);
+        if (group != g.groups.end() && !group->lists.empty()) {
+            group->lists.back().lines.emplace_back(line);
+        }
+    }
+    return true;
+}
+
+// The application's own callback runs: at its Begin the lines of its next recorded run are
+// replayed, at its End the used runs are let go.
+int LiveCallback(int kind, va_list* arguments) {
+    const auto handle = DBHandle(va_arg(*arguments, uint32_t));
+    const int action = va_arg(*arguments, int);
+    if (!IsNotification(action)) {
+        return -1;
+    }
+    GhostState& g = ghost();
+    auto group = FindGroup(DeviceName(handle), ComponentName(handle), action);
+    if (group == g.groups.end()) {
+        return -1;
+    }
+    if (kind == kBegin) {
+        const auto list = std::find_if(group->lists.begin(), group->lists.end(), [](const LineList& l) { return !l.used; });
+        if (list == group->lists.end()) {
+            return -1;
+        }
+        list->used = true;
+        // Replaying may add groups and lists, so the lines are copied first.
+        const std::vector<std::u16string> lines = list->lines;
+        for (const std::u16string& line : lines) {
+            _ui_ghost_replay_line(line.c_str());
+        }
+        return 0;
+    }
+    const auto unused = std::find_if(group->lists.begin(), group->lists.end(), [](const LineList& l) { return !l.used; });
+    group->lists.erase(group->lists.begin(), unused);
+    if (group->lists.empty()) {
+        g.groups.erase(group);
+    }
+    return 0;
+}
+
+// A Perform line runs the action's callbacks on the named component at once.
+int PlayPerform(const char16_t* values) {
+    std::string device;
+    std::string component;
+    int32_t action = 0;
+    if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
+        return -1;
+    }
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
+    const DBHandle target =
+        dialog == DB_NULL_HANDLE || component == device ? dialog : _ui_krn_find_instance(dialog, component.c_str());
+    if (target == DB_NULL_HANDLE) {
+        return -1;
+    }
+    return _ui_krn_callback_regardless(target, action, nullptr, 0, nullptr, 1) == -1 ? -1 : 0;
+}
+
+int Play(int kind, const char16_t* values) {
+    if (kind == kFileFound || kind == kFileData) {
+        return PlayFile(values);
+    }
+    if (kind >= kCreate && kind <= kExit) {
+        return PlayDevice(kind, values);
+    }
+    if (kind == kModify) {
+        return PlayModify(values);
+    }
+    if (kind == kBegin) {
+        return PlayBegin(values);
+    }
+    if (kind == kEnd) {
+        return PlayEnd(values);
+    }
+    if (kind == kPerform) {
+        return PlayPerform(values);
+    }
+    // Lines of the other kinds are not replayed.
+    return -1;
+}
+
+// Closing a dialog left open at the end of the replay ends the program.
+int ExitOnClose(void*, void*) {
+    std::exit(0);
+}
+
+// The end of the trail: the dialogs still shown wait to be closed, without input from the trail;
+// with none, or with the word "exit", the program ends.
+int TrailEnded(void*, void*) {
+    DBHandle* devices = nullptr;
+    const int count = _ui_krn_get_device_list(&devices);
+    bool shown = false;
+    for (int i = 0; devices != nullptr && i < count; ++i) {
+        if (_ui_krn_is_managed(devices[i]) == 1 && _ui_attr_retrieve_int(devices[i], uiattr::kMapped) != 0) {
+            _ui_attr_modify_int(devices[i], uiattr::k_UserInput, 0);
+            _ui_krn_set_action(devices[i], kCloseAction, reinterpret_cast<void*>(ExitOnClose), nullptr, nullptr);
+            shown = true;
+        }
+    }
+    if (devices != nullptr) {
+        freemem(devices);
+    }
+    if (!shown || _ui_ghost_option("exit") != 0) {
+        std::exit(0);
+    }
+    if (_ui_ghost_option("spy") != 0) {
+        _ui_krn_global_do_operation(kOpenSpy);
+    }
+    return 0;
+}
+
+// The replay's end-of-trail handler stands alone.
+void TakeTrailEnd() {
+    while (_ui_krn_global_action_exists(kTrailEndAction) == 1 &&
+           _ui_krn_global_remove_action(kTrailEndAction, nullptr) == 0) {
+    }
+    _ui_krn_global_add_action(kTrailEndAction, TrailEnded, nullptr, nullptr);
+}
+
 } // namespace
+
+int _ui_ghost_trail_ended() {
+    return TrailEnded(nullptr, nullptr);
+}
+
+bool _ui_ghost_read_device_line(int kind, const char16_t* values, std::string* device, std::string* resource) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    resource->clear();
+    if (kind < kCreate || kind > kExit || !ReadName(&cursor, device)) {
+        return false;
+    }
+    return (kind != kCreate && kind != kCreateFromText) || ReadName(&cursor, resource);
+}
+
+bool _ui_ghost_read_callback_line(const char16_t* values, std::string* device, std::string* component,
+                                  int32_t* action) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    std::string word;
+    return ReadName(&cursor, device) && ReadName(&cursor, component) && _ui_parser_read_str(&cursor, &word) == 1 &&
+           _ui_parser_read_int(&cursor, action) == 1 && *action >= kFirstReplayedAction &&
+           *action <= kLastReplayedAction;
+}
+
+int _ui_ghost_has_callback_lines(uint32_t component, int action) {
+    if (_ui_ghost_playback_on() == 0) {
+        return 0;
+    }
+    return FindGroup(DeviceName(DBHandle(component)), ComponentName(DBHandle(component)), action) !=
+                   ghost().groups.end()
+               ? 1
+               : 0;
+}
+
+bool _ui_ghost_read_modify_line(const char16_t* values, ui_ghost_modify_line* line) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    std::string attribute_name;
+    if (!ReadName(&cursor, &line->device) || !ReadName(&cursor, &line->component) ||
+        _ui_parser_read_str(&cursor, &attribute_name) != 1 || _ui_parser_read_int(&cursor, &line->attribute) != 1 ||
+        line->attribute < kFirstReplayedAttribute || line->attribute > kLastReplayedAttribute) {
+        return false;
+    }
+    line->type = ValueKind(line->attribute);
+    switch (line->type) {
+    case kIntegerKind:
+        return _ui_parser_read_int(&cursor, &line->integer) == 1;
+    case kTextKind:
+        return _ui_parser_read_str(&cursor, &line->text) == 1;
+    case kWideTextKind:
+        return _ui_parser_read_wstr(&cursor, &line->wide) == 1;
+    default:
+        return false;
+    }
+}
+
+void _ui_ghost_set_device_calls(const ui_ghost_device_calls* calls) {
+    ghost().calls = calls;
+}
 
 int _ui_ghost_option(const char* word) {
     return word != nullptr && *word != '\0' && Option().find(word) != std::string::npos ? 1 : 0;
@@ -285,6 +727,12 @@ int _ui_ghost_playback_on() {
         }
         return play;
     }();
+    // Taken once the decision stands, since the action table may ask again.
+    static bool trail_end_taken = false;
+    if (on != 0 && !trail_end_taken) {
+        trail_end_taken = true;
+        TakeTrailEnd();
+    }
     return on;
 }
 
@@ -348,6 +796,9 @@ int _ui_ghost_write_text(const char16_t* text) {
 }
 
 int _ui_ghost_record(int kind, va_list* arguments) {
+    if (_ui_ghost_playback_on() != 0 && (kind == kBegin || kind == kEnd)) {
+        return LiveCallback(kind, arguments);
+    }
     if (_ui_ghost_recording_on() == 0) {
         return -1;
     }
@@ -360,6 +811,10 @@ int _ui_ghost_record(int kind, va_list* arguments) {
         return RecordModify(arguments);
     case kTrailText:
         return _ui_ghost_write_text(va_arg(*arguments, const char16_t*));
+    case kBegin:
+    case kEnd:
+    case kPerform:
+        return RecordCallback(kind, arguments);
     default:
         return kind >= kCreate && kind <= kExit ? RecordDevice(kind, arguments) : -1;
     }
@@ -450,16 +905,18 @@ int _ui_ghost_replay_line(const char16_t* line) {
     if (!_ui_ghost_classify(text, &kind)) {
         return 0;
     }
+    if (ghost().current && Collect(kind, line)) {
+        return 0;
+    }
     if (kind < 0) {
         return -1;
     }
     const char16_t* cursor = _ui_ghost_line_values(line);
-    // Only the file players stand here; every other ghost line is reported as not replayed.
-    const int result = kind == kFileFound || kind == kFileData ? PlayFile(cursor) : -1;
+    const int result = Play(kind, cursor);
     if (result != 0 && result != -2) {
         _ui_msg_error(UI_MSG_USER, "Unable to replay \"%s\"\n", Narrow(text).c_str());
     }
-    return 0;
+    return result == -2 ? -2 : 0;
 }
 
 const char16_t* _ui_ghost_find_file(const char16_t* name, const char16_t* extension) {

@@ -11,6 +11,7 @@
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/command_lines.h"
+#include "ui/events/ghost.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
@@ -650,6 +651,14 @@ extern "C" int _ui_trail_play_step(void) {
         if (!ReadLine(&line)) {
             _ui_trail_end();
             return 0;
+        }
+        // A ghost session's lines stand for what the application did.
+        const int ghost = _ui_ghost_replay_trail_line(line.c_str());
+        if (ghost == 0) {
+            continue;
+        }
+        if (ghost == -2) {
+            return 1;
         }
         if (line.empty() || line[0] != u'~') {
             if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
@@ -75,6 +76,9 @@ void WriteThroughHeader(std::u16string_view text) {
         tc_write_header(header);
     }
     tc_write_line(text);
+    // A ghost session keeps the trail's text beside its own files.
+    constexpr int kGhostTrailText = 16;
+    _ui_ghost_event(kGhostTrailText, std::u16string(text).c_str());
 }
 
 std::string NameOf(DBHandle component, bool device) {

@@ -8,6 +8,7 @@
 #include "ui/classes/builtin_classes.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/commands/commands.h"
+#include "ui/events/desktop/ghost.h"
 #include "ui/events/desktop/install.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/loop/loop.h"
@@ -173,6 +174,16 @@ int TrailStepStatus(int kind) {
     return hooks != nullptr && hooks->trail_step != nullptr ? hooks->trail_step(kind) : -1;
 }
 
+int GhostModify(const char* device, const char* component, int attribute, intptr_t value, int integer) {
+    if (integer != 0) {
+        return ui_modify(device, component, attribute, int(value), 0);
+    }
+    return ui_modify(device, component, attribute, reinterpret_cast<void*>(value), 0);
+}
+
+const ui_ghost_device_calls kGhostCalls = {ui_create_device,   ui_destroy_device, ui_manage_device, ui_unmanage_device,
+                                           ui_activate_device, ui_exit_device,    GhostModify};
+
 } // namespace
 
 extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name) {
@@ -188,6 +199,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     tc_set_status_hook(TrailStepStatus);
     ui_commands_install();
     ui_desktop_install();
+    _ui_ghost_set_device_calls(&kGhostCalls);
     ui_shortcuts_install();
     _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();

@@ -2,11 +2,13 @@
 // written file is announced by a GhostFile line of the trail, and ghost.txt begins with its heading.
 #include "ui/events/desktop/ghost.h"
 
+#include "ui/events/desktop/tests/ghost_attributes.h"
 #include "ui/events/ghost.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/attr_access.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,16 +84,8 @@ TEST_F(GhostRecord, OneFileSavedTwiceIsWrittenOnce) {
     EXPECT_NE(trail.find("\n~ GhostFile `found` `.res` `ghost000003.res`\n"), std::string::npos) << trail;
 }
 
-// The first attribute of a wide text that the application may set on the component.
 int WideTextAttribute(DBHandle component) {
-    const int32_t* attributes = nullptr;
-    const int count = _ui_krn_get_appl_attrs(component, &attributes);
-    for (int i = 0; i < count; ++i) {
-        if (_ui_attr_data_type(attributes[i]) == 4) {
-            return attributes[i];
-        }
-    }
-    return 0;
+    return AttributeOfKind(component, {4});
 }
 
 TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
@@ -100,6 +95,10 @@ TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
     const int attribute = WideTextAttribute(name);
     ASSERT_NE(attribute, 0);
     ASSERT_EQ(_ui_ghost_event(9, uint32_t(name), attribute, intptr_t(u"Your name"), 1), 0);
+    // Narrow integers (one bit, a byte, a short) are integers on the line.
+    const int narrow = AttributeOfKind(name, {6, 7, 8});
+    ASSERT_NE(narrow, 0);
+    ASSERT_EQ(_ui_ghost_event(9, uint32_t(name), narrow, intptr_t(1), 1), 0);
     // Attributes the application may not set, and virtual components, leave no line.
     EXPECT_EQ(_ui_ghost_event(9, uint32_t(name), int(uiattr::k_Shadow), intptr_t(0), 1), -1);
     ui_testing::destroy_device("login");
@@ -109,16 +108,70 @@ TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
     const std::string modify = "\n~ GhostModify `login` `name` `" + std::string(_ui_krn_attr_name(name, attribute)) +
                                "` " + std::to_string(attribute) + " \\\n `Your name`\n";
     EXPECT_NE(trail.find(modify), std::string::npos) << trail;
+    const std::string narrow_line = "\n~ GhostModify `login` `name` `" + std::string(_ui_krn_attr_name(name, narrow)) +
+                                    "` " + std::to_string(narrow) + " \\\n 1\n";
+    EXPECT_NE(trail.find(narrow_line), std::string::npos) << trail;
     EXPECT_NE(trail.find("\n~ GhostDestroy `login`\n"), std::string::npos) << trail;
     // The resource text is kept as a ghost file.
     EXPECT_EQ(Read(kDirectory / "ghost000004.res"), text);
 }
 
+// The trail's text after the first occurrence of the marker comment.
+std::string TrailAfter(const std::string& marker) {
+    tc_flush_output();
+    const std::string trail = Read(kTrail);
+    const size_t at = trail.find(marker);
+    return at == std::string::npos ? std::string() : trail.substr(at + marker.size());
+}
+
+TEST_F(GhostRecord, CallbacksLeaveLinesOnlyWhenTheyDoSomething) {
+    ASSERT_EQ(ui_testing::create_device("notes", "(Dialog notes (Components (PushButton ok)) (Resources))"), 0);
+    const DBHandle ok = ui_testing::component("notes", "ok");
+    const DBHandle notes = ui_testing::component("notes", "notes");
+    const int attribute = WideTextAttribute(ok);
+    ASSERT_NE(attribute, 0);
+    constexpr int kResize = 6;
+    constexpr int kPostManage = 64;
+    _ui_trail_write_text(u"! callbacks\n");
+    // A callback that does nothing recordable.
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(ok), kResize), 0);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(ok), kResize), 0);
+    // One that modifies, with a quiet one nested inside before the change: only the outer Begin
+    // is written, and before the Modify.
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(notes), kPostManage), 0);
+    ASSERT_EQ(_ui_ghost_event(13, uint32_t(ok), kResize), 0);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(ok), kResize), 0);
+    ASSERT_EQ(_ui_ghost_event(9, uint32_t(ok), attribute, intptr_t(u"Done"), 1), 0);
+    // An End that is not the innermost pending callback writes nothing.
+    EXPECT_EQ(_ui_ghost_event(14, uint32_t(ok), kPostManage), -1);
+    ASSERT_EQ(_ui_ghost_event(14, uint32_t(notes), kPostManage), 0);
+    EXPECT_EQ(_ui_ghost_event(14, uint32_t(notes), kPostManage), -1);
+    // Actions that are not notifications are not recorded.
+    EXPECT_EQ(_ui_ghost_event(13, uint32_t(ok), 1), -1);
+    EXPECT_EQ(_ui_ghost_event(15, uint32_t(ok), 1), -1);
+    ASSERT_EQ(_ui_ghost_event(15, uint32_t(ok), kResize), 0);
+    _ui_trail_write_text(u"! end of callbacks\n");
+
+    const std::string post = std::string(" `") + _ui_action_word(kPostManage) + "` " + std::to_string(kPostManage);
+    const std::string expected = "~ GhostBegin `notes` `notes`" + post + "\n~ GhostModify `notes` `ok` `" +
+                                 _ui_krn_attr_name(ok, attribute) + "` " + std::to_string(attribute) +
+                                 " \\\n `Done`\n~ GhostEnd `notes` `notes`" + post +
+                                 "\n~ GhostPerform `notes` `ok` `" + _ui_action_word(kResize) + "` " +
+                                 std::to_string(kResize) + "\n! end of callbacks\n";
+    const std::string after = TrailAfter("! callbacks\n");
+    EXPECT_EQ(after.substr(0, expected.size()), expected) << after;
+    ui_testing::destroy_device("notes");
+}
+
 TEST_F(GhostRecord, GhostTextBeginsWithItsHeading) {
     ASSERT_EQ(_ui_ghost_event(16, u"~ Activate `login` `ok`\n"), 0);
     ASSERT_EQ(_ui_ghost_write_text(u"! comment\n"), 0);
+    // The trail's own text was kept there from its first piece on.
     const std::string text = Read(kDirectory / "ghost.txt");
-    EXPECT_EQ(text, "!UI Ghost Session\n~ Activate `login` `ok`\n! comment\n");
+    EXPECT_EQ(text.rfind("!UI Ghost Session\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n~ GhostDestroy `notes`\n"), std::string::npos) << text;
+    const std::string own = "~ Activate `login` `ok`\n! comment\n";
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), own.size())), own) << text;
 }
 
 TEST(GhostLines, KindsByTheWordAfterGhost) {
@@ -144,6 +197,64 @@ TEST(GhostLines, KindsByTheWordAfterGhost) {
         int kind = 99;
         EXPECT_EQ(_ui_ghost_classify(c.line, &kind), c.classified) << std::string(c.line, c.line + 20);
         EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST(GhostLines, DeviceAndModifyValuesAreReadBack) {
+    struct Case {
+        int kind;
+        const char16_t* values;
+        bool ok;
+        const char* device;
+        const char* resource;
+    };
+    const Case devices[] = {
+        {3, u"`login` `login.res`", true, "login", "login.res"},
+        {2, u"`login` \\\n `login`", true, "login", "login"},
+        {3, u"`login`", false, "", ""},
+        {3, u"`login` ``", false, "", ""},
+        {4, u"`login`", true, "login", ""},
+        {8, u"``", false, "", ""},
+        {5, u"", false, "", ""},
+        // Not a device kind.
+        {9, u"`login`", false, "", ""},
+    };
+    for (const Case& c : devices) {
+        std::string device;
+        std::string resource;
+        const bool ok = _ui_ghost_read_device_line(c.kind, c.values, &device, &resource);
+        EXPECT_EQ(ok, c.ok) << c.kind << " " << std::string(c.values, c.values + std::char_traits<char16_t>::length(c.values));
+        if (ok) {
+            EXPECT_EQ(device, c.device);
+            EXPECT_EQ(resource, c.resource);
+        }
+    }
+    // A one-bit attribute is read as an integer.
+    ASSERT_EQ(_ui_attr_data_type(int(uiattr::kMapped)), 6);
+    struct ModifyCase {
+        const char16_t* values;
+        bool ok;
+        int32_t integer;
+    };
+    const ModifyCase modifies[] = {
+        {u"`login` `ok` `Mapped` 43 \\\n 1", true, 1},
+        {u"`login` `ok` `Mapped` 43 \\\r\n 0", true, 0},
+        {u"`login` `ok` `Mapped` 43", false, 0},
+        {u"`login` `ok` `Mapped` 43 \\\n `text`", false, 0},
+        {u"`login` `` `Mapped` 43 1", false, 0},
+        {u"`login` `ok` `Mapped` 0 1", false, 0},
+        {u"`login` `ok` `Mapped` 776 1", false, 0},
+    };
+    for (const ModifyCase& c : modifies) {
+        ui_ghost_modify_line line;
+        const bool ok = _ui_ghost_read_modify_line(c.values, &line);
+        EXPECT_EQ(ok, c.ok) << std::string(c.values, c.values + std::char_traits<char16_t>::length(c.values));
+        if (ok) {
+            EXPECT_EQ(line.device, "login");
+            EXPECT_EQ(line.component, "ok");
+            EXPECT_EQ(line.attribute, int32_t(uiattr::kMapped));
+            EXPECT_EQ(line.integer, c.integer);
+        }
     }
 }
 
