@@ -173,7 +173,7 @@ int _uicmd_cmd_register_item_action(uiCmdCommand* command, DBHandle component, c
 int _uicmd_cmd_unregister_action(uiCmdCommand* command, DBHandle component, int action);
 int _uicmd_cmd_unregister_item_action(uiCmdCommand* command, DBHandle component, const char* item,
                                       int action);
-// A link record not yet in any queue (null after a report for the null component), and its release:
+// A fresh link record, in no queue (null after a report for the null component), and its release:
 // the queue head is refused, a link still in a queue is reported and freed. 0 or -1.
 _uiCmdComponent* _uicmd_component_alloc(DBHandle component, const char* item, int action);
 int _uicmd_component_free(_uiCmdComponent* link);

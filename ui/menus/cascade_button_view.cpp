@@ -490,17 +490,9 @@ void Paint(uiView* base, uiGC* gc) {
     const Look before = changed ? FromRecord(stored) : look;
     const int duration = changed ? FadeTime(button, before, look) : 0;
     const uiRect area{0, 0, view->width, view->height};
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    if (duration >= 1 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
-        if (old_gc != nullptr) {
-            DrawLook(button, old_gc, view->width, view->height, before);
-        }
-        DrawLook(button, new_gc, view->width, view->height, look);
-        _ui_gfx_transition_end(&old_gc, &new_gc);
-    } else {
-        DrawLook(button, gc, view->width, view->height, look);
-    }
+    _ui_gfx_cross_fade(gc, area, duration, [&](uiGC* into, bool now) {
+        DrawLook(button, into, view->width, view->height, now ? look : before);
+    });
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(record), kRecordSize);
     _ui_krn_child_overlap_notify(button, 0);
 }

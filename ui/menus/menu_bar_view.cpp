@@ -275,17 +275,9 @@ void PaintItem(uiView* base, uiGC* gc) {
         duration = _ui_style_transition_time(Int(bar, uiattr::k_StyleID), kMenuBarButtonPart, StateOf(before),
                                              kMenuBarButtonPart, StateOf(look));
     }
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    if (duration > 0 && _ui_gfx_transition_begin(gc, &rect, nullptr, duration, &old_gc, &new_gc) == 0) {
-        if (old_gc != nullptr) {
-            DrawItem(bar, old_gc, view->index, before, rect, bar_rect);
-        }
-        DrawItem(bar, new_gc, view->index, look, rect, bar_rect);
-        _ui_gfx_transition_end(&old_gc, &new_gc);
-    } else {
-        DrawItem(bar, gc, view->index, look, rect, bar_rect);
-    }
+    _ui_gfx_cross_fade(gc, rect, duration, [&](uiGC* into, bool now) {
+        DrawItem(bar, into, view->index, now ? look : before, rect, bar_rect);
+    });
     StoreLook(bar, view->index, look);
 }
 

@@ -425,17 +425,9 @@ void PaintItem(uiView* base, uiGC* gc) {
                                              old_label.format.style_state, label.format.style_part,
                                              label.format.style_state);
     }
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
-        if (old_gc != nullptr) {
-            DrawItem(view, old_gc, old_label, old_flags);
-        }
-        DrawItem(view, new_gc, label, flags);
-        _ui_gfx_transition_end(&old_gc, &new_gc);
-    } else {
-        DrawItem(view, gc, label, flags);
-    }
+    _ui_gfx_cross_fade(gc, area, duration, [&](uiGC* into, bool now) {
+        DrawItem(view, into, now ? label : old_label, now ? flags : old_flags);
+    });
     StoreRecord(group, view->index, record);
     _ui_krn_child_overlap_notify(group, 0);
 }

@@ -38,7 +38,7 @@ constexpr Uint kSaveBits = 0x0800;
 
 int g_pending_updates = 0;
 
-// The layered contexts handed out and not yet closed: the bitmap their dc held before the picture,
+// The layered contexts handed out and still open: the bitmap their dc held before the picture,
 // and the region they were given.
 struct OpenContext {
     Hdc dc;
