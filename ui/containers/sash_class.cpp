@@ -472,6 +472,8 @@ void Relayout(DBHandle sash, DBHandle changed) {
 }
 
 
+bool ParentIsSash(DBHandle sash);
+
 // The full recomputation after a change of orientation or of what waited while _Redraw was off.
 int Recompute(DBHandle sash) {
     if (_ui_krn_is_managed(sash) != 1) {
@@ -497,11 +499,112 @@ int Recompute(DBHandle sash) {
         Relayout(sash, DB_NULL_HANDLE);
         return 0;
     }
-    _ui_krn_set_size(sash, wanted_width, wanted_height);
+    if (ParentIsSash(sash) && Int(sash, uiattr::kVisible) != 0) {
+        Set(sash, uiattr::k_Resized, 0);
+    }
+    Set(sash, uiattr::k_Width, wanted_width);
+    Set(sash, uiattr::k_Height, wanted_height);
     Set(sash, uiattr::k_InitWidth, wanted_width);
     Set(sash, uiattr::k_InitHeight, wanted_height);
     Set(sash, uiattr::k_Resized, 0);
     return _ui_krn_child_update(sash);
+}
+
+bool ParentIsSash(DBHandle sash) {
+    const DBHandle parent = _ui_krn_logical_parent(sash);
+    return parent != DB_NULL_HANDLE && (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_SASH;
+}
+
+// Along the axis, the keypad columns (side by side) or rows (stacked) of Gravity.
+bool GravityFar(DBHandle sash, int gravity) {
+    return KeepsSecond(sash, gravity);
+}
+
+bool GravityNear(DBHandle sash, int gravity) {
+    return KeepsFirst(sash, gravity);
+}
+
+// What a pane's change does to the sash: its new size and division. Written along the axis; the
+// outs tell whether the sash's size changed and, if not, whether its minimum did.
+void PaneChanged(DBHandle sash, DBHandle changed, bool* size_changed, bool* minimum_changed) {
+    const bool stacked = Stacked(sash);
+    ui_krn_size natural{};
+    ui_krn_size least{};
+    const ui_krn_size old_least{Int(sash, uiattr::k_MinWidth), Int(sash, uiattr::k_MinHeight)};
+    CalcSizes(sash, true, &natural, &least);
+    const int current_along = Along(sash, Int(sash, uiattr::k_Width), Int(sash, uiattr::k_Height));
+    const int current_across = stacked ? Int(sash, uiattr::k_Width) : Int(sash, uiattr::k_Height);
+    const int natural_along = Along(sash, natural.width, natural.height);
+    const int natural_across = stacked ? natural.width : natural.height;
+    const int least_across = stacked ? least.width : least.height;
+    const Pane first = Measure(sash, 0);
+    const Pane second = Measure(sash, 1);
+    const bool first_changed = changed != DB_NULL_HANDLE && changed == first.key;
+    const int bar = first.shown && second.shown ? BarWidth(sash) : 0;
+    const int gravity = Int(sash, uiattr::kGravity);
+    int along = current_along;
+    int across = current_across;
+    int percentage = 0;
+    int fine = kUnset;
+    int range = 0;
+    bool keep_stored = false;
+    bool changed_size = false;
+
+    const bool fixed_across = Int(sash, stacked ? uiattr::kFixedWidth : uiattr::kFixedHeight) != 0;
+    across = fixed_across ? std::max(least_across, current_across) : natural_across;
+
+    if (Int(sash, uiattr::kResizeable) == 0) {
+        range = current_along - first.min_along - second.min_along - bar;
+        if (natural_along < current_along) {
+            fine = first.along - first.min_along;
+            if (GravityFar(sash, gravity) || (!first_changed && !GravityNear(sash, gravity))) {
+                fine += current_along - natural_along;
+            }
+        } else if (natural_along == current_along) {
+            keep_stored = true;
+        } else if (first_changed && current_along < first.along + second.min_along) {
+            percentage = 100;
+            along = first.along + second.min_along + bar;
+            changed_size = true;
+        } else if (!first_changed && current_along < second.along + first.min_along) {
+            percentage = 0;
+            along = second.along + first.min_along + bar;
+            changed_size = true;
+        } else {
+            fine = first_changed ? first.along - first.min_along
+                                 : current_along - first.min_along - second.along - bar;
+        }
+    } else {
+        // A resizeable sash takes its panes' sizes; the division is derived again at the resize.
+        along = first.along + second.along + bar;
+        changed_size = true;
+    }
+    if (across != current_across) {
+        changed_size = true;
+        if (!keep_stored) {
+            fine = kUnset;
+        }
+    }
+    if (first.shown && second.shown && !keep_stored) {
+        Set(sash, uiattr::kSashPosition, percentage | kComputed);
+        Set(sash, sash::k_FineSashPosition, fine);
+        if (range > 0) {
+            Set(sash, sash::k_FineSashWidth, range);
+        }
+    }
+    _ui_krn_set_min_size(sash, least.width, least.height);
+    if (changed_size) {
+        const ui_krn_size result = Oriented(sash, along, across);
+        Set(sash, uiattr::k_Width, result.width);
+        Set(sash, uiattr::k_Height, result.height);
+        Set(sash, uiattr::k_InitWidth, result.width);
+        Set(sash, uiattr::k_InitHeight, result.height);
+        if (ParentIsSash(sash) && Int(sash, uiattr::kVisible) != 0) {
+            Set(sash, uiattr::k_Resized, 0);
+        }
+    }
+    *size_changed = changed_size;
+    *minimum_changed = !changed_size && (least.width != old_least.width || least.height != old_least.height);
 }
 
 int sash_child_resized(DBHandle sash, DBHandle pane) {
@@ -516,43 +619,68 @@ int sash_child_resized(DBHandle sash, DBHandle pane) {
         }
         return 0;
     }
-    // The sash grows when its panes no longer fit, else it lays them out again inside its size.
-    ui_krn_size size{};
-    ui_krn_size minimum{};
-    const ui_krn_size old_minimum{Int(sash, uiattr::k_MinWidth), Int(sash, uiattr::k_MinHeight)};
-    CalcSizes(sash, true, &size, &minimum);
-    _ui_krn_set_min_size(sash, minimum.width, minimum.height);
-    const int width = Int(sash, uiattr::k_Width);
-    const int height = Int(sash, uiattr::k_Height);
-    const bool fixed_across = Int(sash, Stacked(sash) ? uiattr::kFixedWidth : uiattr::kFixedHeight) != 0;
-    int new_width = width;
-    int new_height = height;
-    if (Int(sash, uiattr::kResizeable) != 0) {
-        new_width = size.width;
-        new_height = size.height;
-    } else {
-        new_width = std::max(width, minimum.width);
-        new_height = std::max(height, minimum.height);
-        if (!fixed_across) {
-            (Stacked(sash) ? new_width : new_height) = Stacked(sash) ? size.width : size.height;
-        }
-    }
-    if (new_width != width || new_height != height) {
-        _ui_krn_set_size(sash, new_width, new_height);
-        Set(sash, uiattr::k_InitWidth, new_width);
-        Set(sash, uiattr::k_InitHeight, new_height);
+    bool size_changed = false;
+    bool minimum_changed = false;
+    PaneChanged(sash, pane, &size_changed, &minimum_changed);
+    if (size_changed) {
         Set(sash, uiattr::k_Resized, 0);
         return _ui_krn_child_update(sash);
     }
-    if (minimum.width != old_minimum.width || minimum.height != old_minimum.height) {
+    if (minimum_changed) {
         _ui_krn_child_min_resized(sash);
     }
     Relayout(sash, pane);
     return 0;
 }
 
+// A pane's minimum changed: the division keeps the first pane's share of what is free.
+void UpdatePosition(DBHandle sash, DBHandle pane, const ui_krn_size& least) {
+    const Pane first = Measure(sash, 0);
+    const Pane second = Measure(sash, 1);
+    if (!first.shown || !second.shown) {
+        return;
+    }
+    const int bar = BarWidth(sash);
+    const int extent = Along(sash, Int(sash, uiattr::k_Width), Int(sash, uiattr::k_Height));
+    const int range = std::max(0, extent - Along(sash, least.width, least.height));
+    int fine = Int(sash, sash::k_FineSashPosition);
+    if (pane == first.key) {
+        const int grown = extent - first.min_along - second.min_along - Int(sash, sash::k_FineSashWidth) - bar;
+        fine = std::max(0, fine + grown);
+    } else {
+        fine = std::clamp(fine, 0, range);
+    }
+    Set(sash, sash::k_FineSashWidth, range);
+    if (range > 0) {
+        const int32_t position = Int(sash, uiattr::kSashPosition);
+        Set(sash, uiattr::kSashPosition, Round(double(fine) * 100 / range) | (position & kComputed));
+    }
+    Set(sash, sash::k_FineSashPosition, fine);
+}
+
 int sash_child_min_resized(DBHandle sash, DBHandle pane) {
-    return sash_child_resized(sash, pane);
+    if (_ui_krn_is_managed(sash) != 1) {
+        return 0;
+    }
+    ui_krn_size natural{};
+    ui_krn_size least{};
+    CalcSizes(sash, true, &natural, &least);
+    const bool least_changed = least.width != Int(sash, uiattr::k_MinWidth) || least.height != Int(sash, uiattr::k_MinHeight);
+    if (least_changed) {
+        _ui_krn_set_min_size(sash, least.width, least.height);
+    }
+    UpdatePosition(sash, pane, least);
+    if (natural.width == Int(sash, uiattr::k_InitWidth) && natural.height == Int(sash, uiattr::k_InitHeight)) {
+        if (least_changed) {
+            _ui_krn_child_min_resized(sash);
+        }
+        return 0;
+    }
+    const int result = sash_child_resized(sash, pane);
+    if (Int(sash, uiattr::k_Redraw) == 0 && least_changed) {
+        _ui_krn_child_min_resized(sash);
+    }
+    return result;
 }
 
 void FollowOrientation(DBHandle sash);

@@ -498,4 +498,39 @@ TEST_F(Sash, RememberSizeKeepsTheSizeInTheResource) {
     }
 }
 
+// A pane that takes a new size: inside the sash's room Gravity says which pane gives way; past it
+// the sash grows so that the other pane keeps its minimum.
+TEST_F(Sash, APaneThatChangesSizeMovesTheDivisionOrGrowsTheSash) {
+    struct Case {
+        const char* device;
+        int gravity;
+        int grown; // the left pane's new width and minimum
+        int left, right, sash;
+    };
+    const Case cases[] = {
+        {"changed5", 5, 60, 60, 220, 286},   // the changed pane gets just its size
+        {"changed9", 9, 60, 100, 180, 286},  // the second pane keeps its size
+        {"changed1", 1, 60, 60, 220, 286},   // the first pane is kept at what it asks
+        {"changedbig", 5, 250, 250, 40, 296}, // past the room: the sash grows by what is missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const DBHandle sash = Split(c.device, " (.Gravity " + std::to_string(c.gravity) + ")", 286);
+        ASSERT_NE(sash, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify(c.device, "sash", uiattr::kSashPosition, 30, 0), 0);
+        ASSERT_EQ(Width(c.device, "left"), 100);
+        ASSERT_EQ(Width(c.device, "right"), 180);
+        const DBHandle left = component(c.device, "left");
+        for (const int attribute : {uiattr::k_Width, uiattr::k_InitWidth, uiattr::k_MinWidth}) {
+            _ui_attr_modify(left, attribute, c.grown, 0);
+        }
+        ASSERT_EQ(_ui_krn_child_update(left), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(sash, uiattr::k_Width), c.sash);
+        EXPECT_EQ(Width(c.device, "left"), c.left);
+        EXPECT_EQ(Width(c.device, "right"), c.right);
+        EXPECT_EQ(ui_testing::destroy_device(c.device), 0);
+    }
+}
+
 } // namespace
