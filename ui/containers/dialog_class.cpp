@@ -566,9 +566,11 @@ void CheckIconSize(DBHandle dialog, int attribute, const char* attribute_name, i
     }
 }
 
-// The dialog's icons are loaded before its window needs them; its cursor is loaded when its view takes
-// it.
+// The dialog's cursor and icons are loaded before its window needs them.
 void PreloadImages(DBHandle dialog) {
+    if (const char* cursor = dialog::Text(dialog, uiattr::kCursor); cursor != nullptr && *cursor != '\0') {
+        _ui_cursor_image_load(cursor, _ui_krn_get_search_id(dialog));
+    }
     CheckIconSize(dialog, uiattr::kBitmap, "Bitmap", 32);
     CheckIconSize(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
 }

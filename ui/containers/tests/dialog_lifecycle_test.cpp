@@ -431,6 +431,44 @@ TEST_F(DialogLifecycle, AnIconImageOfTheWrongSizeIsReported) {
     }
 }
 
+// Cursor loads, by name and search id; each is passed on to the image table.
+std::vector<std::string> cursor_loads;
+const ui_image_hooks* table_hooks = nullptr;
+
+int RecordCursorLoad(const char* name, int search_id) {
+    cursor_loads.push_back(std::string(name) + " " + std::to_string(search_id));
+    return table_hooks->cursor_load(name, search_id);
+}
+
+TEST_F(DialogLifecycle, ADialogLoadsItsCursorAsItIsMadeEvenWithoutAWindowToTakeIt) {
+    table_hooks = _ui_image_get_hooks();
+    ASSERT_NE(table_hooks, nullptr);
+    ui_image_hooks hooks = *table_hooks;
+    hooks.cursor_load = RecordCursorLoad;
+    struct Case {
+        const char* what;
+        const char* resources;
+    } const kCases[] = {
+        {"a dialog with its window", ""},
+        {"a virtual dialog", "(._Virtual 1)"},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "pointer" + std::to_string(++number);
+        cursor_loads.clear();
+        _ui_image_set_hooks(&hooks);
+        const int made = ui_testing::create_device(
+            name, "(Dialog " + name + " (Components) (Resources (.Cursor \"UI help cursor image\") " + c.resources + "))");
+        _ui_image_set_hooks(table_hooks);
+        ASSERT_EQ(made, 0);
+        const DBHandle dialog = ui_testing::component(name, name);
+        ASSERT_FALSE(cursor_loads.empty());
+        EXPECT_EQ(cursor_loads.front(), "UI help cursor image " + std::to_string(_ui_krn_get_search_id(dialog)));
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 int FailingDestroy(DBHandle dialog) {
     // The window goes all the same, so that the test leaves none behind.
     _ui_dialog_sysdep_display().destroy(dialog);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,9 +260,14 @@ TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
     image_calls.clear();
     _ui_image_set_hooks(&hooks);
     Make(" (t.Unselected_image \"un\") (t.Selected_image \"\") (t.Dont_care_image \"mixed\") (t.Cursor \"hand\")"
-         " (t.DragCursor \"move\") (t.IllegalDragCursor \"no\")");
+         " (t.DragCursor \"move\") (t.IllegalDragCursor \"no\") (.Cursor \"arrow\")");
     const int search_id = _ui_krn_get_search_id(tree_);
-    const std::vector<std::string> loaded = image_calls;
+    // The dialog loads its own cursor as it is made; the record kept is the tree's.
+    const std::string dialog_cursor =
+        "cursor arrow " + std::to_string(_ui_krn_get_search_id(_ui_krn_get_device(tree_)));
+    std::vector<std::string> loaded;
+    std::copy_if(image_calls.begin(), image_calls.end(), std::back_inserter(loaded),
+                 [&](const std::string& call) { return call != dialog_cursor; });
     image_calls.clear();
     ui_testing::destroy_device(device_);
     device_.clear();
