@@ -708,9 +708,10 @@ void SnapPointer(DBHandle dialog) {
 
 // Where the focus goes once a dialog is shown for the first time.
 void FocusOnManage(DBHandle dialog) {
-    // Without AutoFocus the dialog still names the component its focus goes to.
-    if (DBHandle focus = _ui_krn_get_focus(dialog);
-        dialog::Int(dialog, uiattr::kAutoFocus) != 1 && focus == DB_NULL_HANDLE) {
+    if (dialog::Int(dialog, uiattr::kAutoFocus) == 1) {
+        _ui_focus_first_component(dialog);
+    } else if (DBHandle focus = _ui_krn_get_focus(dialog); focus == DB_NULL_HANDLE) {
+        // Without AutoFocus the dialog still names the component its focus goes to.
         focus = _ui_krn_first_focusable(dialog);
         if (focus == DB_NULL_HANDLE) {
             focus = _ui_krn_get_focus_target(dialog);
