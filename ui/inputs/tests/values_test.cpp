@@ -59,7 +59,7 @@ TEST_F(Values, Normal) {
         "a raised up and a raised down button (black arrows) stacked at its right; a slider whose raised "
         "thumb stands at 60 % of a sunken "
         "groove; a ridged wheel; a white bar filled blue over its left half with \"50%\" centred, the text "
-        "legible over the blue and over the white"));
+        "legible over the blue and over the white (white over the blue, blue over the white)"));
 }
 
 TEST_F(Values, Pressed) {
