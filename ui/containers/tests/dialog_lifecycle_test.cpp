@@ -469,6 +469,85 @@ TEST_F(DialogLifecycle, ADialogLoadsItsCursorAsItIsMadeEvenWithoutAWindowToTakeI
     }
 }
 
+// The images that lose their native objects, by name; each is passed on to the image table.
+std::vector<std::string> image_drops;
+
+int RecordImageDrop(const char* name) {
+    image_drops.push_back(name);
+    return table_hooks->destroy_by_name(name);
+}
+
+void DefineImage(const char* name, int size, bool hotspot) {
+    std::vector<uint8_t> pixels(size_t(size) * size * 4, 255);
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS | (hotspot ? UI_FRAME_HOTSPOT : 0);
+    frame.width = size;
+    frame.height = size;
+    frame.depth = 32;
+    frame.hot_x = hotspot ? 1 : -1;
+    frame.hot_y = hotspot ? 1 : -1;
+    frame.pixels = pixels.data();
+    ASSERT_EQ(_ui_image_define(name, &frame, nullptr), 0) << name;
+}
+
+// The colour bitmap of an image and its cursor, as the image table holds them now.
+std::pair<void*, void*> Natives(const char* name) {
+    void* natives[4] = {nullptr, nullptr, nullptr, nullptr};
+    _ui_krn_image_get_native(_ui_krn_image_handle(name), &natives[0], &natives[1], &natives[2], &natives[3]);
+    return {natives[0], natives[3]};
+}
+
+// Two dialogs show the same icons and cursor: the first to go leaves their native objects to the other,
+// whose window may still hold them; the last takes them along. A dialog's own image goes with it.
+TEST_F(DialogLifecycle, ADestroyedDialogReleasesItsImagesOnlyWhenNoOtherDialogShowsThem) {
+    DefineImage("team icon", 32, false);
+    DefineImage("team small icon", 16, false);
+    DefineImage("team cursor", 32, true);
+    DefineImage("own icon", 32, false);
+    const std::string shared = "(.Bitmap \"team icon\") (.TitleBarImage \"team small icon\") (.Cursor \"team cursor\")";
+    for (const char* name : {"shows1", "shows2"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name +
+                                                      " (Components) (Resources (.DialogStyle 1) " + shared + "))"),
+                  0);
+    }
+    ASSERT_EQ(ui_testing::create_device("own", "(Dialog own (Components) (Resources (.DialogStyle 1) (.Bitmap "
+                                               "\"own icon\") (.Cursor \"UI help cursor image\")))"),
+              0);
+    uiImageDesc icon{};
+    icon.name = "team icon";
+    ASSERT_EQ(_ui_image_create(&icon), 0);
+    ASSERT_NE(_ui_cursor_by_name("team cursor"), nullptr);
+    ASSERT_NE(Natives("team icon").first, nullptr);
+    ASSERT_NE(Natives("team cursor").second, nullptr);
+
+    table_hooks = _ui_image_get_hooks();
+    ASSERT_NE(table_hooks, nullptr);
+    ui_image_hooks hooks = *table_hooks;
+    hooks.destroy_by_name = RecordImageDrop;
+    _ui_image_set_hooks(&hooks);
+    struct Step {
+        const char* destroyed;
+        std::vector<std::string> dropped;
+        bool shared_natives_left;
+    } const kSteps[] = {
+        {"shows1", {}, true},
+        {"own", {"own icon", "UI help cursor image"}, true},
+        {"shows2", {"team icon", "team small icon", "team cursor"}, false},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.destroyed);
+        image_drops.clear();
+        EXPECT_EQ(ui_testing::destroy_device(step.destroyed), 0);
+        EXPECT_EQ(image_drops, step.dropped);
+        EXPECT_EQ(Natives("team icon").first != nullptr, step.shared_natives_left);
+        EXPECT_EQ(Natives("team cursor").second != nullptr, step.shared_natives_left);
+    }
+    _ui_image_set_hooks(table_hooks);
+    for (const char* name : {"team icon", "team small icon", "team cursor", "own icon"}) {
+        RemoveImage(name);
+    }
+}
+
 int FailingDestroy(DBHandle dialog) {
     // The window goes all the same, so that the test leaves none behind.
     _ui_dialog_sysdep_display().destroy(dialog);
