@@ -548,7 +548,7 @@ int AdoptMenus(DBHandle dialog) {
         }
     }
     if (names != nullptr) {
-        _ui_attr_free(uiattr::k_MenuNames, names, count);
+        _ui_attr_free(uiattr::k_MenuNames, &names, count);
     }
     return result;
 }

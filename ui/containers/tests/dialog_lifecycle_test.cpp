@@ -2,6 +2,8 @@
 // focus goes, what it remembers when it is hidden, how it presses its default button, the SELECT it
 // owes when activated by its frame, and what it frees when its window will not go.
 #include "ui/containers/detail/dialog.h"
+#include "ui/events/desktop/help.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -545,6 +547,58 @@ TEST_F(DialogLifecycle, ADestroyedDialogReleasesItsImagesOnlyWhenNoOtherDialogSh
     _ui_image_set_hooks(table_hooks);
     for (const char* name : {"team icon", "team small icon", "team cursor", "own icon"}) {
         RemoveImage(name);
+    }
+}
+
+// A dialog's resource text names a menu pane among its components: the pane is the dialog's own menu,
+// hung from it as it is made, and the unnamed pane stays without that parent.
+TEST_F(DialogLifecycle, AMenuPaneTheResourceNamesAsAMenuHangsFromTheDialog) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menued", "(Dialog menued (Components (Menu pop) (Label a)) (Resources (.DialogStyle 1)"
+                            " (.Layout (Grid (Rows 0) (Cols 0) a))))"
+                            " (MenuPane pop (Components (PushButton item)) (Resources (item.Label \"Item\")))"
+                            " (MenuPane spare (Components (PushButton other)) (Resources (other.Label \"Other\")))"),
+              0);
+    const DBHandle dialog = component("menued", "menued");
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(dialog, uiattr::k_MenuNames, &names);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "pop");
+    _ui_attr_free(uiattr::k_MenuNames, &names, count);
+    const DBHandle pop = _ui_krn_find_menu(dialog, "pop");
+    ASSERT_NE(pop, DB_NULL_HANDLE);
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(pop, uiattr::k_Parent)), dialog);
+    if (const DBHandle spare = _ui_krn_find_menu(dialog, "spare"); spare != DB_NULL_HANDLE) {
+        EXPECT_NE(DBHandle(_ui_attr_retrieve_int(spare, uiattr::k_Parent)), dialog);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("menued"), 0);
+}
+
+// Hiding a dialog counts as input for the help bubbles: a bubble shown over one of its components goes,
+// and one still waiting for its time does not come up.
+TEST_F(DialogLifecycle, HidingADialogTakesDownTheHelpBubbleOfItsComponents) {
+    for (const bool shown_first : {true, false}) {
+        SCOPED_TRACE(shown_first ? "shown" : "waiting");
+        ASSERT_EQ(ui_testing::create_device("helpful", "(Dialog helpful (Components (SubLayout a)) (Resources"
+                                                       " (.DialogStyle 1) (.Layout (Grid (Rows 0) (Cols 0) a))))"
+                                                       " (Layout a (Components (Label x)) (Resources"
+                                                       " (.Layout (Grid (Rows 0) (Cols 0) x))))"),
+                  0);
+        const DBHandle dialog = component("helpful", "helpful");
+        const DBHandle part = component("helpful", "a");
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpType, UI_POP_HELP, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpTimer, 1000, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(part, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"About the part"), 1), 0);
+        ui_testing::run_until_idle();
+        _ui_help_event(part, UI_HELP_ENTER);
+        if (shown_first) {
+            ui_testing::advance(3000);
+            ASSERT_EQ(_ui_help_bubble_view().visible, 1);
+        }
+        ASSERT_EQ(ui_unmanage_device("helpful"), 0);
+        ui_testing::advance(3000);
+        EXPECT_EQ(_ui_help_bubble_view().visible, 0);
+        ASSERT_EQ(ui_testing::destroy_device("helpful"), 0);
     }
 }
 
