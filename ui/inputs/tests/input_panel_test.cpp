@@ -255,4 +255,46 @@ TEST_F(InputPanels, TextsKeepTheirFirstLineAndFollowANewInputType) {
     EXPECT_EQ(Integer(), 2147483647);
 }
 
+struct FocusOut {
+    std::string device;
+    bool write_back;
+    int runs = 0;
+};
+
+// A focus-out action; a host's writes the field's value back as it reads it.
+int LeftField(void* data, void*) {
+    auto* out = static_cast<FocusOut*>(data);
+    ++out->runs;
+    if (out->write_back) {
+        ui_modify(out->device.c_str(), "field", uiattr::kValue, u"again", 0);
+    }
+    return 0;
+}
+
+int Count(void* data, void*) {
+    ++*static_cast<int*>(data);
+    return 0;
+}
+
+// A press on a button takes the focus from the field: the field's focus-out action runs first and
+// the button still activates on the release, also when the action changes the field.
+TEST_F(InputPanels, AClickOnAButtonStillActivatesItAfterTheFieldsFocusOutAction) {
+    for (const bool write_back : {false, true}) {
+        SCOPED_TRACE(write_back);
+        ASSERT_EQ(Create(""), 0);
+        ui_testing::run_until_idle();
+        FocusOut left{device, write_back};
+        int pressed = 0;
+        ASSERT_EQ(ui_add_action(device.c_str(), "field", UI_FOCUSOUT_ACTION, LeftField, &left, nullptr), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "ok", UI_ACTIVATE_ACTION, Count, &pressed, nullptr), 0);
+        ASSERT_TRUE(ui_testing::click(Field()));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(left.runs, 1);
+        EXPECT_EQ(pressed, 1);
+        ui_testing::destroy_device(device);
+    }
+}
+
 } // namespace
