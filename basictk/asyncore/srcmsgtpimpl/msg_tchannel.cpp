@@ -140,7 +140,7 @@ int64_t btkMsgTChannel::DroppedCount() {
 
 // Peer entries.
 
-btkMsgTChannel::PeerT* btkMsgTChannel::getOrCreatePeerEntry(const std::string& local,
+btkMsgTChannel::PeerT* btkMsgTChannel::GetOrCreatePeerEntry(const std::string& local,
                                                             const std::string& remote, btkMsgPeer* localPeer,
                                                             bool* existed) {
     ConnectedPeerT*& owner = peers_[local];
@@ -171,7 +171,7 @@ btkMsgTChannel::PeerT* btkMsgTChannel::findPeerEntry(const std::string& local, c
     return entry != owner->second->remotes.end() ? entry->second : nullptr;
 }
 
-void btkMsgTChannel::fileEntry(PeerT* entry, btkMsgPeer* remote, btkEvHandler* handler) {
+void btkMsgTChannel::FileEntry(PeerT* entry, btkMsgPeer* remote, btkEvHandler* handler) {
     if (remote != nullptr && remote != entry->remotePeer) {
         remote->AddRef();
         if (entry->remotePeer != nullptr) {
@@ -334,7 +334,7 @@ void btkMsgTChannel::sendAbout(PeerT* entry, uint8_t kind) {
     }
 }
 
-void btkMsgTChannel::sendRefusal(uint8_t kind, btkMsgEnvelopeImpl* request) {
+void btkMsgTChannel::answerRequest(uint8_t kind, btkMsgEnvelopeImpl* request) {
     btkMsgEnvelopeImpl* refusal =
         btkMsgEnvelopeImpl::MakeControl(kind, 0, request->Destination(), request->Source());
     if (refusal != nullptr) {
@@ -353,7 +353,7 @@ int32_t btkMsgTChannel::openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handle
     bool existed = false;
     const std::string local = request->GetSourceName().c_str();
     const std::string remote = request->GetDestinationName().c_str();
-    PeerT* entry = getOrCreatePeerEntry(local, remote, request->Source(), &existed);
+    PeerT* entry = GetOrCreatePeerEntry(local, remote, request->Source(), &existed);
     if (existed) {
         return btkMtp::kAlreadyExists;
     }
@@ -374,7 +374,7 @@ int32_t btkMsgTChannel::openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handle
         removePeerEntry(local, remote);
         return status;
     }
-    fileEntry(entry, request->Destination(), handler);
+    FileEntry(entry, request->Destination(), handler);
     return 0;
 }
 
@@ -458,73 +458,108 @@ void btkMsgTChannel::OnConnectionInputPending(btkConnectionImpl* connection, int
 
 void btkMsgTChannel::dispatch(btkMsgEnvelopeImpl* envelope) {
     if (!envelope->IsControl()) {
-        deliverData(envelope);
+        DeliverData(envelope);
         return;
     }
     switch (envelope->GetKind()) {
     case btkMtp::kVAck:
-        if (PeerT* entry = requestPending() ? nullptr
-                                            : findPeerEntry(envelope->GetDestinationName().c_str(),
-                                                            envelope->GetSourceName().c_str())) {
-            if (envelope->Recoverable() == 0) {
-                entry->flags &= ~kRecoverableEntry;
-            }
-            btk_mtp_post(entry->handler, btkMtp::kPostVAck, envelope);
-            if (--entry->pending == 0) {
-                entry->flags |= kConnected;
-            }
-        }
+        OnVAck(envelope);
         break;
     case btkMtp::kVNack:
-        answerEntry(envelope, btkMtp::kPostVNack, true);
+        OnVNack(envelope);
         break;
     case btkMtp::kVConnect:
-        onVConnect(envelope);
+        OnVConnect(envelope);
         break;
     case btkMtp::kVClose:
-        onVClose(envelope);
+        OnVClose(envelope);
         break;
     case btkMtp::kVRecover:
-        onVRecover(envelope);
+        OnVRecover(envelope);
         break;
     case btkMtp::kVRecoverAck:
-        if (PeerT* entry = requestPending() ? nullptr
-                                            : findPeerEntry(envelope->GetDestinationName().c_str(),
-                                                            envelope->GetSourceName().c_str())) {
-            entry->flags |= kConnected;
-            btk_mtp_post(entry->handler, btkMtp::kPostVRecoverAck, envelope);
-        }
+        OnVRecoverAck(envelope);
         break;
     case btkMtp::kVRecoverNack:
-        answerEntry(envelope, btkMtp::kPostVRecoverNack, true);
+        OnVRecoverNack(envelope);
         break;
     case btkMtp::kVAccept:
-        onVAccept(envelope);
+        OnVAccept(envelope);
         break;
     case btkMtp::kStopVAccept:
-        onStopVAccept(envelope);
+        OnStopVAccept(envelope);
         break;
     case btkMtp::kVRecoveryStarted:
-        answerEntry(envelope, btkMtp::kPostRecoveryStartedNotice, false);
+        OnRecoveryStartedNotice(envelope);
         break;
     case btkMtp::kVRecoveryFailed:
-        answerEntry(envelope, btkMtp::kPostRecoveryFailedNotice, true);
+        OnRecoveryFailedNotice(envelope);
         break;
     case btkMtp::kVRecoveryCompleted:
-        if (PeerT* entry = requestPending() ? nullptr
-                                            : findPeerEntry(envelope->GetDestinationName().c_str(),
-                                                            envelope->GetSourceName().c_str())) {
-            if ((entry->flags & (kConnected | kRemoteOpened)) == kConnected) {
-                sendAbout(entry, btkMtp::kVRecover);
-            }
-        }
+        OnRecoveryCompletedNotice(envelope);
         break;
     case btkMtp::kVError:
-        answerEntry(envelope, btkMtp::kPostVError, true);
+        OnVError(envelope);
         break;
     default:
         break;
     }
+}
+
+void btkMsgTChannel::OnVAck(btkMsgEnvelopeImpl* envelope) {
+    PeerT* entry = requestPending() ? nullptr
+                                    : findPeerEntry(envelope->GetDestinationName().c_str(),
+                                                    envelope->GetSourceName().c_str());
+    if (entry == nullptr) {
+        return;
+    }
+    if (envelope->Recoverable() == 0) {
+        entry->flags &= ~kRecoverableEntry;
+    }
+    btk_mtp_post(entry->handler, btkMtp::kPostVAck, envelope);
+    if (--entry->pending == 0) {
+        entry->flags |= kConnected;
+    }
+}
+
+void btkMsgTChannel::OnVNack(btkMsgEnvelopeImpl* envelope) {
+    answerEntry(envelope, btkMtp::kPostVNack, true);
+}
+
+void btkMsgTChannel::OnVRecoverAck(btkMsgEnvelopeImpl* envelope) {
+    PeerT* entry = requestPending() ? nullptr
+                                    : findPeerEntry(envelope->GetDestinationName().c_str(),
+                                                    envelope->GetSourceName().c_str());
+    if (entry != nullptr) {
+        entry->flags |= kConnected;
+        btk_mtp_post(entry->handler, btkMtp::kPostVRecoverAck, envelope);
+    }
+}
+
+void btkMsgTChannel::OnVRecoverNack(btkMsgEnvelopeImpl* envelope) {
+    answerEntry(envelope, btkMtp::kPostVRecoverNack, true);
+}
+
+void btkMsgTChannel::OnRecoveryStartedNotice(btkMsgEnvelopeImpl* envelope) {
+    answerEntry(envelope, btkMtp::kPostRecoveryStartedNotice, false);
+}
+
+void btkMsgTChannel::OnRecoveryFailedNotice(btkMsgEnvelopeImpl* envelope) {
+    answerEntry(envelope, btkMtp::kPostRecoveryFailedNotice, true);
+}
+
+// The far side kept the virtual channel: an end opened here asks to recover it.
+void btkMsgTChannel::OnRecoveryCompletedNotice(btkMsgEnvelopeImpl* envelope) {
+    PeerT* entry = requestPending() ? nullptr
+                                    : findPeerEntry(envelope->GetDestinationName().c_str(),
+                                                    envelope->GetSourceName().c_str());
+    if (entry != nullptr && (entry->flags & (kConnected | kRemoteOpened)) == kConnected) {
+        sendAbout(entry, btkMtp::kVRecover);
+    }
+}
+
+void btkMsgTChannel::OnVError(btkMsgEnvelopeImpl* envelope) {
+    answerEntry(envelope, btkMtp::kPostVError, true);
 }
 
 void btkMsgTChannel::answerEntry(btkMsgEnvelopeImpl* envelope, uintptr_t code, bool remove) {
@@ -541,7 +576,7 @@ void btkMsgTChannel::answerEntry(btkMsgEnvelopeImpl* envelope, uintptr_t code, b
     }
 }
 
-void btkMsgTChannel::deliverData(btkMsgEnvelopeImpl* envelope) {
+void btkMsgTChannel::DeliverData(btkMsgEnvelopeImpl* envelope) {
     if (envelope->IsJumbo()) {
         const std::string instance = instance_of(envelope->Destination());
         if (instance == "server" || instance == instance_of(GetLocalPeer())) {
@@ -576,7 +611,7 @@ void btkMsgTChannel::deliverData(btkMsgEnvelopeImpl* envelope) {
     }
 }
 
-void btkMsgTChannel::onVConnect(btkMsgEnvelopeImpl* request) {
+void btkMsgTChannel::OnVConnect(btkMsgEnvelopeImpl* request) {
     if (request->Source() == nullptr || request->Destination() == nullptr || requestPending()) {
         return;
     }
@@ -586,12 +621,12 @@ void btkMsgTChannel::onVConnect(btkMsgEnvelopeImpl* request) {
     btkVCAcceptor* acceptor = nullptr;
     if (GetTransport()->FindAcceptor(&acceptor, local.c_str())) {
         bool existed = false;
-        PeerT* entry = getOrCreatePeerEntry(local, remote, request->Destination(), &existed);
+        PeerT* entry = GetOrCreatePeerEntry(local, remote, request->Destination(), &existed);
         if (!existed) {
             entry->flags |= kRemoteOpened | (request->Recoverable() != 0 ? kRecoverableEntry : 0);
             const int32_t status = acceptor->Accept(request, proxyHandler_, &entry->handler, 1);
             if (status == 0 || status == kPending) {
-                fileEntry(entry, request->Source(), entry->handler);
+                FileEntry(entry, request->Source(), entry->handler);
                 answered = true;
             } else {
                 removePeerEntry(local, remote);
@@ -600,11 +635,11 @@ void btkMsgTChannel::onVConnect(btkMsgEnvelopeImpl* request) {
         acceptor->Release();
     }
     if (!answered) {
-        sendRefusal(btkMtp::kVNack, request);
+        answerRequest(btkMtp::kVNack, request);
     }
 }
 
-void btkMsgTChannel::onVClose(btkMsgEnvelopeImpl* envelope) {
+void btkMsgTChannel::OnVClose(btkMsgEnvelopeImpl* envelope) {
     const std::string local = envelope->GetDestinationName().c_str();
     const std::string remote = envelope->GetSourceName().c_str();
     if (PeerT* entry = findPeerEntry(local, remote)) {
@@ -627,20 +662,20 @@ void btkMsgTChannel::onVClose(btkMsgEnvelopeImpl* envelope) {
     }
 }
 
-void btkMsgTChannel::onVRecover(btkMsgEnvelopeImpl* request) {
+void btkMsgTChannel::OnVRecover(btkMsgEnvelopeImpl* request) {
     if (request->Source() == nullptr || request->Destination() == nullptr || requestPending()) {
         return;
     }
     const std::string local = request->GetDestinationName().c_str();
     const std::string remote = request->GetSourceName().c_str();
     bool existed = false;
-    PeerT* entry = getOrCreatePeerEntry(local, remote, request->Destination(), &existed);
+    PeerT* entry = GetOrCreatePeerEntry(local, remote, request->Destination(), &existed);
     if (existed) {
         if ((entry->flags & kRecoveringEntry) != 0) {
             btk_mtp_post(entry->handler, btkMtp::kPostVRecover, request);
         } else {
             btk_mtp_post_handler(entry->handler, btkMtp::kPostRecoveryCompleted, proxyHandler_);
-            sendRefusal(btkMtp::kVRecoverAck, request);
+            answerRequest(btkMtp::kVRecoverAck, request);
         }
         return;
     }
@@ -655,21 +690,21 @@ void btkMsgTChannel::onVRecover(btkMsgEnvelopeImpl* request) {
         status = GetTransport()->ParkRecoverRequest(local.c_str(), request, proxyHandler_, &entry->handler);
     }
     if (status == 0 || status == kPending) {
-        fileEntry(entry, request->Source(), entry->handler);
+        FileEntry(entry, request->Source(), entry->handler);
         answered = true;
     } else if (status == kNotFound) {
         // Parked: filed when the acceptor registers (4223), answered by the transport otherwise.
-        fileEntry(entry, request->Source(), nullptr);
+        FileEntry(entry, request->Source(), nullptr);
         answered = true;
     } else {
         removePeerEntry(local, remote);
     }
     if (!answered) {
-        sendRefusal(btkMtp::kVRecoverNack, request);
+        answerRequest(btkMtp::kVRecoverNack, request);
     }
 }
 
-void btkMsgTChannel::onVAccept(btkMsgEnvelopeImpl* announcement) {
+void btkMsgTChannel::OnVAccept(btkMsgEnvelopeImpl* announcement) {
     if (requestPending() || announcement->Source() == nullptr) {
         return;
     }
@@ -685,7 +720,7 @@ void btkMsgTChannel::onVAccept(btkMsgEnvelopeImpl* announcement) {
     acceptor->Release();
 }
 
-void btkMsgTChannel::onStopVAccept(btkMsgEnvelopeImpl* announcement) {
+void btkMsgTChannel::OnStopVAccept(btkMsgEnvelopeImpl* announcement) {
     // Only a name this channel's peer announced may be withdrawn by it.
     const std::string name = announcement->GetSourceName().c_str();
     if (std::find(proxyAcceptorNames_.begin(), proxyAcceptorNames_.end(), name) ==
@@ -707,30 +742,14 @@ void btkMsgTChannel::OnProxyEvent(intptr_t, intptr_t code, intptr_t, intptr_t da
 
 void btkMsgTChannel::proxyStep(uintptr_t code, void* data) {
     auto* envelope = static_cast<btkMsgEnvelopeImpl*>(data);
-    const bool idle = !requestPending();
-    auto entryOf = [this](btkMsgEnvelopeImpl* sent) {
-        return findPeerEntry(sent->GetSourceName().c_str(), sent->GetDestinationName().c_str());
-    };
     switch (code) {
     case btkMtp::kPostVAck:
-        if (PeerT* entry = idle && !recovering_ ? entryOf(envelope) : nullptr) {
-            if (envelope->Recoverable() == 0) {
-                entry->flags &= ~kRecoverableEntry;
-            }
-            --entry->pending;
-            DoSend(envelope, 0, proxyHandler_);
-            if (entry->pending == 0) {
-                entry->flags |= kConnected;
-            }
-        }
+        SendVAck(envelope);
         break;
     case btkMtp::kPostVNack:
     case btkMtp::kPostVError:
     case btkMtp::kPostVRecoverNack:
-        if (idle && (!recovering_ || code == btkMtp::kPostVRecoverNack) && entryOf(envelope) != nullptr) {
-            DoSend(envelope, 0, nullptr);
-            removePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
-        }
+        SendRefusal(code, envelope);
         break;
     case btkMtp::kPostVConnect:
         btk_abort("Bridging of VCONNECT is not yet supported", "btkMsgTChannel::OnPushConnectMessage",
@@ -745,72 +764,166 @@ void btkMsgTChannel::proxyStep(uintptr_t code, void* data) {
                   "basictk\\asyncore\\srcmsgtpimpl\\btkmsgchimpl", 1664);
         break;
     case btkMtp::kPostVClose:
-        if (!idle || recovering_) {
-            if (envelope == closeEnvelope_) {
-                DoSend(envelope, 0, nullptr);
-            }
-        } else if (PeerT* entry = entryOf(envelope); entry != nullptr && (entry->flags & kConnected) != 0) {
-            ++entry->pending;
-            DoSend(envelope, 0, nullptr);
-            if (entry->pending == 1) {
-                removePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
-            }
-        }
+        SendVClose(envelope);
         break;
     case btkMtp::kPostVRecover:
-        if (idle && entryOf(envelope) != nullptr) {
-            DoSend(envelope, 0, nullptr);
-        }
+        SendVRecover(envelope);
         break;
     case btkMtp::kPostVRecoverAck:
-        if (PeerT* entry = idle ? entryOf(envelope) : nullptr) {
-            entry->pending = 0;
-            DoSend(envelope, 0, nullptr);
-            if (entry->pending == 0) {
-                entry->flags |= kConnected;
-            }
-        }
+        SendVRecoverAck(envelope);
         break;
     case btkMtp::kPostForwardConnect:
-    case btkMtp::kPostForwardRecover: {
-        auto* record = static_cast<ForwardRecord*>(data);
-        const bool recover = code == btkMtp::kPostForwardRecover;
-        if (openVC(record->request, record->handler, record->remoteOpened, recover) != 0) {
-            btkMsgEnvelopeImpl* refusal =
-                btkMsgEnvelopeImpl::MakeControl(recover ? btkMtp::kVRecoverNack : btkMtp::kVNack, 0,
-                                                record->request->Destination(), record->request->Source());
-            if (refusal != nullptr) {
-                btk_mtp_post(record->handler, recover ? btkMtp::kPostVRecoverNack : btkMtp::kPostVNack,
-                             refusal);
-                refusal->Release();
-            }
-        }
+        ConnectForwarded(data);
         break;
-    }
+    case btkMtp::kPostForwardRecover:
+        RecoverForwarded(data);
+        break;
     case btkMtp::kPostFileParked:
-        for (auto& [name, owner] : peers_) {
-            for (auto& [remote, entry] : owner->remotes) {
-                if (&entry->handler == data) {
-                    fileEntry(entry, nullptr, entry->handler);
-                }
-            }
-        }
+        FileParkedEntry(data);
         break;
     case btkMtp::kPostData:
-        if ((Flags() & kFaultRequestBits) == 0 && !recovering_) {
-            DoSend(envelope, 0, proxyHandler_);
-        }
+        SendData(envelope);
         break;
     case btkMtp::kPostPeersClosed:
+        NotifyPeersClosed(static_cast<btkEvHandler*>(data));
+        break;
     case btkMtp::kPostRecoveryStarted:
+        NotifyPeersRecoveryStarted(static_cast<btkEvHandler*>(data));
+        break;
     case btkMtp::kPostRecoveryFailed:
+        NotifyPeersRecoveryFailed(static_cast<btkEvHandler*>(data));
+        break;
     case btkMtp::kPostRecoveryCompleted:
-        if (idle && !recovering_) {
-            notifyPeers(code, static_cast<btkEvHandler*>(data));
-        }
+        NotifyPeersRecoveryCompleted(static_cast<btkEvHandler*>(data));
         break;
     default:
         break;
+    }
+}
+
+btkMsgTChannel::PeerT* btkMsgTChannel::sentEntry(btkMsgEnvelopeImpl* sent) {
+    return findPeerEntry(sent->GetSourceName().c_str(), sent->GetDestinationName().c_str());
+}
+
+void btkMsgTChannel::SendVAck(btkMsgEnvelopeImpl* envelope) {
+    PeerT* entry = !requestPending() && !recovering_ ? sentEntry(envelope) : nullptr;
+    if (entry == nullptr) {
+        return;
+    }
+    if (envelope->Recoverable() == 0) {
+        entry->flags &= ~kRecoverableEntry;
+    }
+    --entry->pending;
+    DoSend(envelope, 0, proxyHandler_);
+    if (entry->pending == 0) {
+        entry->flags |= kConnected;
+    }
+}
+
+// A VNACK or VERROR, not while recovering; a VRECOVER_NACK also then (the send itself does nothing).
+void btkMsgTChannel::SendRefusal(uintptr_t code, btkMsgEnvelopeImpl* envelope) {
+    if (!requestPending() && (!recovering_ || code == btkMtp::kPostVRecoverNack) && sentEntry(envelope) != nullptr) {
+        DoSend(envelope, 0, nullptr);
+        removePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
+    }
+}
+
+void btkMsgTChannel::SendVClose(btkMsgEnvelopeImpl* envelope) {
+    if (requestPending() || recovering_) {
+        // Only the channel's own close still goes out.
+        if (envelope == closeEnvelope_) {
+            DoSend(envelope, 0, nullptr);
+        }
+        return;
+    }
+    PeerT* entry = sentEntry(envelope);
+    if (entry != nullptr && (entry->flags & kConnected) != 0) {
+        ++entry->pending;
+        DoSend(envelope, 0, nullptr);
+        if (entry->pending == 1) {
+            removePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
+        }
+    }
+}
+
+void btkMsgTChannel::SendVRecover(btkMsgEnvelopeImpl* envelope) {
+    if (!requestPending() && sentEntry(envelope) != nullptr) {
+        DoSend(envelope, 0, nullptr);
+    }
+}
+
+void btkMsgTChannel::SendVRecoverAck(btkMsgEnvelopeImpl* envelope) {
+    PeerT* entry = !requestPending() ? sentEntry(envelope) : nullptr;
+    if (entry == nullptr) {
+        return;
+    }
+    entry->pending = 0;
+    DoSend(envelope, 0, nullptr);
+    if (entry->pending == 0) {
+        entry->flags |= kConnected;
+    }
+}
+
+// A request forwarded from a proxy acceptor; a refusal goes back to the handler that asked.
+void btkMsgTChannel::forwarded(void* data, bool recover) {
+    auto* record = static_cast<ForwardRecord*>(data);
+    if (openVC(record->request, record->handler, record->remoteOpened, recover) == 0) {
+        return;
+    }
+    btkMsgEnvelopeImpl* refusal = btkMsgEnvelopeImpl::MakeControl(recover ? btkMtp::kVRecoverNack : btkMtp::kVNack,
+                                                                  0, record->request->Destination(),
+                                                                  record->request->Source());
+    if (refusal != nullptr) {
+        btk_mtp_post(record->handler, recover ? btkMtp::kPostVRecoverNack : btkMtp::kPostVNack, refusal);
+        refusal->Release();
+    }
+}
+
+void btkMsgTChannel::ConnectForwarded(void* record) {
+    forwarded(record, false);
+}
+
+void btkMsgTChannel::RecoverForwarded(void* record) {
+    forwarded(record, true);
+}
+
+void btkMsgTChannel::FileParkedEntry(void* handler) {
+    for (auto& [name, owner] : peers_) {
+        for (auto& [remote, entry] : owner->remotes) {
+            if (&entry->handler == handler) {
+                FileEntry(entry, nullptr, entry->handler);
+            }
+        }
+    }
+}
+
+void btkMsgTChannel::SendData(btkMsgEnvelopeImpl* envelope) {
+    if ((Flags() & kFaultRequestBits) == 0 && !recovering_) {
+        DoSend(envelope, 0, proxyHandler_);
+    }
+}
+
+void btkMsgTChannel::NotifyPeersClosed(btkEvHandler* handler) {
+    if (!requestPending() && !recovering_) {
+        notifyPeers(btkMtp::kPostPeersClosed, handler);
+    }
+}
+
+void btkMsgTChannel::NotifyPeersRecoveryStarted(btkEvHandler* handler) {
+    if (!requestPending() && !recovering_) {
+        notifyPeers(btkMtp::kPostRecoveryStarted, handler);
+    }
+}
+
+void btkMsgTChannel::NotifyPeersRecoveryFailed(btkEvHandler* handler) {
+    if (!requestPending() && !recovering_) {
+        notifyPeers(btkMtp::kPostRecoveryFailed, handler);
+    }
+}
+
+void btkMsgTChannel::NotifyPeersRecoveryCompleted(btkEvHandler* handler) {
+    if (!requestPending() && !recovering_) {
+        notifyPeers(btkMtp::kPostRecoveryCompleted, handler);
     }
 }
 

@@ -149,10 +149,10 @@ private:
     };
 
     bool requestPending() const;
-    PeerT* getOrCreatePeerEntry(const std::string& local, const std::string& remote, btkMsgPeer* localPeer,
+    PeerT* GetOrCreatePeerEntry(const std::string& local, const std::string& remote, btkMsgPeer* localPeer,
                                 bool* existed);
     PeerT* findPeerEntry(const std::string& local, const std::string& remote);
-    void fileEntry(PeerT* entry, btkMsgPeer* remote, btkEvHandler* handler);
+    void FileEntry(PeerT* entry, btkMsgPeer* remote, btkEvHandler* handler);
     void unfile(PeerT* entry);
     void removePeerEntry(const std::string& local, const std::string& remote);
     void deletePeerEntry(PeerT* entry);
@@ -164,14 +164,39 @@ private:
     int32_t sendOne(btkOStream* output, btkMsgEnvelopeImpl* envelope, int32_t mode);
     // A control envelope from the entry's local peer to its remote peer, sent.
     void sendAbout(PeerT* entry, uint8_t kind);
-    void sendRefusal(uint8_t kind, btkMsgEnvelopeImpl* request);
+    void answerRequest(uint8_t kind, btkMsgEnvelopeImpl* request);
     void dispatch(btkMsgEnvelopeImpl* envelope);
-    void deliverData(btkMsgEnvelopeImpl* envelope);
-    void onVConnect(btkMsgEnvelopeImpl* request);
-    void onVClose(btkMsgEnvelopeImpl* envelope);
-    void onVRecover(btkMsgEnvelopeImpl* request);
-    void onVAccept(btkMsgEnvelopeImpl* announcement);
-    void onStopVAccept(btkMsgEnvelopeImpl* announcement);
+    void DeliverData(btkMsgEnvelopeImpl* envelope);
+    void OnVConnect(btkMsgEnvelopeImpl* request);
+    void OnVClose(btkMsgEnvelopeImpl* envelope);
+    void OnVRecover(btkMsgEnvelopeImpl* request);
+    void OnVAccept(btkMsgEnvelopeImpl* announcement);
+    void OnStopVAccept(btkMsgEnvelopeImpl* announcement);
+    void OnVAck(btkMsgEnvelopeImpl* envelope);
+    void OnVNack(btkMsgEnvelopeImpl* envelope);
+    void OnVRecoverAck(btkMsgEnvelopeImpl* envelope);
+    void OnVRecoverNack(btkMsgEnvelopeImpl* envelope);
+    void OnRecoveryStartedNotice(btkMsgEnvelopeImpl* envelope);
+    void OnRecoveryFailedNotice(btkMsgEnvelopeImpl* envelope);
+    void OnRecoveryCompletedNotice(btkMsgEnvelopeImpl* envelope);
+    void OnVError(btkMsgEnvelopeImpl* envelope);
+    // The sending steps posted to the proxy handler, by event code.
+    void SendVAck(btkMsgEnvelopeImpl* envelope);
+    void SendRefusal(uintptr_t code, btkMsgEnvelopeImpl* envelope);
+    void SendVClose(btkMsgEnvelopeImpl* envelope);
+    void SendVRecover(btkMsgEnvelopeImpl* envelope);
+    void SendVRecoverAck(btkMsgEnvelopeImpl* envelope);
+    void ConnectForwarded(void* record);
+    void RecoverForwarded(void* record);
+    void FileParkedEntry(void* handler);
+    void SendData(btkMsgEnvelopeImpl* envelope);
+    void NotifyPeersClosed(btkEvHandler* handler);
+    void NotifyPeersRecoveryStarted(btkEvHandler* handler);
+    void NotifyPeersRecoveryFailed(btkEvHandler* handler);
+    void NotifyPeersRecoveryCompleted(btkEvHandler* handler);
+    void forwarded(void* record, bool recover);
+    // The entry of an envelope about to be sent: its source is the local peer.
+    PeerT* sentEntry(btkMsgEnvelopeImpl* sent);
     // Posts code to the entry's handler and, with remove, removes the entry.
     void answerEntry(btkMsgEnvelopeImpl* envelope, uintptr_t code, bool remove);
     void proxyStep(uintptr_t code, void* data);
