@@ -4,6 +4,7 @@
 #include "pfa/pfa_archive.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/style_file.h"
@@ -92,4 +93,5 @@ void ui_styles_install() {
     _ui_style_set_user_reader(_ui_style_user_reader);
     _ui_style_set_hooks(&kStyleHooks);
     _ui_style_set_startup_hook(_ui_style_init);
+    _ui_image_set_style_hooks(_ui_style_image_hooks());
 }

@@ -54,6 +54,16 @@ ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
 
 constexpr int32_t kNoColor = -1;
+
+// While the style manager draws or measures, the built-in images its looks draw are plain images; the
+// image table's hooks would otherwise hand them back to the look that is drawing them.
+int style_depth = 0;
+struct StyleScope {
+    StyleScope() { ++style_depth; }
+    ~StyleScope() { --style_depth; }
+    StyleScope(const StyleScope&) = delete;
+    StyleScope& operator=(const StyleScope&) = delete;
+};
 // Names a look or a colour scheme in place of the look-and-feel (values as _ui_style_switch_code).
 constexpr ui_hidden_name kVisualStyleSwitch = ui_hide("UI_VISUAL_STYLE");
 // Title-bar buttons of the toolkit's own title bars: on the right, or on the left where the look has
@@ -408,6 +418,7 @@ int _ui_style_get_part_size(int index, int part, int32_t* out) {
 }
 
 int _ui_style_image_size(int index, int part, int state, const char* image, int32_t* out) {
+    const StyleScope scope;
     if (Ask(index, &uiStyle::image_size, part, image, state, out)) {
         return 0;
     }
@@ -959,11 +970,13 @@ int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const
 
 int _ui_style_draw_part(uiGC* gc, int index, int part, int state, const uiRect* rect, const uiRect* clip_rect,
                         plat::win::Hrgn clip_region) {
+    const StyleScope scope;
     return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 0);
 }
 
 int _ui_style_draw_part_ex(uiGC* gc, int index, int part, int state, const uiRect* rect,
                            const uiRect* clip_rect, plat::win::Hrgn clip_region) {
+    const StyleScope scope;
     return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 1) == 0 ? 0 : -1;
 }
 
@@ -1101,6 +1114,7 @@ int _ui_style_images_named(const char* name, char*** names, int* count) {
 
 int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* image, int flags,
                          const uiRect* rect) {
+    const StyleScope scope;
     const char* first = image;
     // A built-in image that stands for a part the style draws is drawn as that part.
     const DBHandle handle = image != nullptr ? _ui_image_find(image) : DB_NULL_HANDLE;
@@ -1141,4 +1155,35 @@ int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* i
         return _ui_style_draw_disabled(&desc, plain, _ui_style_get_fg_color(index, part, state));
     }
     return _ui_image_draw(&desc, plain);
+}
+
+namespace {
+
+DBHandle HookPartImage(int part) {
+    return style_depth == 0 && !table.empty() ? _ui_style_part_image(0, part, 0) : DB_NULL_HANDLE;
+}
+
+int HookImageSize(int part, int32_t* width, int32_t* height) {
+    int32_t size[2] = {0, 0};
+    if (style_depth != 0 || table.empty() || _ui_style_image_size(0, part, 0, nullptr, size) != 0) {
+        return -1;
+    }
+    *width = size[0];
+    *height = size[1];
+    return 0;
+}
+
+int HookDrawImage(uiGC* gc, int part, int x, int y, int width, int height) {
+    if (style_depth != 0 || table.empty()) {
+        return -1;
+    }
+    const uiRect rect{x, y, width, height};
+    return _ui_style_draw_image(gc, 0, part, 0, nullptr, 0, &rect);
+}
+
+} // namespace
+
+const ui_image_style_hooks* _ui_style_image_hooks() {
+    static const ui_image_style_hooks hooks = {HookPartImage, HookImageSize, HookDrawImage};
+    return &hooks;
 }
