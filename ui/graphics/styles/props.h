@@ -34,6 +34,9 @@ struct uiStylePartProps {
 // A table of 242 records with the unset values (freed with _ui_style_props_free).
 uiStylePartProps* _ui_style_props_alloc();
 void _ui_style_props_free(uiStylePartProps* table, int count);
+// Stretched background images keep only the columns and rows that stretching needs when the middle
+// ones they would lose are all alike (each image judged by the margins of every record using it).
+void _ui_style_props_trim_images(uiStylePartProps* table, int count);
 // Moves the defined parts to the front with one shared record for the others; the new map (delete[]),
 // or null when more than 240 parts are defined (the table is then left as it is). *count is the number
 // of records kept.

@@ -319,6 +319,7 @@ uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int 
             break;
         }
     }
+    _ui_style_props_trim_images(table, UI_STYLE_PART_COUNT);
     if (map != nullptr) {
         *map = _ui_style_props_compact(table, touched, count);
     }

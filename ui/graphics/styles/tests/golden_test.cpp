@@ -1,10 +1,12 @@
 // The classic look's push buttons as drawn pictures, compared with reviewed goldens.
 #include "platform/win/testing/golden.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/images.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,6 +186,61 @@ TEST_F(BuiltInImages, BuiltInImagesOfPartsAreMeasuredAndDrawnByStyleZero) {
     const uiRect box{0, 0, 17, 17};
     EXPECT_EQ(_ui_style_draw_part(&gc_, 0, 45, 0, &box, nullptr, nullptr), 0);
     std::remove(path.c_str());
+}
+
+// A stretched background image whose middle columns and rows are alike keeps only those that stretching
+// needs, judged by the largest margins of the parts using it, and the part draws the same. One whose middle
+// columns differ stays whole.
+TEST_F(ClassicButtons, AlikeMiddleColumnsAndRowsOfAStretchedImageAreStoredOnce) {
+    // 12 x 5: two distinct columns on the left, three on the right, one distinct row at the top and bottom.
+    const auto strip = [](bool stripes) {
+        std::vector<uint8_t> pixels(12 * 5 * 4);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const int column = x < 2 ? x : x >= 9 ? x - 6 : stripes ? 2 + (x & 1) * 4 : 2;
+                const int row = y == 0 ? 0 : y == 4 ? 2 : 1;
+                uint8_t* p = &pixels[size_t(y * 12 + x) * 4];
+                p[0] = uint8_t(40 * column);
+                p[1] = uint8_t(80 * row);
+                p[2] = 200;
+                p[3] = 255;
+            }
+        }
+        return pixels;
+    };
+    Add("strip", 12, 5, 32, strip(false));
+    Add("stripes", 12, 5, 32, strip(true));
+    const std::string text = "[PushButton]\nBGImage = strip\nSizingMargins = 2, 1, 3, 1\n"
+                             "[ToolButton]\nBGImage = strip\nSizingMargins = 4, 1, 3, 1\n"
+                             "[ListItem]\nBGImage = stripes\nSizingMargins = 2, 1, 3, 1\n";
+    const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
+    std::string name;
+    int count = 0;
+    uiStylePartProps* table = _ui_style_apply(entries, 0, nullptr, &name, nullptr, &count);
+    ASSERT_NE(table, nullptr);
+    const auto size = [](const char* image) {
+        int32_t width = 0;
+        int32_t height = 0;
+        _ui_krn_image_get_info(_ui_image_find(image), &width, &height, nullptr, nullptr, nullptr);
+        return std::pair<int, int>(width, height);
+    };
+    EXPECT_EQ(size("strip"), (std::pair<int, int>(4 + 1 + 3, 1 + 1 + 1)));
+    EXPECT_EQ(size("stripes"), (std::pair<int, int>(12, 3)));
+
+    uiStyle record{};
+    _ui_style_classic_record(&record, table, _ui_style_identity_map());
+    const uiRect rect{5, 5, 60, 30};
+    const auto draw = [&] {
+        Clear(0xFFFFFF);
+        EXPECT_EQ(record.draw_part(&gc_, record.data, record.part_map, 0, 0, 0, &rect, nullptr), 0);
+        return Pixels();
+    };
+    const auto trimmed = draw();
+    std::vector<uint8_t> whole = strip(false);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_PIXELS, 12, 5, 32, -1, -1, whole.data()};
+    ASSERT_EQ(_ui_image_modify(_ui_image_find("strip"), &frame, nullptr), 0);
+    EXPECT_EQ(draw().rgba, trimmed.rgba);
+    _ui_style_props_free(table, UI_STYLE_PART_COUNT);
 }
 
 } // namespace
