@@ -493,10 +493,14 @@ void ActivateUserScheme(const char* style_name, const uiStyleScheme& scheme) {
     }
 }
 
-// The file's named fonts, each read over the current font of its kind, for western single-byte
-// sessions only.
+// The file's named fonts, each read over the current font of its kind, for single-byte sessions that
+// are western or shown on a virtual display.
 void ApplyUserFonts(const std::string (&fonts)[7]) {
-    if (_ui_lang_is_multibyte_or_generic() != 0 || _ui_font_charset_for_language(_ui_check_language()) != 0x0B) {
+    if (_ui_lang_is_multibyte_or_generic() != 0) {
+        return;
+    }
+    if ((_ui_get_display_flags() & UI_DISPLAY_VIRTUAL) == 0 &&
+        _ui_font_charset_for_language(_ui_check_language()) != 0x0B) {
         return;
     }
     for (int kind = 0; kind < 7; ++kind) {

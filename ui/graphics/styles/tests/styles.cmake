@@ -25,3 +25,6 @@ ulmar_test(NAME ui_styles_library_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/library
   OZM_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/styles_install STYLES_LIBRARY_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/styleslib
   OWN_PROGRAM)
 add_dependencies(ui_styles_library_test styleslib_resource_library)
+ulmar_test(NAME ui_styles_virtual_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/virtual_display_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_HYPERVISOR=T
+  OWN_PROGRAM)
