@@ -5,6 +5,7 @@
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/styles/tests/style_reader.h"
 #include "ui/kernel/images.h"
 #include "ui/resources/parser/search_path.h"
 
@@ -25,15 +26,10 @@ protected:
         const char* names[] = {folder};
         search_id_ = _ui_create_search_path(1, names);
         ASSERT_GT(search_id_, 0);
-        _ui_style_install_looks();
-        ASSERT_EQ(_ui_style_init(5), 0);
-        _ui_style_set_reader(_ui_style_file_reader);
-        _ui_style_set_release(_ui_style_file_release);
+        styles_test::StartStyleReader();
     }
     void TearDown() override {
-        _ui_style_shutdown();
-        _ui_style_set_reader(nullptr);
-        _ui_style_set_release(nullptr);
+        styles_test::StopStyleReader();
         _ui_free_resource_libraries();
         ImageTest::TearDown();
     }
