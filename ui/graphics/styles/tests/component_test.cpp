@@ -8,6 +8,8 @@
 #include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr.h"
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/fonts.h"
@@ -230,6 +232,34 @@ TEST_F(ComponentStyles, ANewUserStyleFileTakesEffectAtTheNextPassOfTheEventLoop)
 
     EXPECT_EQ(_ui_krn_global_modify(4045, "", 0), 0);
     EXPECT_EQ(_ui_style_name(0), before);
+    std::remove(path.c_str());
+}
+
+std::string style_in_loop;
+
+int NoteStyleAndLeave(void*, void*) {
+    style_in_loop = _ui_style_name(0);
+    ui_exit_device("looping", 3);
+    return 0;
+}
+
+// The event loop of a modal dialog runs the refresh that a new user style file asked for.
+TEST_F(ComponentStyles, TheEventLoopRunsTheRefreshANewUserStyleFileAsksFor) {
+    Errors([] { _ui_apply_settings_refresh(); }); // what earlier tests asked for
+    const std::string path = ::testing::TempDir() + "looped.sdf";
+    std::ofstream(path) << "Name = Looped\n[PushButton]\nFGColor = Red\n";
+    ASSERT_EQ(ui_create_device_from_string("looping", "looping",
+                                           "(Dialog looping (Components (PushButton go)) (Resources (go.Label \"Go\")))"),
+              0);
+    ASSERT_EQ(ui_modify("looping", "looping", uiattr::kDialogStyle, UI_APPLICATION_MODAL, 0), 0);
+    EXPECT_EQ(_ui_krn_global_modify(4045, path.c_str(), 0), 0);
+    ASSERT_NE(ui_set_timer(10, NoteStyleAndLeave, nullptr, nullptr), nullptr);
+    Errors([] { EXPECT_EQ(ui_activate_device("looping"), 3); });
+    EXPECT_EQ(style_in_loop, "Looped");
+    EXPECT_EQ(_ui_apply_settings_refresh(), 0);
+
+    ui_unmanage_device("looping");
+    EXPECT_EQ(_ui_krn_global_modify(4045, "", 0), 0);
     std::remove(path.c_str());
 }
 
