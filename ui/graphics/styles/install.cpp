@@ -15,15 +15,6 @@
 
 namespace {
 
-// The themed look with the system's own colours.
-int StandardInit(const char* scheme, uiStyle* record) {
-    if (_ui_look_driver()->themed_init(scheme, record) != 0) {
-        return -1;
-    }
-    _ui_style_activate_scheme("Standard");
-    return 0;
-}
-
 int GlassInit(const char* scheme, uiStyle* record) {
     return _ui_look_driver()->glass_init(scheme, record);
 }
@@ -32,9 +23,9 @@ int GlassInit(const char* scheme, uiStyle* record) {
 // installs only where a test provides one.
 const uiLookChoice kLooks[] = {
     {256, _ui_look_classic_init},
-    {6, StandardInit},
+    {6, _ui_look_standard_init},
     {5, _ui_look_classic_init_plain},
-    {0, _ui_look_nographics_init},
+    {0, _ui_look_none_init},
 };
 
 // The kernel's global operations of the style manager, by code (operation id - 6001).
@@ -75,6 +66,15 @@ const ui_style_hooks kStyleHooks = {_ui_style_comp_update, _ui_style_comp_update
                                     GlobalInquire, GlobalModify};
 
 } // namespace
+
+// The themed look with the system's own colours.
+int _ui_look_standard_init(const char* scheme, uiStyle* record) {
+    if (_ui_look_driver()->themed_init(scheme, record) != 0) {
+        return -1;
+    }
+    _ui_style_activate_scheme("Standard");
+    return 0;
+}
 
 void _ui_style_install_looks() {
     static uiStyle fallback;

@@ -71,5 +71,7 @@ uiStylePartProps* _ui_style_classic_table();
 // The classic look's installers: with a colour scheme chosen by name, and with the current one.
 int _ui_look_classic_init(const char* scheme, uiStyle* record);
 int _ui_look_classic_init_plain(const char* scheme, uiStyle* record);
+// The themed look through the display driver, with the "Standard" scheme.
+int _ui_look_standard_init(const char* scheme, uiStyle* record);
 // The look without graphics: every query answers -1.
-int _ui_look_nographics_init(const char* scheme, uiStyle* record);
+int _ui_look_none_init(const char* scheme, uiStyle* record);
