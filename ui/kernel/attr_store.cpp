@@ -358,6 +358,16 @@ int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_defa
     return 0;
 }
 
+int _ui_krn_global_attr_set(int class_index, int attribute, intptr_t value, int count) {
+    const DBHandle class_key = class_index >= 0 ? _ui_krn_get_class_by_id(class_index) : DB_NULL_HANDLE;
+    const int data_type = _ui_attr_data_type(attribute);
+    if (class_key == DB_NULL_HANDLE || data_type == 0 || (data_type & DB_KIND_ARRAY) != 0 ||
+        db_value_by_name(class_key, attribute) == DB_NULL_HANDLE) {
+        return -1;
+    }
+    return _ui_attr_modify(class_key, attribute, value, count);
+}
+
 int _ui_krn_add_instance_defaults(DBHandle class_key) {
     // Handles are stored as integer words.
     static const ui_attr_default kDefaults[] = {

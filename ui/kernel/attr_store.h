@@ -60,6 +60,9 @@ inline const intptr_t ui_default_empty_text = reinterpret_cast<intptr_t>("");
 inline const intptr_t ui_default_empty_wide = reinterpret_cast<intptr_t>(u"");
 // Replaces at most count defaults on a class key (stopping at UI_ATTR_NONE); 0 or -1.
 int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_default* defaults);
+// Sets the default of a plain (not array) attribute on the class key of the class id, which must
+// already admit the attribute; 0 or -1.
+int _ui_krn_global_attr_set(int class_index, int attribute, intptr_t value, int count);
 // Adds every default of the table (ended by UI_ATTR_NONE) with the attribute's kind; -1 when an id has
 // none.
 int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults);

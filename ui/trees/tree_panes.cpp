@@ -36,7 +36,8 @@ DBHandle TreeFont(DBHandle tree) {
     if (_ui_attr_retrieve(tree, k_Font, &font) < 0) {
         font = DB_NULL_HANDLE;
     }
-    if (font == DB_NULL_HANDLE && _ui_fonts_ready() != 0) {
+    // Asking for the table makes the font set when nothing has measured text before the Tree.
+    if (font == DB_NULL_HANDLE) {
         const UiSystemFontEntry* fonts = _ui_system_font_table();
         if (fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT) {
             font = fonts[0].font;

@@ -9,6 +9,7 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/refresh.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
 #include "ui/kernel/action_dispatch.h"
@@ -168,6 +169,7 @@ extern "C" void _ui_run_event_loop(int level, const int* counter) {
         if (*counter != level) {
             break;
         }
+        _ui_apply_settings_refresh();
         _ui_redraw_list_flush_all();
         _ui_process_pending_raise();
         if (_ui_krn_palette_auto_update() != 0) {

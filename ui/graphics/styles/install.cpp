@@ -4,6 +4,7 @@
 #include "pfa/pfa_archive.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/style_file.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-// The themed look with the system's own colours.
-int StandardInit(const char* scheme, uiStyle* record) {
-    if (_ui_look_driver()->themed_init(scheme, record) != 0) {
-        return -1;
-    }
-    _ui_style_activate_scheme("Standard");
-    return 0;
-}
-
 int GlassInit(const char* scheme, uiStyle* record) {
     return _ui_look_driver()->glass_init(scheme, record);
 }
@@ -31,9 +23,9 @@ int GlassInit(const char* scheme, uiStyle* record) {
 // installs only where a test provides one.
 const uiLookChoice kLooks[] = {
     {256, _ui_look_classic_init},
-    {6, StandardInit},
+    {6, _ui_look_standard_init},
     {5, _ui_look_classic_init_plain},
-    {0, _ui_look_nographics_init},
+    {0, _ui_look_none_init},
 };
 
 // The kernel's global operations of the style manager, by code (operation id - 6001).
@@ -75,6 +67,15 @@ const ui_style_hooks kStyleHooks = {_ui_style_comp_update, _ui_style_comp_update
 
 } // namespace
 
+// The themed look with the system's own colours.
+int _ui_look_standard_init(const char* scheme, uiStyle* record) {
+    if (_ui_look_driver()->themed_init(scheme, record) != 0) {
+        return -1;
+    }
+    _ui_style_activate_scheme("Standard");
+    return 0;
+}
+
 void _ui_style_install_looks() {
     static uiStyle fallback;
     _ui_style_classic_record(&fallback, _ui_style_default_table(), _ui_style_identity_map());
@@ -92,4 +93,5 @@ void ui_styles_install() {
     _ui_style_set_user_reader(_ui_style_user_reader);
     _ui_style_set_hooks(&kStyleHooks);
     _ui_style_set_startup_hook(_ui_style_init);
+    _ui_image_set_style_hooks(_ui_style_image_hooks());
 }

@@ -248,7 +248,7 @@ int _ui_look_classic_init_plain(const char*, uiStyle* record) {
     return InstallClassic(record);
 }
 
-int _ui_look_nographics_init(const char*, uiStyle* record) {
+int _ui_look_none_init(const char*, uiStyle* record) {
     *record = uiStyle{};
     record->name = const_cast<char*>("No Graphics");
     return 0;

@@ -4,6 +4,7 @@
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/settings/refresh.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/internal.h"
@@ -12,7 +13,11 @@
 #include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/desktop_hooks.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
@@ -49,8 +54,22 @@ ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
 
 constexpr int32_t kNoColor = -1;
+
+// While the style manager draws or measures, the built-in images its looks draw are plain images; the
+// image table's hooks would otherwise hand them back to the look that is drawing them.
+int style_depth = 0;
+struct StyleScope {
+    StyleScope() { ++style_depth; }
+    ~StyleScope() { --style_depth; }
+    StyleScope(const StyleScope&) = delete;
+    StyleScope& operator=(const StyleScope&) = delete;
+};
 // Names a look or a colour scheme in place of the look-and-feel (values as _ui_style_switch_code).
 constexpr ui_hidden_name kVisualStyleSwitch = ui_hide("UI_VISUAL_STYLE");
+// Title-bar buttons of the toolkit's own title bars: on the right, or on the left where the look has
+// a left close button.
+constexpr ui_hidden_name kButtonsRightSwitch = ui_hide("UI_TITLE_BUTTONS_RIGHT");
+constexpr ui_hidden_name kButtonsLeftSwitch = ui_hide("UI_TITLE_BUTTONS_LEFT");
 constexpr int32_t UI_STYLE_TRANSPARENT_COLOR = 255;
 
 char* Copy(const char* text) {
@@ -399,6 +418,7 @@ int _ui_style_get_part_size(int index, int part, int32_t* out) {
 }
 
 int _ui_style_image_size(int index, int part, int state, const char* image, int32_t* out) {
+    const StyleScope scope;
     if (Ask(index, &uiStyle::image_size, part, image, state, out)) {
         return 0;
     }
@@ -695,6 +715,31 @@ void ApplyStyleZero() {
         }
     }
 }
+bool SwitchSet(const ui_hidden_name& name) {
+    const char* value = _ui_getenv_hidden(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// The house styles and the classic look with a named scheme draw their own title bars; dialogs
+// default to them.
+void ApplyDialogDefaults(int switch_code) {
+    const char* name = _ui_style_name(0);
+    const bool house = name != nullptr && std::strncmp(name, "Ulmar Morvel ", 13) == 0;
+    if (house) {
+        _ui_krn_global_attr_set(UI_CLASS_DIALOG, uiattr::kLabelAlignment, 2, 1);
+        _ui_krn_global_attr_set(UI_CLASS_DIALOG, uiattr::kSystemMenuButton, 0, 1);
+        _ui_krn_global_attr_set(UI_CLASS_DIALOG, uiattr::kCloseButton, 1, 1);
+    }
+    if (!house && (switch_code == -1 || switch_code == 6)) {
+        return;
+    }
+    _ui_krn_global_attr_set(UI_CLASS_DIALOG, uiattr::kSystemTitleBar, 0, 1);
+    if (SwitchSet(kButtonsRightSwitch)) {
+        _ui_krn_global_attr_set(UI_CLASS_DIALOG, uiattr::kButtonAlignment, 1, 1);
+    } else if (_ui_style_has_part(0, 210, 0) != 0 && SwitchSet(kButtonsLeftSwitch)) {
+        _ui_krn_global_attr_set(UI_CLASS_DIALOG, uiattr::kButtonAlignment, 0, 1);
+    }
+}
 } // namespace
 
 // Frees what a user-defined style 0 holds.
@@ -723,6 +768,10 @@ int _ui_style_set_user_file(const char* name) {
     if (given.empty() && style0_user && !table.empty()) {
         return _ui_style_init(last_look_code);
     }
+    // A running toolkit takes the new file at the next pass of its event loop.
+    if (!given.empty() && !table.empty() && _ui_krn_get_device_list(nullptr) > 0) {
+        _ui_request_settings_refresh();
+    }
     return 0;
 }
 
@@ -740,6 +789,7 @@ int _ui_style_init(int look_code) {
     const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
     int code =
         switched != nullptr && switched[0] != '\0' ? _ui_style_switch_code(switched, &scheme) : look_code;
+    const int switch_code = switched != nullptr && switched[0] != '\0' ? code : -1;
     uiStyle chosen{};
     bool installed = false;
     bool user = false;
@@ -793,6 +843,7 @@ int _ui_style_init(int look_code) {
     table[1].record.in_use = 1;
     ApplyStyleZero();
     RecomputePrefix();
+    ApplyDialogDefaults(switch_code);
     return 0;
 }
 
@@ -919,11 +970,13 @@ int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const
 
 int _ui_style_draw_part(uiGC* gc, int index, int part, int state, const uiRect* rect, const uiRect* clip_rect,
                         plat::win::Hrgn clip_region) {
+    const StyleScope scope;
     return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 0);
 }
 
 int _ui_style_draw_part_ex(uiGC* gc, int index, int part, int state, const uiRect* rect,
                            const uiRect* clip_rect, plat::win::Hrgn clip_region) {
+    const StyleScope scope;
     return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 1) == 0 ? 0 : -1;
 }
 
@@ -1061,6 +1114,7 @@ int _ui_style_images_named(const char* name, char*** names, int* count) {
 
 int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* image, int flags,
                          const uiRect* rect) {
+    const StyleScope scope;
     const char* first = image;
     // A built-in image that stands for a part the style draws is drawn as that part.
     const DBHandle handle = image != nullptr ? _ui_image_find(image) : DB_NULL_HANDLE;
@@ -1101,4 +1155,35 @@ int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* i
         return _ui_style_draw_disabled(&desc, plain, _ui_style_get_fg_color(index, part, state));
     }
     return _ui_image_draw(&desc, plain);
+}
+
+namespace {
+
+DBHandle HookPartImage(int part) {
+    return style_depth == 0 && !table.empty() ? _ui_style_part_image(0, part, 0) : DB_NULL_HANDLE;
+}
+
+int HookImageSize(int part, int32_t* width, int32_t* height) {
+    int32_t size[2] = {0, 0};
+    if (style_depth != 0 || table.empty() || _ui_style_image_size(0, part, 0, nullptr, size) != 0) {
+        return -1;
+    }
+    *width = size[0];
+    *height = size[1];
+    return 0;
+}
+
+int HookDrawImage(uiGC* gc, int part, int x, int y, int width, int height) {
+    if (style_depth != 0 || table.empty()) {
+        return -1;
+    }
+    const uiRect rect{x, y, width, height};
+    return _ui_style_draw_image(gc, 0, part, 0, nullptr, 0, &rect);
+}
+
+} // namespace
+
+const ui_image_style_hooks* _ui_style_image_hooks() {
+    static const ui_image_style_hooks hooks = {HookPartImage, HookImageSize, HookDrawImage};
+    return &hooks;
 }

@@ -1,6 +1,9 @@
 // The line reader of style definition files.
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/styles/style_file.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cctype>
@@ -350,11 +353,47 @@ private:
                 return nullptr;
             }
         }
-        // Class attribute defaults ("Class.Attribute = n") are not taken from files here.
-        if (key.find('.') != std::string_view::npos && key.front() != '.' && key.back() != '.') {
-            return nullptr;
+        const size_t dot = key.find('.');
+        if (dot == std::string_view::npos) {
+            return "Unknown token";
         }
-        return "Unknown token";
+        int class_id = -1;
+        const int attribute = ClassAttribute(key.substr(0, dot), key.substr(dot + 1), &class_id);
+        if (attribute == UI_ATTR_NONE) {
+            return "Unknown token";
+        }
+        // Only a single number of a plain integer attribute is a default; anything else is ignored.
+        int data_type = 0;
+        std::vector<long> numbers;
+        if (extras_ != nullptr && _ui_krn_attr_data_type(attribute, &data_type) == 0 &&
+            (data_type == 1 || (data_type >= 6 && data_type <= 8)) && Numbers(UpToSemicolon(value), &numbers) &&
+            numbers.size() == 1) {
+            extras_->class_attrs.push_back({class_id, attribute, int32_t(numbers[0])});
+        }
+        return nullptr;
+    }
+
+    // The attribute id of "Class.Attribute" (names without regard to case) when the class admits it,
+    // else UI_ATTR_NONE.
+    static int ClassAttribute(std::string_view class_name, std::string_view attribute_name, int* class_id) {
+        const char* name = nullptr;
+        DBHandle klass = _ui_krn_first_class(&name);
+        while (klass != DB_NULL_HANDLE && (name == nullptr || !Same(name, class_name))) {
+            klass = _ui_krn_next_class(klass, &name);
+        }
+        if (klass == DB_NULL_HANDLE || attribute_name.empty()) {
+            return UI_ATTR_NONE;
+        }
+        *class_id = _ui_krn_get_class_id(klass);
+        for (int id = 1; id <= UI_ATTR_MAX; ++id) {
+            const bool specific = (id >= UI_ATTR_FIRST_CLASS_SPECIFIC && id <= UI_ATTR_LAST_CLASS_SPECIFIC) ||
+                                  id >= UI_ATTR_FIRST_EXTRA_CLASS_SPECIFIC;
+            const char* attribute = _ui_krn_attr_name(specific ? klass : DB_NULL_HANDLE, id);
+            if (attribute != nullptr && Same(attribute, attribute_name) && _ui_krn_has_attr(klass, id) != 0) {
+                return id;
+            }
+        }
+        return UI_ATTR_NONE;
     }
 
     // A colour value: r g b, a colour name or an index; -2 for a number outside the colour indexes.

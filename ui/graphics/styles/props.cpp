@@ -1,8 +1,11 @@
 // The part property table: allocation with the unset values, compaction and glyph drawing.
 #include "ui/graphics/styles/props.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +19,121 @@ int32_t Or0(const int32_t* field, int state, int32_t empty) {
     return field[state] != empty ? field[state] : field[0];
 }
 
+// An image of the table with the smallest and largest sizing margins (left, top, right, bottom) of the
+// records that use it.
+struct ImageUse {
+    DBHandle image;
+    int32_t least[4];
+    int32_t most[4];
+};
+
+// The pixels of a width x height image of `bytes` per pixel with the columns (or, transposed, rows)
+// [keep_front, size - keep_back) cut out, when every one of [from, to] equals the one at from.
+bool CutAlike(const uint8_t* pixels, int width, int height, int bytes, bool columns, int from, int to,
+              int keep_front, int keep_back, std::vector<uint8_t>* out) {
+    const int size = columns ? width : height;
+    if (size <= keep_front + keep_back || from < 0 || to >= size || from > to) {
+        return false;
+    }
+    const auto at = [&](int x, int y) { return pixels + (size_t(y) * size_t(width) + size_t(x)) * size_t(bytes); };
+    const int across = columns ? height : width;
+    for (int line = from + 1; line <= to; ++line) {
+        for (int i = 0; i < across; ++i) {
+            const uint8_t* a = columns ? at(from, i) : at(i, from);
+            const uint8_t* b = columns ? at(line, i) : at(i, line);
+            if (std::memcmp(a, b, size_t(bytes)) != 0) {
+                return false;
+            }
+        }
+    }
+    const int kept = keep_front + keep_back;
+    const int new_width = columns ? kept : width;
+    const int new_height = columns ? height : kept;
+    out->assign(size_t(new_width) * size_t(new_height) * size_t(bytes), 0);
+    for (int y = 0; y < new_height; ++y) {
+        for (int x = 0; x < new_width; ++x) {
+            int sx = x;
+            int sy = y;
+            int& moved = columns ? sx : sy;
+            if (moved >= keep_front) {
+                moved += size - kept;
+            }
+            std::memcpy(out->data() + (size_t(y) * size_t(new_width) + size_t(x)) * size_t(bytes), at(sx, sy),
+                        size_t(bytes));
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+void _ui_style_props_trim_images(uiStylePartProps* table, int count) {
+    std::vector<ImageUse> uses;
+    for (int r = 0; r < count; ++r) {
+        const uiStylePartProps& p = table[r];
+        for (int s = 0; s < UI_STYLE_STATE_COUNT; ++s) {
+            const DBHandle image = p.bg_image[s];
+            if (image == DB_NULL_HANDLE) {
+                continue;
+            }
+            auto it = std::lower_bound(uses.begin(), uses.end(), image,
+                                       [](const ImageUse& u, DBHandle h) { return u.image < h; });
+            if (it == uses.end() || it->image != image) {
+                ImageUse fresh{image, {0, 0, 0, 0}, {0, 0, 0, 0}};
+                for (int k = 0; k < 4; ++k) {
+                    fresh.least[k] = fresh.most[k] = std::max(0, p.sizing_margins[k]);
+                }
+                uses.insert(it, fresh);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) {
+                it->least[k] = std::min(it->least[k], std::max(0, p.sizing_margins[k]));
+                it->most[k] = std::max(it->most[k], std::max(0, p.sizing_margins[k]));
+            }
+        }
+    }
+    for (const ImageUse& use : uses) {
+        if (_ui_krn_image_name(use.image) == nullptr || (_ui_krn_image_get_flag(use.image) & UI_IMAGE_STATIC) != 0) {
+            continue;
+        }
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t depth = 0;
+        void* data = nullptr;
+        if (_ui_krn_image_get_info(use.image, &width, &height, &depth, nullptr, &data) != 0 || data == nullptr ||
+            width < 1 || height < 1) {
+            continue;
+        }
+        const int bytes = ui_image_pixel_bytes(depth);
+        std::vector<uint8_t> pixels(static_cast<const uint8_t*>(data),
+                                    static_cast<const uint8_t*>(data) + size_t(width) * size_t(height) * size_t(bytes));
+        bool changed = false;
+        std::vector<uint8_t> cut;
+        if (CutAlike(pixels.data(), width, height, bytes, true, use.least[0], width - 1 - use.least[2],
+                     use.most[0] + 1, use.most[2], &cut)) {
+            pixels.swap(cut);
+            width = use.most[0] + 1 + use.most[2];
+            changed = true;
+        }
+        if (CutAlike(pixels.data(), width, height, bytes, false, use.least[1], height - 1 - use.least[3],
+                     use.most[1] + 1, use.most[3], &cut)) {
+            pixels.swap(cut);
+            height = use.most[1] + 1 + use.most[3];
+            changed = true;
+        }
+        if (changed) {
+            uiImageFrame frame{};
+            frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_PIXELS;
+            frame.width = width;
+            frame.height = height;
+            frame.depth = depth;
+            frame.hot_x = -1;
+            frame.hot_y = -1;
+            frame.pixels = pixels.data();
+            _ui_image_modify(use.image, &frame, nullptr);
+        }
+    }
+}
 
 uiStylePartProps* _ui_style_props_alloc() {
     auto* table = new uiStylePartProps[UI_STYLE_PART_COUNT]();

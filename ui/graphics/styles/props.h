@@ -34,6 +34,9 @@ struct uiStylePartProps {
 // A table of 242 records with the unset values (freed with _ui_style_props_free).
 uiStylePartProps* _ui_style_props_alloc();
 void _ui_style_props_free(uiStylePartProps* table, int count);
+// Stretched background images keep only the columns and rows that stretching needs when the middle
+// ones they would lose are all alike (each image judged by the margins of every record using it).
+void _ui_style_props_trim_images(uiStylePartProps* table, int count);
 // Moves the defined parts to the front with one shared record for the others; the new map (delete[]),
 // or null when more than 240 parts are defined (the table is then left as it is). *count is the number
 // of records kept.
@@ -68,5 +71,7 @@ uiStylePartProps* _ui_style_classic_table();
 // The classic look's installers: with a colour scheme chosen by name, and with the current one.
 int _ui_look_classic_init(const char* scheme, uiStyle* record);
 int _ui_look_classic_init_plain(const char* scheme, uiStyle* record);
+// The themed look through the display driver, with the "Standard" scheme.
+int _ui_look_standard_init(const char* scheme, uiStyle* record);
 // The look without graphics: every query answers -1.
-int _ui_look_nographics_init(const char* scheme, uiStyle* record);
+int _ui_look_none_init(const char* scheme, uiStyle* record);

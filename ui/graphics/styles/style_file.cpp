@@ -13,6 +13,9 @@
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
@@ -21,6 +24,7 @@
 
 #include <cctype>
 #include <utility>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -315,6 +319,7 @@ uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int 
             break;
         }
     }
+    _ui_style_props_trim_images(table, UI_STYLE_PART_COUNT);
     if (map != nullptr) {
         *map = _ui_style_props_compact(table, touched, count);
     }
@@ -488,10 +493,14 @@ void ActivateUserScheme(const char* style_name, const uiStyleScheme& scheme) {
     }
 }
 
-// The file's named fonts, each read over the current font of its kind, for western single-byte
-// sessions only.
+// The file's named fonts, each read over the current font of its kind, for single-byte sessions that
+// are western or shown on a virtual display.
 void ApplyUserFonts(const std::string (&fonts)[7]) {
-    if (_ui_lang_is_multibyte_or_generic() != 0 || _ui_font_charset_for_language(_ui_check_language()) != 0x0B) {
+    if (_ui_lang_is_multibyte_or_generic() != 0) {
+        return;
+    }
+    if ((_ui_get_display_flags() & UI_DISPLAY_VIRTUAL) == 0 &&
+        _ui_font_charset_for_language(_ui_check_language()) != 0x0B) {
         return;
     }
     for (int kind = 0; kind < 7; ++kind) {
@@ -502,6 +511,38 @@ void ApplyUserFonts(const std::string (&fonts)[7]) {
         const DBHandle font = _ui_font_parse_spec(current, fonts[kind].c_str(), nullptr);
         if (font != DB_NULL_HANDLE && font != current) {
             _ui_font_set_named(kind, font);
+        }
+    }
+}
+
+// The class defaults a user-defined style changed, with the values they had before.
+struct ChangedDefault {
+    int class_id;
+    int attribute;
+    int32_t before;
+};
+std::vector<ChangedDefault> user_defaults;
+
+// The file's class attribute defaults, after putting back what the previous user style changed.
+// Values of general attributes must pass the checks a modify makes of them.
+void ApplyUserClassDefaults(const std::vector<uiStyleClassAttr>& defaults) {
+    for (auto it = user_defaults.rbegin(); it != user_defaults.rend(); ++it) {
+        _ui_krn_global_attr_set(it->class_id, it->attribute, it->before, 1);
+    }
+    user_defaults.clear();
+    for (const uiStyleClassAttr& given : defaults) {
+        int32_t before = 0;
+        if (!_ui_attr_read_int(_ui_krn_get_class_by_id(given.class_id), given.attribute, &before)) {
+            continue;
+        }
+        const bool specific =
+            given.attribute >= UI_ATTR_FIRST_CLASS_SPECIFIC && given.attribute <= UI_ATTR_LAST_CLASS_SPECIFIC;
+        if (given.attribute < UI_ATTR_FIRST_EXTRA_CLASS_SPECIFIC && !specific &&
+            _ui_krn_validate_int(given.attribute, given.value) != 0) {
+            continue;
+        }
+        if (_ui_krn_global_attr_set(given.class_id, given.attribute, given.value, 1) == 0) {
+            user_defaults.push_back({given.class_id, given.attribute, before});
         }
     }
 }
@@ -524,5 +565,6 @@ int _ui_style_user_reader(const char* name, int search_id, uiStyle* record) {
     _ui_msg_info(1, "Using %s visual style from %s", record->name, name);
     ActivateUserScheme(record->name, extras.scheme);
     ApplyUserFonts(extras.fonts);
+    ApplyUserClassDefaults(extras.class_attrs);
     return 0;
 }

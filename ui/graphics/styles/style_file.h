@@ -65,10 +65,18 @@ struct uiStyleScheme {
     bool any;
 };
 
+// A class attribute default of a user-defined style: "Class.Attribute = n".
+struct uiStyleClassAttr {
+    int class_id;
+    int attribute;
+    int32_t value;
+};
+
 // What a file gives besides its parts, when asked for.
 struct uiStyleExtras {
     uiStyleScheme scheme;
     std::string fonts[7];
+    std::vector<uiStyleClassAttr> class_attrs;
 };
 
 // Reads the lines of the text (reporting each bad line); the entries in file order.

@@ -103,6 +103,10 @@ int _ui_style_draw_text(uiGC* gc, int index, int part, int state, DBHandle font,
 // disabled state unless flag 0x10000 is given).
 int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* image, int flags,
                          const uiRect* rect);
+// The image table's side of style 0: the built-in images that stand for parts, replaced, measured
+// and drawn by style 0 in state 0; off while the style manager itself draws or measures.
+struct ui_image_style_hooks;
+const ui_image_style_hooks* _ui_style_image_hooks();
 
 // Fits sizing margins {left, top, right, bottom} to a target {width, height} smaller than them.
 void _ui_style_fit_margins(const int32_t* size, const int32_t* margins, int32_t* out);

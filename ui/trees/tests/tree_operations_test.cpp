@@ -118,7 +118,8 @@ TEST_F(TreeOperationsView, BuiltByOperationsAndDrivenByATrail) {
                                           "tree_operations",
                                           "the spares with their nut under the plates, the Size column fitted to "
                                           "its title and sort arrow, the Size and Kind headers selected, the bolts' "
-                                          "box mixed, M8 selected and Misc collapsed"));
+                                          "box mixed, M8 selected, Misc collapsed and the Note column whole, "
+                                          "its width in characters of the default font"));
     ui_testing::destroy_device("treeops");
 }
 

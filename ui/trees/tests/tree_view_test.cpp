@@ -1,5 +1,7 @@
 // The Tree with the native layer: a dialog from resource text, laid out by its grid and resized by a
 // trail, with the golden picture of a three-level Tree beside its attribute window.
+#include "ui/graphics/text/font_internal.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -9,8 +11,10 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
+#include "ui/kernel/fonts.h"
 #include "ui/native/views.h"
 #include "ui/trees/graph_flags.h"
+#include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
@@ -97,7 +101,8 @@ TEST_F(TreeView, DialogResizedByATrailMovesTheSashWithTheTree) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("shown", "shown")),
                                           "tree_foundation",
                                           "dotted links and expanders, a mixed check box, the strip bands, both "
-                                          "column headers and the sash at 300 px of the Tree's 600"));
+                                          "column headers 10 and 12 characters of the default font wide, and "
+                                          "the sash at 300 px of the Tree's 600"));
     ui_testing::destroy_device("shown");
 }
 
@@ -430,6 +435,27 @@ TEST_F(TreeView, WholeRowHighlightCoversTheRowAndKeepsItsLines) {
     }
     EXPECT_GT(line_pixels, 0);
     ui_testing::destroy_device("whole");
+}
+
+// A Tree that measures before anything else has measured text makes the font set, and measures with the
+// default font it draws in. Kept last: the font set is made anew.
+TEST_F(TreeView, ATreeThatMeasuresFirstMeasuresWithTheDefaultFont) {
+    ASSERT_EQ(ui_testing::create_device("first", "(Dialog first (Components (Tree t)) (Resources (.Label \"First\")))"),
+              0);
+    TreeData* data = tree_data_of(ui_testing::component("first", "t"));
+    ASSERT_NE(data, nullptr);
+    uiGraphTop* g = data->graph;
+    _ui_fonts_destroy();
+    ASSERT_EQ(_ui_fonts_start(), 0);
+    ASSERT_EQ(_ui_fonts_ready(), 0);
+    g->char_width = 1;
+    g->line_height = 1;
+    _ui_tree_measure(g);
+    EXPECT_EQ(_ui_fonts_ready(), 1);
+    const DBHandle font = _ui_krn_font_by_index(UI_FONT_DEFAULT);
+    EXPECT_EQ(g->char_width, _ui_font_char_width(font));
+    EXPECT_EQ(g->line_height, _ui_font_char_height(font));
+    EXPECT_GT(g->line_height, 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/styles/style_file.h"
+#include "ui/graphics/styles/tests/style_reader.h"
 #include "ui/graphics/styles/tests/zip_writer.h"
 #include "ui/graphics/styles/zip_archive.h"
 #include "ui/kernel/operations.h"
@@ -186,15 +187,10 @@ class LoadedStyle : public StyleFile {
 protected:
     void SetUp() override {
         StyleFile::SetUp();
-        _ui_style_install_looks();
-        ASSERT_EQ(_ui_style_init(5), 0);
-        _ui_style_set_reader(_ui_style_file_reader);
-        _ui_style_set_release(_ui_style_file_release);
+        styles_test::StartStyleReader();
     }
     void TearDown() override {
-        _ui_style_shutdown();
-        _ui_style_set_reader(nullptr);
-        _ui_style_set_release(nullptr);
+        styles_test::StopStyleReader();
         StyleFile::TearDown();
     }
     std::string Write(const char* name, const std::string& bytes) {

@@ -16,3 +16,15 @@ ulmar_test(NAME ui_styles_themed_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/themed_t
   UI_DESKTOP_COMPOSITION=1 ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
 ulmar_test(NAME ui_styles_driver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
   LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
+# A test installation's search folder whose resource library holds a style and its image.
+ulmar_resource_library(NAME styleslib OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/styleslib/text/compiled_resource
+  FILES ${CMAKE_CURRENT_LIST_DIR}/library/libstyle.sdf ${CMAKE_CURRENT_LIST_DIR}/library/libdot.png)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/styles_install/text)
+ulmar_test(NAME ui_styles_library_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/library_test.cpp
+  LIBS ui_styles ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT
+  OZM_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/styles_install STYLES_LIBRARY_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/styleslib
+  OWN_PROGRAM)
+add_dependencies(ui_styles_library_test styleslib_resource_library)
+ulmar_test(NAME ui_styles_virtual_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/virtual_display_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_HYPERVISOR=T
+  OWN_PROGRAM)
