@@ -146,7 +146,9 @@ std::u16string _ui_trail_line_end() {
 
 void _ui_trail_end_line() {
     _ui_trail_emit(_ui_trail_line_end());
-    _ui_trail_mapkey_concat(line_end_marker != 0 ? std::u16string(1, line_end_marker) : std::u16string(), 0);
+    if (line_end_marker != 0) {
+        _ui_trail_mapkey_concat(std::u16string(1, line_end_marker), 0);
+    }
 }
 
 void _ui_trail_set_line_end_marker(int32_t marker) {

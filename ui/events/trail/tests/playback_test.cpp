@@ -1,6 +1,7 @@
 // Trails end to end on test classes: a login dialog played from a trail file while recording, the
 // class readers, directives and failing lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
@@ -67,6 +68,16 @@ int PlayAll(const std::string& file) {
     return failed;
 }
 
+// What the program's key-map concatenation was handed while collecting: each text with its flag.
+bool concatenating = false;
+std::vector<std::pair<std::u16string, int>> concatenated;
+int CollectConcatenated(const char16_t* text, int flag) {
+    if (concatenating) {
+        concatenated.emplace_back(text, flag);
+    }
+    return 0;
+}
+
 const std::string kHeader = "!UI trail file version 1\n!Application name  `trail_test`\n";
 const std::string kLogin = "~ Input `login` `name` `alice`\n"
                            "~ Activate `login` `remember` 1\n"
@@ -85,6 +96,7 @@ protected:
                                 {UI_CLASS_CHECK_BUTTON, ui_testing::TestVariant::toggle},
                                 {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
         ASSERT_TRUE(ui_testing::start(options));
+        ozm_bind("mapkey_wconcat", reinterpret_cast<ozm_bound_fn>(CollectConcatenated));
     }
     void SetUp() override {
         ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (TextArea name)"
@@ -544,6 +556,71 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
     EXPECT_FALSE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
     ASSERT_EQ(ui_global_modify(4033, 1, 0), 0);
     EXPECT_TRUE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
+}
+
+// What the program sets for its trails reads back and shapes what is written; a setting that cannot
+// stand in a line, and a null fixer, are refused with one report each.
+TEST_F(Trails, TheProgramsTrailSettingsReadBackAndShapeTheLines) {
+    struct Case {
+        int attribute;
+        intptr_t value;
+        int result;
+        int32_t reads;
+    };
+    const Case cases[] = {
+        {4029, '#', 0, '#'}, {4029, '\n', -1, '#'}, {4029, 0x10000, -1, '#'}, {4030, '$', 0, '$'},
+        {4030, 0, 0, 0},     {4033, 0, 0, 0},       {4033, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ui_global_modify(c.attribute, c.value, 0), c.result);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages.find("is not available"), std::string::npos) << messages;
+        int32_t read = -1;
+        ASSERT_EQ(ui_global_inquire(c.attribute, &read, 0), 0);
+        EXPECT_EQ(read, c.reads);
+    }
+    // The comment character begins the program's comments; playback skips header lines by it.
+    ASSERT_EQ(ui_trail_printf_comment("step %d\n", 3), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    EXPECT_EQ(recorded.substr(recorded.rfind('\n', recorded.size() - 2) + 1), "# step 3\n") << recorded;
+    EXPECT_EQ(PlayAll(WriteTrail("hash_trail.txt", "#UI trail file version 1\n~ Activate `login` `ok`\n")), 0);
+    EXPECT_EQ(activations, 1);
+    ASSERT_EQ(ui_global_modify(4029, int('!'), 0), 0);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(6003, nullptr), -1);
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("_ui_trail_add_output_fixer - NULL function ptr"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("is not available"), std::string::npos) << refused;
+}
+
+// The program's key-map concatenation gets the head of each recorded line (flag 1), then each value
+// and the line-end marker (flag 0), until the program turns it off.
+TEST_F(Trails, EachRecordedPieceReachesTheKeyMapConcatenation) {
+    ASSERT_EQ(ui_global_modify(4030, int('$'), 0), 0);
+    uiCmdCommand* bold = TypedCommand("bold", UI_CMD_TYPE_TOGGLE);
+    uiCmdValue on;
+    uicmd_init_value(&on, UI_CMD_VAL_BOOL)->data.integer = 1;
+    concatenated.clear();
+    concatenating = true;
+    ASSERT_EQ(_ui_trail_write_action_line(Part("remember"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    const std::vector<std::pair<std::u16string, int>> expected = {
+        {u"~ Activate `login` `remember`", 1}, {u" 0", 0}, {u"$", 0},
+        {u"~ Command `bold`", 1},              {u" 1", 0}, {u"$", 0},
+    };
+    EXPECT_EQ(concatenated, expected);
+    concatenated.clear();
+    EXPECT_EQ(_ui_trail_set_mapkey_concat(0), 1);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    EXPECT_TRUE(concatenated.empty());
+    EXPECT_EQ(_ui_trail_set_mapkey_concat(1), 0);
+    concatenating = false;
+    uicmd_free_value(&on);
+    ASSERT_EQ(ui_global_modify(4030, 0, 0), 0);
 }
 
 } // namespace
