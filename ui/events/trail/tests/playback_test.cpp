@@ -623,4 +623,22 @@ TEST_F(Trails, EachRecordedPieceReachesTheKeyMapConcatenation) {
     ASSERT_EQ(ui_global_modify(4030, 0, 0), 0);
 }
 
+// The loop may go on at once when the next line's tags are ready, or whenever the program's comment
+// character is not "!".
+TEST_F(Trails, TheNextLineIsReadyByItsTagsOrByAnotherCommentCharacter) {
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("ready_trail.txt", kHeader + "~ Sync tagB\n~ Activate `login` `ok`\n").c_str()),
+              0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    EXPECT_EQ(_ui_trail_line_ready(), 0);
+    ASSERT_EQ(ui_global_modify(4029, int('#'), 0), 0);
+    EXPECT_EQ(_ui_trail_line_ready(), 1);
+    ASSERT_EQ(ui_global_modify(4029, int('!'), 0), 0);
+    EXPECT_EQ(_ui_trail_line_ready(), 0);
+    ASSERT_EQ(tc_register_tag("tagB", nullptr), 1);
+    ASSERT_TRUE(tc_tag_ready("tagB"));
+    EXPECT_EQ(_ui_trail_line_ready(), 1);
+    _ui_trail_stop_playback();
+    EXPECT_EQ(activations, 0);
+}
+
 } // namespace
