@@ -2,6 +2,8 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/notification.h"
+#include "coretools/run_mode.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -48,6 +50,9 @@ struct Input {
     tc_status_hook status = nullptr;
     bool driven = false;
     bool continue_on = false;
+    // The line handed out last, and whether the next read hands it out again.
+    Entry handed;
+    bool again = false;
 };
 Input in;
 
@@ -215,7 +220,24 @@ bool AllReady(const Entry& entry) {
                        [](size_t i) { return in.tags[i].state == TagState::ready; });
 }
 
+// "Waiting" the first time a line's tags hold it, "Finished waiting" when they let it go; only in a
+// run mode other than the normal one.
+void PrintWaitStatus(const Entry& entry, bool waiting) {
+    if (run_mode_is_normal() != 0 || entry.tags.empty()) {
+        return;
+    }
+    std::printf("%d:: %s for trail %s: ", entry.sync_line, waiting ? "Waiting" : "Finished waiting",
+                entry.tags.size() == 1 ? "tag" : "tags");
+    for (size_t n = 0; n < entry.tags.size(); ++n) {
+        const Tag& tag = in.tags[entry.tags[n]];
+        std::printf("%s (%s)%s", tag.name.c_str(), tag.state == TagState::ready ? "READY" : "NOT_READY",
+                    n + 1 < entry.tags.size() ? ", " : "\n");
+    }
+    std::fflush(stdout);
+}
+
 [[noreturn]] void TimedOut(const Entry& entry, int seconds) {
+    PrintWaitStatus(entry, true);
     for (size_t i : entry.tags) {
         const Tag& tag = in.tags[i];
         if (tag.state != TagState::ready) {
@@ -289,6 +311,8 @@ void tc_close_input() {
         in.file = nullptr;
     }
     in.next = Entry{};
+    in.handed = Entry{};
+    in.again = false;
 }
 
 bool tc_input_open() {
@@ -296,13 +320,21 @@ bool tc_input_open() {
 }
 
 bool tc_read_line(std::u16string* line) {
+    if (in.again) {
+        // The line the handlers were offered, once more; the look-ahead stays as it was.
+        in.again = false;
+        *line = in.handed.text;
+        in.current_line = in.handed.line;
+        return true;
+    }
     const bool may = tc_line_may_proceed();
     if (!in.next.present) {
         tc_close_input();
         return false;
     }
     Entry taken = std::move(in.next);
-    *line = std::move(taken.text);
+    *line = taken.text;
+    in.handed = Entry{true, std::move(taken.text), taken.line, taken.sync_line, {}};
     in.current_line = taken.line;
     in.waiting = false;
     Fill(in.next);
@@ -336,6 +368,9 @@ int tc_next_line() {
 
 bool tc_line_may_proceed() {
     if (AllReady(in.next)) {
+        if (in.waiting || TagMessagesOn()) {
+            PrintWaitStatus(in.next, false);
+        }
         in.waiting = false;
         return true;
     }
@@ -343,6 +378,7 @@ bool tc_line_may_proceed() {
     if (!in.waiting) {
         in.waiting = true;
         in.wait_start = now;
+        PrintWaitStatus(in.next, true);
     }
     const int seconds = TagTimeout();
     if (seconds > 0 && now - in.wait_start >= std::chrono::seconds(seconds)) {
@@ -367,10 +403,95 @@ int tc_call_status_hook(int code) {
     return in.status != nullptr ? in.status(code) : -1;
 }
 
-void tc_handle_unknown_line() {
+namespace {
+
+struct Handler {
+    tc_handler function;
+    void* data;
+    intptr_t value;
+};
+
+// Handlers are walked and called here, never through the registry's own calls.
+void NotCalled(int32_t, void*) {}
+
+void FreeHandler(void** object) {
+    delete static_cast<Handler*>(*object);
+    *object = nullptr;
+}
+
+int32_t HandlerApplication() {
+    static const int32_t application = ozm_notification_add_application("trail_coordinator");
+    return application;
+}
+
+constexpr int32_t kOfferedEvent = 0;
+
+// Each handler of the event in registration order, until the visitor answers true.
+template <typename Visit> void EachHandler(Visit visit) {
+    Ozm_notify_pos position{};
+    ozm_notifications_init_loop(HandlerApplication(), kOfferedEvent, &position);
+    ozm_notify_fn callback = nullptr;
+    int32_t id = 0;
+    void* object = nullptr;
+    while (ozm_notifications_get_next(HandlerApplication(), kOfferedEvent, &position, &callback, &id, &object) ==
+           1) {
+        if (object != nullptr && visit(static_cast<Handler*>(object))) {
+            return;
+        }
+    }
+}
+
+bool DrivenSwitchOn() {
+    // Looked up at each use: a test driver may set it while the program runs.
+    return _ui_getenv_hidden(ui_hide("UI_TRAIL_DRIVEN")) != nullptr;
+}
+
+} // namespace
+
+int tc_add_handler(tc_handler function, void* data, intptr_t value) {
+    if (function == nullptr) {
+        return -1;
+    }
+    auto* handler = new Handler{function, data, value};
+    if (ozm_notification_add(HandlerApplication(), kOfferedEvent, NotCalled, handler, FreeHandler) < 0) {
+        delete handler;
+        return -1;
+    }
+    return 0;
+}
+
+int tc_remove_handler(tc_handler function, void* data) {
+    Handler* found = nullptr;
+    EachHandler([&](Handler* handler) {
+        found = handler->function == function && handler->data == data ? handler : nullptr;
+        return found != nullptr;
+    });
+    return found != nullptr &&
+                   ozm_notification_remove_object(HandlerApplication(), kOfferedEvent, NotCalled, found) == 1
+               ? 1
+               : 0;
+}
+
+int tc_handle_unknown_line() {
+    if (DrivenSwitchOn() && run_mode_is_active(-1) != 0) {
+        in.driven = true;
+        tc_call_status_hook(1);
+    }
+    bool called = false;
+    EachHandler([&](Handler* handler) {
+        handler->function(handler->data, handler->value);
+        called = true;
+        return false;
+    });
+    if (in.continue_on && in.handed.present) {
+        in.again = true;
+        return 1;
+    }
     if (in.fallback != nullptr) {
         in.fallback();
+        return 1;
     }
+    return called ? 1 : 0;
 }
 
 bool tc_set_driven(bool on) {

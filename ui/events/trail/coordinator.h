@@ -11,6 +11,9 @@
 using tc_comment_hook = void (*)(const std::string& line);
 using tc_fallback_hook = void (*)(void);
 using tc_status_hook = int (*)(int code);
+// A program's handler of lines that nobody could play, called with its own data and value; it reads
+// the failing line through the public trail-reading call.
+using tc_handler = int (*)(void* data, intptr_t value);
 
 // Playback side.
 bool tc_open_input(const std::string& name);
@@ -32,8 +35,14 @@ void tc_set_fallback_hook(tc_fallback_hook hook);
 void tc_set_status_hook(tc_status_hook hook);
 // The status hook's answer for the code, -1 without one.
 int tc_call_status_hook(int code);
-// A line that no one parsed: the fallback hook decides.
-void tc_handle_unknown_line();
+// A line that no one parsed: under the hidden driven-mode switch in a run mode with code -1 active
+// the step hook is asked (code 1); every handler is called; with the continue flag the line is
+// handed out again, else the fallback hook decides. 1, or without a fallback whether a handler ran.
+int tc_handle_unknown_line();
+// 0 (the handler is kept under the application name "trail_coordinator"), or -1 for a null function;
+// removing gives 1 when a handler of that function and data was found.
+int tc_add_handler(tc_handler function, void* data, intptr_t value);
+int tc_remove_handler(tc_handler function, void* data);
 bool tc_set_driven(bool on);
 bool tc_is_driven();
 bool tc_set_continue(bool on);

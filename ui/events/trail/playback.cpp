@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,6 +57,8 @@ struct Playback {
     bool ending = false;
     bool failed = false;
     std::string narrow_line; // the last line handed to the application
+    // A line the application is offered (not a "~" line, or one that failed), until it reads it.
+    std::optional<std::string> held;
 };
 Playback play;
 
@@ -451,7 +454,15 @@ int PlaybackActive() {
 
 int NextLine(char** line) {
     std::u16string wide;
-    if (line == nullptr || !tc_read_line(&wide)) {
+    if (line == nullptr) {
+        return -1;
+    }
+    if (play.held) {
+        play.narrow_line = *std::exchange(play.held, std::nullopt);
+        *line = play.narrow_line.data();
+        return 0;
+    }
+    if (!tc_read_line(&wide)) {
         return -1;
     }
     play.narrow_line = btk::u16::narrow(wide);
@@ -695,8 +706,9 @@ extern "C" int _ui_trail_play_step(void) {
             return 1;
         }
         if (line.empty() || line[0] != u'~') {
+            play.held.reset();
             if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {
-                play.narrow_line = btk::u16::narrow(line);
+                play.held = btk::u16::narrow(line);
                 _ui_krn_global_call_action(UI_TRAIL_ACTION);
                 return 1;
             }
@@ -715,6 +727,7 @@ extern "C" int _ui_trail_play_step(void) {
         play.failed = true;
         // During a ghost session's playback no handler of the program stands in for a failed line.
         if (_ui_ghost_is_playing() == 0) {
+            play.held = btk::u16::narrow(line);
             tc_handle_unknown_line();
         }
         return -1;
