@@ -18,6 +18,7 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
@@ -639,6 +640,35 @@ TEST_F(Trails, TheNextLineIsReadyByItsTagsOrByAnotherCommentCharacter) {
     EXPECT_EQ(_ui_trail_line_ready(), 1);
     _ui_trail_stop_playback();
     EXPECT_EQ(activations, 0);
+}
+
+// What the program reads back while it is offered a line is that line: a line that is not a "~" line
+// (through the TRAIL action), and a line that failed (through the coordinator's handlers).
+std::vector<std::string> read_back;
+void ReadOffered() {
+    char* line = nullptr;
+    read_back.push_back(_ui_trail_next_line(&line) == 0 ? line : "(none)");
+}
+int ReadInTrailAction(void*, void*) {
+    ReadOffered();
+    return 0;
+}
+int ReadInHandler(void*, intptr_t) {
+    ReadOffered();
+    return 0;
+}
+
+TEST_F(Trails, TheProgramReadsTheLineItIsOffered) {
+    ASSERT_EQ(_ui_krn_global_add_action(UI_TRAIL_ACTION, ReadInTrailAction, nullptr, nullptr), 0);
+    ASSERT_EQ(tc_add_handler(ReadInHandler, nullptr, 0), 0);
+    read_back.clear();
+    ::testing::internal::CaptureStderr();
+    PlayAll(WriteTrail("offered_trail.txt",
+                       kHeader + "program text\n~ Activate `nowhere` `x`\n~ Activate `login` `ok`\n"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_back, (std::vector<std::string>{"program text\n", "~ Activate `nowhere` `x`\n"}));
+    EXPECT_EQ(tc_remove_handler(ReadInHandler, nullptr), 1);
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, ReadInTrailAction), 0);
 }
 
 } // namespace
