@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +57,7 @@ struct Playback {
     bool playing = false;
     bool ending = false;
     bool failed = false;
+    bool offer_unknown = true;
     std::string narrow_line; // the last line handed to the application
     // A line the application is offered (not a "~" line, or one that failed), until it reads it.
     std::optional<std::string> held;
@@ -671,6 +673,15 @@ void _ui_trail_end() {
     std::exit(play.failed ? 1 : 0);
 }
 
+int _ui_trail_noninteractive(void) {
+    constexpr int32_t kRunModeTrailDriven = 1111;
+    return tc_is_driven() || run_mode_get() == kRunModeTrailDriven ? 1 : 0;
+}
+
+int _ui_trail_set_offer_unknown(int on) {
+    return std::exchange(play.offer_unknown, on != 0) ? 1 : 0;
+}
+
 int _ui_trail_line_ready(void) {
     return _ui_trail_comment_character() != u'!' || tc_line_may_proceed() ? 1 : 0;
 }
@@ -726,7 +737,7 @@ extern "C" int _ui_trail_play_step(void) {
         }
         play.failed = true;
         // During a ghost session's playback no handler of the program stands in for a failed line.
-        if (_ui_ghost_is_playing() == 0) {
+        if (play.offer_unknown && _ui_ghost_is_playing() == 0) {
             play.held = btk::u16::narrow(line);
             tc_handle_unknown_line();
         }

@@ -2,6 +2,7 @@
 // class readers, directives and failing lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
+#include "coretools/run_mode.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
@@ -626,6 +627,17 @@ TEST_F(Trails, EachRecordedPieceReachesTheKeyMapConcatenation) {
 
 // The loop may go on at once when the next line's tags are ready, or whenever the program's comment
 // character is not "!".
+TEST_F(Trails, NobodyWaitsAtTheScreenWhileInputIsDrivenOrInTheTrailDrivenRunMode) {
+    EXPECT_EQ(_ui_trail_noninteractive(), 0);
+    tc_set_driven(true);
+    EXPECT_EQ(_ui_trail_noninteractive(), 1);
+    tc_set_driven(false);
+    const int32_t previous = run_mode_set(1111);
+    EXPECT_EQ(_ui_trail_noninteractive(), 1);
+    run_mode_set(previous);
+    EXPECT_EQ(_ui_trail_noninteractive(), 0);
+}
+
 TEST_F(Trails, TheNextLineIsReadyByItsTagsOrByAnotherCommentCharacter) {
     ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("ready_trail.txt", kHeader + "~ Sync tagB\n~ Activate `login` `ok`\n").c_str()),
               0);
@@ -667,6 +679,14 @@ TEST_F(Trails, TheProgramReadsTheLineItIsOffered) {
                        kHeader + "program text\n~ Activate `nowhere` `x`\n~ Activate `login` `ok`\n"));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(read_back, (std::vector<std::string>{"program text\n", "~ Activate `nowhere` `x`\n"}));
+    // Not offered once the program turns it off.
+    EXPECT_EQ(_ui_trail_set_offer_unknown(0), 1);
+    read_back.clear();
+    ::testing::internal::CaptureStderr();
+    PlayAll(WriteTrail("unoffered_trail.txt", kHeader + "~ Activate `nowhere` `x`\n"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(read_back.empty());
+    EXPECT_EQ(_ui_trail_set_offer_unknown(1), 0);
     EXPECT_EQ(tc_remove_handler(ReadInHandler, nullptr), 1);
     ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, ReadInTrailAction), 0);
 }
