@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa_intname.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -492,6 +493,13 @@ int tc_handle_unknown_line() {
         return 1;
     }
     return called ? 1 : 0;
+}
+
+int32_t tc_set_input_mode(int32_t mode) {
+    static int32_t current = 1;
+    const int32_t old = std::exchange(current, mode);
+    pfa_set_input_mode(mode);
+    return old;
 }
 
 bool tc_set_driven(bool on) {

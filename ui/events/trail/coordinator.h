@@ -44,6 +44,9 @@ int tc_handle_unknown_line();
 int tc_add_handler(tc_handler function, void* data, intptr_t value);
 int tc_remove_handler(tc_handler function, void* data);
 bool tc_set_driven(bool on);
+// The trail's input mode (1 at first), which also becomes the process's input mode, so that the
+// "inputmode" listeners hear of a change; the old mode.
+int32_t tc_set_input_mode(int32_t mode);
 bool tc_is_driven();
 bool tc_set_continue(bool on);
 bool tc_continue();

@@ -535,10 +535,15 @@ int PlayGivenLine(const char16_t* text) {
     return ParseAndPlay(line) ? 0 : -1;
 }
 
-// Global attribute 4043: with a playback-state hook the flag is taken as it is; without, playback
-// is on only when it was asked for and a trail was opened.
+// Global attribute 4043: with a playback-state hook the flag is taken as it is and becomes the input
+// mode; without, playback is on only when it was asked for and a trail was opened.
 int SetPlaybackActive(bool on) {
-    play.playing = play.state_hook != nullptr ? on : on && play.started;
+    if (play.state_hook != nullptr) {
+        play.playing = on;
+        tc_set_input_mode(on ? 1 : 0);
+        return 0;
+    }
+    play.playing = on && play.started;
     return 0;
 }
 

@@ -2,7 +2,9 @@
 // class readers, directives and failing lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
+#include "coretools/notification.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa_intname.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
@@ -689,6 +691,33 @@ TEST_F(Trails, TheProgramReadsTheLineItIsOffered) {
     EXPECT_EQ(_ui_trail_set_offer_unknown(1), 0);
     EXPECT_EQ(tc_remove_handler(ReadInHandler, nullptr), 1);
     ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, ReadInTrailAction), 0);
+}
+
+// With the program's playback-state hook, switching playback on and off is the process's input mode,
+// which its listeners hear of once per change.
+std::vector<int32_t> modes;
+void HearMode(int32_t, void*, int32_t, int32_t mode) {
+    modes.push_back(mode);
+}
+int AlwaysPlaying() {
+    return 1;
+}
+
+TEST_F(Trails, WithAPlaybackStateHookPlaybackIsTheInputMode) {
+    const int32_t listener = ozm_notification_add(pfa_input_mode_application(), 0,
+                                                  reinterpret_cast<ozm_notify_fn>(HearMode), nullptr, nullptr);
+    ASSERT_GE(listener, 0);
+    _ui_trail_set_playback_state_hook(AlwaysPlaying);
+    ASSERT_EQ(ui_global_modify(4043, 1, 0), 0);
+    modes.clear();
+    for (int on : {0, 0, 1}) {
+        ASSERT_EQ(ui_global_modify(4043, on, 0), 0);
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(pfa_get_input_mode(), 1);
+    _ui_trail_set_playback_state_hook(nullptr);
+    ASSERT_EQ(ui_global_modify(4043, 0, 0), 0);
+    ozm_notification_remove(pfa_input_mode_application(), 0, reinterpret_cast<ozm_notify_fn>(HearMode));
 }
 
 } // namespace
