@@ -27,6 +27,8 @@ struct Tag {
     std::string name;
     TagState state = TagState::not_ready;
     bool never_registered = true; // made by a sync line, not by the program
+    bool in_use = true;
+    bool unregister_when_written = false;
 };
 
 struct Entry {
@@ -169,13 +171,29 @@ bool ReadLogical(std::string& logical, int& number) {
 }
 
 size_t RegisterTag(const std::string& name) {
+    size_t free = in.tags.size();
     for (size_t i = 0; i < in.tags.size(); ++i) {
-        if (in.tags[i].name == name) {
+        if (in.tags[i].in_use && in.tags[i].name == name) {
             return i;
         }
+        if (!in.tags[i].in_use && free == in.tags.size()) {
+            free = i;
+        }
     }
-    in.tags.push_back({name, TagState::not_ready, true});
-    return in.tags.size() - 1;
+    if (free == in.tags.size()) {
+        in.tags.emplace_back();
+    }
+    in.tags[free] = Tag{name, TagState::not_ready, true};
+    return free;
+}
+
+void Unregister(size_t i) {
+    Tag& tag = in.tags[i];
+    if (TagMessagesOn()) {
+        std::printf("!TrailTag %s unregistered\n", tag.name.c_str());
+    }
+    tag = Tag{};
+    tag.in_use = false;
 }
 
 void RegisterTags(std::string_view names, std::vector<size_t>& list) {
@@ -261,7 +279,7 @@ void WriteSyncTags(const std::vector<size_t>& tags) {
     std::string line = "~ Sync";
     bool named = false;
     for (const size_t i : tags) {
-        if (i >= in.tags.size()) {
+        if (i >= in.tags.size() || !in.tags[i].in_use) {
             continue;
         }
         const std::string& name = in.tags[i].name;
@@ -338,6 +356,12 @@ bool tc_read_line(std::u16string* line) {
     in.handed = Entry{true, std::move(taken.text), taken.line, taken.sync_line, {}};
     in.current_line = taken.line;
     in.waiting = false;
+    if (may) {
+        // A tag lives until the line that waits for it has gone: a later sync line waits anew.
+        for (auto i = taken.tags.rbegin(); i != taken.tags.rend(); ++i) {
+            tc_unregister_tag(int(*i));
+        }
+    }
     Fill(in.next);
     if (!may) {
         // Handed out early: the next line waits for these tags as well.
@@ -520,7 +544,7 @@ bool tc_continue() {
 
 bool tc_tag_ready(const std::string& name) {
     for (Tag& tag : in.tags) {
-        if (tag.name == name) {
+        if (tag.in_use && tag.name == name) {
             tag.state = TagState::ready;
             tag.never_registered = false;
             return true;
@@ -574,6 +598,11 @@ bool tc_write_line(std::u16string_view text) {
     }
     if (!tags.empty()) {
         WriteSyncTags(tags);
+        for (const size_t i : tags) {
+            if (i < in.tags.size() && in.tags[i].unregister_when_written) {
+                Unregister(i);
+            }
+        }
     }
     WriteBytes(btk::u16::narrow(text));
     return true;
@@ -581,7 +610,7 @@ bool tc_write_line(std::u16string_view text) {
 
 void tc_tags_written(const int32_t* tags, int count) {
     for (int i = 0; tags != nullptr && i < count; ++i) {
-        if (tags[i] < 0 || size_t(tags[i]) >= in.tags.size()) {
+        if (tags[i] < 0 || size_t(tags[i]) >= in.tags.size() || !in.tags[size_t(tags[i])].in_use) {
             continue;
         }
         out.pending_tags.push_back(size_t(tags[i]));
@@ -589,6 +618,19 @@ void tc_tags_written(const int32_t* tags, int count) {
             std::printf("!TrailTag %s will be written to output\n", in.tags[size_t(tags[i])].name.c_str());
         }
     }
+}
+
+int tc_unregister_tag(int index) {
+    if (index < 0 || size_t(index) >= in.tags.size()) {
+        return 0;
+    }
+    const size_t i = size_t(index);
+    if (std::find(out.pending_tags.begin(), out.pending_tags.end(), i) != out.pending_tags.end()) {
+        in.tags[i].unregister_when_written = true;
+    } else if (in.tags[i].in_use) {
+        Unregister(i);
+    }
+    return 1;
 }
 
 int tc_register_tag(const std::string& text, std::vector<size_t>* indices) {

@@ -65,6 +65,9 @@ void tc_write_header(std::u16string_view text);
 void tc_flush_output();
 // The tags (indices of tc_register_tag) to be written as sync lines in front of the next output text.
 void tc_tags_written(const int32_t* tags, int count);
+// Frees the tag (once its pending sync line has been written, when it is one); 0 for an index out of
+// range, else 1.
+int tc_unregister_tag(int index);
 // Registers the blank-separated tag names the program announces; their number, with their indices.
 int tc_register_tag(const std::string& text, std::vector<size_t>* indices);
 

@@ -201,4 +201,39 @@ TEST(TrailCoordinator, OutsideTheNormalRunModeWaitsAreShownAndDrivenModeAsksTheS
     run_mode_set(previous);
 }
 
+// A tag lives until the line that waited for it has gone, so the next sync line on it waits anew; a
+// tag whose sync line is still to be written lives until it has been written.
+// After the tests that read the whole output file, which this one writes to as well.
+TEST(TrailCoordinator, ATagIsUsedUpByTheLineThatWaitedForIt) {
+    std::ofstream("coordinator_reuse.txt", std::ios::binary) << "~ Sync a\n~ A\n~ Sync a\n~ B\n";
+    ASSERT_TRUE(tc_open_input("coordinator_reuse.txt"));
+    tc_tag_ready("a");
+    std::u16string line;
+    ASSERT_TRUE(tc_line_may_proceed());
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ A\n");
+    EXPECT_FALSE(tc_line_may_proceed());
+    tc_tag_ready("a");
+    EXPECT_TRUE(tc_line_may_proceed());
+    tc_close_input();
+
+    EXPECT_EQ(tc_unregister_tag(-1), 0);
+    EXPECT_EQ(tc_unregister_tag(100000), 0);
+    ASSERT_TRUE(tc_open_output("coordinator_out.txt"));
+    std::vector<size_t> indices;
+    ASSERT_EQ(tc_register_tag("kept", &indices), 1);
+    const int32_t tag = int32_t(indices[0]);
+    tc_tags_written(&tag, 1);
+    EXPECT_EQ(tc_unregister_tag(tag), 1);
+    ASSERT_TRUE(tc_write_line(u"~ Activate `d` `one`\n"));
+    tc_tags_written(&tag, 1);
+    ASSERT_TRUE(tc_write_line(u"~ Activate `d` `two`\n"));
+    tc_flush_output();
+    std::stringstream written;
+    written << std::ifstream(tc_output_file_name(), std::ios::binary).rdbuf();
+    const std::string tail = "~ Sync kept\n~ Activate `d` `one`\n~ Activate `d` `two`\n";
+    ASSERT_GE(written.str().size(), tail.size());
+    EXPECT_EQ(written.str().substr(written.str().size() - tail.size()), tail) << written.str();
+}
+
 } // namespace
