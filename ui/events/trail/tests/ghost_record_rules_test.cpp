@@ -1,6 +1,7 @@
 // A ghost session that records needs the trail as the session wrote it: output stays on whatever the
 // program asks, the program's output fixers are not taken, commands are recorded as their
-// components' action lines, and texts that do not convert are not reported.
+// components' action lines, and texts that do not convert are not reported. The session's text gets
+// the recorded lines, not the program's comments.
 #include "ui/events/ghost.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
@@ -63,6 +64,11 @@ TEST(GhostRecordingTrail, KeepsTheSessionsNamesAndActionLines) {
     EXPECT_NE(recorded.str().find("\n~ Activate `rec` `ok`\n~ Command `go@main`\n"), std::string::npos)
         << recorded.str();
     EXPECT_FALSE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
+    ASSERT_EQ(ui_trail_printf_comment("a program's note\n"), 0);
+    std::stringstream ghost_text;
+    ghost_text << std::ifstream("ghost_rules/ghost.txt", std::ios::binary).rdbuf();
+    EXPECT_NE(ghost_text.str().find("~ Activate `rec` `ok`\n"), std::string::npos) << ghost_text.str();
+    EXPECT_EQ(ghost_text.str().find("a program's note"), std::string::npos) << ghost_text.str();
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_ui_parser_write_str("a\xff"), u" `a\xe000\xff`");
