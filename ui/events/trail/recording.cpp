@@ -129,7 +129,7 @@ char16_t comment_character = u'!';
 
 // A character that a wide character cannot hold, or a line break itself, would break the line apart.
 bool FitsInLine(int32_t character) {
-    return character > 0 && character <= 0xffff && character != u'\n' && character != u'\r';
+    return character > 0 && character <= 0xffff && character != u'\n';
 }
 
 struct MapkeyConcat {
