@@ -23,6 +23,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -718,6 +719,20 @@ TEST_F(Trails, WithAPlaybackStateHookPlaybackIsTheInputMode) {
     _ui_trail_set_playback_state_hook(nullptr);
     ASSERT_EQ(ui_global_modify(4043, 0, 0), 0);
     ozm_notification_remove(pfa_input_mode_application(), 0, reinterpret_cast<ozm_notify_fn>(HearMode));
+}
+
+// Repaints that wait are drawn when asked for, except while a trail plays outside tutorial mode.
+TEST_F(Trails, WhileATrailPlaysWaitingRepaintsStay) {
+    ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("redraw_trail.txt", kHeader + kLogin).c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    _ui_flush_redraw_list();
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+    _ui_trail_stop_playback();
+    _ui_flush_redraw_list();
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Part("login"), uiattr::k_Redraw), 1);
 }
 
 } // namespace
