@@ -1050,7 +1050,7 @@ int dialog_write_trail_data(DBHandle dialog, void* data) {
     // Without a superclass writer the line ends as the recorder would end it; answering -1 would be
     // reported as a failed trail method.
     if (_ui_trail_write_class_action_attrs(dialog, action) == 0) {
-        _ui_trail_emit(u"\n");
+        _ui_trail_end_line();
     }
     return 0;
 }

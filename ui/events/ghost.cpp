@@ -29,3 +29,11 @@ const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16
 int _ui_ghost_replay_trail_line(const char16_t* line) {
     return ghost_hooks != nullptr && ghost_hooks->replay_line != nullptr ? ghost_hooks->replay_line(line) : -1;
 }
+
+int _ui_ghost_is_recording(void) {
+    return ghost_hooks != nullptr && ghost_hooks->recording != nullptr && ghost_hooks->recording() != 0 ? 1 : 0;
+}
+
+int _ui_ghost_is_playing(void) {
+    return ghost_hooks != nullptr && ghost_hooks->playing != nullptr && ghost_hooks->playing() != 0 ? 1 : 0;
+}

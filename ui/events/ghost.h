@@ -12,6 +12,8 @@ struct ui_ghost_hooks {
     int (*record)(int kind, va_list* arguments);
     const char16_t* (*find_file)(const char16_t* name, const char16_t* extension);
     int (*replay_line)(const char16_t* line);
+    int (*recording)(void);
+    int (*playing)(void);
 };
 // Installs the desktop library's side; null uninstalls it.
 void _ui_ghost_set_hooks(const ui_ghost_hooks* hooks);
@@ -24,5 +26,8 @@ int _ui_ghost_event(int kind, ...);
 // A trail line read during playback offered to the ghost player: 0 consumed, -2 an Exit line ended
 // its device, -1 for the trail to play (always, when nothing plays back).
 int _ui_ghost_replay_trail_line(const char16_t* line);
+// 1 while a ghost session records, or plays back; 0 when nothing serves ghost sessions.
+int _ui_ghost_is_recording(void);
+int _ui_ghost_is_playing(void);
 // During ghost playback the recorded path of the file (wide), else null.
 const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16_t* extension);

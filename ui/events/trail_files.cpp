@@ -35,7 +35,15 @@ int _ui_trail_playback_active() {
 
 int _ui_trail_global_operation(int code, void* argument) {
     return hooks != nullptr && hooks->global_operation != nullptr ? hooks->global_operation(code, argument)
-                                                                  : -1;
+                                                                  : UI_TRAIL_NOT_SERVED;
+}
+
+int _ui_trail_global_inquire(int attribute, int32_t* out) {
+    if (out == nullptr) {
+        return -1;
+    }
+    return hooks != nullptr && hooks->global_inquire != nullptr ? hooks->global_inquire(attribute, out)
+                                                                : UI_TRAIL_NOT_SERVED;
 }
 
 const char* _ui_trail_file_name(int output) {

@@ -30,6 +30,7 @@ struct ui_trail_hooks {
     int (*record_command)(const char* context, const void* command, const void* value, int action,
                           uint32_t source);
     int (*command_output_on)(uint32_t component);
+    int (*global_inquire)(int attribute, int32_t* out);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -70,9 +71,14 @@ int _ui_trail_tutorial_mode(void);
 // 6097 add an input, mapped-key or command-context fixer, 6060 and 6061 install the line source and the playback-state hook
 // (argument: the function), 6016 ends playback, 6063 plays one wide trail line (argument: the text),
 // 6037 sets whether the coordinator drives input and 4043 sets or clears playback (argument: the
-// flag). The operation's answer; -1 for a number the
+// flag); 4029 and 4030 set the comment and line-end characters, 4033 the command line switch. The
+// operation's answer (-1 when it failed, after its own report); UI_TRAIL_NOT_SERVED for a number the
 // library does not serve, or without it.
+enum { UI_TRAIL_NOT_SERVED = -2 };
 int _ui_trail_global_operation(int code, void* argument);
+// Reads back what the program set: 4029 the comment character, 4030 the line-end marker (0 for
+// none), 4033 the command line switch (1 or 0). 0 with *out set; UI_TRAIL_NOT_SERVED as above.
+int _ui_trail_global_inquire(int attribute, int32_t* out);
 // The trail input file name (output 0) or output file name (1) as set, empty when none; valid until
 // it changes.
 const char* _ui_trail_file_name(int output);

@@ -215,15 +215,20 @@ int _ui_krn_inject_command(DBHandle component, void* command, int action);
 struct uicmd_hooks {
     int (*execute_action)(DBHandle component, int action, uiCmdCommand* command);
     int (*update_interface)();
-    int (*replay)(uiCmdCommand* command, const uiCmdValue* value);
+    int (*replay)(uiCmdCommand* command, void* context, const uiCmdValue* value);
     void* (*find_context)(const char* name);
     const char* (*context_name)(const void* context);
     // Brings one link of a component (its command for the action) up to date: 0, or -1.
     int (*one_component_update)(DBHandle component, uiCmdCommand* command, int action);
     // Tells of a link added (linked 1) or about to be removed (0).
     void (*link_changed)(uiCmdCommand* command, DBHandle component, const char* item, int linked);
+    // The command layer's own default context (null for none).
+    void* (*default_context)();
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
+// The context a command runs in when nothing names one: the program's default-context hook's answer
+// (global operation 6051) when it installed one, else the command layer's; null for none.
+void* _ui_krn_default_context();
 
 class ui_krn_args;
 // The application actions, timers and trail actions of components: the superclass hands their

@@ -28,6 +28,7 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
@@ -364,8 +365,9 @@ int AnswerKey(void* out, int value) {
 // The operations the trail library serves; without it they are not available.
 int TrailOperation(int operation, void* argument) {
     const int result = _ui_trail_global_operation(operation, argument);
-    if (result == -1 && operation != 6063) {
-        return Unavailable("Global operation", operation);
+    // A refusal has been reported where it was made.
+    if (result == UI_TRAIL_NOT_SERVED) {
+        return Unavailable(operation < 6000 ? "Global attribute" : "Global operation", operation);
     }
     return result;
 }
@@ -782,6 +784,13 @@ int Inquire(int attribute, void* out) {
     case 4036:
     case 4037:
         return AnswerName(out, _ui_trail_file_name(attribute == 4037 ? 1 : 0));
+    case 4029:
+    case 4030:
+    case 4033: {
+        int32_t value = 0;
+        const int result = _ui_trail_global_inquire(attribute, &value);
+        return result == UI_TRAIL_NOT_SERVED ? Unavailable("Global attribute", attribute) : Answer(out, value);
+    }
     case 4009:
     case 4011:
     case 4012:
@@ -904,9 +913,13 @@ int Modify(int attribute, intptr_t value) {
     case 4007:
         return ReadOnly("Cannot modify the trail file state\n");
     case 4033:
+        _ui_ghost_event(kGhostGlobalModify, on);
+        return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
     case 4043:
         return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
+    case 4029:
     case 4030:
+        _ui_ghost_event(kGhostGlobalModify, int(value));
         return TrailOperation(attribute, reinterpret_cast<void*>(value));
     case 4036:
         return SetTrailInput(reinterpret_cast<const char*>(value));
@@ -1199,4 +1212,12 @@ void _ui_krn_set_palette_auto_update(int on) {
 
 int _ui_krn_alt_closes_menus(void) {
     return alt_closes_menus;
+}
+
+void* _ui_krn_default_context() {
+    if (default_context_hook != nullptr) {
+        return reinterpret_cast<void* (*)()>(default_context_hook)();
+    }
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    return hooks != nullptr && hooks->default_context != nullptr ? hooks->default_context() : nullptr;
 }

@@ -1,6 +1,8 @@
 // The redraw list and the common ancestor of two components.
 #include "ui/kernel/redraw_list.h"
 
+#include "ui/events/settings/display.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -201,4 +203,12 @@ void _ui_redraw_list_flush_all() {
 
 int _ui_redraw_pending() {
     return List().empty() ? 0 : 1;
+}
+
+void _ui_flush_redraw_list() {
+    // A trail that plays outside tutorial mode repaints at its own pace; the view layer has no pending
+    // repaints of its own to be asked for here.
+    if (_ui_trail_playback_active() == 0 || _ui_trail_tutorial_mode() != 0) {
+        _ui_sysdep_flush_redraw();
+    }
 }

@@ -14,6 +14,9 @@ int _ui_redraw_list_remove(DBHandle component);
 int _ui_redraw_list_enable(DBHandle device);
 // Wakes every suspended component and frees the list.
 void _ui_redraw_list_flush_all();
+// What waits is repainted now through the system-dependent level (the suspended components wake and
+// the shown devices repaint), unless a trail plays outside tutorial mode.
+void _ui_flush_redraw_list();
 // 1 while components are suspended.
 int _ui_redraw_pending();
 // The nearest key on both chains of logical parents, or the null handle when they never meet.

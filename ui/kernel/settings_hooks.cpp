@@ -7,6 +7,8 @@
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -14,15 +16,34 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/native/base/window_services.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr int kColorUpdateAction = 74;
 
+std::vector<DBHandle> Devices();
+
+// What waits is drawn now: the suspended components wake, and every managed, visible device repaints
+// at once, the last first; nothing without a managed device.
 void FlushRedraw() {
+    const std::vector<DBHandle> devices = Devices();
+    const auto shown = [](DBHandle device) {
+        return db_key_is_valid(device) && _ui_krn_is_managed(device) == 1;
+    };
+    if (std::none_of(devices.begin(), devices.end(), shown)) {
+        return;
+    }
     _ui_redraw_list_flush_all();
+    constexpr int kRepaintNow = 2;
+    for (auto device = devices.rbegin(); device != devices.rend(); ++device) {
+        if (shown(*device) && _ui_attr_retrieve_int(*device, uiattr::kVisible) != 0) {
+            _ui_redraw_component(*device, nullptr, kRepaintNow);
+        }
+    }
 }
 
 void GlobalAction(int action) {

@@ -457,7 +457,7 @@ int WriteTrailData(DBHandle area, void* data) {
     if (_ui_trail_write_class_action_attrs(area, action) == 1) {
         return 0;
     }
-    _ui_trail_emit(u"\n");
+    _ui_trail_end_line();
     return 0;
 }
 

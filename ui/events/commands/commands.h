@@ -191,7 +191,7 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId palett
 // Every active or marked palette of every context, then those without one; 0 or -1.
 int _uicmd_palette_update_interface();
 // Replays a value read from a trail on the best linked component; 0 or -1.
-int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value);
+int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, const uiCmdValue* value);
 
 // Component sets: members of one set in one palette share attribute changes, set-wide operations,
 // action changes and the result of each other's actions. Joining happens at creation and when the

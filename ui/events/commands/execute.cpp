@@ -13,6 +13,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
@@ -35,6 +36,12 @@ uiCmdPaletteId ComponentPalette(DBHandle component) {
         return 0;
     }
     return uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(component, uiattr::k_PaletteID)));
+}
+
+// The palette a component's commands run in: its own, else the default one.
+uiCmdPaletteId ActingPalette(DBHandle component) {
+    const uiCmdPaletteId palette = ComponentPalette(component);
+    return palette != 0 ? palette : _uicmd_default_palette();
 }
 
 // A link belongs to the palette's context: the same palette when it has none, else any palette of it.
@@ -322,12 +329,15 @@ bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& val
 }
 
 // The linked component the trail replays on: a visible, active one first, else the first other, else
-// the first one inside a popup.
-_uiCmdComponent* ReplayTarget(uiCmdCommand* command) {
+// the first one inside a popup; only links of the context when one is given.
+_uiCmdComponent* ReplayTargetIn(uiCmdCommand* command, const uiCmdContext* context) {
     _uiCmdComponent* fallback = nullptr;
     _uiCmdComponent* popup = nullptr;
     for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
         if (!Live(link->component) || _ui_krn_get_class_id(link->component) == UI_CLASS_LABEL) {
+            continue;
+        }
+        if (context != nullptr && _uicmd_palette_get_context(ActingPalette(link->component)) != context) {
             continue;
         }
         const bool in_popup = _ui_krn_in_popup(link->component) != 0;
@@ -343,6 +353,12 @@ _uiCmdComponent* ReplayTarget(uiCmdCommand* command) {
     return fallback != nullptr ? fallback : popup;
 }
 
+// The context's links first, when it has any.
+_uiCmdComponent* ReplayTarget(uiCmdCommand* command, const uiCmdContext* context) {
+    _uiCmdComponent* link = context != nullptr ? ReplayTargetIn(command, context) : nullptr;
+    return link != nullptr ? link : ReplayTargetIn(command, nullptr);
+}
+
 int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
     uiCmdValue value;
     uicmd_init_value(&value, UI_CMD_VAL_NONE);
@@ -350,13 +366,12 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
         uicmd_free_value(&value);
         return -1;
     }
-    uiCmdPaletteId palette = ComponentPalette(component);
-    if (palette == 0) {
-        palette = _uicmd_default_palette();
-    }
+    const uiCmdPaletteId palette = ActingPalette(component);
     uiCmdContext* context = _uicmd_palette_get_context(palette);
+    // The default context goes without saying: a line without one plays in it.
+    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
     if (_ui_trail_command_output_on(component) == 1 &&
-        _ui_trail_record_command(_uicmd_context_name(context), command, &value, action, component) != 0) {
+        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
     }
     const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
@@ -364,8 +379,13 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
     return result;
 }
 
-int Replay(uiCmdCommand* command, const uiCmdValue* value) {
-    return _uicmd_command_replay(command, value);
+int Replay(uiCmdCommand* command, void* context, const uiCmdValue* value) {
+    return _uicmd_command_replay(command, static_cast<uiCmdContext*>(context), value);
+}
+
+// The context of the palette that components without their own take.
+void* DefaultContext() {
+    return _uicmd_palette_get_context(_uicmd_default_palette());
 }
 
 int UpdateInterface() {
@@ -443,7 +463,7 @@ void ValueUpdated(uiCmdCommand* command, DBHandle component, const char* item) {
 }
 
 constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName,
-                             _uicmd_command_one_component_update, LinkChanged};
+                             _uicmd_command_one_component_update, LinkChanged, DefaultContext};
 
 } // namespace
 
@@ -803,10 +823,15 @@ int _uicmd_palette_update_interface() {
     return result;
 }
 
-int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value) {
-    _uiCmdComponent* link = ReplayTarget(command);
+int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, const uiCmdValue* value) {
+    _uiCmdComponent* link = ReplayTarget(command, context);
     if (link == nullptr || value == nullptr) {
         return -1;
+    }
+    // A tutorial shows the step on the component before it runs.
+    constexpr int kReplayActionOp = 2182;
+    if (_ui_trail_tutorial_mode() != 0) {
+        _ui_krn_do_operation_v(link->component, kReplayActionOp, link->action);
     }
     // The chosen component shows the value first, so that its action carries it.
     if (value->type != UI_CMD_VAL_NONE && link->item == nullptr) {

@@ -48,6 +48,8 @@ struct ui_settings_hooks {
 };
 void _ui_settings_set_hooks(const ui_settings_hooks* hooks);
 const ui_settings_hooks& _ui_settings_hooks();
+// The current system-dependent level's way of repainting what waits (nothing without one).
+void _ui_sysdep_flush_redraw();
 
 // User preferences: a switch's value, else the system's.
 int _ui_get_double_click_time();

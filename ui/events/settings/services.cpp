@@ -9,6 +9,7 @@
 #include "platform/win/user_more.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/settings/keyboard_language.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ void WinBeepKind(int kind) {
     win::MessageBeep(kind >= 0 && kind < 4 ? kBeepKinds[kind] : 0);
 }
 void WinFlushRedraw() {
-    if (_ui_settings_hooks().flush_redraw != nullptr) {
+    // A played trail repaints at its own pace.
+    if (_ui_trail_playback_active() == 0 && _ui_settings_hooks().flush_redraw != nullptr) {
         _ui_settings_hooks().flush_redraw();
     }
 }
@@ -432,6 +434,12 @@ constexpr ui_sysdep_services Placeholder(bool last) {
 constexpr ui_sysdep_services kRows[] = {kNoDisplay, Placeholder(false), kWindows, Placeholder(true)};
 
 } // namespace
+
+void _ui_sysdep_flush_redraw() {
+    if (const auto flush = _ui_sysdep_services().flush_redraw) {
+        flush();
+    }
+}
 
 const ui_sysdep_services& _ui_sysdep_services() {
     const int level = _ui_sysdep_level();

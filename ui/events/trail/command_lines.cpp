@@ -9,6 +9,7 @@
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
+#include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -121,8 +122,13 @@ void _ui_trail_set_cmd_output_switch(bool on) {
     CommandSwitch() = on;
 }
 
+bool _ui_trail_cmd_output_switch() {
+    return CommandSwitch();
+}
+
 bool _ui_trail_cmd_output_enabled(DBHandle component) {
-    if (!CommandSwitch() || _ui_trail_recording_on() == 0) {
+    // A ghost session records what the components did, not the commands they ran.
+    if (!CommandSwitch() || _ui_trail_recording_on() == 0 || _ui_ghost_is_recording() != 0) {
         return false;
     }
     int32_t own = 1;
@@ -166,7 +172,13 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
         written = ValueText(command, *value, FromPasswordField(command, source), &values);
     }
     // A value that does not fit is left out; the line still ends.
-    _ui_trail_emit(line + (written ? values : std::u16string()) + _ui_trail_line_end());
+    _ui_trail_mapkey_concat(line, 1);
+    _ui_trail_emit(line);
+    if (written && !values.empty()) {
+        _ui_trail_mapkey_concat(values, 0);
+        _ui_trail_emit(values);
+    }
+    _ui_trail_end_line();
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
     return written ? 0 : -1;

@@ -14,3 +14,4 @@ bool _ui_trail_cmd_output_enabled(DBHandle component);
 // The command trail output switch as the program sets it (global attribute 4033), replacing the
 // hidden switch's value.
 void _ui_trail_set_cmd_output_switch(bool on);
+bool _ui_trail_cmd_output_switch();

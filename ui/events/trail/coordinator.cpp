@@ -2,6 +2,9 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/notification.h"
+#include "coretools/run_mode.h"
+#include "pfa/pfa_intname.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -24,6 +27,8 @@ struct Tag {
     std::string name;
     TagState state = TagState::not_ready;
     bool never_registered = true; // made by a sync line, not by the program
+    bool in_use = true;
+    bool unregister_when_written = false;
 };
 
 struct Entry {
@@ -48,6 +53,9 @@ struct Input {
     tc_status_hook status = nullptr;
     bool driven = false;
     bool continue_on = false;
+    // The line handed out last, and whether the next read hands it out again.
+    Entry handed;
+    bool again = false;
 };
 Input in;
 
@@ -163,13 +171,29 @@ bool ReadLogical(std::string& logical, int& number) {
 }
 
 size_t RegisterTag(const std::string& name) {
+    size_t free = in.tags.size();
     for (size_t i = 0; i < in.tags.size(); ++i) {
-        if (in.tags[i].name == name) {
+        if (in.tags[i].in_use && in.tags[i].name == name) {
             return i;
         }
+        if (!in.tags[i].in_use && free == in.tags.size()) {
+            free = i;
+        }
     }
-    in.tags.push_back({name, TagState::not_ready, true});
-    return in.tags.size() - 1;
+    if (free == in.tags.size()) {
+        in.tags.emplace_back();
+    }
+    in.tags[free] = Tag{name, TagState::not_ready, true};
+    return free;
+}
+
+void Unregister(size_t i) {
+    Tag& tag = in.tags[i];
+    if (TagMessagesOn()) {
+        std::printf("!TrailTag %s unregistered\n", tag.name.c_str());
+    }
+    tag = Tag{};
+    tag.in_use = false;
 }
 
 void RegisterTags(std::string_view names, std::vector<size_t>& list) {
@@ -215,7 +239,24 @@ bool AllReady(const Entry& entry) {
                        [](size_t i) { return in.tags[i].state == TagState::ready; });
 }
 
+// "Waiting" the first time a line's tags hold it, "Finished waiting" when they let it go; only in a
+// run mode other than the normal one.
+void PrintWaitStatus(const Entry& entry, bool waiting) {
+    if (run_mode_is_normal() != 0 || entry.tags.empty()) {
+        return;
+    }
+    std::printf("%d:: %s for trail %s: ", entry.sync_line, waiting ? "Waiting" : "Finished waiting",
+                entry.tags.size() == 1 ? "tag" : "tags");
+    for (size_t n = 0; n < entry.tags.size(); ++n) {
+        const Tag& tag = in.tags[entry.tags[n]];
+        std::printf("%s (%s)%s", tag.name.c_str(), tag.state == TagState::ready ? "READY" : "NOT_READY",
+                    n + 1 < entry.tags.size() ? ", " : "\n");
+    }
+    std::fflush(stdout);
+}
+
 [[noreturn]] void TimedOut(const Entry& entry, int seconds) {
+    PrintWaitStatus(entry, true);
     for (size_t i : entry.tags) {
         const Tag& tag = in.tags[i];
         if (tag.state != TagState::ready) {
@@ -238,7 +279,7 @@ void WriteSyncTags(const std::vector<size_t>& tags) {
     std::string line = "~ Sync";
     bool named = false;
     for (const size_t i : tags) {
-        if (i >= in.tags.size()) {
+        if (i >= in.tags.size() || !in.tags[i].in_use) {
             continue;
         }
         const std::string& name = in.tags[i].name;
@@ -289,6 +330,8 @@ void tc_close_input() {
         in.file = nullptr;
     }
     in.next = Entry{};
+    in.handed = Entry{};
+    in.again = false;
 }
 
 bool tc_input_open() {
@@ -296,15 +339,29 @@ bool tc_input_open() {
 }
 
 bool tc_read_line(std::u16string* line) {
+    if (in.again) {
+        // The line the handlers were offered, once more; the look-ahead stays as it was.
+        in.again = false;
+        *line = in.handed.text;
+        in.current_line = in.handed.line;
+        return true;
+    }
     const bool may = tc_line_may_proceed();
     if (!in.next.present) {
         tc_close_input();
         return false;
     }
     Entry taken = std::move(in.next);
-    *line = std::move(taken.text);
+    *line = taken.text;
+    in.handed = Entry{true, std::move(taken.text), taken.line, taken.sync_line, {}};
     in.current_line = taken.line;
     in.waiting = false;
+    if (may) {
+        // A tag lives until the line that waits for it has gone: a later sync line waits anew.
+        for (auto i = taken.tags.rbegin(); i != taken.tags.rend(); ++i) {
+            tc_unregister_tag(int(*i));
+        }
+    }
     Fill(in.next);
     if (!may) {
         // Handed out early: the next line waits for these tags as well.
@@ -336,6 +393,9 @@ int tc_next_line() {
 
 bool tc_line_may_proceed() {
     if (AllReady(in.next)) {
+        if (in.waiting || TagMessagesOn()) {
+            PrintWaitStatus(in.next, false);
+        }
         in.waiting = false;
         return true;
     }
@@ -343,6 +403,7 @@ bool tc_line_may_proceed() {
     if (!in.waiting) {
         in.waiting = true;
         in.wait_start = now;
+        PrintWaitStatus(in.next, true);
     }
     const int seconds = TagTimeout();
     if (seconds > 0 && now - in.wait_start >= std::chrono::seconds(seconds)) {
@@ -367,10 +428,102 @@ int tc_call_status_hook(int code) {
     return in.status != nullptr ? in.status(code) : -1;
 }
 
-void tc_handle_unknown_line() {
+namespace {
+
+struct Handler {
+    tc_handler function;
+    void* data;
+    intptr_t value;
+};
+
+// Handlers are walked and called here, never through the registry's own calls.
+void NotCalled(int32_t, void*) {}
+
+void FreeHandler(void** object) {
+    delete static_cast<Handler*>(*object);
+    *object = nullptr;
+}
+
+int32_t HandlerApplication() {
+    static const int32_t application = ozm_notification_add_application("trail_coordinator");
+    return application;
+}
+
+constexpr int32_t kOfferedEvent = 0;
+
+// Each handler of the event in registration order, until the visitor answers true.
+template <typename Visit> void EachHandler(Visit visit) {
+    Ozm_notify_pos position{};
+    ozm_notifications_init_loop(HandlerApplication(), kOfferedEvent, &position);
+    ozm_notify_fn callback = nullptr;
+    int32_t id = 0;
+    void* object = nullptr;
+    while (ozm_notifications_get_next(HandlerApplication(), kOfferedEvent, &position, &callback, &id, &object) ==
+           1) {
+        if (object != nullptr && visit(static_cast<Handler*>(object))) {
+            return;
+        }
+    }
+}
+
+bool DrivenSwitchOn() {
+    // Looked up at each use: a test driver may set it while the program runs.
+    return _ui_getenv_hidden(ui_hide("UI_TRAIL_DRIVEN")) != nullptr;
+}
+
+} // namespace
+
+int tc_add_handler(tc_handler function, void* data, intptr_t value) {
+    if (function == nullptr) {
+        return -1;
+    }
+    auto* handler = new Handler{function, data, value};
+    if (ozm_notification_add(HandlerApplication(), kOfferedEvent, NotCalled, handler, FreeHandler) < 0) {
+        delete handler;
+        return -1;
+    }
+    return 0;
+}
+
+int tc_remove_handler(tc_handler function, void* data) {
+    Handler* found = nullptr;
+    EachHandler([&](Handler* handler) {
+        found = handler->function == function && handler->data == data ? handler : nullptr;
+        return found != nullptr;
+    });
+    return found != nullptr &&
+                   ozm_notification_remove_object(HandlerApplication(), kOfferedEvent, NotCalled, found) == 1
+               ? 1
+               : 0;
+}
+
+int tc_handle_unknown_line() {
+    if (DrivenSwitchOn() && run_mode_is_active(-1) != 0) {
+        in.driven = true;
+        tc_call_status_hook(1);
+    }
+    bool called = false;
+    EachHandler([&](Handler* handler) {
+        handler->function(handler->data, handler->value);
+        called = true;
+        return false;
+    });
+    if (in.continue_on && in.handed.present) {
+        in.again = true;
+        return 1;
+    }
     if (in.fallback != nullptr) {
         in.fallback();
+        return 1;
     }
+    return called ? 1 : 0;
+}
+
+int32_t tc_set_input_mode(int32_t mode) {
+    static int32_t current = 1;
+    const int32_t old = std::exchange(current, mode);
+    pfa_set_input_mode(mode);
+    return old;
 }
 
 bool tc_set_driven(bool on) {
@@ -391,7 +544,7 @@ bool tc_continue() {
 
 bool tc_tag_ready(const std::string& name) {
     for (Tag& tag : in.tags) {
-        if (tag.name == name) {
+        if (tag.in_use && tag.name == name) {
             tag.state = TagState::ready;
             tag.never_registered = false;
             return true;
@@ -445,6 +598,11 @@ bool tc_write_line(std::u16string_view text) {
     }
     if (!tags.empty()) {
         WriteSyncTags(tags);
+        for (const size_t i : tags) {
+            if (i < in.tags.size() && in.tags[i].unregister_when_written) {
+                Unregister(i);
+            }
+        }
     }
     WriteBytes(btk::u16::narrow(text));
     return true;
@@ -452,7 +610,7 @@ bool tc_write_line(std::u16string_view text) {
 
 void tc_tags_written(const int32_t* tags, int count) {
     for (int i = 0; tags != nullptr && i < count; ++i) {
-        if (tags[i] < 0 || size_t(tags[i]) >= in.tags.size()) {
+        if (tags[i] < 0 || size_t(tags[i]) >= in.tags.size() || !in.tags[size_t(tags[i])].in_use) {
             continue;
         }
         out.pending_tags.push_back(size_t(tags[i]));
@@ -460,6 +618,19 @@ void tc_tags_written(const int32_t* tags, int count) {
             std::printf("!TrailTag %s will be written to output\n", in.tags[size_t(tags[i])].name.c_str());
         }
     }
+}
+
+int tc_unregister_tag(int index) {
+    if (index < 0 || size_t(index) >= in.tags.size()) {
+        return 0;
+    }
+    const size_t i = size_t(index);
+    if (std::find(out.pending_tags.begin(), out.pending_tags.end(), i) != out.pending_tags.end()) {
+        in.tags[i].unregister_when_written = true;
+    } else if (in.tags[i].in_use) {
+        Unregister(i);
+    }
+    return 1;
 }
 
 int tc_register_tag(const std::string& text, std::vector<size_t>* indices) {

@@ -11,6 +11,9 @@
 using tc_comment_hook = void (*)(const std::string& line);
 using tc_fallback_hook = void (*)(void);
 using tc_status_hook = int (*)(int code);
+// A program's handler of lines that nobody could play, called with its own data and value; it reads
+// the failing line through the public trail-reading call.
+using tc_handler = int (*)(void* data, intptr_t value);
 
 // Playback side.
 bool tc_open_input(const std::string& name);
@@ -32,9 +35,18 @@ void tc_set_fallback_hook(tc_fallback_hook hook);
 void tc_set_status_hook(tc_status_hook hook);
 // The status hook's answer for the code, -1 without one.
 int tc_call_status_hook(int code);
-// A line that no one parsed: the fallback hook decides.
-void tc_handle_unknown_line();
+// A line that no one parsed: under the hidden driven-mode switch in a run mode with code -1 active
+// the step hook is asked (code 1); every handler is called; with the continue flag the line is
+// handed out again, else the fallback hook decides. 1, or without a fallback whether a handler ran.
+int tc_handle_unknown_line();
+// 0 (the handler is kept under the application name "trail_coordinator"), or -1 for a null function;
+// removing gives 1 when a handler of that function and data was found.
+int tc_add_handler(tc_handler function, void* data, intptr_t value);
+int tc_remove_handler(tc_handler function, void* data);
 bool tc_set_driven(bool on);
+// The trail's input mode (1 at first), which also becomes the process's input mode, so that the
+// "inputmode" listeners hear of a change; the old mode.
+int32_t tc_set_input_mode(int32_t mode);
 bool tc_is_driven();
 bool tc_set_continue(bool on);
 bool tc_continue();
@@ -53,6 +65,9 @@ void tc_write_header(std::u16string_view text);
 void tc_flush_output();
 // The tags (indices of tc_register_tag) to be written as sync lines in front of the next output text.
 void tc_tags_written(const int32_t* tags, int count);
+// Frees the tag (once its pending sync line has been written, when it is one); 0 for an index out of
+// range, else 1.
+int tc_unregister_tag(int index);
 // Registers the blank-separated tag names the program announces; their number, with their indices.
 int tc_register_tag(const std::string& text, std::vector<size_t>* indices);
 

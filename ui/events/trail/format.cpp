@@ -61,11 +61,13 @@ int _ui_trail_write_value_by_type(const ui_trail_value& value, int type, int, in
         _ui_msg_error(UI_MSG_INTERNAL, "Unknown data type, %d", type);
         return -1;
     }
-    _ui_trail_emit(writer(value));
+    const std::u16string text = writer(value);
+    _ui_trail_emit(text);
+    _ui_trail_mapkey_concat(text, 0);
     if (last == 0) {
         _ui_trail_emit(u" \\\n");
     } else if (last != -1) {
-        _ui_trail_emit(_ui_trail_line_end());
+        _ui_trail_end_line();
     }
     return 0;
 }

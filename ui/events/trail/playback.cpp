@@ -38,6 +38,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,7 +57,10 @@ struct Playback {
     bool playing = false;
     bool ending = false;
     bool failed = false;
+    bool offer_unknown = true;
     std::string narrow_line; // the last line handed to the application
+    // A line the application is offered (not a "~" line, or one that failed), until it reads it.
+    std::optional<std::string> held;
 };
 Playback play;
 
@@ -309,8 +314,11 @@ bool PlayCommandLine(const char16_t* at, const std::string& word) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action, '%s'", name.c_str());
         return false;
     }
-    if (sign != std::string::npos &&
-        (hooks->find_context == nullptr || hooks->find_context(context_name.c_str()) == nullptr)) {
+    // A line without a context plays in the default one, as the recorder left it out there.
+    void* context = sign == std::string::npos ? _ui_krn_default_context()
+                    : hooks->find_context != nullptr ? hooks->find_context(context_name.c_str())
+                                                     : nullptr;
+    if (sign != std::string::npos && context == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action, '%s@%s'",
                       name.c_str(), context_name.c_str());
         return false;
@@ -333,7 +341,11 @@ bool PlayCommandLine(const char16_t* at, const std::string& word) {
         const std::string text = sign == std::string::npos ? name : name + "@" + context_name;
         _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, text.c_str());
     }
-    const bool played = read && hooks->replay(command, &value) == 0;
+    if (read) {
+        // A played command is an action for no component, which ends a keyboard macro being typed.
+        _ui_krn_keyboard_macro_rule(DB_NULL_HANDLE, 0);
+    }
+    const bool played = read && hooks->replay(command, context, &value) == 0;
     uicmd_free_value(&value);
     if (!read) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for command '%s'",
@@ -409,7 +421,7 @@ int OpenTrail() {
     tc_set_comment_hook(CommentDirective);
     tc_set_fallback_hook(OutOfSync);
     std::u16string next;
-    while (tc_peek_line(&next) && !next.empty() && next[0] == u'!') {
+    while (tc_peek_line(&next) && !next.empty() && next[0] == _ui_trail_comment_character()) {
         tc_read_line(&next);
     }
     play.playing = true;
@@ -444,7 +456,15 @@ int PlaybackActive() {
 
 int NextLine(char** line) {
     std::u16string wide;
-    if (line == nullptr || !tc_read_line(&wide)) {
+    if (line == nullptr) {
+        return -1;
+    }
+    if (play.held) {
+        play.narrow_line = *std::exchange(play.held, std::nullopt);
+        *line = play.narrow_line.data();
+        return 0;
+    }
+    if (!tc_read_line(&wide)) {
         return -1;
     }
     play.narrow_line = btk::u16::narrow(wide);
@@ -515,10 +535,15 @@ int PlayGivenLine(const char16_t* text) {
     return ParseAndPlay(line) ? 0 : -1;
 }
 
-// Global attribute 4043: with a playback-state hook the flag is taken as it is; without, playback
-// is on only when it was asked for and a trail was opened.
+// Global attribute 4043: with a playback-state hook the flag is taken as it is and becomes the input
+// mode; without, playback is on only when it was asked for and a trail was opened.
 int SetPlaybackActive(bool on) {
-    play.playing = play.state_hook != nullptr ? on : on && play.started;
+    if (play.state_hook != nullptr) {
+        play.playing = on;
+        tc_set_input_mode(on ? 1 : 0);
+        return 0;
+    }
+    play.playing = on && play.started;
     return 0;
 }
 
@@ -545,6 +570,8 @@ int GlobalOperation(int code, void* argument) {
     case 4030:
         _ui_trail_set_line_end_marker(int32_t(reinterpret_cast<intptr_t>(argument)));
         return 0;
+    case 4029:
+        return _ui_trail_set_comment_character(int32_t(reinterpret_cast<intptr_t>(argument)));
     case 6060:
         _ui_trail_set_line_source(reinterpret_cast<ui_trail_line_source>(argument));
         return 0;
@@ -561,7 +588,23 @@ int GlobalOperation(int code, void* argument) {
     case 4043:
         return SetPlaybackActive(argument != nullptr);
     default:
-        return -1;
+        return UI_TRAIL_NOT_SERVED;
+    }
+}
+
+int GlobalInquire(int attribute, int32_t* out) {
+    switch (attribute) {
+    case 4029:
+        *out = _ui_trail_comment_character();
+        return 0;
+    case 4030:
+        *out = _ui_trail_line_end_marker();
+        return 0;
+    case 4033:
+        *out = _ui_trail_cmd_output_switch() ? 1 : 0;
+        return 0;
+    default:
+        return UI_TRAIL_NOT_SERVED;
     }
 }
 
@@ -572,6 +615,10 @@ const char* FileName(int output) {
 int RecordCommand(const char* context, const void* command, const void* value, int action, uint32_t source) {
     return _ui_trail_write_command(context, static_cast<const uiCmdCommand*>(command),
                                    static_cast<const uiCmdValue*>(value), action, DBHandle(source));
+}
+
+void SetOutputEnabled(int on) {
+    _ui_trail_output_modify(on);
 }
 
 int CommandOutputOn(uint32_t component) {
@@ -586,7 +633,7 @@ const ui_trail_hooks kHooks = {
     NextLine,
     LineNumber,
     _ui_trail_set_output_file_name,
-    _ui_trail_output_enable,
+    SetOutputEnabled,
     _ui_trail_open_output_stream,
     _ui_trail_recording_on,
     CommentPrintf,
@@ -599,6 +646,7 @@ const ui_trail_hooks kHooks = {
     FileName,
     RecordCommand,
     CommandOutputOn,
+    GlobalInquire,
 };
 
 } // namespace
@@ -628,6 +676,19 @@ void _ui_trail_end() {
     std::fputs("Unable to continue processing input - Exiting.\n", stderr);
     std::fflush(stdout);
     std::exit(play.failed ? 1 : 0);
+}
+
+int _ui_trail_noninteractive(void) {
+    constexpr int32_t kRunModeTrailDriven = 1111;
+    return tc_is_driven() || run_mode_get() == kRunModeTrailDriven ? 1 : 0;
+}
+
+int _ui_trail_set_offer_unknown(int on) {
+    return std::exchange(play.offer_unknown, on != 0) ? 1 : 0;
+}
+
+int _ui_trail_line_ready(void) {
+    return _ui_trail_comment_character() != u'!' || tc_line_may_proceed() ? 1 : 0;
 }
 
 extern "C" int _ui_trail_play_step(void) {
@@ -661,8 +722,9 @@ extern "C" int _ui_trail_play_step(void) {
             return 1;
         }
         if (line.empty() || line[0] != u'~') {
+            play.held.reset();
             if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {
-                play.narrow_line = btk::u16::narrow(line);
+                play.held = btk::u16::narrow(line);
                 _ui_krn_global_call_action(UI_TRAIL_ACTION);
                 return 1;
             }
@@ -679,7 +741,11 @@ extern "C" int _ui_trail_play_step(void) {
             return 1;
         }
         play.failed = true;
-        tc_handle_unknown_line();
+        // During a ghost session's playback no handler of the program stands in for a failed line.
+        if (play.offer_unknown && _ui_ghost_is_playing() == 0) {
+            play.held = btk::u16::narrow(line);
+            tc_handle_unknown_line();
+        }
         return -1;
     }
 }

@@ -37,6 +37,17 @@ void _ui_trail_add_context_input_fixer(ui_trail_context_fixer fixer);
 // line failed (reported; playback goes on), 0 when no trail is played or it has ended.
 extern "C" int _ui_trail_play_step(void);
 
+// Whether the event loop may go on at once because the next line can run: its sync tags are ready,
+// or the program's comment character is not "!" (such trails carry no tags the reader knows).
+int _ui_trail_line_ready(void);
+
+// True while input is driven (single steps) or the run mode is the trail-driven one: nobody waits
+// at the screen, so dialogs, timers and classes skip their waits for a user.
+int _ui_trail_noninteractive(void);
+// Whether a line that fails is offered to the coordinator's handlers (on; a ghost session's
+// playback never offers one); the old setting.
+int _ui_trail_set_offer_unknown(int on);
+
 // Whether a line of this playback failed (the run then ends with status 1).
 bool _ui_trail_failed();
 // Ends playback: "End of trail file", then TRAIL_END; without a display and without TRAIL_END

@@ -317,7 +317,7 @@ int SharedWrite(DBHandle component, int action) {
         // The registered attributes, or the bare line end; a class falling back here has written its
         // line whole, so nothing is left to report as a failed writer.
         if (_ui_trail_write_class_action_attrs(component, action) == 0) {
-            _ui_trail_emit(_ui_trail_line_end());
+            _ui_trail_end_line();
         }
         return 0;
     }

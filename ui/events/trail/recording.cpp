@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/bind.h"
 #include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/coordinator.h"
@@ -76,7 +77,11 @@ void WriteThroughHeader(std::u16string_view text) {
         tc_write_header(header);
     }
     tc_write_line(text);
-    // A ghost session keeps the trail's text beside its own files.
+}
+
+// Recorded text also reaches the ghost session, which keeps it beside its own files.
+void WriteRecorded(std::u16string_view text) {
+    WriteThroughHeader(text);
     constexpr int kGhostTrailText = 16;
     _ui_ghost_event(kGhostTrailText, std::u16string(text).c_str());
 }
@@ -92,13 +97,17 @@ std::string NameOf(DBHandle component, bool device) {
 
 void _ui_trail_emit(std::u16string_view text) {
     if (rec.hook_active) {
-        WriteThroughHeader(text);
+        WriteRecorded(text);
     } else {
         rec.pending.emplace_back(text);
     }
 }
 
 int _ui_trail_add_output_fixer(int (*fixer)(const char* device, char* fixed)) {
+    // A ghost session records the names as they are, so that its lines find their components again.
+    if (_ui_ghost_is_recording() != 0) {
+        return 0;
+    }
     return _ui_trail_fixers_add_device(&_ui_trail_output_fixers(), fixer);
 }
 
@@ -108,20 +117,80 @@ int _ui_trail_add_mapkey_output_fixer(int (*fixer)(const char* device, char* fix
 }
 
 int _ui_trail_add_context_output_fixer(const char* (*fixer)(const char* context)) {
+    if (_ui_ghost_is_recording() != 0) {
+        return 0;
+    }
     return _ui_trail_fixers_add_context(&_ui_trail_output_fixers(), fixer);
 }
 
 namespace {
 char16_t line_end_marker = 0;
+char16_t comment_character = u'!';
+
+// A character that a wide character cannot hold, or a line break itself, would break the line apart.
+bool FitsInLine(int32_t character) {
+    return character > 0 && character <= 0xffff && character != u'\n';
+}
+
+struct MapkeyConcat {
+    bool on = true;
+    bool looked_up = false;
+    ozm_bound_fn function = nullptr;
+};
+MapkeyConcat mapkey_concat;
 } // namespace
 
 std::u16string _ui_trail_line_end() {
     return line_end_marker != 0 ? std::u16string{line_end_marker, u'\n'} : std::u16string(u"\n");
 }
 
+void _ui_trail_end_line() {
+    _ui_trail_emit(_ui_trail_line_end());
+    if (line_end_marker != 0) {
+        _ui_trail_mapkey_concat(std::u16string(1, line_end_marker), 0);
+    }
+}
+
 void _ui_trail_set_line_end_marker(int32_t marker) {
-    // A marker that a wide character cannot hold, or a line break itself, would break the line apart.
-    line_end_marker = marker > 0 && marker <= 0xffff && marker != u'\n' ? char16_t(marker) : 0;
+    line_end_marker = FitsInLine(marker) ? char16_t(marker) : 0;
+}
+
+int32_t _ui_trail_line_end_marker() {
+    return line_end_marker;
+}
+
+char16_t _ui_trail_comment_character() {
+    return comment_character;
+}
+
+int _ui_trail_set_comment_character(int32_t character) {
+    if (!FitsInLine(character)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: invalid comment character %d", "UI_trail_comment_char_Attr",
+                      int(character));
+        return -1;
+    }
+    comment_character = char16_t(character);
+    return 0;
+}
+
+void _ui_trail_mapkey_concat(std::u16string_view text, int flag) {
+    if (!mapkey_concat.on) {
+        return;
+    }
+    if (!mapkey_concat.looked_up) {
+        mapkey_concat.looked_up = true;
+        mapkey_concat.function = ozm_is_bound("mapkey_wconcat") != 0 ? ozm_call("mapkey_wconcat") : nullptr;
+    }
+    if (mapkey_concat.function != nullptr) {
+        const std::u16string copy(text);
+        mapkey_concat.function(copy.c_str(), flag);
+    }
+}
+
+int _ui_trail_set_mapkey_concat(int flag) {
+    const int old = mapkey_concat.on ? 1 : 0;
+    mapkey_concat.on = flag != 0;
+    return old;
 }
 
 void _ui_trail_record_tag_list(DBHandle key) {
@@ -184,10 +253,11 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
     std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
+    _ui_trail_mapkey_concat(head, 1);
     _ui_trail_emit(head);
     if (_ui_trail_write_class_data(component, action) == -1 &&
         _ui_trail_write_class_action_attrs(component, action) == 0) {
-        _ui_trail_emit(_ui_trail_line_end());
+        _ui_trail_end_line();
     }
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
@@ -208,8 +278,7 @@ int _ui_trail_vprintf(const char* format, va_list arguments) {
         return 0;
     }
     // The public call supplies the blank after the comment character.
-    std::string shape = "!";
-    shape.append(format != nullptr ? format : "", 0, kPrintfFormatMax);
+    std::string shape(format != nullptr ? format : "", 0, kPrintfFormatMax);
     va_list copy;
     va_copy(copy, arguments);
     const int length = btk_vsnprintf(nullptr, 0, shape.c_str(), copy);
@@ -220,7 +289,7 @@ int _ui_trail_vprintf(const char* format, va_list arguments) {
     va_end(copy);
     // Comments go straight to the file, never through the pending list.
     if (rec.hook_active) {
-        WriteThroughHeader(btk::u16::widen(text));
+        WriteThroughHeader(comment_character + btk::u16::widen(text));
         tc_flush_output();
     }
     return 0;
@@ -268,7 +337,7 @@ int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get value of '%s' in write to trail file.",
                       _ui_attr_name_text(component, attribute));
         if (last != 0 && last != -1) {
-            _ui_trail_emit(_ui_trail_line_end());
+            _ui_trail_end_line();
         }
         return -1;
     }
@@ -303,13 +372,27 @@ void _ui_trail_output_enable(int on) {
     rec.enabled = on != 0;
 }
 
+namespace {
+// A ghost session decides: its recording needs the trail, its playback must not write one.
+bool GhostDecided(bool on) {
+    return _ui_ghost_is_recording() != 0 ? true : _ui_ghost_is_playing() != 0 ? false : on;
+}
+} // namespace
+
+int _ui_trail_output_modify(int on) {
+    const int old = rec.enabled ? 1 : 0;
+    rec.enabled = GhostDecided(on != 0);
+    return old;
+}
+
 int _ui_trail_open_output_stream(const char* application_name) {
     rec.hook_active = true;
+    rec.enabled = GhostDecided(rec.enabled);
     if (rec.enabled) {
         rec.application = std::string(application_name != nullptr ? application_name : "").substr(0, 259);
         std::vector<std::u16string> pending = std::move(rec.pending);
         for (const std::u16string& text : pending) {
-            WriteThroughHeader(text);
+            WriteRecorded(text);
         }
         tc_flush_output();
     }

@@ -20,7 +20,18 @@ int _ui_trail_add_context_output_fixer(const char* (*fixer)(const char* context)
 // The end of an action or command line: the program's marker character (global attribute 4030; 0 for
 // none) and LF.
 std::u16string _ui_trail_line_end();
+// Emits that end and hands the marker on to the mapped-key concatenation.
+void _ui_trail_end_line();
 void _ui_trail_set_line_end_marker(int32_t marker);
+int32_t _ui_trail_line_end_marker();
+// The character that begins comment lines (global attribute 4029, "!" unless the program sets
+// another); a line break or a character beyond 16 bits is refused (-1).
+char16_t _ui_trail_comment_character();
+int _ui_trail_set_comment_character(int32_t character);
+// Each recorded text, also handed to the program's "mapkey_wconcat" function when one is bound
+// (flag 1 for the head of a line, 0 for what follows it); on unless the program turns it off.
+void _ui_trail_mapkey_concat(std::u16string_view text, int flag);
+int _ui_trail_set_mapkey_concat(int flag);
 // The tags that a key's _TrailTagList names go in front of the next line written.
 void _ui_trail_record_tag_list(DBHandle key);
 int _ui_trail_write_action_line(DBHandle component, int action);
@@ -37,6 +48,9 @@ int _ui_trail_set_output_file_name(const char* name);
 // The output file name as set (or chosen when output opened), empty before.
 const char* _ui_trail_output_file_name();
 void _ui_trail_output_enable(int on);
+// The program's switch (global attribute 4005): a ghost session's recording keeps output on and its
+// playback off. The old setting.
+int _ui_trail_output_modify(int on);
 int _ui_trail_open_output_stream(const char* application_name);
 int _ui_trail_recording_on(void);
 // The usage comment "USAGE_INFO: <KIND> hh:mm:ss.mmm[ (name)]" for the kinds the hidden switch selects.

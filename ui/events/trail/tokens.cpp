@@ -1,6 +1,7 @@
 #include "ui/events/trail/tokens.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "ui/events/ghost.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cerrno>
@@ -296,7 +297,8 @@ std::u16string _ui_parser_write_str(const char* text) {
     const std::string_view bytes = text != nullptr ? text : "";
     bool invalid = false;
     const std::u16string wide = WidenForToken(bytes, invalid);
-    if (invalid) {
+    // A ghost session records file names and texts of every kind; they are not faults of its own.
+    if (invalid && _ui_ghost_is_recording() == 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Found invalid text string: %s", "_ui_parser_write_str",
                       std::string(bytes).c_str());
     }

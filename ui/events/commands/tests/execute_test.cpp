@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -303,6 +304,76 @@ TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
     const std::string text = recorded.str();
     EXPECT_NE(text.find("\n~ Command `bold` 0\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
+}
+
+// The default context goes unwritten, so that a line without a context plays in it: the program's
+// hook names it (global operation 6051); without the hook the command layer's, which here is none.
+uiCmdContext* default_context = nullptr;
+void* DefaultContext() {
+    return default_context;
+}
+
+TEST_F(Linked, TheDefaultContextGoesUnwrittenAndALineWithoutOnePlaysThere) {
+    uiCmdCommand* bold = DefinedBold();
+    ASSERT_NE(bold, nullptr);
+    uiCmdContext* left = uicmd_define_context("left", DB_NULL_HANDLE);
+    uiCmdContext* right = uicmd_define_context("right", DB_NULL_HANDLE);
+    // Each dialog's palette says when a command runs in it.
+    // "l" comes last, so that no dialog blocks it.
+    for (auto [name, context] : {std::pair{"r", right}, std::pair{"l", left}}) {
+        const uiCmdPaletteId palette = uicmd_define_palette(name, UI_PAL_GUI_UPDATE, context);
+        ASSERT_NE(palette, 0u);
+        _uicmd_palette_set_active(palette, 1);
+        uicmd_palette_add_hook(palette, UICMD_PRE, PaletteHook, const_cast<char*>(name), "runs in");
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components (CheckButton t))"
+                                                      " (Resources (.Palette \"" + name + "\")"
+                                                      " (t.ActivateCommand \"bold\")))"),
+                  0);
+    }
+    ui_testing::run_until_idle();
+    struct Case {
+        uiCmdContext* hooked; // the hook's answer; null: no hook
+        const char* played;   // an Activate line gets the new state of l's toggle
+        const char* recorded; // null: nothing recorded
+        const char* ran_in;
+    };
+    const Case cases[] = {
+        {right, "~ Activate `l` `t`", "~ Command `bold@left`", "l"},
+        {left, "~ Activate `l` `t`", "~ Command `bold`", "l"},
+        {right, "~ Command `bold` 0", nullptr, "r"},
+        {right, "~ Command `bold@left` 0", nullptr, "l"},
+        {left, "~ Command `bold` 1", nullptr, "l"},
+        {left, "~ Command `bold@right` 1", nullptr, "r"},
+        {nullptr, "~ Activate `l` `t`", "~ Command `bold@left`", "l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played);
+        default_context = c.hooked;
+        ASSERT_EQ(_ui_krn_global_do_operation(6051, c.hooked != nullptr ? reinterpret_cast<void*>(&DefaultContext)
+                                                                         : nullptr),
+                  0);
+        EXPECT_EQ(_ui_krn_default_context(), c.hooked);
+        std::string line = c.played;
+        std::string state;
+        if (c.recorded != nullptr) {
+            state = std::to_string(1 - _ui_attr_retrieve_int(ui_testing::component("l", "t"), uiattr::kSet));
+            line += " " + state;
+        }
+        log.clear();
+        std::ofstream("default_context.txt") << "!UI trail file version 1\n" << line << "\n";
+        ASSERT_TRUE(ui_testing::play_trail("default_context.txt").ok());
+        EXPECT_EQ(log, (std::vector<std::string>{c.ran_in, "action bold"}));
+        if (c.recorded != nullptr) {
+            std::stringstream text;
+            text << std::ifstream("commands_recorded.txt").rdbuf();
+            const std::string tail = std::string(c.recorded) + " " + state + "\n";
+            ASSERT_GE(text.str().size(), tail.size());
+            EXPECT_EQ(text.str().substr(text.str().size() - tail.size()), tail) << text.str();
+        }
+    }
+    ASSERT_EQ(_ui_krn_global_do_operation(6051, nullptr), 0);
+    ui_testing::destroy_device("l");
+    ui_testing::destroy_device("r");
 }
 
 

@@ -1,8 +1,12 @@
 // The coordinator's physical and logical lines, read and written through real files.
 #include "ui/events/trail/coordinator.h"
 
+#include "coretools/run_mode.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,6 +113,127 @@ TEST(TrailCoordinator, TagsOfAComponentGoInFrontOfItsNextLine) {
     EXPECT_EQ(written.substr(written.size() - 57),
               "~ Sync tagA tagB\n~ Activate `d` `ok`\n~ Activate `d` `ok`\n")
         << written;
+}
+
+std::vector<std::string> offered;
+int Offered(void* data, intptr_t value) {
+    offered.push_back(static_cast<const char*>(data) + std::to_string(value));
+    return 0;
+}
+void FellBack() {
+    offered.push_back("fallback");
+}
+int step_codes = 0;
+int StepHook(int code) {
+    step_codes = step_codes * 10 + code;
+    return 1;
+}
+
+// A line nobody could play goes to every handler in the order they came, then to the fallback; with
+// the continue flag it is handed out once more instead.
+TEST(TrailCoordinator, AnUnplayableLineIsOfferedToTheHandlersThenTheFallback) {
+    std::ofstream("coordinator_unknown.txt", std::ios::binary) << "~ A\n~ B\n";
+    ASSERT_TRUE(tc_open_input("coordinator_unknown.txt"));
+    std::u16string line;
+    ASSERT_TRUE(tc_read_line(&line));
+    char one[] = "one";
+    char two[] = "two";
+    EXPECT_EQ(tc_add_handler(nullptr, one, 0), -1);
+    ASSERT_EQ(tc_add_handler(Offered, one, 1), 0);
+    ASSERT_EQ(tc_add_handler(Offered, two, 2), 0);
+    tc_set_fallback_hook(nullptr);
+    EXPECT_EQ(tc_handle_unknown_line(), 1);
+    tc_set_fallback_hook(FellBack);
+    EXPECT_EQ(tc_handle_unknown_line(), 1);
+    EXPECT_EQ(offered, (std::vector<std::string>{"one1", "two2", "one1", "two2", "fallback"}));
+
+    offered.clear();
+    EXPECT_EQ(tc_remove_handler(Offered, one), 1);
+    EXPECT_EQ(tc_remove_handler(Offered, one), 0);
+    tc_set_continue(true);
+    EXPECT_EQ(tc_handle_unknown_line(), 1);
+    tc_set_continue(false);
+    EXPECT_EQ(offered, (std::vector<std::string>{"two2"}));
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ A\n");
+    EXPECT_EQ(tc_current_line(), 1);
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ B\n");
+    EXPECT_EQ(tc_remove_handler(Offered, two), 1);
+    tc_set_fallback_hook(nullptr);
+    EXPECT_EQ(tc_handle_unknown_line(), 0);
+    tc_close_input();
+}
+
+// Outside the normal run mode a line held by its tags says what it waits for; under the driven-mode
+// switch in a run mode with code -1 active, a line nobody plays turns on driven input and asks the
+// step hook.
+TEST(TrailCoordinator, OutsideTheNormalRunModeWaitsAreShownAndDrivenModeAsksTheStepHook) {
+    const int32_t previous = run_mode_set(-1);
+    std::ofstream("coordinator_wait.txt", std::ios::binary) << "~ A\n~ Sync w1 w2\n~ B\n";
+    ASSERT_TRUE(tc_open_input("coordinator_wait.txt"));
+    std::u16string line;
+    ASSERT_TRUE(tc_read_line(&line));
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(tc_line_may_proceed());
+    EXPECT_FALSE(tc_line_may_proceed());
+    tc_tag_ready("w1");
+    tc_tag_ready("w2");
+    EXPECT_TRUE(tc_line_may_proceed());
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown, "2:: Waiting for trail tags: w1 (NOT_READY), w2 (NOT_READY)\n"
+                     "2:: Finished waiting for trail tags: w1 (READY), w2 (READY)\n");
+
+    tc_set_status_hook(StepHook);
+    tc_set_fallback_hook(nullptr);
+    tc_set_driven(false);
+    EXPECT_EQ(tc_handle_unknown_line(), 0);
+    EXPECT_FALSE(tc_is_driven());
+    setenv("UI_TRAIL_DRIVEN", "", 1);
+    tc_handle_unknown_line();
+    unsetenv("UI_TRAIL_DRIVEN");
+    EXPECT_TRUE(tc_is_driven());
+    EXPECT_EQ(step_codes, 1);
+    tc_set_driven(false);
+    tc_set_status_hook(nullptr);
+    tc_close_input();
+    run_mode_set(previous);
+}
+
+// A tag lives until the line that waited for it has gone, so the next sync line on it waits anew; a
+// tag whose sync line is still to be written lives until it has been written.
+// After the tests that read the whole output file, which this one writes to as well.
+TEST(TrailCoordinator, ATagIsUsedUpByTheLineThatWaitedForIt) {
+    std::ofstream("coordinator_reuse.txt", std::ios::binary) << "~ Sync a\n~ A\n~ Sync a\n~ B\n";
+    ASSERT_TRUE(tc_open_input("coordinator_reuse.txt"));
+    tc_tag_ready("a");
+    std::u16string line;
+    ASSERT_TRUE(tc_line_may_proceed());
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ A\n");
+    EXPECT_FALSE(tc_line_may_proceed());
+    tc_tag_ready("a");
+    EXPECT_TRUE(tc_line_may_proceed());
+    tc_close_input();
+
+    EXPECT_EQ(tc_unregister_tag(-1), 0);
+    EXPECT_EQ(tc_unregister_tag(100000), 0);
+    ASSERT_TRUE(tc_open_output("coordinator_out.txt"));
+    std::vector<size_t> indices;
+    ASSERT_EQ(tc_register_tag("kept", &indices), 1);
+    const int32_t tag = int32_t(indices[0]);
+    tc_tags_written(&tag, 1);
+    EXPECT_EQ(tc_unregister_tag(tag), 1);
+    ASSERT_TRUE(tc_write_line(u"~ Activate `d` `one`\n"));
+    tc_tags_written(&tag, 1);
+    ASSERT_TRUE(tc_write_line(u"~ Activate `d` `two`\n"));
+    tc_flush_output();
+    std::stringstream written;
+    written << std::ifstream(tc_output_file_name(), std::ios::binary).rdbuf();
+    const std::string tail = "~ Sync kept\n~ Activate `d` `one`\n~ Activate `d` `two`\n";
+    ASSERT_GE(written.str().size(), tail.size());
+    EXPECT_EQ(written.str().substr(written.str().size() - tail.size()), tail) << written.str();
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Trails end to end on test classes: a login dialog played from a trail file while recording, the
 // class readers, directives and failing lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
+#include "coretools/notification.h"
+#include "coretools/run_mode.h"
+#include "pfa/pfa_intname.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
@@ -17,7 +21,9 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +73,16 @@ int PlayAll(const std::string& file) {
     return failed;
 }
 
+// What the program's key-map concatenation was handed while collecting: each text with its flag.
+bool concatenating = false;
+std::vector<std::pair<std::u16string, int>> concatenated;
+int CollectConcatenated(const char16_t* text, int flag) {
+    if (concatenating) {
+        concatenated.emplace_back(text, flag);
+    }
+    return 0;
+}
+
 const std::string kHeader = "!UI trail file version 1\n!Application name  `trail_test`\n";
 const std::string kLogin = "~ Input `login` `name` `alice`\n"
                            "~ Activate `login` `remember` 1\n"
@@ -85,6 +101,7 @@ protected:
                                 {UI_CLASS_CHECK_BUTTON, ui_testing::TestVariant::toggle},
                                 {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
         ASSERT_TRUE(ui_testing::start(options));
+        ozm_bind("mapkey_wconcat", reinterpret_cast<ozm_bound_fn>(CollectConcatenated));
     }
     void SetUp() override {
         ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (TextArea name)"
@@ -544,6 +561,178 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
     EXPECT_FALSE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
     ASSERT_EQ(ui_global_modify(4033, 1, 0), 0);
     EXPECT_TRUE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
+}
+
+// What the program sets for its trails reads back and shapes what is written; a setting that cannot
+// stand in a line, and a null fixer, are refused with one report each.
+TEST_F(Trails, TheProgramsTrailSettingsReadBackAndShapeTheLines) {
+    struct Case {
+        int attribute;
+        intptr_t value;
+        int result;
+        int32_t reads;
+    };
+    const Case cases[] = {
+        {4029, '#', 0, '#'}, {4029, '\n', -1, '#'}, {4029, 0x10000, -1, '#'}, {4030, '$', 0, '$'},
+        {4030, 0, 0, 0},     {4033, 0, 0, 0},       {4033, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ui_global_modify(c.attribute, c.value, 0), c.result);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages.find("is not available"), std::string::npos) << messages;
+        int32_t read = -1;
+        ASSERT_EQ(ui_global_inquire(c.attribute, &read, 0), 0);
+        EXPECT_EQ(read, c.reads);
+    }
+    // The comment character begins the program's comments; playback skips header lines by it.
+    ASSERT_EQ(ui_trail_printf_comment("step %d\n", 3), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    EXPECT_EQ(recorded.substr(recorded.rfind('\n', recorded.size() - 2) + 1), "# step 3\n") << recorded;
+    EXPECT_EQ(PlayAll(WriteTrail("hash_trail.txt", "#UI trail file version 1\n~ Activate `login` `ok`\n")), 0);
+    EXPECT_EQ(activations, 1);
+    ASSERT_EQ(ui_global_modify(4029, int('!'), 0), 0);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(6003, nullptr), -1);
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("_ui_trail_add_output_fixer - NULL function ptr"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("is not available"), std::string::npos) << refused;
+}
+
+// The program's key-map concatenation gets the head of each recorded line (flag 1), then each value
+// and the line-end marker (flag 0), until the program turns it off.
+TEST_F(Trails, EachRecordedPieceReachesTheKeyMapConcatenation) {
+    ASSERT_EQ(ui_global_modify(4030, int('$'), 0), 0);
+    uiCmdCommand* bold = TypedCommand("bold", UI_CMD_TYPE_TOGGLE);
+    uiCmdValue on;
+    uicmd_init_value(&on, UI_CMD_VAL_BOOL)->data.integer = 1;
+    concatenated.clear();
+    concatenating = true;
+    ASSERT_EQ(_ui_trail_write_action_line(Part("remember"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    const std::vector<std::pair<std::u16string, int>> expected = {
+        {u"~ Activate `login` `remember`", 1}, {u" 0", 0}, {u"$", 0},
+        {u"~ Command `bold`", 1},              {u" 1", 0}, {u"$", 0},
+    };
+    EXPECT_EQ(concatenated, expected);
+    concatenated.clear();
+    EXPECT_EQ(_ui_trail_set_mapkey_concat(0), 1);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    EXPECT_TRUE(concatenated.empty());
+    EXPECT_EQ(_ui_trail_set_mapkey_concat(1), 0);
+    concatenating = false;
+    uicmd_free_value(&on);
+    ASSERT_EQ(ui_global_modify(4030, 0, 0), 0);
+}
+
+// The loop may go on at once when the next line's tags are ready, or whenever the program's comment
+// character is not "!".
+TEST_F(Trails, NobodyWaitsAtTheScreenWhileInputIsDrivenOrInTheTrailDrivenRunMode) {
+    EXPECT_EQ(_ui_trail_noninteractive(), 0);
+    tc_set_driven(true);
+    EXPECT_EQ(_ui_trail_noninteractive(), 1);
+    tc_set_driven(false);
+    const int32_t previous = run_mode_set(1111);
+    EXPECT_EQ(_ui_trail_noninteractive(), 1);
+    run_mode_set(previous);
+    EXPECT_EQ(_ui_trail_noninteractive(), 0);
+}
+
+TEST_F(Trails, TheNextLineIsReadyByItsTagsOrByAnotherCommentCharacter) {
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("ready_trail.txt", kHeader + "~ Sync tagB\n~ Activate `login` `ok`\n").c_str()),
+              0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    EXPECT_EQ(_ui_trail_line_ready(), 0);
+    ASSERT_EQ(ui_global_modify(4029, int('#'), 0), 0);
+    EXPECT_EQ(_ui_trail_line_ready(), 1);
+    ASSERT_EQ(ui_global_modify(4029, int('!'), 0), 0);
+    EXPECT_EQ(_ui_trail_line_ready(), 0);
+    ASSERT_EQ(tc_register_tag("tagB", nullptr), 1);
+    ASSERT_TRUE(tc_tag_ready("tagB"));
+    EXPECT_EQ(_ui_trail_line_ready(), 1);
+    _ui_trail_stop_playback();
+    EXPECT_EQ(activations, 0);
+}
+
+// What the program reads back while it is offered a line is that line: a line that is not a "~" line
+// (through the TRAIL action), and a line that failed (through the coordinator's handlers).
+std::vector<std::string> read_back;
+void ReadOffered() {
+    char* line = nullptr;
+    read_back.push_back(_ui_trail_next_line(&line) == 0 ? line : "(none)");
+}
+int ReadInTrailAction(void*, void*) {
+    ReadOffered();
+    return 0;
+}
+int ReadInHandler(void*, intptr_t) {
+    ReadOffered();
+    return 0;
+}
+
+TEST_F(Trails, TheProgramReadsTheLineItIsOffered) {
+    ASSERT_EQ(_ui_krn_global_add_action(UI_TRAIL_ACTION, ReadInTrailAction, nullptr, nullptr), 0);
+    ASSERT_EQ(tc_add_handler(ReadInHandler, nullptr, 0), 0);
+    read_back.clear();
+    ::testing::internal::CaptureStderr();
+    PlayAll(WriteTrail("offered_trail.txt",
+                       kHeader + "program text\n~ Activate `nowhere` `x`\n~ Activate `login` `ok`\n"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_back, (std::vector<std::string>{"program text\n", "~ Activate `nowhere` `x`\n"}));
+    // Not offered once the program turns it off.
+    EXPECT_EQ(_ui_trail_set_offer_unknown(0), 1);
+    read_back.clear();
+    ::testing::internal::CaptureStderr();
+    PlayAll(WriteTrail("unoffered_trail.txt", kHeader + "~ Activate `nowhere` `x`\n"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(read_back.empty());
+    EXPECT_EQ(_ui_trail_set_offer_unknown(1), 0);
+    EXPECT_EQ(tc_remove_handler(ReadInHandler, nullptr), 1);
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, ReadInTrailAction), 0);
+}
+
+// With the program's playback-state hook, switching playback on and off is the process's input mode,
+// which its listeners hear of once per change.
+std::vector<int32_t> modes;
+void HearMode(int32_t, void*, int32_t, int32_t mode) {
+    modes.push_back(mode);
+}
+int AlwaysPlaying() {
+    return 1;
+}
+
+TEST_F(Trails, WithAPlaybackStateHookPlaybackIsTheInputMode) {
+    const int32_t listener = ozm_notification_add(pfa_input_mode_application(), 0,
+                                                  reinterpret_cast<ozm_notify_fn>(HearMode), nullptr, nullptr);
+    ASSERT_GE(listener, 0);
+    _ui_trail_set_playback_state_hook(AlwaysPlaying);
+    ASSERT_EQ(ui_global_modify(4043, 1, 0), 0);
+    modes.clear();
+    for (int on : {0, 0, 1}) {
+        ASSERT_EQ(ui_global_modify(4043, on, 0), 0);
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(pfa_get_input_mode(), 1);
+    _ui_trail_set_playback_state_hook(nullptr);
+    ASSERT_EQ(ui_global_modify(4043, 0, 0), 0);
+    ozm_notification_remove(pfa_input_mode_application(), 0, reinterpret_cast<ozm_notify_fn>(HearMode));
+}
+
+// Repaints that wait are drawn when asked for, except while a trail plays outside tutorial mode.
+TEST_F(Trails, WhileATrailPlaysWaitingRepaintsStay) {
+    ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("redraw_trail.txt", kHeader + kLogin).c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    _ui_flush_redraw_list();
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+    _ui_trail_stop_playback();
+    _ui_flush_redraw_list();
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Part("login"), uiattr::k_Redraw), 1);
 }
 
 } // namespace

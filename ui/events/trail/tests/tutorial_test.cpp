@@ -1,18 +1,24 @@
 // Tutorial playback on the native layer: the recorded action runs once, while the component's own
 // raises are left out, so that a replayed step does not run twice.
+#include "coretools/bind.h"
+#include "ui/events/commands/commands.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/class_record.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +55,82 @@ TEST(TutorialPlayback, TheRecordedActionRunsAndTheComponentsOwnRaiseDoesNot) {
     EXPECT_EQ(activations, 2);
     _ui_trail_stop_playback();
     ui_testing::destroy_device("tour");
+}
+
+// A keyboard macro being typed, which the program's bound functions keep; bound before the key layer
+// first asks for them.
+int macro_typed = 0;
+int macro_clears = 0;
+int MacroTyped() {
+    return macro_typed;
+}
+int ClearMacro() {
+    ++macro_clears;
+    macro_typed = 0;
+    return 0;
+}
+const bool macro_bound = [] {
+    ozm_bind("_ui_keyboard_macro_input", reinterpret_cast<ozm_bound_fn>(MacroTyped));
+    ozm_bind("_ui_keyboard_macro_clear", reinterpret_cast<ozm_bound_fn>(ClearMacro));
+    return true;
+}();
+
+std::vector<std::string> steps;
+int (*button_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+int NoteReplay(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == 2182) {
+        steps.push_back("shown " + std::to_string(arguments->next_int()));
+        return 0;
+    }
+    return button_operation(component, operation, arguments);
+}
+int Ran(uiCmdCommand* command, uiCmdValue*, void*) {
+    steps.push_back(std::string("ran ") + command->name);
+    return 0;
+}
+
+// A played command line is an action of no component: it ends a macro being typed (a hover line
+// does not), and in tutorial mode the component the command replays on shows the step first.
+TEST(TutorialPlayback, APlayedCommandShowsItsStepAndEndsAMacroBeingTyped) {
+    ASSERT_TRUE(macro_bound);
+    ui_testing::StartOptions options;
+    options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+    ASSERT_TRUE(ui_testing::start(options));
+    ASSERT_NE(uicmd_define_command("go", UI_CMD_TYPE_PUSH, Ran, "Ran"), nullptr);
+    ASSERT_EQ(ui_testing::create_device("guide", "(Dialog guide (Components (PushButton ok))"
+                                                 " (Resources (ok.ActivateCommand \"go\")))"),
+              0);
+    ui_testing::run_until_idle();
+    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
+    auto& slot = ui_krn_class_record(UI_CLASS_PUSH_BUTTON)->methods.do_operation;
+    button_operation = std::exchange(slot, NoteReplay);
+    struct Case {
+        const char* line;
+        std::vector<std::string> steps;
+        int clears;
+    };
+    const Case cases[] = {
+        {"~ Command `go`", {"shown " + std::to_string(UI_ACTIVATE_ACTION), "ran go"}, 1},
+        {"~ CommandHover `go` 1", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        steps.clear();
+        macro_typed = 1;
+        macro_clears = 0;
+        std::ofstream("guide_command.txt", std::ios::binary) << "!UI trail file version 1\n" << c.line << "\n";
+        ASSERT_EQ(_ui_trail_set_input_file("guide_command.txt"), 0);
+        ASSERT_EQ(_ui_krn_open_trail(), 0);
+        EXPECT_EQ(_ui_trail_play_step(), 1);
+        ui_testing::run_until_idle();
+        _ui_trail_stop_playback();
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(macro_clears, c.clears);
+    }
+    slot = button_operation;
+    macro_typed = 0;
+    ui_testing::destroy_device("guide");
 }
 
 } // namespace
