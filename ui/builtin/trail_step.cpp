@@ -16,6 +16,7 @@
 #include "pfa/pfa_time.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/event_loops.h"
@@ -80,7 +81,10 @@ bool Exists(const char* device) {
     return ui_global_do_operation(kComponentExistsOp, device, device, &exists) == 0 && exists != 0;
 }
 
+int OutOfSequence(void*, intptr_t);
+
 void DestroyWindows() {
+    tc_remove_handler(OutOfSequence, nullptr);
     for (const char* device : {kStep, kViewer}) {
         if (Exists(device)) {
             ui_destroy_device(device);
@@ -261,6 +265,15 @@ void PauseOrResume(bool interception) {
     holding = true;
 }
 
+// A line the toolkit could not process while the trail runs pauses it.
+int OutOfSequence(void*, intptr_t) {
+    if (Exists(kStep) && Label(kStep, "pause_resume") == u"Pause") {
+        // Through the step hook, so that no line plays while the interception is shown.
+        _ui_trail_ask_status(1);
+    }
+    return 0;
+}
+
 int PauseButton(void*, void*) {
     PauseOrResume(false);
     return 0;
@@ -319,6 +332,7 @@ bool MakeStepWindow(bool full) {
     if (full) {
         // Lines the toolkit cannot process are skipped; the window intercepts them.
         tc_set_continue(true);
+        tc_add_handler(OutOfSequence, nullptr, 0);
     }
     return true;
 }
@@ -373,7 +387,10 @@ int FullForm(int kind) {
     Highlight(line);
     if (kind == 1) {
         ShowModeless();
-        PauseOrResume(true);
+        // The out-of-sequence handler may have intercepted the line already.
+        if (Label(kStep, "pause_resume") == u"Pause") {
+            PauseOrResume(true);
+        }
         ui_do_operation(kStep, kStep, kActivateDialogOp);
         return kPaused;
     }

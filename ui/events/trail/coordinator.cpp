@@ -56,6 +56,7 @@ struct Input {
     // The line handed out last, and whether the next read hands it out again.
     Entry handed;
     bool again = false;
+    bool handed_again = false; // the line handed out last was a failed line given once more
 };
 Input in;
 
@@ -332,6 +333,7 @@ void tc_close_input() {
     in.next = Entry{};
     in.handed = Entry{};
     in.again = false;
+    in.handed_again = false;
 }
 
 bool tc_input_open() {
@@ -342,6 +344,7 @@ bool tc_read_line(std::u16string* line) {
     if (in.again) {
         // The line the handlers were offered, once more; the look-ahead stays as it was.
         in.again = false;
+        in.handed_again = true;
         *line = in.handed.text;
         in.current_line = in.handed.line;
         return true;
@@ -354,6 +357,7 @@ bool tc_read_line(std::u16string* line) {
     Entry taken = std::move(in.next);
     *line = taken.text;
     in.handed = Entry{true, std::move(taken.text), taken.line, taken.sync_line, {}};
+    in.handed_again = false;
     in.current_line = taken.line;
     in.waiting = false;
     if (may) {
@@ -508,7 +512,9 @@ int tc_handle_unknown_line() {
         called = true;
         return false;
     });
-    if (in.continue_on && in.handed.present) {
+    // A line that fails again once handed out again goes on to the fallback: handing it out for
+    // ever would never let the trail move on.
+    if (in.continue_on && in.handed.present && !in.handed_again) {
         in.again = true;
         return 1;
     }

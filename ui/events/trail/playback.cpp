@@ -683,6 +683,10 @@ int _ui_trail_noninteractive(void) {
     return tc_is_driven() || run_mode_get() == kRunModeTrailDriven ? 1 : 0;
 }
 
+int _ui_trail_ask_status(int kind) {
+    return AskStatus(kind);
+}
+
 int _ui_trail_set_offer_unknown(int on) {
     return std::exchange(play.offer_unknown, on != 0) ? 1 : 0;
 }

@@ -47,6 +47,8 @@ int _ui_trail_noninteractive(void);
 // Whether a line that fails is offered to the coordinator's handlers (on; a ghost session's
 // playback never offers one); the old setting.
 int _ui_trail_set_offer_unknown(int on);
+// Asks the trail step hook (kind 1: intercept) with playback held meanwhile; -1 while it is asked.
+int _ui_trail_ask_status(int kind);
 
 // Whether a line of this playback failed (the run then ends with status 1).
 bool _ui_trail_failed();

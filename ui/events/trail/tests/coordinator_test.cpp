@@ -157,6 +157,14 @@ TEST(TrailCoordinator, AnUnplayableLineIsOfferedToTheHandlersThenTheFallback) {
     ASSERT_TRUE(tc_read_line(&line));
     EXPECT_EQ(line, u"~ A\n");
     EXPECT_EQ(tc_current_line(), 1);
+    // Failing once more, the line handed out again goes on to the fallback and is not handed out
+    // a third time.
+    offered.clear();
+    tc_set_continue(true);
+    tc_set_fallback_hook(FellBack);
+    EXPECT_EQ(tc_handle_unknown_line(), 1);
+    tc_set_continue(false);
+    EXPECT_EQ(offered, (std::vector<std::string>{"two2", "fallback"}));
     ASSERT_TRUE(tc_read_line(&line));
     EXPECT_EQ(line, u"~ B\n");
     EXPECT_EQ(tc_remove_handler(Offered, two), 1);
