@@ -335,6 +335,15 @@ TEST_F(DialogLifecycle, AFramePressOnADialogThatTakesNoFirstMouseOwesOneSelectUn
     ui_testing::run_until_idle();
     EXPECT_EQ(selects, 1) << "an issued SELECT is not owed again";
 
+    // Owed again, the SELECT comes with a real button's release over the dialog's own face.
+    dialog::Set(dialog, dialog::k_DelayedSelect, 1);
+    dialog::Set(dialog, dialog::k_IssuedSelect, 0);
+    // The window's rectangle takes in its frame.
+    ASSERT_TRUE(ui_testing::click_at(dialog, window->inset_left + width - 5, window->inset_top + 5));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 2) << "the release over the dialog issues the owed SELECT";
+    EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
+
     uiEvent other = press;
     other.type = UI_EVENT_BUTTON3_PRESS;
     EXPECT_EQ(_ui_dialog_first_mouse(dialog, &other), 0) << "a right press needs AcceptFirstMouse";
