@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace kormo::ui {
 
@@ -371,6 +372,8 @@ int Engine::activate(const std::string& name, int* status) {
     }
     Session& s = session();
     s.record("dialog", name + " shown");
+    // A dialog run from a callback takes input of its own.
+    const int outer_callbacks = std::exchange(in_callback_, 0);
     ++d->depth;
     d->showings = ++showings_[name];
     d->exited = false;
@@ -421,6 +424,7 @@ int Engine::activate(const std::string& name, int* status) {
     toolkit::hide(name);
     running_.pop_back();
     --d->depth;
+    in_callback_ = outer_callbacks;
     record_end(*d);
     if (status) {
         *status = d->exit_status;
@@ -770,7 +774,11 @@ void Engine::to_toolkit_quietly(Dialog& d) {
     if (copies_made) {
         to_toolkit_quietly(d);
     }
-    toolkit::run_until_idle();
+    // Inside a toolkit callback the input behind it waits: a press that moved the focus has not yet
+    // armed its button, and its release must not be handled before the press is.
+    if (in_callback_ == 0) {
+        toolkit::run_until_idle();
+    }
 }
 
 // The plug-in's copies of its template components become the toolkit's own components in their
@@ -866,11 +874,13 @@ void Engine::toolkit_action(const Dialog::Binding& binding) {
         return;
     }
     ++fired_;
+    ++in_callback_;
     from_toolkit(*d);
     fire(*d, binding.component, binding.event);
     if (dialog(binding.dialog) == d) {
         to_toolkit(*d);
     }
+    --in_callback_;
 }
 
 bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::string& event) {

@@ -186,6 +186,7 @@ private:
     std::function<bool()> person_present_;
     int fired_ = 0; // events the toolkit called back, to tell whether an input reached the dialog
     bool muted_ = false; // while a set step plays
+    int in_callback_ = 0; // toolkit callbacks running now, one inside another
 };
 
 // Event words of the actions, as the script names them.

@@ -639,7 +639,9 @@ void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
     _ui_view_redraw(view);
     SysdepModify(dialog, uiattr::kAlphaValue);
     _ui_view_show(view, 0);
-    if (window->hidden == 0) {
+    // Docking hid the window whether or not the dialog showed; a dialog that shows takes it back shown.
+    const bool shows = _ui_krn_is_managed(dialog) == 1 && dialog::Int(dialog, uiattr::kMapped) != 0;
+    if (window->hidden == 0 || shows) {
         _ui_dialog_raise(dialog, 1, 0, nullptr);
         _uint_window_show_many(&window, 1, 0, 1);
     }

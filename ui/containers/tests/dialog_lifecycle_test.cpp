@@ -335,6 +335,15 @@ TEST_F(DialogLifecycle, AFramePressOnADialogThatTakesNoFirstMouseOwesOneSelectUn
     ui_testing::run_until_idle();
     EXPECT_EQ(selects, 1) << "an issued SELECT is not owed again";
 
+    // Owed again, the SELECT comes with a real button's release over the dialog's own face.
+    dialog::Set(dialog, dialog::k_DelayedSelect, 1);
+    dialog::Set(dialog, dialog::k_IssuedSelect, 0);
+    // The window's rectangle takes in its frame.
+    ASSERT_TRUE(ui_testing::click_at(dialog, window->inset_left + width - 5, window->inset_top + 5));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 2) << "the release over the dialog issues the owed SELECT";
+    EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
+
     uiEvent other = press;
     other.type = UI_EVENT_BUTTON3_PRESS;
     EXPECT_EQ(_ui_dialog_first_mouse(dialog, &other), 0) << "a right press needs AcceptFirstMouse";
@@ -696,6 +705,12 @@ TEST_F(DialogLifecycle, AlphaValueIsTheWindowsOpacity) {
     ASSERT_EQ(ui_testing::destroy_device("faint"), 0);
 }
 
+std::vector<int> size_loop;
+int HearSizeLoop(void* data, void*) {
+    size_loop.push_back(int(intptr_t(data)));
+    return 0;
+}
+
 // A look that supplies the size box image: a resizable dialog with SizeBox shows the box in its lower
 // right corner, with the zone and cursor of the directions it may be sized in.
 TEST_F(DialogLifecycle, TheSizeBoxSitsInTheLowerRightCornerWhenTheLookSuppliesItsImage) {
@@ -737,6 +752,18 @@ TEST_F(DialogLifecycle, TheSizeBoxSitsInTheLowerRightCornerWhenTheLookSuppliesIt
             const DBHandle cursor = _ui_view_get_cursor(box);
             const char* cursor_name = cursor != DB_NULL_HANDLE ? _ui_krn_image_name(cursor) : nullptr;
             EXPECT_EQ(std::string(cursor_name != nullptr ? cursor_name : ""), c.cursor);
+            // A real press on the box runs the window's size loop, which the dialog hears begin and end.
+            size_loop.clear();
+            for (const int action : {UI_BEGIN_RESIZE_ACTION, UI_END_RESIZE_ACTION}) {
+                ASSERT_EQ(ui_set_action(name.c_str(), name.c_str(), action, HearSizeLoop,
+                                        reinterpret_cast<void*>(intptr_t(action)), nullptr),
+                          0);
+            }
+            const uiNativeWindow* window = main->window;
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(ui_testing::click_at(dialog, window->inset_left + box->x + box->width / 2,
+                                             window->inset_top + box->y + box->height / 2));
+            EXPECT_EQ(size_loop, (std::vector<int>{UI_BEGIN_RESIZE_ACTION, UI_END_RESIZE_ACTION}));
             // SizeBox changes only while the dialog is not managed.
             ASSERT_EQ(ui_unmanage_device(name.c_str()), 0);
             ASSERT_EQ(ui_modify(name.c_str(), name.c_str(), uiattr::kSizeBox, 0, 0), 0);

@@ -238,6 +238,47 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     }
 }
 
+// A shown dialog moves from one dock into another, its view following; taken out, it shows in its own
+// window again.
+TEST_F(Containers, AShownDialogMovesBetweenDocksAndShowsInItsWindowWhenUndocked) {
+    Host("north");
+    Host("south");
+    Docked("roamer", 1);
+    const DBHandle roamer = component("roamer", "roamer");
+    auto* view = static_cast<const uiView*>(_ui_dialog_main_view(roamer));
+    ASSERT_NE(view, nullptr);
+    uiNativeWindow* own = view->window;
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->hidden, 0u) << "shown before it is docked";
+    struct Step {
+        const char* host;
+        int operation;
+        const char* into; // the dock host whose view holds the dialog's view after the step, or none
+    } const kSteps[] = {
+        {"north", kAddDialogOp, "north"},
+        {"south", kAddDialogOp, "south"},
+        {"south", kRemoveDialogOp, nullptr},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(std::string(step.operation == kAddDialogOp ? "into " : "out of ") + step.host);
+        ASSERT_EQ(ui_do_operation(step.host, "dock", step.operation, "roamer"), 0);
+        ui_testing::run_until_idle();
+        if (step.into != nullptr) {
+            EXPECT_EQ(view->parent, _uint_view_part(component(step.into, "dock")));
+            EXPECT_EQ(view->window, nullptr);
+            EXPECT_NE(own->hidden, 0u) << "its own window kept aside, hidden";
+        } else {
+            EXPECT_EQ(view->parent, nullptr);
+            EXPECT_EQ(view->window, own);
+            EXPECT_EQ(own->hidden, 0u) << "a managed, mapped dialog shows again";
+            EXPECT_EQ(view->hidden, 0u);
+        }
+    }
+    for (const char* name : {"roamer", "north", "south"}) {
+        EXPECT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 TEST_F(Containers, AManagedDialogCannotGoIntoAnUnmanagedDock) {
     ASSERT_EQ(ui_create_device_from_string("idle", "idle",
                                            "(Dialog idle (Components (Dock dock)) (Resources"
