@@ -1,6 +1,7 @@
 // Layout, drawing, selection and the text export of documents on the window system: line heights of
 // breaks, words that overflow, floats, spans capped at 1,000 columns, percentage columns, the markers
 // of lists, the ellipsis of a cut line, drawing only what meets the clip, and a reviewed snippet.
+#include "ui/native/html/document.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/layout.h"
 #include "ui/native/html/markup.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -473,6 +475,57 @@ TEST_F(HtmlLayout, ADocumentLargerThanItsRectangleIsCutAtIt) {
     }
     EXPECT_EQ(differing, 0) << "the visible line is drawn as at full height, over the background";
     EXPECT_EQ(below, 0) << "nothing is drawn outside the rectangle";
+}
+
+// With fonts in the application's list, a run is cut wherever the first listed font that has a
+// character changes; ASCII and blanks keep the run's own font, and a cut piece takes the listed
+// font's face in the run's style and size.
+TEST_F(HtmlLayout, RunsAreCutWhereTheFallbackFontOfACharacterChanges) {
+    struct Run {
+        std::u16string text;
+        std::string face;
+        int32_t bold;
+    };
+    auto runs_of = [](const char* html) {
+        uiHtmlStyle creation = creation_style();
+        creation.face = "DejaVu Serif";
+        uiHtmlDoc doc = _ui_html_create_document(html, &creation);
+        std::vector<Run> runs;
+        uiHtmlBox** boxes = nullptr;
+        const int32_t n = doc != nullptr ? _ui_html_number_boxes(doc, &boxes) : 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (boxes[i]->type == UI_HTML_BOX_TEXT) {
+                const char* face = nullptr;
+                int32_t bits = 0;
+                double size = 0;
+                _ui_font_get_info(boxes[i]->u.text.font, &face, &bits, &size);
+                EXPECT_EQ(size, 9) << "every piece keeps the run's size";
+                runs.push_back({boxes[i]->u.text.text, face != nullptr ? face : "", bits & UI_FONT_BOLD});
+            }
+        }
+        freemem(boxes);
+        _ui_html_release_document(&doc, 1);
+        return runs;
+    };
+    const char* html = "<p>ab \xD7\x90\xD7\x91 c<b>\xD7\x92 d</b></p>";
+
+    std::vector<Run> runs = runs_of(html);
+    ASSERT_EQ(runs.size(), 2u) << "without fallback fonts each run stays whole";
+    EXPECT_EQ(runs[0].text, u"ab \u05D0\u05D1 c");
+
+    ASSERT_EQ(_ui_font_list_add("DejaVu Sans"), 0);
+    runs = runs_of(html);
+    ASSERT_EQ(_ui_font_list_remove("DejaVu Sans"), 0);
+    const std::vector<Run> want = {
+        {u"ab ", "DejaVu Serif", 0},     {u"\u05D0\u05D1", "DejaVu Sans", 0}, {u" c", "DejaVu Serif", 0},
+        {u"\u05D2", "DejaVu Sans", 8}, {u" d", "DejaVu Serif", 8},
+    };
+    ASSERT_EQ(runs.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(runs[i].text, want[i].text) << i;
+        EXPECT_EQ(runs[i].face, want[i].face) << i;
+        EXPECT_EQ(runs[i].bold, want[i].bold) << i;
+    }
 }
 
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {

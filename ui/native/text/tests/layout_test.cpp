@@ -30,6 +30,7 @@ struct Drawn {
     int x;
     int y;
     double points;
+    std::string face;
 };
 int per_char = 10;
 int extents = 0;
@@ -42,6 +43,16 @@ double Points(DBHandle font) {
     return _ui_font_get_info(int32_t(font), &face, &style, &size) == 0 ? size : 0;
 }
 
+std::string Face(DBHandle font) {
+    const char* face = nullptr;
+    int32_t style = 0;
+    double size = 0;
+    if (_ui_font_get_info(int32_t(font), &face, &style, &size) != 0 || face == nullptr) {
+        return "";
+    }
+    return std::string(face) + ((style & UI_FONT_BOLD) != 0 ? " bold" : "");
+}
+
 int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle font, ui_text_size* out) {
     ++extents;
     *out = {int(std::char_traits<char16_t>::length(text)) * per_char, int(Points(font) * 1.5)};
@@ -49,7 +60,7 @@ int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle font, ui_text_s
 }
 
 int FakeDraw(const char16_t* text, uint32_t, DBHandle font, ui_text_point at, ui_text_size, int, uiGC*) {
-    drawn.push_back({text, at.x, at.y, Points(font)});
+    drawn.push_back({text, at.x, at.y, Points(font), Face(font)});
     return 0;
 }
 
@@ -135,6 +146,57 @@ TEST_F(RichTextLayout, APlainLabelCostsOneExtentAndOneDrawCall) {
     _ui_richtext_draw(u"<b>rich</b> label", nullptr, UI_RICH_HTML, font_, &rect, 0, 3, nullptr);
     EXPECT_EQ(drawn.size(), 2u) << "one call per segment";
     EXPECT_EQ(drawn[1].x, 5 + 40);
+}
+
+// With a font in the application's list, characters are drawn in the first listed font that has them,
+// at the caller's size and in the span's style; ASCII and blanks stay in the caller's font, and
+// without the list a plain text is one call again.
+TEST_F(RichTextLayout, CharactersAreCutByTheListedFontThatHasThem) {
+    Fake();
+    const DBHandle serif = _ui_font_find("dejavu serif", UI_FONT_STYLED, 14);
+    ASSERT_NE(serif, DB_NULL_HANDLE);
+    const char16_t* text = u"ab \u05D0\u05D1 c<b>\u05D2</b>";
+    auto draw = [&] {
+        drawn.clear();
+        uiRect rect{0, 0, 400, 30};
+        _ui_richtext_draw(text, nullptr, UI_RICH_HTML, serif, &rect, 0, 3, nullptr);
+    };
+    draw();
+    EXPECT_EQ(drawn.size(), 2u) << "one call per span without fallback fonts";
+
+    ASSERT_EQ(_ui_font_list_add("DejaVu Sans"), 0);
+    draw();
+    const std::vector<Drawn> with_list = drawn;
+    drawn.clear();
+    uiRect rect{0, 0, 400, 30};
+    _ui_richtext_draw(u"plain", nullptr, 0, serif, &rect, 0, 3, nullptr);
+    const size_t plain_calls = drawn.size();
+    ASSERT_EQ(_ui_font_list_remove("DejaVu Sans"), 0);
+
+    struct Want {
+        std::u16string text;
+        int x;
+        std::string face;
+    };
+    const std::vector<Want> want = {{u"ab ", 0, "DejaVu Serif"},
+                                    {u"\u05D0\u05D1", 30, "DejaVu Sans"},
+                                    {u" c", 50, "DejaVu Serif"},
+                                    {u"\u05D2", 70, "DejaVu Sans bold"}};
+    ASSERT_EQ(with_list.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(with_list[i].text, want[i].text) << i;
+        EXPECT_EQ(with_list[i].x, want[i].x) << i;
+        EXPECT_EQ(with_list[i].face, want[i].face) << i;
+        EXPECT_EQ(with_list[i].points, 14) << i << ": the caller's size";
+    }
+    EXPECT_EQ(plain_calls, 1u);
+
+    drawn.clear();
+    extents = 0;
+    rect = {0, 0, 400, 30};
+    _ui_richtext_draw(u"ab \u05D0", nullptr, 0, serif, &rect, 0, 3, nullptr);
+    EXPECT_EQ(extents, 1) << "without the list the plain path is back";
+    EXPECT_EQ(drawn.size(), 1u);
 }
 
 TEST_F(RichTextLayout, LinesAlignWithinTheWidestOne) {
