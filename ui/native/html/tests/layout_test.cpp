@@ -441,40 +441,55 @@ TEST_F(HtmlLayout, ComponentTextsBeginningWithTheMarkerAreDocuments) {
 }
 
 // A document taller than its rectangle is cut at the rectangle: nothing below it is drawn, what it
-// covers of the background stays, and the visible line looks as it does when drawn at full height.
+// covers of the background stays, and the visible line looks as it does when drawn at full height;
+// also on a context whose origin is moved, where the rectangle lies at its place in logical units.
 TEST_F(HtmlLayout, ADocumentLargerThanItsRectangleIsCutAtIt) {
     const int32_t line = _ui_font_char_height(font_);
     const char16_t* text = u"<HTML>first line<br>second line<br>third line";
     constexpr int32_t kGrey = 0x01C0C0C0;
-    for (uiGC* gc : {&gc_, &other_}) {
-        Surface(gc, 120, 60);
-        _ui_gfx_set_foreground(gc, kGrey);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, 120, 60);
-    }
-    uiRect whole{5, 5, 110, 0};
-    ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &whole, 0, 0, &other_), 0);
-    ASSERT_EQ(whole.height, 3 * line);
-    uiRect cut{5, 5, 110, line};
-    ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &cut, 0, 0, &gc_), 0);
-    EXPECT_EQ(cut.height, 3 * line) << "the rectangle reports the document's size";
-    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
-    const Image full = plat::win::test::snapshot_bitmap(other_.bitmap);
-    EXPECT_GT(Inked(full, 5, 5 + line, 115, 5 + 3 * line), 0) << "the later lines exist";
-    int differing = 0, below = 0;
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 4;
-            const bool inside = y >= 5 && y < 5 + line && x >= 5 && x < 115;
-            const uint8_t* p = &drawn.rgba[at];
-            if (inside) {
-                differing += std::memcmp(p, &full.rgba[at], 3) != 0 ? 1 : 0;
-            } else {
-                below += (p[0] != 0xC0 || p[1] != 0xC0 || p[2] != 0xC0) ? 1 : 0;
+    struct Origin {
+        int x, y;
+    };
+    for (const Origin origin : {Origin{0, 0}, Origin{-20, -10}}) {
+        SCOPED_TRACE(testing::Message() << "origin " << origin.x << ", " << origin.y);
+        for (uiGC* gc : {&gc_, &other_}) {
+            if (gc->dc != nullptr) {
+                _ui_gfx_destroy_offscreen_gc(gc);
+                *gc = uiGC{};
+            }
+            Surface(gc, 150, 80);
+            _ui_gfx_set_foreground(gc, kGrey);
+            _ui_gfx_fill_rect(gc, nullptr, 0, 0, 150, 80);
+            ASSERT_EQ(_ui_gfx_set_origin(gc, origin.x, origin.y), 0);
+        }
+        // Where logical 0, 0 lands on the surface.
+        const int dx = -origin.x, dy = -origin.y;
+        uiRect whole{5, 5, 110, 0};
+        ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &whole, 0, 0, &other_), 0);
+        ASSERT_EQ(whole.height, 3 * line);
+        uiRect cut{5, 5, 110, line};
+        ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &cut, 0, 0, &gc_), 0);
+        EXPECT_EQ(cut.height, 3 * line) << "the rectangle reports the document's size";
+        const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+        const Image full = plat::win::test::snapshot_bitmap(other_.bitmap);
+        EXPECT_GT(Inked(full, dx + 5, dy + 5, dx + 115, dy + 5 + line), 0) << "the first line is where it belongs";
+        EXPECT_GT(Inked(full, dx + 5, dy + 5 + line, dx + 115, dy + 5 + 3 * line), 0) << "the later lines exist";
+        int differing = 0, outside = 0;
+        for (int y = 0; y < drawn.height; ++y) {
+            for (int x = 0; x < drawn.width; ++x) {
+                const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 4;
+                const bool inside = y >= dy + 5 && y < dy + 5 + line && x >= dx + 5 && x < dx + 115;
+                const uint8_t* p = &drawn.rgba[at];
+                if (inside) {
+                    differing += std::memcmp(p, &full.rgba[at], 3) != 0 ? 1 : 0;
+                } else {
+                    outside += (p[0] != 0xC0 || p[1] != 0xC0 || p[2] != 0xC0) ? 1 : 0;
+                }
             }
         }
+        EXPECT_EQ(differing, 0) << "the visible line is drawn as at full height, over the background";
+        EXPECT_EQ(outside, 0) << "nothing is drawn outside the rectangle";
     }
-    EXPECT_EQ(differing, 0) << "the visible line is drawn as at full height, over the background";
-    EXPECT_EQ(below, 0) << "nothing is drawn outside the rectangle";
 }
 
 // With fonts in the application's list, a run is cut wherever the first listed font that has a
