@@ -7,6 +7,7 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
@@ -19,11 +20,8 @@ namespace layout {
 namespace {
 
 constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kNoColour = 255;
-constexpr int32_t kDefaultForeground = 21;
 constexpr int32_t kShadow = kLiteralColour | 0x808080;
 constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
-constexpr int32_t kBlack = kLiteralColour;
 // Crossing details of enter and leave: from or into a child view, and virtual crossings.
 constexpr int32_t kCrossingChild = 4;
 constexpr int32_t kCrossingVirtual = 2;
@@ -127,10 +125,8 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
     if (!has_title) {
         return;
     }
-    const int32_t foreground = Int(layout, uiattr::kForegroundColor);
-    _ui_gfx_set_foreground(gc, foreground == kDefaultForeground || (foreground & kLiteralColour) == 0
-                                   ? kBlack
-                                   : foreground);
+    // A colour index (21, the default, is the window text colour) goes through the colour table.
+    _ui_gfx_set_foreground(gc, Int(layout, uiattr::kForegroundColor));
     title.label.rect = uiRect{area.x + title.x, area.y, title.width, title.height};
     _ui_label_draw(gc, &title.label, title.flags);
 }
@@ -138,15 +134,12 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
 void Draw(uiView* view, uiGC* gc) {
     const DBHandle layout = view->component;
     const uiRect area{0, 0, view->width, view->height};
-    const int32_t background = Int(layout, uiattr::kBackgroundColor);
-    if (background != kNoColour && (background & kLiteralColour) != 0) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, area.width, area.height);
-    }
-    const int style = StyleOf(layout);
-    const int part = StylePart(layout);
-    if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
-        _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &area, nullptr, nullptr);
+    // The background through the class's own slot: the layout's colour (or its parent's background)
+    // under its style part.
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(layout);
+    if (methods != nullptr && methods->draw_background != nullptr) {
+        const ui_krn_rect whole{0, 0, area.width, area.height};
+        methods->draw_background(layout, DB_NULL_HANDLE, &whole, nullptr, nullptr, gc);
     }
     if (Int(layout, uiattr::kDecorated) != 0) {
         DrawGroupFrame(layout, gc, area);

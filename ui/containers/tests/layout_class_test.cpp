@@ -7,6 +7,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/actions.h"
@@ -163,6 +164,51 @@ TEST_F(LayoutClass, ItsStylePartPaintsTheBackground) {
     plat::win::ReleaseDC(nullptr, desktop);
     std::remove((look + ".sdf").c_str());
     std::remove((bare + ".sdf").c_str());
+}
+
+// The layout's view paints its background as its class draws it: a colour index of the colour table,
+// or its style's part in the state the pointer gives it, repainted as the pointer enters and leaves.
+TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAndLeaves) {
+    const std::string look = ::testing::TempDir() + "layout_hover";
+    std::ofstream(look + ".sdf", std::ios::binary)
+        << "Name = Hover Look\n[LayoutBody]\nBGColor = 0 120 215\n[LayoutBody(Hot)]\nBGColor = 215 0 0\n";
+    constexpr int32_t kRedIndex = 9;
+    constexpr uint32_t kBlue = 0x0078D7, kRed = 0xD70000;
+    auto dialog_text = [](const std::string& name, const std::string& resources) {
+        return "(Dialog " + name + " (Components (SubLayout box) (Label far)) (Resources (.Layout (Grid (Rows 1 1) "
+               "(Cols 1) box far)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+               "a)) (.Columns 30) " + resources + "))";
+    };
+    // The colour at the layout's left edge, half way down, beside its centred child.
+    auto shown = [](DBHandle box) -> uint32_t {
+        const plat::win::test::Image image = ui_testing::on_screen(box);
+        if (image.width < 4) {
+            return 0xFFFFFFFF;
+        }
+        const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+
+    ASSERT_EQ(ui_testing::create_device("indexed", dialog_text("indexed", "")), 0);
+    ASSERT_EQ(ui_modify("indexed", "box", uiattr::kBackgroundColor, kRedIndex, 0), 0);
+    ui_testing::run_until_idle();
+    const uint32_t table_red = uint32_t(_ui_krn_color_by_index(kRedIndex)) & 0xFFFFFF;
+    EXPECT_EQ(shown(component("indexed", "box")), (table_red & 0xFF) << 16 | (table_red & 0xFF00) | table_red >> 16)
+        << "a colour index paints through the colour table";
+    ASSERT_EQ(ui_testing::destroy_device("indexed"), 0);
+
+    ASSERT_EQ(ui_testing::create_device("hover", dialog_text("hover", "(.Style \"" + look + "\")")), 0);
+    const DBHandle box = component("hover", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    EXPECT_EQ(shown(box), kBlue) << "the style's part in its normal state";
+    ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+    EXPECT_EQ(Stored(box, uiattr::k_DisplayFlags), 1);
+    EXPECT_EQ(shown(box), kRed) << "entering repaints the part in its hot state";
+    ASSERT_TRUE(ui_testing::move_at(component("hover", "far"), 1, 1));
+    EXPECT_EQ(Stored(box, uiattr::k_DisplayFlags), 0);
+    EXPECT_EQ(shown(box), kBlue) << "leaving repaints it normal";
+    ASSERT_EQ(ui_testing::destroy_device("hover"), 0);
+    std::remove((look + ".sdf").c_str());
 }
 
 // The natural and minimum size the get_size slot gives for values set on a managed box.
