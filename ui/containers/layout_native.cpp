@@ -2,6 +2,7 @@
 // title, and the view's reactions to the pointer and to attribute changes.
 #include "platform/win/gdi.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -191,11 +192,17 @@ int Entered(uiView* view, uiEvent* event) {
         }
         RunAction(layout, UI_ENTER_ACTION);
     }
+    if ((event->detail & kCrossingVirtual) == 0) {
+        _ui_help_bubble_event(uint32_t(layout), UI_HELP_ENTER);
+    }
     return 0;
 }
 
 int Left(uiView* view, uiEvent* event) {
     const DBHandle layout = view->component;
+    if ((event->detail & kCrossingVirtual) == 0) {
+        _ui_help_bubble_event(uint32_t(layout), UI_HELP_LEAVE);
+    }
     if (event->detail != kCrossingChild) {
         Set(layout, uiattr::k_DisplayFlags, 0);
         if (StyleHoverPart(layout)) {

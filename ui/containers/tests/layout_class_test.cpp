@@ -7,6 +7,8 @@
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/events/desktop/install.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
@@ -26,6 +28,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -209,6 +213,64 @@ TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAnd
     EXPECT_EQ(shown(box), kBlue) << "leaving repaints it normal";
     ASSERT_EQ(ui_testing::destroy_device("hover"), 0);
     std::remove((look + ".sdf").c_str());
+}
+
+std::vector<std::pair<DBHandle, int>> help_events;
+void RecordHelp(uint32_t component, int event) {
+    help_events.emplace_back(DBHandle(component), event);
+}
+int NoHelp() {
+    return 0;
+}
+
+// The help bubble hears of the pointer crossing a layout's own edge, not of a crossing it only lies
+// between (the pointer going straight into a layout inside it); the hover state follows the pointer
+// either way.
+TEST_F(LayoutClass, TheHelpBubbleHearsOfCrossingsOfTheLayoutsOwnEdge) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "crossing",
+                  "(Dialog crossing (Components (SubLayout box) (Label far)) (Resources (.Layout (Grid (Rows 1 1) "
+                  "(Cols 1) box far)))) (Layout box (Components (SubLayout inner)) (Resources (.Layout (Grid "
+                  "(Rows 1) (Cols 1) inner)) (.Columns 40))) (Layout inner (Components (Label a)) (Resources "
+                  "(.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 20)))"),
+              0);
+    const DBHandle box = component("crossing", "box");
+    const DBHandle inner = component("crossing", "inner");
+    const DBHandle far = component("crossing", "far");
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    const int inner_x = Stored(inner, uiattr::k_X);
+    ASSERT_GT(inner_x, 4) << "room beside the inner layout";
+    const ui_help_hooks hooks = {RecordHelp, NoHelp, NoHelp};
+    _ui_help_set_hooks(&hooks);
+    struct Step {
+        const char* what;
+        DBHandle at;
+        int dx, dy;
+        std::vector<std::pair<DBHandle, int>> heard;
+        int box_hover, inner_hover;
+    };
+    const std::vector<Step> steps = {
+        {"into the box beside the inner layout", box, 2, 2, {{box, UI_HELP_ENTER}}, 1, 0},
+        {"from the box into the inner layout", inner, 2, 2, {{box, UI_HELP_LEAVE}, {inner, UI_HELP_ENTER}}, 1, 1},
+        {"out past both to the other label", far, 1, 1, {{inner, UI_HELP_LEAVE}}, 0, 0},
+        {"straight into the inner layout", inner, 2, 2, {{inner, UI_HELP_ENTER}}, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        help_events.clear();
+        ASSERT_TRUE(ui_testing::move_at(step.at, step.dx, step.dy));
+        std::vector<std::pair<DBHandle, int>> heard;
+        for (const auto& e : help_events) {
+            if (e.first == box || e.first == inner) {
+                heard.push_back(e);
+            }
+        }
+        EXPECT_EQ(heard, step.heard);
+        EXPECT_EQ(Stored(box, uiattr::k_DisplayFlags), step.box_hover);
+        EXPECT_EQ(Stored(inner, uiattr::k_DisplayFlags), step.inner_hover);
+    }
+    ui_desktop_install();
+    ASSERT_EQ(ui_testing::destroy_device("crossing"), 0);
 }
 
 // The natural and minimum size the get_size slot gives for values set on a managed box.
