@@ -4,6 +4,7 @@
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -134,6 +135,11 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
 
 void Draw(uiView* view, uiGC* gc) {
     const DBHandle layout = view->component;
+    // A running style transition paints the frame itself.
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        _ui_krn_child_overlap_notify(layout, 0);
+        return;
+    }
     const uiRect area{0, 0, view->width, view->height};
     // The background through the class's own slot: the layout's colour (or its parent's background)
     // under its style part.
@@ -145,6 +151,7 @@ void Draw(uiView* view, uiGC* gc) {
     if (Int(layout, uiattr::kDecorated) != 0) {
         DrawGroupFrame(layout, gc, area);
     }
+    _ui_krn_child_overlap_notify(layout, 0);
 }
 
 // The kernel's default background paints through this: the colour over the rectangle, kept inside
@@ -210,6 +217,11 @@ int Left(uiView* view, uiEvent* event) {
         }
         RunAction(layout, UI_EXIT_ACTION);
     }
+    return 0;
+}
+
+int Moved(uiView* view, uiEvent*) {
+    _ui_help_bubble_event(uint32_t(view->component), UI_HELP_MOVE);
     return 0;
 }
 
@@ -365,6 +377,7 @@ int NativeCreate(DBHandle layout) {
     view_class.draw = Draw;
     view_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = Entered;
     view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = Left;
+    view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = Moved;
     view_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = Pressed;
     view_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = Pressed;
     uiView* view = _ui_view_create(sizeof(uiView), &view_class);

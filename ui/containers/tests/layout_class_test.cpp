@@ -224,8 +224,8 @@ int NoHelp() {
 }
 
 // The help bubble hears of the pointer crossing a layout's own edge, not of a crossing it only lies
-// between (the pointer going straight into a layout inside it); the hover state follows the pointer
-// either way.
+// between (the pointer going straight into a layout inside it), and of the motion over the layout the
+// pointer is on; the hover state follows the pointer either way.
 TEST_F(LayoutClass, TheHelpBubbleHearsOfCrossingsOfTheLayoutsOwnEdge) {
     ASSERT_EQ(ui_testing::create_device(
                   "crossing",
@@ -250,10 +250,11 @@ TEST_F(LayoutClass, TheHelpBubbleHearsOfCrossingsOfTheLayoutsOwnEdge) {
         int box_hover, inner_hover;
     };
     const std::vector<Step> steps = {
-        {"into the box beside the inner layout", box, 2, 2, {{box, UI_HELP_ENTER}}, 1, 0},
-        {"from the box into the inner layout", inner, 2, 2, {{box, UI_HELP_LEAVE}, {inner, UI_HELP_ENTER}}, 1, 1},
+        {"into the box beside the inner layout", box, 2, 2, {{box, UI_HELP_ENTER}, {box, UI_HELP_MOVE}}, 1, 0},
+        {"from the box into the inner layout", inner, 2, 2,
+         {{box, UI_HELP_LEAVE}, {inner, UI_HELP_ENTER}, {inner, UI_HELP_MOVE}}, 1, 1},
         {"out past both to the other label", far, 1, 1, {{inner, UI_HELP_LEAVE}}, 0, 0},
-        {"straight into the inner layout", inner, 2, 2, {{inner, UI_HELP_ENTER}}, 1, 1},
+        {"straight into the inner layout", inner, 2, 2, {{inner, UI_HELP_ENTER}, {inner, UI_HELP_MOVE}}, 1, 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
