@@ -12,6 +12,7 @@
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -449,6 +450,66 @@ TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
         freemem(name);
     }
     ASSERT_EQ(ui_testing::destroy_device("items"), 0);
+}
+
+// Copying a component into a layout makes a new child with the source's attributes, placed in the
+// cell the call names; reparenting moves a component of the device under the layout. A source that
+// does not exist is reported and changes nothing.
+TEST_F(LayoutClass, ComponentsAreCopiedAndReparentedIntoIt) {
+    constexpr int kCopyOp = 2087;
+    constexpr int kReparentOp = 2368;
+    ASSERT_EQ(ui_testing::create_device(
+                  "moves", "(Dialog moves (Components (SubLayout box) (Label far)) (Resources (.Layout "
+                           "(Grid (Rows 1 1) (Cols 1) box far)) (far.Label \"Far\"))) (Layout box (Components (Label a)) "
+                           "(Resources (.Layout (Grid (Rows 1 1) (Cols 1) a))))"),
+              0);
+    const DBHandle box = component("moves", "box");
+    const DBHandle far = component("moves", "far");
+    ASSERT_NE(far, DB_NULL_HANDLE);
+    const int width = Stored(box, uiattr::k_Width);
+
+    struct Case {
+        const char* what;
+        int result;
+        const char* message; // null: none expected
+    };
+    auto run = [](const Case& c, auto call) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        const int result = call();
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result) << messages;
+        if (c.message != nullptr) {
+            EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        }
+    };
+    run({"a copy of far in the second row", 0, nullptr}, [&] {
+        return _ui_krn_do_operation_v(box, kCopyOp, "moves", "far", "near", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                      0, 0);
+    });
+    const DBHandle near = ui_testing::component("moves", "near");
+    ASSERT_NE(near, DB_NULL_HANDLE);
+    EXPECT_EQ(db_parent_key(near), box);
+    const char16_t* label = nullptr;
+    _ui_attr_retrieve(near, uiattr::kLabel, &label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Far");
+    EXPECT_EQ(_ui_krn_comp_in_grid(near), 1);
+    EXPECT_EQ(_ui_krn_is_managed(near), 1) << "the managed layout manages its new child";
+    run({"a source that does not exist", 0, "Layout CopyComponent: Could not find component named <none> in device <moves>"},
+        [&] { return _ui_krn_do_operation_v(box, kCopyOp, "moves", "none", "other", 0); });
+    run({"no new name", -1, "Layout CopyComponent: New component name is NULL"},
+        [&] { return _ui_krn_do_operation_v(box, kCopyOp, "moves", "far", nullptr, 0); });
+
+    run({"far moves under the layout", 0, nullptr},
+        [&] { return _ui_krn_do_operation_v(box, kReparentOp, "far", 0); });
+    EXPECT_EQ(db_parent_key(far), box);
+    EXPECT_EQ(_ui_krn_comp_in_grid(far), 0) << "it left the dialog's grid and was given no cell";
+    run({"already under it", 0, nullptr}, [&] { return _ui_krn_do_operation_v(box, kReparentOp, "far", 0); });
+    run({"a name the device does not know", -1, "Layout ReparentComponent: Could not find component named <none>"},
+        [&] { return _ui_krn_do_operation_v(box, kReparentOp, "none", 0); });
+    EXPECT_GE(Stored(box, uiattr::k_Width), width);
+    ASSERT_EQ(ui_testing::destroy_device("moves"), 0);
 }
 
 // The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
