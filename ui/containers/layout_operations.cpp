@@ -464,7 +464,24 @@ int ItemInquire(DBHandle layout, int operation, ui_krn_args* arguments) {
         }
         place = PlaceOfCell(layout, holder, index);
     }
-    return AnswerInquiry(layout, operation, place, arguments);
+    va_list scan;
+    ui_krn_args again = arguments->fork(&scan);
+    const int result = AnswerInquiry(layout, operation, place, arguments);
+    if (result == 0 && operation == kItemRetrieveOp) {
+        // A retrieval hands its copied texts to the kernel, which frees them with the caller's frame.
+        std::vector<intptr_t> texts;
+        for (int32_t id = again.next_int(); id != 0; id = again.next_int()) {
+            void* out = again.next_pointer();
+            if (id == uiattr::k_ClassName || id == uiattr::k_ParentGridName || id == uiattr::k_Name) {
+                texts.push_back(id);
+                texts.push_back(reinterpret_cast<intptr_t>(out));
+            }
+        }
+        texts.push_back(0);
+        _ui_krn_scan_arg_list(texts.data());
+    }
+    va_end(scan);
+    return result;
 }
 
 int GridInquire(DBHandle layout, ui_krn_args* arguments) {
