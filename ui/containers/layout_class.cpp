@@ -68,6 +68,7 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kRightOffset, -1},
     {uiattr::kUseOffsets, 1},
     {uiattr::kRememberSize, 0},
+    {uiattr::k_MenuNames, 0},
     {uiattr::kVisible, 1},
     {uiattr::k_Width, -1},
     {uiattr::k_Height, -1},
@@ -464,6 +465,7 @@ int GetNursery(DBHandle layout, DBHandle, void** nursery) {
 
 int Unmanage(DBHandle layout) {
     StopAnimation(layout);
+    int result = ForEachMenu(layout, MenuStep::unmanage, "layout_unmanage");
     if (Int(layout, uiattr::kRememberSize) != 0 && Int(layout, uiattr::k_Width) >= 0 &&
         Int(layout, uiattr::k_Height) >= 0) {
         Set(layout, uiattr::k_InitWidth, Int(layout, uiattr::k_Width));
@@ -473,7 +475,7 @@ int Unmanage(DBHandle layout) {
         NativeHide(layout);
     }
     Set(layout, uiattr::k_Managed, 0);
-    return 0;
+    return result;
 }
 
 int Destroy(DBHandle layout, intptr_t word) {
@@ -483,13 +485,15 @@ int Destroy(DBHandle layout, intptr_t word) {
         _ui_free_grid(grid);
         Set(layout, uiattr::kLayout, 0);
     }
+    const int menus = ForEachMenu(layout, MenuStep::release, "layout_destroy");
     if (Realized(layout)) {
         NativeHide(layout);
         NativeDestroy(layout);
     }
     RemoveMnemonic(layout);
     _ui_attr_reset_class_parts(layout);
-    return super_methods.destroy != nullptr ? super_methods.destroy(layout, word) : 0;
+    const int inherited = super_methods.destroy != nullptr ? super_methods.destroy(layout, word) : 0;
+    return menus == -1 ? -1 : inherited;
 }
 
 int Unrealize(DBHandle layout) {

@@ -7,9 +7,15 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/text/animation.h"
 
@@ -126,8 +132,52 @@ void StartAnimation(DBHandle layout, bool showing) {
     }
 }
 
-int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
+int ForEachMenu(DBHandle layout, MenuStep step, const char* function) {
+    // Only a layout whose resource holds MenuPanes has the list.
+    if (_ui_krn_has_attr(layout, uiattr::k_MenuNames) != 1) {
+        return 0;
+    }
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(layout, uiattr::k_MenuNames, &names);
+    if (count < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring UI_menu_names_Attr of layout: %s", function,
+                      _ui_msg_component_path(layout));
+        return -1;
+    }
     int result = 0;
+    for (int i = 0; i < count && names != nullptr; ++i) {
+        if (names[i] == nullptr || *names[i] == '\0') {
+            continue;
+        }
+        const DBHandle menu = _ui_krn_find_menu(layout, names[i]);
+        if (menu == DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding menu: %s, for layout: %s", function, names[i],
+                          _ui_msg_component_path(layout));
+            result = -1;
+            continue;
+        }
+        if (step == MenuStep::unmanage) {
+            const auto unmanage = [](DBHandle key, void*) { return _ui_krn_unmanage(key) == -1 ? -1 : 1; };
+            if (_ui_krn_ascend_menu(menu, unmanage, nullptr) == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - error unmanaging menu: %s", function, names[i]);
+                result = -1;
+            }
+            continue;
+        }
+        const DBHandle parent = step == MenuStep::adopt ? layout : DB_NULL_HANDLE;
+        if (_ui_krn_class_modify(menu, uiattr::k_Parent, intptr_t(parent), 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_parent_Attr of menu: %s", function, names[i]);
+            result = -1;
+        }
+    }
+    if (names != nullptr) {
+        _ui_attr_free(uiattr::k_MenuNames, &names, count);
+    }
+    return result;
+}
+
+int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
+    int result = ForEachMenu(layout, MenuStep::adopt, "layout_create_instance");
     int32_t width = 0;
     int32_t height = 0;
     int32_t min_width = 0;
@@ -267,7 +317,9 @@ int ChildResized(DBHandle layout, DBHandle child) {
             active = _ui_krn_is_active(layout) == 1;
             Set(layout, uiattr::kSensitive, 0);
         }
-        if (active) {
+        // A layout in a popup that has no native part yet is sized when the popup shows.
+        const bool unrealized_popup = _ui_krn_in_popup(layout) == 1 && !Realized(layout);
+        if (active && !unrealized_popup) {
             result = _ui_krn_child_resize(layout, nullptr);
         }
     }

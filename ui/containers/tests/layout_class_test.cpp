@@ -18,8 +18,11 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
@@ -510,6 +513,23 @@ TEST_F(LayoutClass, ComponentsAreCopiedAndReparentedIntoIt) {
         [&] { return _ui_krn_do_operation_v(box, kReparentOp, "none", 0); });
     EXPECT_GE(Stored(box, uiattr::k_Width), width);
     ASSERT_EQ(ui_testing::destroy_device("moves"), 0);
+}
+
+// The MenuPanes a layout's resource names hang from the layout: it becomes their parent when it is
+// made, and once it is gone they hang from nothing.
+TEST_F(LayoutClass, ItsMenusHangFromItUntilItGoes) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menus", "(Dialog menus (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                           "box)))) (Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) "
+                           "(Cols 1) a)))) (MenuPane pm (Components (PushButton item)) (Resources))"),
+              0);
+    const DBHandle box = component("menus", "box");
+    const DBHandle pane = _ui_krn_find_menu(box, "pm");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    EXPECT_EQ(DBHandle(uint32_t(Stored(pane, uiattr::k_Parent))), box);
+    ASSERT_EQ(_ui_krn_do_operation_v(component("menus", "menus"), 2085, "box"), 0);
+    EXPECT_EQ(DBHandle(uint32_t(Stored(pane, uiattr::k_Parent))), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
 }
 
 // The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
