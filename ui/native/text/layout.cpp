@@ -24,6 +24,9 @@ using namespace ui_richtext;
 
 namespace {
 
+// The style's image drawing without its disabled effect.
+constexpr int kImageKeepColours = 0x10000;
+
 int DefaultTextExtent(const char16_t* text, int32_t length, uint32_t flags, DBHandle font, ui_text_size* out) {
     return _ui_text_extent(text, length, flags, font, out);
 }
@@ -284,12 +287,19 @@ int RichLine::DrawSegment(const uiTextSegment& s, uint32_t flags, int x, int y, 
     }
     int result = 0;
     if (s.kind == UI_SEGMENT_IMAGE) {
-        uiImageDesc desc;
-        desc.name = ImageName(s);
-        desc.x = x;
-        desc.y = y;
-        desc.gc = gc;
-        if (desc.name != nullptr && _ui_image_handle_by_name(desc.name) != 0) {
+        const char* name = ImageName(s);
+        if (name != nullptr && _ui_image_handle_by_name(name) != 0 && UsesStyle(&work_, flags)) {
+            // The style draws the image in its state (a disabled one greyed) unless the text has a colour.
+            const int image_flags = s.span->fg != -1 || (flags & UI_RICH_COLOUR_SET) != 0 ? kImageKeepColours : 0;
+            const uiRect rect{x, y, size.width, size.height};
+            result = _ui_style_draw_image(gc, work_.style, work_.style_part, work_.style_state, name, image_flags,
+                                          &rect);
+        } else if (name != nullptr && _ui_image_handle_by_name(name) != 0) {
+            uiImageDesc desc;
+            desc.name = name;
+            desc.x = x;
+            desc.y = y;
+            desc.gc = gc;
             result = _ui_image_draw(&desc, 0);
         }
     } else {

@@ -326,6 +326,61 @@ TEST_F(RichTextLayout, ASymbolImageIsOneUnit) {
     EXPECT_EQ(size.height, 15) << "a line of images is as high as M";
 }
 
+// With a style part a symbol image is drawn by the style in the part's state: greyed when the state is
+// disabled, unless the text has a colour of its own; without one the image layer draws it as it is.
+TEST_F(RichTextLayout, SymbolImagesOfAStylePartAreDrawnInItsState) {
+    std::vector<uint8_t> red(20 * 10 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255, red[i + 1] = 0, red[i + 2] = 0, red[i + 3] = 255;
+    }
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       red.data()};
+    ASSERT_EQ(_ui_image_define("red_symbol", &frame, nullptr), 0);
+    constexpr int kPushButton = 0, kDisabled = 4;
+    struct Case {
+        const char* what;
+        int part;
+        uint32_t flags;
+        bool pure_red;
+    };
+    const Case cases[] = {
+        {"no style part: the image as it is", -1, 0, true},
+        {"a disabled part: greyed", kPushButton, 0, false},
+        {"a disabled part under a text colour: as it is", kPushButton, UI_RICH_COLOUR_SET, true},
+    };
+    plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Symbols symbols(u'[', u']', {"ok"}, {"red_symbol"});
+        symbols.format.style_part = c.part;
+        symbols.format.style_state = kDisabled;
+        uiGC gc{};
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 40, 20, &gc), 0);
+        ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
+        _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
+        _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 40, 20);
+        _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 40, 20);
+        uiRect rect{0, 0, 40, 20};
+        ASSERT_EQ(_ui_richtext_draw(u"[ok]", &symbols.format, c.flags, font_, &rect, 0, 3, &gc), 0);
+        const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
+        _ui_gfx_destroy_offscreen_gc(&gc);
+        int pure = 0, inked = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                inked += white ? 0 : 1;
+                pure += p[0] == 255 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 0) << "the image is drawn";
+        EXPECT_EQ(pure == 200, c.pure_red) << pure << " pure red pixels of " << inked;
+    }
+    plat::win::ReleaseDC(nullptr, screen_dc);
+}
+
 TEST_F(RichTextLayout, CaretsAndSelectionsFollowTheVisualOrder) {
     Fake();
     _ui_text_install_rtl_letters(1);
