@@ -568,7 +568,7 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
         return -1;
     }
     int direction = (flags >> 16) & 0xFF;
-    DBHandle first = _ui_grid_next_component(grid, from, direction);
+    DBHandle first = _ui_grid_next_component(grid, from, direction << 16);
     if (first == DB_NULL_HANDLE) {
         return -1;
     }
@@ -577,11 +577,13 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
     DBHandle candidate = first;
     // A walk bounded by the grid's cells: each cell is offered at most twice.
     for (int guard = 0; candidate != DB_NULL_HANDLE && guard < 2 * 127 * 127; ++guard) {
-        result = _ui_krn_call_move_focus(candidate, from, (flags & 0x0F000000) | (direction << 16));
+        // Offered as a focus arriving from outside: a candidate told where the move came from
+        // passes it on instead of taking it.
+        result = _ui_krn_call_move_focus(candidate, DB_NULL_HANDLE, (flags & 0x0F000000) | (direction << 16));
         if (result == 0) {
             return 0;
         }
-        DBHandle next = _ui_grid_next_component(grid, candidate, direction);
+        DBHandle next = _ui_grid_next_component(grid, candidate, direction << 16);
         if (next == first) {
             if (++returns == 2) {
                 break;
@@ -589,7 +591,7 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
             // Left continues as up, right as down, up as left, down as right.
             static const int kTurn[] = {0, 0, 0, 0, 6, 7, 4, 5};
             direction = direction >= 4 && direction <= 7 ? kTurn[direction] : direction;
-            next = _ui_grid_next_component(grid, candidate, direction);
+            next = _ui_grid_next_component(grid, candidate, direction << 16);
         }
         candidate = next;
     }

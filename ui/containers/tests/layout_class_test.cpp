@@ -20,6 +20,9 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/availability.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menus.h"
@@ -530,6 +533,46 @@ TEST_F(LayoutClass, ItsMenusHangFromItUntilItGoes) {
     ASSERT_EQ(_ui_krn_do_operation_v(component("menus", "menus"), 2085, "box"), 0);
     EXPECT_EQ(DBHandle(uint32_t(Stored(pane, uiattr::k_Parent))), DB_NULL_HANDLE);
     ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
+}
+
+// Given the focus, a layout hands it to its first child that can take it; a move walks its grid in the
+// key's direction, round a row, and a child outside the grid moves nothing.
+TEST_F(LayoutClass, FocusGoesToItsFirstChildAndMovesThroughTheGrid) {
+    constexpr int kRight = 5 << 16, kDown = 7 << 16;
+    ASSERT_EQ(ui_testing::create_device(
+                  "focus", "(Dialog focus (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                           "box)))) (Layout box (Components (CheckButton one) (CheckButton two) (CheckButton three) "
+                           "(CheckButton loose)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) one two three))))"),
+              0);
+    const DBHandle box = component("focus", "box");
+    const DBHandle one = component("focus", "one");
+    const DBHandle two = component("focus", "two");
+    const DBHandle three = component("focus", "three");
+    ASSERT_NE(three, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_set_focus(box), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_focus(box), one) << "the first child that can take it";
+
+    struct Move {
+        const char* what;
+        DBHandle from;
+        int key;
+        int result;
+        DBHandle focus;
+    };
+    const Move moves[] = {
+        {"right of one: two", one, kRight, 0, two},
+        {"down from one: three below it", one, kDown, 0, three},
+        {"right of two: round its row to one", two, kRight, 0, one},
+        {"a child outside the grid moves nothing", component("focus", "loose"), kRight, -1, one},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(_ui_krn_call_move_focus(box, m.from, m.key), m.result);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(box), m.focus);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("focus"), 0);
 }
 
 // The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
