@@ -247,7 +247,7 @@ TEST_F(LayoutClass, TheHelpBubbleHearsOfCrossingsOfTheLayoutsOwnEdge) {
     ASSERT_NE(inner, DB_NULL_HANDLE);
     const int inner_x = Stored(inner, uiattr::k_X);
     ASSERT_GT(inner_x, 4) << "room beside the inner layout";
-    const ui_help_hooks hooks = {RecordHelp, NoHelp, NoHelp};
+    const ui_help_hooks hooks = {RecordHelp, NoHelp, NoHelp, nullptr, nullptr, nullptr};
     _ui_help_set_hooks(&hooks);
     struct Step {
         const char* what;
