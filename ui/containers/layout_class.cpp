@@ -470,6 +470,11 @@ int Unmanage(DBHandle layout) {
         Int(layout, uiattr::k_Height) >= 0) {
         Set(layout, uiattr::k_InitWidth, Int(layout, uiattr::k_Width));
         Set(layout, uiattr::k_InitHeight, Int(layout, uiattr::k_Height));
+        // The next instance made from the resource starts at this size.
+        if (const DBHandle resource = ResourceOf(layout); resource != DB_NULL_HANDLE) {
+            _ui_attr_modify(resource, uiattr::k_InitWidth, Int(layout, uiattr::k_Width), 0);
+            _ui_attr_modify(resource, uiattr::k_InitHeight, Int(layout, uiattr::k_Height), 0);
+        }
     }
     if (Realized(layout)) {
         NativeHide(layout);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace layout {
 namespace {
@@ -132,6 +133,22 @@ void StartAnimation(DBHandle layout, bool showing) {
     }
 }
 
+DBHandle ResourceOf(DBHandle layout) {
+    // The device keeps the resource it was made from; the layout's is the key at the same path in it.
+    std::vector<const char*> path;
+    DBHandle key = layout;
+    const DBHandle device = _ui_krn_get_device_value(layout);
+    while (key != DB_NULL_HANDLE && key != device) {
+        path.push_back(db_key_name(key));
+        key = db_parent_key(key);
+    }
+    DBHandle resource = key == device && device != DB_NULL_HANDLE ? _ui_krn_get_resource(device) : DB_NULL_HANDLE;
+    for (auto name = path.rbegin(); name != path.rend() && resource != DB_NULL_HANDLE; ++name) {
+        resource = *name != nullptr ? db_subkey_by_name(resource, *name) : DB_NULL_HANDLE;
+    }
+    return resource;
+}
+
 int ForEachMenu(DBHandle layout, MenuStep step, const char* function) {
     // Only a layout whose resource holds MenuPanes has the list.
     if (_ui_krn_has_attr(layout, uiattr::k_MenuNames) != 1) {
@@ -187,8 +204,10 @@ int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
     if (_ui_krn_layout_grid(layout) != nullptr) {
         if (Int(layout, uiattr::kRememberSize) != 0 && Int(layout, uiattr::k_Width) < 1 &&
             Int(layout, uiattr::k_Height) < 1) {
-            remembered_width = Int(layout, uiattr::k_InitWidth);
-            remembered_height = Int(layout, uiattr::k_InitHeight);
+            const DBHandle resource = ResourceOf(layout);
+            const DBHandle from = resource != DB_NULL_HANDLE ? resource : layout;
+            remembered_width = _ui_attr_int_or(from, uiattr::k_InitWidth, 0);
+            remembered_height = _ui_attr_int_or(from, uiattr::k_InitHeight, 0);
         }
         if (resize_layout(layout, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: can't adjust layout", "layout_create_instance");

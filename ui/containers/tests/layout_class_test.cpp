@@ -575,6 +575,33 @@ TEST_F(LayoutClass, FocusGoesToItsFirstChildAndMovesThroughTheGrid) {
     ASSERT_EQ(ui_testing::destroy_device("focus"), 0);
 }
 
+// A layout that remembers its size writes it, when unmanaged, on itself and on the resource it was
+// made from, where the next dialog made from that resource finds it.
+TEST_F(LayoutClass, ARememberedSizeIsWrittenToItsResource) {
+    const std::string text = "(Dialog again (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                             "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                             "a)) (.RememberSize True)))";
+    ASSERT_EQ(ui_testing::create_device("again", text), 0);
+    const DBHandle box = component("again", "box");
+    const int width = Stored(box, uiattr::k_Width);
+    const int height = Stored(box, uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    // As the dialog's resize left it.
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_Width, width + 40, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_Height, height + 10, 0), 0);
+    ASSERT_NE(_ui_krn_unmanage(box), -1);
+    EXPECT_EQ(Stored(box, uiattr::k_InitWidth), width + 40);
+    EXPECT_EQ(Stored(box, uiattr::k_InitHeight), height + 10);
+    ASSERT_EQ(ui_testing::destroy_device("again"), 0);
+
+    ASSERT_EQ(ui_testing::create_device("again", text), 0);
+    const DBHandle resource = layout::ResourceOf(component("again", "box"));
+    ASSERT_NE(resource, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_int_or(resource, uiattr::k_InitWidth, -1), width + 40);
+    EXPECT_EQ(_ui_attr_int_or(resource, uiattr::k_InitHeight, -1), height + 10);
+    ASSERT_EQ(ui_testing::destroy_device("again"), 0);
+}
+
 // The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
 // labels each, stretched with the dialog.
 std::string OptionsDialog(const std::string& name, const std::string& options_resources, bool button = false) {
