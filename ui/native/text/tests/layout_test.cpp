@@ -86,6 +86,17 @@ bool DefineSymbolImage(const char* name) {
     return _ui_image_define(name, &frame, nullptr) == 0;
 }
 
+// An opaque white 32-bit surface of the screen's kind.
+::testing::AssertionResult WhiteSurface(uiGC* screen, int width, int height, uiGC* out) {
+    if (_ui_gfx_create_offscreen_gc(screen, width, height, out) != 0 || _ui_gfx_set_depth(out, 32) != 0) {
+        return ::testing::AssertionFailure() << "no surface";
+    }
+    _ui_gfx_set_foreground(out, 0x01FFFFFF);
+    _ui_gfx_fill_rect(out, ui_gfx_alpha_value(255), 0, 0, width, height);
+    _ui_gfx_fill_rect(out, nullptr, 0, 0, width, height);
+    return ::testing::AssertionSuccess();
+}
+
 class RichTextLayout : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -357,11 +368,7 @@ TEST_F(RichTextLayout, SymbolImagesOfAStylePartAreDrawnInItsState) {
         symbols.format.style_part = c.part;
         symbols.format.style_state = kDisabled;
         uiGC gc{};
-        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 40, 20, &gc), 0);
-        ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
-        _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
-        _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 40, 20);
-        _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 40, 20);
+        ASSERT_TRUE(WhiteSurface(&screen, 40, 20, &gc));
         uiRect rect{0, 0, 40, 20};
         ASSERT_EQ(_ui_richtext_draw(u"[ok]", &symbols.format, c.flags, font_, &rect, 0, 3, &gc), 0);
         const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
@@ -405,11 +412,7 @@ TEST_F(RichTextLayout, MarkupOverARightToLeftLineMatchesItsGolden) {
     uiGC screen{};
     _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
     uiGC gc{};
-    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 180, 44, &gc), 0);
-    ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
-    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
-    _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 180, 44);
-    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 180, 44);
+    ASSERT_TRUE(WhiteSurface(&screen, 180, 44, &gc));
     _ui_gfx_set_foreground(&gc, 0x01000000);
     _ui_text_install_rtl_letters(1);
     uiRect top{4, 4, 172, 18};
