@@ -13,6 +13,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/shared_methods.h"
 #include "ui/kernel/superclass.h"
 #include "ui/native/paint.h"
 
@@ -130,7 +131,9 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
     // A colour index (21, the default, is the window text colour) goes through the colour table.
     _ui_gfx_set_foreground(gc, Int(layout, uiattr::kForegroundColor));
     title.label.rect = uiRect{area.x + title.x, area.y, title.width, title.height};
-    _ui_label_draw(gc, &title.label, title.flags);
+    // A dialog whose display state forbids output shows no mnemonic underline.
+    _ui_label_draw(gc, &title.label,
+                   title.flags | (_ui_comp_display_allows_output(layout) == 0 ? UI_LABEL_HIDE_MNEMONIC : 0));
 }
 
 void Draw(uiView* view, uiGC* gc) {

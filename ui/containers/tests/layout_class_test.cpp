@@ -647,6 +647,25 @@ TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
 // Hiding with the animation switch on: the layout stays shown while it shrinks to nothing over 150 ms
 // of the virtual clock, then hides. The window system runs timers at most every 10 ms, so the 30
 // frames of 5 ms at 200 per second come as 15 steps, each on time.
+// A dialog whose display state forbids output draws the title without its mnemonic underline; one
+// that only forbids input draws it as before.
+TEST_F(LayoutClass, TheTitlesUnderlineFollowsTheDialogsDisplayState) {
+    ASSERT_EQ(ui_testing::create_device("cues", OptionsDialog("cues", "")), 0);
+    const DBHandle dialog = component("cues", "cues");
+    const DBHandle options = component("cues", "options");
+    auto shown = [&](int display_flags) {
+        _ui_attr_modify(dialog, uiattr::k_DisplayFlags, display_flags, 0);
+        _ui_view_invalidate(layout::ViewOf(options), nullptr);
+        ui_testing::run_until_idle();
+        return ui_testing::on_screen(options);
+    };
+    const plat::win::test::Image normal = shown(0);
+    ASSERT_GT(normal.width, 0);
+    EXPECT_FALSE(shown(1) == normal) << "no output: the underline goes";
+    EXPECT_TRUE(shown(4) == normal) << "no input only: as before";
+    ASSERT_EQ(ui_testing::destroy_device("cues"), 0);
+}
+
 TEST_F(LayoutClass, HidingAnimatesTheSizeThenHides) {
     // Not Mapped: hidden, it gives its room back, so its size is what animates.
     ASSERT_EQ(ui_testing::create_device("anim", OptionsDialog("anim", "(.Mapped False)")), 0);
