@@ -68,6 +68,7 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kRightOffset, -1},
     {uiattr::kUseOffsets, 1},
     {uiattr::kRememberSize, 0},
+    {uiattr::k_MenuNames, 0},
     {uiattr::kVisible, 1},
     {uiattr::k_Width, -1},
     {uiattr::k_Height, -1},
@@ -464,16 +465,22 @@ int GetNursery(DBHandle layout, DBHandle, void** nursery) {
 
 int Unmanage(DBHandle layout) {
     StopAnimation(layout);
+    int result = ForEachMenu(layout, MenuStep::unmanage, "layout_unmanage");
     if (Int(layout, uiattr::kRememberSize) != 0 && Int(layout, uiattr::k_Width) >= 0 &&
         Int(layout, uiattr::k_Height) >= 0) {
         Set(layout, uiattr::k_InitWidth, Int(layout, uiattr::k_Width));
         Set(layout, uiattr::k_InitHeight, Int(layout, uiattr::k_Height));
+        // The next instance made from the resource starts at this size.
+        if (const DBHandle resource = ResourceOf(layout); resource != DB_NULL_HANDLE) {
+            _ui_attr_modify(resource, uiattr::k_InitWidth, Int(layout, uiattr::k_Width), 0);
+            _ui_attr_modify(resource, uiattr::k_InitHeight, Int(layout, uiattr::k_Height), 0);
+        }
     }
     if (Realized(layout)) {
         NativeHide(layout);
     }
     Set(layout, uiattr::k_Managed, 0);
-    return 0;
+    return result;
 }
 
 int Destroy(DBHandle layout, intptr_t word) {
@@ -483,13 +490,15 @@ int Destroy(DBHandle layout, intptr_t word) {
         _ui_free_grid(grid);
         Set(layout, uiattr::kLayout, 0);
     }
+    const int menus = ForEachMenu(layout, MenuStep::release, "layout_destroy");
     if (Realized(layout)) {
         NativeHide(layout);
         NativeDestroy(layout);
     }
     RemoveMnemonic(layout);
     _ui_attr_reset_class_parts(layout);
-    return super_methods.destroy != nullptr ? super_methods.destroy(layout, word) : 0;
+    const int inherited = super_methods.destroy != nullptr ? super_methods.destroy(layout, word) : 0;
+    return menus == -1 ? -1 : inherited;
 }
 
 int Unrealize(DBHandle layout) {
@@ -564,7 +573,7 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
         return -1;
     }
     int direction = (flags >> 16) & 0xFF;
-    DBHandle first = _ui_grid_next_component(grid, from, direction);
+    DBHandle first = _ui_grid_next_component(grid, from, direction << 16);
     if (first == DB_NULL_HANDLE) {
         return -1;
     }
@@ -573,11 +582,13 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
     DBHandle candidate = first;
     // A walk bounded by the grid's cells: each cell is offered at most twice.
     for (int guard = 0; candidate != DB_NULL_HANDLE && guard < 2 * 127 * 127; ++guard) {
-        result = _ui_krn_call_move_focus(candidate, from, (flags & 0x0F000000) | (direction << 16));
+        // Offered as a focus arriving from outside: a candidate told where the move came from
+        // passes it on instead of taking it.
+        result = _ui_krn_call_move_focus(candidate, DB_NULL_HANDLE, (flags & 0x0F000000) | (direction << 16));
         if (result == 0) {
             return 0;
         }
-        DBHandle next = _ui_grid_next_component(grid, candidate, direction);
+        DBHandle next = _ui_grid_next_component(grid, candidate, direction << 16);
         if (next == first) {
             if (++returns == 2) {
                 break;
@@ -585,7 +596,7 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
             // Left continues as up, right as down, up as left, down as right.
             static const int kTurn[] = {0, 0, 0, 0, 6, 7, 4, 5};
             direction = direction >= 4 && direction <= 7 ? kTurn[direction] : direction;
-            next = _ui_grid_next_component(grid, candidate, direction);
+            next = _ui_grid_next_component(grid, candidate, direction << 16);
         }
         candidate = next;
     }

@@ -2,14 +2,18 @@
 // title, and the view's reactions to the pointer and to attribute changes.
 #include "platform/win/gdi.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/shared_methods.h"
 #include "ui/kernel/superclass.h"
 #include "ui/native/paint.h"
 
@@ -19,11 +23,8 @@ namespace layout {
 namespace {
 
 constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kNoColour = 255;
-constexpr int32_t kDefaultForeground = 21;
 constexpr int32_t kShadow = kLiteralColour | 0x808080;
 constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
-constexpr int32_t kBlack = kLiteralColour;
 // Crossing details of enter and leave: from or into a child view, and virtual crossings.
 constexpr int32_t kCrossingChild = 4;
 constexpr int32_t kCrossingVirtual = 2;
@@ -127,30 +128,33 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
     if (!has_title) {
         return;
     }
-    const int32_t foreground = Int(layout, uiattr::kForegroundColor);
-    _ui_gfx_set_foreground(gc, foreground == kDefaultForeground || (foreground & kLiteralColour) == 0
-                                   ? kBlack
-                                   : foreground);
+    // A colour index (21, the default, is the window text colour) goes through the colour table.
+    _ui_gfx_set_foreground(gc, Int(layout, uiattr::kForegroundColor));
     title.label.rect = uiRect{area.x + title.x, area.y, title.width, title.height};
-    _ui_label_draw(gc, &title.label, title.flags);
+    // A dialog whose display state forbids output shows no mnemonic underline.
+    _ui_label_draw(gc, &title.label,
+                   title.flags | (_ui_comp_display_allows_output(layout) == 0 ? UI_LABEL_HIDE_MNEMONIC : 0));
 }
 
 void Draw(uiView* view, uiGC* gc) {
     const DBHandle layout = view->component;
-    const uiRect area{0, 0, view->width, view->height};
-    const int32_t background = Int(layout, uiattr::kBackgroundColor);
-    if (background != kNoColour && (background & kLiteralColour) != 0) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, area.width, area.height);
+    // A running style transition paints the frame itself.
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        _ui_krn_child_overlap_notify(layout, 0);
+        return;
     }
-    const int style = StyleOf(layout);
-    const int part = StylePart(layout);
-    if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
-        _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &area, nullptr, nullptr);
+    const uiRect area{0, 0, view->width, view->height};
+    // The background through the class's own slot: the layout's colour (or its parent's background)
+    // under its style part.
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(layout);
+    if (methods != nullptr && methods->draw_background != nullptr) {
+        const ui_krn_rect whole{0, 0, area.width, area.height};
+        methods->draw_background(layout, DB_NULL_HANDLE, &whole, nullptr, nullptr, gc);
     }
     if (Int(layout, uiattr::kDecorated) != 0) {
         DrawGroupFrame(layout, gc, area);
     }
+    _ui_krn_child_overlap_notify(layout, 0);
 }
 
 // The kernel's default background paints through this: the colour over the rectangle, kept inside
@@ -198,11 +202,17 @@ int Entered(uiView* view, uiEvent* event) {
         }
         RunAction(layout, UI_ENTER_ACTION);
     }
+    if ((event->detail & kCrossingVirtual) == 0) {
+        _ui_help_bubble_event(uint32_t(layout), UI_HELP_ENTER);
+    }
     return 0;
 }
 
 int Left(uiView* view, uiEvent* event) {
     const DBHandle layout = view->component;
+    if ((event->detail & kCrossingVirtual) == 0) {
+        _ui_help_bubble_event(uint32_t(layout), UI_HELP_LEAVE);
+    }
     if (event->detail != kCrossingChild) {
         Set(layout, uiattr::k_DisplayFlags, 0);
         if (StyleHoverPart(layout)) {
@@ -210,6 +220,11 @@ int Left(uiView* view, uiEvent* event) {
         }
         RunAction(layout, UI_EXIT_ACTION);
     }
+    return 0;
+}
+
+int Moved(uiView* view, uiEvent*) {
+    _ui_help_bubble_event(uint32_t(view->component), UI_HELP_MOVE);
     return 0;
 }
 
@@ -365,6 +380,7 @@ int NativeCreate(DBHandle layout) {
     view_class.draw = Draw;
     view_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = Entered;
     view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = Left;
+    view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = Moved;
     view_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = Pressed;
     view_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = Pressed;
     uiView* view = _ui_view_create(sizeof(uiView), &view_class);

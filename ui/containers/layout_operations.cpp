@@ -4,13 +4,18 @@
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -21,6 +26,8 @@ namespace {
 
 constexpr int kAddComponentOp = 2053;
 constexpr int kDeleteComponentOp = 2085;
+constexpr int kCopyComponentOp = 2087;
+constexpr int kReparentComponentOp = 2368;
 constexpr int kGetGridSizeOp = 2213;
 constexpr int kResetGridOp = 2288;
 constexpr int kItemModifyOp = 2201;
@@ -113,6 +120,27 @@ int CreateSubGrid(DBHandle layout, const char* name, const Pairs& pairs) {
                                    w[11], w[12], w[13], intptr_t(0));
 }
 
+// A managed layout's new child gets its managed sub-tree (it goes again when that fails) and, unless
+// its class is private or it does not redraw, the layout lays out again.
+int ShowNewChild(DBHandle layout, DBHandle child, const char* function) {
+    if (_ui_krn_is_managed(layout) != 1) {
+        return 0;
+    }
+    if (_ui_krn_manage_sub_tree(child) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error creating instance of component <%s>", function,
+                      Path(child).c_str());
+        _ui_krn_delete_component_handle(layout, child);
+        return -1;
+    }
+    if (_ui_krn_is_private_class(child) != 1 && Int(child, uiattr::k_Redraw) != 0 &&
+        ChildResized(layout, child) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", function,
+                      Path(layout).c_str());
+        return -1;
+    }
+    return 0;
+}
+
 int AddComponent(DBHandle layout, ui_krn_args* arguments) {
     static const char* const kName = "layout_add_component";
     const auto* name = static_cast<const char*>(arguments->next_pointer());
@@ -141,20 +169,120 @@ int AddComponent(DBHandle layout, ui_krn_args* arguments) {
                       Path(layout).c_str());
         return -1;
     }
-    if (_ui_krn_is_managed(layout) != 1) {
+    return ShowNewChild(layout, child, kName);
+}
+
+// The attribute pairs that follow an operation's fixed arguments, as the list the kernel reads.
+struct AttrList {
+    explicit AttrList(ui_krn_args* arguments) : cursor(arguments->fork(&list)) {}
+    ~AttrList() { va_end(list); }
+    AttrList(const AttrList&) = delete;
+    AttrList& operator=(const AttrList&) = delete;
+    va_list list;
+    ui_krn_args cursor;
+};
+
+int CopyComponent(DBHandle layout, ui_krn_args* arguments) {
+    static const char* const kName = "Layout CopyComponent";
+    static const char* const kFunction = "layout_copy_component";
+    const auto* device_name = static_cast<const char*>(arguments->next_pointer());
+    const auto* source_name = static_cast<const char*>(arguments->next_pointer());
+    const auto* new_name = static_cast<const char*>(arguments->next_pointer());
+    if (device_name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Source device name is NULL", kName);
+        return -1;
+    }
+    if (source_name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Source component name is NULL", kName);
+        return -1;
+    }
+    const DBHandle device = _ui_krn_global_device_hash_find(device_name);
+    const DBHandle source = device == DB_NULL_HANDLE                  ? DB_NULL_HANDLE
+                            : std::strcmp(source_name, device_name) == 0 ? device
+                                                                         : _ui_krn_find_instance(device, source_name);
+    if (source == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Could not find component named <%s> in device <%s>", kName,
+                      source_name, device_name);
         return 0;
     }
-    if (_ui_krn_manage_sub_tree(child) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error creating instance of component <%s>", kName,
-                      Path(child).c_str());
-        _ui_krn_delete_component_handle(layout, child);
+    if (new_name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: New component name is NULL", kName);
         return -1;
     }
-    if (_ui_krn_is_private_class(child) != 1 && Int(child, uiattr::k_Redraw) != 0 &&
-        ChildResized(layout, child) == -1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", kName,
-                      Path(layout).c_str());
+    const DBHandle copy = _ui_krn_copy_instance(layout, new_name, source);
+    if (copy == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", kFunction,
+                      _ui_krn_get_type_name(source), Path(layout).c_str(), new_name);
         return -1;
+    }
+    AttrList attributes(arguments);
+    va_list scan;
+    ui_krn_args reader = attributes.cursor.fork(&scan);
+    int status = 0;
+    bool copy_actions = false;
+    while (const int id = _ui_krn_next_attr(kFunction, layout, &reader, &status)) {
+        const intptr_t value = reader.next_word();
+        copy_actions = id == uiattr::k_CopyActions ? value != 0 : copy_actions;
+    }
+    va_end(scan);
+    if (status != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to check UI_copy_actions_Attr", kFunction);
+        return -1;
+    }
+    if (copy_actions && _ui_krn_copy_actions(copy, source) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy actions", kFunction);
+        return -1;
+    }
+    if (_ui_krn_appl_vmodify(copy, 1, attributes.list) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify attributes of new %s", kFunction, new_name);
+        return -1;
+    }
+    return ShowNewChild(layout, copy, kFunction);
+}
+
+int ReparentComponent(DBHandle layout, ui_krn_args* arguments) {
+    static const char* const kName = "Layout ReparentComponent";
+    static const char* const kFunction = "layout_reparent_component";
+    const auto* name = static_cast<const char*>(arguments->next_pointer());
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Source component name is NULL", kName);
+        return -1;
+    }
+    const DBHandle device = _ui_krn_get_device_value(layout);
+    const DBHandle component = device != DB_NULL_HANDLE ? _ui_krn_find_instance(device, name) : DB_NULL_HANDLE;
+    if (component == DB_NULL_HANDLE) {
+        const char* device_name = device != DB_NULL_HANDLE ? db_key_name(device) : nullptr;
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Could not find component named <%s> in device <%s>", kName, name,
+                      device_name != nullptr ? device_name : "");
+        return -1;
+    }
+    if (db_parent_key(component) == layout) {
+        return 0;
+    }
+    if (_ui_krn_class_accepts_child(UI_CLASS_LAYOUT, _ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Component <%s> of class <%s> not allowed as child of Layout <%s>",
+                      kName, name, _ui_krn_get_type_name(component), Path(layout).c_str());
+        return 0;
+    }
+    if (_ui_krn_pre_reparent(component, layout) == -1) {
+        return -1;
+    }
+    if (_ui_krn_reparent(component, layout) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to reparent <%s> to Layout <%s>", kFunction,
+                      _ui_krn_get_type_name(component), Path(layout).c_str());
+        return -1;
+    }
+    AttrList attributes(arguments);
+    if (_ui_krn_appl_vmodify(component, 1, attributes.list) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify attributes of new %s", kFunction, name);
+        return -1;
+    }
+    if (_ui_krn_post_reparent(component, layout) == -1) {
+        return -1;
+    }
+    if (_ui_krn_is_managed(layout) == 1 && _ui_krn_is_private_class(component) != 1 &&
+        _ui_krn_comp_in_grid(component) == 1) {
+        return ChildResized(layout, component) == -1 ? -1 : 0;
     }
     return 0;
 }
@@ -336,7 +464,24 @@ int ItemInquire(DBHandle layout, int operation, ui_krn_args* arguments) {
         }
         place = PlaceOfCell(layout, holder, index);
     }
-    return AnswerInquiry(layout, operation, place, arguments);
+    va_list scan;
+    ui_krn_args again = arguments->fork(&scan);
+    const int result = AnswerInquiry(layout, operation, place, arguments);
+    if (result == 0 && operation == kItemRetrieveOp) {
+        // A retrieval hands its copied texts to the kernel, which frees them with the caller's frame.
+        std::vector<intptr_t> texts;
+        for (int32_t id = again.next_int(); id != 0; id = again.next_int()) {
+            void* out = again.next_pointer();
+            if (id == uiattr::k_ClassName || id == uiattr::k_ParentGridName || id == uiattr::k_Name) {
+                texts.push_back(id);
+                texts.push_back(reinterpret_cast<intptr_t>(out));
+            }
+        }
+        texts.push_back(0);
+        _ui_krn_scan_arg_list(texts.data());
+    }
+    va_end(scan);
+    return result;
 }
 
 int GridInquire(DBHandle layout, ui_krn_args* arguments) {
@@ -551,6 +696,19 @@ int DoOperation(DBHandle layout, int operation, ui_krn_args* arguments, const ui
     case kAddComponentOp:
         if (AddComponent(layout, arguments) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: error adding component to Layout <%s>", kName, Path(layout).c_str());
+            return -1;
+        }
+        return 0;
+    case kCopyComponentOp:
+        if (CopyComponent(layout, arguments) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error copy component to Layout <%s>", kName, Path(layout).c_str());
+            return -1;
+        }
+        return 0;
+    case kReparentComponentOp:
+        if (ReparentComponent(layout, arguments) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error reparenting component to layout <%s>", kName,
+                          Path(layout).c_str());
             return -1;
         }
         return 0;

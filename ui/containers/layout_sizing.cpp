@@ -7,15 +7,22 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/text/animation.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace layout {
 namespace {
@@ -126,8 +133,68 @@ void StartAnimation(DBHandle layout, bool showing) {
     }
 }
 
-int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
+DBHandle ResourceOf(DBHandle layout) {
+    // The device keeps the resource it was made from; the layout's is the key at the same path in it.
+    std::vector<const char*> path;
+    DBHandle key = layout;
+    const DBHandle device = _ui_krn_get_device_value(layout);
+    while (key != DB_NULL_HANDLE && key != device) {
+        path.push_back(db_key_name(key));
+        key = db_parent_key(key);
+    }
+    DBHandle resource = key == device && device != DB_NULL_HANDLE ? _ui_krn_get_resource(device) : DB_NULL_HANDLE;
+    for (auto name = path.rbegin(); name != path.rend() && resource != DB_NULL_HANDLE; ++name) {
+        resource = *name != nullptr ? db_subkey_by_name(resource, *name) : DB_NULL_HANDLE;
+    }
+    return resource;
+}
+
+int ForEachMenu(DBHandle layout, MenuStep step, const char* function) {
+    // Only a layout whose resource holds MenuPanes has the list.
+    if (_ui_krn_has_attr(layout, uiattr::k_MenuNames) != 1) {
+        return 0;
+    }
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(layout, uiattr::k_MenuNames, &names);
+    if (count < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring UI_menu_names_Attr of layout: %s", function,
+                      _ui_msg_component_path(layout));
+        return -1;
+    }
     int result = 0;
+    for (int i = 0; i < count && names != nullptr; ++i) {
+        if (names[i] == nullptr || *names[i] == '\0') {
+            continue;
+        }
+        const DBHandle menu = _ui_krn_find_menu(layout, names[i]);
+        if (menu == DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding menu: %s, for layout: %s", function, names[i],
+                          _ui_msg_component_path(layout));
+            result = -1;
+            continue;
+        }
+        if (step == MenuStep::unmanage) {
+            const auto unmanage = [](DBHandle key, void*) { return _ui_krn_unmanage(key) == -1 ? -1 : 1; };
+            if (_ui_krn_ascend_menu(menu, unmanage, nullptr) == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - error unmanaging menu: %s", function, names[i]);
+                result = -1;
+            }
+            continue;
+        }
+        const DBHandle parent = step == MenuStep::adopt ? layout : DB_NULL_HANDLE;
+        if (_ui_krn_class_modify(menu, uiattr::k_Parent, intptr_t(parent), 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_parent_Attr of menu: %s", function, names[i]);
+            result = -1;
+        }
+    }
+    if (names != nullptr) {
+        _ui_attr_free(uiattr::k_MenuNames, &names, count);
+    }
+    return result;
+}
+
+int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
+    int result = ForEachMenu(layout, MenuStep::adopt, "layout_create_instance");
     int32_t width = 0;
     int32_t height = 0;
     int32_t min_width = 0;
@@ -137,8 +204,10 @@ int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
     if (_ui_krn_layout_grid(layout) != nullptr) {
         if (Int(layout, uiattr::kRememberSize) != 0 && Int(layout, uiattr::k_Width) < 1 &&
             Int(layout, uiattr::k_Height) < 1) {
-            remembered_width = Int(layout, uiattr::k_InitWidth);
-            remembered_height = Int(layout, uiattr::k_InitHeight);
+            const DBHandle resource = ResourceOf(layout);
+            const DBHandle from = resource != DB_NULL_HANDLE ? resource : layout;
+            remembered_width = _ui_attr_int_or(from, uiattr::k_InitWidth, 0);
+            remembered_height = _ui_attr_int_or(from, uiattr::k_InitHeight, 0);
         }
         if (resize_layout(layout, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: can't adjust layout", "layout_create_instance");
@@ -267,7 +336,9 @@ int ChildResized(DBHandle layout, DBHandle child) {
             active = _ui_krn_is_active(layout) == 1;
             Set(layout, uiattr::kSensitive, 0);
         }
-        if (active) {
+        // A layout in a popup that has no native part yet is sized when the popup shows.
+        const bool unrealized_popup = _ui_krn_in_popup(layout) == 1 && !Realized(layout);
+        if (active && !unrealized_popup) {
             result = _ui_krn_child_resize(layout, nullptr);
         }
     }

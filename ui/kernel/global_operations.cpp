@@ -41,6 +41,7 @@
 #include "ui/kernel/redraw_list.h"
 #include "ui/kernel/timers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -398,6 +399,48 @@ int SchemeOperation(int operation, ui_krn_args& a) {
     }
 }
 
+// The window colours a temporary scheme replaced, kept until they are put back.
+std::vector<int32_t> replaced_window_colours;
+
+// A colour scheme applied for a while: with a flag pointer the scheme's user and window colours go
+// into the colour table (the window colours it replaces kept), without one the kept colours come
+// back; either way the images take the colours now current.
+int TemporaryScheme(ui_krn_args& a) {
+    constexpr int kFirstWindow = 16;
+    constexpr int kFirstUser = 128;
+    const auto* name = static_cast<const char*>(a.next_pointer());
+    const void* flag = a.next_pointer();
+    if (name == nullptr) {
+        return Refuse("%s: NULL color scheme name specified", "UI_global_set_temp_color_scheme_Op");
+    }
+    int32_t* table = _ui_krn_color_get_colors();
+    if (table == nullptr) {
+        return -1;
+    }
+    if (flag != nullptr) {
+        replaced_window_colours.assign(table + kFirstWindow, table + kFirstWindow + UI_SCHEME_WINDOW_COLORS);
+        ui_color_scheme scheme{name, {}, {}};
+        if (_ui_color_get_scheme_record(&scheme) == 0) {
+            bool ended = false;
+            for (int i = 0; i < UI_SCHEME_USER_COLORS; ++i) {
+                ended = ended || scheme.user[i] == UI_COLOR_NONE;
+                _ui_color_set_user_rgb(kFirstUser + i, ended ? 0x1FFFFFF : scheme.user[i]);
+            }
+            for (int i = 0; i < UI_SCHEME_WINDOW_COLORS; ++i) {
+                const int32_t value = scheme.window[i];
+                // An index outside the table takes index 0's colour, as every lookup by index does.
+                table[kFirstWindow + i] =
+                    (value & UI_COLOR_RGB) != 0 ? _ui_color_to_pixel(value) : _ui_krn_color_by_index(value);
+            }
+        }
+    } else if (!replaced_window_colours.empty()) {
+        std::copy(replaced_window_colours.begin(), replaced_window_colours.end(), table + kFirstWindow);
+        replaced_window_colours.clear();
+    }
+    _ui_image_refresh_all();
+    return 0;
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -577,6 +620,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         const int32_t size = a.next_int();
         return bytes == nullptr || size <= 0 ? -1 : DefineImageData(name, bytes, size, a.next_pointer());
     }
+    case 6055:
+        return TemporaryScheme(a);
     case 6017: {
         const int index = a.next_int();
         return _ui_color_set_user_rgb(index, a.next_int());

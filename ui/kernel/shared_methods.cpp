@@ -6,6 +6,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
 
 namespace {
@@ -41,4 +42,21 @@ int _ui_comp_wheel_action(DBHandle component, intptr_t, intptr_t, intptr_t key, 
     _ui_attr_modify(component, uiattr::k_KeyPressed, intptr_t(int32_t(code)), 0);
     _ui_krn_callback(component, UI_WHEEL_ACTION);
     return 1;
+}
+
+namespace {
+
+int DialogDisplayFlags(DBHandle component) {
+    const DBHandle dialog = _ui_krn_get_device_value(component);
+    return dialog != DB_NULL_HANDLE ? _ui_attr_int_or(dialog, uiattr::k_DisplayFlags, 0) : 0;
+}
+
+} // namespace
+
+int _ui_comp_display_allows_output(DBHandle component) {
+    return (DialogDisplayFlags(component) & (1 | 2)) == 0 ? 1 : 0;
+}
+
+int _ui_comp_display_allows_input(DBHandle component) {
+    return (DialogDisplayFlags(component) & (4 | 8)) == 0 ? 1 : 0;
 }

@@ -84,6 +84,12 @@ bool Realized(DBHandle layout);
 
 // Sizing and the show/hide animation.
 int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum);
+// The MenuPanes the layout names in `_MenuNames`: given the layout as their parent, unmanaged with
+// their ancestors, or given no parent; each failure is reported under the function's name. 0 or -1.
+enum class MenuStep { adopt, unmanage, release };
+// The resource key the layout was made from (the null handle for a layout made without one).
+DBHandle ResourceOf(DBHandle layout);
+int ForEachMenu(DBHandle layout, MenuStep step, const char* function);
 int ChildResized(DBHandle layout, DBHandle child);
 // Stops a running show/hide animation; nothing when none runs.
 void StopAnimation(DBHandle layout);

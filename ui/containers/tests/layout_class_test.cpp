@@ -7,15 +7,25 @@
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/events/desktop/install.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/availability.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
@@ -25,6 +35,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,6 +175,110 @@ TEST_F(LayoutClass, ItsStylePartPaintsTheBackground) {
     plat::win::ReleaseDC(nullptr, desktop);
     std::remove((look + ".sdf").c_str());
     std::remove((bare + ".sdf").c_str());
+}
+
+// The layout's view paints its background as its class draws it: a colour index of the colour table,
+// or its style's part in the state the pointer gives it, repainted as the pointer enters and leaves.
+TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAndLeaves) {
+    const std::string look = ::testing::TempDir() + "layout_hover";
+    std::ofstream(look + ".sdf", std::ios::binary)
+        << "Name = Hover Look\n[LayoutBody]\nBGColor = 0 120 215\n[LayoutBody(Hot)]\nBGColor = 215 0 0\n";
+    constexpr int32_t kRedIndex = 9;
+    constexpr uint32_t kBlue = 0x0078D7, kRed = 0xD70000;
+    auto dialog_text = [](const std::string& name, const std::string& resources) {
+        return "(Dialog " + name + " (Components (SubLayout box) (Label far)) (Resources (.Layout (Grid (Rows 1 1) "
+               "(Cols 1) box far)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+               "a)) (.Columns 30) " + resources + "))";
+    };
+    // The colour at the layout's left edge, half way down, beside its centred child.
+    auto shown = [](DBHandle box) -> uint32_t {
+        const plat::win::test::Image image = ui_testing::on_screen(box);
+        if (image.width < 4) {
+            return 0xFFFFFFFF;
+        }
+        const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+
+    ASSERT_EQ(ui_testing::create_device("indexed", dialog_text("indexed", "")), 0);
+    ASSERT_EQ(ui_modify("indexed", "box", uiattr::kBackgroundColor, kRedIndex, 0), 0);
+    ui_testing::run_until_idle();
+    const uint32_t table_red = uint32_t(_ui_krn_color_by_index(kRedIndex)) & 0xFFFFFF;
+    EXPECT_EQ(shown(component("indexed", "box")), (table_red & 0xFF) << 16 | (table_red & 0xFF00) | table_red >> 16)
+        << "a colour index paints through the colour table";
+    ASSERT_EQ(ui_testing::destroy_device("indexed"), 0);
+
+    ASSERT_EQ(ui_testing::create_device("hover", dialog_text("hover", "(.Style \"" + look + "\")")), 0);
+    const DBHandle box = component("hover", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    EXPECT_EQ(shown(box), kBlue) << "the style's part in its normal state";
+    ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+    EXPECT_EQ(Stored(box, uiattr::k_DisplayFlags), 1);
+    EXPECT_EQ(shown(box), kRed) << "entering repaints the part in its hot state";
+    ASSERT_TRUE(ui_testing::move_at(component("hover", "far"), 1, 1));
+    EXPECT_EQ(Stored(box, uiattr::k_DisplayFlags), 0);
+    EXPECT_EQ(shown(box), kBlue) << "leaving repaints it normal";
+    ASSERT_EQ(ui_testing::destroy_device("hover"), 0);
+    std::remove((look + ".sdf").c_str());
+}
+
+std::vector<std::pair<DBHandle, int>> help_events;
+void RecordHelp(uint32_t component, int event) {
+    help_events.emplace_back(DBHandle(component), event);
+}
+int NoHelp() {
+    return 0;
+}
+
+// The help bubble hears of the pointer crossing a layout's own edge, not of a crossing it only lies
+// between (the pointer going straight into a layout inside it), and of the motion over the layout the
+// pointer is on; the hover state follows the pointer either way.
+TEST_F(LayoutClass, TheHelpBubbleHearsOfCrossingsOfTheLayoutsOwnEdge) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "crossing",
+                  "(Dialog crossing (Components (SubLayout box) (Label far)) (Resources (.Layout (Grid (Rows 1 1) "
+                  "(Cols 1) box far)))) (Layout box (Components (SubLayout inner)) (Resources (.Layout (Grid "
+                  "(Rows 1) (Cols 1) inner)) (.Columns 40))) (Layout inner (Components (Label a)) (Resources "
+                  "(.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 20)))"),
+              0);
+    const DBHandle box = component("crossing", "box");
+    const DBHandle inner = component("crossing", "inner");
+    const DBHandle far = component("crossing", "far");
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    const int inner_x = Stored(inner, uiattr::k_X);
+    ASSERT_GT(inner_x, 4) << "room beside the inner layout";
+    const ui_help_hooks hooks = {RecordHelp, NoHelp, NoHelp, nullptr, nullptr, nullptr};
+    _ui_help_set_hooks(&hooks);
+    struct Step {
+        const char* what;
+        DBHandle at;
+        int dx, dy;
+        std::vector<std::pair<DBHandle, int>> heard;
+        int box_hover, inner_hover;
+    };
+    const std::vector<Step> steps = {
+        {"into the box beside the inner layout", box, 2, 2, {{box, UI_HELP_ENTER}, {box, UI_HELP_MOVE}}, 1, 0},
+        {"from the box into the inner layout", inner, 2, 2,
+         {{box, UI_HELP_LEAVE}, {inner, UI_HELP_ENTER}, {inner, UI_HELP_MOVE}}, 1, 1},
+        {"out past both to the other label", far, 1, 1, {{inner, UI_HELP_LEAVE}}, 0, 0},
+        {"straight into the inner layout", inner, 2, 2, {{inner, UI_HELP_ENTER}, {inner, UI_HELP_MOVE}}, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        help_events.clear();
+        ASSERT_TRUE(ui_testing::move_at(step.at, step.dx, step.dy));
+        std::vector<std::pair<DBHandle, int>> heard;
+        for (const auto& e : help_events) {
+            if (e.first == box || e.first == inner) {
+                heard.push_back(e);
+            }
+        }
+        EXPECT_EQ(heard, step.heard);
+        EXPECT_EQ(Stored(box, uiattr::k_DisplayFlags), step.box_hover);
+        EXPECT_EQ(Stored(inner, uiattr::k_DisplayFlags), step.inner_hover);
+    }
+    ui_desktop_install();
+    ASSERT_EQ(ui_testing::destroy_device("crossing"), 0);
 }
 
 // The natural and minimum size the get_size slot gives for values set on a managed box.
@@ -342,6 +458,150 @@ TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
     ASSERT_EQ(ui_testing::destroy_device("items"), 0);
 }
 
+// Copying a component into a layout makes a new child with the source's attributes, placed in the
+// cell the call names; reparenting moves a component of the device under the layout. A source that
+// does not exist is reported and changes nothing.
+TEST_F(LayoutClass, ComponentsAreCopiedAndReparentedIntoIt) {
+    constexpr int kCopyOp = 2087;
+    constexpr int kReparentOp = 2368;
+    ASSERT_EQ(ui_testing::create_device(
+                  "moves", "(Dialog moves (Components (SubLayout box) (Label far)) (Resources (.Layout "
+                           "(Grid (Rows 1 1) (Cols 1) box far)) (far.Label \"Far\"))) (Layout box (Components (Label a)) "
+                           "(Resources (.Layout (Grid (Rows 1 1) (Cols 1) a))))"),
+              0);
+    const DBHandle box = component("moves", "box");
+    const DBHandle far = component("moves", "far");
+    ASSERT_NE(far, DB_NULL_HANDLE);
+    const int width = Stored(box, uiattr::k_Width);
+
+    struct Case {
+        const char* what;
+        int result;
+        const char* message; // null: none expected
+    };
+    auto run = [](const Case& c, auto call) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        const int result = call();
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result) << messages;
+        if (c.message != nullptr) {
+            EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        }
+    };
+    run({"a copy of far in the second row", 0, nullptr}, [&] {
+        return _ui_krn_do_operation_v(box, kCopyOp, "moves", "far", "near", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                      0, 0);
+    });
+    const DBHandle near = ui_testing::component("moves", "near");
+    ASSERT_NE(near, DB_NULL_HANDLE);
+    EXPECT_EQ(db_parent_key(near), box);
+    const char16_t* label = nullptr;
+    _ui_attr_retrieve(near, uiattr::kLabel, &label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Far");
+    EXPECT_EQ(_ui_krn_comp_in_grid(near), 1);
+    EXPECT_EQ(_ui_krn_is_managed(near), 1) << "the managed layout manages its new child";
+    run({"a source that does not exist", 0, "Layout CopyComponent: Could not find component named <none> in device <moves>"},
+        [&] { return _ui_krn_do_operation_v(box, kCopyOp, "moves", "none", "other", 0); });
+    run({"no new name", -1, "Layout CopyComponent: New component name is NULL"},
+        [&] { return _ui_krn_do_operation_v(box, kCopyOp, "moves", "far", nullptr, 0); });
+
+    run({"far moves under the layout", 0, nullptr},
+        [&] { return _ui_krn_do_operation_v(box, kReparentOp, "far", 0); });
+    EXPECT_EQ(db_parent_key(far), box);
+    EXPECT_EQ(_ui_krn_comp_in_grid(far), 0) << "it left the dialog's grid and was given no cell";
+    run({"already under it", 0, nullptr}, [&] { return _ui_krn_do_operation_v(box, kReparentOp, "far", 0); });
+    run({"a name the device does not know", -1, "Layout ReparentComponent: Could not find component named <none>"},
+        [&] { return _ui_krn_do_operation_v(box, kReparentOp, "none", 0); });
+    EXPECT_GE(Stored(box, uiattr::k_Width), width);
+    ASSERT_EQ(ui_testing::destroy_device("moves"), 0);
+}
+
+// The MenuPanes a layout's resource names hang from the layout: it becomes their parent when it is
+// made, and once it is gone they hang from nothing.
+TEST_F(LayoutClass, ItsMenusHangFromItUntilItGoes) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menus", "(Dialog menus (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                           "box)))) (Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) "
+                           "(Cols 1) a)))) (MenuPane pm (Components (PushButton item)) (Resources))"),
+              0);
+    const DBHandle box = component("menus", "box");
+    const DBHandle pane = _ui_krn_find_menu(box, "pm");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    EXPECT_EQ(DBHandle(uint32_t(Stored(pane, uiattr::k_Parent))), box);
+    ASSERT_EQ(_ui_krn_do_operation_v(component("menus", "menus"), 2085, "box"), 0);
+    EXPECT_EQ(DBHandle(uint32_t(Stored(pane, uiattr::k_Parent))), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
+}
+
+// Given the focus, a layout hands it to its first child that can take it; a move walks its grid in the
+// key's direction, round a row, and a child outside the grid moves nothing.
+TEST_F(LayoutClass, FocusGoesToItsFirstChildAndMovesThroughTheGrid) {
+    constexpr int kRight = 5 << 16, kDown = 7 << 16;
+    ASSERT_EQ(ui_testing::create_device(
+                  "focus", "(Dialog focus (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                           "box)))) (Layout box (Components (CheckButton one) (CheckButton two) (CheckButton three) "
+                           "(CheckButton loose)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) one two three))))"),
+              0);
+    const DBHandle box = component("focus", "box");
+    const DBHandle one = component("focus", "one");
+    const DBHandle two = component("focus", "two");
+    const DBHandle three = component("focus", "three");
+    ASSERT_NE(three, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_set_focus(box), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_focus(box), one) << "the first child that can take it";
+
+    struct Move {
+        const char* what;
+        DBHandle from;
+        int key;
+        int result;
+        DBHandle focus;
+    };
+    const Move moves[] = {
+        {"right of one: two", one, kRight, 0, two},
+        {"down from one: three below it", one, kDown, 0, three},
+        {"right of two: round its row to one", two, kRight, 0, one},
+        {"a child outside the grid moves nothing", component("focus", "loose"), kRight, -1, one},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(_ui_krn_call_move_focus(box, m.from, m.key), m.result);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(box), m.focus);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("focus"), 0);
+}
+
+// A layout that remembers its size writes it, when unmanaged, on itself and on the resource it was
+// made from, where the next dialog made from that resource finds it.
+TEST_F(LayoutClass, ARememberedSizeIsWrittenToItsResource) {
+    const std::string text = "(Dialog again (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                             "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                             "a)) (.RememberSize True)))";
+    ASSERT_EQ(ui_testing::create_device("again", text), 0);
+    const DBHandle box = component("again", "box");
+    const int width = Stored(box, uiattr::k_Width);
+    const int height = Stored(box, uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    // As the dialog's resize left it.
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_Width, width + 40, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_Height, height + 10, 0), 0);
+    ASSERT_NE(_ui_krn_unmanage(box), -1);
+    EXPECT_EQ(Stored(box, uiattr::k_InitWidth), width + 40);
+    EXPECT_EQ(Stored(box, uiattr::k_InitHeight), height + 10);
+    ASSERT_EQ(ui_testing::destroy_device("again"), 0);
+
+    ASSERT_EQ(ui_testing::create_device("again", text), 0);
+    const DBHandle resource = layout::ResourceOf(component("again", "box"));
+    ASSERT_NE(resource, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_int_or(resource, uiattr::k_InitWidth, -1), width + 40);
+    EXPECT_EQ(_ui_attr_int_or(resource, uiattr::k_InitHeight, -1), height + 10);
+    ASSERT_EQ(ui_testing::destroy_device("again"), 0);
+}
+
 // The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
 // labels each, stretched with the dialog.
 std::string OptionsDialog(const std::string& name, const std::string& options_resources, bool button = false) {
@@ -387,6 +647,25 @@ TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
 // Hiding with the animation switch on: the layout stays shown while it shrinks to nothing over 150 ms
 // of the virtual clock, then hides. The window system runs timers at most every 10 ms, so the 30
 // frames of 5 ms at 200 per second come as 15 steps, each on time.
+// A dialog whose display state forbids output draws the title without its mnemonic underline; one
+// that only forbids input draws it as before.
+TEST_F(LayoutClass, TheTitlesUnderlineFollowsTheDialogsDisplayState) {
+    ASSERT_EQ(ui_testing::create_device("cues", OptionsDialog("cues", "")), 0);
+    const DBHandle dialog = component("cues", "cues");
+    const DBHandle options = component("cues", "options");
+    auto shown = [&](int display_flags) {
+        _ui_attr_modify(dialog, uiattr::k_DisplayFlags, display_flags, 0);
+        _ui_view_invalidate(layout::ViewOf(options), nullptr);
+        ui_testing::run_until_idle();
+        return ui_testing::on_screen(options);
+    };
+    const plat::win::test::Image normal = shown(0);
+    ASSERT_GT(normal.width, 0);
+    EXPECT_FALSE(shown(1) == normal) << "no output: the underline goes";
+    EXPECT_TRUE(shown(4) == normal) << "no input only: as before";
+    ASSERT_EQ(ui_testing::destroy_device("cues"), 0);
+}
+
 TEST_F(LayoutClass, HidingAnimatesTheSizeThenHides) {
     // Not Mapped: hidden, it gives its room back, so its size is what animates.
     ASSERT_EQ(ui_testing::create_device("anim", OptionsDialog("anim", "(.Mapped False)")), 0);

@@ -397,6 +397,15 @@ DBHandle* _ui_font_list_get(int* count) {
     return font_list.empty() ? nullptr : font_list.data();
 }
 
+int _ui_font_fallbacks(const DBHandle** table) {
+    int count = 0;
+    const DBHandle* list = _ui_font_list_get(&count);
+    if (table != nullptr) {
+        *table = list;
+    }
+    return count;
+}
+
 int _ui_font_global_entry(int code, const intptr_t* words, double) {
     _ui_fonts_demand();
     auto text = [&](int i) { return reinterpret_cast<const char*>(words[i]); };

@@ -416,6 +416,10 @@ DBHandle _ui_font_merge(DBHandle style_font, DBHandle face_font) {
     return result;
 }
 
+DBHandle _ui_font_for_segment(DBHandle font, DBHandle segment_font) {
+    return _ui_font_is_null(segment_font) ? font : _ui_font_merge(font, segment_font);
+}
+
 // ---------------------------------------------------------------- components
 
 namespace {

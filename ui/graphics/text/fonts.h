@@ -82,6 +82,9 @@ void _ui_font_drop_kerning_pair(DBHandle font, const ui_kerning_pair* pair);
 DBHandle _ui_font_find(const char* faces, int32_t style, double size);
 DBHandle _ui_font_derive(DBHandle font, const char* face, int32_t style, double size);
 DBHandle _ui_font_merge(DBHandle style_font, DBHandle face_font);
+// The font a run is drawn in: `font` itself without a run font, else the run font's face in the style
+// and size of `font`.
+DBHandle _ui_font_for_segment(DBHandle font, DBHandle segment_font);
 DBHandle _ui_font_parse_spec(DBHandle base, const char* spec, int32_t* decoration);
 double _ui_font_parse_size(double size, const char* token);
 int32_t _ui_font_parse_style(int32_t style, const char* token);
@@ -109,4 +112,7 @@ void _ui_fonts_set_made_hook(void (*hook)());
 int _ui_font_list_add(const char* name);
 int _ui_font_list_remove(const char* name);
 DBHandle* _ui_font_list_get(int* count);
+// The fonts that characters the text's own font may lack are looked up in (the application's font
+// list, in the order it was given): their number and, in *table, the list (null when empty).
+int _ui_font_fallbacks(const DBHandle** table);
 int _ui_font_add_private(const char16_t* name, const void* image, size_t size);

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,42 @@ TEST_F(GlobalSchemes, AnAddedSchemeIsReadWrittenParsedAndDeletedByOperation) {
     ui_color_scheme gone{"Mine", {}, {}};
     EXPECT_EQ(_ui_krn_global_do_operation(6021, &gone), -1);
     EXPECT_EQ(_ui_krn_global_do_operation(6023, "Standard"), -1) << "Standard stays";
+}
+
+// A scheme applied for a while puts its colours into the colour table: an RGB window colour as its
+// pixel, a reference to a user colour or a basic index as that colour's current pixel, and the user
+// colours past the scheme's last one white; the call without a flag puts the window colours back.
+TEST_F(GlobalSchemes, ATemporarySchemeLendsItsColoursUntilTheyArePutBack) {
+    ui_color_scheme passing{"Passing", {}, {}};
+    ui_color_scheme standard{"Standard", {}, {}};
+    ASSERT_EQ(_ui_krn_global_do_operation(6021, &standard), 0);
+    std::memcpy(passing.window, standard.window, sizeof passing.window);
+    passing.user[0] = UI_COLOR_RGB | 0x00332211;
+    for (int i = 1; i < UI_SCHEME_USER_COLORS; ++i) {
+        passing.user[i] = UI_COLOR_NONE;
+    }
+    passing.window[0] = UI_COLOR_RGB | 0x00665544;
+    passing.window[1] = 0x80;
+    passing.window[2] = 9;
+    ASSERT_EQ(_ui_krn_global_do_operation(6022, &passing), 0);
+    const int32_t* table = _ui_krn_color_get_colors();
+    ASSERT_NE(table, nullptr);
+    const std::vector<int32_t> before(table + 16, table + 45);
+
+    int lent = 0;
+    ASSERT_EQ(_ui_krn_global_do_operation(6055, "Passing", &lent), 0);
+    EXPECT_EQ(table[16], _ui_color_to_pixel(UI_COLOR_RGB | 0x00665544)) << "an RGB value as its pixel";
+    EXPECT_EQ(table[17], _ui_color_to_pixel(UI_COLOR_RGB | 0x00332211)) << "user colour 128, as the scheme set it";
+    EXPECT_EQ(table[18], table[9]) << "a basic index as its current pixel";
+    EXPECT_EQ(_ui_krn_color_by_index(129), _ui_color_to_pixel(UI_COLOR_RGB | 0xFFFFFF))
+        << "user colours past the scheme's last are white";
+
+    ASSERT_EQ(_ui_krn_global_do_operation(6055, "Passing", nullptr), 0);
+    EXPECT_EQ(std::vector<int32_t>(table + 16, table + 45), before) << "put back";
+    const std::string errors = Errors([] { EXPECT_EQ(_ui_krn_global_do_operation(6055, nullptr, nullptr), -1); });
+    EXPECT_NE(errors.find("UI_global_set_temp_color_scheme_Op: NULL color scheme name specified"), std::string::npos)
+        << errors;
+    ASSERT_EQ(_ui_krn_global_do_operation(6023, "Passing"), 0);
 }
 
 } // namespace

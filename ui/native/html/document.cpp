@@ -161,8 +161,8 @@ uiHtmlDoc _ui_html_create_document(const void* text, const uiHtmlStyle* creation
             style.font = style.base_font;
         }
     }
-    // The font layer offers no fallback fonts.
-    style.fallback = style.fallback_data = 0;
+    style.fallback_data = nullptr;
+    style.fallback = _ui_font_fallbacks(&style.fallback_data);
     style.image_valign = style.image_valign == UI_HTML_VALIGN_MIDDLE ? UI_HTML_VALIGN_CENTRED
                          : style.image_valign == UI_HTML_VALIGN_TOP  ? UI_HTML_VALIGN_TOP
                                                                      : UI_HTML_VALIGN_BASELINE;

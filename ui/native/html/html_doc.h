@@ -3,6 +3,8 @@
 // and the rule of which box may hold which. A document handle (`uiHtmlDoc`) is its root box.
 #pragma once
 
+#include "ui/resources/db/db.h"
+
 #include <cstdint>
 
 struct uiCssRule;
@@ -51,7 +53,8 @@ struct uiHtmlStyle {
     int32_t image_valign;
     int32_t reserved;
     int32_t font; // UI_HTML_NO_HANDLE: to be made again
-    int32_t fallback, fallback_data;
+    int32_t fallback;                // number of fallback fonts
+    const DBHandle* fallback_data;   // the fonts, in the order characters look for one
     int32_t border_colour;
     int32_t border_collapse;
     int32_t decoration_colour;

@@ -12,6 +12,8 @@
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/images/image.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
 #include "ui/kernel/images.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace ui_html;
 
@@ -145,6 +148,50 @@ int paragraph(uiMarkupNode* element, uiHtmlStyle* style, uiHtmlBox** current) {
     return 0;
 }
 
+// A run's text cut wherever the fallback font that can show a character changes; each piece owns its
+// text. Without fallback fonts the text is one piece.
+struct FontPiece {
+    char16_t* text;
+    DBHandle fallback;
+};
+
+std::vector<FontPiece> FontPieces(char16_t* text, const uiHtmlStyle* style) {
+    if (style->fallback <= 0 || style->fallback_data == nullptr || text[0] == 0) {
+        return {{text, DB_NULL_HANDLE}};
+    }
+    std::vector<FontPiece> pieces;
+    const char16_t* start = text;
+    DBHandle current = _ui_font_for_char(text[0], style->fallback, style->fallback_data);
+    for (const char16_t* at = text + 1;; ++at) {
+        const DBHandle next =
+            *at != 0 ? _ui_font_for_char(*at, style->fallback, style->fallback_data) : DB_NULL_HANDLE;
+        if (*at == 0 || next != current) {
+            const size_t n = size_t(at - start);
+            auto* piece = static_cast<char16_t*>(getmem(int32_t((n + 1) * sizeof(char16_t))));
+            std::copy(start, at, piece);
+            piece[n] = 0;
+            pieces.push_back({piece, current});
+            start = at;
+            current = next;
+        }
+        if (*at == 0) {
+            break;
+        }
+    }
+    freemem_and_clear(&text);
+    return pieces;
+}
+
+// The run's own font unless its piece needs a fallback: then the fallback's face in the run's style
+// and size.
+int32_t PieceFont(int32_t font, DBHandle fallback) {
+    if (fallback == DB_NULL_HANDLE || font == UI_HTML_NO_HANDLE) {
+        return font;
+    }
+    const DBHandle merged = _ui_font_for_segment(DBHandle(font), fallback);
+    return merged != DB_NULL_HANDLE ? int32_t(merged) : font;
+}
+
 void do_segment(const char* begin, const char* end, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlBox* box = *current;
     const bool single_space = end - begin == 1 && is_space(uint8_t(*begin));
@@ -168,25 +215,29 @@ void do_segment(const char* begin, const char* end, uiHtmlStyle* style, uiHtmlBo
     if (text == nullptr) {
         return;
     }
-    uiHtmlBox t = templ(UI_HTML_BOX_TEXT);
-    uiHtmlTextFields& f = t.u.text;
-    f.style = style->style;
-    f.style_part = style->style_part;
-    f.style_state = style->style_state;
-    f.colour = style->text_colour;
-    f.background_colour = style->background_colour;
-    f.decoration_colour = style->decoration_colour;
-    f.font = _ui_html_font(style);
-    f.format = style->format | (reorder ? UI_HTML_REORDER : 0);
-    f.thickness = std::max(1, _ui_scaled_pixels(std::max(1, style->zoom / 100)));
-    f.decoration_style = style->decoration_style;
-    f.selection_start = -1;
-    f.selection_end = -1;
-    f.text = text;
-    f.wrap = style->wrap;
-    uiHtmlBox* run = _ui_html_new_box(current, &t);
-    run->breaks_line = 0;
-    _ui_html_copy_attrs(run, style);
+    const int32_t font = _ui_html_font(style);
+    const uint32_t format = style->format | (reorder ? UI_HTML_REORDER : 0);
+    for (const FontPiece& piece : FontPieces(text, style)) {
+        uiHtmlBox t = templ(UI_HTML_BOX_TEXT);
+        uiHtmlTextFields& f = t.u.text;
+        f.style = style->style;
+        f.style_part = style->style_part;
+        f.style_state = style->style_state;
+        f.colour = style->text_colour;
+        f.background_colour = style->background_colour;
+        f.decoration_colour = style->decoration_colour;
+        f.font = PieceFont(font, piece.fallback);
+        f.format = format;
+        f.thickness = std::max(1, _ui_scaled_pixels(std::max(1, style->zoom / 100)));
+        f.decoration_style = style->decoration_style;
+        f.selection_start = -1;
+        f.selection_end = -1;
+        f.text = piece.text;
+        f.wrap = style->wrap;
+        uiHtmlBox* run = _ui_html_new_box(current, &t);
+        run->breaks_line = 0;
+        _ui_html_copy_attrs(run, style);
+    }
     style->space_allowed = single_space ? 0 : 1;
     style->line_open = 1;
 }

@@ -158,7 +158,7 @@ int _ui_richtext_index_at(const char16_t* text, const uiTextFormat* format, uint
             break;
         }
         const std::u16string shown = _ui_richtext_segment_text(&s, &work);
-        const DBHandle span_font = SpanFont(font, s.span, true);
+        const DBHandle span_font = SegmentFont(font, s, true);
         for (size_t c = 0; c < shown.size();) {
             const size_t n = c + 1 < shown.size() && IsHighSurrogate(shown[c]) && IsLowSurrogate(shown[c + 1]) ? 2 : 1;
             const int w = CharWidth(shown.substr(c, n), work, UI_TEXT_MORE, span_font);

@@ -24,6 +24,9 @@ using namespace ui_richtext;
 
 namespace {
 
+// The style's image drawing without its disabled effect.
+constexpr int kImageKeepColours = 0x10000;
+
 int DefaultTextExtent(const char16_t* text, int32_t length, uint32_t flags, DBHandle font, ui_text_size* out) {
     return _ui_text_extent(text, length, flags, font, out);
 }
@@ -81,10 +84,10 @@ bool SymbolsApply(const char16_t* text, const uiTextFormat* format) {
     return format->token_start == 0 || ct_wcschr(text, format->token_start) != nullptr;
 }
 
-// Nothing rich: no markup flag, no highlight data, no symbols to find (the font layer offers no
-// fallback fonts).
+// Nothing rich: no markup flag, no highlight data, no symbols to find, no fallback fonts to cut by.
 bool IsPlain(const char16_t* text, const uiTextFormat* format, uint32_t flags) {
-    return (flags & (UI_RICH_RTF | UI_RICH_HTML)) == 0 && !HasHighlight(format) && !SymbolsApply(text, format);
+    return (flags & (UI_RICH_RTF | UI_RICH_HTML)) == 0 && !HasHighlight(format) && !SymbolsApply(text, format) &&
+           _ui_font_fallbacks(nullptr) == 0;
 }
 
 } // namespace
@@ -113,6 +116,10 @@ DBHandle SpanFont(DBHandle font, const uiTextSpan* span, bool reduced) {
     }
     const DBHandle derived = _ui_font_derive(font, nullptr, (style & (UI_SPAN_BOLD | UI_SPAN_ITALIC)) ? word : 0, size);
     return derived != DB_NULL_HANDLE ? derived : font;
+}
+
+DBHandle SegmentFont(DBHandle font, const uiTextSegment& segment, bool reduced) {
+    return SpanFont(_ui_font_for_segment(font, segment.font), segment.span, reduced);
 }
 
 std::vector<uiTextSpan> SubChain(const uiTextSpan* chain, size_t from, size_t count) {
@@ -223,9 +230,9 @@ ui_text_size RichLine::Measure(const uiTextSegment& s, uint32_t flags) const {
         return {frame.width, frame.height};
     }
     const char16_t* text = _ui_richtext_segment_text(&s, &work_);
-    ui_text_size size = MeasureText(text, &work_, flags, SpanFont(font_, s.span, true));
+    ui_text_size size = MeasureText(text, &work_, flags, SegmentFont(font_, s, true));
     if ((s.span->style & (UI_SPAN_SUPER | UI_SPAN_SUB)) != 0) {
-        size.height = MeasureText(u"M", &work_, flags, SpanFont(font_, s.span, false)).height;
+        size.height = MeasureText(u"M", &work_, flags, SegmentFont(font_, s, false)).height;
     }
     return size;
 }
@@ -280,12 +287,19 @@ int RichLine::DrawSegment(const uiTextSegment& s, uint32_t flags, int x, int y, 
     }
     int result = 0;
     if (s.kind == UI_SEGMENT_IMAGE) {
-        uiImageDesc desc;
-        desc.name = ImageName(s);
-        desc.x = x;
-        desc.y = y;
-        desc.gc = gc;
-        if (desc.name != nullptr && _ui_image_handle_by_name(desc.name) != 0) {
+        const char* name = ImageName(s);
+        if (name != nullptr && _ui_image_handle_by_name(name) != 0 && UsesStyle(&work_, flags)) {
+            // The style draws the image in its state (a disabled one greyed) unless the text has a colour.
+            const int image_flags = s.span->fg != -1 || (flags & UI_RICH_COLOUR_SET) != 0 ? kImageKeepColours : 0;
+            const uiRect rect{x, y, size.width, size.height};
+            result = _ui_style_draw_image(gc, work_.style, work_.style_part, work_.style_state, name, image_flags,
+                                          &rect);
+        } else if (name != nullptr && _ui_image_handle_by_name(name) != 0) {
+            uiImageDesc desc;
+            desc.name = name;
+            desc.x = x;
+            desc.y = y;
+            desc.gc = gc;
             result = _ui_image_draw(&desc, 0);
         }
     } else {
@@ -299,7 +313,7 @@ int RichLine::DrawSegment(const uiTextSegment& s, uint32_t flags, int x, int y, 
         if (s.kind == UI_SEGMENT_LINK) {
             flags |= UI_TEXT_UNDERLINE;
         }
-        const DBHandle font = SpanFont(font_, s.span, true);
+        const DBHandle font = SegmentFont(font_, s, true);
         int top = y;
         if ((style & UI_SPAN_SUB) != 0) {
             top = y + size.height - MeasureText(u"M", &work_, flags, font).height;

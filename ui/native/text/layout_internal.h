@@ -13,6 +13,8 @@ namespace ui_richtext {
 // The font of a span's run: bold and italic derived, super- and subscripts at 0.7 of the size unless
 // `reduced` is false.
 DBHandle SpanFont(DBHandle font, const uiTextSpan* span, bool reduced);
+// The same for a segment: its own fallback font, in the style and size of `font`, or `font`.
+DBHandle SegmentFont(DBHandle font, const uiTextSegment& segment, bool reduced);
 // The spans covering [from, from + count) of a chain as a chain of their own (linked in the vector).
 std::vector<uiTextSpan> SubChain(const uiTextSpan* chain, size_t from, size_t count);
 

@@ -4,6 +4,8 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
 #include "ui/native/text/markup_internal.h"
 #include "ui/native/text/segments.h"
 
@@ -60,7 +62,7 @@ class Segmenter {
 public:
     Segmenter(const char16_t* text, const uiTextFormat* format)
         : text_(text), length_(ct_wcslen(text)), format_(format), walk_(format),
-          symbols_(_ui_richtext_char_symbols(format)) {}
+          symbols_(_ui_richtext_char_symbols(format)), fallback_count_(_ui_font_fallbacks(&fallbacks_)) {}
     ~Segmenter() { freemem_and_clear(&symbols_); }
 
     std::vector<uiTextSegment> Run() {
@@ -249,9 +251,28 @@ private:
                 c = char16_t(btk_towupper(c));
             }
         }
+        if (fallback_count_ <= 0) {
+            AddText(piece, span, DB_NULL_HANDLE);
+            return;
+        }
+        // Cut again wherever the font that can show the character changes.
+        size_t start = 0;
+        DBHandle font = DB_NULL_HANDLE;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const DBHandle shows = _ui_font_for_char(piece[i], fallback_count_, fallbacks_);
+            if (i > 0 && shows != font) {
+                AddText(piece.substr(start, i - start), span, font);
+                start = i;
+            }
+            font = shows;
+        }
+        AddText(piece.substr(start), span, font);
+    }
+
+    void AddText(const std::u16string& piece, const uiTextSpan* span, DBHandle font) {
         if (!segments_.empty()) {
             uiTextSegment& last = segments_.back();
-            if (last.kind == UI_SEGMENT_TEXT && last.font == DB_NULL_HANDLE && last.span == span) {
+            if (last.kind == UI_SEGMENT_TEXT && last.font == font && last.span == span) {
                 const std::u16string joined = std::u16string(last.text) + piece;
                 freemem_and_clear(&last.text);
                 last.text = HandOut(joined);
@@ -261,7 +282,7 @@ private:
         uiTextSegment segment{};
         segment.text = HandOut(piece);
         segment.kind = UI_SEGMENT_TEXT;
-        segment.font = DB_NULL_HANDLE;
+        segment.font = font;
         segment.span = span;
         segments_.push_back(segment);
     }
@@ -271,6 +292,8 @@ private:
     const uiTextFormat* format_;
     SpanWalk walk_;
     uiCharSymbol* symbols_;
+    const DBHandle* fallbacks_ = nullptr;
+    int fallback_count_;
     std::vector<uiTextSegment> segments_;
 };
 
@@ -330,8 +353,8 @@ int _ui_richtext_segment(const char16_t* text, const uiTextFormat* format, uiTex
     if (text == nullptr || out == nullptr || count == nullptr) {
         return -1;
     }
-    // The font layer offers no fallback fonts, so no text is cut by the font that can show it.
-    const bool needed = text[0] != 0 && format != nullptr && (HasHighlight(format) || HasSymbols(format));
+    const bool needed = text[0] != 0 && format != nullptr &&
+                        (HasHighlight(format) || HasSymbols(format) || _ui_font_fallbacks(nullptr) > 0);
     std::vector<uiTextSegment> segments;
     if (!needed) {
         uiTextSegment whole{};

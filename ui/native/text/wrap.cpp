@@ -206,7 +206,7 @@ char16_t* ui_richtext::Truncate(const char16_t* text, const uiTextFormat* format
     }
     std::u16string cut;
     while (k >= 0 && segments[k].kind == UI_SEGMENT_TEXT) {
-        const DBHandle span_font = SpanFont(font, segments[k].span, true);
+        const DBHandle span_font = SegmentFont(font, segments[k], true);
         std::unique_ptr<char16_t[]> fitted(
             _ui_text_ellipsize(segments[k].text, flags & UI_TEXT_MNEMONIC, span_font, width - starts[size_t(k)]));
         cut = fitted != nullptr ? fitted.get() : u"";
@@ -219,7 +219,7 @@ char16_t* ui_richtext::Truncate(const char16_t* text, const uiTextFormat* format
     if (dots_for_units && k >= 0 && segments[k].kind != UI_SEGMENT_TEXT) {
         // In a column an image, link or keyword at the edge gives way to dots.
         std::unique_ptr<char16_t[]> fitted(_ui_text_ellipsize(u"...", flags & UI_TEXT_MNEMONIC,
-                                                              SpanFont(font, segments[k].span, true),
+                                                              SegmentFont(font, segments[k], true),
                                                               width - starts[size_t(k)]));
         cut = fitted != nullptr ? fitted.get() : u"";
     }

@@ -9,12 +9,18 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/native/base/window_services.h"
+#include "platform/win/user.h"
+#include "platform/win/test.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -131,6 +137,60 @@ TEST(TutorialPlayback, APlayedCommandShowsItsStepAndEndsAMacroBeingTyped) {
     slot = button_operation;
     macro_typed = 0;
     ui_testing::destroy_device("guide");
+// Played in tutorial mode, a focus line shows where the focus goes by putting the pointer on the
+// component's corner and telling its dialog, a drag-over line puts it at the drag's point, and an
+// action the superclass shows no further leaves it where it is.
+TEST(TutorialPlayback, ReplayedActionsLeaveThePointerWhereTheyShowThem) {
+    ui_testing::StartOptions options;
+    options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+    ASSERT_TRUE(ui_testing::start(options));
+    ASSERT_EQ(ui_testing::create_device(
+                  "show", "(Dialog show (Components (CheckButton one) (CheckButton two)) (Resources (.Layout (Grid "
+                          "(Rows 1) (Cols 1 1) one two))))"),
+              0);
+    const DBHandle one = ui_testing::component("show", "one");
+    const DBHandle two = ui_testing::component("show", "two");
+    ASSERT_NE(two, DB_NULL_HANDLE);
+    int x = 0, y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(two, &x, &y), 1);
+    const int w = _ui_attr_retrieve_int(two, uiattr::k_Width);
+    const int h = _ui_attr_retrieve_int(two, uiattr::k_Height);
+    ASSERT_GT(w, 0);
+    int ox = 0, oy = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(one, &ox, &oy), 1);
+    // The pointer starts on the other button.
+    plat::win::test::mouse_move(ox + 3, oy + 3);
+    ui_testing::run_until_idle();
+
+    std::ofstream("show_trail.txt", std::ios::binary)
+        << "!UI trail file version 1\n!Application name  `show`\n"
+        << "~ FocusIn `show` `two`\n~ DragOver `show` `two` 4 500 500 1 0\n~ Enter `show` `two`\n";
+    ASSERT_EQ(_ui_trail_set_input_file("show_trail.txt"), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
+    struct Step {
+        const char* what;
+        int x, y;
+    };
+    const Step steps[] = {
+        {"focus: the component's corner", x, y},
+        {"drag over: half way across and down", x + (w + 1) / 2, y + (h + 1) / 2},
+        {"enter: where the last line left it", x + (w + 1) / 2, y + (h + 1) / 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(_ui_trail_play_step(), 1);
+        ui_testing::run_until_idle();
+        plat::win::Point at{};
+        ASSERT_TRUE(plat::win::GetCursorPos(&at));
+        EXPECT_LE(std::abs(at.x - step.x), 1) << at.x;
+        EXPECT_LE(std::abs(at.y - step.y), 1) << at.y;
+    }
+    const char* focus = nullptr;
+    _ui_attr_retrieve(ui_testing::component("show", "show"), uiattr::kFocus, &focus);
+    EXPECT_STREQ(focus, "two") << "the replayed focus is stored on the dialog";
+    _ui_trail_stop_playback();
+    ui_testing::destroy_device("show");
 }
 
 } // namespace

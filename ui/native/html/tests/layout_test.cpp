@@ -1,6 +1,7 @@
 // Layout, drawing, selection and the text export of documents on the window system: line heights of
 // breaks, words that overflow, floats, spans capped at 1,000 columns, percentage columns, the markers
 // of lists, the ellipsis of a cut line, drawing only what meets the clip, and a reviewed snippet.
+#include "ui/native/html/document.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/layout.h"
 #include "ui/native/html/markup.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -439,40 +441,106 @@ TEST_F(HtmlLayout, ComponentTextsBeginningWithTheMarkerAreDocuments) {
 }
 
 // A document taller than its rectangle is cut at the rectangle: nothing below it is drawn, what it
-// covers of the background stays, and the visible line looks as it does when drawn at full height.
+// covers of the background stays, and the visible line looks as it does when drawn at full height;
+// also on a context whose origin is moved, where the rectangle lies at its place in logical units.
 TEST_F(HtmlLayout, ADocumentLargerThanItsRectangleIsCutAtIt) {
     const int32_t line = _ui_font_char_height(font_);
     const char16_t* text = u"<HTML>first line<br>second line<br>third line";
     constexpr int32_t kGrey = 0x01C0C0C0;
-    for (uiGC* gc : {&gc_, &other_}) {
-        Surface(gc, 120, 60);
-        _ui_gfx_set_foreground(gc, kGrey);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, 120, 60);
-    }
-    uiRect whole{5, 5, 110, 0};
-    ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &whole, 0, 0, &other_), 0);
-    ASSERT_EQ(whole.height, 3 * line);
-    uiRect cut{5, 5, 110, line};
-    ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &cut, 0, 0, &gc_), 0);
-    EXPECT_EQ(cut.height, 3 * line) << "the rectangle reports the document's size";
-    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
-    const Image full = plat::win::test::snapshot_bitmap(other_.bitmap);
-    EXPECT_GT(Inked(full, 5, 5 + line, 115, 5 + 3 * line), 0) << "the later lines exist";
-    int differing = 0, below = 0;
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 4;
-            const bool inside = y >= 5 && y < 5 + line && x >= 5 && x < 115;
-            const uint8_t* p = &drawn.rgba[at];
-            if (inside) {
-                differing += std::memcmp(p, &full.rgba[at], 3) != 0 ? 1 : 0;
-            } else {
-                below += (p[0] != 0xC0 || p[1] != 0xC0 || p[2] != 0xC0) ? 1 : 0;
+    struct Origin {
+        int x, y;
+    };
+    for (const Origin origin : {Origin{0, 0}, Origin{-20, -10}}) {
+        SCOPED_TRACE(testing::Message() << "origin " << origin.x << ", " << origin.y);
+        for (uiGC* gc : {&gc_, &other_}) {
+            if (gc->dc != nullptr) {
+                _ui_gfx_destroy_offscreen_gc(gc);
+                *gc = uiGC{};
+            }
+            Surface(gc, 150, 80);
+            _ui_gfx_set_foreground(gc, kGrey);
+            _ui_gfx_fill_rect(gc, nullptr, 0, 0, 150, 80);
+            ASSERT_EQ(_ui_gfx_set_origin(gc, origin.x, origin.y), 0);
+        }
+        // Where logical 0, 0 lands on the surface.
+        const int dx = -origin.x, dy = -origin.y;
+        uiRect whole{5, 5, 110, 0};
+        ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &whole, 0, 0, &other_), 0);
+        ASSERT_EQ(whole.height, 3 * line);
+        uiRect cut{5, 5, 110, line};
+        ASSERT_EQ(_ui_richtext_draw(text, nullptr, UI_RICH_HTML, font_, &cut, 0, 0, &gc_), 0);
+        EXPECT_EQ(cut.height, 3 * line) << "the rectangle reports the document's size";
+        const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+        const Image full = plat::win::test::snapshot_bitmap(other_.bitmap);
+        EXPECT_GT(Inked(full, dx + 5, dy + 5, dx + 115, dy + 5 + line), 0) << "the first line is where it belongs";
+        EXPECT_GT(Inked(full, dx + 5, dy + 5 + line, dx + 115, dy + 5 + 3 * line), 0) << "the later lines exist";
+        int differing = 0, outside = 0;
+        for (int y = 0; y < drawn.height; ++y) {
+            for (int x = 0; x < drawn.width; ++x) {
+                const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 4;
+                const bool inside = y >= dy + 5 && y < dy + 5 + line && x >= dx + 5 && x < dx + 115;
+                const uint8_t* p = &drawn.rgba[at];
+                if (inside) {
+                    differing += std::memcmp(p, &full.rgba[at], 3) != 0 ? 1 : 0;
+                } else {
+                    outside += (p[0] != 0xC0 || p[1] != 0xC0 || p[2] != 0xC0) ? 1 : 0;
+                }
             }
         }
+        EXPECT_EQ(differing, 0) << "the visible line is drawn as at full height, over the background";
+        EXPECT_EQ(outside, 0) << "nothing is drawn outside the rectangle";
     }
-    EXPECT_EQ(differing, 0) << "the visible line is drawn as at full height, over the background";
-    EXPECT_EQ(below, 0) << "nothing is drawn outside the rectangle";
+}
+
+// With fonts in the application's list, a run is cut wherever the first listed font that has a
+// character changes; ASCII and blanks keep the run's own font, and a cut piece takes the listed
+// font's face in the run's style and size.
+TEST_F(HtmlLayout, RunsAreCutWhereTheFallbackFontOfACharacterChanges) {
+    struct Run {
+        std::u16string text;
+        std::string face;
+        int32_t bold;
+    };
+    auto runs_of = [](const char* html) {
+        uiHtmlStyle creation = creation_style();
+        creation.face = "DejaVu Serif";
+        uiHtmlDoc doc = _ui_html_create_document(html, &creation);
+        std::vector<Run> runs;
+        uiHtmlBox** boxes = nullptr;
+        const int32_t n = doc != nullptr ? _ui_html_number_boxes(doc, &boxes) : 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (boxes[i]->type == UI_HTML_BOX_TEXT) {
+                const char* face = nullptr;
+                int32_t bits = 0;
+                double size = 0;
+                _ui_font_get_info(boxes[i]->u.text.font, &face, &bits, &size);
+                EXPECT_EQ(size, 9) << "every piece keeps the run's size";
+                runs.push_back({boxes[i]->u.text.text, face != nullptr ? face : "", bits & UI_FONT_BOLD});
+            }
+        }
+        freemem(boxes);
+        _ui_html_release_document(&doc, 1);
+        return runs;
+    };
+    const char* html = "<p>ab \xD7\x90\xD7\x91 c<b>\xD7\x92 d</b></p>";
+
+    std::vector<Run> runs = runs_of(html);
+    ASSERT_EQ(runs.size(), 2u) << "without fallback fonts each run stays whole";
+    EXPECT_EQ(runs[0].text, u"ab \u05D0\u05D1 c");
+
+    ASSERT_EQ(_ui_font_list_add("DejaVu Sans"), 0);
+    runs = runs_of(html);
+    ASSERT_EQ(_ui_font_list_remove("DejaVu Sans"), 0);
+    const std::vector<Run> want = {
+        {u"ab ", "DejaVu Serif", 0},     {u"\u05D0\u05D1", "DejaVu Sans", 0}, {u" c", "DejaVu Serif", 0},
+        {u"\u05D2", "DejaVu Sans", 8}, {u" d", "DejaVu Serif", 8},
+    };
+    ASSERT_EQ(runs.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(runs[i].text, want[i].text) << i;
+        EXPECT_EQ(runs[i].face, want[i].face) << i;
+        EXPECT_EQ(runs[i].bold, want[i].bold) << i;
+    }
 }
 
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {

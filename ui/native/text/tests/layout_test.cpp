@@ -30,6 +30,7 @@ struct Drawn {
     int x;
     int y;
     double points;
+    std::string face;
 };
 int per_char = 10;
 int extents = 0;
@@ -42,6 +43,16 @@ double Points(DBHandle font) {
     return _ui_font_get_info(int32_t(font), &face, &style, &size) == 0 ? size : 0;
 }
 
+std::string Face(DBHandle font) {
+    const char* face = nullptr;
+    int32_t style = 0;
+    double size = 0;
+    if (_ui_font_get_info(int32_t(font), &face, &style, &size) != 0 || face == nullptr) {
+        return "";
+    }
+    return std::string(face) + ((style & UI_FONT_BOLD) != 0 ? " bold" : "");
+}
+
 int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle font, ui_text_size* out) {
     ++extents;
     *out = {int(std::char_traits<char16_t>::length(text)) * per_char, int(Points(font) * 1.5)};
@@ -49,7 +60,7 @@ int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle font, ui_text_s
 }
 
 int FakeDraw(const char16_t* text, uint32_t, DBHandle font, ui_text_point at, ui_text_size, int, uiGC*) {
-    drawn.push_back({text, at.x, at.y, Points(font)});
+    drawn.push_back({text, at.x, at.y, Points(font), Face(font)});
     return 0;
 }
 
@@ -73,6 +84,17 @@ bool DefineSymbolImage(const char* name) {
     uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
                        pixels.data()};
     return _ui_image_define(name, &frame, nullptr) == 0;
+}
+
+// An opaque white 32-bit surface of the screen's kind.
+::testing::AssertionResult WhiteSurface(uiGC* screen, int width, int height, uiGC* out) {
+    if (_ui_gfx_create_offscreen_gc(screen, width, height, out) != 0 || _ui_gfx_set_depth(out, 32) != 0) {
+        return ::testing::AssertionFailure() << "no surface";
+    }
+    _ui_gfx_set_foreground(out, 0x01FFFFFF);
+    _ui_gfx_fill_rect(out, ui_gfx_alpha_value(255), 0, 0, width, height);
+    _ui_gfx_fill_rect(out, nullptr, 0, 0, width, height);
+    return ::testing::AssertionSuccess();
 }
 
 class RichTextLayout : public ::testing::Test {
@@ -135,6 +157,57 @@ TEST_F(RichTextLayout, APlainLabelCostsOneExtentAndOneDrawCall) {
     _ui_richtext_draw(u"<b>rich</b> label", nullptr, UI_RICH_HTML, font_, &rect, 0, 3, nullptr);
     EXPECT_EQ(drawn.size(), 2u) << "one call per segment";
     EXPECT_EQ(drawn[1].x, 5 + 40);
+}
+
+// With a font in the application's list, characters are drawn in the first listed font that has them,
+// at the caller's size and in the span's style; ASCII and blanks stay in the caller's font, and
+// without the list a plain text is one call again.
+TEST_F(RichTextLayout, CharactersAreCutByTheListedFontThatHasThem) {
+    Fake();
+    const DBHandle serif = _ui_font_find("dejavu serif", UI_FONT_STYLED, 14);
+    ASSERT_NE(serif, DB_NULL_HANDLE);
+    const char16_t* text = u"ab \u05D0\u05D1 c<b>\u05D2</b>";
+    auto draw = [&] {
+        drawn.clear();
+        uiRect rect{0, 0, 400, 30};
+        _ui_richtext_draw(text, nullptr, UI_RICH_HTML, serif, &rect, 0, 3, nullptr);
+    };
+    draw();
+    EXPECT_EQ(drawn.size(), 2u) << "one call per span without fallback fonts";
+
+    ASSERT_EQ(_ui_font_list_add("DejaVu Sans"), 0);
+    draw();
+    const std::vector<Drawn> with_list = drawn;
+    drawn.clear();
+    uiRect rect{0, 0, 400, 30};
+    _ui_richtext_draw(u"plain", nullptr, 0, serif, &rect, 0, 3, nullptr);
+    const size_t plain_calls = drawn.size();
+    ASSERT_EQ(_ui_font_list_remove("DejaVu Sans"), 0);
+
+    struct Want {
+        std::u16string text;
+        int x;
+        std::string face;
+    };
+    const std::vector<Want> want = {{u"ab ", 0, "DejaVu Serif"},
+                                    {u"\u05D0\u05D1", 30, "DejaVu Sans"},
+                                    {u" c", 50, "DejaVu Serif"},
+                                    {u"\u05D2", 70, "DejaVu Sans bold"}};
+    ASSERT_EQ(with_list.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(with_list[i].text, want[i].text) << i;
+        EXPECT_EQ(with_list[i].x, want[i].x) << i;
+        EXPECT_EQ(with_list[i].face, want[i].face) << i;
+        EXPECT_EQ(with_list[i].points, 14) << i << ": the caller's size";
+    }
+    EXPECT_EQ(plain_calls, 1u);
+
+    drawn.clear();
+    extents = 0;
+    rect = {0, 0, 400, 30};
+    _ui_richtext_draw(u"ab \u05D0", nullptr, 0, serif, &rect, 0, 3, nullptr);
+    EXPECT_EQ(extents, 1) << "without the list the plain path is back";
+    EXPECT_EQ(drawn.size(), 1u);
 }
 
 TEST_F(RichTextLayout, LinesAlignWithinTheWidestOne) {
@@ -264,6 +337,57 @@ TEST_F(RichTextLayout, ASymbolImageIsOneUnit) {
     EXPECT_EQ(size.height, 15) << "a line of images is as high as M";
 }
 
+// With a style part a symbol image is drawn by the style in the part's state: greyed when the state is
+// disabled, unless the text has a colour of its own; without one the image layer draws it as it is.
+TEST_F(RichTextLayout, SymbolImagesOfAStylePartAreDrawnInItsState) {
+    std::vector<uint8_t> red(20 * 10 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255, red[i + 1] = 0, red[i + 2] = 0, red[i + 3] = 255;
+    }
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       red.data()};
+    ASSERT_EQ(_ui_image_define("red_symbol", &frame, nullptr), 0);
+    constexpr int kPushButton = 0, kDisabled = 4;
+    struct Case {
+        const char* what;
+        int part;
+        uint32_t flags;
+        bool pure_red;
+    };
+    const Case cases[] = {
+        {"no style part: the image as it is", -1, 0, true},
+        {"a disabled part: greyed", kPushButton, 0, false},
+        {"a disabled part under a text colour: as it is", kPushButton, UI_RICH_COLOUR_SET, true},
+    };
+    plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Symbols symbols(u'[', u']', {"ok"}, {"red_symbol"});
+        symbols.format.style_part = c.part;
+        symbols.format.style_state = kDisabled;
+        uiGC gc{};
+        ASSERT_TRUE(WhiteSurface(&screen, 40, 20, &gc));
+        uiRect rect{0, 0, 40, 20};
+        ASSERT_EQ(_ui_richtext_draw(u"[ok]", &symbols.format, c.flags, font_, &rect, 0, 3, &gc), 0);
+        const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
+        _ui_gfx_destroy_offscreen_gc(&gc);
+        int pure = 0, inked = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                inked += white ? 0 : 1;
+                pure += p[0] == 255 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 0) << "the image is drawn";
+        EXPECT_EQ(pure == 200, c.pure_red) << pure << " pure red pixels of " << inked;
+    }
+    plat::win::ReleaseDC(nullptr, screen_dc);
+}
+
 TEST_F(RichTextLayout, CaretsAndSelectionsFollowTheVisualOrder) {
     Fake();
     _ui_text_install_rtl_letters(1);
@@ -288,11 +412,7 @@ TEST_F(RichTextLayout, MarkupOverARightToLeftLineMatchesItsGolden) {
     uiGC screen{};
     _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
     uiGC gc{};
-    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 180, 44, &gc), 0);
-    ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
-    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
-    _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 180, 44);
-    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 180, 44);
+    ASSERT_TRUE(WhiteSurface(&screen, 180, 44, &gc));
     _ui_gfx_set_foreground(&gc, 0x01000000);
     _ui_text_install_rtl_letters(1);
     uiRect top{4, 4, 172, 18};
