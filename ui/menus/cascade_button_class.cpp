@@ -2,6 +2,7 @@
 #include "ui/menus/menu_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/help_bubble.h"
@@ -231,6 +232,8 @@ const int32_t kTrailActions[] = {UI_KEY_ACTION,   UI_FOCUSIN_ACTION, UI_FOCUSOUT
 // The sensitivity notification a MenuPane runs when its _MenuSensitive changes.
 constexpr int kMenuSensitivityAction = 128;
 constexpr int32_t kStandardWidthGroup = -32768;
+// The pause between replayed steps.
+constexpr int kTrailPause = -32768;
 constexpr int32_t k3DText = 36;
 
 ui_inst_methods super{};
@@ -397,6 +400,8 @@ int CreateInstance(DBHandle button) {
     if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE) {
         Watch(button, menu);
     }
+    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
+                               {uiattr::kUnselected_image, uiattr::kSelected_image, uiattr::kBitmap});
     if (Int(button, uiattr::kWidthGroup) == 0) {
         const int32_t standard = Int(button, uiattr::kUseStandardWidth);
         const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
@@ -901,14 +906,19 @@ int ReplayAction(DBHandle button, ui_krn_args* args) {
         break;
     }
     switch (action) {
-    case UI_SELECT_ACTION:
-        return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 ? -1 : 0;
+    case UI_SELECT_ACTION: {
+        const int result = MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 ? -1 : 0;
+        _ui_delay(kTrailPause);
+        return result;
+    }
     case UI_ACTIVATE_ACTION: {
+        int result = 0;
         if (Int(button, uiattr::kAllowActivate) != 0 && Int(button, uiattr::kAllowCheck) != 0) {
             const int value = peek.cursor.next_int();
-            return _ui_krn_class_modify(button, uiattr::kSet, intptr_t(value != 0 ? 1 : 0), 0) == 0 ? 0 : -1;
+            result = _ui_krn_class_modify(button, uiattr::kSet, intptr_t(value != 0 ? 1 : 0), 0) == 0 ? 0 : -1;
         }
-        return 0;
+        _ui_delay(kTrailPause);
+        return result;
     }
     case UI_CLOSE_ACTION:
     case UI_ENTER_ACTION:

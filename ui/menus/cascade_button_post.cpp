@@ -4,12 +4,14 @@
 #include "ui/menus/detail/cascade_button.h"
 
 #include "platform/win/types.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -49,6 +51,7 @@ enum : int32_t {
     kMenuItemKeyOp = 2016,
     kMenuPointerTrackOp = 2023,
     kMenuCloseOp = 2025,
+    kMoveCursorOp = 2185,
 };
 enum : uint32_t { kKeyEscape = 1, kKeyLeft = 4, kKeyRight = 5, kKeyUp = 6, kKeyDown = 7, kKeyReturn = 13 };
 constexpr int kMenuPart = 161;
@@ -661,10 +664,27 @@ int PressPost(DBHandle button, int complete) {
     return complete != 0 ? CompletePost(button, 1) : 0;
 }
 
+namespace {
+int OpenFromPopup(DBHandle button);
+} // namespace
+
 int MenuPopup(DBHandle button) {
     if (PostedFrom(button)) {
         return -1;
     }
+    // Tutorial playback shows the opening: the pointer goes onto the button, a pause follows.
+    if (_ui_trail_tutorial_mode() != 0) {
+        _ui_krn_do_operation_v(button, kMoveCursorOp, -32768, -32768, 1);
+        const int result = OpenFromPopup(button);
+        _ui_delay(-32768);
+        return result;
+    }
+    return OpenFromPopup(button);
+}
+
+namespace {
+
+int OpenFromPopup(DBHandle button) {
     Set(button, k_CascadeAnimated, 0);
     Set(button, k_CascadeButtonPressed, 0);
     if (Realized(button) && InMenu(button)) {
@@ -698,6 +718,8 @@ int MenuPopup(DBHandle button) {
     }
     return 0;
 }
+
+} // namespace
 
 void Activate(DBHandle button) {
     if (Int(button, uiattr::kAllowCheck) != 0) {

@@ -4,8 +4,10 @@
 // main part, its size with the arrow part and the parts it draws.
 #include "ui/testing/fixture.h"
 
+#include "platform/clock/tick.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -23,6 +25,7 @@
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/fade_recorder.h"
+#include "ui/menus/tests/image_calls.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -789,7 +792,11 @@ TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
     PostContext();
     win::test::mouse_move(2, 2);
     ui_testing::run_until_idle();
+    const int pause = _ui_delay_wait(-32768);
+    ASSERT_GT(pause, 0);
+    uint64_t before = plat::clock::tick_peek_ms();
     ASSERT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_SELECT_ACTION), 0);
+    EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(pause)) << "the pause between replayed steps";
     ui_testing::advance(500);
     ui_testing::run_until_idle();
     EXPECT_TRUE(Managed("sub")) << "a replayed Select posts the sub-menu";
@@ -799,9 +806,24 @@ TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
     ui_testing::run_until_idle();
     EXPECT_FALSE(Managed("sub")) << "a replayed Collapse closes it";
     for (const int value : {1, 0}) {
+        before = plat::clock::tick_peek_ms();
         ASSERT_EQ(ui_do_operation(device.c_str(), "c", kReplayActionOp, UI_ACTIVATE_ACTION, value), 0);
         EXPECT_EQ(Int("c", uiattr::kSet), value);
+        EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(pause));
     }
+}
+
+// The images and cursors the button names are loaded when it is made, ready for its first paint;
+// empty names load nothing.
+TEST_F(CascadeButtons, TheImagesAndCursorsItNamesAreLoadedWhenItIsMade) {
+    ImageCalls calls;
+    Create("(CascadeButton c)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.Bitmap \"cb bitmap\") (c.Selected_image \"cb on\")"
+           " (c.Unselected_image \"cb off\") (c.SymbolImages \"cb star\" \"\") (c.Cursor \"cb hand\")"
+           " (c.DragCursor \"cb drag\") (c.IllegalDragCursor \"cb no\")");
+    EXPECT_EQ(ImageCalls::of("cb "),
+              (std::vector<std::string>{"cursor cb hand", "cursor cb drag", "cursor cb no", "image cb star",
+                                        "image cb off", "image cb on", "image cb bitmap"}));
 }
 
 // A drag over the item opens its sub-menu only when something there, down to a sub-menu of a cascade
