@@ -4,6 +4,7 @@
 #include "ui/menus/detail/cascade_button.h"
 
 #include "platform/win/types.h"
+#include "ui/events/button_switches.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
@@ -20,6 +21,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
@@ -30,6 +32,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
@@ -1396,6 +1399,77 @@ int GalleryArm(DBHandle button, int x, int y, uint32_t time) {
         return CloseEvent(button, 1, x, y);
     }
     return 0;
+}
+
+// --- the right button
+
+namespace {
+
+int ContextClosed(void* data, void* menu_word);
+
+void StopWatching(DBHandle button, DBHandle menu) {
+    _ui_krn_class_remove_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
+                                reinterpret_cast<void*>(uintptr_t(button)), reinterpret_cast<void*>(uintptr_t(menu)));
+}
+
+// The context menu's CLOSE comes back to the button that opened it (RBUTTON_DISARM).
+int ContextClosed(void* data, void* menu_word) {
+    const auto button = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    StopWatching(button, menu);
+    if (Valid(button)) {
+        RightDisarm(button);
+    }
+    return 0;
+}
+
+// The popup menu that applies to the component, looked up past its own PopupMenu while that names
+// the menu it cascades to (or it cascades to none).
+DBHandle ContextMenuOf(DBHandle component) {
+    if (_ui_krn_has_attr(component, uiattr::k_ChildMenuID) == 1) {
+        const auto child = DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)));
+        const DBHandle own = _ui_krn_get_popup_menu(component);
+        if (child == DB_NULL_HANDLE || child == own) {
+            const DBHandle parent = _ui_krn_logical_parent(component);
+            return parent != DB_NULL_HANDLE && parent != component ? _ui_krn_get_popup_menu(parent) : DB_NULL_HANDLE;
+        }
+    }
+    return _ui_krn_get_popup_menu(component);
+}
+
+} // namespace
+
+int RightArm(DBHandle button, DBHandle component) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    Set(button, k_CascadeButtonPressed, 0);
+    const bool posted = PostedFrom(button);
+    const DBHandle menu = Valid(posted ? component : button) ? ContextMenuOf(posted ? component : button)
+                                                             : DB_NULL_HANDLE;
+    if (menu == DB_NULL_HANDLE) {
+        return posted ? -1 : 0;
+    }
+    if (!posted) {
+        return _ui_krn_popup_menu_over(button, menu);
+    }
+    _ui_krn_class_add_action_callback(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
+                                      reinterpret_cast<void*>(uintptr_t(button)),
+                                      reinterpret_cast<void*>(uintptr_t(menu)));
+    // The event loop's right-button handling pops up a menu over the component under the pointer
+    // after the view's handler; it is told which, so that the menu is shown once.
+    if (_ui_button3_enabled_get() != 0) {
+        _ui_set_popup_menu_name(db_key_name(menu));
+        return 0;
+    }
+    return _ui_krn_popup_menu_over(component, menu);
+}
+
+void RightDisarm(DBHandle button) {
+    // An entry chosen from the context menu acts next, without the button's menu around it.
+    if (_ui_krn_actions_pending() != 0 || PostedFrom(button)) {
+        MenuSelect(button, 0, nullptr, 0, 0, 0, 0);
+    }
 }
 
 // --- the queued actions while a button holds the grab

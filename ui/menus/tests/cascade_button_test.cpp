@@ -21,6 +21,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
@@ -958,6 +959,58 @@ TEST_F(CascadeButtons, LookOfASubMenuPostedFromACascadeItem) {
         "the grey pane \"Open\", More's row highlighted (white \"More\" on blue, its check column empty and "
         "a white arrow at the row's right end), \"Quit\"; right of the pane, its top at More's row, the sub-menu \"One\", "
         "\"Two\"; the black desktop above and below the sub-menu"));
+}
+
+} // namespace
+
+namespace {
+
+// The right button: on an idle button it opens the button's own popup menu, looked up past the
+// PopupMenu that names the button's sub-menu. Over an item of the posted menu it opens that item's
+// menu: a gallery stays under it until it closes, then lets go at once; another menu loses the
+// pointer to the context menu and closes, taking the context menu with it.
+TEST_F(CascadeButtons, TheRightButtonOpensTheContextMenuOfWhatLiesUnderIt) {
+    const struct {
+        const char* gallery;
+        bool both_up; // the context menu and the posted menu both up after the press
+    } cases[] = {{"1", true}, {"0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gallery);
+        Create("(CascadeButton c) (PushButton p)",
+               "(.PopupMenu \"ctx\") (c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\")"
+               " (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               "(PushButton one) (PushButton two)",
+               std::string("(one.Label \"One\") (one.PopupMenu \"ctx\") (two.Label \"Two\") (.GalleryEventHandling ") +
+                   c.gallery + ")");
+        ASSERT_TRUE(ui_testing::click(C("c"), ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(Managed("ctx")) << "the dialog's menu, not the sub-menu as a popup";
+        EXPECT_FALSE(Managed("sub"));
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2025), 0);
+        ui_testing::run_until_idle();
+        ASSERT_FALSE(Managed("ctx"));
+
+        Watch("c", {UI_CLOSE_ACTION});
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(ui_testing::click(C("one"), ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Managed("ctx"), c.both_up);
+        EXPECT_EQ(Managed("sub"), c.both_up);
+        EXPECT_EQ(Take(), c.both_up ? std::vector<std::string>{} : std::vector<std::string>{"c CLOSE"});
+        if (c.both_up) {
+            ui_testing::key(0x1B);
+            ui_testing::run_until_idle();
+            EXPECT_FALSE(Managed("ctx"));
+            EXPECT_FALSE(Managed("sub")) << "closing the context menu lets the gallery go";
+            EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
 }
 
 } // namespace
