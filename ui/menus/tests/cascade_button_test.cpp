@@ -1014,3 +1014,54 @@ TEST_F(CascadeButtons, TheRightButtonOpensTheContextMenuOfWhatLiesUnderIt) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> focused;
+
+int RecordFocus(DBHandle component) {
+    focused.emplace_back(db_key_name(component));
+    return 0;
+}
+
+// While a gallery is posted its button holds the pointer: over an item the item is given the focus
+// and the grab stays; over the gallery's frame the grab is let go; away from the menus (back over the
+// dialog, outside the gallery's window) the button takes it again.
+TEST_F(CascadeButtons, AGalleryGivesUpThePointerOverItsFrameAndTakesItBackAwayFromIt) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    uiView* const view = push_button::ViewOf(C("c"));
+    ASSERT_EQ(_ui_view_get_grab(), view);
+    // The item's class is asked to take the focus; the window layer keeps it off a popup that is
+    // not the active window, so the request is what can be seen here.
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("one"));
+    ASSERT_NE(methods, nullptr);
+    const auto saved = methods->set_focus;
+    methods->set_focus = RecordFocus;
+    focused.clear();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("one"), &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    methods->set_focus = saved;
+    EXPECT_EQ(focused, std::vector<std::string>{"one"});
+    EXPECT_EQ(_ui_view_get_grab(), view) << "over an item";
+    const uiNativeWindow* menu = Window("sub");
+    ASSERT_NE(menu, nullptr);
+    win::test::mouse_move(menu->x + 1, menu->y + 1);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_view_get_grab(), nullptr) << "over the frame";
+    ASSERT_TRUE(ui_testing::point_of(C("c"), &x, &y));
+    ASSERT_TRUE(y < menu->y || x < menu->x || x >= menu->x + menu->width) << "a point outside the gallery";
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), view) << "away from the menus";
+    EXPECT_TRUE(Managed("sub"));
+}
+
+} // namespace
