@@ -1000,6 +1000,8 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kActivateItemOp:
         return ActivateItem(bar);
     case kOwnerQueryOp: {
+        // Asked as the drag layer asks a parent: the component, then the address of the answer.
+        args->next_word();
         void* out = args->next_pointer();
         const DBHandle parent = _ui_krn_logical_parent(bar);
         return parent != DB_NULL_HANDLE ? _ui_krn_do_operation_v(parent, kOwnerQueryOp, intptr_t(bar), out)

@@ -23,7 +23,9 @@
 #include "ui/kernel/kernel.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/menus/detail/flyout.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/views.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,7 @@ int Log(void* data, void*) {
 class FlyOuts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
-    void Create(const std::string& resources = "") {
+    void Create(const std::string& resources = "", const std::string& more = "") {
         device = "f" + std::to_string(++made);
         const std::string text =
             "(Dialog " + device +
@@ -60,7 +62,7 @@ protected:
             resources +
             " (.Layout (Grid (Rows 1 1) (Cols 1) fly ok))))"
             " (ToolBar tools (Components (PushButton pen) (PushButton brush) (PushButton eraser))"
-            " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") (eraser.Label \"Eraser\")))";
+            " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") (eraser.Label \"Eraser\")))" + more;
         ASSERT_EQ(ui_testing::create_device(device, text), 0);
         ui_testing::run_until_idle();
         activated.clear();
@@ -294,7 +296,8 @@ TEST_F(FlyOuts, TheButtonOwnsItsToolBarAndThePopupStandsInForItWhileOpen) {
     constexpr int kOwnerQueryUpOp = 2193;
     constexpr int kStandInOp = 2278;
     DBHandle owner = DB_NULL_HANDLE;
-    ASSERT_EQ(ui_do_operation(device.c_str(), "tools", kOwnerQueryOp, &owner, 0), 0);
+    // Asked as the drag layer asks a component's parent: the component, then the answer's address.
+    ASSERT_EQ(ui_do_operation(device.c_str(), "tools", kOwnerQueryOp, intptr_t(C("pen")), &owner, 0), 0);
     EXPECT_EQ(owner, C("fly"));
     DBHandle up = DB_NULL_HANDLE;
     ASSERT_EQ(Op(kOwnerQueryUpOp, intptr_t(&up)), 0);
@@ -520,6 +523,89 @@ TEST(FlyOutInAMenu, TheToolBarTurnsIntoACascadeOfItsTools) {
     EXPECT_EQ(size.width, _ui_attr_retrieve_int(cascade, uiattr::k_Width))
         << "the bar is as wide as its cascade";
     ui_testing::destroy_device("menufly");
+}
+
+} // namespace
+
+namespace {
+
+int drags = 0;
+
+int CountDrag(void*, void*) {
+    ++drags;
+    return 0;
+}
+
+// The popup's copy of the tool, by name.
+DBHandle CopyIn(DBHandle popup, const char* name) {
+    for (int i = 0; i < db_num_subkeys(popup); ++i) {
+        if (std::string(db_key_name(db_subkey_by_index(popup, i))) == name) {
+            return db_subkey_by_index(popup, i);
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+// A press on a tool in the popup arms a drag of the tool it copies; moving with the button held
+// inside that tool starts nothing, leaving it starts the drag of the tool in the button's bar.
+TEST_F(FlyOuts, ADragFromThePopupStartsOnceThePointerLeavesThePressedTool) {
+    Create();
+    ASSERT_EQ(ui_modify(device.c_str(), "brush", uiattr::kValidDragSite, 1, 0), 0);
+    // The drag layer drags only from a mapped device, and the tool bar is the tools' device.
+    ASSERT_EQ(ui_modify(device.c_str(), "tools", uiattr::kMapped, 1, 0), 0);
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle copy = CopyIn(Popup(), "brush");
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    drags = 0;
+    ASSERT_EQ(ui_add_action(device.c_str(), "brush", UI_DRAG_ACTION, CountDrag, nullptr, nullptr), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(copy, &x, &y));
+    // The copies go with the popup, which closes once the drag has the pointer.
+    const int away = x + Int(copy, uiattr::k_Width);
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 1, y + 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(drags, 0) << "still on the pressed tool";
+    win::test::mouse_move(away, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(drags, 1) << "the pointer left the tool";
+    EXPECT_EQ(_ui_dnd_get_source(), C("brush")) << "the tool of the button's own bar is dragged";
+    win::test::mouse_release(win::test::MouseButton::left, away, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(activated.empty()) << "a drag is no choice";
+}
+
+// A right press on a tool in the popup shows the menu of the tool it copies, once; the popup stays
+// open under it and holds the pointer again when the menu closes without a choice.
+TEST_F(FlyOuts, ARightPressInThePopupShowsTheToolsMenuAndThePopupStays) {
+    Create("", " (MenuPane ctx (Components (PushButton copy)) (Resources (copy.Label \"Copy\")))");
+    ASSERT_EQ(ui_modify(device.c_str(), "brush", uiattr::kPopupMenu, "ctx", 0), 0);
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle copy = CopyIn(Popup(), "brush");
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(copy, &x, &y));
+    ::testing::internal::CaptureStderr();
+    win::test::mouse_press(win::test::MouseButton::right, x, y);
+    win::test::mouse_release(win::test::MouseButton::right, x, y);
+    ui_testing::run_until_idle();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("already displayed"), std::string::npos) << said;
+    EXPECT_EQ(Int(C("ctx"), uiattr::k_Managed), 1);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the popup stays under the menu";
+    ui_testing::key(0x1B);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("ctx"), uiattr::k_Managed), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    EXPECT_NE(_ui_view_get_grab(), nullptr) << "the popup holds the pointer again";
+    ui_testing::key(0x1B);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "and Escape closes it";
 }
 
 } // namespace
