@@ -37,6 +37,7 @@
 #include "ui/menus/component_copy.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -347,6 +348,15 @@ int ArrowState(DBHandle button) {
     return low == 5 ? kChecked : kNormal;
 }
 
+// The arrow's focus mark: while the button is the drag source or asks for its bold shadow.
+void DrawArrowMark(DBHandle button, uiGC* gc, const uiRect& rect) {
+    if ((Int(button, k_BoldShadow) == 0 && _ui_dnd_get_source() != button) || rect.width <= 4 || rect.height <= 4) {
+        return;
+    }
+    const uiRect inside{rect.x + 2, rect.y + 2, rect.width - 4, rect.height - 4};
+    _ui_gfx_draw_focus_rect(gc, &inside);
+}
+
 void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
     const int style = StyleOf(button);
     int part = ArrowPart(button);
@@ -359,6 +369,7 @@ void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
                              VerticalBar(button) ? "UI FlyOutButton vert unsel image"
                                                  : "UI FlyOutButton horz unsel image",
                              0, &rect);
+        DrawArrowMark(button, gc, rect);
         return;
     }
     // A look without the split parts gets a small solid triangle in the text colour (grey when
@@ -374,6 +385,7 @@ void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
             _ui_gfx_fill_rect(gc, nullptr, cx - 2 + step, cy - 3 + step, 1, 7 - 2 * step);
         }
     }
+    DrawArrowMark(button, gc, rect);
 }
 
 bool PaintFill(DBHandle button, uiGC* gc, int x, int y, int width, int height) {

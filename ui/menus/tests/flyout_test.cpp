@@ -609,3 +609,42 @@ TEST_F(FlyOuts, ARightPressInThePopupShowsTheToolsMenuAndThePopupStays) {
 }
 
 } // namespace
+
+namespace {
+
+// The arrow part carries the focus mark while the button asks for its bold shadow (as while it is
+// the drag source): only the arrow strip changes, and it comes back when the shadow goes.
+TEST_F(FlyOuts, TheArrowShowsTheFocusMarkWithTheBoldShadow) {
+    Create();
+    const DBHandle dialog = C(device);
+    const win::test::Image plain = ui_testing::snapshot(dialog);
+    ASSERT_FALSE(plain.rgba.empty());
+    ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::k_BoldShadow, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const win::test::Image marked = ui_testing::snapshot(dialog);
+    ASSERT_EQ(marked.rgba.size(), plain.rgba.size());
+    int left = plain.width;
+    int right = -1;
+    int top = plain.height;
+    int bottom = -1;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            const size_t at = (size_t(y) * size_t(plain.width) + size_t(x)) * 4;
+            if (!std::equal(plain.rgba.begin() + long(at), plain.rgba.begin() + long(at) + 4,
+                            marked.rgba.begin() + long(at))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "the mark is drawn";
+    EXPECT_LE(right - left + 1, 13) << "within the 13 pixel arrow strip, the shown tool untouched";
+    EXPECT_LE(bottom - top + 1, Int(C("fly"), uiattr::k_Height));
+    ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::k_BoldShadow, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ui_testing::snapshot(dialog).rgba, plain.rgba);
+}
+
+} // namespace
