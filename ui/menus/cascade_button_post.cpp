@@ -4,7 +4,6 @@
 #include "ui/menus/detail/cascade_button.h"
 
 #include "platform/win/types.h"
-#include "ui/events/button_switches.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
@@ -36,6 +35,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
+#include "ui/menus/context_menu.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/native/drag_drop.h"
@@ -1407,16 +1407,11 @@ namespace {
 
 int ContextClosed(void* data, void* menu_word);
 
-void StopWatching(DBHandle button, DBHandle menu) {
-    _ui_krn_class_remove_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
-                                reinterpret_cast<void*>(uintptr_t(button)), reinterpret_cast<void*>(uintptr_t(menu)));
-}
-
 // The context menu's CLOSE comes back to the button that opened it (RBUTTON_DISARM).
 int ContextClosed(void* data, void* menu_word) {
     const auto button = DBHandle(uintptr_t(data));
     const auto menu = DBHandle(uintptr_t(menu_word));
-    StopWatching(button, menu);
+    context_menu::StopWatching(button, menu, ContextClosed);
     if (Valid(button)) {
         RightDisarm(button);
     }
@@ -1453,16 +1448,7 @@ int RightArm(DBHandle button, DBHandle component) {
     if (!posted) {
         return _ui_krn_popup_menu_over(button, menu);
     }
-    _ui_krn_class_add_action_callback(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
-                                      reinterpret_cast<void*>(uintptr_t(button)),
-                                      reinterpret_cast<void*>(uintptr_t(menu)));
-    // The event loop's right-button handling pops up a menu over the component under the pointer
-    // after the view's handler; it is told which, so that the menu is shown once.
-    if (_ui_button3_enabled_get() != 0) {
-        _ui_set_popup_menu_name(db_key_name(menu));
-        return 0;
-    }
-    return _ui_krn_popup_menu_over(component, menu);
+    return context_menu::Show(button, component, menu, ContextClosed);
 }
 
 void RightDisarm(DBHandle button) {

@@ -5,7 +5,6 @@
 #include "ui/menus/menu_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/events/button_switches.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
@@ -35,6 +34,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/shared_keyclass.h"
 #include "ui/menus/component_copy.h"
+#include "ui/menus/context_menu.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
 #include "ui/native/base/dnd.h"
@@ -523,7 +523,7 @@ DBHandle Counterpart(DBHandle button, DBHandle item) {
 // button whose arrow opened the popup. Main thread only, as all pointer handling is.
 DBHandle drag_armed = DB_NULL_HANDLE;
 // The menu a right press in the popup opened, while it is up: the popup lent it the pointer.
-DBHandle context_menu = DB_NULL_HANDLE;
+DBHandle shown_menu = DB_NULL_HANDLE;
 
 void Disarm() {
     drag_armed = DB_NULL_HANDLE;
@@ -587,9 +587,9 @@ int PopupPress(uiView* view, uiEvent* event) {
 int ContextClosed(void* data, void* menu_word) {
     const auto button = DBHandle(uintptr_t(data));
     const auto menu = DBHandle(uintptr_t(menu_word));
-    _ui_krn_class_remove_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed), data, menu_word);
-    if (context_menu == menu) {
-        context_menu = DB_NULL_HANDLE;
+    context_menu::StopWatching(button, menu, ContextClosed);
+    if (shown_menu == menu) {
+        shown_menu = DB_NULL_HANDLE;
     }
     if (!Live(button) || Int(button, k_Shown) == 0) {
         return 0;
@@ -616,17 +616,8 @@ int PopupRightPress(uiView* view, uiEvent* event) {
     if (menu == DB_NULL_HANDLE) {
         return 0;
     }
-    context_menu = menu;
-    _ui_krn_class_add_action_callback(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ContextClosed),
-                                      reinterpret_cast<void*>(uintptr_t(button)),
-                                      reinterpret_cast<void*>(uintptr_t(menu)));
-    // The event loop's right-button handling pops up a menu over the tool under the pointer after
-    // this handler; it is told which, so that the menu is shown once.
-    if (_ui_button3_enabled_get() != 0) {
-        _ui_set_popup_menu_name(db_key_name(menu));
-        return 0;
-    }
-    return _ui_krn_popup_menu_over(counterpart, menu);
+    shown_menu = menu;
+    return context_menu::Show(button, counterpart, menu, ContextClosed);
 }
 
 int PopupRelease(uiView* view, uiEvent* event) {
@@ -667,7 +658,7 @@ int PopupMiddlePress(uiView* view, uiEvent* event) {
 
 int PopupGrabLost(uiView* view, uiEvent*) {
     // The menu of a right press takes the pointer for a while; its closing gives it back.
-    if (context_menu != DB_NULL_HANDLE && _ui_krn_is_managed(context_menu) == 1) {
+    if (shown_menu != DB_NULL_HANDLE && _ui_krn_is_managed(shown_menu) == 1) {
         return 0;
     }
     Popup(view->component, 0, false);
