@@ -606,6 +606,25 @@ TEST_F(FlyOuts, ARightPressInThePopupShowsTheToolsMenuAndThePopupStays) {
     ui_testing::key(0x1B);
     ui_testing::run_until_idle();
     EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "and Escape closes it";
+
+    // An entry chosen from the menu acts with the popup closed.
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle again = CopyIn(Popup(), "brush");
+    ASSERT_NE(again, DB_NULL_HANDLE);
+    ASSERT_TRUE(ui_testing::point_of(again, &x, &y));
+    win::test::mouse_press(win::test::MouseButton::right, x, y);
+    win::test::mouse_release(win::test::MouseButton::right, x, y);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("ctx"), uiattr::k_Managed), 1);
+    ASSERT_EQ(_ui_krn_class_add_action(C("copy"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("copy"), nullptr),
+              0);
+    ASSERT_TRUE(ui_testing::click(C("copy")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("ctx"), uiattr::k_Managed), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0);
+    EXPECT_EQ(activated, Names{"copy"});
 }
 
 } // namespace
