@@ -132,10 +132,11 @@ TEST_F(ConfigDialog, OpensWithTheFirstStartFileAndATrailStartsTheSecond) {
          Golden("config_dialog_open",
                 "the dialog titled \"Choose a configuration of Orbanel\": a group \"Configurations\" "
                 "framing a list of the three descriptions (the third empty) with the first row "
-                "selected, Start and Cancel at the bottom right"),
+                "selected, white on blue in a dotted focus rectangle since the list has the focus from "
+                "the start, Start and Cancel at the bottom right"),
          Trail("select_second.txt", "~ Select `rvn_ui` `List1` 1 `/opt/orbanel/bin/viewer.psf`\n"),
          Selected(&after_trail),
-         Golden("config_dialog_second", "the same dialog with the second row, \"Orbanel viewer\", selected"),
+         Golden("config_dialog_second", "the same dialog with the second row, \"Orbanel viewer\", selected, white on blue"),
          Trail("start.txt", "~ Activate `rvn_ui` `Start`\n")}));
     EXPECT_EQ(at_open, std::vector<std::string>{"/opt/orbanel/bin/runvane.psf"});
     EXPECT_EQ(after_trail, std::vector<std::string>{"/opt/orbanel/bin/viewer.psf"});

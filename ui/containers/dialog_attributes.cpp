@@ -112,8 +112,11 @@ int ValidateFocus(DBHandle dialog, const char* name) {
     }
     if (_ui_dialog_is_realized(dialog) == 1) {
         const DBHandle real = _ui_get_focus_component();
+        // The dialog holding the focus device with no component focused counts as the focus standing
+        // elsewhere in it: a component that gave the focus up stays the recorded one.
         const bool elsewhere_here =
-            real != target && real != DB_NULL_HANDLE && _ui_krn_get_device_value(real) == dialog;
+            real != target && (real != DB_NULL_HANDLE ? _ui_krn_get_device_value(real) == dialog
+                                                      : _ui_get_focus_device() == dialog);
         if (_ui_device_focus_component(dialog) != target || elsewhere_here) {
             _ui_attr_modify(dialog, uiattr::k_ProgFocusChange, 1, 0);
             _ui_msg_info(UI_MSG_INTERNAL, "Setting focus onto component <%s> in Dialog <%s>\n", name,

@@ -49,6 +49,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -546,7 +548,7 @@ int AdoptMenus(DBHandle dialog) {
         }
     }
     if (names != nullptr) {
-        _ui_attr_free(uiattr::k_MenuNames, names, count);
+        _ui_attr_free(uiattr::k_MenuNames, &names, count);
     }
     return result;
 }
@@ -566,13 +568,42 @@ void CheckIconSize(DBHandle dialog, int attribute, const char* attribute_name, i
     }
 }
 
-// The dialog's cursor and icons are loaded before its window needs them.
+// The names of the images each dialog counts itself a user of, from its making to its destruction.
+std::unordered_map<DBHandle, std::vector<std::string>>& ImageUsers() {
+    static std::unordered_map<DBHandle, std::vector<std::string>> users;
+    return users;
+}
+
+// The dialog's cursor and icons are loaded before its window needs them. Other dialogs may show the
+// same images, so the dialog counts itself in as one of their users.
 void PreloadImages(DBHandle dialog) {
     if (const char* cursor = dialog::Text(dialog, uiattr::kCursor); cursor != nullptr && *cursor != '\0') {
         _ui_cursor_image_load(cursor, _ui_krn_get_search_id(dialog));
     }
     CheckIconSize(dialog, uiattr::kBitmap, "Bitmap", 32);
     CheckIconSize(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
+    if (ImageUsers().count(dialog) != 0) {
+        return;
+    }
+    std::vector<std::string>& held = ImageUsers()[dialog];
+    for (const int attribute : {uiattr::kBitmap, uiattr::kTitleBarImage, uiattr::kCursor}) {
+        if (const char* name = dialog::Text(dialog, attribute); name != nullptr && *name != '\0') {
+            _ui_image_add_user(name);
+            held.emplace_back(name);
+        }
+    }
+}
+
+// The dialog's images lose a user; the last user takes their native objects with it.
+void ReleaseImages(DBHandle dialog) {
+    const auto found = ImageUsers().find(dialog);
+    if (found == ImageUsers().end()) {
+        return;
+    }
+    for (const std::string& name : found->second) {
+        _ui_image_drop_user(name.c_str());
+    }
+    ImageUsers().erase(found);
 }
 
 int dialog_create_instance(DBHandle dialog) {
@@ -638,6 +669,7 @@ int dialog_destroy(DBHandle dialog, intptr_t word) {
                       _ui_dialog_name(dialog));
         result = -1;
     }
+    ReleaseImages(dialog);
     FreeGrid(dialog);
     if (result == 0 && super_methods.destroy != nullptr && super_methods.destroy(dialog, word) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: - failed to destroy independant level - %s", kName,
@@ -708,9 +740,10 @@ void SnapPointer(DBHandle dialog) {
 
 // Where the focus goes once a dialog is shown for the first time.
 void FocusOnManage(DBHandle dialog) {
-    // Without AutoFocus the dialog still names the component its focus goes to.
-    if (DBHandle focus = _ui_krn_get_focus(dialog);
-        dialog::Int(dialog, uiattr::kAutoFocus) != 1 && focus == DB_NULL_HANDLE) {
+    if (dialog::Int(dialog, uiattr::kAutoFocus) == 1) {
+        _ui_focus_first_component(dialog);
+    } else if (DBHandle focus = _ui_krn_get_focus(dialog); focus == DB_NULL_HANDLE) {
+        // Without AutoFocus the dialog still names the component its focus goes to.
         focus = _ui_krn_first_focusable(dialog);
         if (focus == DB_NULL_HANDLE) {
             focus = _ui_krn_get_focus_target(dialog);

@@ -5,6 +5,10 @@
 #include "ui/containers/detail/class_setup.h"
 
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/draw/transitions.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -20,6 +24,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/routing.h"
@@ -29,6 +34,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -51,7 +57,11 @@ enum : int {
     kSwapChildrenOp = 2103,
     kReplayActionOp = 2182,
     kMoveSashToChildOp = 2289,
+    kOrientationChangedOp = 2340,
 };
+
+constexpr const char* kSideBySideCursor = "UI vert sash cursor image";
+constexpr const char* kStackedCursor = "UI horz sash cursor image";
 
 // Bar states kept in _DisplayFlags.
 enum : int { kBarNormal = 0, kBarHover = 1, kBarPressed = 2 };
@@ -100,6 +110,7 @@ const ui_attr_default kSashDefaults[] = {
     {uiattr::kVisible, 1},
     {uiattr::kStyle, ui_default_empty_text},
     {uiattr::kStyleAware, 0},
+    {uiattr::k_StyleID, 0}, // where init_instance resolves Style
     {uiattr::k_StyleStates, 0},
     {uiattr::kMouseInput, 1},
     {uiattr::kSensitive, 1},
@@ -131,6 +142,7 @@ const int32_t kSashApplicationAttrs[] = {
 const int32_t kSashOperations[] = {kAddComponentOp, kDeleteComponentOp, kSwapChildrenOp, kMoveSashToChildOp};
 
 ui_inst_methods super_methods{};
+ui_creation_methods super_creation{};
 
 int Int(DBHandle key, int attribute) {
     return _ui_attr_retrieve_int(key, attribute);
@@ -212,8 +224,27 @@ Pane Measure(DBHandle sash, int index) {
     return pane;
 }
 
+int StyleOf(DBHandle sash) {
+    return std::max(0, Int(sash, uiattr::k_StyleID));
+}
+
+// The bar's style part: decorated or flat, by orientation.
+int BarPart(DBHandle sash) {
+    const bool decorated = Int(sash, uiattr::kDecorated) != 0;
+    return Stacked(sash) ? (decorated ? 185 : 186) : (decorated ? 187 : 188);
+}
+
+// SashWidth, or the style's thickness of the bar part when it gives one.
 int BarWidth(DBHandle sash) {
-    return std::max(0, Int(sash, uiattr::kSashWidth));
+    const int width = std::max(0, Int(sash, uiattr::kSashWidth));
+    int32_t part_size[2] = {0, 0};
+    if (width > 0 && _ui_style_get_part_size(StyleOf(sash), BarPart(sash), part_size) == 0) {
+        const int32_t thickness = Stacked(sash) ? part_size[1] : part_size[0];
+        if (thickness > 0) {
+            return thickness;
+        }
+    }
+    return width;
 }
 
 ui_krn_size Oriented(DBHandle sash, int along, int across) {
@@ -441,6 +472,8 @@ void Relayout(DBHandle sash, DBHandle changed) {
 }
 
 
+bool ParentIsSash(DBHandle sash);
+
 // The full recomputation after a change of orientation or of what waited while _Redraw was off.
 int Recompute(DBHandle sash) {
     if (_ui_krn_is_managed(sash) != 1) {
@@ -466,11 +499,112 @@ int Recompute(DBHandle sash) {
         Relayout(sash, DB_NULL_HANDLE);
         return 0;
     }
-    _ui_krn_set_size(sash, wanted_width, wanted_height);
+    if (ParentIsSash(sash) && Int(sash, uiattr::kVisible) != 0) {
+        Set(sash, uiattr::k_Resized, 0);
+    }
+    Set(sash, uiattr::k_Width, wanted_width);
+    Set(sash, uiattr::k_Height, wanted_height);
     Set(sash, uiattr::k_InitWidth, wanted_width);
     Set(sash, uiattr::k_InitHeight, wanted_height);
     Set(sash, uiattr::k_Resized, 0);
     return _ui_krn_child_update(sash);
+}
+
+bool ParentIsSash(DBHandle sash) {
+    const DBHandle parent = _ui_krn_logical_parent(sash);
+    return parent != DB_NULL_HANDLE && (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_SASH;
+}
+
+// Along the axis, the keypad columns (side by side) or rows (stacked) of Gravity.
+bool GravityFar(DBHandle sash, int gravity) {
+    return KeepsSecond(sash, gravity);
+}
+
+bool GravityNear(DBHandle sash, int gravity) {
+    return KeepsFirst(sash, gravity);
+}
+
+// What a pane's change does to the sash: its new size and division. Written along the axis; the
+// outs tell whether the sash's size changed and, if not, whether its minimum did.
+void PaneChanged(DBHandle sash, DBHandle changed, bool* size_changed, bool* minimum_changed) {
+    const bool stacked = Stacked(sash);
+    ui_krn_size natural{};
+    ui_krn_size least{};
+    const ui_krn_size old_least{Int(sash, uiattr::k_MinWidth), Int(sash, uiattr::k_MinHeight)};
+    CalcSizes(sash, true, &natural, &least);
+    const int current_along = Along(sash, Int(sash, uiattr::k_Width), Int(sash, uiattr::k_Height));
+    const int current_across = stacked ? Int(sash, uiattr::k_Width) : Int(sash, uiattr::k_Height);
+    const int natural_along = Along(sash, natural.width, natural.height);
+    const int natural_across = stacked ? natural.width : natural.height;
+    const int least_across = stacked ? least.width : least.height;
+    const Pane first = Measure(sash, 0);
+    const Pane second = Measure(sash, 1);
+    const bool first_changed = changed != DB_NULL_HANDLE && changed == first.key;
+    const int bar = first.shown && second.shown ? BarWidth(sash) : 0;
+    const int gravity = Int(sash, uiattr::kGravity);
+    int along = current_along;
+    int across = current_across;
+    int percentage = 0;
+    int fine = kUnset;
+    int range = 0;
+    bool keep_stored = false;
+    bool changed_size = false;
+
+    const bool fixed_across = Int(sash, stacked ? uiattr::kFixedWidth : uiattr::kFixedHeight) != 0;
+    across = fixed_across ? std::max(least_across, current_across) : natural_across;
+
+    if (Int(sash, uiattr::kResizeable) == 0) {
+        range = current_along - first.min_along - second.min_along - bar;
+        if (natural_along < current_along) {
+            fine = first.along - first.min_along;
+            if (GravityFar(sash, gravity) || (!first_changed && !GravityNear(sash, gravity))) {
+                fine += current_along - natural_along;
+            }
+        } else if (natural_along == current_along) {
+            keep_stored = true;
+        } else if (first_changed && current_along < first.along + second.min_along) {
+            percentage = 100;
+            along = first.along + second.min_along + bar;
+            changed_size = true;
+        } else if (!first_changed && current_along < second.along + first.min_along) {
+            percentage = 0;
+            along = second.along + first.min_along + bar;
+            changed_size = true;
+        } else {
+            fine = first_changed ? first.along - first.min_along
+                                 : current_along - first.min_along - second.along - bar;
+        }
+    } else {
+        // A resizeable sash takes its panes' sizes; the division is derived again at the resize.
+        along = first.along + second.along + bar;
+        changed_size = true;
+    }
+    if (across != current_across) {
+        changed_size = true;
+        if (!keep_stored) {
+            fine = kUnset;
+        }
+    }
+    if (first.shown && second.shown && !keep_stored) {
+        Set(sash, uiattr::kSashPosition, percentage | kComputed);
+        Set(sash, sash::k_FineSashPosition, fine);
+        if (range > 0) {
+            Set(sash, sash::k_FineSashWidth, range);
+        }
+    }
+    _ui_krn_set_min_size(sash, least.width, least.height);
+    if (changed_size) {
+        const ui_krn_size result = Oriented(sash, along, across);
+        Set(sash, uiattr::k_Width, result.width);
+        Set(sash, uiattr::k_Height, result.height);
+        Set(sash, uiattr::k_InitWidth, result.width);
+        Set(sash, uiattr::k_InitHeight, result.height);
+        if (ParentIsSash(sash) && Int(sash, uiattr::kVisible) != 0) {
+            Set(sash, uiattr::k_Resized, 0);
+        }
+    }
+    *size_changed = changed_size;
+    *minimum_changed = !changed_size && (least.width != old_least.width || least.height != old_least.height);
 }
 
 int sash_child_resized(DBHandle sash, DBHandle pane) {
@@ -485,44 +619,71 @@ int sash_child_resized(DBHandle sash, DBHandle pane) {
         }
         return 0;
     }
-    // The sash grows when its panes no longer fit, else it lays them out again inside its size.
-    ui_krn_size size{};
-    ui_krn_size minimum{};
-    const ui_krn_size old_minimum{Int(sash, uiattr::k_MinWidth), Int(sash, uiattr::k_MinHeight)};
-    CalcSizes(sash, true, &size, &minimum);
-    _ui_krn_set_min_size(sash, minimum.width, minimum.height);
-    const int width = Int(sash, uiattr::k_Width);
-    const int height = Int(sash, uiattr::k_Height);
-    const bool fixed_across = Int(sash, Stacked(sash) ? uiattr::kFixedWidth : uiattr::kFixedHeight) != 0;
-    int new_width = width;
-    int new_height = height;
-    if (Int(sash, uiattr::kResizeable) != 0) {
-        new_width = size.width;
-        new_height = size.height;
-    } else {
-        new_width = std::max(width, minimum.width);
-        new_height = std::max(height, minimum.height);
-        if (!fixed_across) {
-            (Stacked(sash) ? new_width : new_height) = Stacked(sash) ? size.width : size.height;
-        }
-    }
-    if (new_width != width || new_height != height) {
-        _ui_krn_set_size(sash, new_width, new_height);
-        Set(sash, uiattr::k_InitWidth, new_width);
-        Set(sash, uiattr::k_InitHeight, new_height);
+    bool size_changed = false;
+    bool minimum_changed = false;
+    PaneChanged(sash, pane, &size_changed, &minimum_changed);
+    if (size_changed) {
         Set(sash, uiattr::k_Resized, 0);
         return _ui_krn_child_update(sash);
     }
-    if (minimum.width != old_minimum.width || minimum.height != old_minimum.height) {
+    if (minimum_changed) {
         _ui_krn_child_min_resized(sash);
     }
     Relayout(sash, pane);
     return 0;
 }
 
-int sash_child_min_resized(DBHandle sash, DBHandle pane) {
-    return sash_child_resized(sash, pane);
+// A pane's minimum changed: the division keeps the first pane's share of what is free.
+void UpdatePosition(DBHandle sash, DBHandle pane, const ui_krn_size& least) {
+    const Pane first = Measure(sash, 0);
+    const Pane second = Measure(sash, 1);
+    if (!first.shown || !second.shown) {
+        return;
+    }
+    const int bar = BarWidth(sash);
+    const int extent = Along(sash, Int(sash, uiattr::k_Width), Int(sash, uiattr::k_Height));
+    const int range = std::max(0, extent - Along(sash, least.width, least.height));
+    int fine = Int(sash, sash::k_FineSashPosition);
+    if (pane == first.key) {
+        const int grown = extent - first.min_along - second.min_along - Int(sash, sash::k_FineSashWidth) - bar;
+        fine = std::max(0, fine + grown);
+    } else {
+        fine = std::clamp(fine, 0, range);
+    }
+    Set(sash, sash::k_FineSashWidth, range);
+    if (range > 0) {
+        const int32_t position = Int(sash, uiattr::kSashPosition);
+        Set(sash, uiattr::kSashPosition, Round(double(fine) * 100 / range) | (position & kComputed));
+    }
+    Set(sash, sash::k_FineSashPosition, fine);
 }
+
+int sash_child_min_resized(DBHandle sash, DBHandle pane) {
+    if (_ui_krn_is_managed(sash) != 1) {
+        return 0;
+    }
+    ui_krn_size natural{};
+    ui_krn_size least{};
+    CalcSizes(sash, true, &natural, &least);
+    const bool least_changed = least.width != Int(sash, uiattr::k_MinWidth) || least.height != Int(sash, uiattr::k_MinHeight);
+    if (least_changed) {
+        _ui_krn_set_min_size(sash, least.width, least.height);
+    }
+    UpdatePosition(sash, pane, least);
+    if (natural.width == Int(sash, uiattr::k_InitWidth) && natural.height == Int(sash, uiattr::k_InitHeight)) {
+        if (least_changed) {
+            _ui_krn_child_min_resized(sash);
+        }
+        return 0;
+    }
+    const int result = sash_child_resized(sash, pane);
+    if (Int(sash, uiattr::k_Redraw) == 0 && least_changed) {
+        _ui_krn_child_min_resized(sash);
+    }
+    return result;
+}
+
+void FollowOrientation(DBHandle sash);
 
 int PostModify(DBHandle sash, int attribute) {
     switch (attribute) {
@@ -544,6 +705,13 @@ int PostModify(DBHandle sash, int attribute) {
         Repaint(sash, 0);
         return 0;
     case uiattr::kOrientation:
+        FollowOrientation(sash);
+        // A tool bar pane turns itself across the sash; other classes ignore it.
+        for (int i = 0; i < std::min(2, db_num_subkeys(sash)); ++i) {
+            _ui_krn_class_do_operation(db_subkey_by_index(sash, i), kOrientationChangedOp,
+                                       Int(sash, uiattr::kOrientation));
+        }
+        return Recompute(sash);
     case sash::k_ChildResized:
         return Recompute(sash);
     case uiattr::kSashPosition:
@@ -571,6 +739,39 @@ int PostModify(DBHandle sash, int attribute) {
     }
 }
 
+const char* Text(DBHandle sash, int attribute) {
+    const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(sash, attribute));
+    return text != nullptr && *text != '\0' ? text : nullptr;
+}
+
+// The main view shows Cursor; the bar DragCursor, and none while the sash is not sensitive.
+void ApplyCursors(DBHandle sash) {
+    SashParts* parts = PartsOf(sash);
+    if (parts == nullptr) {
+        return;
+    }
+    _ui_view_set_cursor(parts->views[0], Text(sash, uiattr::kCursor));
+    _ui_view_set_cursor(parts->views[1], Int(sash, uiattr::kSensitive) != 0 ? Text(sash, uiattr::kDragCursor) : nullptr);
+}
+
+void LoadCursor(DBHandle sash, int attribute) {
+    if (const char* name = Text(sash, attribute)) {
+        _ui_cursor_image_load(name, _ui_krn_get_search_id(sash));
+    }
+}
+
+// A default drag cursor follows the orientation; one the application chose stays.
+void FollowOrientation(DBHandle sash) {
+    const char* cursor = Text(sash, uiattr::kDragCursor);
+    if (cursor == nullptr ||
+        (std::string_view(cursor) != kSideBySideCursor && std::string_view(cursor) != kStackedCursor)) {
+        return;
+    }
+    _ui_attr_modify(sash, uiattr::kDragCursor, intptr_t(Stacked(sash) ? kStackedCursor : kSideBySideCursor), 0);
+    LoadCursor(sash, uiattr::kDragCursor);
+    ApplyCursors(sash);
+}
+
 int NativeModify(DBHandle sash, int attribute) {
     SashParts* parts = PartsOf(sash);
     if (parts == nullptr) {
@@ -579,8 +780,16 @@ int NativeModify(DBHandle sash, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
         _ui_view_show(parts->views[0], Int(sash, uiattr::kVisible) != 0 ? 0 : 1);
+        _ui_krn_child_overlap_notify(sash, 0);
         return 0;
     case uiattr::kSensitive:
+        ApplyCursors(sash);
+        _ui_view_redraw(parts->views[1]);
+        return 0;
+    case uiattr::kCursor:
+    case uiattr::kDragCursor:
+        ApplyCursors(sash);
+        return 0;
     case uiattr::k_DisplayFlags:
         _ui_view_redraw(parts->views[1]);
         return 0;
@@ -757,6 +966,7 @@ int sash_do_operation(DBHandle sash, int operation, ui_krn_args* arguments) {
         const int value = action == UI_MOVE_ACTION ? cursor.next_int() : 0;
         va_end(storage);
         if (action == UI_MOVE_ACTION) {
+            _ui_krn_dismiss_active_menus(sash);
             return _ui_krn_class_modify(sash, uiattr::kSashPosition, value, 0);
         }
         break;
@@ -784,7 +994,20 @@ int sash_resize(DBHandle sash, int x, int y, int width, int height) {
     return 0;
 }
 
+// With RememberSize the size the sash had goes into its resource, where get_size finds it again.
 int sash_unmanage(DBHandle sash) {
+    const DBHandle resource = _ui_krn_get_resource(sash);
+    const int width = Int(sash, uiattr::k_Width);
+    const int height = Int(sash, uiattr::k_Height);
+    if (Int(sash, uiattr::kRememberSize) != 0 && resource != DB_NULL_HANDLE && width >= 0 && height >= 0) {
+        Set(sash, uiattr::k_InitWidth, width);
+        Set(sash, uiattr::k_InitHeight, height);
+        for (const int attribute : {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_MinWidth, uiattr::k_MinHeight}) {
+            Set(resource, attribute, Int(sash, attribute));
+        }
+        Set(resource, uiattr::k_Width, width);
+        Set(resource, uiattr::k_Height, height);
+    }
     Set(sash, uiattr::k_Managed, 0);
     return 0;
 }
@@ -952,38 +1175,142 @@ int32_t Colour(int32_t value, int32_t fallback) {
 }
 
 void DrawMain(uiView* view, uiGC* gc) {
-    const int32_t background = Int(view->component, uiattr::kBackgroundColor);
-    _ui_gfx_set_foreground(gc, background == 255 ? kFaceColour : Colour(background, kFaceColour));
-    _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    const DBHandle sash = view->component;
+    const ui_krn_rect area{0, 0, view->width, view->height};
+    const ui_krn_point origin{0, 0};
+    if (super_methods.draw_background == nullptr ||
+        super_methods.draw_background(sash, sash, &area, nullptr, &origin, gc) != 0) {
+        const int32_t background = Int(sash, uiattr::kBackgroundColor);
+        _ui_gfx_set_foreground(gc, background == 255 ? kFaceColour : Colour(background, kFaceColour));
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    }
+    _ui_krn_child_overlap_notify(sash, 0);
 }
 
-// The classic raised bar: face, a light edge towards the first pane, two dark ones towards the second.
-void DrawBar(uiView* view, uiGC* gc) {
-    const DBHandle sash = view->component;
-    if (view->width <= 0 || view->height <= 0) {
-        return;
-    }
+// The look's own bar where it has none: face, a light edge towards the first pane, two dark ones
+// towards the second; pressed, the edges change places.
+void DrawClassicBar(DBHandle sash, uiGC* gc, const uiRect& rect, int state) {
     const bool stacked = Stacked(sash);
-    const int length = stacked ? view->height : view->width;
+    const int length = stacked ? rect.height : rect.width;
     _ui_gfx_set_foreground(gc, kFaceColour);
-    _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    _ui_gfx_fill_rect(gc, nullptr, rect.x, rect.y, rect.width, rect.height);
     auto line = [&](int at, int32_t colour) {
         if (at < 0 || at >= length) {
             return;
         }
         _ui_gfx_set_foreground(gc, colour);
         if (stacked) {
-            _ui_gfx_fill_rect(gc, nullptr, 0, at, view->width, 1);
+            _ui_gfx_fill_rect(gc, nullptr, rect.x, rect.y + at, rect.width, 1);
         } else {
-            _ui_gfx_fill_rect(gc, nullptr, at, 0, 1, view->height);
+            _ui_gfx_fill_rect(gc, nullptr, rect.x + at, rect.y, 1, rect.height);
         }
     };
-    const bool pressed = Int(sash, uiattr::k_DisplayFlags) == kBarPressed && Int(sash, uiattr::kSensitive) != 0;
+    const bool pressed = state == kBarPressed;
     line(0, pressed ? kShadow : kHighlight);
     line(length - 2, pressed ? kHighlight : kShadow);
     line(length - 1, pressed ? kHighlight : kDarkShadow);
-    int32_t states[] = {Int(sash, uiattr::kSensitive) != 0 ? Int(sash, uiattr::k_DisplayFlags) : 4};
+}
+
+// The bar part in a state over `rect` (the bar's own place); with `background`, what lies under a
+// part the style does not paint whole comes first.
+void DrawBarPart(DBHandle sash, uiGC* gc, const uiRect& rect, int state, bool background) {
+    const int style = StyleOf(sash);
+    const int part = BarPart(sash);
+    if (_ui_style_has_part(style, part, state) == 0) {
+        DrawClassicBar(sash, gc, rect, state);
+        return;
+    }
+    if (background && _ui_style_part_flag(style, part, state) == 0 && super_methods.draw_background != nullptr) {
+        const ui_krn_rect area{rect.x, rect.y, rect.width, rect.height};
+        const ui_krn_point origin{rect.x - (Stacked(sash) ? 0 : Int(sash, sash::k_FineSashOffset)),
+                                  rect.y - (Stacked(sash) ? Int(sash, sash::k_FineSashOffset) : 0)};
+        super_methods.draw_background(sash, sash, &area, nullptr, &origin, gc);
+    }
+    _ui_style_draw_part(gc, style, part, state, &rect, nullptr, nullptr);
+}
+
+int BarState(DBHandle sash) {
+    return Int(sash, uiattr::kSensitive) != 0 ? Int(sash, uiattr::k_DisplayFlags) : 4;
+}
+
+int DrawnState(DBHandle sash) {
+    int32_t* states = nullptr;
+    return _ui_attr_retrieve(sash, uiattr::k_StyleStates, &states) >= 1 && states != nullptr ? states[0] : -1;
+}
+
+// A change of state the style times cross-fades from the state drawn last.
+void DrawBar(uiView* view, uiGC* gc) {
+    const DBHandle sash = view->component;
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        _ui_krn_child_overlap_notify(sash, 0);
+        return;
+    }
+    if (view->width <= 0 || view->height <= 0) {
+        return;
+    }
+    const int state = BarState(sash);
+    const int before = DrawnState(sash);
+    const int part = BarPart(sash);
+    const int duration =
+        before >= 0 && before != state ? _ui_style_transition_time(StyleOf(sash), part, before, part, state) : 0;
+    const uiRect area{0, 0, view->width, view->height};
+    _ui_gfx_cross_fade(gc, area, duration, [&](uiGC* into, bool now) {
+        DrawBarPart(sash, into, area, now ? state : before, true);
+    });
+    int32_t states[] = {state};
     _ui_attr_modify(sash, uiattr::k_StyleStates, intptr_t(states), 1);
+}
+
+// The pointer over the bar lights it up where the style has a look for that.
+void Hover(DBHandle sash, int state) {
+    if (Int(sash, uiattr::kSensitive) != 0 && drag.sash != sash &&
+        _ui_style_has_part(StyleOf(sash), BarPart(sash), kBarHover) != 0) {
+        SetDisplayFlags(sash, state);
+    }
+}
+
+int BarEnter(uiView* view, uiEvent*) {
+    Hover(view->component, kBarHover);
+    return 1;
+}
+
+int BarLeave(uiView* view, uiEvent*) {
+    Hover(view->component, kBarNormal);
+    return 1;
+}
+
+// The whole sash into one context (snapshots, prints): the background, the bar, then the panes.
+int sash_draw_foreground(DBHandle sash, void* target, void* paint) {
+    ui_krn_rect where{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &where, &gc)) {
+        return -1;
+    }
+    const int32_t background = Int(sash, uiattr::kBackgroundColor);
+    if (background != 255) {
+        _ui_gfx_set_foreground(gc, Colour(background, kFaceColour));
+        _ui_gfx_fill_rect(gc, nullptr, where.x, where.y, where.width, where.height);
+    }
+    const Pane first = Measure(sash, 0);
+    const Pane second = Measure(sash, 1);
+    if (first.shown && second.shown) {
+        uiRect bar = BarRect(sash, where.width, where.height, BarWidth(sash));
+        bar.x += where.x;
+        bar.y += where.y;
+        DrawBarPart(sash, gc, bar, BarState(sash), false);
+    }
+    int result = 0;
+    for (const Pane& pane : {first, second}) {
+        if (!pane.shown) {
+            continue;
+        }
+        ui_krn_rect at{where.x + Int(pane.key, uiattr::k_X), where.y + Int(pane.key, uiattr::k_Y),
+                       Int(pane.key, uiattr::k_Width), Int(pane.key, uiattr::k_Height)};
+        if (_ui_krn_draw_foreground(pane.key, &at, gc) != 0) {
+            result = -1;
+        }
+    }
+    return result;
 }
 
 int CreateNative(DBHandle sash) {
@@ -999,6 +1326,8 @@ int CreateNative(DBHandle sash) {
     bar_class.handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = BarMotion;
     bar_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = BarRelease;
     bar_class.handlers[UI_EVENT_GRAB_LOST - UI_EVENT_ENTER] = BarGrabLost;
+    bar_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = BarEnter;
+    bar_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = BarLeave;
     auto* parts = static_cast<SashParts*>(std::calloc(1, sizeof(SashParts)));
     uiView* main = parts != nullptr ? _ui_view_create(sizeof(uiView), &main_class) : nullptr;
     uiView* bar = main != nullptr ? _ui_view_create(sizeof(uiView), &bar_class) : nullptr;
@@ -1025,6 +1354,7 @@ int CreateNative(DBHandle sash) {
     }
     Set(sash, uiattr::kTracking, 1);
     _ui_view_set_mouse_transparent(main, Int(sash, uiattr::kMouseInput) == 0 ? 1 : 0);
+    ApplyCursors(sash);
     return 0;
 }
 
@@ -1038,6 +1368,7 @@ void DestroyNative(DBHandle sash) {
     }
     uiView* bar = parts->views[1];
     uiView* main = parts->views[0];
+    _ui_gfx_transition_stop(bar, 0);
     _ui_view_destroy(&bar);
     _ui_view_destroy(&main);
     std::free(parts);
@@ -1086,9 +1417,29 @@ int sash_unrealize(DBHandle sash) {
     return 0;
 }
 
+int InitInstance(DBHandle enclosing, DBHandle sash, const char* name) {
+    const int result =
+        super_creation.init_instance != nullptr ? super_creation.init_instance(enclosing, sash, name) : 0;
+    _ui_comp_update_style(sash);
+    return result;
+}
+
+// The cursors are loaded for the device's search path; an empty drag cursor takes the default of
+// the orientation.
+int sash_load_cursors(DBHandle sash) {
+    const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(sash) : 0;
+    if (Text(sash, uiattr::kDragCursor) == nullptr) {
+        _ui_attr_modify(sash, uiattr::kDragCursor, intptr_t(Stacked(sash) ? kStackedCursor : kSideBySideCursor), 0);
+    }
+    LoadCursor(sash, uiattr::kCursor);
+    LoadCursor(sash, uiattr::kDragCursor);
+    return result;
+}
+
 } // namespace
 
-int _ui_sash_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int _ui_sash_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
+                         ui_inst_methods* methods) {
     if (_ui_container_class_setup(class_key, kSashAttrNames, kSashDefaults, kSashApplicationAttrs, int(std::size(kSashApplicationAttrs)), "_ui_sash_get_methods") != 0) {
         return -1;
     }
@@ -1098,6 +1449,9 @@ int _ui_sash_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_meth
     static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION, UI_MOVE_ACTION};
     _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super_methods = *methods;
+    super_creation = *creation;
+    creation->init_instance = InitInstance;
+    creation->create_instance = sash_load_cursors;
     methods->force_modify = sash_force_modify;
     methods->modify = sash_modify;
     methods->inquire = sash_inquire;
@@ -1111,5 +1465,6 @@ int _ui_sash_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_meth
     methods->child_resized = sash_child_resized;
     methods->child_min_resized = sash_child_min_resized;
     methods->unrealize = sash_unrealize;
+    methods->draw_foreground = sash_draw_foreground;
     return 0;
 }

@@ -298,6 +298,9 @@ void DrawText(uiGC* gc, DBHandle bar, int fill, const uiRect& content) {
     _ui_gfx_set_foreground(&off, paper);
     const uint32_t paper_pixel = _ui_gfx_get_foreground(&off);
     _ui_gfx_set_foreground_pixel(&off, (ink_pixel ^ paper_pixel) != 0 ? ink_pixel ^ paper_pixel : 0xFFFFFF);
+    // Text in exclusive-or mode takes the background into its colour; a context from the cache still
+    // holds its last user's.
+    _ui_gfx_set_background_pixel(&off, 0);
     _ui_gfx_set_mode(&off, 4);
     _ui_gfx_draw_text(text.c_str(), 0, font,
                       ui_text_point{(content.width - size.width) / 2, (content.height - size.height) / 2}, size, 0,

@@ -12,6 +12,7 @@
 #include "ui/lists/detail/table.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
+#include "ui/native/views.h"
 #include "ui/native/window.h"
 
 #include <algorithm>
@@ -499,7 +500,19 @@ void NativeRefresh(DBHandle table, int request) {
 }
 
 int FocusFrame(DBHandle table) {
-    _ui_view_set_focus(PartsOf(table)->frame);
+    uiView* frame = PartsOf(table)->frame;
+    if (_ui_view_get_focus() == frame) {
+        // The frame kept the window's focus while the table gave it up (it turned insensitive and
+        // nothing else took it): the window sends no new focus-in, so the table takes it itself once
+        // it can.
+        if (Sensitive(table) && _ui_get_focus_component() != table) {
+            uiEvent in;
+            in.type = UI_EVENT_FOCUS_IN;
+            _ui_view_dispatch_event(frame, &in);
+        }
+        return 0;
+    }
+    _ui_view_set_focus(frame);
     return 0;
 }
 

@@ -290,7 +290,8 @@ TEST_F(TrailStep, StepWindowInADebuggingRunMode) {
     (void)result;
     EXPECT_TRUE(ui_testing::expect_golden(picture, "trail_step_window",
                                           "the step window titled \"Single Step Trail: 3\": Step, Continue, End, "
-                                          "Show File and Pause with Run to and its line field"));
+                                          "Show File and Pause with Run to and its line field, Step, the first "
+                                          "button, in the dotted focus mark"));
 }
 
 } // namespace

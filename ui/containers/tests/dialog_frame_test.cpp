@@ -186,7 +186,7 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
         "top the title bar with the title \"Report\" centred (the classic look gives the minimize, "
         "maximize and close buttons at its right no size and the frame no edge); below it the label "
         "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
-        "Cancel and Help in one row"));
+        "Cancel and Help in one row, OK, the first focusable one, with the dotted focus mark"));
     ui_testing::destroy_device("pictured");
 }
 
@@ -322,7 +322,8 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
         "the light grey body; along the top the title \"Report\" centred on darker grey and at the right "
         "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
-        "below, and along the bottom the three standard buttons OK, Cancel and Help in one row"));
+        "below, and along the bottom the three standard buttons OK, Cancel and Help in one row, OK with "
+        "the dotted focus mark"));
 
     // Back to the chosen look: the parts that followed the dialog's look follow it there; a part
     // given a style of its own keeps it.

@@ -2,6 +2,8 @@
 // focus goes, what it remembers when it is hidden, how it presses its default button, the SELECT it
 // owes when activated by its frame, and what it frees when its window will not go.
 #include "ui/containers/detail/dialog.h"
+#include "ui/events/desktop/help.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -466,6 +468,137 @@ TEST_F(DialogLifecycle, ADialogLoadsItsCursorAsItIsMadeEvenWithoutAWindowToTakeI
         ASSERT_FALSE(cursor_loads.empty());
         EXPECT_EQ(cursor_loads.front(), "UI help cursor image " + std::to_string(_ui_krn_get_search_id(dialog)));
         ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+// The images that lose their native objects, by name; each is passed on to the image table.
+std::vector<std::string> image_drops;
+
+int RecordImageDrop(const char* name) {
+    image_drops.push_back(name);
+    return table_hooks->destroy_by_name(name);
+}
+
+void DefineImage(const char* name, int size, bool hotspot) {
+    std::vector<uint8_t> pixels(size_t(size) * size * 4, 255);
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS | (hotspot ? UI_FRAME_HOTSPOT : 0);
+    frame.width = size;
+    frame.height = size;
+    frame.depth = 32;
+    frame.hot_x = hotspot ? 1 : -1;
+    frame.hot_y = hotspot ? 1 : -1;
+    frame.pixels = pixels.data();
+    ASSERT_EQ(_ui_image_define(name, &frame, nullptr), 0) << name;
+}
+
+// The colour bitmap of an image and its cursor, as the image table holds them now.
+std::pair<void*, void*> Natives(const char* name) {
+    void* natives[4] = {nullptr, nullptr, nullptr, nullptr};
+    _ui_krn_image_get_native(_ui_krn_image_handle(name), &natives[0], &natives[1], &natives[2], &natives[3]);
+    return {natives[0], natives[3]};
+}
+
+// Two dialogs show the same icons and cursor: the first to go leaves their native objects to the other,
+// whose window may still hold them; the last takes them along. A dialog's own image goes with it.
+TEST_F(DialogLifecycle, ADestroyedDialogReleasesItsImagesOnlyWhenNoOtherDialogShowsThem) {
+    DefineImage("team icon", 32, false);
+    DefineImage("team small icon", 16, false);
+    DefineImage("team cursor", 32, true);
+    DefineImage("own icon", 32, false);
+    const std::string shared = "(.Bitmap \"team icon\") (.TitleBarImage \"team small icon\") (.Cursor \"team cursor\")";
+    for (const char* name : {"shows1", "shows2"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name +
+                                                      " (Components) (Resources (.DialogStyle 1) " + shared + "))"),
+                  0);
+    }
+    ASSERT_EQ(ui_testing::create_device("own", "(Dialog own (Components) (Resources (.DialogStyle 1) (.Bitmap "
+                                               "\"own icon\") (.Cursor \"UI help cursor image\")))"),
+              0);
+    uiImageDesc icon{};
+    icon.name = "team icon";
+    ASSERT_EQ(_ui_image_create(&icon), 0);
+    ASSERT_NE(_ui_cursor_by_name("team cursor"), nullptr);
+    ASSERT_NE(Natives("team icon").first, nullptr);
+    ASSERT_NE(Natives("team cursor").second, nullptr);
+
+    table_hooks = _ui_image_get_hooks();
+    ASSERT_NE(table_hooks, nullptr);
+    ui_image_hooks hooks = *table_hooks;
+    hooks.destroy_by_name = RecordImageDrop;
+    _ui_image_set_hooks(&hooks);
+    struct Step {
+        const char* destroyed;
+        std::vector<std::string> dropped;
+        bool shared_natives_left;
+    } const kSteps[] = {
+        {"shows1", {}, true},
+        {"own", {"own icon", "UI help cursor image"}, true},
+        {"shows2", {"team icon", "team small icon", "team cursor"}, false},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.destroyed);
+        image_drops.clear();
+        EXPECT_EQ(ui_testing::destroy_device(step.destroyed), 0);
+        EXPECT_EQ(image_drops, step.dropped);
+        EXPECT_EQ(Natives("team icon").first != nullptr, step.shared_natives_left);
+        EXPECT_EQ(Natives("team cursor").second != nullptr, step.shared_natives_left);
+    }
+    _ui_image_set_hooks(table_hooks);
+    for (const char* name : {"team icon", "team small icon", "team cursor", "own icon"}) {
+        RemoveImage(name);
+    }
+}
+
+// A dialog's resource text names a menu pane among its components: the pane is the dialog's own menu,
+// hung from it as it is made, and the unnamed pane stays without that parent.
+TEST_F(DialogLifecycle, AMenuPaneTheResourceNamesAsAMenuHangsFromTheDialog) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menued", "(Dialog menued (Components (Menu pop) (Label a)) (Resources (.DialogStyle 1)"
+                            " (.Layout (Grid (Rows 0) (Cols 0) a))))"
+                            " (MenuPane pop (Components (PushButton item)) (Resources (item.Label \"Item\")))"
+                            " (MenuPane spare (Components (PushButton other)) (Resources (other.Label \"Other\")))"),
+              0);
+    const DBHandle dialog = component("menued", "menued");
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(dialog, uiattr::k_MenuNames, &names);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "pop");
+    _ui_attr_free(uiattr::k_MenuNames, &names, count);
+    const DBHandle pop = _ui_krn_find_menu(dialog, "pop");
+    ASSERT_NE(pop, DB_NULL_HANDLE);
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(pop, uiattr::k_Parent)), dialog);
+    if (const DBHandle spare = _ui_krn_find_menu(dialog, "spare"); spare != DB_NULL_HANDLE) {
+        EXPECT_NE(DBHandle(_ui_attr_retrieve_int(spare, uiattr::k_Parent)), dialog);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("menued"), 0);
+}
+
+// Hiding a dialog counts as input for the help bubbles: a bubble shown over one of its components goes,
+// and one still waiting for its time does not come up.
+TEST_F(DialogLifecycle, HidingADialogTakesDownTheHelpBubbleOfItsComponents) {
+    for (const bool shown_first : {true, false}) {
+        SCOPED_TRACE(shown_first ? "shown" : "waiting");
+        ASSERT_EQ(ui_testing::create_device("helpful", "(Dialog helpful (Components (SubLayout a)) (Resources"
+                                                       " (.DialogStyle 1) (.Layout (Grid (Rows 0) (Cols 0) a))))"
+                                                       " (Layout a (Components (Label x)) (Resources"
+                                                       " (.Layout (Grid (Rows 0) (Cols 0) x))))"),
+                  0);
+        const DBHandle dialog = component("helpful", "helpful");
+        const DBHandle part = component("helpful", "a");
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpType, UI_POP_HELP, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpTimer, 1000, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(part, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"About the part"), 1), 0);
+        ui_testing::run_until_idle();
+        _ui_help_event(part, UI_HELP_ENTER);
+        if (shown_first) {
+            ui_testing::advance(3000);
+            ASSERT_EQ(_ui_help_bubble_view().visible, 1);
+        }
+        ASSERT_EQ(ui_unmanage_device("helpful"), 0);
+        ui_testing::advance(3000);
+        EXPECT_EQ(_ui_help_bubble_view().visible, 0);
+        ASSERT_EQ(ui_testing::destroy_device("helpful"), 0);
     }
 }
 

@@ -1,15 +1,19 @@
 // The Sash: its two panes laid out by percentage and gravity, the bar dragged with the pointer as a
 // ghost or live, double clicks, swapping the panes, and a trail that moves the bar.
+#include "platform/win/gdi.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +381,156 @@ TEST_F(Sash, APlaceholderPaneFilledFromAnotherFileMovesWithTheBar) {
                                           "pixels right of the bar, with its button Inner at its top left; "
                                           "After below"));
     EXPECT_EQ(ui_testing::destroy_device("mixed"), 0);
+}
+
+// The bar's views: the main view, the bar, the main view again.
+uiView* BarView(DBHandle sash) {
+    void* parts = nullptr;
+    return _ui_attr_retrieve(sash, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView**>(parts)[1]
+               : nullptr;
+}
+
+// A style with the flat side-by-side bar part paints the bar, and its Hot look while the pointer is
+// on the bar; without the part the look's own raised bar shows.
+TEST_F(Sash, TheStylesBarPartPaintsTheBarAndItsHotLookWhileThePointerIsOnIt) {
+    const std::string look = ::testing::TempDir() + "sash_look";
+    std::ofstream(look + ".sdf", std::ios::binary)
+        << "Name = Sash Look\n[SashVertFlatButton]\nBGColor = 0 120 215\n"
+           "[SashVertFlatButton(Hot)]\nBGColor = 215 0 0\n";
+    struct Case {
+        const char* device;
+        std::string extra;
+        uint32_t resting, hovered; // red, green, blue at the bar's middle
+    };
+    const Case cases[] = {
+        {"plainbar", "", 0xC8D0D4, 0xC8D0D4},
+        {"styledbar", " (.Style \"" + look + "\")", 0xD77800, 0x0000D7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const DBHandle sash = Split(c.device, c.extra, 286);
+        ASSERT_NE(sash, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify(c.device, "sash", uiattr::kSashPosition, 30, 0), 0);
+        ui_testing::run_until_idle();
+        int x = 0;
+        int y = 0;
+        BarPoint(c.device, &x, &y);
+        win::Rect dialog_rect{};
+        ASSERT_TRUE(win::GetWindowRect(
+            win::GetAncestor(ui_testing::test_class_window(component(c.device, "left")), win::GA_ROOT), &dialog_rect));
+        auto colour = [&] {
+            const win::test::Image image = ui_testing::snapshot(component(c.device, c.device));
+            const size_t at = size_t(((y - dialog_rect.top) * image.width + (x - dialog_rect.left)) * 4);
+            return uint32_t(image.rgba[at + 2]) << 16 | uint32_t(image.rgba[at + 1]) << 8 | image.rgba[at];
+        };
+        win::test::mouse_move(x, y + 300);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(colour(), c.resting);
+        win::test::mouse_move(x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(colour(), c.hovered);
+        win::test::mouse_move(x, y + 300);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(colour(), c.resting);
+        // Drawn whole into one context (a print, a snapshot of the sash alone), the bar looks the same.
+        const int width = Int(sash, uiattr::k_Width);
+        const int height = Int(sash, uiattr::k_Height);
+        const win::Hdc desktop = win::GetDC(nullptr);
+        uiGC screen{};
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+        ui_krn_rect whole{0, 0, width, height};
+        EXPECT_EQ(_ui_krn_draw_foreground(sash, &whole, &offscreen), 0);
+        const int bar_x = Int(sash, 618) + 3; // the bar's offset, then its middle
+        EXPECT_EQ(win::GetPixel(offscreen.dc, bar_x, height / 2) & 0xFFFFFF, c.resting);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        win::ReleaseDC(nullptr, desktop);
+        EXPECT_EQ(ui_testing::destroy_device(c.device), 0);
+    }
+    std::remove((look + ".sdf").c_str());
+}
+
+// The bar shows the drag cursor of its orientation, none while the sash is not sensitive; a drag
+// cursor the application chose survives a turn of the sash.
+TEST_F(Sash, TheBarsCursorFollowsOrientationAndSensitivity) {
+    const DBHandle sash = Split("cursors");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    auto drag_cursor = [&] { return std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(sash, uiattr::kDragCursor))); };
+    EXPECT_EQ(drag_cursor(), "UI vert sash cursor image");
+    const DBHandle side_by_side = _ui_view_get_cursor(BarView(sash));
+    EXPECT_NE(side_by_side, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("cursors", "sash", uiattr::kOrientation, 1, 0), 0);
+    EXPECT_EQ(drag_cursor(), "UI horz sash cursor image");
+    EXPECT_NE(_ui_view_get_cursor(BarView(sash)), DB_NULL_HANDLE);
+    EXPECT_NE(_ui_view_get_cursor(BarView(sash)), side_by_side);
+    ASSERT_EQ(ui_modify("cursors", "sash", uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(_ui_view_get_cursor(BarView(sash)), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("cursors", "sash", uiattr::kSensitive, 1, uiattr::kDragCursor, "UI all size cursor image", 0),
+              0);
+    const DBHandle chosen = _ui_view_get_cursor(BarView(sash));
+    EXPECT_NE(chosen, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("cursors", "sash", uiattr::kOrientation, 0, 0), 0);
+    EXPECT_EQ(drag_cursor(), "UI all size cursor image");
+    EXPECT_EQ(_ui_view_get_cursor(BarView(sash)), chosen);
+    EXPECT_EQ(ui_testing::destroy_device("cursors"), 0);
+}
+
+// With RememberSize the size a sash had when it was taken down goes into its resource.
+TEST_F(Sash, RememberSizeKeepsTheSizeInTheResource) {
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember);
+        const std::string name = remember ? "remembered" : "forgotten";
+        const DBHandle sash = Split(name, remember ? " (.RememberSize True)" : "", 286);
+        ASSERT_NE(sash, DB_NULL_HANDLE);
+        ASSERT_EQ(Int(sash, uiattr::k_Width), 286);
+        ASSERT_EQ(_ui_krn_unmanage_sub_tree(sash), 0);
+        EXPECT_EQ(Int(sash, uiattr::k_Managed), 0);
+        const DBHandle resource = _ui_krn_get_resource(sash);
+        ASSERT_NE(resource, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(resource, uiattr::k_InitWidth) == 286, remember);
+        if (remember) {
+            EXPECT_EQ(_ui_attr_retrieve_int(resource, uiattr::k_InitHeight), Int(sash, uiattr::k_Height));
+            EXPECT_EQ(_ui_attr_retrieve_int(resource, uiattr::k_MinWidth), 86);
+        }
+        EXPECT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+// A pane that takes a new size: inside the sash's room Gravity says which pane gives way; past it
+// the sash grows so that the other pane keeps its minimum.
+TEST_F(Sash, APaneThatChangesSizeMovesTheDivisionOrGrowsTheSash) {
+    struct Case {
+        const char* device;
+        int gravity;
+        int grown; // the left pane's new width and minimum
+        int left, right, sash;
+    };
+    const Case cases[] = {
+        {"changed5", 5, 60, 60, 220, 286},   // the changed pane gets just its size
+        {"changed9", 9, 60, 100, 180, 286},  // the second pane keeps its size
+        {"changed1", 1, 60, 60, 220, 286},   // the first pane is kept at what it asks
+        {"changedbig", 5, 250, 250, 40, 296}, // past the room: the sash grows by what is missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const DBHandle sash = Split(c.device, " (.Gravity " + std::to_string(c.gravity) + ")", 286);
+        ASSERT_NE(sash, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify(c.device, "sash", uiattr::kSashPosition, 30, 0), 0);
+        ASSERT_EQ(Width(c.device, "left"), 100);
+        ASSERT_EQ(Width(c.device, "right"), 180);
+        const DBHandle left = component(c.device, "left");
+        for (const int attribute : {uiattr::k_Width, uiattr::k_InitWidth, uiattr::k_MinWidth}) {
+            _ui_attr_modify(left, attribute, c.grown, 0);
+        }
+        ASSERT_EQ(_ui_krn_child_update(left), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(sash, uiattr::k_Width), c.sash);
+        EXPECT_EQ(Width(c.device, "left"), c.left);
+        EXPECT_EQ(Width(c.device, "right"), c.right);
+        EXPECT_EQ(ui_testing::destroy_device(c.device), 0);
+    }
 }
 
 } // namespace

@@ -475,4 +475,21 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     EXPECT_EQ(ui_testing::destroy_device("mix"), 0);
 }
 
+// A sash's resources naming a value of a scrolled pane, which is only a reference there, are told
+// and dropped; the dialog is still made.
+TEST_F(ScrolledLayout, AValueSetOnAReferenceToAScrolledPaneIsToldAndDropped) {
+    const std::string text =
+        "(Dialog later (Components (SashLayout sash)) (Resources (.Layout (Grid (Rows 1) (Cols 1) sash))))"
+        "(Sash sash (Components (ScrolledLayout rows) (PushButton right)) (Resources (rows.AttachLeft True)"
+        " (right.Label \"Right\")))"
+        "(Layout rows (Components (SubLayout row)) (Resources (.VisibleRows 5)))"
+        "(Layout row (Components) (Resources (.Decorated False) (.Columns 12) (.Rows 1)))";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_testing::create_device("later", text), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("No such attribute 'AttachLeft' for component (rows)"), std::string::npos) << messages;
+    EXPECT_NE(component("later", "rows"), DB_NULL_HANDLE);
+    EXPECT_EQ(ui_testing::destroy_device("later"), 0);
+}
+
 } // namespace

@@ -110,10 +110,14 @@ TEST_F(TabDraw, TheStripOnEachSide) {
         const char* shows;
     };
     const Case cases[] = {
-        {tab::kTop, "tab_top", "three raised tabs on top, Beta selected, taller, joined to the page below it"},
-        {tab::kBottom, "tab_bottom", "the tabs below the page, Beta selected and joined to the page above it"},
-        {tab::kLeft, "tab_left", "the tabs stacked left of the page, Beta selected and joined to it"},
-        {tab::kRight, "tab_right", "the tabs stacked right of the page, Beta selected and joined to it"},
+        {tab::kTop, "tab_top", "three raised tabs on top, Beta selected, taller, joined to the page below it, its label "
+                              "in the dotted focus mark"},
+        {tab::kBottom, "tab_bottom", "the tabs below the page, Beta selected and joined to the page above it, its label in "
+                                 "the dotted focus mark"},
+        {tab::kLeft, "tab_left", "the tabs stacked left of the page, Beta selected and joined to it, its label in the "
+                               "dotted focus mark"},
+        {tab::kRight, "tab_right", "the tabs stacked right of the page, Beta selected and joined to it, its label in the "
+                                "dotted focus mark"},
     };
     for (const Case& c : cases) {
         const std::string device = std::string("side") + std::to_string(c.side);

@@ -2,6 +2,9 @@
 // those of an empty table.
 #include "ui/graphics/base/images.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 const ui_image_hooks* hooks = nullptr;
@@ -87,4 +90,36 @@ int _ui_image_capture(uint32_t component, int width, int height, void** bitmap, 
     return hooks != nullptr && hooks->capture != nullptr
                ? hooks->capture(component, width, height, bitmap, frame)
                : -1;
+}
+
+namespace {
+
+std::unordered_map<std::string, int>& Users() {
+    static std::unordered_map<std::string, int> users;
+    return users;
+}
+
+} // namespace
+
+int _ui_image_add_user(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return 0;
+    }
+    return ++Users()[name];
+}
+
+int _ui_image_drop_user(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return -1;
+    }
+    const auto found = Users().find(name);
+    if (found == Users().end()) {
+        return -1;
+    }
+    if (--found->second > 0) {
+        return found->second;
+    }
+    Users().erase(found);
+    _ui_image_destroy_by_name(name);
+    return 0;
 }

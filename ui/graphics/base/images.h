@@ -95,3 +95,11 @@ int _ui_image_refresh_all();
 // drawing: the bitmap handed over, or with `frame` the bitmap's pixels as new pixels in the frame (the
 // caller frees them); 0 or -1.
 int _ui_image_capture(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame);
+
+// Users of a named image whose native objects a window may hold (an icon, a cursor): each user counts
+// itself in while it shows the image, and the native objects are dropped only with the last one.
+// The users counted after the call; 0 for an empty name.
+int _ui_image_add_user(const char* name);
+// One user fewer; when none is left the image's native objects are dropped (`_ui_image_destroy_by_name`).
+// The users left, -1 for a name nobody counted itself in for.
+int _ui_image_drop_user(const char* name);

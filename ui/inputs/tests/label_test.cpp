@@ -145,7 +145,9 @@ TEST_F(Labels, ALabelBesideAButton) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
                                           "label_beside_button",
                                           "a dialog titled \"Label\": the text \"Name:\" with its N underlined, "
-                                          "left of a raised button \"OK\" whose right edge meets the frame"));
+                                          "left of a raised button \"OK\" whose right edge meets the frame, the "
+                                          "button, which the label does not take the focus from, in the dotted "
+                                          "focus mark"));
 }
 
 } // namespace

@@ -159,7 +159,8 @@ TEST_F(ProgressBars, HorizontalAndVerticalAtHalf) {
         ui_testing::snapshot(ui_testing::component(device, device)), "progress_bars",
         "a dialog titled \"Progress\": top left a white bar filled blue over its left half with \"50%\" centred "
         "and legible where it meets the blue; below it a bar under a third filled reading \"30\"; on the "
-        "right a tall bar filled blue from the bottom to its middle, reading \"50%\" across the edge"));
+        "right a tall bar filled blue from the bottom to its middle, reading \"50%\" across the edge; every "
+        "text white over the blue and blue over the white"));
 }
 
 // trails/progress_resize.txt: the dialog widened; the bar follows and keeps its share filled.

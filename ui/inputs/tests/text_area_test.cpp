@@ -1018,6 +1018,9 @@ TEST_F(TextAreas, DraggingBelowTheViewScrollsARowEach50Ms) {
 TEST_F(TextAreas, TheCaretBlinksWhileTheFocusStays) {
     ASSERT_EQ(Create(""), 0);
     ui_testing::run_until_idle();
+    EXPECT_NE(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "the first focusable component, focused at manage";
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
     EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "no timer without the focus";
     ASSERT_TRUE(ui_testing::click(Text()));
     ui_testing::run_until_idle();

@@ -54,12 +54,12 @@ TEST_F(Values, Normal) {
     Create("");
     EXPECT_TRUE(ui_testing::expect_golden(
         Picture(), "values_normal",
-        "a dialog titled \"Values\": a narrow spin box showing 5 on a light face in a thin sunken frame, "
-        "with "
+        "a dialog titled \"Values\": a narrow spin box showing 5 in a thin sunken frame, the 5 selected "
+        "(white on blue) since the spin box, the first that takes the focus, has it from the start, with "
         "a raised up and a raised down button (black arrows) stacked at its right; a slider whose raised "
         "thumb stands at 60 % of a sunken "
         "groove; a ridged wheel; a white bar filled blue over its left half with \"50%\" centred, the text "
-        "legible over the blue and over the white"));
+        "legible over the blue and over the white (white over the blue, blue over the white)"));
 }
 
 TEST_F(Values, Pressed) {
@@ -95,8 +95,8 @@ TEST_F(Values, Focused) {
     ASSERT_EQ(_ui_get_focus_component(), _ui_krn_get_sub_component(spin, 0)) << "the text has the focus";
     EXPECT_TRUE(
         ui_testing::expect_golden(Picture(), "values_focused",
-                                  "as the normal picture, but the spin box's 5 selected (white on blue) "
-                                  "with the caret beside it"));
+                                  "as the normal picture, but the click into the focused spin box has "
+                                  "dropped the selection: the 5 on the light face with the caret after it"));
 }
 
 } // namespace

@@ -91,7 +91,8 @@ TEST(ListLook, HeadingsShowTheirExpandButtonInItsState) {
         ui_testing::snapshot(ui_testing::component("buttons", "buttons")), "list_heading_button",
         "a list with the heading \"Open group\", a blue 12 x 10 button at its right end and Apple and Apricot "
         "below it, then the heading \"Closed group\" (with the collapsed heading's short underline) and an "
-        "orange button of the same size at its right end, and no items below"));
+        "orange button of the same size at its right end, and no items below; the list has the focus, "
+        "its current item Apple in the dotted focus mark"));
     ui_testing::destroy_device("buttons");
 }
 

@@ -406,10 +406,18 @@ TEST_F(TableTrails, ADroppedImageIsCarriedAsItsImageText) {
     _ui_dnd_set_type(UI_DND_NONE);
 }
 
-// A FocusIn line gives the Table the focus through its dialog.
+// A FocusIn line gives the Table the focus through its dialog. The Table, first in its dialog, has the
+// focus from manage; turned insensitive it gives the focus up but stays its dialog's recorded focus and
+// its frame keeps the window's focus (the button beside it takes none here), so the line must hand it
+// back without a new focus-in from the window.
 TEST_F(TableTrails, AFocusInLineGivesTheFocus) {
     ASSERT_EQ(CreateGrid(3, 2), 0);
     ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), T());
+    for (const int sensitive : {0, 1}) {
+        ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSensitive, sensitive, 0), 0);
+        ui_testing::run_until_idle();
+    }
     ASSERT_NE(_ui_get_focus_component(), T());
     EXPECT_TRUE(Play(Line("FocusIn", "")).ok());
     ui_testing::run_until_idle();

@@ -308,8 +308,9 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
     Create("(wrap.Set 1)");
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)), "check_set",
                                           "a dialog titled \"Checks\": a white check box with a black tick, "
-                                          "then \"Wrap\" with its W underlined, then the text \"Start\" "
-                                          "of the push button"));
+                                          "then \"Wrap\" with its W underlined in a dotted focus rectangle "
+                                          "(the check button, first in the dialog, has the focus from the "
+                                          "start), then the text \"Start\" of the push button"));
     ASSERT_EQ(_ui_krn_set_focus(Wrap()), 0);
     _ui_krn_class_modify(ui_testing::component(device, device), uiattr::k_DisplayFlags, intptr_t(0xF), 0);
     ui_testing::run_until_idle();

@@ -96,7 +96,8 @@ TEST_F(MenuBars, DrawsItsTitlesInARowAtTheTopOfTheDialog) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
                                           "menubar_normal",
                                           "a dialog titled \"Bars\" with the titles \"File\", \"Edit\" and "
-                                          "\"View\" in a row across its top, above the \"OK\" button"));
+                                          "\"View\" in a row across its top, above the \"OK\" button, whose "
+                                          "label has a dotted focus rectangle (it has the focus from the start)"));
 }
 
 TEST_F(MenuBars, LabelsComeFromThePanesAndTheItemHeightHasTheBarsOwnId) {
@@ -749,11 +750,12 @@ TEST_F(MenuBarInput, TheDisplayTextOfATitleIsItsLabelAndItsHelp) {
 }
 
 // Opening a title's menu changes the title's look: with a time from the style it cross-fades over
-// that time, without one it changes at once.
+// that time, without one it changes at once. The OK button is kept from the focus: a focused button
+// loses its focus mark while a menu is open and fades too.
 TEST_F(MenuBars, AChangeOfATitlesLookTheStyleTimesCrossFades) {
     for (const int ms : {0, 150}) {
         SCOPED_TRACE(ms);
-        Create();
+        Create("File Edit View", "(.AutoFocus 0)");
         ui_testing::run_until_idle();
         {
             FadeRecorder fades(_ui_attr_retrieve_int(Bar(), uiattr::k_StyleID), ms);

@@ -485,7 +485,8 @@ TEST_F(OptionMenuViews, TheFieldShowsTheChosenItemsLabel) {
         EXPECT_TRUE(ui_testing::expect_golden(
             ui_testing::snapshot(ui_testing::component(device, device)), c.golden,
             std::string("a small dialog: the label Fruit above a menu in a sunken frame showing ") +
-                (first ? "apple" : "banana") + " beside its down-arrow button"));
+                (first ? "apple" : "banana") +
+                " beside its down-arrow button, the item white on blue since the menu has the focus from the start"));
         ui_testing::destroy_device(device);
     }
 }

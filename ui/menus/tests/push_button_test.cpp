@@ -209,7 +209,8 @@ TEST_F(PushButtons, AnInsensitiveButtonFiresNothingAndDrawsDisabled) {
     EXPECT_EQ(look[1], 0) << "drawn insensitive";
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_insensitive",
                                           "two raised buttons \"Start\" and \"Cancel\": the classic look draws the Disabled "
-                                          "state of \"Start\" with the normal face and grey text"));
+                                          "state of \"Start\" with the normal face and grey text; \"Cancel\", "
+                                          "the first that takes the focus, has a dotted focus rectangle"));
 
     ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 1, 0), 0);
     ui_testing::run_until_idle();

@@ -398,6 +398,12 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
             }
         }
     }
+    // A reference to a component defined elsewhere ("ScrolledLayout rows") keeps no values of its own.
+    if (component->payload == nullptr) {
+        LookupReport(context, "%s Line %d: No such attribute '%s' for component (%s).", attribute,
+                     component_name.c_str());
+        return nullptr;
+    }
     const int32_t partner = record->id == 455   ? 2
                             : record->id == 456 ? 25
                             : record->id == 457 ? 68

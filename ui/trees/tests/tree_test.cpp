@@ -262,7 +262,7 @@ TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
     Make(" (t.Unselected_image \"un\") (t.Selected_image \"\") (t.Dont_care_image \"mixed\") (t.Cursor \"hand\")"
          " (t.DragCursor \"move\") (t.IllegalDragCursor \"no\") (.Cursor \"arrow\")");
     const int search_id = _ui_krn_get_search_id(tree_);
-    // The dialog loads its own cursor as it is made; the record kept is the tree's.
+    // The dialog loads its own cursor as it is made; the records kept are the tree's.
     const std::string dialog_cursor =
         "cursor arrow " + std::to_string(_ui_krn_get_search_id(_ui_krn_get_device(tree_)));
     std::vector<std::string> loaded;
@@ -271,7 +271,10 @@ TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
     image_calls.clear();
     ui_testing::destroy_device(device_);
     device_.clear();
-    const std::vector<std::string> released = image_calls;
+    // The dialog, destroyed after the tree, releases its own cursor as well.
+    ASSERT_FALSE(image_calls.empty());
+    EXPECT_EQ(image_calls.back(), "release arrow");
+    const std::vector<std::string> released(image_calls.begin(), image_calls.end() - 1);
     _ui_image_set_hooks(installed);
     const std::string id = " " + std::to_string(search_id);
     // Empty names are neither loaded nor released.

@@ -745,6 +745,11 @@ TEST_F(SmallSendTimeout, AStalledTunnelReaderIsDroppedAndOthersStillArrive) {
 struct StalledSink : btkConnectionImpl::EventSink {
     void OnConnectionError(btkConnectionImpl*) override { tell(); }
     void OnConnectionEnd(btkConnectionImpl*) override { tell(); }
+    void OnConnectionFinished(btkConnectionImpl*) override {
+        std::lock_guard<std::mutex> held(guard);
+        finished = true;
+        changed.notify_all();
+    }
     void tell() {
         std::lock_guard<std::mutex> held(guard);
         ended = true;
@@ -753,6 +758,7 @@ struct StalledSink : btkConnectionImpl::EventSink {
     std::mutex guard;
     std::condition_variable changed;
     bool ended = false;
+    bool finished = false;
 };
 
 // A peer that accepts a connection and never reads holds no other connection: while one thread's
@@ -820,6 +826,11 @@ TEST_F(SmallSendTimeout, APeerThatNeverReadsIsDroppedAndHoldsNoOtherConnection) 
         std::unique_lock<std::mutex> held(stalledClient.guard);
         EXPECT_TRUE(stalledClient.changed.wait_for(held, std::chrono::seconds(60),
                                                    [&] { return stalledClient.finished; }));
+    }
+    // The connection's last notice goes to a sink on this stack; it must have come before the return.
+    {
+        std::unique_lock<std::mutex> held(told.guard);
+        EXPECT_TRUE(told.changed.wait_for(held, std::chrono::seconds(60), [&] { return told.finished; }));
     }
     stalledConnector->Release();
     accepted->Close();
