@@ -8,6 +8,7 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -33,12 +34,14 @@
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/detail/toolbar.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/text/composite_label.h"
 
 #include <cstdarg>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -372,6 +375,23 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
     return 0;
 }
 
+// The images the button draws, counted in while it lives: each goes with its last user.
+void CountImageUsers(DBHandle button, bool in) {
+    std::vector<const char*> names;
+    for (const int attribute : {int(uiattr::kUnselected_image), int(uiattr::kSelected_image), int(uiattr::kBitmap)}) {
+        names.push_back(TextAttr(button, attribute));
+    }
+    const auto* const* symbols = static_cast<const char* const*>(_ui_attr_retrieve_ptr(button, uiattr::kSymbolImages));
+    for (int i = 0; symbols != nullptr && i < _ui_attr_count(button, uiattr::kSymbolImages); ++i) {
+        names.push_back(symbols[i]);
+    }
+    for (const char* name : names) {
+        if (name != nullptr && name[0] != '\0') {
+            in ? (void)_ui_image_add_user(name) : (void)_ui_image_drop_user(name);
+        }
+    }
+}
+
 int CreateInstance(DBHandle button) {
     static const char* const kName = "cascadebtn_create_instance";
     // The resource values may reach the key after init_resource.
@@ -400,8 +420,9 @@ int CreateInstance(DBHandle button) {
     if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE) {
         Watch(button, menu);
     }
-    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
-                               {uiattr::kUnselected_image, uiattr::kSelected_image, uiattr::kBitmap});
+    toolbar::PreloadCursors(button);
+    push_button::PreloadImages(button, {}, {uiattr::kUnselected_image, uiattr::kSelected_image, uiattr::kBitmap});
+    CountImageUsers(button, true);
     if (Int(button, uiattr::kWidthGroup) == 0) {
         const int32_t standard = Int(button, uiattr::kUseStandardWidth);
         const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
@@ -676,6 +697,8 @@ int Destroy(DBHandle button, intptr_t word) {
         _ui_krn_remove_accelerator(button, uint32_t(key));
     }
     RemoveMnemonic(button);
+    CountImageUsers(button, false);
+    toolbar::DropCursors(button);
     const int chained = super.destroy != nullptr ? super.destroy(button, word) : 0;
     return status != 0 ? status : chained;
 }

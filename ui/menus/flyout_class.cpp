@@ -1451,6 +1451,7 @@ int Destroy(DBHandle button, intptr_t word) {
     }
     DestroyPopupView(button);
     DestroyParts(button);
+    toolbar::DropCursors(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 

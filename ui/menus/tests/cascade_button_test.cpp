@@ -827,6 +827,25 @@ TEST_F(CascadeButtons, TheImagesAndCursorsItNamesAreLoadedWhenItIsMade) {
                                         "image cb off", "image cb on", "image cb bitmap"}));
 }
 
+// The button counts itself among the users of what it loaded: an image or cursor another button
+// still uses stays when one goes, and goes with the last.
+TEST_F(CascadeButtons, WhatItLoadedGoesWithTheLastButtonUsingIt) {
+    ImageCalls calls;
+    std::vector<std::string> made;
+    for (const char* own : {"cb first", "cb second"}) {
+        Create("(CascadeButton c)", std::string("(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.Cursor \"cb shared\")"
+                                                " (c.Bitmap \"") + own + "\") (c.DragCursor \"\") (c.IllegalDragCursor \"\")");
+        made.push_back(device);
+    }
+    ImageCalls::of("cb ");
+    ASSERT_EQ(ui_testing::destroy_device(made[0]), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("cb "), std::vector<std::string>{"destroy cb first"}) << "the cursor is still in use";
+    ASSERT_EQ(ui_testing::destroy_device(made[1]), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("cb "), (std::vector<std::string>{"destroy cb second", "destroy cb shared"}));
+}
+
 // A drag over the item opens its sub-menu only when something there, down to a sub-menu of a cascade
 // item in it, takes the dragged data.
 TEST_F(CascadeButtons, ADragOverTheItemOpensItsMenuOnlyForATakingEntry) {

@@ -3,6 +3,7 @@
 #include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
 #include "ui/menus/tests/cursor_loads.h"
+#include "ui/menus/tests/image_calls.h"
 #include "ui/menus/detail/push_button.h"
 
 #include "ui/menus/tests/reported.h"
@@ -664,6 +665,21 @@ TEST_F(FlyOuts, TheArrowShowsTheFocusMarkWithTheBoldShadow) {
     ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::k_BoldShadow, 0, 0), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(ui_testing::snapshot(dialog).rgba, plain.rgba);
+}
+
+} // namespace
+
+namespace {
+
+// The cursors the button loaded go with it once no other user counted itself in for them.
+TEST_F(FlyOuts, TheCursorsItLoadedGoWithItsLastUser) {
+    ImageCalls calls;
+    Create("(fly.Cursor \"fo hand\") (fly.DragCursor \"fo drag\") (fly.IllegalDragCursor \"fo no\")");
+    EXPECT_EQ(ImageCalls::of("fo "), (Names{"cursor fo hand", "cursor fo drag", "cursor fo no"}));
+    ASSERT_EQ(ui_testing::destroy_device(device), 0);
+    device.clear();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("fo "), (Names{"destroy fo hand", "destroy fo drag", "destroy fo no"}));
 }
 
 } // namespace
