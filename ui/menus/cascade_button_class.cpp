@@ -2,11 +2,13 @@
 #include "ui/menus/menu_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -32,12 +34,14 @@
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/detail/toolbar.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/text/composite_label.h"
 
 #include <cstdarg>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -231,6 +235,8 @@ const int32_t kTrailActions[] = {UI_KEY_ACTION,   UI_FOCUSIN_ACTION, UI_FOCUSOUT
 // The sensitivity notification a MenuPane runs when its _MenuSensitive changes.
 constexpr int kMenuSensitivityAction = 128;
 constexpr int32_t kStandardWidthGroup = -32768;
+// The pause between replayed steps.
+constexpr int kTrailPause = -32768;
 constexpr int32_t k3DText = 36;
 
 ui_inst_methods super{};
@@ -369,6 +375,23 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
     return 0;
 }
 
+// The images the button draws, counted in while it lives: each goes with its last user.
+void CountImageUsers(DBHandle button, bool in) {
+    std::vector<const char*> names;
+    for (const int attribute : {int(uiattr::kUnselected_image), int(uiattr::kSelected_image), int(uiattr::kBitmap)}) {
+        names.push_back(TextAttr(button, attribute));
+    }
+    const auto* const* symbols = static_cast<const char* const*>(_ui_attr_retrieve_ptr(button, uiattr::kSymbolImages));
+    for (int i = 0; symbols != nullptr && i < _ui_attr_count(button, uiattr::kSymbolImages); ++i) {
+        names.push_back(symbols[i]);
+    }
+    for (const char* name : names) {
+        if (name != nullptr && name[0] != '\0') {
+            in ? (void)_ui_image_add_user(name) : (void)_ui_image_drop_user(name);
+        }
+    }
+}
+
 int CreateInstance(DBHandle button) {
     static const char* const kName = "cascadebtn_create_instance";
     // The resource values may reach the key after init_resource.
@@ -397,6 +420,9 @@ int CreateInstance(DBHandle button) {
     if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE) {
         Watch(button, menu);
     }
+    toolbar::PreloadCursors(button);
+    push_button::PreloadImages(button, {}, {uiattr::kUnselected_image, uiattr::kSelected_image, uiattr::kBitmap});
+    CountImageUsers(button, true);
     if (Int(button, uiattr::kWidthGroup) == 0) {
         const int32_t standard = Int(button, uiattr::kUseStandardWidth);
         const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
@@ -671,6 +697,8 @@ int Destroy(DBHandle button, intptr_t word) {
         _ui_krn_remove_accelerator(button, uint32_t(key));
     }
     RemoveMnemonic(button);
+    CountImageUsers(button, false);
+    toolbar::DropCursors(button);
     const int chained = super.destroy != nullptr ? super.destroy(button, word) : 0;
     return status != 0 ? status : chained;
 }
@@ -901,14 +929,19 @@ int ReplayAction(DBHandle button, ui_krn_args* args) {
         break;
     }
     switch (action) {
-    case UI_SELECT_ACTION:
-        return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 ? -1 : 0;
+    case UI_SELECT_ACTION: {
+        const int result = MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 ? -1 : 0;
+        _ui_delay(kTrailPause);
+        return result;
+    }
     case UI_ACTIVATE_ACTION: {
+        int result = 0;
         if (Int(button, uiattr::kAllowActivate) != 0 && Int(button, uiattr::kAllowCheck) != 0) {
             const int value = peek.cursor.next_int();
-            return _ui_krn_class_modify(button, uiattr::kSet, intptr_t(value != 0 ? 1 : 0), 0) == 0 ? 0 : -1;
+            result = _ui_krn_class_modify(button, uiattr::kSet, intptr_t(value != 0 ? 1 : 0), 0) == 0 ? 0 : -1;
         }
-        return 0;
+        _ui_delay(kTrailPause);
+        return result;
     }
     case UI_CLOSE_ACTION:
     case UI_ENTER_ACTION:

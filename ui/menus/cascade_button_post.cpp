@@ -4,12 +4,14 @@
 #include "ui/menus/detail/cascade_button.h"
 
 #include "platform/win/types.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -18,6 +20,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
@@ -28,9 +31,11 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
+#include "ui/menus/context_menu.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/native/drag_drop.h"
@@ -49,6 +54,7 @@ enum : int32_t {
     kMenuItemKeyOp = 2016,
     kMenuPointerTrackOp = 2023,
     kMenuCloseOp = 2025,
+    kMoveCursorOp = 2185,
 };
 enum : uint32_t { kKeyEscape = 1, kKeyLeft = 4, kKeyRight = 5, kKeyUp = 6, kKeyDown = 7, kKeyReturn = 13 };
 constexpr int kMenuPart = 161;
@@ -661,10 +667,27 @@ int PressPost(DBHandle button, int complete) {
     return complete != 0 ? CompletePost(button, 1) : 0;
 }
 
+namespace {
+int OpenFromPopup(DBHandle button);
+} // namespace
+
 int MenuPopup(DBHandle button) {
     if (PostedFrom(button)) {
         return -1;
     }
+    // Tutorial playback shows the opening: the pointer goes onto the button, a pause follows.
+    if (_ui_trail_tutorial_mode() != 0) {
+        _ui_krn_do_operation_v(button, kMoveCursorOp, -32768, -32768, 1);
+        const int result = OpenFromPopup(button);
+        _ui_delay(-32768);
+        return result;
+    }
+    return OpenFromPopup(button);
+}
+
+namespace {
+
+int OpenFromPopup(DBHandle button) {
     Set(button, k_CascadeAnimated, 0);
     Set(button, k_CascadeButtonPressed, 0);
     if (Realized(button) && InMenu(button)) {
@@ -698,6 +721,8 @@ int MenuPopup(DBHandle button) {
     }
     return 0;
 }
+
+} // namespace
 
 void Activate(DBHandle button) {
     if (Int(button, uiattr::kAllowCheck) != 0) {
@@ -1374,6 +1399,63 @@ int GalleryArm(DBHandle button, int x, int y, uint32_t time) {
         return CloseEvent(button, 1, x, y);
     }
     return 0;
+}
+
+// --- the right button
+
+namespace {
+
+int ContextClosed(void* data, void* menu_word);
+
+// The context menu's CLOSE comes back to the button that opened it (RBUTTON_DISARM).
+int ContextClosed(void* data, void* menu_word) {
+    const auto button = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    context_menu::StopWatching(button, menu, ContextClosed);
+    if (Valid(button)) {
+        RightDisarm(button);
+    }
+    return 0;
+}
+
+// The popup menu that applies to the component, looked up past its own PopupMenu while that names
+// the menu it cascades to (or it cascades to none).
+DBHandle ContextMenuOf(DBHandle component) {
+    if (_ui_krn_has_attr(component, uiattr::k_ChildMenuID) == 1) {
+        const auto child = DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)));
+        const DBHandle own = _ui_krn_get_popup_menu(component);
+        if (child == DB_NULL_HANDLE || child == own) {
+            const DBHandle parent = _ui_krn_logical_parent(component);
+            return parent != DB_NULL_HANDLE && parent != component ? _ui_krn_get_popup_menu(parent) : DB_NULL_HANDLE;
+        }
+    }
+    return _ui_krn_get_popup_menu(component);
+}
+
+} // namespace
+
+int RightArm(DBHandle button, DBHandle component) {
+    if (!AnyInput(button)) {
+        return 0;
+    }
+    Set(button, k_CascadeButtonPressed, 0);
+    const bool posted = PostedFrom(button);
+    const DBHandle menu = Valid(posted ? component : button) ? ContextMenuOf(posted ? component : button)
+                                                             : DB_NULL_HANDLE;
+    if (menu == DB_NULL_HANDLE) {
+        return posted ? -1 : 0;
+    }
+    if (!posted) {
+        return _ui_krn_popup_menu_over(button, menu);
+    }
+    return context_menu::Show(button, component, menu, ContextClosed);
+}
+
+void RightDisarm(DBHandle button) {
+    // An entry chosen from the context menu acts next, without the button's menu around it.
+    if (_ui_krn_actions_pending() != 0 || PostedFrom(button)) {
+        MenuSelect(button, 0, nullptr, 0, 0, 0, 0);
+    }
 }
 
 // --- the queued actions while a button holds the grab

@@ -604,6 +604,9 @@ int OtherPress(uiView* base, uiEvent* event) {
     const DBHandle button = view->component;
     if (_ui_view_get_grab() != view) {
         _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
+        if (event->type == UI_EVENT_BUTTON3_PRESS) {
+            RightArm(button, button);
+        }
         return 0;
     }
     int sx = 0;
@@ -612,7 +615,9 @@ int OtherPress(uiView* base, uiEvent* event) {
     if (event->type == UI_EVENT_BUTTON3_PRESS) {
         int over = 0;
         Move(button, sx, sy, &over);
-        if (over != 0 || _ui_view_component_at_screen_point(sx, sy) != DB_NULL_HANDLE) {
+        const DBHandle under = _ui_view_component_at_screen_point(sx, sy);
+        if (over != 0 || under != DB_NULL_HANDLE) {
+            RightArm(button, under);
             return 0;
         }
     }

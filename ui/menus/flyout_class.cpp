@@ -21,6 +21,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -33,8 +34,10 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/shared_keyclass.h"
 #include "ui/menus/component_copy.h"
+#include "ui/menus/context_menu.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -345,6 +348,15 @@ int ArrowState(DBHandle button) {
     return low == 5 ? kChecked : kNormal;
 }
 
+// The arrow's focus mark: while the button is the drag source or asks for its bold shadow.
+void DrawArrowMark(DBHandle button, uiGC* gc, const uiRect& rect) {
+    if ((Int(button, k_BoldShadow) == 0 && _ui_dnd_get_source() != button) || rect.width <= 4 || rect.height <= 4) {
+        return;
+    }
+    const uiRect inside{rect.x + 2, rect.y + 2, rect.width - 4, rect.height - 4};
+    _ui_gfx_draw_focus_rect(gc, &inside);
+}
+
 void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
     const int style = StyleOf(button);
     int part = ArrowPart(button);
@@ -357,6 +369,7 @@ void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
                              VerticalBar(button) ? "UI FlyOutButton vert unsel image"
                                                  : "UI FlyOutButton horz unsel image",
                              0, &rect);
+        DrawArrowMark(button, gc, rect);
         return;
     }
     // A look without the split parts gets a small solid triangle in the text colour (grey when
@@ -372,6 +385,7 @@ void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect, int state) {
             _ui_gfx_fill_rect(gc, nullptr, cx - 2 + step, cy - 3 + step, 1, 7 - 2 * step);
         }
     }
+    DrawArrowMark(button, gc, rect);
 }
 
 bool PaintFill(DBHandle button, uiGC* gc, int x, int y, int width, int height) {
@@ -477,6 +491,7 @@ ui_krn_point PopupPlacement(bool vertical, bool right_aligned, const ui_krn_rect
 namespace {
 
 int Popup(DBHandle button, int open, bool animate);
+void SetGrab(DBHandle button, bool on);
 
 uiNativeWindow* PopupWindow(DBHandle button) {
     View* view = PopupView(button);
@@ -504,21 +519,110 @@ DBHandle Counterpart(DBHandle button, DBHandle item) {
                : DB_NULL_HANDLE;
 }
 
+// The component the last press armed for a drag: the counterpart of the popup item pressed, or the
+// button whose arrow opened the popup. Main thread only, as all pointer handling is.
+DBHandle drag_armed = DB_NULL_HANDLE;
+// The menu a right press in the popup opened, while it is up: the popup lent it the pointer.
+DBHandle shown_menu = DB_NULL_HANDLE;
+
+void Disarm() {
+    drag_armed = DB_NULL_HANDLE;
+    _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
+}
+
+// Points of the popup view in the popup tool bar, whose items' places the press rectangle takes.
+void InPopupBar(DBHandle button, int* x, int* y) {
+    int32_t margins[4];
+    PopupMargins(button, margins);
+    *x -= margins[0];
+    *y -= margins[1];
+}
+
+// Motion tracks the item under the pointer; a drag armed on an item starts once the pointer leaves
+// that item, and the tracking is reset.
 int PopupMotion(uiView* view, uiEvent* event) {
-    PopupItemAt(view->component, event->x, event->y);
+    const DBHandle button = view->component;
+    PopupItemAt(button, event->x, event->y);
+    int x = event->x;
+    int y = event->y;
+    InPopupBar(button, &x, &y);
+    if (Live(drag_armed) && drag_armed != button && _ui_dnd_check_start(drag_armed, x, y) == 0) {
+        if (const DBHandle popup = PopupBar(button); popup != DB_NULL_HANDLE) {
+            int found = 0;
+            _ui_krn_do_operation_v(popup, kItemAtPointOp, -1, -1, intptr_t(&found));
+        }
+        return 0;
+    }
+    _ui_help_bubble_event(0, kBubbleMotion);
     return 0;
 }
 
+// A press beside the items closes the popup; on an item it arms a drag of the item's counterpart
+// with the item's place as the press rectangle.
 int PopupPress(uiView* view, uiEvent* event) {
     const DBHandle button = view->component;
-    if (Int(button, k_Shown) != 0 && PopupItemAt(button, event->x, event->y) == DB_NULL_HANDLE) {
+    if (Int(button, k_Shown) == 0) {
+        return 0;
+    }
+    const DBHandle item = PopupItemAt(button, event->x, event->y);
+    if (item == DB_NULL_HANDLE) {
+        Disarm();
         Popup(button, 0, false);
+        return 0;
+    }
+    const DBHandle counterpart = Counterpart(button, item);
+    if (counterpart == DB_NULL_HANDLE) {
+        Disarm();
+        return 0;
+    }
+    drag_armed = counterpart;
+    int x = event->x;
+    int y = event->y;
+    InPopupBar(button, &x, &y);
+    const uiRect rect{Int(item, k_X), Int(item, k_Y), Int(item, k_Width), Int(item, k_Height)};
+    _ui_dnd_arm(counterpart, x, y, &rect);
+    return 0;
+}
+
+int ContextClosed(void* data, void* menu_word) {
+    const auto button = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    context_menu::StopWatching(button, menu, ContextClosed);
+    if (shown_menu == menu) {
+        shown_menu = DB_NULL_HANDLE;
+    }
+    if (!Live(button) || Int(button, k_Shown) == 0) {
+        return 0;
+    }
+    // An entry chosen from the menu acts next, without the popup around it.
+    if (_ui_krn_actions_pending() != 0) {
+        Popup(button, 0, false);
+    } else {
+        SetGrab(button, true);
     }
     return 0;
 }
 
+// A right press is a press, then the menu of the pressed tool's counterpart in the child tool bar.
+int PopupRightPress(uiView* view, uiEvent* event) {
+    const DBHandle button = view->component;
+    PopupPress(view, event);
+    if (Int(button, k_Shown) == 0) {
+        return 0;
+    }
+    const DBHandle counterpart = Counterpart(button, PopupItemAt(button, event->x, event->y));
+    Disarm();
+    const DBHandle menu = counterpart != DB_NULL_HANDLE ? _ui_krn_get_popup_menu(counterpart) : DB_NULL_HANDLE;
+    if (menu == DB_NULL_HANDLE) {
+        return 0;
+    }
+    shown_menu = menu;
+    return context_menu::Show(button, counterpart, menu, ContextClosed);
+}
+
 int PopupRelease(uiView* view, uiEvent* event) {
     const DBHandle button = view->component;
+    drag_armed = DB_NULL_HANDLE;
     if (Int(button, k_Shown) == 0) {
         return 0;
     }
@@ -553,6 +657,10 @@ int PopupMiddlePress(uiView* view, uiEvent* event) {
 }
 
 int PopupGrabLost(uiView* view, uiEvent*) {
+    // The menu of a right press takes the pointer for a while; its closing gives it back.
+    if (shown_menu != DB_NULL_HANDLE && _ui_krn_is_managed(shown_menu) == 1) {
+        return 0;
+    }
     Popup(view->component, 0, false);
     return 0;
 }
@@ -566,7 +674,10 @@ int MakePopupView(DBHandle button) {
     uiViewClass view_class;
     view_class.draw = PaintPopup;
     view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = PopupMotion;
+    // Moves with the button held too: they start a drag armed by the press.
+    view_class.handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = PopupMotion;
     view_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = PopupPress;
+    view_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = PopupRightPress;
     view_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = PopupRelease;
     view_class.handlers[UI_EVENT_BUTTON2_PRESS - UI_EVENT_ENTER] = PopupMiddlePress;
     view_class.handlers[UI_EVENT_GRAB_LOST - UI_EVENT_ENTER] = PopupGrabLost;
@@ -579,7 +690,9 @@ int MakePopupView(DBHandle button) {
         _ui_view_destroy(&base);
         return -1;
     }
-    window->component = button;
+    // The window stands for the button's device: it is never the active window, and the event loop
+    // passes the pointer to an inactive window only for a component that is its own device.
+    window->component = _ui_krn_get_device(button);
     view->component = button;
     _ui_view_show(view, 0);
     _ui_view_set_native_window(view, window);
@@ -854,7 +967,14 @@ int ArrowPress(uiView* view, uiEvent*) {
         return 0;
     }
     _ui_help_bubble_event(uint32_t(button), kBubbleHide);
-    Popup(button, Int(button, k_Shown) != 0 ? 0 : 1, true);
+    if (Int(button, k_Shown) == 0) {
+        // The arrow's press opens the popup; no drag of the button starts from it.
+        Disarm();
+        drag_armed = button;
+        Popup(button, 1, true);
+    } else {
+        Popup(button, 0, false);
+    }
     _ui_view_invalidate(view, nullptr);
     return 0;
 }
@@ -1331,6 +1451,7 @@ int Destroy(DBHandle button, intptr_t word) {
     }
     DestroyPopupView(button);
     DestroyParts(button);
+    toolbar::DropCursors(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 

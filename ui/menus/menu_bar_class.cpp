@@ -25,6 +25,7 @@
 #include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/actions.h"
 
@@ -60,6 +61,7 @@ enum : int {
     kItemModifyOp = 2201,
     kGetPopupScreenRectOp = 2088,
     kMenuPopupOp = 2024,
+    kReplayActionOp = 2182,
     kMenuCloseOp = 2025,
     kPopupMenuAllowedOp = 2172,
     kGetScreenRectOp = 2268,
@@ -1014,10 +1016,15 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         }
         return DeleteItems(bar, indexes);
     }
-    case kMenuPopupOp: {
-        const auto* name = static_cast<const char*>(args->next_pointer());
-        const char* list[] = {name};
-        return _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 1, list, 0) == 0 ? 0 : -1;
+    case kMenuPopupOp:
+        return menu_bar::PopupItem(bar, static_cast<const char*>(args->next_pointer()));
+    case kReplayActionOp: {
+        ui_krn_args_peek peek(*args);
+        const int result = menu_bar::ReplayAction(bar, &peek.cursor);
+        if (result != menu_bar::kNotReplayed) {
+            return result;
+        }
+        return super.do_operation != nullptr ? super.do_operation(bar, operation, args) : -1;
     }
     case kMenuCloseOp:
         _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
@@ -1129,6 +1136,15 @@ int MnemonicSlot(DBHandle bar, int key) {
 
 int AcceleratorSlot(DBHandle bar, int) {
     return menu_bar::Accelerator(bar);
+}
+
+// In tutorial playback a recorded SELECT is shown through the replay; otherwise it is played as the
+// class's listed attribute.
+int ReadTrailData(DBHandle bar, intptr_t word1, intptr_t word2) {
+    if (int(word1) == UI_SELECT_ACTION && _ui_trail_tutorial_mode() != 0) {
+        return menu_bar::ReadTutorialSelect(bar, reinterpret_cast<const char16_t*>(word2));
+    }
+    return super.read_trail_data != nullptr ? super.read_trail_data(bar, word1, word2) : 0;
 }
 
 // A played SELECT posts the pane as the user's selection did.
@@ -1256,6 +1272,7 @@ int _ui_menubar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     methods->accelerator = AcceleratorSlot;
     methods->mousewheel = menu_bar::MouseWheel;
     methods->pre_callback = PreCallback;
+    methods->read_trail_data = ReadTrailData;
     methods->resize = menu_bar::Resize;
     methods->unrealize = menu_bar::Unrealize;
     methods->draw_foreground = menu_bar::DrawForeground;

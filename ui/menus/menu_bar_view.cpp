@@ -282,13 +282,8 @@ void PaintItem(uiView* base, uiGC* gc) {
 }
 
 void Help(ItemView* view, int event) {
-    const DBHandle bar = view->component;
-    const auto* help = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(bar, uiattr::kItemHelpText));
-    const int count = help != nullptr ? _ui_attr_count(bar, uiattr::kItemHelpText) : 0;
-    if (view->index < count && help[view->index] != nullptr) {
-        _ui_attr_modify(bar, uiattr::kHelpText, intptr_t(help[view->index]), 0);
-    }
-    _ui_help_bubble_event(uint32_t(bar), event);
+    ItemHelp(view->component, view->index);
+    _ui_help_bubble_event(uint32_t(view->component), event);
 }
 
 int ItemEnter(uiView* base, uiEvent*) {
@@ -669,6 +664,14 @@ int ItemAtScreen(DBHandle bar, int x, int y) {
         }
     }
     return -1;
+}
+
+void ItemHelp(DBHandle bar, int index) {
+    const auto* help = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(bar, uiattr::kItemHelpText));
+    const int count = help != nullptr ? _ui_attr_count(bar, uiattr::kItemHelpText) : 0;
+    if (index >= 0 && index < count && help[index] != nullptr) {
+        _ui_attr_modify(bar, uiattr::kHelpText, intptr_t(help[index]), 0);
+    }
 }
 
 void ScreenPoint(int* x, int* y) {

@@ -1000,6 +1000,8 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kActivateItemOp:
         return ActivateItem(bar);
     case kOwnerQueryOp: {
+        // Asked as the drag layer asks a parent: the component, then the address of the answer.
+        args->next_word();
         void* out = args->next_pointer();
         const DBHandle parent = _ui_krn_logical_parent(bar);
         return parent != DB_NULL_HANDLE ? _ui_krn_do_operation_v(parent, kOwnerQueryOp, intptr_t(bar), out)
@@ -1135,6 +1137,7 @@ int CreateInstance(DBHandle bar) {
 int Destroy(DBHandle bar, intptr_t word) {
     DestroyParts(bar);
     Set(bar, k_ClassParts, 0);
+    DropCursors(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 
@@ -1213,6 +1216,16 @@ void PreloadCursors(DBHandle component) {
         const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
         if (name != nullptr && *name != '\0') {
             _ui_cursor_image_load(name, search);
+            _ui_image_add_user(name);
+        }
+    }
+}
+
+void DropCursors(DBHandle component) {
+    for (const int attribute : {kCursor, kDragCursor, kIllegalDragCursor}) {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
+        if (name != nullptr && *name != '\0') {
+            _ui_image_drop_user(name);
         }
     }
 }

@@ -84,6 +84,11 @@ int CloseEvent(DBHandle button, int dismissed, int x, int y);
 void DragOver(DBHandle button, int x, int y);
 void GrabRemoved(DBHandle button);
 int GalleryArm(DBHandle button, int x, int y, uint32_t time);
+// A right press (RBUTTON_ARM) with the component under the pointer: the button's own popup menu
+// while its menu is not posted, else that component's, whose CLOSE comes back as RBUTTON_DISARM
+// (RightDisarm: the button is deselected at once when actions wait or its menu is still posted).
+int RightArm(DBHandle button, DBHandle component);
+void RightDisarm(DBHandle button);
 // The screen point lies on an active menu's window.
 bool OnActiveMenu(int x, int y);
 // The component lies inside the button's menu (through the menu's logical parent).

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct uiView;
+class ui_krn_args;
 
 namespace menu_bar {
 
@@ -68,6 +69,17 @@ void TakeFocus(DBHandle bar);
 void ReleaseGrab(DBHandle bar);
 // A drag over the bar: the title under the bar point becomes the entered and drop title.
 int DragOver(DBHandle bar, int x, int y, int* over);
+
+// HelpText becomes the title's ItemHelpText when it has one.
+void ItemHelp(DBHandle bar, int index);
+
+// Tutorial playback: a recorded action shown on the bar (kNotReplayed for one the class leaves to
+// its superclass), a recorded SELECT line read and shown, and menu_popup with the pointer moved and
+// the pause waited there.
+constexpr int kNotReplayed = -2;
+int ReplayAction(DBHandle bar, ui_krn_args* args);
+int ReadTutorialSelect(DBHandle bar, const char16_t* data);
+int PopupItem(DBHandle bar, const char* name);
 
 // Selection, posting, closing and input.
 // The selection's validation for one name (the class's rules); 0 or -1.

@@ -40,8 +40,12 @@ bool Vertical(DBHandle bar);
 bool Collapsable(DBHandle bar);
 DBHandle Sub(DBHandle bar, int position);
 // Loads the cursor images named by Cursor, DragCursor and IllegalDragCursor through the component's
-// image search, so that they are ready before the pointer needs them.
+// image search, so that they are ready before the pointer needs them, and counts the component in
+// as their user.
 void PreloadCursors(DBHandle component);
+// The component stops using the cursors it counted itself in for when it was made: each goes with
+// its last user.
+void DropCursors(DBHandle component);
 // The kernel's child list of the bar, with or without its sub-components.
 std::vector<DBHandle> KernelChildren(DBHandle bar, bool with_sub_components);
 // The items without popup menus and sub-components, in DB order.

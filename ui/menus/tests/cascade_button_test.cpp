@@ -4,8 +4,10 @@
 // main part, its size with the arrow part and the parts it draws.
 #include "ui/testing/fixture.h"
 
+#include "platform/clock/tick.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -19,10 +21,12 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/fade_recorder.h"
+#include "ui/menus/tests/image_calls.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -789,7 +793,11 @@ TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
     PostContext();
     win::test::mouse_move(2, 2);
     ui_testing::run_until_idle();
+    const int pause = _ui_delay_wait(-32768);
+    ASSERT_GT(pause, 0);
+    uint64_t before = plat::clock::tick_peek_ms();
     ASSERT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_SELECT_ACTION), 0);
+    EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(pause)) << "the pause between replayed steps";
     ui_testing::advance(500);
     ui_testing::run_until_idle();
     EXPECT_TRUE(Managed("sub")) << "a replayed Select posts the sub-menu";
@@ -799,9 +807,43 @@ TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
     ui_testing::run_until_idle();
     EXPECT_FALSE(Managed("sub")) << "a replayed Collapse closes it";
     for (const int value : {1, 0}) {
+        before = plat::clock::tick_peek_ms();
         ASSERT_EQ(ui_do_operation(device.c_str(), "c", kReplayActionOp, UI_ACTIVATE_ACTION, value), 0);
         EXPECT_EQ(Int("c", uiattr::kSet), value);
+        EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(pause));
     }
+}
+
+// The images and cursors the button names are loaded when it is made, ready for its first paint;
+// empty names load nothing.
+TEST_F(CascadeButtons, TheImagesAndCursorsItNamesAreLoadedWhenItIsMade) {
+    ImageCalls calls;
+    Create("(CascadeButton c)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.Bitmap \"cb bitmap\") (c.Selected_image \"cb on\")"
+           " (c.Unselected_image \"cb off\") (c.SymbolImages \"cb star\" \"\") (c.Cursor \"cb hand\")"
+           " (c.DragCursor \"cb drag\") (c.IllegalDragCursor \"cb no\")");
+    EXPECT_EQ(ImageCalls::of("cb "),
+              (std::vector<std::string>{"cursor cb hand", "cursor cb drag", "cursor cb no", "image cb star",
+                                        "image cb off", "image cb on", "image cb bitmap"}));
+}
+
+// The button counts itself among the users of what it loaded: an image or cursor another button
+// still uses stays when one goes, and goes with the last.
+TEST_F(CascadeButtons, WhatItLoadedGoesWithTheLastButtonUsingIt) {
+    ImageCalls calls;
+    std::vector<std::string> made;
+    for (const char* own : {"cb first", "cb second"}) {
+        Create("(CascadeButton c)", std::string("(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.Cursor \"cb shared\")"
+                                                " (c.Bitmap \"") + own + "\") (c.DragCursor \"\") (c.IllegalDragCursor \"\")");
+        made.push_back(device);
+    }
+    ImageCalls::of("cb ");
+    ASSERT_EQ(ui_testing::destroy_device(made[0]), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("cb "), std::vector<std::string>{"destroy cb first"}) << "the cursor is still in use";
+    ASSERT_EQ(ui_testing::destroy_device(made[1]), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("cb "), (std::vector<std::string>{"destroy cb second", "destroy cb shared"}));
 }
 
 // A drag over the item opens its sub-menu only when something there, down to a sub-menu of a cascade
@@ -936,6 +978,109 @@ TEST_F(CascadeButtons, LookOfASubMenuPostedFromACascadeItem) {
         "the grey pane \"Open\", More's row highlighted (white \"More\" on blue, its check column empty and "
         "a white arrow at the row's right end), \"Quit\"; right of the pane, its top at More's row, the sub-menu \"One\", "
         "\"Two\"; the black desktop above and below the sub-menu"));
+}
+
+} // namespace
+
+namespace {
+
+// The right button: on an idle button it opens the button's own popup menu, looked up past the
+// PopupMenu that names the button's sub-menu. Over an item of the posted menu it opens that item's
+// menu: a gallery stays under it until it closes, then lets go at once; another menu loses the
+// pointer to the context menu and closes, taking the context menu with it.
+TEST_F(CascadeButtons, TheRightButtonOpensTheContextMenuOfWhatLiesUnderIt) {
+    const struct {
+        const char* gallery;
+        bool both_up; // the context menu and the posted menu both up after the press
+    } cases[] = {{"1", true}, {"0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gallery);
+        Create("(CascadeButton c) (PushButton p)",
+               "(.PopupMenu \"ctx\") (c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\")"
+               " (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               "(PushButton one) (PushButton two)",
+               std::string("(one.Label \"One\") (one.PopupMenu \"ctx\") (two.Label \"Two\") (.GalleryEventHandling ") +
+                   c.gallery + ")");
+        ASSERT_TRUE(ui_testing::click(C("c"), ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(Managed("ctx")) << "the dialog's menu, not the sub-menu as a popup";
+        EXPECT_FALSE(Managed("sub"));
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2025), 0);
+        ui_testing::run_until_idle();
+        ASSERT_FALSE(Managed("ctx"));
+
+        Watch("c", {UI_CLOSE_ACTION});
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(ui_testing::click(C("one"), ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Managed("ctx"), c.both_up);
+        EXPECT_EQ(Managed("sub"), c.both_up);
+        EXPECT_EQ(Take(), c.both_up ? std::vector<std::string>{} : std::vector<std::string>{"c CLOSE"});
+        if (c.both_up) {
+            ui_testing::key(0x1B);
+            ui_testing::run_until_idle();
+            EXPECT_FALSE(Managed("ctx"));
+            EXPECT_FALSE(Managed("sub")) << "closing the context menu lets the gallery go";
+            EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> focused;
+
+int RecordFocus(DBHandle component) {
+    focused.emplace_back(db_key_name(component));
+    return 0;
+}
+
+// While a gallery is posted its button holds the pointer: over an item the item is given the focus
+// and the grab stays; over the gallery's frame the grab is let go; away from the menus (back over the
+// dialog, outside the gallery's window) the button takes it again.
+TEST_F(CascadeButtons, AGalleryGivesUpThePointerOverItsFrameAndTakesItBackAwayFromIt) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    uiView* const view = push_button::ViewOf(C("c"));
+    ASSERT_EQ(_ui_view_get_grab(), view);
+    // The item's class is asked to take the focus; the window layer keeps it off a popup that is
+    // not the active window, so the request is what can be seen here.
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("one"));
+    ASSERT_NE(methods, nullptr);
+    const auto saved = methods->set_focus;
+    methods->set_focus = RecordFocus;
+    focused.clear();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("one"), &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    methods->set_focus = saved;
+    EXPECT_EQ(focused, std::vector<std::string>{"one"});
+    EXPECT_EQ(_ui_view_get_grab(), view) << "over an item";
+    const uiNativeWindow* menu = Window("sub");
+    ASSERT_NE(menu, nullptr);
+    win::test::mouse_move(menu->x + 1, menu->y + 1);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_view_get_grab(), nullptr) << "over the frame";
+    ASSERT_TRUE(ui_testing::point_of(C("c"), &x, &y));
+    ASSERT_TRUE(y < menu->y || x < menu->x || x >= menu->x + menu->width) << "a point outside the gallery";
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), view) << "away from the menus";
+    EXPECT_TRUE(Managed("sub"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
 #include "ui/menus/tests/cursor_loads.h"
+#include "ui/menus/tests/image_calls.h"
 #include "ui/menus/detail/push_button.h"
 
 #include "ui/menus/tests/reported.h"
@@ -23,7 +24,9 @@
 #include "ui/kernel/kernel.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/menus/detail/flyout.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/views.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +54,7 @@ int Log(void* data, void*) {
 class FlyOuts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
-    void Create(const std::string& resources = "") {
+    void Create(const std::string& resources = "", const std::string& more = "") {
         device = "f" + std::to_string(++made);
         const std::string text =
             "(Dialog " + device +
@@ -60,7 +63,7 @@ protected:
             resources +
             " (.Layout (Grid (Rows 1 1) (Cols 1) fly ok))))"
             " (ToolBar tools (Components (PushButton pen) (PushButton brush) (PushButton eraser))"
-            " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") (eraser.Label \"Eraser\")))";
+            " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") (eraser.Label \"Eraser\")))" + more;
         ASSERT_EQ(ui_testing::create_device(device, text), 0);
         ui_testing::run_until_idle();
         activated.clear();
@@ -294,7 +297,8 @@ TEST_F(FlyOuts, TheButtonOwnsItsToolBarAndThePopupStandsInForItWhileOpen) {
     constexpr int kOwnerQueryUpOp = 2193;
     constexpr int kStandInOp = 2278;
     DBHandle owner = DB_NULL_HANDLE;
-    ASSERT_EQ(ui_do_operation(device.c_str(), "tools", kOwnerQueryOp, &owner, 0), 0);
+    // Asked as the drag layer asks a component's parent: the component, then the answer's address.
+    ASSERT_EQ(ui_do_operation(device.c_str(), "tools", kOwnerQueryOp, intptr_t(C("pen")), &owner, 0), 0);
     EXPECT_EQ(owner, C("fly"));
     DBHandle up = DB_NULL_HANDLE;
     ASSERT_EQ(Op(kOwnerQueryUpOp, intptr_t(&up)), 0);
@@ -520,6 +524,162 @@ TEST(FlyOutInAMenu, TheToolBarTurnsIntoACascadeOfItsTools) {
     EXPECT_EQ(size.width, _ui_attr_retrieve_int(cascade, uiattr::k_Width))
         << "the bar is as wide as its cascade";
     ui_testing::destroy_device("menufly");
+}
+
+} // namespace
+
+namespace {
+
+int drags = 0;
+
+int CountDrag(void*, void*) {
+    ++drags;
+    return 0;
+}
+
+// The popup's copy of the tool, by name.
+DBHandle CopyIn(DBHandle popup, const char* name) {
+    for (int i = 0; i < db_num_subkeys(popup); ++i) {
+        if (std::string(db_key_name(db_subkey_by_index(popup, i))) == name) {
+            return db_subkey_by_index(popup, i);
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+// A press on a tool in the popup arms a drag of the tool it copies; moving with the button held
+// inside that tool starts nothing, leaving it starts the drag of the tool in the button's bar.
+TEST_F(FlyOuts, ADragFromThePopupStartsOnceThePointerLeavesThePressedTool) {
+    Create();
+    ASSERT_EQ(ui_modify(device.c_str(), "brush", uiattr::kValidDragSite, 1, 0), 0);
+    // The drag layer drags only from a mapped device, and the tool bar is the tools' device.
+    ASSERT_EQ(ui_modify(device.c_str(), "tools", uiattr::kMapped, 1, 0), 0);
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle copy = CopyIn(Popup(), "brush");
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    drags = 0;
+    ASSERT_EQ(ui_add_action(device.c_str(), "brush", UI_DRAG_ACTION, CountDrag, nullptr, nullptr), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(copy, &x, &y));
+    // The copies go with the popup, which closes once the drag has the pointer.
+    const int away = x + Int(copy, uiattr::k_Width);
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 1, y + 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(drags, 0) << "still on the pressed tool";
+    win::test::mouse_move(away, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(drags, 1) << "the pointer left the tool";
+    EXPECT_EQ(_ui_dnd_get_source(), C("brush")) << "the tool of the button's own bar is dragged";
+    win::test::mouse_release(win::test::MouseButton::left, away, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(activated.empty()) << "a drag is no choice";
+}
+
+// A right press on a tool in the popup shows the menu of the tool it copies, once; the popup stays
+// open under it and holds the pointer again when the menu closes without a choice.
+TEST_F(FlyOuts, ARightPressInThePopupShowsTheToolsMenuAndThePopupStays) {
+    Create("", " (MenuPane ctx (Components (PushButton copy)) (Resources (copy.Label \"Copy\")))");
+    ASSERT_EQ(ui_modify(device.c_str(), "brush", uiattr::kPopupMenu, "ctx", 0), 0);
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle copy = CopyIn(Popup(), "brush");
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(copy, &x, &y));
+    ::testing::internal::CaptureStderr();
+    win::test::mouse_press(win::test::MouseButton::right, x, y);
+    win::test::mouse_release(win::test::MouseButton::right, x, y);
+    ui_testing::run_until_idle();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("already displayed"), std::string::npos) << said;
+    EXPECT_EQ(Int(C("ctx"), uiattr::k_Managed), 1);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the popup stays under the menu";
+    ui_testing::key(0x1B);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("ctx"), uiattr::k_Managed), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    EXPECT_NE(_ui_view_get_grab(), nullptr) << "the popup holds the pointer again";
+    ui_testing::key(0x1B);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "and Escape closes it";
+
+    // An entry chosen from the menu acts with the popup closed.
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle again = CopyIn(Popup(), "brush");
+    ASSERT_NE(again, DB_NULL_HANDLE);
+    ASSERT_TRUE(ui_testing::point_of(again, &x, &y));
+    win::test::mouse_press(win::test::MouseButton::right, x, y);
+    win::test::mouse_release(win::test::MouseButton::right, x, y);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("ctx"), uiattr::k_Managed), 1);
+    ASSERT_EQ(_ui_krn_class_add_action(C("copy"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("copy"), nullptr),
+              0);
+    ASSERT_TRUE(ui_testing::click(C("copy")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("ctx"), uiattr::k_Managed), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0);
+    EXPECT_EQ(activated, Names{"copy"});
+}
+
+} // namespace
+
+namespace {
+
+// The arrow part carries the focus mark while the button asks for its bold shadow (as while it is
+// the drag source): only the arrow strip changes, and it comes back when the shadow goes.
+TEST_F(FlyOuts, TheArrowShowsTheFocusMarkWithTheBoldShadow) {
+    Create();
+    const DBHandle dialog = C(device);
+    const win::test::Image plain = ui_testing::snapshot(dialog);
+    ASSERT_FALSE(plain.rgba.empty());
+    ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::k_BoldShadow, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const win::test::Image marked = ui_testing::snapshot(dialog);
+    ASSERT_EQ(marked.rgba.size(), plain.rgba.size());
+    int left = plain.width;
+    int right = -1;
+    int top = plain.height;
+    int bottom = -1;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            const size_t at = (size_t(y) * size_t(plain.width) + size_t(x)) * 4;
+            if (!std::equal(plain.rgba.begin() + long(at), plain.rgba.begin() + long(at) + 4,
+                            marked.rgba.begin() + long(at))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "the mark is drawn";
+    EXPECT_LE(right - left + 1, 13) << "within the 13 pixel arrow strip, the shown tool untouched";
+    EXPECT_LE(bottom - top + 1, Int(C("fly"), uiattr::k_Height));
+    ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::k_BoldShadow, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ui_testing::snapshot(dialog).rgba, plain.rgba);
+}
+
+} // namespace
+
+namespace {
+
+// The cursors the button loaded go with it once no other user counted itself in for them.
+TEST_F(FlyOuts, TheCursorsItLoadedGoWithItsLastUser) {
+    ImageCalls calls;
+    Create("(fly.Cursor \"fo hand\") (fly.DragCursor \"fo drag\") (fly.IllegalDragCursor \"fo no\")");
+    EXPECT_EQ(ImageCalls::of("fo "), (Names{"cursor fo hand", "cursor fo drag", "cursor fo no"}));
+    ASSERT_EQ(ui_testing::destroy_device(device), 0);
+    device.clear();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ImageCalls::of("fo "), (Names{"destroy fo hand", "destroy fo drag", "destroy fo no"}));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "platform/clock/tick.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -773,6 +776,73 @@ TEST_F(MenuBars, AChangeOfATitlesLookTheStyleTimesCrossFades) {
         ui_testing::destroy_device(device);
         device.clear();
         ui_testing::run_until_idle();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Tutorial playback shows a recorded title action where it happened: the pointer to the title's
+// middle, its help told, the value set; a selection ends with the pause between replayed steps and a
+// refused one moves nothing.
+TEST_F(MenuBarInput, AReplayedTitleActionPointsAtTheTitleFirst) {
+    CreateWide();
+    const char16_t* helps[] = {u"Files", u"Changes", u"Looks"};
+    ASSERT_EQ(ui_modify(device.c_str(), "bar", uiattr::kItemHelpText, 3, helps, 0), 0);
+    const auto pointer = [] {
+        win::Point at{};
+        EXPECT_TRUE(win::GetCursorPos(&at));
+        return at;
+    };
+    const auto centre = [this](int index) {
+        const ui_krn_rect r = Title(index);
+        return win::Point{r.x + r.width / 2, r.y + r.height / 2};
+    };
+    const auto help = [this] {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Bar(), uiattr::kHelpText));
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    const int pause = _ui_delay_wait(-32768);
+    ASSERT_GT(pause, 0);
+    const char* edit[] = {"Edit"};
+    const uint64_t before = plat::clock::tick_peek_ms();
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2182, UI_SELECT_ACTION, 1, edit), 0);
+    EXPECT_GE(plat::clock::tick_peek_ms() - before, uint64_t(pause));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), Names{"Edit"});
+    EXPECT_EQ(pointer().x, centre(1).x);
+    EXPECT_EQ(pointer().y, centre(1).y);
+    EXPECT_EQ(help(), u"Changes");
+    const char* ghost[] = {"Ghost"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2182, UI_SELECT_ACTION, 1, ghost), -1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pointer().x, centre(1).x) << "a refused name moves nothing";
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), Names{"Edit"});
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2182, UI_CLOSE_ACTION), 0);
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), Names{"Edit"}) << "Close leaves it to the pane's own line";
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2182, UI_EXIT_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), Names{}) << "Exit closes the bar";
+
+    const struct {
+        int action;
+        int attribute;
+        int index;
+        const char16_t* help;
+    } cases[] = {
+        {UI_RBUTTON_ARM_ACTION, uiattr::k_LastEnteredItemId, 2, u"Looks"},
+        {UI_DRAG_ACTION, uiattr::k_DragItemIndex, 0, u"Files"},
+        {UI_DROP_ACTION, uiattr::k_DropItemIndex, 1, u"Files"},
+        {UI_DRAG_OVER_ACTION, uiattr::k_DropItemIndex, 2, u"Files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2182, c.action, c.index), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), c.attribute), c.index);
+        EXPECT_EQ(pointer().x, centre(c.index).x);
+        EXPECT_EQ(help(), c.help) << "drops tell no help";
     }
 }
 
