@@ -246,13 +246,17 @@ int Destroy(DBHandle button, intptr_t word) {
 
 } // namespace
 
+// The user's toggle stores the value directly: no modify step runs, the view repaints.
 void push_button::Toggle(DBHandle button) {
     int32_t next = 1;
-    if (Int(button, uiattr::k_MixedValue) == 0) {
+    if (Int(button, uiattr::k_MixedValue) != 0) {
+        Set(button, uiattr::k_MixedValue, 0);
+    } else {
         const int32_t value = Int(button, uiattr::kSet);
-        next = value == 0 ? 1 : (value == 1 && Int(button, uiattr::k3State) != 0 ? 2 : 0);
+        next = Int(button, uiattr::k3State) != 0 ? (value + 1) % 3 : (value == 0 ? 1 : 0);
     }
-    _ui_krn_class_modify(button, uiattr::kSet, intptr_t(next), 0);
+    Set(button, uiattr::kSet, next);
+    push_button::AttributeChanged(button, uiattr::kSet);
 }
 
 int _ui_checkbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,

@@ -3,6 +3,8 @@
 // button's actions.
 #include "ui/menus/detail/push_button.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -38,6 +40,9 @@ enum : int {
     kDefaultButtonPart = 1,
     kToolButtonPart = 3,
     kMenuButtonPart = 30,
+    kSplitButtonPart = 9,
+    kSplitDefaultButtonPart = 16,
+    kSplitToolButtonPart = 23,
     kCheckButtonUnsetPart = 4,
     kMenuCheckButtonUnsetPart = 32,
 };
@@ -49,15 +54,25 @@ enum : int {
     kDisabled = 4,
     kChecked = 5,
     kHotDisabled = 6,
+    kHover = 7,
     kCheckedDisabled = 8,
     kActivated = 9,
 };
 constexpr int32_t kNoColour = 255;
 
-// The double-click memo: the button armed last and when; main thread only, as all input is.
-DBHandle last_armed = DB_NULL_HANDLE;
-uint32_t last_arm_time = 0;
-bool double_click = false;
+// The double-click memo: the button armed last and when; main thread only, as all input is. Push
+// and check buttons keep one each.
+struct ClickMemo {
+    DBHandle last_armed = DB_NULL_HANDLE;
+    uint32_t last_arm_time = 0;
+    bool double_click = false;
+};
+ClickMemo push_clicks;
+ClickMemo check_clicks;
+
+ClickMemo& ClicksOf(DBHandle button) {
+    return IsCheckButton(button) ? check_clicks : push_clicks;
+}
 // The check image index of the look being filled again for a fade, -1 for the current one.
 int drawn_index = -1;
 
@@ -160,6 +175,74 @@ int HtmlHover(View* view, int action, int x, int y) {
     return _ui_html_hover_event(button, action, x, y);
 }
 
+bool IsTitlePart(int part) {
+    for (const char* name : {"Title", "MaxTitle", "InactiveTitle", "InactiveMaxTitle"}) {
+        if (part == _ui_style_part_id(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A dialog's title text stands centred over the whole dialog when it fits, never left of where the
+// label puts it nor past the button's right edge: the part is drawn first, the text over it.
+void DrawLabel(DBHandle button, uiGC* gc, const uiCompositeLabel* label, uint32_t flags) {
+    const int32_t position = label->position;
+    const bool placed = position == 551 || (position >= 5510 && position <= 5519) ||
+                        (position >= 55100 && position <= 55199);
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    if (InMenu(button) || !placed || label->text == nullptr || label->text[0] == 0 || dialog == DB_NULL_HANDLE ||
+        !IsTitlePart(label->format.style_part)) {
+        _ui_label_draw(gc, label, flags);
+        return;
+    }
+    uiCompositeLabel laid = *label;
+    laid.shown_text = nullptr;
+    _ui_label_layout(&laid, flags);
+    if (laid.shown_text != nullptr && laid.shown_text != laid.text) {
+        freemem(laid.shown_text);
+    }
+    const int32_t start = laid.text_x;
+    const int32_t room = label->rect.width - start;
+    int32_t moved = start;
+    if (laid.text_width <= room) {
+        // The button's view within its dialog's window.
+        int x = 0;
+        int y = 0;
+        if (View* view = ViewOf(button); view != nullptr) {
+            _ui_view_translate_coords(_ui_view_root(view), view, &x, &y);
+        }
+        moved = (Int(dialog, uiattr::k_Width) - laid.text_width) / 2 - x;
+        moved = std::min(std::max(moved, start), label->rect.width - laid.text_width);
+    }
+    if (moved == start) {
+        _ui_label_draw(gc, label, flags);
+        return;
+    }
+    uiCompositeLabel part = *label;
+    part.text = nullptr;
+    _ui_label_draw(gc, &part, flags);
+    uiCompositeLabel text = *label;
+    text.image = nullptr;
+    text.rect.x += moved - start;
+    _ui_label_draw(gc, &text, flags & ~uint32_t(UI_LABEL_FILL | UI_LABEL_FOCUS));
+}
+
+// The shown item of a fly-out button's tool bar lends the fly-out button its look.
+void TellFlyOut(DBHandle button, int part, int state) {
+    if (part != kSplitButtonPart && part != kSplitToolButtonPart) {
+        return;
+    }
+    const DBHandle flyout = FlyOutOf(button);
+    const char* shown = flyout != DB_NULL_HANDLE
+                            ? static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(button), uiattr::kItemVisible))
+                            : nullptr;
+    const char* own = db_key_name(button);
+    if (shown != nullptr && own != nullptr && std::strcmp(shown, own) == 0) {
+        _ui_krn_class_modify(flyout, uiattr::k_DisplayFlags, intptr_t(state | (part == kSplitButtonPart ? 0x80 : 0)), 0);
+    }
+}
+
 // A change of look that the style times cross-fades from the look drawn last. A check button's look
 // starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
@@ -202,7 +285,7 @@ void Paint(uiView* base, uiGC* gc) {
                                                  label.format.style_state);
         }
     }
-    _ui_gfx_cross_fade(gc, label.rect, duration, [&](uiGC* into, bool now) {
+    auto draw = [&](uiGC* into, bool now) {
         uiCompositeLabel* shown = now ? &label : &before;
         const uint32_t pointer_bits = now ? pointer : uint32_t(old[4]);
         // Drawn under the pointer, the label's documents are kept for its link hit testing.
@@ -211,12 +294,25 @@ void Paint(uiView* base, uiGC* gc) {
         if (frame) {
             _ui_html_clear_hover(shown->rect.x, shown->rect.y);
         }
-        _ui_label_draw(into, shown, now ? flags : before_flags);
+        DrawLabel(button, into, shown, now ? flags : before_flags);
         if (frame) {
             _ui_html_refresh_hover();
         }
-    });
+    };
+    if (duration > 0) {
+        _ui_gfx_cross_fade(gc, label.rect, duration, draw);
+    } else {
+        // One copy to the window per look.
+        uiGC buffer{};
+        if (_ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0) {
+            draw(&buffer, true);
+            _ui_gfx_release_gc(&buffer);
+        } else {
+            draw(gc, true);
+        }
+    }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
+    TellFlyOut(button, label.format.style_part, label.format.style_state);
 }
 
 } // namespace
@@ -484,14 +580,37 @@ int PartOf(DBHandle button) {
     if (InMenu(button)) {
         return kMenuButtonPart;
     }
-    if (IsDefaultButton(button)) {
-        return kDefaultButtonPart;
-    }
     const int32_t style = Int(button, uiattr::kButtonStyle);
-    return style == kFlatStyle || style == kLinkStyle ? kToolButtonPart : kPushButtonPart;
+    const int part = IsDefaultButton(button)                       ? kDefaultButtonPart
+                     : style == kFlatStyle || style == kLinkStyle ? kToolButtonPart
+                                                                   : kPushButtonPart;
+    // The items of a fly-out button's tool bar are drawn as halves of a split button.
+    if (FlyOutOf(button) == DB_NULL_HANDLE) {
+        return part;
+    }
+    return part == kPushButtonPart ? kSplitButtonPart : part == kDefaultButtonPart ? kSplitDefaultButtonPart
+                                                                                  : kSplitToolButtonPart;
+}
+
+DBHandle FlyOutOf(DBHandle button) {
+    const DBHandle bar = db_parent_key(button);
+    if (bar == DB_NULL_HANDLE || (_ui_krn_get_class_id(bar) & UI_CLASS_ID_MASK) != UI_CLASS_TOOL_BAR ||
+        _ui_krn_is_virtual(bar) == 1) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle flyout = db_parent_key(bar);
+    return flyout != DB_NULL_HANDLE && (_ui_krn_get_class_id(flyout) & UI_CLASS_ID_MASK) == UI_CLASS_FLYOUT_BUTTON
+               ? flyout
+               : DB_NULL_HANDLE;
 }
 
 namespace {
+
+// The split parts and the left-hand title-bar buttons, active (207-211) or inactive (224-228).
+bool HoversWhenHighlighted(int part) {
+    return part == kSplitButtonPart || part == kSplitDefaultButtonPart || part == kSplitToolButtonPart ||
+           (part >= 207 && part <= 211) || (part >= 224 && part <= 228);
+}
 
 int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
             uint32_t pointer) {
@@ -526,13 +645,13 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
     } else if (in_callback != 0) {
         state = callback_state;
     } else if (highlight != 0) {
-        state = part == kToolButtonPart ? kHot : kPressedState;
+        state = part == kToolButtonPart ? kHot : HoversWhenHighlighted(part) ? kHover : kPressedState;
     } else if (*focus != 0) {
         state = kFocused;
     } else if (checked) {
         state = kChecked;
     }
-    if (part == kToolButtonPart) {
+    if (part == kToolButtonPart || part == kSplitToolButtonPart) {
         *focus = 0;
     }
     return state;
@@ -541,6 +660,16 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
 } // namespace
 
 namespace {
+
+// The bars behind a dialog's title: drawn by the dialog, not by the button over them.
+bool IsTitleBarPart(int part) {
+    for (const char* name : {"TitleBar", "MaxTitleBar", "InactiveTitleBar", "InactiveMaxTitleBar"}) {
+        if (part == _ui_style_part_id(name)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The pane's column geometry: the image column's width, the label's x and the accelerator's x.
 void MenuColumns(DBHandle button, uiCompositeLabel* label) {
@@ -594,11 +723,18 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
         int part = PartOf(button);
         if (style == kFlatStyle && (part == kPushButtonPart || part == kDefaultButtonPart)) {
             part = kToolButtonPart;
+        } else if (style == kFlatStyle && (part == kSplitButtonPart || part == kSplitDefaultButtonPart)) {
+            part = kSplitToolButtonPart;
+        }
+        // A style without the maximized title draws the plain one.
+        if ((part == _ui_style_part_id("MaxTitle") || part == _ui_style_part_id("InactiveMaxTitle")) &&
+            _ui_style_has_part(label->format.style, part, kNormal) != 1) {
+            part = _ui_style_part_id(part == _ui_style_part_id("MaxTitle") ? "Title" : "InactiveTitle");
         }
         label->format.style_part = part;
         // A check box outside menus draws no part behind its label: its box is the label's image,
         // and the focus goes around the text rather than inset into a face it does not have.
-        if (!IsCheckStyle(button) || InMenu(button)) {
+        if ((!IsCheckStyle(button) || InMenu(button)) && !IsTitleBarPart(part)) {
             flags |= UI_LABEL_FILL;
         }
         int32_t margins[4] = {0, 0, 0, 0};
@@ -638,6 +774,21 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     return flags;
 }
 
+namespace {
+
+// A focus change repaints where it shows: the dialog shows focus cues, the button is in a popup, or
+// the style has a focused look for it (a set check button's is state 6, an unset one's 3).
+bool ShowsFocus(DBHandle button) {
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    if ((Int(dialog, uiattr::k_DisplayFlags) & 0xC) != 0 || _ui_krn_in_popup(button) == 1) {
+        return true;
+    }
+    const int state = IsCheckButton(button) ? (Int(button, uiattr::kSet) != 0 ? kHotDisabled : kFocused) : kFocused;
+    return _ui_style_has_part(Int(button, uiattr::k_StyleID), PartOf(button), state) == 1;
+}
+
+} // namespace
+
 int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
     if (!Sensitive(button)) {
         return 1;
@@ -649,14 +800,15 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
             return 1;
         }
         // Two arms of the same button closer than the double-click time make a double click.
-        if (last_armed == button && last_arm_time != 0 && time != 0 && last_arm_time <= time &&
-            time - last_arm_time < uint32_t(_ui_get_double_click_time())) {
-            double_click = true;
-            last_arm_time = 0;
+        ClickMemo& memo = ClicksOf(button);
+        if (memo.last_armed == button && memo.last_arm_time != 0 && time != 0 && memo.last_arm_time <= time &&
+            time - memo.last_arm_time < uint32_t(_ui_get_double_click_time())) {
+            memo.double_click = true;
+            memo.last_arm_time = 0;
         } else {
-            double_click = false;
-            last_armed = button;
-            last_arm_time = time;
+            memo.double_click = false;
+            memo.last_armed = button;
+            memo.last_arm_time = time;
         }
         _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(state), 0);
         if (_ui_krn_action_is_set(button, UI_ARM_ACTION) == 1) {
@@ -681,19 +833,25 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
                 Toggle(button);
             }
             _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
-            Fire(button, double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
-            double_click = false;
+            ClickMemo& memo = ClicksOf(button);
+            Fire(button, memo.double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
+            memo.double_click = false;
         }
         return 1;
     case UI_RBUTTON_ARM_ACTION:
         Fire(button, UI_RBUTTON_ARM_ACTION);
         return 1;
     case UI_FOCUSIN_ACTION:
-        _ui_focus_in(button);
-        return 1;
     case UI_FOCUSOUT_ACTION:
-        _ui_focus_out(button);
-        return 1;
+        if (action == UI_FOCUSIN_ACTION) {
+            _ui_focus_in(button);
+            if (Int(button, uiattr::kKeyboardInput) == 0) {
+                return 0;
+            }
+        } else {
+            _ui_focus_out(button);
+        }
+        return db_key_is_valid(button) != 0 && ShowsFocus(button) ? 1 : 0;
     case UI_KEY_ACTION: {
         const uint32_t key = state;
         if (IsSpace(key)) {
@@ -726,7 +884,14 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         Fire(button, action);
         const int style = Int(button, uiattr::k_StyleID);
         const int part = PartOf(button);
-        return enter && (_ui_style_has_part(style, part, kHot) == 1 || _ui_style_has_part(style, part, 7) == 1)
+        if (IsCheckButton(button)) {
+            return _ui_style_has_part(style, part, kHot) == 1 || _ui_style_has_part(style, part, kHotDisabled) == 1 ||
+                           _ui_style_has_part(style, part, kHover) == 1
+                       ? 1
+                       : 0;
+        }
+        return enter && (HtmlLabel(button) || _ui_style_has_part(style, part, kHot) == 1 ||
+                         _ui_style_has_part(style, part, kHover) == 1)
                    ? 1
                    : 0;
     }
@@ -822,6 +987,7 @@ void AttributeChanged(DBHandle button, int attribute) {
 }
 
 void DestroyParts(DBHandle button) {
+    StopAnimation(button);
     void** parts = nullptr;
     if (_ui_attr_retrieve(button, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
         return;
@@ -834,8 +1000,8 @@ void DestroyParts(DBHandle button) {
     _ui_view_destroy(&view);
     delete[] parts;
     _ui_attr_modify(button, uiattr::k_ClassParts, 0, 0);
-    if (last_armed == button) {
-        last_armed = DB_NULL_HANDLE;
+    if (ClickMemo& memo = ClicksOf(button); memo.last_armed == button) {
+        memo.last_armed = DB_NULL_HANDLE;
     }
 }
 

@@ -18,6 +18,9 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/desktop_services.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,112 @@ TEST_F(PushButtons, ATrailActivatesTheButtons) {
     EXPECT_EQ(played.lines_played, 2);
     EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "cancel ACTIVATE"}));
     ui_testing::destroy_device("pushtrail");
+}
+
+// The keys a menu hands its item: Left, Right and Return are the menu's to act on; Up and Down
+// toggle the highlight, which an insensitive button gives back at once; other keys are not answered.
+TEST_F(PushButtons, MenuItemKeyAnswersByTheKindOfKey) {
+    constexpr int kMenuItemKey = 2016;
+    struct Case {
+        uint32_t kind;
+        int sensitive;
+        int highlighted;
+        int answer;
+        int highlight;
+    };
+    const Case cases[] = {
+        {4, 1, 0, 1, 0},  {5, 1, 0, 1, 0},  {13, 1, 0, 1, 0}, // Left, Right, Return
+        {7, 1, 0, 1, 1},  {6, 1, 0, 1, 1},                    // Down, Up onto the button
+        {7, 1, 1, 0, 0},  {6, 1, 1, 0, 0},                    // and away from it
+        {7, 0, 0, 0, 0},                                      // insensitive: passed over
+        {0, 1, 0, -7, 0},                                     // a letter: no answer
+    };
+    Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " sensitive " << c.sensitive << " lit "
+                                        << c.highlighted);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, c.sensitive, 0), 0);
+        _ui_attr_modify(C("start"), uiattr::k_Highlight, c.highlighted, 0);
+        int answer = -7;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "start", kMenuItemKey, int(c.kind << 16 | 'a'), &answer), 0);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(Int("start", uiattr::k_Highlight), c.highlight);
+    }
+}
+
+// Tutorial playback shows a recorded ENTER by moving the pointer onto the button.
+TEST_F(PushButtons, AReplayedEnterPutsThePointerOnTheButton) {
+    constexpr int kReplayAction = 2182;
+    Create();
+    plat::win::Point away{1, 1};
+    _ui_set_mouse_position(away.x, away.y);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "cancel", kReplayAction, UI_ENTER_ACTION), 0);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(push_button::ScreenRect(C("cancel"), &x, &y, &width, &height));
+    plat::win::Point at{};
+    ASSERT_EQ(_ui_get_mouse_position(&at), 0);
+    EXPECT_TRUE(at.x >= x && at.x <= x + width && at.y >= y && at.y <= y + height)
+        << at.x << "," << at.y << " on " << x << "," << y << " " << width << "x" << height;
+    EXPECT_EQ(ui_do_operation(device.c_str(), "cancel", kReplayAction, UI_EXIT_ACTION), 0);
+}
+
+// Only a Resizeable button follows a longer label or a larger font once it is managed.
+TEST_F(PushButtons, AResizeableButtonTakesTheSizeOfItsNewContent) {
+    constexpr int kSetFont = 2121;
+    for (const int resizeable : {0, 1}) {
+        SCOPED_TRACE(resizeable);
+        Create("(start.Resizeable " + std::string(resizeable != 0 ? "True" : "False") + ")");
+        const int width = Int("start", uiattr::k_Width);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kLabel, u"&Start the long run now", 0), 0);
+        const int longer = Int("start", uiattr::k_Width);
+        EXPECT_EQ(longer > width, resizeable != 0) << width << " -> " << longer;
+        const int height = Int("start", uiattr::k_Height);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "start", kSetFont, "Sans", 0, 30.0), 0);
+        EXPECT_EQ(Int("start", uiattr::k_Height) > height, resizeable != 0);
+        Destroy();
+    }
+}
+
+// The Bitmap's animation is watched while the button is realized, shown and sensitive; each frame
+// repaints it.
+TEST_F(PushButtons, AnAnimatedBitmapIsWatchedWhileTheButtonIsShownAndSensitive) {
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    auto frame = [&](const char* name) {
+        const uiImageFrame f{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 32, -1, -1,
+                             pixels.data()};
+        return _ui_image_add(name, &f);
+    };
+    const DBHandle first = frame("pb spin");
+    std::vector<int32_t> members{int32_t(first)};
+    for (const char* name : {"pb spin:1", "pb spin:2"}) {
+        const DBHandle next = frame(name);
+        _ui_krn_image_set_related(next, first);
+        members.push_back(int32_t(next));
+    }
+    const int32_t delays[] = {100, 100, 100};
+    _ui_krn_image_set_arrays(first, 3, members.data(), delays);
+    _ui_krn_image_set_flag(first, UI_IMAGE_HAS_MEMBERS | UI_IMAGE_ANIMATED);
+
+    Create("(start.Bitmap \"pb spin\")");
+    EXPECT_TRUE(push_button::WatchesAnimation(C("start")));
+    EXPECT_FALSE(push_button::WatchesAnimation(C("cancel"))) << "no Bitmap";
+    struct Step {
+        int attribute;
+        int value;
+        bool watched;
+    };
+    const Step steps[] = {{uiattr::kSensitive, 0, false}, {uiattr::kSensitive, 1, true},
+                          {uiattr::kVisible, 0, false},   {uiattr::kVisible, 1, true}};
+    for (const Step& step : steps) {
+        ASSERT_EQ(ui_modify(device.c_str(), "start", step.attribute, step.value, 0), 0);
+        EXPECT_EQ(push_button::WatchesAnimation(C("start")), step.watched) << step.attribute << "=" << step.value;
+    }
+    const DBHandle button = C("start");
+    Destroy();
+    EXPECT_FALSE(push_button::WatchesAnimation(button)) << "a destroyed button leaves the animation";
 }
 
 } // namespace
