@@ -13,6 +13,9 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/global_flags.h"
+#include "ui/events/desktop_services.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -712,6 +715,101 @@ TEST_F(MenuPanes, PointerAndKeysPickAnItemAndThePickClosesThePane) {
     ui_testing::key(win::VK_RETURN);
     EXPECT_EQ(Take(), (std::vector<std::string>{"save ARM", "save DISARM", "save ACTIVATE"}));
     EXPECT_FALSE(Posted());
+}
+
+// A dismissal (a press outside) tells the application with EXIT only while the kernel's global
+// input flag is set.
+TEST_F(MenuPanes, ADismissalRunsExitWhileTheGlobalInputFlagIsSet) {
+    for (const uint32_t flag : {0u, 1u}) {
+        SCOPED_TRACE(flag);
+        Create(kThree, kThreeLabels);
+        ASSERT_EQ(_ui_krn_class_add_action(Pane(), UI_EXIT_ACTION, reinterpret_cast<void*>(Log),
+                                           const_cast<char*>("ctx"), reinterpret_cast<void*>(intptr_t(UI_EXIT_ACTION))),
+                  0);
+        ui_global_flag_b_set(flag);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+        ASSERT_EQ(Post(), 0);
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        EXPECT_FALSE(Posted());
+        EXPECT_EQ(Take(), flag != 0 ? std::vector<std::string>{"ctx EXIT"} : std::vector<std::string>{});
+        ui_global_flag_b_set(0);
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
+}
+
+// An item picked from an animated posting leaves its area on the screen fading out for 250 ms (eleven
+// ticks of the fade) when menus fade; the pane's rectangle is used up either way.
+TEST_F(MenuPanes, APickedItemFadesOutWhenMenusFade) {
+    constexpr win::Uint kMenuFade = 0x1012;
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 1);
+    win::test::set_spi(kMenuFade, 1);
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 200, 150), 0);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_NE(Int("ctx", uiattr::k_Resizing), 0) << "an animated posting";
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    ASSERT_FALSE(Posted());
+    int ticks = 0;
+    ASSERT_TRUE(ui_gfx_detail::fades_wait(10000, &ticks));
+    EXPECT_EQ(ticks, 11);
+    const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Pane(), uiattr::k_Rectangle));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect[0], -32768) << "the rectangle is reset at the close";
+    win::test::set_spi(kMenuFade, 0);
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
+}
+
+// Tutorial playback of a recorded popup-over names the component again and moves the pointer onto it.
+TEST_F(MenuPanes, AReplayedPopupOverPutsThePointerOnTheComponent) {
+    constexpr int kReplayActionOp = 2182;
+    Create(kThree, kThreeLabels);
+    _ui_set_mouse_position(1, 1);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kReplayActionOp, UI_POPUP_OVER_ACTION, "start"), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(Pane(), uiattr::k_MenuActivateComp)), "start");
+    ui_krn_rect rect{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "start", 2348, &rect), 0);
+    plat::win::Point at{};
+    ASSERT_EQ(_ui_get_mouse_position(&at), 0);
+    EXPECT_TRUE(at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height)
+        << at.x << "," << at.y;
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReplayActionOp, UI_POPUP_OVER_ACTION, "nobody"), 0)
+        << "a name the dialog does not know is kept, nothing moves";
+}
+
+// A dialog the pane lists as a modal override stays usable: the pointer moving there releases the
+// pane's grab, a click reaches its button and the pane stays posted. (A press outside that closes the
+// pane is shown by the press into its own dialog above.)
+TEST_F(MenuPanes, AClickIntoAModalOverrideDialogKeepsThePanePosted) {
+    constexpr int kAddDialogOp = 2310;
+    Create(kThree, kThreeLabels);
+    const std::string other = device + "o";
+    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                   " (Components (PushButton go)) (Resources (.Label \"Other\")"
+                                                   " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+              0);
+    const DBHandle go = ui_testing::component(other, "go");
+    ASSERT_EQ(_ui_krn_class_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log), const_cast<char*>("go"),
+                                       reinterpret_cast<void*>(intptr_t(UI_ACTIVATE_ACTION))),
+              0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kAddDialogOp, other.c_str()), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+    ASSERT_EQ(Post(), 0);
+    const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+    ASSERT_EQ(_ui_view_get_grab(), parts->outer);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(go, &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_view_get_grab(), parts->outer);
+    ASSERT_TRUE(ui_testing::click(go));
+    EXPECT_TRUE(Posted());
+    EXPECT_EQ(Take(), std::vector<std::string>{"go ACTIVATE"});
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::destroy_device(other);
 }
 
 } // namespace
