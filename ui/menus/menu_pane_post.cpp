@@ -23,6 +23,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/global_flags.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -427,6 +428,17 @@ int QueueNotification(void*) {
     return 1;
 }
 
+// In a gallery pane the keyboard focus goes along with the pointer, onto each component under it
+// that follows the pointer and can take the focus.
+void FocusUnderPointer(int x, int y) {
+    const DBHandle under = _ui_view_component_at_screen_point(x, y);
+    if (under == DB_NULL_HANDLE || under == _ui_krn_get_focus(under) || _ui_krn_focus_follows_pointer(under) == 0 ||
+        _ui_krn_is_focusable(under) != 1) {
+        return;
+    }
+    _ui_krn_set_focus(under);
+}
+
 int GrabWatch(const uiEvent* event, void*) {
     const uint32_t type = event->type;
     if (watched.empty() || !((type >= 3 && type <= 15) || (type >= 18 && type <= 20))) {
@@ -464,6 +476,8 @@ int GrabWatch(const uiEvent* event, void*) {
                 _ui_view_set_grab(watch.outer, 1);
             }
         }
+    } else if (_ui_view_get_grab() == nullptr && inside) {
+        FocusUnderPointer(x, y);
     }
     return 1;
 }

@@ -22,10 +22,12 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -810,6 +812,33 @@ TEST_F(MenuPanes, AClickIntoAModalOverrideDialogKeepsThePanePosted) {
     EXPECT_EQ(Take(), std::vector<std::string>{"go ACTIVATE"});
     ASSERT_EQ(Op(kMenuCloseOp), 0);
     ui_testing::destroy_device(other);
+}
+
+// A gallery pane takes no grab: when the pane's focus follows the pointer, the focus goes onto each
+// item under the pointer; otherwise it stays where it is.
+TEST_F(MenuPanes, TheFocusOfAGalleryPaneFollowsThePointer) {
+    for (const int follows : {0, 1}) {
+        SCOPED_TRACE(follows);
+        Create(kThree, std::string(kThreeLabels) + " (.GalleryEventHandling True)");
+        ASSERT_EQ(_ui_attr_modify(Pane(), uiattr::k_FocusFollowsPointer, follows, 0), 0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 300, 200), 0);
+        ASSERT_EQ(Post(), 0);
+        const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+        ASSERT_NE(_ui_view_get_grab(), parts->outer) << "a gallery pane lets the pointer through";
+        const uiView* before = _ui_view_get_focus();
+        for (const char* over : {"save", "quit"}) {
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(ui_testing::point_of(C(over), &x, &y));
+            win::test::mouse_move(x, y);
+            ui_testing::run_until_idle();
+            const uiView* item = push_button::ViewOf(C(over));
+            EXPECT_EQ(_ui_view_get_focus(), follows != 0 ? item : before) << "over " << over;
+        }
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
 }
 
 } // namespace
