@@ -511,4 +511,45 @@ TEST_F(PushButtons, AnAnimatedBitmapIsWatchedWhileTheButtonIsShownAndSensitive) 
     EXPECT_FALSE(push_button::WatchesAnimation(button)) << "a destroyed button leaves the animation";
 }
 
+// A button that takes a title-bar role once managed becomes that frame part of its dialog (which then
+// handles its presses), and stops being one when the role goes.
+TEST_F(PushButtons, TheDialogTakesATitleBarButtonAndLetsItGoAgain) {
+    constexpr int k_SystemFunctions = 696;
+    constexpr int kMinimize = 5;
+    Create("(.SystemFrame False)");
+    auto part = [](int code) {
+        int32_t* table = nullptr;
+        const int count = _ui_attr_retrieve(C(device.c_str()), k_SystemFunctions, &table);
+        return table != nullptr && code < count ? DBHandle(uint32_t(table[code])) : DB_NULL_HANDLE;
+    };
+    ASSERT_NE(part(kMinimize), C("start"));
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, kMinimize, 0), 0);
+    EXPECT_EQ(part(kMinimize), C("start"));
+    EXPECT_EQ(Int("start", uiattr::kKeyboardInput), 0) << "a frame part takes no keyboard focus";
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, 0, 0), 0);
+    EXPECT_NE(part(kMinimize), C("start"));
+}
+
+// While its dialog is blocked a title-bar button still takes the pointer (its press reaches it and
+// presses it in); an ordinary button of the dialog gets nothing.
+TEST_F(PushButtons, ATitleBarButtonTakesThePointerWhileItsDialogIsBlocked) {
+    constexpr int kBlocked = 2;
+    Create("(.DialogStyle 1)");
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, 7, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(C(device.c_str()), uiattr::k_UserInput, kBlocked, 0), 0);
+    for (const char* name : {"cancel", "start"}) {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C(name), &x, &y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        const push_button::View* view = push_button::ViewOf(C(name));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ((view->pointer & push_button::kPressed) != 0, std::string(name) == "start") << name;
+        win::test::mouse_release(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_EQ(_ui_attr_modify(C(device.c_str()), uiattr::k_UserInput, 0, 0), 0);
+}
+
 } // namespace
