@@ -21,6 +21,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/fonts.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/native.h"
@@ -43,8 +44,10 @@ enum : int {
     kSplitButtonPart = 9,
     kSplitDefaultButtonPart = 16,
     kSplitToolButtonPart = 23,
+    kToggleButtonPart = 2,
     kCheckButtonUnsetPart = 4,
-    kMenuCheckButtonUnsetPart = 32,
+    kRadioButtonUnsetPart = 7,
+    kRadioButtonSetPart = 8,
 };
 enum : int {
     kNormal = 0,
@@ -54,9 +57,11 @@ enum : int {
     kDisabled = 4,
     kChecked = 5,
     kHotDisabled = 6,
+    kHotChecked = 6,
     kHover = 7,
     kCheckedDisabled = 8,
     kActivated = 9,
+    kCheckedActivated = 10,
 };
 constexpr int32_t kNoColour = 255;
 
@@ -228,21 +233,6 @@ void DrawLabel(DBHandle button, uiGC* gc, const uiCompositeLabel* label, uint32_
     _ui_label_draw(gc, &text, flags & ~uint32_t(UI_LABEL_FILL | UI_LABEL_FOCUS));
 }
 
-// The shown item of a fly-out button's tool bar lends the fly-out button its look.
-void TellFlyOut(DBHandle button, int part, int state) {
-    if (part != kSplitButtonPart && part != kSplitToolButtonPart) {
-        return;
-    }
-    const DBHandle flyout = FlyOutOf(button);
-    const char* shown = flyout != DB_NULL_HANDLE
-                            ? static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(button), uiattr::kItemVisible))
-                            : nullptr;
-    const char* own = db_key_name(button);
-    if (shown != nullptr && own != nullptr && std::strcmp(shown, own) == 0) {
-        _ui_krn_class_modify(flyout, uiattr::k_DisplayFlags, intptr_t(state | (part == kSplitButtonPart ? 0x80 : 0)), 0);
-    }
-}
-
 // A change of look that the style times cross-fades from the look drawn last. A check button's look
 // starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
@@ -312,7 +302,6 @@ void Paint(uiView* base, uiGC* gc) {
         }
     }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
-    TellFlyOut(button, label.format.style_part, label.format.style_state);
 }
 
 } // namespace
@@ -530,8 +519,9 @@ bool IsDefaultButton(DBHandle button) {
     return std::strcmp(name, "/") == 0 || (own != nullptr && std::strcmp(name, own) == 0);
 }
 
+// A check button in a menu shows its value as the check image whatever its ButtonStyle.
 bool IsCheckStyle(DBHandle button) {
-    return IsCheckButton(button) && Int(button, uiattr::kButtonStyle) == 0;
+    return IsCheckButton(button) && (Int(button, uiattr::kButtonStyle) == 0 || InMenu(button));
 }
 
 // 2 while mixed, else the value; while the look drawn last is filled again, that look's.
@@ -568,9 +558,25 @@ int LookCount(DBHandle button) {
     return IsCheckButton(button) ? 7 : 5;
 }
 
+int CheckPartOf(DBHandle button) {
+    if (InMenu(button)) {
+        return kMenuButtonPart;
+    }
+    const int32_t style = Int(button, uiattr::kButtonStyle);
+    if (style != 0) {
+        return style == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
+    }
+    const int index = ImageIndex(button);
+    const char* image = CheckImage(button);
+    if (std::strcmp(image, "UI RadioGroup unsel image") == 0 || std::strcmp(image, "UI RadioGroup sel image") == 0) {
+        return index == 1 ? kRadioButtonSetPart : kRadioButtonUnsetPart;
+    }
+    return kCheckButtonUnsetPart + index;
+}
+
 int PartOf(DBHandle button) {
-    if (IsCheckStyle(button)) {
-        return (InMenu(button) ? kMenuCheckButtonUnsetPart : kCheckButtonUnsetPart) + ImageIndex(button);
+    if (IsCheckButton(button)) {
+        return CheckPartOf(button);
     }
     if (const int32_t function = Int(button, uiattr::kSystemFunction); function != 0) {
         if (const int part = SystemFunctionPart(function); part >= 0) {
@@ -580,28 +586,11 @@ int PartOf(DBHandle button) {
     if (InMenu(button)) {
         return kMenuButtonPart;
     }
+    if (IsDefaultButton(button)) {
+        return kDefaultButtonPart;
+    }
     const int32_t style = Int(button, uiattr::kButtonStyle);
-    const int part = IsDefaultButton(button)                       ? kDefaultButtonPart
-                     : style == kFlatStyle || style == kLinkStyle ? kToolButtonPart
-                                                                   : kPushButtonPart;
-    // The items of a fly-out button's tool bar are drawn as halves of a split button.
-    if (FlyOutOf(button) == DB_NULL_HANDLE) {
-        return part;
-    }
-    return part == kPushButtonPart ? kSplitButtonPart : part == kDefaultButtonPart ? kSplitDefaultButtonPart
-                                                                                  : kSplitToolButtonPart;
-}
-
-DBHandle FlyOutOf(DBHandle button) {
-    const DBHandle bar = db_parent_key(button);
-    if (bar == DB_NULL_HANDLE || (_ui_krn_get_class_id(bar) & UI_CLASS_ID_MASK) != UI_CLASS_TOOL_BAR ||
-        _ui_krn_is_virtual(bar) == 1) {
-        return DB_NULL_HANDLE;
-    }
-    const DBHandle flyout = db_parent_key(bar);
-    return flyout != DB_NULL_HANDLE && (_ui_krn_get_class_id(flyout) & UI_CLASS_ID_MASK) == UI_CLASS_FLYOUT_BUTTON
-               ? flyout
-               : DB_NULL_HANDLE;
+    return style == kFlatStyle || style == kLinkStyle ? kToolButtonPart : kPushButtonPart;
 }
 
 namespace {
@@ -612,31 +601,101 @@ bool HoversWhenHighlighted(int part) {
            (part >= 207 && part <= 211) || (part >= 224 && part <= 228);
 }
 
-int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
-            uint32_t pointer) {
+bool HasTransition(int style, int part, int state) {
+    return _ui_style_transition_kind(style, part, kNormal, part, state) > 0;
+}
+
+// The focused look: Focused, but Hot in a popup whose style cannot show Focused.
+int FocusState(DBHandle button, int style, int part) {
+    return _ui_krn_in_popup(button) == 1 && !HasTransition(style, part, kFocused) ? kHot : kFocused;
+}
+
+// The pointer over the button shows the hot look unless the focus follows the pointer and the button
+// does not have it.
+bool HotUnderPointer(DBHandle button, uint32_t focus, uint32_t pointer) {
+    return pointer != 0 && (focus != 0 || _ui_krn_focus_follows_pointer(button) == 0);
+}
+
+int MenuState(DBHandle button, int highlight, int sensitive, int in_callback, uint32_t* focus, int callback_state) {
+    int state = kNormal;
+    if (highlight != 0 && (*focus != 0 || _ui_krn_in_popup(button) == 1 || _ui_krn_focus_follows_pointer(button) == 0)) {
+        state = sensitive != 0 ? kHot : kHotDisabled;
+    } else if (sensitive == 0) {
+        state = kDisabled;
+    } else if (*focus != 0) {
+        state = kHot;
+    } else if (in_callback != 0) {
+        state = callback_state;
+    }
+    *focus = 0;
+    return state;
+}
+
+int CheckStateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
+                 uint32_t pointer) {
     const int style = Int(button, uiattr::k_StyleID);
-    const int callback_state =
-        _ui_style_transition_kind(style, part, kNormal, part, kActivated) > 0 ? kActivated : kPressedState;
+    const bool pressed = (pointer & (kInside | kPressed)) == (kInside | kPressed) &&
+                         _ui_krn_action_is_set(button, UI_ARM_ACTION) != 1;
+    int state = kNormal;
     if (InMenu(button)) {
-        int state = kNormal;
-        if (highlight != 0) {
-            state = sensitive != 0 ? kHot : kHotDisabled;
-        } else if (sensitive == 0) {
-            state = kDisabled;
+        state = MenuState(button, highlight, sensitive, in_callback, focus, kActivated);
+    } else if (Int(button, uiattr::kButtonStyle) != 0) {
+        const bool set = ImageIndex(button) != 0;
+        const bool tool = part == kToolButtonPart;
+        const bool split = part == kSplitButtonPart || part == kSplitToolButtonPart;
+        if (sensitive == 0) {
+            state = set ? kCheckedDisabled : kDisabled;
+        } else if (pressed) {
+            state = kPressedState;
+        } else if (HotUnderPointer(button, *focus, pointer)) {
+            state = set ? kHotChecked : kHot;
+        } else if (highlight != 0) {
+            state = tool ? (set ? kHotChecked : kHot) : split ? (set ? kHotChecked : kHover) : kPressedState;
+        } else if (in_callback != 0) {
+            state = set ? kCheckedActivated : kActivated;
         } else if (*focus != 0) {
+            state = set ? kHotChecked : FocusState(button, style, part);
+        } else {
+            state = set ? kChecked : kNormal;
+        }
+        if (part == kToolButtonPart || part == kSplitToolButtonPart) {
+            *focus = 0;
+        }
+    } else {
+        if (sensitive == 0) {
+            state = kDisabled;
+        } else if (pressed) {
+            state = kPressedState;
+        } else if (highlight != 0 || HotUnderPointer(button, *focus, pointer)) {
             state = kHot;
         } else if (in_callback != 0) {
-            state = callback_state;
+            state = kActivated;
+        } else if (*focus != 0) {
+            state = FocusState(button, style, part);
         }
-        *focus = 0;
-        return state;
     }
-    // A set toggle-style button stays in its Checked states.
-    const bool checked = IsCheckButton(button) && Int(button, uiattr::kButtonStyle) != 0 &&
-                         (Int(button, uiattr::kSet) != 0 || Int(button, uiattr::k_MixedValue) != 0);
+    // A style without the activated looks shows the pressed ones.
+    if (state == kActivated && !HasTransition(style, part, kActivated)) {
+        state = kPressedState;
+    } else if (state == kCheckedActivated && !HasTransition(style, part, kCheckedActivated)) {
+        state = kChecked;
+    }
+    return state;
+}
+
+int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
+            uint32_t pointer) {
+    if (IsCheckButton(button)) {
+        return CheckStateOf(button, part, highlight, sensitive, in_callback, focus, pointer);
+    }
+    const int style = Int(button, uiattr::k_StyleID);
+    const int callback_state = HasTransition(style, part, kActivated) ? kActivated : kPressedState;
+    if (InMenu(button)) {
+        return MenuState(button, highlight, sensitive, in_callback, focus, callback_state);
+    }
     int state = kNormal;
     if (sensitive == 0) {
-        state = checked ? kCheckedDisabled : kDisabled;
+        state = kDisabled;
     } else if (Int(button, uiattr::kButtonStyle) == kLinkStyle) {
         state = kNormal;
     } else if ((pointer & (kInside | kPressed)) == (kInside | kPressed) &&
@@ -644,12 +703,12 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
         state = kPressedState;
     } else if (in_callback != 0) {
         state = callback_state;
+    } else if (HotUnderPointer(button, *focus, pointer)) {
+        state = kHot;
     } else if (highlight != 0) {
         state = part == kToolButtonPart ? kHot : HoversWhenHighlighted(part) ? kHover : kPressedState;
     } else if (*focus != 0) {
-        state = kFocused;
-    } else if (checked) {
-        state = kChecked;
+        state = FocusState(button, style, part);
     }
     if (part == kToolButtonPart || part == kSplitToolButtonPart) {
         *focus = 0;

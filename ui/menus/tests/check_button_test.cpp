@@ -324,17 +324,18 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
         int state;
         bool fill;
     };
-    // The part and state the label is drawn with: check parts 4 to 6 follow the value; a set toggle
-    // button stays Checked (5), and CheckedDisabled (8) when insensitive. Only the toggle button
-    // draws its part behind the label (a check box has its box as the label's image).
+    // The part and state the label is drawn with: check parts 4 to 6 follow the value, a radio image
+    // draws a radio part (RadioButtonUnset, 7, for any index but 1); a set toggle button is a
+    // ToggleButton (2) that stays Checked (5), and CheckedDisabled (8) when insensitive. Only the
+    // toggle button draws its part behind the label (a check box has its box as the label's image).
     const Case cases[] = {
         {"", "UI CheckButton unsel image", 4, 0, false},
         {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4, false},
         {"(wrap.3State True) (wrap.Set 2) (wrap.Dont_care_image \"UI RadioGroup sel image\")",
-         "UI RadioGroup sel image", 6, 0, false},
+         "UI RadioGroup sel image", 7, 0, false},
         {"mixed", "UI CheckButton mv image", 6, 0, false},
-        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 0, 5, true},
-        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 0, 8, true},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 2, 5, true},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 2, 8, true},
     };
     for (const Case& c : cases) {
         Destroy();
