@@ -366,4 +366,34 @@ TEST_F(CheckButtons, ATrailTogglesTheButton) {
     ui_testing::destroy_device("checktrail");
 }
 
+// Tutorial playback of a recorded ACTIVATE shows the recorded value: the button takes it whatever its
+// own cycle would give next.
+TEST_F(CheckButtons, AReplayedActivateTakesTheRecordedValue) {
+    constexpr int kReplayAction = 2182;
+    struct Case {
+        const char* resources;
+        int value;
+    };
+    for (const Case& c : {Case{"(wrap.3State True)", 2}, Case{"(wrap.Set 1)", 0}, Case{"", 1}}) {
+        Create(c.resources);
+        EXPECT_EQ(ui_do_operation(device.c_str(), "wrap", kReplayAction, UI_ACTIVATE_ACTION, c.value), 0);
+        EXPECT_EQ(Int(uiattr::kSet), c.value) << c.resources;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "wrap", kReplayAction, UI_EXIT_ACTION), 0);
+        Destroy();
+    }
+}
+
+// Check buttons keep a double-click memo of their own: a click on a push button between two quick
+// clicks on the check button does not break its double click.
+TEST_F(CheckButtons, APushButtonClickBetweenTwoQuickClicksKeepsTheDoubleClick) {
+    Create();
+    Watch({UI_LBUTTON_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION});
+    ASSERT_TRUE(ui_testing::click(Wrap()));
+    ui_testing::advance(100);
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "start")));
+    ui_testing::advance(100);
+    ASSERT_TRUE(ui_testing::click(Wrap()));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"LBUTTON_ACTIVATE 1", "LBUTTON_DBLCLK 0"}));
+}
+
 } // namespace
