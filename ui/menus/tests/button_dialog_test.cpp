@@ -224,7 +224,7 @@ TEST_F(ButtonDialog, TheRecordedTrailPlaysTheActivationsBack) {
         ui_testing::snapshot(C(device.c_str())), "button_dialog",
         "a dialog titled \"Buttons\": \"Name\" with N underlined beside the ticked check box \"Mixed\"; below "
         "them the default button \"Start\" in its dark frame with a dotted focus rectangle, "
-        "activations left on it, beside \"Cancel\" (the line has no height in this look)"));
+        "beside \"Cancel\" (the line has no height in this look)"));
 }
 
 } // namespace
