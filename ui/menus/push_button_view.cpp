@@ -25,6 +25,8 @@
 #include "ui/kernel/fonts.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/native.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/html/document.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
@@ -375,6 +377,29 @@ int Motion(uiView* base, uiEvent* event) {
     return 0;
 }
 
+// The event's point in the button's own coordinates.
+void LocalPoint(View* view, const uiEvent* event, int* x, int* y) {
+    *x = event->x;
+    *y = event->y;
+    _ui_view_translate_coords(view, nullptr, x, y);
+}
+
+// A drag that starts from the press ends the pressed state: the release activates nothing.
+int DragMotion(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    if (_ui_view_get_grab() == view && (view->pointer & kPressed) != 0) {
+        int x = 0;
+        int y = 0;
+        LocalPoint(view, event, &x, &y);
+        if (_ui_dnd_check_start(view->component, x, y) == 0) {
+            view->pointer &= ~kPressed;
+            Repaint(view);
+            return 0;
+        }
+    }
+    return Motion(base, event);
+}
+
 void Release(View* view) {
     _ui_view_set_grab(view, 0);
     view->pointer &= ~kPressed;
@@ -384,6 +409,10 @@ void Release(View* view) {
 int Press(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
+    int x = 0;
+    int y = 0;
+    LocalPoint(view, event, &x, &y);
+    _ui_dnd_arm(button, x, y, nullptr);
     if (Sensitive(button) && Int(button, uiattr::kKeyboardInput) != 0) {
         _ui_view_set_focus(view);
     }
@@ -812,7 +841,7 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     if (Int(button, uiattr::kTruncateLabel) == 0) {
         flags |= UI_LABEL_NO_TRUNCATE;
     }
-    if (Int(button, uiattr::k_BoldShadow) != 0) {
+    if (Int(button, uiattr::k_BoldShadow) != 0 || _ui_dnd_get_source() == button) {
         flags |= UI_LABEL_FRAME;
     }
     if (const int32_t rich = Int(button, uiattr::kRichText); rich == 1 || rich == 2) {
@@ -975,7 +1004,7 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_ENTER, Enter);
     handler(UI_EVENT_LEAVE, Leave);
     handler(UI_EVENT_MOTION, Motion);
-    handler(UI_EVENT_BUTTON1_MOTION, Motion);
+    handler(UI_EVENT_BUTTON1_MOTION, DragMotion);
     handler(UI_EVENT_BUTTON1_PRESS, Press);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
     handler(UI_EVENT_BUTTON3_PRESS, RightPress);

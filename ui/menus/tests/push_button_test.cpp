@@ -21,6 +21,7 @@
 #include "ui/events/desktop_services.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/images.h"
+#include "ui/native/base/dnd.h"
 
 #include <gtest/gtest.h>
 
@@ -550,6 +551,34 @@ TEST_F(PushButtons, ATitleBarButtonTakesThePointerWhileItsDialogIsBlocked) {
         ui_testing::run_until_idle();
     }
     ASSERT_EQ(_ui_attr_modify(C(device.c_str()), uiattr::k_UserInput, 0, 0), 0);
+}
+
+// A press on a drag site that leaves the button starts a drag of it: the button no longer shows
+// pressed and the release activates nothing. Without the drag site the press only pops out.
+TEST_F(PushButtons, ADragFromThePressEndsThePressWithoutActivating) {
+    for (const bool site : {false, true}) {
+        SCOPED_TRACE(site);
+        Create(site ? "(start.ValidDragSite True)" : "");
+        Watch("start", {UI_DISARM_ACTION, UI_ACTIVATE_ACTION});
+        int x = 0;
+        int y = 0;
+        int out_x = 0;
+        int out_y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+        ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(out_x, out_y);
+        ui_testing::run_until_idle();
+        const push_button::View* view = push_button::ViewOf(C("start"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(_ui_dnd_get_source() == C("start"), site);
+        EXPECT_EQ((view->pointer & push_button::kPressed) != 0, !site);
+        win::test::mouse_release(MouseButton::left, out_x, out_y);
+        EXPECT_EQ(Take(), site ? std::vector<std::string>{} : std::vector<std::string>{"start DISARM"});
+        Destroy();
+        ui_testing::advance(1000);
+    }
 }
 
 } // namespace
