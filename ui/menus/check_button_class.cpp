@@ -171,6 +171,8 @@ const std::initializer_list<int> kCheckImages = {uiattr::kUnselected_image, uiat
 const std::initializer_list<int> kBitmapImage = {uiattr::kBitmap};
 
 int CreateInstance(DBHandle button) {
+    // Whether the button is in a menu is known only once it has its place: the colours again.
+    InitResource(button, DB_NULL_HANDLE);
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);

@@ -245,8 +245,12 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 }
 
 int CreateInstance(DBHandle button) {
-    // The resource values may reach the key after init_resource: a StdButton is detached again.
+    // The resource values may reach the key after init_resource, and whether the button is in a menu
+    // is known only once it has its place: a StdButton is detached and the menu look taken again.
     DetachStdButton(button);
+    if (push_button::InMenu(button)) {
+        push_button::UseMenuLook(button, k3DText);
+    }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);

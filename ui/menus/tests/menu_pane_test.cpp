@@ -841,4 +841,32 @@ TEST_F(MenuPanes, TheFocusOfAGalleryPaneFollowsThePointer) {
     }
 }
 
+// Items in a menu take the menu's look: the menu font and, for the default colours, MENU_TEXT (25)
+// and MENU_BACKGROUND (24) for the window background (20); a colour of their own stays.
+TEST_F(MenuPanes, ItemsInAMenuTakeTheMenuColoursUnlessTheyHaveTheirOwn) {
+    struct Case {
+        const char* item;
+        const char* resources;
+        int foreground;
+        int background;
+    };
+    const Case cases[] = {
+        {"title", "", 25, 255},
+        {"title", "(title.ForegroundColor 3) (title.BackgroundColor 20)", 3, 24},
+        {"open", "", 25, 255},
+        {"open", "(open.BackgroundColor 20)", 25, 24},
+        {"wrap", "", 25, 255},
+        {"wrap", "(wrap.ForegroundColor 3)", 3, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.resources);
+        Create("(Label title) (PushButton open) (CheckButton wrap)",
+               std::string("(title.Label \"Title\") (open.Label \"Open\") (wrap.Label \"Wrap\") ") + c.resources);
+        EXPECT_EQ(Int(c.item, uiattr::kForegroundColor), c.foreground);
+        EXPECT_EQ(Int(c.item, uiattr::kBackgroundColor), c.background);
+        EXPECT_EQ(Int(c.item, uiattr::kFontClass), 1);
+        ui_testing::destroy_device(device);
+    }
+}
+
 } // namespace
