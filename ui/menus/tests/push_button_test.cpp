@@ -22,6 +22,7 @@
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/images.h"
 #include "ui/native/base/dnd.h"
+#include "ui/native/text/composite_label.h"
 
 #include <gtest/gtest.h>
 
@@ -577,6 +578,35 @@ TEST_F(PushButtons, ADragFromThePressEndsThePressWithoutActivating) {
         win::test::mouse_release(MouseButton::left, out_x, out_y);
         EXPECT_EQ(Take(), site ? std::vector<std::string>{} : std::vector<std::string>{"start DISARM"});
         Destroy();
+        ui_testing::advance(1000);
+    }
+}
+
+// A press on the link of an HTML label is the link's (HTML_ACTIVATE, no ACTIVATE); a press on the
+// rest of the label activates the button.
+TEST_F(PushButtons, APressOnALinkOfAnHtmlLabelIsTheLinks) {
+    Create("(start.RichText 2) (start.Columns 30)");
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kLabel,
+                        u"<HTML><A ID='go' ONCLICK='run'>Go</A> on and on and on</HTML>", 0),
+              0);
+    ui_testing::run_until_idle();
+    Watch("start", {UI_ACTIVATE_ACTION, UI_HTML_ACTIVATE_ACTION});
+    uiCompositeLabel label{};
+    const uint32_t flags = push_button::FillLabel(C("start"), &label, 0, 1, 0, 0, 0);
+    label.rect = uiRect{0, 0, Int("start", uiattr::k_Width), Int("start", uiattr::k_Height)};
+    ASSERT_EQ(_ui_label_layout(&label, flags), 0);
+    ASSERT_GT(label.text_width, 40) << "button " << label.rect.width << " text_x " << label.text_x;
+    const int middle = label.text_y + label.text_height / 2;
+    struct Case {
+        int x;
+        const char* fired;
+    };
+    for (const Case& c : {Case{label.text_x + 3, "start HTML_ACTIVATE"},
+                          Case{label.text_x + label.text_width - 3, "start ACTIVATE"}}) {
+        ASSERT_TRUE(ui_testing::move_at(C("start"), c.x, middle));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(ui_testing::click_at(C("start"), c.x, middle));
+        EXPECT_EQ(Take(), std::vector<std::string>{c.fired}) << "at " << c.x;
         ui_testing::advance(1000);
     }
 }
