@@ -32,6 +32,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shortcut_display.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -919,6 +920,8 @@ int AcceleratorSlot(DBHandle pane, int) {
     if (focus == DB_NULL_HANDLE) {
         return 0;
     }
+    // The dialog the pane opens over shows its shortcuts.
+    _ui_set_shortcut_display(focus, 1);
     if (IntArray(pane, k_MenuPosition).size() < 3) {
         ui_monitor_rect monitor{};
         ui_krn_rect at{0, 0, 0, 0};

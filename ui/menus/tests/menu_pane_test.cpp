@@ -21,6 +21,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/menu_stack.h"
@@ -867,6 +868,24 @@ TEST_F(MenuPanes, ItemsInAMenuTakeTheMenuColoursUnlessTheyHaveTheirOwn) {
         EXPECT_EQ(Int(c.item, uiattr::kFontClass), 1);
         ui_testing::destroy_device(device);
     }
+}
+
+// The pane's accelerator slot pops it up under the focus component and has the dialog show its
+// shortcuts.
+TEST_F(MenuPanes, ThePanesAcceleratorPopsItUpAndShowsTheShortcuts) {
+    constexpr int32_t kShortcutDisplay = 0x4;
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = C(device.c_str());
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_DisplayFlags,
+                              _ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~kShortcutDisplay, 0),
+              0);
+    ASSERT_EQ(_ui_krn_call_accelerator(Pane(), Int("ctx", uiattr::kAcceleratorCode)), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Posted());
+    EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & kShortcutDisplay, 0);
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
 }
 
 } // namespace
