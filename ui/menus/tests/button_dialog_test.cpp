@@ -3,6 +3,8 @@
 // and the dialog's picture.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/trail_text.h"
+
 #include "platform/win/input.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/recording.h"
@@ -110,20 +112,6 @@ std::string Expected(const char* name) {
     return text.str();
 }
 
-std::streamoff TrailSize() {
-    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary | std::ios::ate);
-    return in ? std::streamoff(in.tellg()) : 0;
-}
-
-// The bytes the trail file gained since `from`.
-std::string TrailSince(std::streamoff from) {
-    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary);
-    in.seekg(from);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The gestures in order, each with the actions it fired; the pane's packed item heights
 // (height | rows << 16) and its selection after each Down; the values of both check buttons.
 std::string Gestures() {
@@ -197,9 +185,9 @@ std::string Gestures() {
 // closes the pane. fixtures/button_dialog_trail.txt holds the bytes the trail file gained, as reviewed.
 TEST_F(ButtonDialog, TheGesturesOfEveryButtonFireTheirActionsAndWriteTheirTrail) {
     Open("btndlg");
-    const std::streamoff start = TrailSize();
+    const std::streamoff start = menus_testing::TrailSize();
     EXPECT_EQ(Gestures(), Expected("button_dialog_gestures.txt"));
-    EXPECT_EQ(TrailSince(start), Expected("button_dialog_trail.txt"));
+    EXPECT_EQ(menus_testing::TrailBytesSince(start), Expected("button_dialog_trail.txt"));
 }
 
 // The recorded trail played into a fresh dialog runs the same activations again, the check button
