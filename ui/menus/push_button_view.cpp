@@ -909,7 +909,8 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         return 1;
     }
     case UI_DISARM_ACTION:
-        if (Free(button)) {
+        // A check button's DISARM fires whatever the input state holds.
+        if (Free(button) || IsCheckButton(button)) {
             Fire(button, UI_DISARM_ACTION);
         }
         return 1;
@@ -927,7 +928,13 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         }
         return 1;
     case UI_RBUTTON_ARM_ACTION:
-        Fire(button, UI_RBUTTON_ARM_ACTION);
+        if (!IsCheckButton(button)) {
+            Fire(button, UI_RBUTTON_ARM_ACTION);
+        } else if (Free(button) && _ui_krn_action_is_set(button, UI_RBUTTON_ARM_ACTION) == 1) {
+            // The trail records the modifiers the right press came with.
+            _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(state), 0);
+            _ui_krn_callback_with_data(button, UI_RBUTTON_ARM_ACTION, 0);
+        }
         return 1;
     case UI_FOCUSIN_ACTION:
     case UI_FOCUSOUT_ACTION:
@@ -984,7 +991,7 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
                    : 0;
     }
     default:
-        if (Free(button)) {
+        if (Free(button) || IsCheckButton(button)) {
             _ui_krn_callback_with_data(button, action, 0);
         }
         return 1;

@@ -396,4 +396,18 @@ TEST_F(CheckButtons, APushButtonClickBetweenTwoQuickClicksKeepsTheDoubleClick) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"LBUTTON_ACTIVATE 1", "LBUTTON_DBLCLK 0"}));
 }
 
+// A right click fires RBUTTON_ARM and leaves the value alone; the press's modifier state goes into
+// _KeyPressed, for the trail.
+TEST_F(CheckButtons, ARightClickFiresRButtonArmWithTheModifiersAndKeepsTheValue) {
+    constexpr uint32_t kShiftState = 0x4;
+    Create("(wrap.Set 1)");
+    Watch({UI_RBUTTON_ARM_ACTION, UI_ACTIVATE_ACTION});
+    ASSERT_TRUE(ui_testing::click(Wrap(), MouseButton::right));
+    EXPECT_EQ(Take(), std::vector<std::string>{"RBUTTON_ARM 1"});
+    EXPECT_EQ(Int(uiattr::kSet), 1);
+    EXPECT_EQ(push_button::Event(Wrap(), UI_RBUTTON_ARM_ACTION, 0, kShiftState), 1);
+    EXPECT_EQ(uint32_t(Int(uiattr::k_KeyPressed)), kShiftState);
+    EXPECT_EQ(Take(), std::vector<std::string>{"RBUTTON_ARM 1"});
+}
+
 } // namespace
