@@ -9,6 +9,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -886,6 +887,30 @@ TEST_F(MenuPanes, ThePanesAcceleratorPopsItUpAndShowsTheShortcuts) {
     EXPECT_TRUE(Posted());
     EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & kShortcutDisplay, 0);
     ASSERT_EQ(Op(kMenuCloseOp), 0);
+}
+
+// In a menu a check button's text is measured with the menu button part's left and right margins:
+// wider by them than the same text in the dialog.
+TEST_F(MenuPanes, ACheckItemsTextIsWiderByTheMenuMargins) {
+    constexpr int kGetStringSize = 2074;
+    constexpr int kMenuButtonPart = 30;
+    Create("(CheckButton wrap)", "(wrap.Label \"Wrap\")");
+    const std::string other = device + "c";
+    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                   " (Components (CheckButton wrap)) (Resources (.Label \"Plain\")"
+                                                   " (wrap.Label \"Wrap\") (.Layout (Grid (Rows 1) (Cols 1) wrap))))"),
+              0);
+    ui_krn_size in_menu{-1, -1};
+    ui_krn_size plain{-1, -1};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "wrap", kGetStringSize, u"Some text", &in_menu), 0);
+    ASSERT_EQ(ui_do_operation(other.c_str(), "wrap", kGetStringSize, u"Some text", &plain), 0);
+    int32_t margins[4] = {0, 0, 0, 0};
+    ASSERT_EQ(_ui_style_get_margins(Int("wrap", uiattr::k_StyleID), kMenuButtonPart, margins), 0);
+    ASSERT_GT(plain.width, 0);
+    ASSERT_GT(margins[0] + margins[2], 0) << "the look gives the menu button side margins";
+    EXPECT_EQ(in_menu.width, plain.width + margins[0] + margins[2]);
+    EXPECT_EQ(in_menu.height, plain.height);
+    ui_testing::destroy_device(other);
 }
 
 } // namespace
