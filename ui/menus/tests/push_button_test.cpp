@@ -611,4 +611,22 @@ TEST_F(PushButtons, APressOnALinkOfAnHtmlLabelIsTheLinks) {
     }
 }
 
+// FOCUSIN asks for a repaint only from a button that takes the keyboard; a dialog that shows focus
+// cues has both focus changes repaint.
+TEST_F(PushButtons, AFocusChangeRepaintsOnlyAButtonThatTakesTheKeyboard) {
+    struct Case {
+        const char* resources;
+        int focus_in;
+    };
+    for (const Case& c : {Case{"(start.KeyboardInput 0)", 0}, Case{"(start.KeyboardInput 1)", 1}}) {
+        SCOPED_TRACE(c.resources);
+        Create(c.resources);
+        const DBHandle dialog = C(device.c_str());
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_DisplayFlags, 0xC, 0), 0);
+        EXPECT_EQ(push_button::Event(C("start"), UI_FOCUSIN_ACTION), c.focus_in);
+        EXPECT_EQ(push_button::Event(C("start"), UI_FOCUSOUT_ACTION), 1);
+        Destroy();
+    }
+}
+
 } // namespace
