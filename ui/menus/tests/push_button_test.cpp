@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -625,6 +626,61 @@ TEST_F(PushButtons, AFocusChangeRepaintsOnlyAButtonThatTakesTheKeyboard) {
         ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_DisplayFlags, 0xC, 0), 0);
         EXPECT_EQ(push_button::Event(C("start"), UI_FOCUSIN_ACTION), c.focus_in);
         EXPECT_EQ(push_button::Event(C("start"), UI_FOCUSOUT_ACTION), 1);
+        Destroy();
+    }
+}
+
+// A dialog title drawn by a button stands centred over the whole dialog where it fits: in the left
+// one of two buttons it moves right, to the edge nearest the dialog's middle, against the middle
+// of the button where an ordinary label stands.
+TEST_F(PushButtons, ATitleButtonCentresItsTextOverTheDialog) {
+    auto ink_centre = [](const plat::win::test::Image& image) {
+        // The text is what differs most from the face colour, the most common one.
+        std::map<uint32_t, int> counts;
+        auto at = [&](int x, int y) {
+            const uint8_t* p = &image.rgba[size_t(y * image.width + x) * 4];
+            return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        for (int y = 2; y < image.height - 2; ++y) {
+            for (int x = 2; x < image.width - 2; ++x) {
+                ++counts[at(x, y)];
+            }
+        }
+        uint32_t face = 0;
+        int most = 0;
+        for (const auto& [colour, count] : counts) {
+            if (count > most) {
+                most = count;
+                face = colour;
+            }
+        }
+        double sum = 0;
+        int inked = 0;
+        for (int y = 2; y < image.height - 2; ++y) {
+            for (int x = 2; x < image.width - 2; ++x) {
+                const uint32_t c = at(x, y);
+                const int d = std::abs(int(c >> 16) - int(face >> 16)) + std::abs(int((c >> 8) & 0xFF) - int((face >> 8) & 0xFF)) +
+                              std::abs(int(c & 0xFF) - int(face & 0xFF));
+                if (d > 200) {
+                    sum += x;
+                    ++inked;
+                }
+            }
+        }
+        return inked > 0 ? sum / inked / image.width : -1.0;
+    };
+    struct Case {
+        const char* resources;
+        double low;
+        double high;
+    };
+    for (const Case& c : {Case{"(start.Columns 20) (start.Label \"T\")", 0.35, 0.65},
+                          Case{"(start.Columns 20) (start.Label \"T\") (start.SystemFunction 3)", 0.7, 1.0}}) {
+        SCOPED_TRACE(c.resources);
+        Create(c.resources);
+        const double centre = ink_centre(ui_testing::on_screen(C("start")));
+        EXPECT_GE(centre, c.low);
+        EXPECT_LE(centre, c.high);
         Destroy();
     }
 }
