@@ -498,6 +498,10 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     if (result != 0) {
         return result;
     }
+    // A component that became or stopped being a frame part: the parts are collected again.
+    if (attribute == uiattr::kSystemFunction) {
+        _ui_dialog_collect_system_functions(dialog);
+    }
     // The own frame's parts show the title and whether the dialog is maximized.
     if (attribute == uiattr::kLabel) {
         _ui_dialog_update_system_part(dialog, UI_PART_TITLE, 0);

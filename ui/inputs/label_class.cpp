@@ -412,7 +412,7 @@ int FirstAlternative(DBHandle label) {
     return result;
 }
 
-int InitResource(DBHandle label, DBHandle) {
+void MenuLook(DBHandle label) {
     if (InMenu(label)) {
         Set(label, uiattr::kFontClass, 1);
         if (Int(label, uiattr::kForegroundColor) == kWindowText) {
@@ -422,6 +422,10 @@ int InitResource(DBHandle label, DBHandle) {
             Set(label, uiattr::kBackgroundColor, kMenuBackground);
         }
     }
+}
+
+int InitResource(DBHandle label, DBHandle) {
+    MenuLook(label);
     // The resource's own values may reach the key after this step: the lists are checked again then.
     return FirstAlternative(label);
 }
@@ -430,6 +434,8 @@ int InitInstance(DBHandle, DBHandle label, const char*) {
     if (FirstAlternative(label) != 0) {
         return -1;
     }
+    // Whether the label is in a menu is known only once it has its place.
+    MenuLook(label);
     _ui_style_comp_update(label);
     if (const uint32_t letter = ShownMnemonic(label); letter != 0) {
         _ui_krn_set_mnemonic(label, letter);

@@ -171,6 +171,8 @@ const std::initializer_list<int> kCheckImages = {uiattr::kUnselected_image, uiat
 const std::initializer_list<int> kBitmapImage = {uiattr::kBitmap};
 
 int CreateInstance(DBHandle button) {
+    // Whether the button is in a menu is known only once it has its place: the colours again.
+    InitResource(button, DB_NULL_HANDLE);
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);
@@ -246,13 +248,17 @@ int Destroy(DBHandle button, intptr_t word) {
 
 } // namespace
 
+// The user's toggle stores the value directly: no modify step runs, the view repaints.
 void push_button::Toggle(DBHandle button) {
     int32_t next = 1;
-    if (Int(button, uiattr::k_MixedValue) == 0) {
+    if (Int(button, uiattr::k_MixedValue) != 0) {
+        Set(button, uiattr::k_MixedValue, 0);
+    } else {
         const int32_t value = Int(button, uiattr::kSet);
-        next = value == 0 ? 1 : (value == 1 && Int(button, uiattr::k3State) != 0 ? 2 : 0);
+        next = Int(button, uiattr::k3State) != 0 ? (value + 1) % 3 : (value == 0 ? 1 : 0);
     }
-    _ui_krn_class_modify(button, uiattr::kSet, intptr_t(next), 0);
+    Set(button, uiattr::kSet, next);
+    push_button::AttributeChanged(button, uiattr::kSet);
 }
 
 int _ui_checkbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,

@@ -3,6 +3,8 @@
 // operation switch, which hands items, layout, posting and selection to the pane's other files.
 #include "ui/menus/menu_classes.h"
 
+#include "ui/events/desktop_services.h"
+#include "ui/events/help_bubble.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -181,6 +183,8 @@ enum : int32_t {
     kPopupMenuAllowedOp = 2172,
     kIsApplAttrOp = 2181,
     kReplayActionOp = 2182,
+    kMoveCursorOp = 2185,
+    kGetCompScreenRectOp = 2348,
     kMenuItemShowOp = 2183,
     kMenuFindMnemonicOp = 2196,
     kGetScreenRectOp = 2268,
@@ -481,6 +485,31 @@ void PutInt(void* out, int value) {
     }
 }
 
+// A recorded popup-over shown as it happened: the pointer goes onto the component the menu opened
+// over, with that component's help bubble.
+int ReplayPopupOver(DBHandle pane, const char* name) {
+    if (_ui_attr_modify(pane, uiattr::k_MenuActivateComp, intptr_t(name != nullptr ? name : ""), 0) != 0) {
+        return -1;
+    }
+    const DBHandle device = _ui_krn_get_device_value(pane);
+    const DBHandle over = name != nullptr && device != DB_NULL_HANDLE ? _ui_krn_find_instance(device, name)
+                                                                      : DB_NULL_HANDLE;
+    if (over == DB_NULL_HANDLE) {
+        return 0;
+    }
+    _ui_krn_dismiss_menus(over);
+    ui_krn_rect rect{};
+    plat::win::Point mouse{};
+    const bool inside = _ui_krn_do_operation_v(over, kGetCompScreenRectOp, &rect) == 0 &&
+                        _ui_get_mouse_position(&mouse) == 0 && mouse.x >= rect.x && mouse.y >= rect.y &&
+                        mouse.x < rect.x + rect.width && mouse.y < rect.y + rect.height;
+    if (!inside) {
+        _ui_krn_do_operation_v(over, kMoveCursorOp, -32768, -32768, 1);
+        _ui_help_bubble_event(uint32_t(over), 1);
+    }
+    return 0;
+}
+
 int DoOperation(DBHandle pane, int operation, ui_krn_args* args) {
     int result = 0;
     if (menu_pane::ItemOperation(pane, operation, args, &result)) {
@@ -625,6 +654,11 @@ int DoOperation(DBHandle pane, int operation, ui_krn_args* args) {
         case UI_OPEN_ACTION:
             _ui_krn_dismiss_menu_chain(pane, DB_NULL_HANDLE);
             return menu_pane::DelayedPopup(pane, 0);
+        case UI_POPUP_OVER_ACTION: {
+            ui_krn_args_peek over(*args);
+            over.cursor.next_int();
+            return ReplayPopupOver(pane, static_cast<const char*>(over.cursor.next_pointer()));
+        }
         default:
             return super.do_operation != nullptr ? super.do_operation(pane, operation, args) : -1;
         }

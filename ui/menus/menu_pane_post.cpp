@@ -23,6 +23,8 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
@@ -30,9 +32,12 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shortcut_display.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
+#include "platform/win/gdi.h"
+#include "ui/graphics/draw/layered.h"
 
 #include <algorithm>
 #include <string>
@@ -42,6 +47,7 @@ namespace {
 
 enum : int32_t { kMenuCloseOp = 2025, kActionDismissesMenusOp = 2312 };
 enum : int { kFramePart = 161 };
+constexpr int kFadeOutMs = 250;
 enum : uint32_t { kPopupWindowFlags = 0x10008, kDropShadowFlag = 0x4 };
 
 // The pane of a view.
@@ -304,6 +310,31 @@ void RestoreFocus(DBHandle pane, bool was_active) {
     }
 }
 
+// The picked item's area of the closing pane fades out over the screen.
+void FadeOut(uiNativeWindow* window, const uiRect& area) {
+    namespace win = plat::win;
+    const win::Hdc screen = win::GetDC(window->hwnd);
+    if (screen == nullptr) {
+        return;
+    }
+    const win::Hdc memory = win::CreateCompatibleDC(screen);
+    win::Hbitmap snapshot = memory != nullptr ? win::CreateCompatibleBitmap(screen, area.width, area.height) : nullptr;
+    if (snapshot != nullptr) {
+        const win::Hgdiobj before = win::SelectObject(memory, snapshot);
+        win::BitBlt(memory, 0, 0, area.width, area.height, screen, area.x - window->x, area.y - window->y,
+                    win::SRCCOPY);
+        win::SelectObject(memory, before);
+    }
+    if (memory != nullptr) {
+        win::DeleteDC(memory);
+    }
+    win::ReleaseDC(window->hwnd, screen);
+    // The fade owns the bitmap once it runs.
+    if (snapshot != nullptr && _ui_gfx_fade_window(snapshot, &area, kFadeOutMs) != 0) {
+        win::DeleteObject(snapshot);
+    }
+}
+
 void NativeHide(DBHandle pane) {
     TrackOff(pane);
     uiNativeWindow* window = WindowOf(pane);
@@ -314,7 +345,19 @@ void NativeHide(DBHandle pane) {
         return;
     }
     const bool was_active = _uint_get_active_window() == window;
-    SetRectangle(pane, kUnplaced, kUnplaced, 0, 0);
+    const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(pane, uiattr::k_Rectangle));
+    if (Int(pane, uiattr::k_Resizing) != 0 && rect != nullptr) {
+        const uiRect area{rect[0], rect[1], rect[2], rect[3]};
+        SetRectangle(pane, kUnplaced, kUnplaced, 0, 0);
+        int slide = 0;
+        int fade = 0;
+        if (area.width > 0 && area.height > 0 && !Playing() && _ui_get_animation_setting(2, &slide, &fade) != 0 &&
+            fade != 0) {
+            FadeOut(window, area);
+        }
+    } else {
+        SetRectangle(pane, kUnplaced, kUnplaced, 0, 0);
+    }
     _uint_window_show(window, 1, 0, 0);
     RestoreFocus(pane, was_active);
 }
@@ -386,6 +429,17 @@ int QueueNotification(void*) {
     return 1;
 }
 
+// In a gallery pane the keyboard focus goes along with the pointer, onto each component under it
+// that follows the pointer and can take the focus.
+void FocusUnderPointer(int x, int y) {
+    const DBHandle under = _ui_view_component_at_screen_point(x, y);
+    if (under == DB_NULL_HANDLE || under == _ui_krn_get_focus(under) || _ui_krn_focus_follows_pointer(under) == 0 ||
+        _ui_krn_is_focusable(under) != 1) {
+        return;
+    }
+    _ui_krn_set_focus(under);
+}
+
 int GrabWatch(const uiEvent* event, void*) {
     const uint32_t type = event->type;
     if (watched.empty() || !((type >= 3 && type <= 15) || (type >= 18 && type <= 20))) {
@@ -410,6 +464,7 @@ int GrabWatch(const uiEvent* event, void*) {
     }
     int x = event->x + event->window->x;
     int y = event->y + event->window->y;
+    ToScreen(nullptr, &x, &y);
     const bool inside = InsideWindow(pane, x, y);
     const bool override_window = !inside && OverrideWindowAt(pane, x, y);
     if (HoldsGrab(pane)) {
@@ -422,6 +477,8 @@ int GrabWatch(const uiEvent* event, void*) {
                 _ui_view_set_grab(watch.outer, 1);
             }
         }
+    } else if (_ui_view_get_grab() == nullptr && inside) {
+        FocusUnderPointer(x, y);
     }
     return 1;
 }
@@ -763,10 +820,12 @@ int CloseWithNotification(DBHandle pane) {
     return 0;
 }
 
-// The toolkit's global menu flag that would add EXIT after a dismissal is not kept by this kernel:
-// a dismissal is the close with notification alone.
+// With the kernel's global input flag set the application hears of the dismissal as EXIT.
 void Dismiss(DBHandle pane) {
     CloseWithNotification(pane);
+    if (db_key_is_valid(pane) != 0 && ui_global_flag_b_get() != 0) {
+        _ui_krn_callback_with_data(pane, UI_EXIT_ACTION, 0);
+    }
 }
 
 int Unmanage(DBHandle pane) {
@@ -861,6 +920,8 @@ int AcceleratorSlot(DBHandle pane, int) {
     if (focus == DB_NULL_HANDLE) {
         return 0;
     }
+    // The dialog the pane opens over shows its shortcuts.
+    _ui_set_shortcut_display(focus, 1);
     if (IntArray(pane, k_MenuPosition).size() < 3) {
         ui_monitor_rect monitor{};
         ui_krn_rect at{0, 0, 0, 0};

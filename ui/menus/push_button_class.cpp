@@ -155,9 +155,14 @@ enum : int32_t {
     kGetImageSizeOp = 2073,
     kGetStringSizeOp = 2074,
     kSetFontOp = 2121,
+    kDragEndRedrawOp = 2125,
+    kTakeFocusOnActionOp = 2137,
     kRedrawComponentOp = 2142,
     kToolbarSelectionOp = 2152,
     kToolbarActivateOp = 2153,
+    kIsApplAttrOp = 2181,
+    kReplayActionOp = 2182,
+    kIsResourceAttrOp = 2354,
 };
 const int32_t kOperations[] = {kSetFontOp, kGetImageSizeOp, kGetStringSizeOp};
 
@@ -240,8 +245,12 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 }
 
 int CreateInstance(DBHandle button) {
-    // The resource values may reach the key after init_resource: a StdButton is detached again.
+    // The resource values may reach the key after init_resource, and whether the button is in a menu
+    // is known only once it has its place: a StdButton is detached and the menu look taken again.
     DetachStdButton(button);
+    if (push_button::InMenu(button)) {
+        push_button::UseMenuLook(button, k3DText);
+    }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
@@ -276,6 +285,9 @@ int Validate(DBHandle button, int attribute, intptr_t value, int) {
 }
 
 int PreModify(DBHandle button, int attribute, intptr_t, int) {
+    if (attribute == uiattr::kBitmap) {
+        push_button::StopAnimation(button);
+    }
     if (attribute == uiattr::kAcceleratorCode) {
         if (const int32_t key = Int(button, attribute); key != 0) {
             _ui_krn_remove_accelerator(button, uint32_t(key));
@@ -286,19 +298,54 @@ int PreModify(DBHandle button, int attribute, intptr_t, int) {
 
 int PostModify(DBHandle button, int attribute) {
     switch (attribute) {
+    case uiattr::kBitmap:
+        if (Managed(button)) {
+            push_button::SizeUpdate(button, false);
+            push_button::WatchAnimation(button);
+        }
+        break;
     case uiattr::kLabel:
     case uiattr::kButtonAlignment:
         if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
             _ui_krn_set_mnemonic(button, letter);
         }
+        if (Managed(button)) {
+            push_button::SizeUpdate(button, false);
+        }
+        break;
+    case uiattr::kStyleAware:
+    case uiattr::k_TokenStart:
+    case uiattr::k_TokenEnd:
+    case uiattr::kSymbolImages:
+    case uiattr::kFontName:
+    case uiattr::kFontStyle:
+    case uiattr::kFontSize:
+    case uiattr::kFontClass:
+    case uiattr::kStyle:
+    case uiattr::kUnselected_image:
+    case uiattr::kSelected_image:
+    case uiattr::kDont_care_image:
+        if (Managed(button)) {
+            push_button::SizeUpdate(button, false);
+        }
+        break;
+    case uiattr::k_StyleID:
+        // A new style changes every part's margins: a check button follows only when Resizeable.
+        if (Managed(button)) {
+            push_button::SizeUpdate(button, !push_button::IsCheckButton(button));
+        }
         break;
     case uiattr::kVisible:
     case uiattr::kMapped:
+        if (attribute == uiattr::kVisible) {
+            push_button::WatchAnimation(button);
+        }
         if (Managed(button)) {
             _ui_attr_visibility_changed(button, attribute);
         }
         break;
     case uiattr::kSensitive:
+        push_button::WatchAnimation(button);
         if (Int(button, uiattr::kSensitive) == 0 && Int(button, uiattr::k_Highlight) != 0) {
             _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
         }
@@ -516,7 +563,11 @@ int Resize(DBHandle button, int x, int y, int width, int height) {
             return 0;
         }
     }
-    return push_button::Place(button, x, y, width, height);
+    const int placed = push_button::Place(button, x, y, width, height);
+    if (!push_button::WatchesAnimation(button)) {
+        push_button::WatchAnimation(button);
+    }
+    return placed;
 }
 
 int Unrealize(DBHandle button) {
@@ -556,6 +607,7 @@ int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
 
 int MnemonicSlot(DBHandle button, int) {
     if (Int(button, uiattr::kVisible) != 0 && Int(button, uiattr::k_UserInput) == 0) {
+        push_button::MenuFeedback(button);
         push_button::ActivationSequence(button);
     }
     return 0;
@@ -601,27 +653,70 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         if (operation == kToolbarActivateOp ||
             (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::k_UserInput) == 0)) {
             Set(button, uiattr::k_Highlight, 0);
-            push_button::AttributeChanged(button, uiattr::k_Highlight);
+            if (!push_button::InMenu(button)) {
+                push_button::AttributeChanged(button, uiattr::k_Highlight);
+            }
             push_button::HighlightChanged(button);
+            if (operation == kMenuItemActivateOp) {
+                push_button::MenuFeedback(button);
+            }
             if (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::k_UserInput) == 0) {
                 push_button::ActivationSequence(button);
             }
         }
         return 0;
+    case kMenuItemKeyOp: {
+        const auto key = uint32_t(args->next_int());
+        return push_button::MenuItemKey(button, key, static_cast<int*>(args->next_pointer()));
+    }
     case kGetStringSizeOp: {
         const auto* text = static_cast<const char16_t*>(args->next_pointer());
-        auto* size = static_cast<ui_krn_size*>(args->next_pointer());
-        if (text == nullptr || size == nullptr) {
-            return -1;
-        }
-        uiCompositeLabel label{};
-        const uint32_t flags = push_button::FillLabel(button, &label, 0, 1, 0, 0, 0);
-        label.text = text;
-        label.image = nullptr;
-        _ui_label_set(&label, flags);
-        size->width = label.width;
-        size->height = label.height;
+        return push_button::StringSize(button, text, static_cast<ui_krn_size*>(args->next_pointer()));
+    }
+    case kSetFontOp: {
+        const auto* face = static_cast<const char*>(args->next_pointer());
+        const int32_t style = args->next_int();
+        return push_button::SetFont(button, face, style, args->next_double());
+    }
+    case kDragEndRedrawOp:
+        push_button::AttributeChanged(button, uiattr::k_ImageFG);
         return 0;
+    case kTakeFocusOnActionOp:
+        if (push_button::IsCheckButton(button)) {
+            break;
+        }
+        {
+            ui_krn_args_peek peek(*args);
+            const int action = peek.cursor.next_int();
+            if (action == UI_ENTER_ACTION || action == UI_EXIT_ACTION) {
+                if (auto* takes = static_cast<int*>(peek.cursor.next_pointer()); takes != nullptr) {
+                    *takes = 0;
+                }
+                return 0;
+            }
+        }
+        break;
+    case kIsApplAttrOp:
+    case kIsResourceAttrOp: {
+        ui_krn_args_peek peek(*args);
+        if (peek.cursor.next_int() == uiattr::k_OverlayPlane) {
+            if (auto* answer = static_cast<int*>(peek.cursor.next_pointer()); answer != nullptr) {
+                *answer = 0;
+            }
+            return 0;
+        }
+        break;
+    }
+    case kReplayActionOp: {
+        ui_krn_args_peek peek(*args);
+        const int action = peek.cursor.next_int();
+        const int value = action == UI_ACTIVATE_ACTION && push_button::IsCheckButton(button) ? peek.cursor.next_int() : 0;
+        bool handled = false;
+        const int status = push_button::ReplayAction(button, action, value, &handled);
+        if (handled) {
+            return status;
+        }
+        break;
     }
     case kGetImageSizeOp: {
         const auto* image = static_cast<const char*>(args->next_pointer());
@@ -642,8 +737,9 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         push_button::Redraw(button);
         return 0;
     default:
-        return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
+        break;
     }
+    return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
 }
 
 } // namespace

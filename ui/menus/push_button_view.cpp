@@ -3,6 +3,8 @@
 // button's actions.
 #include "ui/menus/detail/push_button.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -19,9 +21,12 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/fonts.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/native.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/html/document.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
@@ -38,8 +43,13 @@ enum : int {
     kDefaultButtonPart = 1,
     kToolButtonPart = 3,
     kMenuButtonPart = 30,
+    kSplitButtonPart = 9,
+    kSplitDefaultButtonPart = 16,
+    kSplitToolButtonPart = 23,
+    kToggleButtonPart = 2,
     kCheckButtonUnsetPart = 4,
-    kMenuCheckButtonUnsetPart = 32,
+    kRadioButtonUnsetPart = 7,
+    kRadioButtonSetPart = 8,
 };
 enum : int {
     kNormal = 0,
@@ -49,15 +59,27 @@ enum : int {
     kDisabled = 4,
     kChecked = 5,
     kHotDisabled = 6,
+    kHotChecked = 6,
+    kHover = 7,
     kCheckedDisabled = 8,
     kActivated = 9,
+    kCheckedActivated = 10,
 };
 constexpr int32_t kNoColour = 255;
 
-// The double-click memo: the button armed last and when; main thread only, as all input is.
-DBHandle last_armed = DB_NULL_HANDLE;
-uint32_t last_arm_time = 0;
-bool double_click = false;
+// The double-click memo: the button armed last and when; main thread only, as all input is. Push
+// and check buttons keep one each.
+struct ClickMemo {
+    DBHandle last_armed = DB_NULL_HANDLE;
+    uint32_t last_arm_time = 0;
+    bool double_click = false;
+};
+ClickMemo push_clicks;
+ClickMemo check_clicks;
+
+ClickMemo& ClicksOf(DBHandle button) {
+    return IsCheckButton(button) ? check_clicks : push_clicks;
+}
 // The check image index of the look being filled again for a fade, -1 for the current one.
 int drawn_index = -1;
 
@@ -160,6 +182,59 @@ int HtmlHover(View* view, int action, int x, int y) {
     return _ui_html_hover_event(button, action, x, y);
 }
 
+bool IsTitlePart(int part) {
+    for (const char* name : {"Title", "MaxTitle", "InactiveTitle", "InactiveMaxTitle"}) {
+        if (part == _ui_style_part_id(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A dialog's title text stands centred over the whole dialog when it fits, never left of where the
+// label puts it nor past the button's right edge: the part is drawn first, the text over it.
+void DrawLabel(DBHandle button, uiGC* gc, const uiCompositeLabel* label, uint32_t flags) {
+    const int32_t position = label->position;
+    const bool placed = position == 551 || (position >= 5510 && position <= 5519) ||
+                        (position >= 55100 && position <= 55199);
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    if (InMenu(button) || !placed || label->text == nullptr || label->text[0] == 0 || dialog == DB_NULL_HANDLE ||
+        !IsTitlePart(label->format.style_part)) {
+        _ui_label_draw(gc, label, flags);
+        return;
+    }
+    uiCompositeLabel laid = *label;
+    laid.shown_text = nullptr;
+    _ui_label_layout(&laid, flags);
+    if (laid.shown_text != nullptr && laid.shown_text != laid.text) {
+        freemem(laid.shown_text);
+    }
+    const int32_t start = laid.text_x;
+    const int32_t room = label->rect.width - start;
+    int32_t moved = start;
+    if (laid.text_width <= room) {
+        // The button's view within its dialog's window.
+        int x = 0;
+        int y = 0;
+        if (View* view = ViewOf(button); view != nullptr) {
+            _ui_view_translate_coords(_ui_view_root(view), view, &x, &y);
+        }
+        moved = (Int(dialog, uiattr::k_Width) - laid.text_width) / 2 - x;
+        moved = std::min(std::max(moved, start), label->rect.width - laid.text_width);
+    }
+    if (moved == start) {
+        _ui_label_draw(gc, label, flags);
+        return;
+    }
+    uiCompositeLabel part = *label;
+    part.text = nullptr;
+    _ui_label_draw(gc, &part, flags);
+    uiCompositeLabel text = *label;
+    text.image = nullptr;
+    text.rect.x += moved - start;
+    _ui_label_draw(gc, &text, flags & ~uint32_t(UI_LABEL_FILL | UI_LABEL_FOCUS));
+}
+
 // A change of look that the style times cross-fades from the look drawn last. A check button's look
 // starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
@@ -202,7 +277,7 @@ void Paint(uiView* base, uiGC* gc) {
                                                  label.format.style_state);
         }
     }
-    _ui_gfx_cross_fade(gc, label.rect, duration, [&](uiGC* into, bool now) {
+    auto draw = [&](uiGC* into, bool now) {
         uiCompositeLabel* shown = now ? &label : &before;
         const uint32_t pointer_bits = now ? pointer : uint32_t(old[4]);
         // Drawn under the pointer, the label's documents are kept for its link hit testing.
@@ -211,11 +286,23 @@ void Paint(uiView* base, uiGC* gc) {
         if (frame) {
             _ui_html_clear_hover(shown->rect.x, shown->rect.y);
         }
-        _ui_label_draw(into, shown, now ? flags : before_flags);
+        DrawLabel(button, into, shown, now ? flags : before_flags);
         if (frame) {
             _ui_html_refresh_hover();
         }
-    });
+    };
+    if (duration > 0) {
+        _ui_gfx_cross_fade(gc, label.rect, duration, draw);
+    } else {
+        // One copy to the window per look.
+        uiGC buffer{};
+        if (_ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0) {
+            draw(&buffer, true);
+            _ui_gfx_release_gc(&buffer);
+        } else {
+            draw(gc, true);
+        }
+    }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
 }
 
@@ -290,6 +377,29 @@ int Motion(uiView* base, uiEvent* event) {
     return 0;
 }
 
+// The event's point in the button's own coordinates.
+void LocalPoint(View* view, const uiEvent* event, int* x, int* y) {
+    *x = event->x;
+    *y = event->y;
+    _ui_view_translate_coords(view, nullptr, x, y);
+}
+
+// A drag that starts from the press ends the pressed state: the release activates nothing.
+int DragMotion(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    if (_ui_view_get_grab() == view && (view->pointer & kPressed) != 0) {
+        int x = 0;
+        int y = 0;
+        LocalPoint(view, event, &x, &y);
+        if (_ui_dnd_check_start(view->component, x, y) == 0) {
+            view->pointer &= ~kPressed;
+            Repaint(view);
+            return 0;
+        }
+    }
+    return Motion(base, event);
+}
+
 void Release(View* view) {
     _ui_view_set_grab(view, 0);
     view->pointer &= ~kPressed;
@@ -299,6 +409,10 @@ void Release(View* view) {
 int Press(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
+    int x = 0;
+    int y = 0;
+    LocalPoint(view, event, &x, &y);
+    _ui_dnd_arm(button, x, y, nullptr);
     if (Sensitive(button) && Int(button, uiattr::kKeyboardInput) != 0) {
         _ui_view_set_focus(view);
     }
@@ -434,8 +548,9 @@ bool IsDefaultButton(DBHandle button) {
     return std::strcmp(name, "/") == 0 || (own != nullptr && std::strcmp(name, own) == 0);
 }
 
+// A check button in a menu shows its value as the check image whatever its ButtonStyle.
 bool IsCheckStyle(DBHandle button) {
-    return IsCheckButton(button) && Int(button, uiattr::kButtonStyle) == 0;
+    return IsCheckButton(button) && (Int(button, uiattr::kButtonStyle) == 0 || InMenu(button));
 }
 
 // 2 while mixed, else the value; while the look drawn last is filled again, that look's.
@@ -472,9 +587,25 @@ int LookCount(DBHandle button) {
     return IsCheckButton(button) ? 7 : 5;
 }
 
+int CheckPartOf(DBHandle button) {
+    if (InMenu(button)) {
+        return kMenuButtonPart;
+    }
+    const int32_t style = Int(button, uiattr::kButtonStyle);
+    if (style != 0) {
+        return style == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
+    }
+    const int index = ImageIndex(button);
+    const char* image = CheckImage(button);
+    if (std::strcmp(image, "UI RadioGroup unsel image") == 0 || std::strcmp(image, "UI RadioGroup sel image") == 0) {
+        return index == 1 ? kRadioButtonSetPart : kRadioButtonUnsetPart;
+    }
+    return kCheckButtonUnsetPart + index;
+}
+
 int PartOf(DBHandle button) {
-    if (IsCheckStyle(button)) {
-        return (InMenu(button) ? kMenuCheckButtonUnsetPart : kCheckButtonUnsetPart) + ImageIndex(button);
+    if (IsCheckButton(button)) {
+        return CheckPartOf(button);
     }
     if (const int32_t function = Int(button, uiattr::kSystemFunction); function != 0) {
         if (const int part = SystemFunctionPart(function); part >= 0) {
@@ -493,31 +624,107 @@ int PartOf(DBHandle button) {
 
 namespace {
 
-int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
-            uint32_t pointer) {
+// The split parts and the left-hand title-bar buttons, active (207-211) or inactive (224-228).
+bool HoversWhenHighlighted(int part) {
+    return part == kSplitButtonPart || part == kSplitDefaultButtonPart || part == kSplitToolButtonPart ||
+           (part >= 207 && part <= 211) || (part >= 224 && part <= 228);
+}
+
+bool HasTransition(int style, int part, int state) {
+    return _ui_style_transition_kind(style, part, kNormal, part, state) > 0;
+}
+
+// The focused look: Focused, but Hot in a popup whose style cannot show Focused.
+int FocusState(DBHandle button, int style, int part) {
+    return _ui_krn_in_popup(button) == 1 && !HasTransition(style, part, kFocused) ? kHot : kFocused;
+}
+
+// The pointer over the button shows the hot look unless the focus follows the pointer and the button
+// does not have it.
+bool HotUnderPointer(DBHandle button, uint32_t focus, uint32_t pointer) {
+    return pointer != 0 && (focus != 0 || _ui_krn_focus_follows_pointer(button) == 0);
+}
+
+int MenuState(DBHandle button, int highlight, int sensitive, int in_callback, uint32_t* focus, int callback_state) {
+    int state = kNormal;
+    if (highlight != 0 && (*focus != 0 || _ui_krn_in_popup(button) == 1 || _ui_krn_focus_follows_pointer(button) == 0)) {
+        state = sensitive != 0 ? kHot : kHotDisabled;
+    } else if (sensitive == 0) {
+        state = kDisabled;
+    } else if (*focus != 0) {
+        state = kHot;
+    } else if (in_callback != 0) {
+        state = callback_state;
+    }
+    *focus = 0;
+    return state;
+}
+
+int CheckStateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
+                 uint32_t pointer) {
     const int style = Int(button, uiattr::k_StyleID);
-    const int callback_state =
-        _ui_style_transition_kind(style, part, kNormal, part, kActivated) > 0 ? kActivated : kPressedState;
+    const bool pressed = (pointer & (kInside | kPressed)) == (kInside | kPressed) &&
+                         _ui_krn_action_is_set(button, UI_ARM_ACTION) != 1;
+    int state = kNormal;
     if (InMenu(button)) {
-        int state = kNormal;
-        if (highlight != 0) {
-            state = sensitive != 0 ? kHot : kHotDisabled;
-        } else if (sensitive == 0) {
-            state = kDisabled;
+        state = MenuState(button, highlight, sensitive, in_callback, focus, kActivated);
+    } else if (Int(button, uiattr::kButtonStyle) != 0) {
+        const bool set = ImageIndex(button) != 0;
+        const bool tool = part == kToolButtonPart;
+        const bool split = part == kSplitButtonPart || part == kSplitToolButtonPart;
+        if (sensitive == 0) {
+            state = set ? kCheckedDisabled : kDisabled;
+        } else if (pressed) {
+            state = kPressedState;
+        } else if (HotUnderPointer(button, *focus, pointer)) {
+            state = set ? kHotChecked : kHot;
+        } else if (highlight != 0) {
+            state = tool ? (set ? kHotChecked : kHot) : split ? (set ? kHotChecked : kHover) : kPressedState;
+        } else if (in_callback != 0) {
+            state = set ? kCheckedActivated : kActivated;
         } else if (*focus != 0) {
+            state = set ? kHotChecked : FocusState(button, style, part);
+        } else {
+            state = set ? kChecked : kNormal;
+        }
+        if (part == kToolButtonPart || part == kSplitToolButtonPart) {
+            *focus = 0;
+        }
+    } else {
+        if (sensitive == 0) {
+            state = kDisabled;
+        } else if (pressed) {
+            state = kPressedState;
+        } else if (highlight != 0 || HotUnderPointer(button, *focus, pointer)) {
             state = kHot;
         } else if (in_callback != 0) {
-            state = callback_state;
+            state = kActivated;
+        } else if (*focus != 0) {
+            state = FocusState(button, style, part);
         }
-        *focus = 0;
-        return state;
     }
-    // A set toggle-style button stays in its Checked states.
-    const bool checked = IsCheckButton(button) && Int(button, uiattr::kButtonStyle) != 0 &&
-                         (Int(button, uiattr::kSet) != 0 || Int(button, uiattr::k_MixedValue) != 0);
+    // A style without the activated looks shows the pressed ones.
+    if (state == kActivated && !HasTransition(style, part, kActivated)) {
+        state = kPressedState;
+    } else if (state == kCheckedActivated && !HasTransition(style, part, kCheckedActivated)) {
+        state = kChecked;
+    }
+    return state;
+}
+
+int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
+            uint32_t pointer) {
+    if (IsCheckButton(button)) {
+        return CheckStateOf(button, part, highlight, sensitive, in_callback, focus, pointer);
+    }
+    const int style = Int(button, uiattr::k_StyleID);
+    const int callback_state = HasTransition(style, part, kActivated) ? kActivated : kPressedState;
+    if (InMenu(button)) {
+        return MenuState(button, highlight, sensitive, in_callback, focus, callback_state);
+    }
     int state = kNormal;
     if (sensitive == 0) {
-        state = checked ? kCheckedDisabled : kDisabled;
+        state = kDisabled;
     } else if (Int(button, uiattr::kButtonStyle) == kLinkStyle) {
         state = kNormal;
     } else if ((pointer & (kInside | kPressed)) == (kInside | kPressed) &&
@@ -525,14 +732,14 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
         state = kPressedState;
     } else if (in_callback != 0) {
         state = callback_state;
+    } else if (HotUnderPointer(button, *focus, pointer)) {
+        state = kHot;
     } else if (highlight != 0) {
-        state = part == kToolButtonPart ? kHot : kPressedState;
+        state = part == kToolButtonPart ? kHot : HoversWhenHighlighted(part) ? kHover : kPressedState;
     } else if (*focus != 0) {
-        state = kFocused;
-    } else if (checked) {
-        state = kChecked;
+        state = FocusState(button, style, part);
     }
-    if (part == kToolButtonPart) {
+    if (part == kToolButtonPart || part == kSplitToolButtonPart) {
         *focus = 0;
     }
     return state;
@@ -541,6 +748,16 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
 } // namespace
 
 namespace {
+
+// The bars behind a dialog's title: drawn by the dialog, not by the button over them.
+bool IsTitleBarPart(int part) {
+    for (const char* name : {"TitleBar", "MaxTitleBar", "InactiveTitleBar", "InactiveMaxTitleBar"}) {
+        if (part == _ui_style_part_id(name)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The pane's column geometry: the image column's width, the label's x and the accelerator's x.
 void MenuColumns(DBHandle button, uiCompositeLabel* label) {
@@ -594,11 +811,18 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
         int part = PartOf(button);
         if (style == kFlatStyle && (part == kPushButtonPart || part == kDefaultButtonPart)) {
             part = kToolButtonPart;
+        } else if (style == kFlatStyle && (part == kSplitButtonPart || part == kSplitDefaultButtonPart)) {
+            part = kSplitToolButtonPart;
+        }
+        // A style without the maximized title draws the plain one.
+        if ((part == _ui_style_part_id("MaxTitle") || part == _ui_style_part_id("InactiveMaxTitle")) &&
+            _ui_style_has_part(label->format.style, part, kNormal) != 1) {
+            part = _ui_style_part_id(part == _ui_style_part_id("MaxTitle") ? "Title" : "InactiveTitle");
         }
         label->format.style_part = part;
         // A check box outside menus draws no part behind its label: its box is the label's image,
         // and the focus goes around the text rather than inset into a face it does not have.
-        if (!IsCheckStyle(button) || InMenu(button)) {
+        if ((!IsCheckStyle(button) || InMenu(button)) && !IsTitleBarPart(part)) {
             flags |= UI_LABEL_FILL;
         }
         int32_t margins[4] = {0, 0, 0, 0};
@@ -617,7 +841,7 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     if (Int(button, uiattr::kTruncateLabel) == 0) {
         flags |= UI_LABEL_NO_TRUNCATE;
     }
-    if (Int(button, uiattr::k_BoldShadow) != 0) {
+    if (Int(button, uiattr::k_BoldShadow) != 0 || _ui_dnd_get_source() == button) {
         flags |= UI_LABEL_FRAME;
     }
     if (const int32_t rich = Int(button, uiattr::kRichText); rich == 1 || rich == 2) {
@@ -638,6 +862,21 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     return flags;
 }
 
+namespace {
+
+// A focus change repaints where it shows: the dialog shows focus cues, the button is in a popup, or
+// the style has a focused look for it (a set check button's is state 6, an unset one's 3).
+bool ShowsFocus(DBHandle button) {
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    if ((Int(dialog, uiattr::k_DisplayFlags) & 0xC) != 0 || _ui_krn_in_popup(button) == 1) {
+        return true;
+    }
+    const int state = IsCheckButton(button) ? (Int(button, uiattr::kSet) != 0 ? kHotDisabled : kFocused) : kFocused;
+    return _ui_style_has_part(Int(button, uiattr::k_StyleID), PartOf(button), state) == 1;
+}
+
+} // namespace
+
 int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
     if (!Sensitive(button)) {
         return 1;
@@ -649,14 +888,15 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
             return 1;
         }
         // Two arms of the same button closer than the double-click time make a double click.
-        if (last_armed == button && last_arm_time != 0 && time != 0 && last_arm_time <= time &&
-            time - last_arm_time < uint32_t(_ui_get_double_click_time())) {
-            double_click = true;
-            last_arm_time = 0;
+        ClickMemo& memo = ClicksOf(button);
+        if (memo.last_armed == button && memo.last_arm_time != 0 && time != 0 && memo.last_arm_time <= time &&
+            time - memo.last_arm_time < uint32_t(_ui_get_double_click_time())) {
+            memo.double_click = true;
+            memo.last_arm_time = 0;
         } else {
-            double_click = false;
-            last_armed = button;
-            last_arm_time = time;
+            memo.double_click = false;
+            memo.last_armed = button;
+            memo.last_arm_time = time;
         }
         _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(state), 0);
         if (_ui_krn_action_is_set(button, UI_ARM_ACTION) == 1) {
@@ -669,7 +909,8 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         return 1;
     }
     case UI_DISARM_ACTION:
-        if (Free(button)) {
+        // A check button's DISARM fires whatever the input state holds.
+        if (Free(button) || IsCheckButton(button)) {
             Fire(button, UI_DISARM_ACTION);
         }
         return 1;
@@ -681,19 +922,31 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
                 Toggle(button);
             }
             _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
-            Fire(button, double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
-            double_click = false;
+            ClickMemo& memo = ClicksOf(button);
+            Fire(button, memo.double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
+            memo.double_click = false;
         }
         return 1;
     case UI_RBUTTON_ARM_ACTION:
-        Fire(button, UI_RBUTTON_ARM_ACTION);
+        if (!IsCheckButton(button)) {
+            Fire(button, UI_RBUTTON_ARM_ACTION);
+        } else if (Free(button) && _ui_krn_action_is_set(button, UI_RBUTTON_ARM_ACTION) == 1) {
+            // The trail records the modifiers the right press came with.
+            _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(state), 0);
+            _ui_krn_callback_with_data(button, UI_RBUTTON_ARM_ACTION, 0);
+        }
         return 1;
     case UI_FOCUSIN_ACTION:
-        _ui_focus_in(button);
-        return 1;
     case UI_FOCUSOUT_ACTION:
-        _ui_focus_out(button);
-        return 1;
+        if (action == UI_FOCUSIN_ACTION) {
+            _ui_focus_in(button);
+            if (Int(button, uiattr::kKeyboardInput) == 0) {
+                return 0;
+            }
+        } else {
+            _ui_focus_out(button);
+        }
+        return db_key_is_valid(button) != 0 && ShowsFocus(button) ? 1 : 0;
     case UI_KEY_ACTION: {
         const uint32_t key = state;
         if (IsSpace(key)) {
@@ -726,12 +979,19 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         Fire(button, action);
         const int style = Int(button, uiattr::k_StyleID);
         const int part = PartOf(button);
-        return enter && (_ui_style_has_part(style, part, kHot) == 1 || _ui_style_has_part(style, part, 7) == 1)
+        if (IsCheckButton(button)) {
+            return _ui_style_has_part(style, part, kHot) == 1 || _ui_style_has_part(style, part, kHotDisabled) == 1 ||
+                           _ui_style_has_part(style, part, kHover) == 1
+                       ? 1
+                       : 0;
+        }
+        return enter && (HtmlLabel(button) || _ui_style_has_part(style, part, kHot) == 1 ||
+                         _ui_style_has_part(style, part, kHover) == 1)
                    ? 1
                    : 0;
     }
     default:
-        if (Free(button)) {
+        if (Free(button) || IsCheckButton(button)) {
             _ui_krn_callback_with_data(button, action, 0);
         }
         return 1;
@@ -751,7 +1011,7 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_ENTER, Enter);
     handler(UI_EVENT_LEAVE, Leave);
     handler(UI_EVENT_MOTION, Motion);
-    handler(UI_EVENT_BUTTON1_MOTION, Motion);
+    handler(UI_EVENT_BUTTON1_MOTION, DragMotion);
     handler(UI_EVENT_BUTTON1_PRESS, Press);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
     handler(UI_EVENT_BUTTON3_PRESS, RightPress);
@@ -822,6 +1082,7 @@ void AttributeChanged(DBHandle button, int attribute) {
 }
 
 void DestroyParts(DBHandle button) {
+    StopAnimation(button);
     void** parts = nullptr;
     if (_ui_attr_retrieve(button, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
         return;
@@ -834,8 +1095,8 @@ void DestroyParts(DBHandle button) {
     _ui_view_destroy(&view);
     delete[] parts;
     _ui_attr_modify(button, uiattr::k_ClassParts, 0, 0);
-    if (last_armed == button) {
-        last_armed = DB_NULL_HANDLE;
+    if (ClickMemo& memo = ClicksOf(button); memo.last_armed == button) {
+        memo.last_armed = DB_NULL_HANDLE;
     }
 }
 

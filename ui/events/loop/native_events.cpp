@@ -28,6 +28,7 @@
 #include "ui/kernel/native.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/event_component.h"
+#include "ui/native/views.h"
 #include "ui/native/window.h"
 
 namespace {
@@ -138,7 +139,16 @@ bool InputAllowed(const win::Msg& message, DBHandle device) {
     if (state != kBlockedInput && _ui_attr_retrieve_int(component, uiattr::kModalOverride) != 0) {
         return true;
     }
-    return _ui_krn_allow_event(component, const_cast<win::Msg*>(&message)) > 0;
+    if (_ui_krn_allow_event(component, const_cast<win::Msg*>(&message)) > 0) {
+        return true;
+    }
+    // In a window of views a pointer message is the component's under the point (a title-bar button).
+    if (message.message >= win::WM_MOUSEMOVE && message.message <= win::WM_MOUSEHWHEEL) {
+        const DBHandle under = _ui_view_component_under_screen_point(message.pt.x, message.pt.y);
+        return under != DB_NULL_HANDLE && under != component && _ui_krn_get_device_value(under) == device &&
+               _ui_krn_allow_event(under, const_cast<win::Msg*>(&message)) > 0;
+    }
+    return false;
 }
 
 // The idle step before a message: callbacks from other threads when nothing but timers waits. False

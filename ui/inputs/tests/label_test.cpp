@@ -150,4 +150,37 @@ TEST_F(Labels, ALabelBesideAButton) {
                                           "focus mark"));
 }
 
+// With no placement code of its own the Alignment places the text: 1 at the right (661), 2 in the
+// middle (551), 3 at the left (441) of a label wider than its text.
+TEST_F(Labels, TheAlignmentPlacesTheTextWhenNoPlacementCodeIsGiven) {
+    struct Case {
+        int alignment;
+        double low;
+        double high; // where the text's ink centre lies, as a share of the width
+    };
+    for (const Case& c : {Case{1, 0.6, 1.0}, Case{2, 0.35, 0.65}, Case{3, 0.0, 0.4}}) {
+        SCOPED_TRACE(c.alignment);
+        ASSERT_EQ(Create("(name.Label \"Hi\") (name.Columns 20) (name.Alignment " + std::to_string(c.alignment) + ")"),
+                  0);
+        const plat::win::test::Image image = ui_testing::on_screen(Name());
+        ASSERT_GT(image.width, 0);
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[size_t(y * image.width + x) * 4];
+                if (p[0] < 96 && p[1] < 96 && p[2] < 96) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        ASSERT_GT(count, 0) << "the text draws dark pixels";
+        const double centre = sum / count / image.width;
+        EXPECT_GE(centre, c.low);
+        EXPECT_LE(centre, c.high);
+        ui_testing::destroy_device(device);
+    }
+}
+
 } // namespace

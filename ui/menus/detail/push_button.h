@@ -80,6 +80,27 @@ void RemoveShortcuts(DBHandle button);
 void PreloadImages(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images);
 void DropImages(DBHandle component, std::initializer_list<int> images);
 
+// The button's view on the screen; false when it is not realized.
+bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height);
+// Activation inside a menu: the menu's _Rectangle becomes the button's screen rectangle and the
+// menu-command sound plays.
+void MenuFeedback(DBHandle button);
+// A key a menu hands its item: Left, Right and Return give 1; Up and Down toggle the highlight,
+// kept (1) only where it can show.
+int MenuItemKey(DBHandle button, uint32_t key, int* result);
+// Tutorial replay of a recorded action; `handled` false leaves it to the inherited operation.
+int ReplayAction(DBHandle button, int action, int value, bool* handled);
+// The size of a text as the button's label would show it; -1 without both arguments.
+int StringSize(DBHandle button, const char16_t* text, ui_krn_size* size);
+// After a content change: the preferred size when it differs, only for Resizeable unless forced.
+void SizeUpdate(DBHandle button, bool forced);
+// set_font: a new font resizes and repaints a managed button.
+int SetFont(DBHandle button, const char* face, int32_t style, double points);
+// The Bitmap's animation repaints a realized, visible and sensitive button on each frame.
+void WatchAnimation(DBHandle button);
+void StopAnimation(DBHandle button);
+bool WatchesAnimation(DBHandle button);
+
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);
 // The button's one view with the given handlers under its parent's nursery, in _ClassParts (three

@@ -325,17 +325,18 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
         int state;
         bool fill;
     };
-    // The part and state the label is drawn with: check parts 4 to 6 follow the value; a set toggle
-    // button stays Checked (5), and CheckedDisabled (8) when insensitive. Only the toggle button
-    // draws its part behind the label (a check box has its box as the label's image).
+    // The part and state the label is drawn with: check parts 4 to 6 follow the value, a radio image
+    // draws a radio part (RadioButtonUnset, 7, for any index but 1); a set toggle button is a
+    // ToggleButton (2) that stays Checked (5), and CheckedDisabled (8) when insensitive. Only the
+    // toggle button draws its part behind the label (a check box has its box as the label's image).
     const Case cases[] = {
         {"", "UI CheckButton unsel image", 4, 0, false},
         {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4, false},
         {"(wrap.3State True) (wrap.Set 2) (wrap.Dont_care_image \"UI RadioGroup sel image\")",
-         "UI RadioGroup sel image", 6, 0, false},
+         "UI RadioGroup sel image", 7, 0, false},
         {"mixed", "UI CheckButton mv image", 6, 0, false},
-        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 0, 5, true},
-        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 0, 8, true},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 2, 5, true},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 2, 8, true},
     };
     for (const Case& c : cases) {
         Destroy();
@@ -364,6 +365,50 @@ TEST_F(CheckButtons, ATrailTogglesTheButton) {
     EXPECT_EQ(played.lines_played, 3);
     EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("checktrail", "wrap"), uiattr::kSet), 1);
     ui_testing::destroy_device("checktrail");
+}
+
+// Tutorial playback of a recorded ACTIVATE shows the recorded value: the button takes it whatever its
+// own cycle would give next.
+TEST_F(CheckButtons, AReplayedActivateTakesTheRecordedValue) {
+    constexpr int kReplayAction = 2182;
+    struct Case {
+        const char* resources;
+        int value;
+    };
+    for (const Case& c : {Case{"(wrap.3State True)", 2}, Case{"(wrap.Set 1)", 0}, Case{"", 1}}) {
+        Create(c.resources);
+        EXPECT_EQ(ui_do_operation(device.c_str(), "wrap", kReplayAction, UI_ACTIVATE_ACTION, c.value), 0);
+        EXPECT_EQ(Int(uiattr::kSet), c.value) << c.resources;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "wrap", kReplayAction, UI_EXIT_ACTION), 0);
+        Destroy();
+    }
+}
+
+// Check buttons keep a double-click memo of their own: a click on a push button between two quick
+// clicks on the check button does not break its double click.
+TEST_F(CheckButtons, APushButtonClickBetweenTwoQuickClicksKeepsTheDoubleClick) {
+    Create();
+    Watch({UI_LBUTTON_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION});
+    ASSERT_TRUE(ui_testing::click(Wrap()));
+    ui_testing::advance(100);
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "start")));
+    ui_testing::advance(100);
+    ASSERT_TRUE(ui_testing::click(Wrap()));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"LBUTTON_ACTIVATE 1", "LBUTTON_DBLCLK 0"}));
+}
+
+// A right click fires RBUTTON_ARM and leaves the value alone; the press's modifier state goes into
+// _KeyPressed, for the trail.
+TEST_F(CheckButtons, ARightClickFiresRButtonArmWithTheModifiersAndKeepsTheValue) {
+    constexpr uint32_t kShiftState = 0x4;
+    Create("(wrap.Set 1)");
+    Watch({UI_RBUTTON_ARM_ACTION, UI_ACTIVATE_ACTION});
+    ASSERT_TRUE(ui_testing::click(Wrap(), MouseButton::right));
+    EXPECT_EQ(Take(), std::vector<std::string>{"RBUTTON_ARM 1"});
+    EXPECT_EQ(Int(uiattr::kSet), 1);
+    EXPECT_EQ(push_button::Event(Wrap(), UI_RBUTTON_ARM_ACTION, 0, kShiftState), 1);
+    EXPECT_EQ(uint32_t(Int(uiattr::k_KeyPressed)), kShiftState);
+    EXPECT_EQ(Take(), std::vector<std::string>{"RBUTTON_ARM 1"});
 }
 
 } // namespace

@@ -9,20 +9,27 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/global_flags.h"
+#include "ui/events/desktop_services.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -712,6 +719,198 @@ TEST_F(MenuPanes, PointerAndKeysPickAnItemAndThePickClosesThePane) {
     ui_testing::key(win::VK_RETURN);
     EXPECT_EQ(Take(), (std::vector<std::string>{"save ARM", "save DISARM", "save ACTIVATE"}));
     EXPECT_FALSE(Posted());
+}
+
+// A dismissal (a press outside) tells the application with EXIT only while the kernel's global
+// input flag is set.
+TEST_F(MenuPanes, ADismissalRunsExitWhileTheGlobalInputFlagIsSet) {
+    for (const uint32_t flag : {0u, 1u}) {
+        SCOPED_TRACE(flag);
+        Create(kThree, kThreeLabels);
+        ASSERT_EQ(_ui_krn_class_add_action(Pane(), UI_EXIT_ACTION, reinterpret_cast<void*>(Log),
+                                           const_cast<char*>("ctx"), reinterpret_cast<void*>(intptr_t(UI_EXIT_ACTION))),
+                  0);
+        ui_global_flag_b_set(flag);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+        ASSERT_EQ(Post(), 0);
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        EXPECT_FALSE(Posted());
+        EXPECT_EQ(Take(), flag != 0 ? std::vector<std::string>{"ctx EXIT"} : std::vector<std::string>{});
+        ui_global_flag_b_set(0);
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
+}
+
+// An item picked from an animated posting leaves its area on the screen fading out for 250 ms (eleven
+// ticks of the fade) when menus fade; the pane's rectangle is used up either way.
+TEST_F(MenuPanes, APickedItemFadesOutWhenMenusFade) {
+    constexpr win::Uint kMenuFade = 0x1012;
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 1);
+    win::test::set_spi(kMenuFade, 1);
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 200, 150), 0);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_NE(Int("ctx", uiattr::k_Resizing), 0) << "an animated posting";
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    ASSERT_FALSE(Posted());
+    int ticks = 0;
+    ASSERT_TRUE(ui_gfx_detail::fades_wait(10000, &ticks));
+    EXPECT_EQ(ticks, 11);
+    const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Pane(), uiattr::k_Rectangle));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect[0], -32768) << "the rectangle is reset at the close";
+    win::test::set_spi(kMenuFade, 0);
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
+}
+
+// Tutorial playback of a recorded popup-over names the component again and moves the pointer onto it.
+TEST_F(MenuPanes, AReplayedPopupOverPutsThePointerOnTheComponent) {
+    constexpr int kReplayActionOp = 2182;
+    Create(kThree, kThreeLabels);
+    _ui_set_mouse_position(1, 1);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kReplayActionOp, UI_POPUP_OVER_ACTION, "start"), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(Pane(), uiattr::k_MenuActivateComp)), "start");
+    ui_krn_rect rect{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "start", 2348, &rect), 0);
+    plat::win::Point at{};
+    ASSERT_EQ(_ui_get_mouse_position(&at), 0);
+    EXPECT_TRUE(at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height)
+        << at.x << "," << at.y;
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReplayActionOp, UI_POPUP_OVER_ACTION, "nobody"), 0)
+        << "a name the dialog does not know is kept, nothing moves";
+}
+
+// A dialog the pane lists as a modal override stays usable: the pointer moving there releases the
+// pane's grab, a click reaches its button and the pane stays posted. (A press outside that closes the
+// pane is shown by the press into its own dialog above.)
+TEST_F(MenuPanes, AClickIntoAModalOverrideDialogKeepsThePanePosted) {
+    constexpr int kAddDialogOp = 2310;
+    Create(kThree, kThreeLabels);
+    const std::string other = device + "o";
+    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                   " (Components (PushButton go)) (Resources (.Label \"Other\")"
+                                                   " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+              0);
+    const DBHandle go = ui_testing::component(other, "go");
+    ASSERT_EQ(_ui_krn_class_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log), const_cast<char*>("go"),
+                                       reinterpret_cast<void*>(intptr_t(UI_ACTIVATE_ACTION))),
+              0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kAddDialogOp, other.c_str()), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+    ASSERT_EQ(Post(), 0);
+    const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+    ASSERT_EQ(_ui_view_get_grab(), parts->outer);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(go, &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_view_get_grab(), parts->outer);
+    ASSERT_TRUE(ui_testing::click(go));
+    EXPECT_TRUE(Posted());
+    EXPECT_EQ(Take(), std::vector<std::string>{"go ACTIVATE"});
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::destroy_device(other);
+}
+
+// A gallery pane takes no grab: when the pane's focus follows the pointer, the focus goes onto each
+// item under the pointer; otherwise it stays where it is.
+TEST_F(MenuPanes, TheFocusOfAGalleryPaneFollowsThePointer) {
+    for (const int follows : {0, 1}) {
+        SCOPED_TRACE(follows);
+        Create(kThree, std::string(kThreeLabels) + " (.GalleryEventHandling True)");
+        ASSERT_EQ(_ui_attr_modify(Pane(), uiattr::k_FocusFollowsPointer, follows, 0), 0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 300, 200), 0);
+        ASSERT_EQ(Post(), 0);
+        const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+        ASSERT_NE(_ui_view_get_grab(), parts->outer) << "a gallery pane lets the pointer through";
+        const uiView* before = _ui_view_get_focus();
+        for (const char* over : {"save", "quit"}) {
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(ui_testing::point_of(C(over), &x, &y));
+            win::test::mouse_move(x, y);
+            ui_testing::run_until_idle();
+            const uiView* item = push_button::ViewOf(C(over));
+            EXPECT_EQ(_ui_view_get_focus(), follows != 0 ? item : before) << "over " << over;
+        }
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
+}
+
+// Items in a menu take the menu's look: the menu font and, for the default colours, MENU_TEXT (25)
+// and MENU_BACKGROUND (24) for the window background (20); a colour of their own stays.
+TEST_F(MenuPanes, ItemsInAMenuTakeTheMenuColoursUnlessTheyHaveTheirOwn) {
+    struct Case {
+        const char* item;
+        const char* resources;
+        int foreground;
+        int background;
+    };
+    const Case cases[] = {
+        {"title", "", 25, 255},
+        {"title", "(title.ForegroundColor 3) (title.BackgroundColor 20)", 3, 24},
+        {"open", "", 25, 255},
+        {"open", "(open.BackgroundColor 20)", 25, 24},
+        {"wrap", "", 25, 255},
+        {"wrap", "(wrap.ForegroundColor 3)", 3, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.resources);
+        Create("(Label title) (PushButton open) (CheckButton wrap)",
+               std::string("(title.Label \"Title\") (open.Label \"Open\") (wrap.Label \"Wrap\") ") + c.resources);
+        EXPECT_EQ(Int(c.item, uiattr::kForegroundColor), c.foreground);
+        EXPECT_EQ(Int(c.item, uiattr::kBackgroundColor), c.background);
+        EXPECT_EQ(Int(c.item, uiattr::kFontClass), 1);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The pane's accelerator slot pops it up under the focus component and has the dialog show its
+// shortcuts.
+TEST_F(MenuPanes, ThePanesAcceleratorPopsItUpAndShowsTheShortcuts) {
+    constexpr int32_t kShortcutDisplay = 0x4;
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = C(device.c_str());
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_DisplayFlags,
+                              _ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~kShortcutDisplay, 0),
+              0);
+    ASSERT_EQ(_ui_krn_call_accelerator(Pane(), Int("ctx", uiattr::kAcceleratorCode)), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Posted());
+    EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & kShortcutDisplay, 0);
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+}
+
+// In a menu a check button's text is measured with the menu button part's left and right margins:
+// wider by them than the same text in the dialog.
+TEST_F(MenuPanes, ACheckItemsTextIsWiderByTheMenuMargins) {
+    constexpr int kGetStringSize = 2074;
+    constexpr int kMenuButtonPart = 30;
+    Create("(CheckButton wrap)", "(wrap.Label \"Wrap\")");
+    const std::string other = device + "c";
+    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                   " (Components (CheckButton wrap)) (Resources (.Label \"Plain\")"
+                                                   " (wrap.Label \"Wrap\") (.Layout (Grid (Rows 1) (Cols 1) wrap))))"),
+              0);
+    ui_krn_size in_menu{-1, -1};
+    ui_krn_size plain{-1, -1};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "wrap", kGetStringSize, u"Some text", &in_menu), 0);
+    ASSERT_EQ(ui_do_operation(other.c_str(), "wrap", kGetStringSize, u"Some text", &plain), 0);
+    int32_t margins[4] = {0, 0, 0, 0};
+    ASSERT_EQ(_ui_style_get_margins(Int("wrap", uiattr::k_StyleID), kMenuButtonPart, margins), 0);
+    ASSERT_GT(plain.width, 0);
+    ASSERT_GT(margins[0] + margins[2], 0) << "the look gives the menu button side margins";
+    EXPECT_EQ(in_menu.width, plain.width + margins[0] + margins[2]);
+    EXPECT_EQ(in_menu.height, plain.height);
+    ui_testing::destroy_device(other);
 }
 
 } // namespace

@@ -18,10 +18,16 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/desktop_services.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/text/composite_label.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -401,6 +407,283 @@ TEST_F(PushButtons, ATrailActivatesTheButtons) {
     EXPECT_EQ(played.lines_played, 2);
     EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "cancel ACTIVATE"}));
     ui_testing::destroy_device("pushtrail");
+}
+
+// The keys a menu hands its item: Left, Right and Return are the menu's to act on; Up and Down
+// toggle the highlight, which an insensitive button gives back at once; other keys are not answered.
+TEST_F(PushButtons, MenuItemKeyAnswersByTheKindOfKey) {
+    constexpr int kMenuItemKey = 2016;
+    struct Case {
+        uint32_t kind;
+        int sensitive;
+        int highlighted;
+        int answer;
+        int highlight;
+    };
+    const Case cases[] = {
+        {4, 1, 0, 1, 0},  {5, 1, 0, 1, 0},  {13, 1, 0, 1, 0}, // Left, Right, Return
+        {7, 1, 0, 1, 1},  {6, 1, 0, 1, 1},                    // Down, Up onto the button
+        {7, 1, 1, 0, 0},  {6, 1, 1, 0, 0},                    // and away from it
+        {7, 0, 0, 0, 0},                                      // insensitive: passed over
+        {0, 1, 0, -7, 0},                                     // a letter: no answer
+    };
+    Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " sensitive " << c.sensitive << " lit "
+                                        << c.highlighted);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, c.sensitive, 0), 0);
+        _ui_attr_modify(C("start"), uiattr::k_Highlight, c.highlighted, 0);
+        int answer = -7;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "start", kMenuItemKey, int(c.kind << 16 | 'a'), &answer), 0);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(Int("start", uiattr::k_Highlight), c.highlight);
+    }
+}
+
+// Tutorial playback shows a recorded ENTER by moving the pointer onto the button.
+TEST_F(PushButtons, AReplayedEnterPutsThePointerOnTheButton) {
+    constexpr int kReplayAction = 2182;
+    Create();
+    plat::win::Point away{1, 1};
+    _ui_set_mouse_position(away.x, away.y);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "cancel", kReplayAction, UI_ENTER_ACTION), 0);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(push_button::ScreenRect(C("cancel"), &x, &y, &width, &height));
+    plat::win::Point at{};
+    ASSERT_EQ(_ui_get_mouse_position(&at), 0);
+    EXPECT_TRUE(at.x >= x && at.x <= x + width && at.y >= y && at.y <= y + height)
+        << at.x << "," << at.y << " on " << x << "," << y << " " << width << "x" << height;
+    EXPECT_EQ(ui_do_operation(device.c_str(), "cancel", kReplayAction, UI_EXIT_ACTION), 0);
+}
+
+// Only a Resizeable button follows a longer label or a larger font once it is managed.
+TEST_F(PushButtons, AResizeableButtonTakesTheSizeOfItsNewContent) {
+    constexpr int kSetFont = 2121;
+    for (const int resizeable : {0, 1}) {
+        SCOPED_TRACE(resizeable);
+        Create("(start.Resizeable " + std::string(resizeable != 0 ? "True" : "False") + ")");
+        const int width = Int("start", uiattr::k_Width);
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kLabel, u"&Start the long run now", 0), 0);
+        const int longer = Int("start", uiattr::k_Width);
+        EXPECT_EQ(longer > width, resizeable != 0) << width << " -> " << longer;
+        const int height = Int("start", uiattr::k_Height);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "start", kSetFont, "Sans", 0, 30.0), 0);
+        EXPECT_EQ(Int("start", uiattr::k_Height) > height, resizeable != 0);
+        Destroy();
+    }
+}
+
+// The Bitmap's animation is watched while the button is realized, shown and sensitive; each frame
+// repaints it.
+TEST_F(PushButtons, AnAnimatedBitmapIsWatchedWhileTheButtonIsShownAndSensitive) {
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    auto frame = [&](const char* name) {
+        const uiImageFrame f{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 32, -1, -1,
+                             pixels.data()};
+        return _ui_image_add(name, &f);
+    };
+    const DBHandle first = frame("pb spin");
+    std::vector<int32_t> members{int32_t(first)};
+    for (const char* name : {"pb spin:1", "pb spin:2"}) {
+        const DBHandle next = frame(name);
+        _ui_krn_image_set_related(next, first);
+        members.push_back(int32_t(next));
+    }
+    const int32_t delays[] = {100, 100, 100};
+    _ui_krn_image_set_arrays(first, 3, members.data(), delays);
+    _ui_krn_image_set_flag(first, UI_IMAGE_HAS_MEMBERS | UI_IMAGE_ANIMATED);
+
+    Create("(start.Bitmap \"pb spin\")");
+    EXPECT_TRUE(push_button::WatchesAnimation(C("start")));
+    EXPECT_FALSE(push_button::WatchesAnimation(C("cancel"))) << "no Bitmap";
+    struct Step {
+        int attribute;
+        int value;
+        bool watched;
+    };
+    const Step steps[] = {{uiattr::kSensitive, 0, false}, {uiattr::kSensitive, 1, true},
+                          {uiattr::kVisible, 0, false},   {uiattr::kVisible, 1, true}};
+    for (const Step& step : steps) {
+        ASSERT_EQ(ui_modify(device.c_str(), "start", step.attribute, step.value, 0), 0);
+        EXPECT_EQ(push_button::WatchesAnimation(C("start")), step.watched) << step.attribute << "=" << step.value;
+    }
+    const DBHandle button = C("start");
+    Destroy();
+    EXPECT_FALSE(push_button::WatchesAnimation(button)) << "a destroyed button leaves the animation";
+}
+
+// A button that takes a title-bar role once managed becomes that frame part of its dialog (which then
+// handles its presses), and stops being one when the role goes.
+TEST_F(PushButtons, TheDialogTakesATitleBarButtonAndLetsItGoAgain) {
+    constexpr int k_SystemFunctions = 696;
+    constexpr int kMinimize = 5;
+    Create("(.SystemFrame False)");
+    auto part = [](int code) {
+        int32_t* table = nullptr;
+        const int count = _ui_attr_retrieve(C(device.c_str()), k_SystemFunctions, &table);
+        return table != nullptr && code < count ? DBHandle(uint32_t(table[code])) : DB_NULL_HANDLE;
+    };
+    ASSERT_NE(part(kMinimize), C("start"));
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, kMinimize, 0), 0);
+    EXPECT_EQ(part(kMinimize), C("start"));
+    EXPECT_EQ(Int("start", uiattr::kKeyboardInput), 0) << "a frame part takes no keyboard focus";
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, 0, 0), 0);
+    EXPECT_NE(part(kMinimize), C("start"));
+}
+
+// While its dialog is blocked a title-bar button still takes the pointer (its press reaches it and
+// presses it in); an ordinary button of the dialog gets nothing.
+TEST_F(PushButtons, ATitleBarButtonTakesThePointerWhileItsDialogIsBlocked) {
+    constexpr int kBlocked = 2;
+    Create("(.DialogStyle 1)");
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSystemFunction, 7, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(C(device.c_str()), uiattr::k_UserInput, kBlocked, 0), 0);
+    for (const char* name : {"cancel", "start"}) {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C(name), &x, &y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        const push_button::View* view = push_button::ViewOf(C(name));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ((view->pointer & push_button::kPressed) != 0, std::string(name) == "start") << name;
+        win::test::mouse_release(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_EQ(_ui_attr_modify(C(device.c_str()), uiattr::k_UserInput, 0, 0), 0);
+}
+
+// A press on a drag site that leaves the button starts a drag of it: the button no longer shows
+// pressed and the release activates nothing. Without the drag site the press only pops out.
+TEST_F(PushButtons, ADragFromThePressEndsThePressWithoutActivating) {
+    for (const bool site : {false, true}) {
+        SCOPED_TRACE(site);
+        Create(site ? "(start.ValidDragSite True)" : "");
+        Watch("start", {UI_DISARM_ACTION, UI_ACTIVATE_ACTION});
+        int x = 0;
+        int y = 0;
+        int out_x = 0;
+        int out_y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+        ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(out_x, out_y);
+        ui_testing::run_until_idle();
+        const push_button::View* view = push_button::ViewOf(C("start"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(_ui_dnd_get_source() == C("start"), site);
+        EXPECT_EQ((view->pointer & push_button::kPressed) != 0, !site);
+        win::test::mouse_release(MouseButton::left, out_x, out_y);
+        EXPECT_EQ(Take(), site ? std::vector<std::string>{} : std::vector<std::string>{"start DISARM"});
+        Destroy();
+        ui_testing::advance(1000);
+    }
+}
+
+// A press on the link of an HTML label is the link's (HTML_ACTIVATE, no ACTIVATE); a press on the
+// rest of the label activates the button.
+TEST_F(PushButtons, APressOnALinkOfAnHtmlLabelIsTheLinks) {
+    Create("(start.RichText 2) (start.Columns 30)");
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kLabel,
+                        u"<HTML><A ID='go' ONCLICK='run'>Go</A> on and on and on</HTML>", 0),
+              0);
+    ui_testing::run_until_idle();
+    Watch("start", {UI_ACTIVATE_ACTION, UI_HTML_ACTIVATE_ACTION});
+    uiCompositeLabel label{};
+    const uint32_t flags = push_button::FillLabel(C("start"), &label, 0, 1, 0, 0, 0);
+    label.rect = uiRect{0, 0, Int("start", uiattr::k_Width), Int("start", uiattr::k_Height)};
+    ASSERT_EQ(_ui_label_layout(&label, flags), 0);
+    ASSERT_GT(label.text_width, 40) << "button " << label.rect.width << " text_x " << label.text_x;
+    const int middle = label.text_y + label.text_height / 2;
+    struct Case {
+        int x;
+        const char* fired;
+    };
+    for (const Case& c : {Case{label.text_x + 3, "start HTML_ACTIVATE"},
+                          Case{label.text_x + label.text_width - 3, "start ACTIVATE"}}) {
+        ASSERT_TRUE(ui_testing::move_at(C("start"), c.x, middle));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(ui_testing::click_at(C("start"), c.x, middle));
+        EXPECT_EQ(Take(), std::vector<std::string>{c.fired}) << "at " << c.x;
+        ui_testing::advance(1000);
+    }
+}
+
+// FOCUSIN asks for a repaint only from a button that takes the keyboard; a dialog that shows focus
+// cues has both focus changes repaint.
+TEST_F(PushButtons, AFocusChangeRepaintsOnlyAButtonThatTakesTheKeyboard) {
+    struct Case {
+        const char* resources;
+        int focus_in;
+    };
+    for (const Case& c : {Case{"(start.KeyboardInput 0)", 0}, Case{"(start.KeyboardInput 1)", 1}}) {
+        SCOPED_TRACE(c.resources);
+        Create(c.resources);
+        const DBHandle dialog = C(device.c_str());
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_DisplayFlags, 0xC, 0), 0);
+        EXPECT_EQ(push_button::Event(C("start"), UI_FOCUSIN_ACTION), c.focus_in);
+        EXPECT_EQ(push_button::Event(C("start"), UI_FOCUSOUT_ACTION), 1);
+        Destroy();
+    }
+}
+
+// A dialog title drawn by a button stands centred over the whole dialog where it fits: in the left
+// one of two buttons it moves right, to the edge nearest the dialog's middle, against the middle
+// of the button where an ordinary label stands.
+TEST_F(PushButtons, ATitleButtonCentresItsTextOverTheDialog) {
+    auto ink_centre = [](const plat::win::test::Image& image) {
+        // The text is what differs most from the face colour, the most common one.
+        std::map<uint32_t, int> counts;
+        auto at = [&](int x, int y) {
+            const uint8_t* p = &image.rgba[size_t(y * image.width + x) * 4];
+            return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        for (int y = 2; y < image.height - 2; ++y) {
+            for (int x = 2; x < image.width - 2; ++x) {
+                ++counts[at(x, y)];
+            }
+        }
+        uint32_t face = 0;
+        int most = 0;
+        for (const auto& [colour, count] : counts) {
+            if (count > most) {
+                most = count;
+                face = colour;
+            }
+        }
+        double sum = 0;
+        int inked = 0;
+        for (int y = 2; y < image.height - 2; ++y) {
+            for (int x = 2; x < image.width - 2; ++x) {
+                const uint32_t c = at(x, y);
+                const int d = std::abs(int(c >> 16) - int(face >> 16)) + std::abs(int((c >> 8) & 0xFF) - int((face >> 8) & 0xFF)) +
+                              std::abs(int(c & 0xFF) - int(face & 0xFF));
+                if (d > 200) {
+                    sum += x;
+                    ++inked;
+                }
+            }
+        }
+        return inked > 0 ? sum / inked / image.width : -1.0;
+    };
+    struct Case {
+        const char* resources;
+        double low;
+        double high;
+    };
+    for (const Case& c : {Case{"(start.Columns 20) (start.Label \"T\")", 0.35, 0.65},
+                          Case{"(start.Columns 20) (start.Label \"T\") (start.SystemFunction 3)", 0.7, 1.0}}) {
+        SCOPED_TRACE(c.resources);
+        Create(c.resources);
+        const double centre = ink_centre(ui_testing::on_screen(C("start")));
+        EXPECT_GE(centre, c.low);
+        EXPECT_LE(centre, c.high);
+        Destroy();
+    }
 }
 
 } // namespace

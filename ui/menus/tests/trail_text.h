@@ -1,10 +1,11 @@
 // The trail the toolkit writes, read back by the menu tests: its size now, and the action lines
-// written since then without the file's header lines.
+// written since then without the file's header lines, or every byte written since then.
 #pragma once
 
 #include "ui/events/trail/recording.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace menus_testing {
@@ -24,6 +25,12 @@ inline std::string TrailSince(std::streamoff from) {
         }
     }
     return text;
+}
+
+inline std::string TrailBytesSince(std::streamoff from) {
+    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary);
+    in.seekg(from);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace menus_testing

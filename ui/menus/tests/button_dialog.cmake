@@ -1,0 +1,3 @@
+ulmar_test(NAME ui_menus_button_dialog_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/button_dialog_test.cpp
+  LIBS ui_testing ui_menus ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden UI_MENUS_EXPECTED=${CMAKE_CURRENT_LIST_DIR}/fixtures OWN_PROGRAM)
