@@ -134,16 +134,40 @@ void ClearParent(DBHandle device) {
     (void)_ui_attr_modify(device, uiattr::k_Parent, intptr_t(0), 0);
 }
 
-// Tells the device's class (its manage or unmanage method) and marks the device.
-int TellClass(DBHandle device, int managed) {
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
-    int (*method)(DBHandle) = methods == nullptr ? nullptr
-                              : managed != 0     ? methods->manage
-                                                 : methods->unmanage;
-    if (method != nullptr && method(device) == -1) {
-        return -1;
-    }
-    return _ui_attr_modify(device, uiattr::k_Managed, managed, 0) == 0 ? 0 : -1;
+// A placeholder's only subkey holds the values kept for the component that replaces it: no component.
+bool KeptValues(DBHandle key) {
+    const DBHandle parent = db_parent_key(key);
+    return parent != DB_NULL_HANDLE && _ui_mgr_is_pholder(parent) == 1;
+}
+
+// The realize walk leaves out virtual components with their sub-trees.
+int LeftOutOfCreate(DBHandle key) {
+    return _ui_krn_is_virtual(key) == 1 || KeptValues(key) ? 1 : 0;
+}
+
+int CreateVisitor(DBHandle key, void*) {
+    return _ui_krn_create_instance(key);
+}
+
+// The manage walk visits the children that are neither virtual nor menu panes (a menu pane is managed
+// when it pops up).
+int ManagedChild(DBHandle key) {
+    return _ui_krn_is_virtual(key) != 1 && _ui_krn_get_class_id(key) != UI_CLASS_MENU_PANE && !KeptValues(key)
+               ? 1
+               : 0;
+}
+
+int ManageVisitor(DBHandle key, void*) {
+    return _ui_krn_manage(key);
+}
+
+int LeftOutOfUnmanage(DBHandle key) {
+    const int class_id = _ui_krn_get_class_id(key);
+    return class_id < 0 || class_id == UI_CLASS_MENU_PANE ? 1 : 0;
+}
+
+int UnmanageVisitor(DBHandle key, void*) {
+    return _ui_krn_unmanage(key);
 }
 
 // The owner of a device: a Dialog's owner when it has a live one, else its parent unless that is
@@ -163,7 +187,7 @@ DBHandle DeviceOwner(DBHandle device) {
 }
 
 void RestoreCursor() {
-    (void)_ui_set_cursor_image(nullptr, 0);
+    (void)_ui_set_cursor_image(_ui_default_cursor_name(), 0);
 }
 
 // Takes a device off the lists again after managing failed.
@@ -177,8 +201,9 @@ void Undo(DBHandle device, bool pushed) {
     ClearParent(device);
 }
 
+// The device first, then its components; 0 or -1.
 int UnmanageWalk(DBHandle device) {
-    return TellClass(device, 0);
+    return _ui_mgr_descend_database(device, nullptr, LeftOutOfUnmanage, UnmanageVisitor, nullptr) == -1 ? -1 : 0;
 }
 
 // Unmanages a device with the exit style and no parent, then destroys it; false when it stays.
@@ -294,18 +319,25 @@ int _ui_mgr_manage(const char* name) {
             }
             result = -1;
         } else {
-            // A device without native parts is realized and its components managed first, so that a
-            // dialog shown by name alone is laid out; the device's class then hears it and it is marked.
-            if (_ui_krn_is_realized(device) != 1 && _ui_krn_manage_sub_tree(device) == -1) {
+            DBHandle stop = DB_NULL_HANDLE;
+            if (_ui_krn_is_realized(device) != 1 &&
+                _ui_mgr_descend_database(device, &stop, LeftOutOfCreate, CreateVisitor, nullptr) == -1) {
                 _ui_msg_error(4, "%s - failed to create device: %s. Stopped at: %s", op, name,
-                              _ui_msg_component_path(device));
+                              _ui_msg_component_path(stop));
+                Undo(device, pushed);
+                return -1;
+            }
+            // The components first, the device last.
+            if (_ui_find_in_tree(device, &stop, ManagedChild, ManageVisitor, nullptr) == -1) {
+                const std::string path = _ui_msg_component_path(device);
+                _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, path.c_str(),
+                              _ui_msg_component_path(stop));
                 Undo(device, pushed);
                 result = -1;
-            } else if (TellClass(device, 1) != 0) {
-                _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, name,
-                              _ui_msg_component_path(device));
-                Undo(device, pushed);
-                result = -1;
+            } else if (db_value_by_name(device, uiattr::k_Managed) != DB_NULL_HANDLE &&
+                       _ui_attr_int_or(device, uiattr::k_Managed, 0) == 0) {
+                // A device whose class keeps no mark of its own counts as managed from here on.
+                (void)_ui_attr_modify(device, uiattr::k_Managed, 1, 0);
             }
         }
     }
