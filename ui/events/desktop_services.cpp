@@ -66,7 +66,7 @@ extern "C" const char* _ui_get_cursor_image_name(void) {
 }
 
 extern "C" const char* _ui_default_cursor_name(void) {
-    return "UI arrow cursor image";
+    return nullptr;
 }
 
 extern "C" int _ui_get_mouse_position(plat::win::Point* out) {

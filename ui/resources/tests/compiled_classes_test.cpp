@@ -1,6 +1,6 @@
 // Compiled resources of the real component classes: each resource text, compiled and read back, gives
 // the same resource keys as the text itself, so that a dialog shipped compiled looks and works as
-// its text says.
+// its text says. Also the manager's walks that need real components.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -126,6 +126,39 @@ TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
     EXPECT_EQ(_ui_attr_retrieve_ptr(plain, uiattr::k_ActivateCommandID), nullptr);
     EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::k_PaletteID), int32_t(tools));
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("cmds_comp"), 0);
+}
+
+// The visitor that finds the first component to take the focus keeps the first focusable one it meets
+// and stops the walk at a StdButton.
+TEST(FirstFocusable, TheFirstFocusableComponentBeforeAStdButton) {
+    ASSERT_TRUE(ui_testing::start());
+    struct Case {
+        const char* what;
+        const char* extra;   // resources
+        const char* focused; // the component kept, "" for none
+    };
+    const Case cases[] = {
+        {"the first push button", "", "p"},
+        {"an insensitive button is passed over", " (p.Sensitive False)", "q"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "focusable" + std::to_string(n++);
+        const std::string text = "(Dialog " + name +
+                                 " (Components (Label l) (PushButton p) (PushButton q) (StdButton s)"
+                                 " (PushButton after)) (Resources (.Layout (Grid (Rows 1) (Cols 1 1 1 1 1)"
+                                 " l p q s after))" +
+                                 c.extra + "))";
+        ASSERT_EQ(ui_testing::create_device(name, text), 0);
+        DBHandle first = DB_NULL_HANDLE;
+        DBHandle stop = DB_NULL_HANDLE;
+        const DBHandle device = ui_testing::component(name, name);
+        EXPECT_EQ(_ui_mgr_descend_database(device, &stop, nullptr, _ui_mgr_first_focusable_visitor, &first), 0);
+        EXPECT_EQ(first, ui_testing::component(name, c.focused));
+        EXPECT_EQ(stop, ui_testing::component(name, "s"));
+        ui_testing::destroy_device(name);
+    }
 }
 
 } // namespace
