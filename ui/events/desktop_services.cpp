@@ -65,6 +65,10 @@ extern "C" const char* _ui_get_cursor_image_name(void) {
     return desktop_hooks != nullptr ? desktop_hooks->cursor_image_name() : nullptr;
 }
 
+extern "C" const char* _ui_default_cursor_name(void) {
+    return nullptr;
+}
+
 extern "C" int _ui_get_mouse_position(plat::win::Point* out) {
     if (out == nullptr) {
         return -1;

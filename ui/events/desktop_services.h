@@ -57,6 +57,8 @@ int _ui_clipboard_has(int kind);
 int _ui_set_cursor_image(const char* image, int flags);
 // The current cursor image name, null for none.
 const char* _ui_get_cursor_image_name(void);
+// The image name of the toolkit's default cursor for _ui_set_cursor_image: null, the arrow.
+const char* _ui_default_cursor_name(void);
 // The pointer position; 0, or -1 for a null output.
 int _ui_get_mouse_position(plat::win::Point* out);
 void _ui_set_mouse_position(int x, int y);

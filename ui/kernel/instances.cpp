@@ -421,6 +421,10 @@ DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int clas
     return key;
 }
 
+int _ui_krn_resolve_key_commands(DBHandle key) {
+    return _ui_krn_resolve_commands(key);
+}
+
 DBHandle _ui_krn_create_dialog_component(const char* name, va_list list) {
     static const char* const kName = "_ui_krn_create_dialog_component";
     if (_ui_krn_global_device_hash_find(name) != DB_NULL_HANDLE) {

@@ -46,6 +46,9 @@ DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int 
 // class's copy or the set-up fails the copy is reported, destroyed again, and the null handle returned.
 DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle source);
 DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int class_id, DBHandle node);
+// A key read from a compiled resource gets its commands (a dialog its palette) from their names, as an
+// instance does; 0, or -1 after a report.
+int _ui_krn_resolve_key_commands(DBHandle key);
 // Calls the function with each command of the component (the seven command attributes in order, then
 // each item activate command) and the action it belongs to; the last call's result, 0 without any.
 typedef int (*ui_krn_command_fn)(DBHandle component, void* command, int action, void* user);

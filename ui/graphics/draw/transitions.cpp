@@ -17,6 +17,7 @@ struct Slot {
     int duration;
     int blend;
     void* animation;
+    void (*stop)(void* animation); // of the service that started the animation
     bool blend_made;
 };
 
@@ -25,6 +26,7 @@ int g_current = -1;
 int g_next = 0;
 int g_row = -1;
 const ui_gfx_view_services* g_services = nullptr;
+const ui_gfx_animation_service* g_animation = nullptr;
 
 constexpr uint32_t kSlotShift = 16;
 constexpr uint32_t kSlotMask = 0xFFu << kSlotShift;
@@ -97,8 +99,8 @@ void DestroyLook(uiGC* gc) {
 }
 
 void FreeSlot(Slot& slot) {
-    if (slot.animation && g_services && g_services->animation_stop) {
-        g_services->animation_stop(slot.animation);
+    if (slot.animation && slot.stop) {
+        slot.stop(slot.animation);
     }
     if (slot.blend_made) {
         DestroyLook(&slot.blend_gc);
@@ -142,6 +144,10 @@ const UiGfxTransitionOps& _ui_gfx_transition_ops(int level) {
 
 void _ui_gfx_set_transition_level(int level) {
     g_row = level;
+}
+
+void _ui_gfx_set_animation_service(const ui_gfx_animation_service* service) {
+    g_animation = service;
 }
 
 void _ui_gfx_set_view_services(const ui_gfx_view_services* services) {
@@ -319,10 +325,14 @@ int _ui_gfx_transition_end(uiGC** old_gc, uiGC** new_gc) {
         (void)_ui_gfx_copy_area(&slot.blend_gc, 0, 0, slot.area.width, slot.area.height, &slot.old_gc, 0, 0,
                                 0);
     }
-    slot.animation =
-        g_services && g_services->animation_start
-            ? g_services->animation_start(0, 255, slot.duration, 20, 0, _ui_gfx_transition_tick, &slot)
-            : nullptr;
+    // View services that bring an animation of their own stand in for the service.
+    if (g_services && g_services->animation_start) {
+        slot.animation = g_services->animation_start(0, 255, slot.duration, 20, 0, _ui_gfx_transition_tick, &slot);
+        slot.stop = g_services->animation_stop;
+    } else if (g_animation && g_animation->start) {
+        slot.animation = g_animation->start(0, 255, slot.duration, 20, 0, _ui_gfx_transition_tick, &slot);
+        slot.stop = g_animation->stop;
+    }
     if (!slot.animation) {
         (void)Ops().hold_view(ViewOf(slot), 0);
         FreeSlot(slot);

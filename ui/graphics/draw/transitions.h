@@ -1,7 +1,7 @@
 // Cross-fade transitions: a component draws its old look and its new look into two offscreen contexts,
 // and a timed animation repaints the area with a mix of both until the new look stands alone. The
 // views and the animation service lie above this layer: they are reached through services that the
-// native layer installs. Main thread only.
+// native layers install. Main thread only.
 #pragma once
 
 #include "ui/graphics/draw/gc.h"
@@ -43,8 +43,8 @@ int _ui_gfx_transitions_in_use();
 // The animation step of a slot (value 0 to 255): 1 to go on, 0 when the transition is over.
 int _ui_gfx_transition_tick(int value, void* slot);
 
-// The views and the animation service, as the native layer offers them. Missing entries do nothing;
-// without animation_start no fade starts.
+// The views as the native layer offers them. Missing entries do nothing; an animation_start given here
+// is used instead of the animation service.
 struct ui_gfx_view_services {
     int (*view_alive)(void* view);
     void (*view_ref)(void* view);
@@ -56,6 +56,14 @@ struct ui_gfx_view_services {
     void (*animation_stop)(void* animation);
 };
 void _ui_gfx_set_view_services(const ui_gfx_view_services* services);
+// The animation service, as the layer that owns it installs it at start-up; without one (and without
+// the views' own animation_start) no fade starts.
+struct ui_gfx_animation_service {
+    void* (*start)(int from, int to, int duration_ms, int frames_per_second, int curve,
+                   int (*step)(int value, void* data), void* data);
+    void (*stop)(void* animation);
+};
+void _ui_gfx_set_animation_service(const ui_gfx_animation_service* service);
 
 // The hooks of one class level: 0 begin, 1 end, 2 view stopped, 3 redraw view, 4 draw, 5 hold view.
 struct UiGfxTransitionOps {

@@ -283,4 +283,22 @@ TEST_F(LayeredPaintTest, PaintsDuringAPushRepaintAgainInsteadOfPushing) {
     EXPECT_EQ(Picture(14, 14), 0x00FF00u);
 }
 
+// A window printed into a bitmap of the caller's own draws into that bitmap, not into the layered
+// picture: the caller gets what it asked for, and the picture and the screen stay as they were.
+TEST_F(LayeredPaintTest, AChildPrintedIntoACallersBitmapDrawsThere) {
+    const Hdc screen = GetDC(nullptr);
+    const Hdc dc = CreateCompatibleDC(screen);
+    const Hbitmap bitmap = CreateCompatibleBitmap(screen, 10, 10);
+    ReleaseDC(nullptr, screen);
+    const Hgdiobj previous = SelectObject(dc, bitmap);
+    Painters()[a].colour = kWhite;
+    SendMessageW(a, WM_PRINTCLIENT, reinterpret_cast<Wparam>(dc), PRF_CLIENT);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    EXPECT_EQ(at(test::snapshot_bitmap(bitmap), 1, 1) >> 8, 0xFFFFFFu);
+    DeleteObject(bitmap);
+    EXPECT_EQ(Pushes(test::log_take()), 0);
+    EXPECT_EQ(Picture(1, 1), 0x00FF00u);
+}
+
 } // namespace

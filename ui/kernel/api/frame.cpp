@@ -20,6 +20,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/install.h"
 #include "ui/native/html/hooks.h"
+#include "ui/native/text/animation.h"
 #include "ui/native/text/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
@@ -204,6 +205,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();
     ui_richtext_install();
+    ui_animation_install();
     ui_html_install();
     ui_images_install();
     ui_styles_install();

@@ -3,6 +3,7 @@
 #include "ui/native/text/animation.h"
 
 #include "pfa/pfa_time.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/main_thread.h"
@@ -321,4 +322,23 @@ int _ui_animation_resize_enabled(void) {
         return 1;
     }();
     return enabled;
+}
+
+namespace {
+
+void* StartFade(int from, int to, int duration_ms, int frames_per_second, int curve, int (*step)(int, void*),
+                void* data) {
+    return reinterpret_cast<void*>(
+        uintptr_t(_ui_animation_start(curve, from, to, duration_ms, frames_per_second, step, data)));
+}
+
+void StopFade(void* animation) {
+    (void)_ui_animation_stop(uiAnimationHandle(reinterpret_cast<uintptr_t>(animation)));
+}
+
+} // namespace
+
+void ui_animation_install() {
+    static const ui_gfx_animation_service kService{StartFade, StopFade};
+    _ui_gfx_set_animation_service(&kService);
 }

@@ -28,3 +28,6 @@ int _ui_animation_stop(uiAnimationHandle handle);
 // 1 when component resizing is animated (the hidden switch UI_ANIMATED_RESIZING), read once.
 int _ui_animation_resize_enabled(void);
 }
+
+// Puts the animation service behind the drawing layer's cross-fades; the toolkit's start-up calls it.
+void ui_animation_install();

@@ -14,6 +14,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/db/detail/store.h"
@@ -676,6 +677,10 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
         if (!ReadRecord(DB_NULL_HANDLE, key, buffer, false, false, depth + 1)) {
             return 0;
         }
+    }
+    // A command that cannot be found was reported; the resource still reads.
+    if (!placeholder) {
+        (void)_ui_krn_resolve_key_commands(key);
     }
     return 1;
 }

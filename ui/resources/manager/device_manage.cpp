@@ -134,6 +134,21 @@ void ClearParent(DBHandle device) {
     (void)_ui_attr_modify(device, uiattr::k_Parent, intptr_t(0), 0);
 }
 
+// A placeholder's only subkey holds the values kept for the component that replaces it: no component.
+bool KeptValues(DBHandle key) {
+    const DBHandle parent = db_parent_key(key);
+    return parent != DB_NULL_HANDLE && _ui_mgr_is_pholder(parent) == 1;
+}
+
+// The realize walk leaves out virtual components with their sub-trees.
+int LeftOutOfCreate(DBHandle key) {
+    return _ui_krn_is_virtual(key) == 1 || KeptValues(key) ? 1 : 0;
+}
+
+int CreateVisitor(DBHandle key, void*) {
+    return _ui_krn_create_instance(key);
+}
+
 // Tells the device's class (its manage or unmanage method) and marks the device.
 int TellClass(DBHandle device, int managed) {
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
@@ -163,7 +178,7 @@ DBHandle DeviceOwner(DBHandle device) {
 }
 
 void RestoreCursor() {
-    (void)_ui_set_cursor_image(nullptr, 0);
+    (void)_ui_set_cursor_image(_ui_default_cursor_name(), 0);
 }
 
 // Takes a device off the lists again after managing failed.
@@ -294,10 +309,19 @@ int _ui_mgr_manage(const char* name) {
             }
             result = -1;
         } else {
-            // A device without native parts is realized and its components managed first, so that a
-            // dialog shown by name alone is laid out; the device's class then hears it and it is marked.
-            if (_ui_krn_is_realized(device) != 1 && _ui_krn_manage_sub_tree(device) == -1) {
+            DBHandle stop = DB_NULL_HANDLE;
+            const bool realized_before = _ui_krn_is_realized(device) == 1;
+            if (!realized_before &&
+                _ui_mgr_descend_database(device, &stop, LeftOutOfCreate, CreateVisitor, nullptr) == -1) {
                 _ui_msg_error(4, "%s - failed to create device: %s. Stopped at: %s", op, name,
+                              _ui_msg_component_path(stop));
+                Undo(device, pushed);
+                return -1;
+            }
+            // The components are managed children first by the kernel's sub-tree manage, which leaves the
+            // device to its class. A device with native parts already is only told again.
+            if (!realized_before && _ui_krn_manage_sub_tree(device) == -1) {
+                _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, name,
                               _ui_msg_component_path(device));
                 Undo(device, pushed);
                 result = -1;

@@ -1,7 +1,10 @@
 // Compiled resources of the real component classes: each resource text, compiled and read back, gives
 // the same resource keys as the text itself, so that a dialog shipped compiled looks and works as
-// its text says.
+// its text says. Also the manager's walks that need real components.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/commands.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -83,6 +86,79 @@ TEST(CompiledClasses, EachClassReadsBackAsItsText) {
         EXPECT_EQ(Dump(compiled_name), Dump(text_name));
     }
     fs::remove_all(folder);
+}
+
+// A compiled read hands each key its commands and the dialog its palette by name, as the text's
+// instances get them later; a resource without such names gets none.
+TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
+    ASSERT_TRUE(ui_testing::start());
+    uiCmdCommand* save = _uicmd_command_alloc_holder("compiled_save");
+    ASSERT_NE(save, nullptr);
+    const uiCmdPaletteId tools = _uicmd_palette_create("compiled_tools");
+    ASSERT_NE(tools, 0u);
+    const fs::path folder = fs::temp_directory_path() / ("ulmar_compiled_commands_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string text = "(Dialog cmds (Components (PushButton b) (PushButton plain))"
+                             " (Resources (.Palette \"compiled_tools\") (b.ActivateCommand \"compiled_save\")))\n";
+    const fs::path source = folder / "cmds.res";
+    std::ofstream(source) << text;
+    void* block = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(WriteCompiledResourceFile(source.c_str(), &block, &size), 0);
+    const fs::path compiled = folder / "cmds_comp.bin";
+    std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
+    freemem(block);
+    ASSERT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), "cmds_comp"), 29);
+    fs::remove_all(folder);
+    DBHandle dialog = DB_NULL_HANDLE;
+    const DBHandle root = _ui_mgr_resource_root();
+    for (DBHandle key = db_first_subkey(root); key != DB_NULL_HANDLE; key = db_next_subkey(root, key)) {
+        if (std::string(db_key_name(key)) == "cmds_comp") {
+            dialog = key;
+        }
+    }
+    ASSERT_NE(dialog, DB_NULL_HANDLE);
+    const DBHandle button = db_subkey_by_name(dialog, "b");
+    const DBHandle plain = db_subkey_by_name(dialog, "plain");
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    ASSERT_NE(plain, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_ptr(button, uiattr::k_ActivateCommandID), static_cast<void*>(save));
+    EXPECT_EQ(_ui_attr_retrieve_ptr(plain, uiattr::k_ActivateCommandID), nullptr);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::k_PaletteID), int32_t(tools));
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("cmds_comp"), 0);
+}
+
+// The visitor that finds the first component to take the focus keeps the first focusable one it meets
+// and stops the walk at a StdButton.
+TEST(FirstFocusable, TheFirstFocusableComponentBeforeAStdButton) {
+    ASSERT_TRUE(ui_testing::start());
+    struct Case {
+        const char* what;
+        const char* extra;   // resources
+        const char* focused; // the component kept, "" for none
+    };
+    const Case cases[] = {
+        {"the first push button", "", "p"},
+        {"an insensitive button is passed over", " (p.Sensitive False)", "q"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "focusable" + std::to_string(n++);
+        const std::string text = "(Dialog " + name +
+                                 " (Components (Label l) (PushButton p) (PushButton q) (StdButton s)"
+                                 " (PushButton after)) (Resources (.Layout (Grid (Rows 1) (Cols 1 1 1 1 1)"
+                                 " l p q s after))" +
+                                 c.extra + "))";
+        ASSERT_EQ(ui_testing::create_device(name, text), 0);
+        DBHandle first = DB_NULL_HANDLE;
+        DBHandle stop = DB_NULL_HANDLE;
+        const DBHandle device = ui_testing::component(name, name);
+        EXPECT_EQ(_ui_mgr_descend_database(device, &stop, nullptr, _ui_mgr_first_focusable_visitor, &first), 0);
+        EXPECT_EQ(first, ui_testing::component(name, c.focused));
+        EXPECT_EQ(stop, ui_testing::component(name, "s"));
+        ui_testing::destroy_device(name);
+    }
 }
 
 } // namespace

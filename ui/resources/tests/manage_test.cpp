@@ -1,5 +1,7 @@
 // Managing and unmanaging dialogs: the blocking stack and the modeless list that it keeps, and the
 // order in which every device goes at exit.
+#include "ui/events/desktop_services.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -7,6 +9,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/notifiers.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/kernel.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,8 +31,53 @@ std::vector<std::string>& Unmanaged() {
     return names;
 }
 
+// What the classes heard of realizing, managing and unmanaging, in order ("manage first").
+std::vector<std::string>& Walk() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+// A component named "nocreate" fails to be realized, one named "nomanage" fails to be managed.
+bool Named(DBHandle key, const char* name) {
+    return db_key_name(key) != nullptr && std::string(db_key_name(key)) == name;
+}
+
+int LogCreate(DBHandle key) {
+    Walk().push_back(std::string("create ") + db_key_name(key));
+    static int parts = 0;
+    if (db_value_by_name(key, uiattr::k_ClassParts) != DB_NULL_HANDLE) {
+        (void)_ui_attr_modify(key, uiattr::k_ClassParts, reinterpret_cast<intptr_t>(&parts), 0);
+    }
+    return Named(key, "nocreate") ? -1 : 0;
+}
+
+int LogManage(DBHandle key) {
+    Walk().push_back(std::string("manage ") + db_key_name(key));
+    return Named(key, "nomanage") ? -1 : 0;
+}
+
+int LogUnmanage(DBHandle key) {
+    Walk().push_back(std::string("unmanage ") + db_key_name(key));
+    return 0;
+}
+
 int RecordUnmanage(DBHandle dialog) {
     Unmanaged().emplace_back(db_key_name(dialog));
+    return LogUnmanage(dialog);
+}
+
+template <ui_get_methods_fn setup>
+int LoggedSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    if (setup(key, c, m, i) != 0) {
+        return -1;
+    }
+    if (m) {
+        m->create_instance = LogCreate;
+    }
+    if (i) {
+        i->manage = LogManage;
+        i->unmanage = LogUnmanage;
+    }
     return 0;
 }
 
@@ -51,12 +100,17 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
     if (restest::DialogClassSetup(key, c, m, i) != 0) {
         return -1;
     }
+    if (m) {
+        m->create_instance = LogCreate;
+    }
     if (i) {
+        i->manage = LogManage;
         i->unmanage = RecordUnmanage;
         dialog_destroy = i->destroy;
         i->destroy = DestroyUnlessStuck;
     }
     return _ui_attr_modify(key, uiattr::kDialogStyle, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_ClassParts, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Parent, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
@@ -68,6 +122,13 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
 DBHandle World() {
     static const bool overridden = [] {
         restest::OverrideClassSetup(UI_CLASS_DIALOG, ManagedDialogSetup);
+        for (int id : {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON}) {
+            restest::OverrideClassSetup(id, LoggedSetup<restest::SimpleClassSetup>);
+        }
+        for (int id : {UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE}) {
+            restest::OverrideClassSetup(id, LoggedSetup<restest::ContainerClassSetup>);
+        }
+        restest::OverrideClassSetup(UI_CLASS_CASCADE_BUTTON, LoggedSetup<restest::CascadeClassSetup>);
         return true;
     }();
     (void)overridden;
@@ -239,6 +300,104 @@ TEST(Manage, AParentThatCannotBeSetFailsTheManageAndChangesNothing) {
     (void)top;
     _ui_krn_set_default_parent(DB_NULL_HANDLE);
     db_del_key(scratch);
+    _ui_mgr_destroy_all();
+}
+
+constexpr const char* kWalked = R"((Dialog walked
+  (Components (Label first) (SubLayout box) (CascadeButton cb menu)) (Resources))
+(Layout box (Components (Label inner)) (Resources))
+(MenuPane menu (Components (PushButton item)) (Resources)))";
+
+// The first manage realizes every component but the virtual ones, the device first, before any is
+// managed; the menu panes are realized but not managed (that waits until one pops up). Managing again
+// after an unmanage realizes nothing.
+TEST(Manage, TheFirstManageRealizesEveryComponentBeforeManagingThem) {
+    World();
+    _ui_mgr_destroy_all();
+    const DBHandle device = _ui_mgr_create_device_from_string("walked", "walked", kWalked);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_manage("walked"), 0);
+    const std::vector<std::string> created{"create walked", "create first", "create box", "create inner",
+                                           "create cb",     "create menu",  "create item"};
+    ASSERT_GT(Walk().size(), created.size());
+    EXPECT_EQ(std::vector<std::string>(Walk().begin(), Walk().begin() + long(created.size())), created);
+    const auto heard = [](const char* what) { return std::count(Walk().begin(), Walk().end(), what); };
+    for (const char* managed : {"manage first", "manage inner", "manage box", "manage cb", "manage walked"}) {
+        EXPECT_GE(heard(managed), 1) << managed;
+    }
+    EXPECT_EQ(heard("manage menu") + heard("manage item"), 0);
+    EXPECT_EQ(_ui_krn_is_managed(device), 1);
+    ASSERT_EQ(_ui_mgr_unmanage("walked"), 0);
+    EXPECT_EQ(_ui_krn_is_managed(device), 0);
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_manage("walked"), 0);
+    EXPECT_EQ(std::count_if(Walk().begin(), Walk().end(),
+                            [](const std::string& line) { return line.rfind("create ", 0) == 0; }),
+              0);
+    EXPECT_EQ(heard("manage walked"), 1);
+    _ui_mgr_destroy_all();
+}
+
+// A component that cannot be realized or managed fails the manage with the component named, and the
+// dialog leaves the lists again without a parent.
+TEST(Manage, AComponentThatFailsStopsTheManageAndUndoesIt) {
+    World();
+    _ui_mgr_destroy_all();
+    struct Case {
+        const char* component;
+        const char* message;
+    };
+    for (const Case& c : {Case{"nocreate", "_ui_mgr_manage - failed to create device: with_nocreate. Stopped at: "},
+                          Case{"nomanage", "_ui_mgr_manage - failed to manage device: with_nomanage"}}) {
+        SCOPED_TRACE(c.component);
+        const std::string name = std::string("with_") + c.component;
+        const std::string text =
+            "(Dialog " + name + " (Components (Label ok) (Label " + c.component + ")) (Resources))";
+        const DBHandle device = _ui_mgr_create_device_from_string(name.c_str(), name.c_str(), text.c_str());
+        ASSERT_NE(device, DB_NULL_HANDLE);
+        const DBHandle parent = Make("parent", 1);
+        ASSERT_EQ(_ui_mgr_manage("parent"), 0);
+        ASSERT_EQ(_ui_krn_set_default_parent(parent), 0);
+        const int modeless = _ui_mgr_modeless_count();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_mgr_manage(name.c_str()), -1);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        EXPECT_NE(messages.find(std::string("Stopped at: ") + _ui_msg_component_path(
+                                    _ui_krn_find_instance(device, c.component))),
+                  std::string::npos)
+            << messages;
+        EXPECT_EQ(_ui_mgr_modeless_count(), modeless);
+        EXPECT_NE(_ui_krn_is_managed(device), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(device, uiattr::k_Parent), 0);
+        _ui_krn_set_default_parent(DB_NULL_HANDLE);
+        _ui_mgr_destroy_all();
+    }
+}
+
+// Managing and unmanaging put the default cursor back, also after a refused manage.
+TEST(Manage, TheDefaultCursorIsPutBack) {
+    World();
+    _ui_mgr_destroy_all();
+    static std::vector<std::string> cursors;
+    cursors.clear();
+    ui_desktop_hooks hooks{};
+    hooks.set_cursor_image = [](const char* name, int) {
+        cursors.emplace_back(name != nullptr ? name : "<null>");
+        return 0;
+    };
+    _ui_set_desktop_hooks(&hooks);
+    Make("top", 3);
+    Make("below", 3);
+    EXPECT_EQ(_ui_mgr_manage("below"), 0);
+    EXPECT_EQ(_ui_mgr_manage("top"), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_manage("below"), -1);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_ui_mgr_unmanage("top"), 0);
+    _ui_set_desktop_hooks(nullptr);
+    EXPECT_EQ(cursors, std::vector<std::string>(4, "<null>"));
     _ui_mgr_destroy_all();
 }
 
