@@ -137,6 +137,8 @@ TEST(TutorialPlayback, APlayedCommandShowsItsStepAndEndsAMacroBeingTyped) {
     slot = button_operation;
     macro_typed = 0;
     ui_testing::destroy_device("guide");
+}
+
 // Played in tutorial mode, a focus line shows where the focus goes by putting the pointer on the
 // component's corner and telling its dialog, a drag-over line puts it at the drag's point, and an
 // action the superclass shows no further leaves it where it is.
