@@ -29,3 +29,9 @@ const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16
 int _ui_ghost_replay_trail_line(const char16_t* line) {
     return ghost_hooks != nullptr && ghost_hooks->replay_line != nullptr ? ghost_hooks->replay_line(line) : -1;
 }
+
+int _ui_ghost_callback_lines(uint32_t component, int action) {
+    return ghost_hooks != nullptr && ghost_hooks->has_callback_lines != nullptr
+               ? ghost_hooks->has_callback_lines(component, action)
+               : 0;
+}

@@ -914,7 +914,6 @@ int Modify(int attribute, intptr_t value) {
         return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
         _ui_set_dialog_top_offset(int(value));
-        _ui_ghost_event(kGhostGlobalModify, int(value));
         return 0;
     case 4058:
         _ui_msg_error(UI_MSG_APPLICATION, "Bad global attribute: %d", attribute);
@@ -1011,7 +1010,6 @@ int Modify(int attribute, intptr_t value) {
         if (_ui_style_global_modify(attribute, value) != 0) {
             return -1;
         }
-        _ui_ghost_event(kGhostGlobalModify, value);
         return 0;
     case kStyleNames:
         return ReadOnly("Cannot modify the list of loaded styles\n");
@@ -1110,7 +1108,12 @@ int _ui_krn_global_vmodify(int attribute, va_list* list) {
     if (TakesTwoWords(attribute)) {
         va_arg(*list, void*);
     }
-    return Modify(attribute, value);
+    const int result = Modify(attribute, value);
+    if (result == 0) {
+        // Ghost sessions keep the changes they can replay.
+        _ui_ghost_event(kGhostGlobalModify, attribute, value);
+    }
+    return result;
 }
 
 int _ui_krn_global_vinquire_list(va_list* list) {

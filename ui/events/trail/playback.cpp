@@ -55,6 +55,7 @@ struct Playback {
     bool playing = false;
     bool ending = false;
     bool failed = false;
+    bool offer_unknown = true; // lines that fail go to the coordinator's handlers
     std::string narrow_line; // the last line handed to the application
 };
 Playback play;
@@ -679,9 +680,15 @@ extern "C" int _ui_trail_play_step(void) {
             return 1;
         }
         play.failed = true;
-        tc_handle_unknown_line();
+        if (play.offer_unknown) {
+            tc_handle_unknown_line();
+        }
         return -1;
     }
+}
+
+void _ui_trail_set_offer_unknown_lines(bool on) {
+    play.offer_unknown = on;
 }
 
 void _ui_trail_set_line_source(ui_trail_line_source source) {

@@ -26,6 +26,8 @@ using ui_trail_mapkey_fixer = int (*)(const char* device, char* fixed_device, co
 using ui_trail_context_fixer = const char* (*)(const char* context);
 
 void _ui_trail_set_line_source(ui_trail_line_source source);
+// Whether lines that fail are offered to the coordinator's handlers of unknown lines (on at first).
+void _ui_trail_set_offer_unknown_lines(bool on);
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook);
 void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
 // The first fixer that answers non-zero wins.
