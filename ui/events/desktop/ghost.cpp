@@ -611,9 +611,9 @@ bool ReadOperation(const char16_t** cursor, int32_t* operation) {
     return _ui_parser_read_str(cursor, &name) == 1 && _ui_parser_read_int(cursor, operation) == 1;
 }
 
-// A global operation over read-back words, through the kernel's variadic entry: the words travel
-// as that many pointer-sized arguments.
-constexpr int kGlobalWords = 48;
+// An operation over read-back words, through the kernel's variadic entries (classes may hand the
+// list on as it is): the words travel as that many pointer-sized arguments.
+constexpr int kCallWords = 48;
 
 int GlobalVariadic(int operation, ...) {
     va_list list;
@@ -623,8 +623,25 @@ int GlobalVariadic(int operation, ...) {
     return result;
 }
 
+int ComponentVariadic(DBHandle component, int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_do_operation(component, operation, &list);
+    va_end(list);
+    return result;
+}
+
 template <size_t... I> int GlobalWithWords(int operation, const intptr_t* w, std::index_sequence<I...>) {
     return GlobalVariadic(operation, w[I]...);
+}
+
+template <size_t... I>
+int ComponentWithWords(DBHandle component, int operation, const intptr_t* w, std::index_sequence<I...>) {
+    return ComponentVariadic(component, operation, w[I]...);
+}
+
+bool HasDouble(const ui_ghost_operation_row& row) {
+    return std::find(std::begin(row.kinds), std::end(row.kinds), 12) != std::end(row.kinds);
 }
 
 int PlayExecute(const char16_t* values) {
@@ -648,9 +665,20 @@ int PlayExecute(const char16_t* values) {
         !_ui_ghost_read_arguments(class_id, operation, row->kinds, {cursor}, &arguments)) {
         return -1;
     }
-    arguments.words.resize(arguments.words.size() + kGlobalWords, 0);
-    ui_krn_args words(arguments.words.data());
-    return _ui_krn_do_operation_args(target, operation, &words) == -1 ? -1 : 0;
+    int result = 0;
+    if (HasDouble(*row)) {
+        // A double does not travel as a word of a variadic call; the flat words carry it.
+        arguments.words.resize(arguments.words.size() + kCallWords, 0);
+        ui_krn_args words(arguments.words.data());
+        result = _ui_krn_do_operation_args(target, operation, &words);
+    } else {
+        if (arguments.words.size() > size_t(kCallWords)) {
+            return -1;
+        }
+        arguments.words.resize(kCallWords, 0);
+        result = ComponentWithWords(target, operation, arguments.words.data(), std::make_index_sequence<kCallWords>());
+    }
+    return result == -1 ? -1 : 0;
 }
 
 int PlayGlobalExecute(const char16_t* values) {
@@ -660,12 +688,11 @@ int PlayGlobalExecute(const char16_t* values) {
     const ui_ghost_operation_row* row = ReadOperation(&cursor, &operation) ? GlobalRow(operation) : nullptr;
     ui_ghost_arguments arguments;
     if (row == nullptr || !_ui_ghost_read_arguments(0, operation, row->kinds, {cursor}, &arguments) ||
-        arguments.words.size() > size_t(kGlobalWords)) {
+        arguments.words.size() > size_t(kCallWords)) {
         return -1;
     }
-    arguments.words.resize(kGlobalWords, 0);
-    return GlobalWithWords(operation, arguments.words.data(), std::make_index_sequence<kGlobalWords>()) == -1 ? -1
-                                                                                                           : 0;
+    arguments.words.resize(kCallWords, 0);
+    return GlobalWithWords(operation, arguments.words.data(), std::make_index_sequence<kCallWords>()) == -1 ? -1 : 0;
 }
 
 int PlayGlobalModify(const char16_t* values) {
