@@ -523,10 +523,13 @@ struct Reader {
         std::vector<uint8_t> pixels;
         if (frame.flags & UI_FRAME_PIXELS) {
             const std::u16string* hex = WideToken();
-            const size_t size = frame.width > 0 && frame.height > 0
-                                    ? size_t(frame.width) * size_t(frame.height) * (frame.depth >= 24 ? 4 : 1)
-                                    : 0;
-            if (hex == nullptr || hex->size() != size * 2) {
+            if (hex == nullptr || frame.width <= 0 || frame.height <= 0 ||
+                uint64_t(frame.width) * uint64_t(frame.height) > hex->size()) {
+                return false;
+            }
+            // Bounded by the text's length, so the product cannot overflow.
+            const size_t size = size_t(frame.width) * size_t(frame.height) * (frame.depth >= 24 ? 4 : 1);
+            if (hex->size() % 2 != 0 || hex->size() / 2 != size) {
                 return false;
             }
             const auto nibble = [](char16_t c) {
