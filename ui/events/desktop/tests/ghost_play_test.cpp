@@ -15,6 +15,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/redraw_list.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/operations.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
@@ -38,6 +40,21 @@ TEST(GhostPlay, PlaybackWinsOverRecording) {
     EXPECT_EQ(_ui_ghost_recording_on(), 0);
     const char data[] = "x";
     EXPECT_EQ(_ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, u"login", u".res", data, int32_t(sizeof data)), -1);
+    // The replay writes no trail of its own.
+    EXPECT_EQ(_ui_trail_output_on(), 0);
+}
+
+// A line the trail plays itself first shows what the replayed lines before it drew.
+TEST(GhostPlay, ATrailLineFlushesSuspendedRedraws) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("held", "(Dialog held (Components (PushButton ok)) (Resources))"), 0);
+    ASSERT_EQ(_ui_redraw_list_suspend(ui_testing::component("held", "ok")), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostManage `held`"), 0);
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ Activate `held` `ok`"), -1);
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    ui_testing::destroy_device("held");
 }
 
 TEST(GhostPlay, FileLinesServeTheirCopies) {
