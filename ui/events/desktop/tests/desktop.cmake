@@ -19,3 +19,6 @@ ulmar_test(NAME ui_desktop_ghost_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/gho
 ulmar_test(NAME ui_desktop_ghost_session_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ghost_session_test.cpp
   LIBS ui_desktop ui_trail ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
   "UI_GHOST=rec trail" UI_GHOST_DIRECTORY=ghost_session OWN_PROGRAM)
+ulmar_test(NAME ui_desktop_help_ids_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_ids_test.cpp
+  LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_DISPLAY_IDS=textual OWN_PROGRAM)
