@@ -604,6 +604,16 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     case 6025:
     case 6026:
         return SchemeOperation(operation, a);
+    case 6055: {
+        // A scheme for a while (a flag pointer), then the saved window colours back (none).
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        const auto* flag = static_cast<const int*>(a.next_pointer());
+        if (_ui_color_set_temp_scheme(name, flag) != 0) {
+            return -1;
+        }
+        _ui_image_refresh_all();
+        return 0;
+    }
     case 6035: {
         const int index = a.next_int();
         auto* changed = static_cast<int*>(a.next_pointer());
