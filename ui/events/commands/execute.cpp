@@ -113,18 +113,15 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
                       void* extra, int result) {
     static const char* const kName = "_uicmd_cmd_execute";
     uiCmdCommandDef* def = command->definition;
-    if (_uicmd_palette_do_list(palette, UICMD_PRE) != 0) {
+    if (_uicmd_palette_do_pre_func(palette) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Palette pre func did not return success - Command '%s' aborted",
                       kName, command->name);
-        _uicmd_palette_do_list(palette, UICMD_POST);
+        _uicmd_palette_do_post_func(palette);
         return -1;
     }
-    const uiCmdPaletteDef* palette_def = uicmd_palette_def(palette);
-    const int palette_brackets = palette_def != nullptr ? int(palette_def->lists[UICMD_BRACKET].size()) : 0;
-    const int palette_stop = _uicmd_palette_do_bracket_pre(palette, UICMD_BRACKET);
-    if (palette_stop < palette_brackets) {
-        _uicmd_palette_do_bracket_post(palette, UICMD_BRACKET, palette_stop);
-        _uicmd_palette_do_list(palette, UICMD_POST);
+    if (const uiCmdFuncNode* refused = _uicmd_palette_do_bracket(palette, 1, nullptr)) {
+        _uicmd_palette_do_bracket(palette, 0, refused);
+        _uicmd_palette_do_post_func(palette);
         return result;
     }
     const uint32_t type = value->type;
@@ -172,8 +169,8 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
     }
     RunCommandList(command, def->post, true);
     if (_uicmd_palette_is_valid(palette) == 1) {
-        _uicmd_palette_do_bracket_post(palette, UICMD_BRACKET, palette_stop);
-        _uicmd_palette_do_list(palette, UICMD_POST);
+        _uicmd_palette_do_bracket(palette, 0, nullptr);
+        _uicmd_palette_do_post_func(palette);
     }
     return result;
 }
@@ -383,16 +380,18 @@ const char* ContextName(const void* context) {
 // The palette that single-component updates opened, with where its bracket walk stopped.
 struct OpenUpdate {
     uiCmdPaletteId palette = 0;
-    int stop = -1;
+    bool bracketed = false;
+    const uiCmdFuncNode* stop = nullptr;
     bool open = false;
 };
 OpenUpdate open_update;
 
 void OpenPalette(uiCmdPaletteId palette) {
     _uicmd_set_update_palette(palette);
-    open_update = OpenUpdate{palette, -1, true};
-    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) == 0) {
-        open_update.stop = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
+    open_update = OpenUpdate{palette, false, nullptr, true};
+    if (_uicmd_pal_do_access_pre_func(palette) == 0) {
+        open_update.bracketed = true;
+        open_update.stop = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
     }
 }
 
@@ -474,28 +473,25 @@ int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdConte
     const uiCmdPaletteId saved = _uicmd_get_update_palette();
     _uicmd_set_update_palette(palette);
     int result = 0;
-    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0) {
+    if (_uicmd_pal_do_access_pre_func(palette) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette", kName);
         result = -1;
     }
-    int stop = -1;
-    if (result == 0) {
-        const uiCmdPaletteDef* def = uicmd_palette_def(palette);
-        stop = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
-        if (def != nullptr && stop < int(def->lists[UICMD_ACCESS_BRACKET].size())) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
-            result = -1;
-        }
+    const bool bracketed = result == 0;
+    const uiCmdFuncNode* stop = bracketed ? _uicmd_pal_do_access_bracket_func(palette, 1, nullptr) : nullptr;
+    if (stop != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
+        result = -1;
     }
     if (result == 0 &&
         _uicmd_command_is_accessible(command, palette, context, 1, 0, 2, 0) != ACCESS_AVAILABLE) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not accessible", kName, command->name);
         result = -1;
     }
-    if (stop >= 0) {
-        _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stop);
+    if (bracketed) {
+        _uicmd_pal_do_access_bracket_func(palette, 0, stop);
     }
-    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0) {
+    if (_uicmd_pal_do_access_post_func(palette) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette", kName);
         result = -1;
     }
@@ -708,10 +704,10 @@ void _uicmd_end_component_update() {
     }
     const OpenUpdate closing = open_update;
     open_update = OpenUpdate{};
-    if (closing.stop >= 0) {
-        _uicmd_palette_do_bracket_post(closing.palette, UICMD_ACCESS_BRACKET, closing.stop);
+    if (closing.bracketed) {
+        _uicmd_pal_do_access_bracket_func(closing.palette, 0, closing.stop);
     }
-    (void)_uicmd_palette_do_list(closing.palette, UICMD_ACCESS_POST);
+    (void)_uicmd_pal_do_access_post_func(closing.palette);
     _uicmd_set_update_palette(0);
 }
 
@@ -751,6 +747,81 @@ int _uicmd_command_one_component_update(DBHandle component, uiCmdCommand* comman
     return -1;
 }
 
+namespace {
+
+// The update pass's work for one command of a palette.
+int UpdateInPalette(uiCmdCommand* command, uiCmdPaletteId palette, void*) {
+    return _uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)) == -1 ? -1 : 1;
+}
+
+} // namespace
+
+int _uicmd_palette_update_func(uiCmdPaletteId palette, int with_brackets, uiCmdCommand* const* commands, int count,
+                               int force, uicmd_command_update_fn update, void* user) {
+    static const char* const kName = "_uicmd_palette_update_func";
+    if (_uicmd_palette_is_valid(palette) != 1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette passed", kName);
+        return -1;
+    }
+    if (force == 0 && _uicmd_palette_is_active(palette) != 1 && _uicmd_palette_needs_update(palette) != 1) {
+        return 1;
+    }
+    const char* name = _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "";
+    const uiCmdPaletteId saved = _uicmd_get_update_palette();
+    _uicmd_set_update_palette(palette);
+    _ui_krn_push_action_record(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, 0);
+    bool failed = false;
+    bool bracketed = false;
+    const uiCmdFuncNode* stop = nullptr;
+    if (with_brackets != 0) {
+        if (_uicmd_pal_do_access_pre_func(palette) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette \"%s\"", kName, name);
+            failed = true;
+        } else {
+            bracketed = true;
+            stop = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
+            if (stop != nullptr) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette \"%s\"", kName, name);
+                failed = true;
+            }
+        }
+    }
+    if (!failed && update != nullptr) {
+        std::vector<uiCmdCommand*> list;
+        if (commands != nullptr) {
+            list.assign(commands, commands + std::max(count, 0));
+        } else {
+            uiCmdCommand* const* own = nullptr;
+            const int own_count = _uicmd_palette_commands(palette, &own);
+            // A copy: an update may add commands to the palette.
+            list.assign(own, own + std::max(own_count, 0));
+        }
+        for (uiCmdCommand* command : list) {
+            const int done = update(command, palette, user);
+            if (done == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error updating commands in palette \"%s\"", kName, name);
+                failed = true;
+            }
+            if (done == -1 || done == 0) {
+                break;
+            }
+        }
+    }
+    if (with_brackets != 0) {
+        if (bracketed) {
+            _uicmd_pal_do_access_bracket_func(palette, 0, stop);
+        }
+        if (_uicmd_pal_do_access_post_func(palette) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette \"%s\"", kName, name);
+            failed = true;
+        }
+    }
+    _ui_krn_pop_action_record();
+    _uicmd_set_update_palette(_uicmd_palette_is_valid(saved) == 1 ? saved : 0);
+    _uicmd_palette_clear_update(palette);
+    return failed ? -1 : 1;
+}
+
 int _uicmd_palette_update_interface() {
     const uiCmdPaletteId saved = _uicmd_get_update_palette();
     _uicmd_access_mark_stale();
@@ -770,29 +841,7 @@ int _uicmd_palette_update_interface() {
         if (_uicmd_palette_is_active(palette) != 1 && _uicmd_palette_needs_update(palette) != 1) {
             continue;
         }
-        _uicmd_set_update_palette(palette);
-        bool failed = _uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0;
-        const uiCmdPaletteDef* def = uicmd_palette_def(palette);
-        const int stop = failed ? -1 : _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
-        failed = failed || (def != nullptr && stop < int(def->lists[UICMD_ACCESS_BRACKET].size()));
-        if (!failed) {
-            uiCmdCommand* const* commands = nullptr;
-            const int count = _uicmd_palette_commands(palette, &commands);
-            // A copy: an update may add commands to the palette.
-            const std::vector<uiCmdCommand*> list(commands, commands + std::max(count, 0));
-            for (uiCmdCommand* command : list) {
-                if (_uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)) == -1) {
-                    failed = true;
-                    break;
-                }
-            }
-        }
-        if (stop >= 0) {
-            _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stop);
-        }
-        failed = _uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0 || failed;
-        _uicmd_palette_clear_update(palette);
-        if (failed) {
+        if (_uicmd_palette_update_func(palette, 1, nullptr, 0, 0, UpdateInPalette, nullptr) == -1) {
             _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_palette_update_interface: error updating palettes");
             result = -1;
             break;
