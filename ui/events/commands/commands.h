@@ -154,6 +154,11 @@ int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
 void _uicmd_access_mark_stale();
 const char* _uicmd_access_name(int state);
 
+// Visits the command's links that belong to the palette's context (the palette itself when it has no
+// context; every link for palette 0) in queue order; a callback answer of 0 stops the walk (-1), else 0.
+typedef int (*uicmd_link_fn)(uiCmdCommand* command, _uiCmdComponent* link, void* user);
+int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uicmd_link_fn callback, void* user);
+
 // Hook lists of a palette: pre and post functions (palette and access ones) answer 0, or -1 when one
 // stopped the walk or the palette is invalid. A bracket walk with `pre` 1 calls each bracket until one
 // answers 0 and gives that node (null when none did); with `pre` 0 it calls each from `start` (null:

@@ -108,6 +108,13 @@ void StoreExecutedValue(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdCont
     }
 }
 
+// The value a link showed goes once the command ran.
+int ForgetCachedValue(uiCmdCommand*, _uiCmdComponent* link, void*) {
+    uicmd_free_value(&link->cached);
+    uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
+    return 1;
+}
+
 // The executing core once access was granted; the result and whether the action ran.
 int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue* value,
                       void* extra, int result) {
@@ -149,13 +156,7 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
             }
             StoreExecutedValue(command, palette, context, *value);
             if (uicmd_value_type(command->type) != UI_CMD_VAL_NONE) {
-                for (_uiCmdComponent* link = command->components.next; link != &command->components;
-                     link = link->next) {
-                    if (InContext(link, palette)) {
-                        uicmd_free_value(&link->cached);
-                        uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
-                    }
-                }
+                _uicmd_command_enum_links(command, palette, ForgetCachedValue, nullptr);
             }
             if (_uicmd_command_update(command, palette, context) == -1) {
                 _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to update command '%s'", kName, command->name);
@@ -608,14 +609,53 @@ bool GuiUpdateOff(uiCmdPaletteId palette) {
 
 } // namespace
 
+namespace {
+
+// The first live link of the context stops the walk there.
+int FindLive(uiCmdCommand*, _uiCmdComponent* link, void* user) {
+    if (!Live(link->component)) {
+        return 1;
+    }
+    *static_cast<_uiCmdComponent**>(user) = link;
+    return 0;
+}
+
+struct ComponentUpdate {
+    uiCmdPaletteId palette;
+    int state;
+    const uiCmdValue* value;
+    bool failed;
+};
+
+int UpdateLink(uiCmdCommand* command, _uiCmdComponent* link, void* user) {
+    auto* update = static_cast<ComponentUpdate*>(user);
+    if (Live(link->component) &&
+        _uicmd_command_update_component(command, update->palette, link, update->state, update->value) == 0) {
+        update->failed = true;
+    }
+    return 1;
+}
+
+} // namespace
+
+int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uicmd_link_fn callback, void* user) {
+    if (command == nullptr || callback == nullptr) {
+        return -1;
+    }
+    for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
+        // The callback may unlink the link it is given.
+        _uiCmdComponent* next = link->next;
+        if (InContext(link, palette) && callback(command, link, user) == 0) {
+            return -1;
+        }
+        link = next;
+    }
+    return 0;
+}
+
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
     _uiCmdComponent* first = nullptr;
-    for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
-        if (InContext(link, palette) && Live(link->component)) {
-            first = link;
-            break;
-        }
-    }
+    _uicmd_command_enum_links(command, palette, FindLive, &first);
     if (first == nullptr || command->definition == nullptr) {
         return 1;
     }
@@ -624,15 +664,9 @@ int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdCo
     if (GuiUpdateOff(palette)) {
         return 1;
     }
-    bool failed = false;
-    for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
-        _uiCmdComponent* next = link->next;
-        if (InContext(link, palette) && Live(link->component) &&
-            _uicmd_command_update_component(command, palette, link, state, &value) == 0) {
-            failed = true;
-        }
-        link = next;
-    }
+    ComponentUpdate update{palette, state, &value, false};
+    _uicmd_command_enum_links(command, palette, UpdateLink, &update);
+    const bool failed = update.failed;
     if (failed) {
         _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_command_update: failed to update commands");
         return -1;

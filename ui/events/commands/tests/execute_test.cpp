@@ -3,6 +3,7 @@
 #include "ui/events/commands/commands.h"
 
 #include "start.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -471,6 +472,54 @@ TEST_F(Execute, LinkRecordsRefuseTheNullComponentAndTheQueueHead) {
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("is not unliked from com_flink"), std::string::npos) << errors;
     EXPECT_NE(errors.find("is not unliked from com_blink"), std::string::npos) << errors;
+}
+
+std::vector<std::string> walked_links;
+
+int NameLink(uiCmdCommand*, _uiCmdComponent* link, void* user) {
+    walked_links.push_back(db_key_name(link->component));
+    return user != nullptr && walked_links.size() == *static_cast<size_t*>(user) ? 0 : 1;
+}
+
+// A command's links are walked in queue order within the context of the palette asked for: any
+// palette of that context, or the palette itself when it has none; a callback's 0 ends the walk.
+TEST_F(Execute, TheLinksOfAPalettesContextAreWalkedInQueueOrder) {
+    uiCmdContext* first = uicmd_define_context("walk.first", DB_NULL_HANDLE);
+    uiCmdContext* second = uicmd_define_context("walk.second", DB_NULL_HANDLE);
+    const uiCmdPaletteId a1 = uicmd_define_palette("walk.a1", UI_PAL_GUI_UPDATE, first);
+    const uiCmdPaletteId a2 = uicmd_define_palette("walk.a2", UI_PAL_GUI_UPDATE, first);
+    const uiCmdPaletteId b = uicmd_define_palette("walk.b", UI_PAL_GUI_UPDATE, second);
+    const uiCmdPaletteId lone = uicmd_define_palette("walk.lone", UI_PAL_GUI_UPDATE, nullptr);
+    uiCmdCommand* command = uicmd_define_command("walked", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_EQ(ui_testing::create_device("walks", "(Dialog walks (Components (CheckButton x) (CheckButton y)"
+                                                 " (CheckButton z) (CheckButton w)) (Resources))"),
+              0);
+    const std::pair<const char*, uiCmdPaletteId> placed[] = {{"x", a1}, {"y", b}, {"z", a2}, {"w", lone}};
+    for (const auto& [name, palette] : placed) {
+        const DBHandle component = ui_testing::component("walks", name);
+        ASSERT_EQ(_ui_attr_modify(component, uiattr::k_PaletteID, intptr_t(palette), 1), 0) << name;
+        ASSERT_EQ(_uicmd_cmd_register_action(command, component, UI_ACTIVATE_ACTION), 0) << name;
+    }
+    struct Case {
+        uiCmdPaletteId palette;
+        size_t stop_after;
+        std::vector<std::string> walked;
+        int result;
+    };
+    const Case cases[] = {
+        {a2, 0, {"x", "z"}, 0},
+        {b, 0, {"y"}, 0},
+        {lone, 0, {"w"}, 0},
+        {0, 0, {"x", "y", "z", "w"}, 0},
+        {a1, 1, {"x"}, -1},
+    };
+    for (const Case& c : cases) {
+        walked_links.clear();
+        size_t stop = c.stop_after;
+        EXPECT_EQ(_uicmd_command_enum_links(command, c.palette, NameLink, stop != 0 ? &stop : nullptr), c.result);
+        EXPECT_EQ(walked_links, c.walked) << c.palette;
+    }
+    ui_testing::destroy_device("walks");
 }
 
 } // namespace
