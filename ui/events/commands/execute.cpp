@@ -185,6 +185,33 @@ bool Writes(DBHandle component, int attribute, intptr_t value, const char* what)
     return true;
 }
 
+// A cascade button keeps CascadeSensitive to 0 or 1 and hides only for a command whose defaults name
+// its class; one that stays shown follows its child menu's showing.
+bool CascadeVisibility(uiCmdCommand* command, DBHandle button, int* visible) {
+    bool ok = true;
+    const int cascade = _ui_attr_retrieve_int(button, uiattr::kCascadeSensitive);
+    if (cascade != 0 && cascade != 1) {
+        ok = Writes(button, uiattr::kCascadeSensitive, _ui_attr_retrieve_int(button, uiattr::kSensitive),
+                    "UI_cascade_sensitive_Attr");
+    }
+    if (*visible != 0) {
+        return ok;
+    }
+    int32_t class_id = -1;
+    const bool hides = uicmd_default_attr_stored(command, nullptr, uiattr::k_ClassId) == 1 &&
+                       uicmd_default_inquire(command, nullptr, int(uiattr::k_ClassId), &class_id, 0) == 0 &&
+                       class_id == UI_CLASS_CASCADE_BUTTON;
+    if (hides) {
+        return ok;
+    }
+    *visible = 1;
+    const auto menu = DBHandle(uint32_t(_ui_attr_retrieve_int(button, uiattr::k_ChildMenuID)));
+    if (menu != DB_NULL_HANDLE && menu != 0 && Live(menu)) {
+        *visible = _ui_attr_retrieve_int(menu, uiattr::k_Shown) != 0 ? 1 : 0;
+    }
+    return ok;
+}
+
 // One shared attribute of a group: taken from the chosen member's default attributes, kept in the
 // group's, and written to the component when it differs. False when it could not be written.
 bool CopyShared(uiCmdCommand* group, uiCmdCommand* member, DBHandle component, int attribute, bool* changed) {
@@ -678,8 +705,11 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
                                     const uiCmdValue* value) {
     const DBHandle component = link->component;
     const int sensitive = state == ACCESS_AVAILABLE || state == ACCESS_DISALLOW ? 1 : 0;
-    const int visible = state == ACCESS_INVISIBLE || state == ACCESS_REMOVE ? 0 : 1;
+    int visible = state == ACCESS_INVISIBLE || state == ACCESS_REMOVE ? 0 : 1;
     bool ok = true;
+    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_CASCADE_BUTTON) {
+        ok = CascadeVisibility(command, component, &visible);
+    }
     if (_ui_attr_retrieve_int(component, uiattr::kSensitive) != sensitive) {
         ok = Writes(component, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
     }

@@ -522,4 +522,61 @@ TEST_F(Execute, TheLinksOfAPalettesContextAreWalkedInQueueOrder) {
     ui_testing::destroy_device("walks");
 }
 
+int Invisible(int, void*) {
+    return ACCESS_INVISIBLE;
+}
+
+// A command that hides its components leaves a cascade button shown, unless its defaults name the
+// cascade button's class; a shown one follows its child menu. CascadeSensitive is kept to 0 or 1.
+TEST_F(Execute, ACascadeButtonHidesOnlyForACommandThatNamesItsClass) {
+    ASSERT_EQ(ui_testing::create_device("casc", "(Dialog casc (Components (MenuBar bar File)) (Resources))"
+                                                " (MenuPane File (Components (CascadeButton recent) (CascadeButton plain))"
+                                                " (Resources (recent.PopupMenu \"recent_pane\")))"
+                                                " (MenuPane recent_pane (Components (PushButton one)) (Resources))"),
+              0);
+    const DBHandle recent = ui_testing::component("casc", "recent");
+    const DBHandle plain = ui_testing::component("casc", "plain");
+    ASSERT_NE(recent, DB_NULL_HANDLE);
+    ASSERT_NE(plain, DB_NULL_HANDLE);
+    uiCmdCommand* command = uicmd_define_command("cascade", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_EQ(uicmd_command_add_access(command, Invisible, nullptr, "invisible"), 0);
+    for (const DBHandle button : {recent, plain}) {
+        ASSERT_EQ(_uicmd_cmd_register_action(command, button, UI_ACTIVATE_ACTION), 0);
+        ASSERT_EQ(_ui_attr_modify(button, uiattr::kCascadeSensitive, 2, 1), 0);
+    }
+    // The child menu, as if not shown.
+    const DBHandle pane = ui_testing::component("casc", "recent_pane");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    if (_ui_attr_retrieve_int(recent, uiattr::k_ChildMenuID) == 0) {
+        ASSERT_EQ(_ui_attr_modify(recent, uiattr::k_ChildMenuID, intptr_t(pane), 1), 0);
+    }
+    const int shown = _ui_attr_retrieve_int(pane, uiattr::k_Shown);
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_Shown, 0, 1), 0);
+    const int sensitive_before = _ui_attr_retrieve_int(plain, uiattr::kSensitive);
+    uiCmdValue none;
+    uicmd_init_value(&none, UI_CMD_VAL_NONE);
+    const auto update = [&](DBHandle button) {
+        _uiCmdComponent* link = _uicmd_command_find_link(command, button, UI_ACTIVATE_ACTION);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(_uicmd_command_update_component(command, 0, link, ACCESS_INVISIBLE, &none), 1);
+    };
+    update(plain);
+    update(recent);
+    EXPECT_EQ(_ui_attr_retrieve_int(plain, uiattr::kVisible), 1) << "no child menu: stays shown";
+    EXPECT_EQ(_ui_attr_retrieve_int(recent, uiattr::kVisible), 0) << "its child menu is not shown";
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_Shown, 1, 1), 0);
+    update(recent);
+    EXPECT_EQ(_ui_attr_retrieve_int(recent, uiattr::kVisible), 1) << "its child menu is shown";
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_Shown, shown, 1), 0);
+    // Taken from Sensitive as it was before the update made the button insensitive.
+    for (const DBHandle button : {recent, plain}) {
+        EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kCascadeSensitive), sensitive_before);
+        EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kSensitive), 0);
+    }
+    ASSERT_EQ(uicmd_default_modify(command, nullptr, int(uiattr::k_ClassId), int(UI_CLASS_CASCADE_BUTTON), 0), 0);
+    update(plain);
+    EXPECT_EQ(_ui_attr_retrieve_int(plain, uiattr::kVisible), 0) << "the command names the class";
+    ui_testing::destroy_device("casc");
+}
+
 } // namespace
