@@ -229,12 +229,25 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
     return 0;
 }
 
-void FreeLink(_uiCmdComponent* link) {
+// Takes the link out of its queue and frees it; false, after the reports, when either failed.
+bool FreeLink(const char* caller, _uiCmdComponent* link) {
+    if ((link->flags & 1) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Cannot unlink queue head", caller);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Could not unlink component \"%s\"", caller,
+                      _ui_msg_component_path(link->component));
+        return false;
+    }
     link->previous->next = link->next;
     link->next->previous = link->previous;
     link->next = nullptr;
     link->previous = nullptr;
-    _uicmd_component_free(link);
+    const DBHandle component = link->component;
+    if (_uicmd_component_free(link) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Could not free component \"%s\"", caller,
+                      _ui_msg_component_path(component));
+        return false;
+    }
+    return true;
 }
 
 int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item, int action, bool any_item) {
@@ -243,13 +256,17 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
         return -1;
     }
     int removed = 0;
+    bool failed = false;
     for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
         _uiCmdComponent* next = link->next;
         if (link->component == component && link->action == action &&
             (any_item || SameItem(link->item, item))) {
             TellLink(command, link, 0);
-            FreeLink(link);
-            --command->component_count;
+            if (FreeLink(kName, link)) {
+                --command->component_count;
+            } else {
+                failed = true;
+            }
             ++removed;
         }
         link = next;
@@ -261,7 +278,7 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Multiple registrations of component \"%s\" on command \"%s\"",
                       kName, _ui_msg_component_path(component), command->name);
     }
-    return 0;
+    return failed ? -1 : 0;
 }
 
 } // namespace
