@@ -13,6 +13,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
@@ -176,13 +177,53 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
     return result;
 }
 
-bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
-    if (_ui_krn_class_modify(component, attribute, value, 0) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>",
-                      "_uicmd_command_update_component", what, _ui_msg_component_path(component));
-        return false;
+// Where a link's values live: the component's attributes, or, for a link that names an item, that
+// item's, read and written through the item operations.
+constexpr int kItemModifyOp = 2201;
+constexpr int kItemInquireOp = 2202;
+
+struct Target {
+    DBHandle component;
+    const char* item;
+
+    bool Has(int attribute) const {
+        if (item == nullptr) {
+            return _ui_krn_has_attr(component, attribute) == 1;
+        }
+        int32_t value = 0;
+        return _ui_krn_do_operation_v(component, kItemInquireOp, item, attribute, &value, 0) == 0;
     }
-    return true;
+    int Int(int attribute) const {
+        if (item == nullptr) {
+            return _ui_attr_retrieve_int(component, attribute);
+        }
+        int32_t value = 0;
+        return _ui_krn_do_operation_v(component, kItemInquireOp, item, attribute, &value, 0) == 0 ? value : 0;
+    }
+    // One value (a pointer for texts and doubles), or an array with its count.
+    bool Modify(int attribute, intptr_t value) const {
+        return item == nullptr ? _ui_krn_class_modify(component, attribute, value, 0) == 0
+                               : _ui_krn_do_operation_v(component, kItemModifyOp, item, attribute, value, 0) == 0;
+    }
+    bool ModifyArray(int attribute, int count, void* values) const {
+        return item == nullptr
+                   ? _ui_krn_class_modify(component, attribute, count, values, 0) == 0
+                   : _ui_krn_do_operation_v(component, kItemModifyOp, item, attribute, count, values, 0) == 0;
+    }
+};
+
+bool Failed(const Target& target, const char* what) {
+    _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>", "_uicmd_command_update_component",
+                  what, _ui_msg_component_path(target.component));
+    return false;
+}
+
+bool Writes(const Target& target, int attribute, intptr_t value, const char* what) {
+    return target.Modify(attribute, value) || Failed(target, what);
+}
+
+bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
+    return Writes(Target{component, nullptr}, attribute, value, what);
 }
 
 // A cascade button keeps CascadeSensitive to 0 or 1 and hides only for a command whose defaults name
@@ -280,52 +321,59 @@ bool CopyShared(uiCmdCommand* group, uiCmdCommand* member, DBHandle component, i
 }
 
 // Writes the value by the command's type; false when a write failed. *changed tells whether it differed.
-bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& value, bool* changed) {
-    uiCmdValue now;
-    uicmd_init_value(&now, UI_CMD_VAL_NONE);
-    _uicmd_command_get_component_value(command, component, &now);
-    const bool differs = now.type != value.type || uicmd_value_compare(now, value) != 0;
-    uicmd_free_value(&now);
+// The value written by the command's type; an item's values are compared where they are integers
+// and written in every other case.
+bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& value, bool* changed) {
+    const DBHandle component = target.component;
+    bool differs = true;
+    if (target.item == nullptr) {
+        uiCmdValue now;
+        uicmd_init_value(&now, UI_CMD_VAL_NONE);
+        _uicmd_command_get_component_value(command, component, &now);
+        differs = now.type != value.type || uicmd_value_compare(now, value) != 0;
+        uicmd_free_value(&now);
+    } else if (command->type == UI_CMD_TYPE_TOGGLE) {
+        differs = (target.Int(uiattr::kSet) != 0) != (value.data.integer != 0);
+    } else if (command->type == UI_CMD_TYPE_INTEGER_VALUE) {
+        differs = target.Int(uiattr::kInteger) != value.data.integer;
+    }
     *changed = differs;
     const bool label = _ui_krn_get_class_id(component) == UI_CLASS_LABEL;
     switch (command->type) {
     case UI_CMD_TYPE_TOGGLE: {
         const int set = value.data.integer;
-        const int mixed = _ui_krn_has_attr(component, uiattr::k_MixedValue) == 1
-                              ? _ui_attr_retrieve_int(component, uiattr::k_MixedValue)
-                              : 0;
+        const int mixed = target.Has(uiattr::k_MixedValue) ? target.Int(uiattr::k_MixedValue) : 0;
         if ((command->flags & UI_CMD_TOGGLE_MIXED) != 0 && set != 0 && set != 1) {
             *changed = mixed == 0;
-            return mixed != 0 || Writes(component, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
+            return mixed != 0 || Writes(target, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
         }
         if (!differs && mixed == 0) {
             return true;
         }
         *changed = true;
-        return Writes(component, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
+        return Writes(target, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
     }
     case UI_CMD_TYPE_INTEGER_VALUE:
-        return Writes(component, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
+        return Writes(target, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
     case UI_CMD_TYPE_DOUBLE_VALUE:
-        return _ui_krn_class_modify(component, uiattr::kDouble, &value.data.number, 0) == 0 ||
-               Writes(component, uiattr::kDouble, 0, "UI_double_Attr");
+        return target.Modify(uiattr::kDouble, reinterpret_cast<intptr_t>(&value.data.number)) ||
+               Failed(target, "UI_double_Attr");
     case UI_CMD_TYPE_STRING_VALUE:
         return !differs ||
-               Writes(component, uiattr::kString,
+               Writes(target, uiattr::kString,
                       reinterpret_cast<intptr_t>(value.data.text != nullptr ? value.data.text : ""),
                       "UI_string_Attr");
     case UI_CMD_TYPE_WIDE_STRING_VALUE: {
         static const char16_t kEmpty[] = {0};
-        const int attribute =
-            _ui_krn_has_attr(component, uiattr::kWideString) == 1 ? uiattr::kWideString : uiattr::kValue;
+        const int attribute = target.Has(uiattr::kWideString) ? uiattr::kWideString : uiattr::kValue;
         return !differs ||
-               Writes(component, attribute,
+               Writes(target, attribute,
                       reinterpret_cast<intptr_t>(value.data.wide != nullptr ? value.data.wide : kEmpty),
                       "UI_wstring_Attr/UI_value_Attr");
     }
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_MULTI_SELECT: {
-        if (label || _ui_krn_has_attr(component, uiattr::k_SelectedNames) != 1 || !differs) {
+        if (label || !target.Has(uiattr::k_SelectedNames) || !differs) {
             return true;
         }
         const char* one[] = {value.data.text};
@@ -333,12 +381,7 @@ bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& val
         const int count = browse ? (value.data.text != nullptr ? 1 : 0)
                                  : (value.data.texts != nullptr ? xar_count(&value.data.texts) : 0);
         void* names = browse ? static_cast<void*>(one) : static_cast<void*>(value.data.texts);
-        if (_ui_krn_class_modify(component, uiattr::k_SelectedNames, count, names, 0) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying UI_sel_names_Attr of component <%s>",
-                          "_uicmd_command_update_component", _ui_msg_component_path(component));
-            return false;
-        }
-        return true;
+        return target.ModifyArray(uiattr::k_SelectedNames, count, names) || Failed(target, "UI_sel_names_Attr");
     }
     default:
         *changed = false;
@@ -710,17 +753,17 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_CASCADE_BUTTON) {
         ok = CascadeVisibility(command, component, &visible);
     }
-    if (_ui_attr_retrieve_int(component, uiattr::kSensitive) != sensitive) {
-        ok = Writes(component, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
+    const Target target{component, link->item};
+    if (target.Int(uiattr::kSensitive) != sensitive) {
+        ok = Writes(target, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
     }
-    if (sensitive == 1 && _ui_krn_has_attr(component, uiattr::k_UserInput) == 1) {
-        ok = Writes(component, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") &&
-             ok;
+    if (sensitive == 1 && target.Has(uiattr::k_UserInput)) {
+        ok = Writes(target, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") && ok;
     }
     const bool own_visibility = _ui_krn_has_attr(component, uiattr::kCmdUpdateMode) == 1 &&
                                 _ui_attr_retrieve_int(component, uiattr::kCmdUpdateMode) != 0;
-    if (!own_visibility && _ui_attr_retrieve_int(component, uiattr::kVisible) != visible) {
-        ok = Writes(component, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
+    if (!own_visibility && target.Int(uiattr::kVisible) != visible) {
+        ok = Writes(target, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
     }
     const uiCmdCommandDef* def = command->definition;
     if (def != nullptr && def->is_group && def->chosen != nullptr) {
@@ -739,8 +782,7 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
         }
     }
     if ((state != ACCESS_AVAILABLE && (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) == 0) ||
-        value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1 ||
-        link->item != nullptr) {
+        value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1) {
         return ok ? 1 : 0;
     }
     // The user may be typing into the focused field: an unchanged value leaves the text alone.
@@ -751,7 +793,7 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
         return ok ? 1 : 0;
     }
     bool changed = false;
-    ok = WriteValue(command, component, *value, &changed) && ok;
+    ok = WriteValue(command, target, *value, &changed) && ok;
     if (editable) {
         uicmd_init_value(&link->cached, value->type);
         uicmd_copy_value(&link->cached, value);
@@ -924,7 +966,7 @@ int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value) {
     // The chosen component shows the value first, so that its action carries it.
     if (value->type != UI_CMD_VAL_NONE && link->item == nullptr) {
         bool changed = false;
-        WriteValue(command, link->component, *value, &changed);
+        WriteValue(command, Target{link->component, nullptr}, *value, &changed);
     }
     return ExecuteAction(link->component, link->action, command) == -1 ? -1 : 0;
 }

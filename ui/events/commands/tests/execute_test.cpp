@@ -6,6 +6,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
@@ -577,6 +578,42 @@ TEST_F(Execute, ACascadeButtonHidesOnlyForACommandThatNamesItsClass) {
     update(plain);
     EXPECT_EQ(_ui_attr_retrieve_int(plain, uiattr::kVisible), 0) << "the command names the class";
     ui_testing::destroy_device("casc");
+}
+
+int ItemInt(DBHandle component, const char* item, int attribute) {
+    int32_t value = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(component, 2202, item, attribute, &value, 0), 0) << item;
+    return value;
+}
+
+// A link that names an item is updated on that item through the item operations: the item becomes
+// insensitive, the component and its other items stay as they were.
+TEST_F(Execute, AnItemLinkIsUpdatedOnItsItemOnly) {
+    ASSERT_EQ(ui_testing::create_device("items", "(Dialog items (Components (MenuBar bar File Edit)) (Resources))"
+                                                 " (MenuPane File (Components (PushButton open)) (Resources))"
+                                                 " (MenuPane Edit (Components (PushButton copy)) (Resources))"),
+              0);
+    const DBHandle bar = ui_testing::component("items", "bar");
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    // The bar keeps its items' sensitivity as the list of selectable names.
+    const char* selectable[] = {"File", "Edit"};
+    ASSERT_EQ(_ui_krn_class_modify(bar, uiattr::kSelectableNames, 2, selectable, 0), 0);
+    uiCmdCommand* command = uicmd_define_command("itemized", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_EQ(uicmd_command_add_access(command, Unavailable, nullptr, "unavailable"), 0);
+    ASSERT_EQ(_uicmd_cmd_register_item_action(command, bar, "Edit", UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(ItemInt(bar, "Edit", uiattr::kSensitive), 1);
+    _uiCmdComponent* link = nullptr;
+    for (_uiCmdComponent* each = command->components.next; each != &command->components; each = each->next) {
+        link = each->component == bar ? each : link;
+    }
+    ASSERT_NE(link, nullptr);
+    uiCmdValue none;
+    uicmd_init_value(&none, UI_CMD_VAL_NONE);
+    EXPECT_EQ(_uicmd_command_update_component(command, 0, link, ACCESS_UNAVAILABLE, &none), 1);
+    EXPECT_EQ(ItemInt(bar, "Edit", uiattr::kSensitive), 0);
+    EXPECT_EQ(ItemInt(bar, "File", uiattr::kSensitive), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kSensitive), 1);
+    ui_testing::destroy_device("items");
 }
 
 } // namespace
