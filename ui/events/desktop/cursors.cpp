@@ -2,6 +2,8 @@
 // hotspot, through the driver of the system-dependent level.
 #include "ui/events/desktop/cursors.h"
 
+#include "ui/native/window.h"
+
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
@@ -105,9 +107,15 @@ int SystemSetCursor(win::Hcursor cursor) {
         }
         return 0;
     }
-    // Without a toolkit cursor the window under the pointer chooses its own.
-    if (const win::Hwnd capture = win::GetCapture(); capture != nullptr) {
-        win::SendMessageW(capture, win::WM_SETCURSOR, reinterpret_cast<win::Wparam>(capture),
+    // Without a toolkit cursor the capturing window, or else the window last under the pointer,
+    // chooses its own.
+    win::Hwnd chooser = win::GetCapture();
+    if (chooser == nullptr) {
+        const uiNativeWindow* under = _uint_get_pointer_window();
+        chooser = under != nullptr ? under->hwnd : nullptr;
+    }
+    if (chooser != nullptr) {
+        win::SendMessageW(chooser, win::WM_SETCURSOR, reinterpret_cast<win::Wparam>(chooser),
                           win::Lparam(win::HTCLIENT | win::WM_MOUSEMOVE << 16));
     } else {
         win::SetCursor(win::LoadCursorW(nullptr, win::make_int_resource(win::IDC_ARROW)));

@@ -6,6 +6,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,44 @@ TEST(CursorImage, NamedImagesAndTheArrow) {
     EXPECT_EQ(_ui_get_cursor_image_name(), nullptr);
     EXPECT_EQ(win::GetCursor(), Arrow());
     win::DestroyWindow(window);
+}
+
+win::Hcursor chosen = nullptr;
+int set_cursor_asks = 0;
+
+// A window that sets its own cursor when asked.
+win::Lresult ChoosingProc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == win::WM_SETCURSOR) {
+        ++set_cursor_asks;
+        win::SetCursor(chosen);
+        return 1;
+    }
+    return win::DefWindowProcW(window, message, wp, lp);
+}
+
+// With the toolkit's cursor cleared and no capture, the window last under the pointer chooses.
+TEST(CursorImage, TheWindowLastUnderThePointerChoosesWhenNoneIsSet) {
+    ASSERT_TRUE(ui_testing::start());
+    static const win::Atom registered = [] {
+        win::WndClassExW wc{};
+        wc.lpfnWndProc = ChoosingProc;
+        wc.lpszClassName = u"CursorChooser";
+        return win::RegisterClassExW(&wc);
+    }();
+    (void)registered;
+    const win::Hwnd hwnd = win::CreateWindowExW(0, u"CursorChooser", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 20,
+                                                20, nullptr, nullptr, nullptr, nullptr);
+    chosen = MakeCursor({{2, 2}}, 0, 0, true);
+    uiNativeWindow under;
+    under.hwnd = hwnd;
+    _uint_set_pointer_window(&under);
+    ASSERT_EQ(_ui_set_cursor_image("UI busy cursor image", 0), 0);
+    set_cursor_asks = 0;
+    EXPECT_EQ(_ui_set_cursor_image("", 0), 0);
+    EXPECT_EQ(set_cursor_asks, 1);
+    EXPECT_EQ(win::GetCursor(), chosen);
+    _uint_set_pointer_window(nullptr);
+    win::DestroyWindow(hwnd);
 }
 
 TEST(HiddenPointer, TheHidingWindowTakesTheCapture) {
