@@ -37,3 +37,9 @@ int _ui_ghost_is_recording(void) {
 int _ui_ghost_is_playing(void) {
     return ghost_hooks != nullptr && ghost_hooks->playing != nullptr && ghost_hooks->playing() != 0 ? 1 : 0;
 }
+
+int _ui_ghost_callback_lines(uint32_t component, int action) {
+    return ghost_hooks != nullptr && ghost_hooks->has_callback_lines != nullptr
+               ? ghost_hooks->has_callback_lines(component, action)
+               : 0;
+}

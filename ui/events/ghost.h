@@ -6,7 +6,16 @@
 #include <cstdarg>
 #include <cstdint>
 
-enum { UI_GHOST_FILE_FOUND = 0, UI_GHOST_LIBRARY_ENTRY = 1 };
+enum {
+    UI_GHOST_FILE_FOUND = 0,
+    UI_GHOST_LIBRARY_ENTRY = 1,
+    UI_GHOST_EXECUTE = 10,
+    UI_GHOST_GLOBAL_MODIFY = 11,
+    UI_GHOST_GLOBAL_EXECUTE = 12,
+    UI_GHOST_BEGIN = 13,
+    UI_GHOST_END = 14,
+    UI_GHOST_PERFORM = 15,
+};
 
 struct ui_ghost_hooks {
     int (*record)(int kind, va_list* arguments);
@@ -14,6 +23,7 @@ struct ui_ghost_hooks {
     int (*replay_line)(const char16_t* line);
     int (*recording)(void);
     int (*playing)(void);
+    int (*has_callback_lines)(uint32_t component, int action);
 };
 // Installs the desktop library's side; null uninstalls it.
 void _ui_ghost_set_hooks(const ui_ghost_hooks* hooks);
@@ -29,5 +39,8 @@ int _ui_ghost_replay_trail_line(const char16_t* line);
 // 1 while a ghost session records, or plays back; 0 when nothing serves ghost sessions.
 int _ui_ghost_is_recording(void);
 int _ui_ghost_is_playing(void);
+// 1 when ghost playback holds recorded lines of the component's callbacks for the action, which
+// then count as set; 0 otherwise.
+int _ui_ghost_callback_lines(uint32_t component, int action);
 // During ghost playback the recorded path of the file (wide), else null.
 const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16_t* extension);

@@ -4,6 +4,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
+#include "ui/events/ghost.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
@@ -338,10 +339,12 @@ extern "C" int _ui_krn_pre_action(DBHandle component, int action) {
     if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
         sets->pre_action(component, action);
     }
+    _ui_ghost_event(UI_GHOST_BEGIN, component, action);
     return result;
 }
 
 extern "C" int _ui_krn_post_action(DBHandle component, int action, int result) {
+    _ui_ghost_event(UI_GHOST_END, component, action);
     const int status = _ui_krn_post_callback(component, action, result);
     if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
         sets->post_action(component, action, result);
@@ -480,6 +483,8 @@ int ProcessActPrepost(DBHandle component, int action, int call_data, int with_st
             result = 0;
         } else if (with_steps != 0) {
             result = _ui_pre_CB_func(component, device, action, call_data, &flags);
+        } else {
+            _ui_ghost_event(UI_GHOST_BEGIN, component, action);
         }
     }
     if (Live(component) && any) {
@@ -499,6 +504,11 @@ int ProcessActPrepost(DBHandle component, int action, int call_data, int with_st
         }
         if (with_steps != 0) {
             _ui_post_CB_func(component, device, action, call_data, result, flags);
+        } else if (component != DB_NULL_HANDLE) {
+            _ui_ghost_event(UI_GHOST_END, component, action);
+        }
+        if (traced != 0 && component != DB_NULL_HANDLE) {
+            _ui_ghost_event(UI_GHOST_PERFORM, component, action);
         }
     }
     if (any) {

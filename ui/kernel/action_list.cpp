@@ -2,6 +2,8 @@
 // records, and the calls that fire them.
 #include "ui/kernel/action_list.h"
 
+#include "ui/events/ghost.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -237,7 +239,8 @@ int _ui_krn_action_is_set(DBHandle component, int action) {
                       "_ui_krn_action_is_set", _ui_msg_component_path(component));
         return -1;
     }
-    return set ? 1 : 0;
+    // A replayed session runs the recorded callbacks in place of the application's.
+    return set || _ui_ghost_callback_lines(component, action) == 1 ? 1 : 0;
 }
 
 int _ui_krn_action_or_trail_is_set(DBHandle component, int action) {

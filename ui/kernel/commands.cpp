@@ -4,6 +4,8 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/dbg_err.h"
+#include "ui/events/hidden_env.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -97,10 +99,12 @@ DBHandle AttributesKey(uiCmdCommand* command) {
     return command->attributes;
 }
 
+} // namespace
+
 // Palettes: a table of {palette, generation} entries that handles index.
-struct Palette {
+struct uiCmdPalette {
     std::unique_ptr<char, decltype(&freemem)> name{nullptr, freemem};
-    Palette* hash_next = nullptr;
+    uiCmdPalette* hash_next = nullptr;
     std::vector<uiCmdCommand*> commands;
     DBHandle device = DB_NULL_HANDLE;
     uint8_t flags = 0;
@@ -109,6 +113,10 @@ struct Palette {
     uiCmdPaletteId handle = 0;
     void* extension = nullptr;
 };
+
+namespace {
+
+using Palette = uiCmdPalette;
 
 // Changing the active flag marks the palette for update.
 constexpr uint8_t kMarksForUpdate = 0x04;
@@ -129,17 +137,33 @@ PaletteTable& Palettes() {
 }
 
 constexpr uint32_t kPaletteIndexMask = 0x7FFFFF;
+constexpr ui_hidden_name kCheckPalettesSwitch = ui_hide("UICMD_CHECK_PALETTES");
 
-Palette* LookupPalette(uiCmdPaletteId handle) {
+// Invalid palette handles are serious errors while the switch is set (read on every lookup).
+bool CheckPalettes() {
+    const char* value = _ui_getenv_hidden(kCheckPalettesSwitch);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
+uiCmdPalette* _uicmd_lookup_palatte(uiCmdPaletteId handle) {
     PaletteTable& table = Palettes();
     const uint32_t index = handle & kPaletteIndexMask;
-    if (handle == 0 || (handle & 0x80000000u) != 0 || index >= table.entries.size()) {
-        return nullptr;
+    Palette* found = nullptr;
+    if (handle != 0 && (handle & 0x80000000u) == 0 && index < table.entries.size()) {
+        const PaletteEntry& entry = table.entries[index];
+        if (entry.palette != nullptr && entry.generation == ((handle >> 23) & 0xFF)) {
+            found = entry.palette.get();
+        }
     }
-    const PaletteEntry& entry = table.entries[index];
-    return entry.palette != nullptr && entry.generation == ((handle >> 23) & 0xFF) ? entry.palette.get()
-                                                                                   : nullptr;
+    if (found == nullptr && handle != 0 && CheckPalettes()) {
+        dbg_err_crash("_uicmd_lookup_palatte", "Invalid palette handle");
+    }
+    return found;
 }
+
+namespace {
 
 uiCmdPaletteId MakePalette(const char* name) {
     PaletteTable& table = Palettes();
@@ -205,12 +229,25 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
     return 0;
 }
 
-void FreeLink(_uiCmdComponent* link) {
+// Takes the link out of its queue and frees it; false, after the reports, when either failed.
+bool FreeLink(const char* caller, _uiCmdComponent* link) {
+    if ((link->flags & 1) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Cannot unlink queue head", caller);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Could not unlink component \"%s\"", caller,
+                      _ui_msg_component_path(link->component));
+        return false;
+    }
     link->previous->next = link->next;
     link->next->previous = link->previous;
     link->next = nullptr;
     link->previous = nullptr;
-    _uicmd_component_free(link);
+    const DBHandle component = link->component;
+    if (_uicmd_component_free(link) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Could not free component \"%s\"", caller,
+                      _ui_msg_component_path(component));
+        return false;
+    }
+    return true;
 }
 
 int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item, int action, bool any_item) {
@@ -219,13 +256,17 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
         return -1;
     }
     int removed = 0;
+    bool failed = false;
     for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
         _uiCmdComponent* next = link->next;
         if (link->component == component && link->action == action &&
             (any_item || SameItem(link->item, item))) {
             TellLink(command, link, 0);
-            FreeLink(link);
-            --command->component_count;
+            if (FreeLink(kName, link)) {
+                --command->component_count;
+            } else {
+                failed = true;
+            }
             ++removed;
         }
         link = next;
@@ -237,7 +278,7 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Multiple registrations of component \"%s\" on command \"%s\"",
                       kName, _ui_msg_component_path(component), command->name);
     }
-    return 0;
+    return failed ? -1 : 0;
 }
 
 } // namespace
@@ -391,16 +432,16 @@ uiCmdPaletteId _uicmd_default_palette() {
 }
 
 const char* _uicmd_palette_name(uiCmdPaletteId palette) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     return record != nullptr ? record->name.get() : nullptr;
 }
 
 int _uicmd_palette_is_valid(uiCmdPaletteId palette) {
-    return LookupPalette(palette) != nullptr ? 1 : 0;
+    return _uicmd_lookup_palatte(palette) != nullptr ? 1 : 0;
 }
 
 int _uicmd_palette_find_command(uiCmdPaletteId palette, uiCmdCommand* command) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         return -1;
     }
@@ -414,7 +455,7 @@ int _uicmd_palette_find_command(uiCmdPaletteId palette, uiCmdCommand* command) {
 
 int _uicmd_palette_add_command(uiCmdPaletteId palette, uiCmdCommand* command) {
     static const char* const kName = "_uicmd_palette_add_command";
-    Palette* record = LookupPalette(palette);
+    Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Palette is NULL", kName);
         return -1;
@@ -457,7 +498,7 @@ _uiCmdComponent* _uicmd_command_find_link(uiCmdCommand* command, DBHandle compon
 }
 
 int _uicmd_palette_set_active(uiCmdPaletteId palette, int on) {
-    Palette* record = LookupPalette(palette);
+    Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: palette is NULL", "_uicmd_palette_set_active");
         return -1;
@@ -470,19 +511,19 @@ int _uicmd_palette_set_active(uiCmdPaletteId palette, int on) {
 }
 
 int _uicmd_palette_is_active(uiCmdPaletteId palette) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     return record != nullptr && record->active ? 1 : 0;
 }
 
 void _uicmd_palette_touch(uiCmdPaletteId palette) {
-    if (LookupPalette(palette) != nullptr && _uicmd_palette_is_active(palette) == 0) {
+    if (_uicmd_lookup_palatte(palette) != nullptr && _uicmd_palette_is_active(palette) == 0) {
         _uicmd_palette_set_active(palette, 1);
         _uicmd_palette_set_active(palette, 0);
     }
 }
 
 int _uicmd_palette_register_device(uiCmdPaletteId palette, DBHandle device) {
-    Palette* record = LookupPalette(palette);
+    Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette id", "_uicmd_palette_register_device");
         return -1;
@@ -493,7 +534,7 @@ int _uicmd_palette_register_device(uiCmdPaletteId palette, DBHandle device) {
 
 int _uicmd_palette_unregister_device(uiCmdPaletteId palette) {
     static const char* const kName = "_uicmd_palette_unregister_device";
-    Palette* record = LookupPalette(palette);
+    Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette id", kName);
         return -1;
@@ -508,7 +549,7 @@ int _uicmd_palette_unregister_device(uiCmdPaletteId palette) {
 }
 
 DBHandle _uicmd_palette_get_device(uiCmdPaletteId palette) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     return record != nullptr ? record->device : DB_NULL_HANDLE;
 }
 
@@ -539,12 +580,12 @@ uiCmdPaletteId _uicmd_palette_create(const char* name) {
 }
 
 int _uicmd_palette_flags(uiCmdPaletteId palette) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     return record != nullptr ? int(record->flags) : -1;
 }
 
 int _uicmd_palette_set_flags(uiCmdPaletteId palette, uint8_t flags) {
-    Palette* record = LookupPalette(palette);
+    Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         return -1;
     }
@@ -553,18 +594,18 @@ int _uicmd_palette_set_flags(uiCmdPaletteId palette, uint8_t flags) {
 }
 
 int _uicmd_palette_needs_update(uiCmdPaletteId palette) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     return record != nullptr && record->needs_update ? 1 : 0;
 }
 
 void _uicmd_palette_clear_update(uiCmdPaletteId palette) {
-    if (Palette* record = LookupPalette(palette)) {
+    if (Palette* record = _uicmd_lookup_palatte(palette)) {
         record->needs_update = false;
     }
 }
 
 int _uicmd_palette_commands(uiCmdPaletteId palette, uiCmdCommand* const** commands) {
-    const Palette* record = LookupPalette(palette);
+    const Palette* record = _uicmd_lookup_palatte(palette);
     if (record == nullptr) {
         return -1;
     }
@@ -573,7 +614,7 @@ int _uicmd_palette_commands(uiCmdPaletteId palette, uiCmdCommand* const** comman
 }
 
 void** _uicmd_palette_extension(uiCmdPaletteId palette) {
-    Palette* record = LookupPalette(palette);
+    Palette* record = _uicmd_lookup_palatte(palette);
     return record != nullptr ? &record->extension : nullptr;
 }
 

@@ -46,6 +46,12 @@ struct uiCmdCommand;
 // placeholder. Kept by the command layer above the kernel.
 struct uiCmdCommandDef;
 using uiCmdPaletteId = uint32_t;
+// A palette's record, which only this layer reads.
+struct uiCmdPalette;
+// The record of a palette handle, null for the null handle and for an invalid one (a stale
+// generation, bit 31, an index past the table); with the hidden switch UICMD_CHECK_PALETTES set an
+// invalid handle is also reported as a serious internal error.
+uiCmdPalette* _uicmd_lookup_palatte(uiCmdPaletteId handle);
 
 // A link of a component (or of one item of it) to a command for an action; the command keeps its links
 // in a circular queue whose head is a link with the head flag.

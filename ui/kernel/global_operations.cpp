@@ -399,48 +399,6 @@ int SchemeOperation(int operation, ui_krn_args& a) {
     }
 }
 
-// The window colours a temporary scheme replaced, kept until they are put back.
-std::vector<int32_t> replaced_window_colours;
-
-// A colour scheme applied for a while: with a flag pointer the scheme's user and window colours go
-// into the colour table (the window colours it replaces kept), without one the kept colours come
-// back; either way the images take the colours now current.
-int TemporaryScheme(ui_krn_args& a) {
-    constexpr int kFirstWindow = 16;
-    constexpr int kFirstUser = 128;
-    const auto* name = static_cast<const char*>(a.next_pointer());
-    const void* flag = a.next_pointer();
-    if (name == nullptr) {
-        return Refuse("%s: NULL color scheme name specified", "UI_global_set_temp_color_scheme_Op");
-    }
-    int32_t* table = _ui_krn_color_get_colors();
-    if (table == nullptr) {
-        return -1;
-    }
-    if (flag != nullptr) {
-        replaced_window_colours.assign(table + kFirstWindow, table + kFirstWindow + UI_SCHEME_WINDOW_COLORS);
-        ui_color_scheme scheme{name, {}, {}};
-        if (_ui_color_get_scheme_record(&scheme) == 0) {
-            bool ended = false;
-            for (int i = 0; i < UI_SCHEME_USER_COLORS; ++i) {
-                ended = ended || scheme.user[i] == UI_COLOR_NONE;
-                _ui_color_set_user_rgb(kFirstUser + i, ended ? 0x1FFFFFF : scheme.user[i]);
-            }
-            for (int i = 0; i < UI_SCHEME_WINDOW_COLORS; ++i) {
-                const int32_t value = scheme.window[i];
-                // An index outside the table takes index 0's colour, as every lookup by index does.
-                table[kFirstWindow + i] =
-                    (value & UI_COLOR_RGB) != 0 ? _ui_color_to_pixel(value) : _ui_krn_color_by_index(value);
-            }
-        }
-    } else if (!replaced_window_colours.empty()) {
-        std::copy(replaced_window_colours.begin(), replaced_window_colours.end(), table + kFirstWindow);
-        replaced_window_colours.clear();
-    }
-    _ui_image_refresh_all();
-    return 0;
-}
-
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -620,8 +578,6 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         const int32_t size = a.next_int();
         return bytes == nullptr || size <= 0 ? -1 : DefineImageData(name, bytes, size, a.next_pointer());
     }
-    case 6055:
-        return TemporaryScheme(a);
     case 6017: {
         const int index = a.next_int();
         return _ui_color_set_user_rgb(index, a.next_int());
@@ -651,6 +607,16 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     case 6025:
     case 6026:
         return SchemeOperation(operation, a);
+    case 6055: {
+        // A scheme for a while (a flag pointer), then the saved window colours back (none).
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        const auto* flag = static_cast<const int*>(a.next_pointer());
+        if (_ui_color_set_temp_scheme(name, flag) != 0) {
+            return -1;
+        }
+        _ui_image_refresh_all();
+        return 0;
+    }
     case 6035: {
         const int index = a.next_int();
         auto* changed = static_cast<int*>(a.next_pointer());
@@ -972,7 +938,6 @@ int Modify(int attribute, intptr_t value) {
         return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
         _ui_set_dialog_top_offset(int(value));
-        _ui_ghost_event(kGhostGlobalModify, int(value));
         return 0;
     case 4058:
         _ui_msg_error(UI_MSG_APPLICATION, "Bad global attribute: %d", attribute);
@@ -1069,7 +1034,6 @@ int Modify(int attribute, intptr_t value) {
         if (_ui_style_global_modify(attribute, value) != 0) {
             return -1;
         }
-        _ui_ghost_event(kGhostGlobalModify, value);
         return 0;
     case kStyleNames:
         return ReadOnly("Cannot modify the list of loaded styles\n");
@@ -1168,7 +1132,12 @@ int _ui_krn_global_vmodify(int attribute, va_list* list) {
     if (TakesTwoWords(attribute)) {
         va_arg(*list, void*);
     }
-    return Modify(attribute, value);
+    const int result = Modify(attribute, value);
+    if (result == 0) {
+        // Ghost sessions keep the changes they can replay.
+        _ui_ghost_event(kGhostGlobalModify, attribute, value);
+    }
+    return result;
 }
 
 int _ui_krn_global_vinquire_list(va_list* list) {

@@ -1,5 +1,7 @@
 #include "ui/kernel/instances.h"
 
+#include "ui/events/ghost.h"
+
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -753,11 +755,14 @@ DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int 
 }
 
 int _ui_krn_create_instance(DBHandle component) {
-    const int result = RealizeThroughClass(component);
     const int class_id = _ui_krn_get_class_id(component);
     if (class_id >= 0 && (class_id & UI_CLASS_VIRTUAL) != 0) {
-        return result;
+        return RealizeThroughClass(component);
     }
+    // What the application does while the native instance is made belongs to its initialization.
+    _ui_ghost_event(UI_GHOST_BEGIN, component, kCommandInitializeAction);
+    const int result = RealizeThroughClass(component);
+    _ui_ghost_event(UI_GHOST_END, component, kCommandInitializeAction);
     _ui_krn_each_command(component, InjectCommand, nullptr);
     if (_ui_krn_action_is_set(component, kCommandInitializeAction) == 1) {
         _ui_krn_call_action(component, kCommandInitializeAction);

@@ -193,10 +193,13 @@ int _uicmd_command_group_is_accessible(uiCmdCommand* group, uiCmdPaletteId palet
     return best;
 }
 
-int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind) {
+namespace {
+
+// Pre and post functions in list order; the first that answers 0 stops the walk (-1).
+int DoList(const char* caller, uiCmdPaletteId palette, uicmd_list_kind kind) {
     uiCmdPaletteDef* def = ValidDef(palette);
     if (def == nullptr) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: palette is NULL", "_uicmd_palette_do_list");
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: palette is NULL", caller);
         return -1;
     }
     // A copy: a hook may add to the list it runs from.
@@ -204,41 +207,74 @@ int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind) {
     for (const uiCmdFuncNode& node : list) {
         if (reinterpret_cast<uicmd_palette_hook_fn>(node.function)(palette, node.user) == 0) {
             _ui_msg_info(UI_MSG_INTERNAL,
-                         kind == UICMD_POST ? "%s: Post function processing stopped by call to \"%s\""
-                                            : "%s: Pre function processing stopped by call to \"%s\"",
-                         "_uicmd_palette_do_list", node.name.c_str());
+                         kind == UICMD_POST || kind == UICMD_ACCESS_POST
+                             ? "%s: Post function processing stopped by call to \"%s\""
+                         : kind == UICMD_ACCESS_PRE ? "%s: Access Pre function processing stopped by call to \"%s\""
+                                                    : "%s: Pre function processing stopped by call to \"%s\"",
+                         caller, node.name.c_str());
             return -1;
         }
     }
     return 0;
 }
 
-int _uicmd_palette_do_bracket_pre(uiCmdPaletteId palette, uicmd_list_kind kind) {
+// The pre walk calls each bracket with 1 until one answers 0 and gives that node (null when none
+// did); the post walk calls each with 0 from the given node, or the last, back to the first.
+const uiCmdFuncNode* DoBracket(const char* caller, uiCmdPaletteId palette, uicmd_list_kind kind, int pre,
+                               const uiCmdFuncNode* start) {
     uiCmdPaletteDef* def = ValidDef(palette);
     if (def == nullptr) {
-        return -1;
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: palette is NULL", caller);
+        return nullptr;
     }
     const std::vector<uiCmdFuncNode>& list = def->lists[kind];
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (reinterpret_cast<uicmd_palette_bracket_fn>(list[i].function)(palette, 1, list[i].user) == 0) {
-            _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function (%s)",
-                         "_uicmd_palette_do_bracket", list[i].name.c_str());
-            return int(i);
+    if (pre != 0) {
+        for (const uiCmdFuncNode& node : list) {
+            if (reinterpret_cast<uicmd_palette_bracket_fn>(node.function)(palette, 1, node.user) == 0) {
+                _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function (%s)", caller,
+                             node.name.c_str());
+                return &node;
+            }
+        }
+        return nullptr;
+    }
+    size_t from = list.size();
+    for (size_t i = 0; start != nullptr && i < list.size(); ++i) {
+        if (&list[i] == start) {
+            from = i + 1;
         }
     }
-    return int(list.size());
+    for (size_t i = from; i-- > 0;) {
+        reinterpret_cast<uicmd_palette_bracket_fn>(list[i].function)(palette, 0, list[i].user);
+    }
+    return nullptr;
 }
 
-void _uicmd_palette_do_bracket_post(uiCmdPaletteId palette, uicmd_list_kind kind, int from) {
-    uiCmdPaletteDef* def = ValidDef(palette);
-    if (def == nullptr) {
-        return;
-    }
-    const std::vector<uiCmdFuncNode>& list = def->lists[kind];
-    for (int i = std::min(from, int(list.size()) - 1); i >= 0; --i) {
-        reinterpret_cast<uicmd_palette_bracket_fn>(list[size_t(i)].function)(palette, 0,
-                                                                             list[size_t(i)].user);
-    }
+} // namespace
+
+int _uicmd_palette_do_pre_func(uiCmdPaletteId palette) {
+    return DoList("_uicmd_palette_do_pre_func", palette, UICMD_PRE);
+}
+
+int _uicmd_palette_do_post_func(uiCmdPaletteId palette) {
+    return DoList("_uicmd_palette_do_post_func", palette, UICMD_POST);
+}
+
+const uiCmdFuncNode* _uicmd_palette_do_bracket(uiCmdPaletteId palette, int pre, const uiCmdFuncNode* start) {
+    return DoBracket("_uicmd_palette_do_bracket", palette, UICMD_BRACKET, pre, start);
+}
+
+int _uicmd_pal_do_access_pre_func(uiCmdPaletteId palette) {
+    return DoList("_uicmd_pal_do_access_pre_func", palette, UICMD_ACCESS_PRE);
+}
+
+int _uicmd_pal_do_access_post_func(uiCmdPaletteId palette) {
+    return DoList("_uicmd_pal_do_access_post_func", palette, UICMD_ACCESS_POST);
+}
+
+const uiCmdFuncNode* _uicmd_pal_do_access_bracket_func(uiCmdPaletteId palette, int pre,
+                                                      const uiCmdFuncNode* start) {
+    return DoBracket("_uicmd_pal_do_access_bracket_func", palette, UICMD_ACCESS_BRACKET, pre, start);
 }
 
 int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
@@ -247,16 +283,17 @@ int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
     const uiCmdPaletteId saved = update_palette;
     update_palette = palette;
     int state = ACCESS_REMOVE;
-    int stopped = -1;
+    bool bracketed = false;
+    const uiCmdFuncNode* stopped = nullptr;
     bool opened = true;
     if (with_brackets != 0) {
-        if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0) {
+        if (_uicmd_pal_do_access_pre_func(palette) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette", kName);
             opened = false;
         } else {
-            stopped = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
-            const uiCmdPaletteDef* def = ValidDef(palette);
-            if (def != nullptr && stopped < int(def->lists[UICMD_ACCESS_BRACKET].size())) {
+            bracketed = true;
+            stopped = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
+            if (stopped != nullptr) {
                 _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
                 opened = false;
             }
@@ -270,10 +307,10 @@ int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
         }
     }
     if (with_brackets != 0) {
-        if (stopped >= 0) {
-            _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stopped);
+        if (bracketed) {
+            _uicmd_pal_do_access_bracket_func(palette, 0, stopped);
         }
-        if (_uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0) {
+        if (_uicmd_pal_do_access_post_func(palette) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette", kName);
         }
     }

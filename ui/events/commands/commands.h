@@ -138,6 +138,8 @@ void _uicmd_set_update_palette(uiCmdPaletteId palette);
 // and clears the update palette; nothing when none is open.
 void _uicmd_end_component_update();
 
+struct uiCmdFuncNode;
+
 // Access states.
 int _uicmd_palette_is_accessible(uiCmdPaletteId palette, int mode, int threshold, int use_cache,
                                  uiCmdContext* context);
@@ -152,11 +154,28 @@ int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
 void _uicmd_access_mark_stale();
 const char* _uicmd_access_name(int state);
 
-// Hook lists of a palette: 0, or -1 when one stopped them. A bracket walk gives the index where the pre
-// walk stopped (the count when none did); the post walk runs from that index back to the first.
-int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind);
-int _uicmd_palette_do_bracket_pre(uiCmdPaletteId palette, uicmd_list_kind kind);
-void _uicmd_palette_do_bracket_post(uiCmdPaletteId palette, uicmd_list_kind kind, int from);
+// Visits the command's links that belong to the palette's context (the palette itself when it has no
+// context; every link for palette 0) in queue order; a callback answer of 0 stops the walk (-1), else 0.
+typedef int (*uicmd_link_fn)(uiCmdCommand* command, _uiCmdComponent* link, void* user);
+int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uicmd_link_fn callback, void* user);
+
+// Hook lists of a palette: pre and post functions (palette and access ones) answer 0, or -1 when one
+// stopped the walk or the palette is invalid. A bracket walk with `pre` 1 calls each bracket until one
+// answers 0 and gives that node (null when none did); with `pre` 0 it calls each from `start` (null:
+// the last) back to the first, and gives null.
+int _uicmd_palette_do_pre_func(uiCmdPaletteId palette);
+int _uicmd_palette_do_post_func(uiCmdPaletteId palette);
+const uiCmdFuncNode* _uicmd_palette_do_bracket(uiCmdPaletteId palette, int pre, const uiCmdFuncNode* start);
+int _uicmd_pal_do_access_pre_func(uiCmdPaletteId palette);
+int _uicmd_pal_do_access_post_func(uiCmdPaletteId palette);
+const uiCmdFuncNode* _uicmd_pal_do_access_bracket_func(uiCmdPaletteId palette, int pre, const uiCmdFuncNode* start);
+// Updates one palette: unless forced only an active one or one marked for update; as the current
+// palette, under a frame naming its device, with its access hooks around when asked, `update` runs for
+// each of `commands` (all of the palette's when null) until it answers 0 or -1. 1, or -1 on error;
+// the palette is no longer marked afterwards.
+typedef int (*uicmd_command_update_fn)(uiCmdCommand* command, uiCmdPaletteId palette, void* user);
+int _uicmd_palette_update_func(uiCmdPaletteId palette, int with_brackets, uiCmdCommand* const* commands, int count,
+                               int force, uicmd_command_update_fn update, void* user);
 
 // Groups. The priority: the stored one, which with recompute a group first takes from its first
 // available member (in the order function's order) when that member's own is set.

@@ -115,23 +115,27 @@ void StoreExecutedValue(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdCont
     }
 }
 
+// The value a link showed goes once the command ran.
+int ForgetCachedValue(uiCmdCommand*, _uiCmdComponent* link, void*) {
+    uicmd_free_value(&link->cached);
+    uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
+    return 1;
+}
+
 // The executing core once access was granted; the result and whether the action ran.
 int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue* value,
                       void* extra, int result) {
     static const char* const kName = "_uicmd_cmd_execute";
     uiCmdCommandDef* def = command->definition;
-    if (_uicmd_palette_do_list(palette, UICMD_PRE) != 0) {
+    if (_uicmd_palette_do_pre_func(palette) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Palette pre func did not return success - Command '%s' aborted",
                       kName, command->name);
-        _uicmd_palette_do_list(palette, UICMD_POST);
+        _uicmd_palette_do_post_func(palette);
         return -1;
     }
-    const uiCmdPaletteDef* palette_def = uicmd_palette_def(palette);
-    const int palette_brackets = palette_def != nullptr ? int(palette_def->lists[UICMD_BRACKET].size()) : 0;
-    const int palette_stop = _uicmd_palette_do_bracket_pre(palette, UICMD_BRACKET);
-    if (palette_stop < palette_brackets) {
-        _uicmd_palette_do_bracket_post(palette, UICMD_BRACKET, palette_stop);
-        _uicmd_palette_do_list(palette, UICMD_POST);
+    if (const uiCmdFuncNode* refused = _uicmd_palette_do_bracket(palette, 1, nullptr)) {
+        _uicmd_palette_do_bracket(palette, 0, refused);
+        _uicmd_palette_do_post_func(palette);
         return result;
     }
     const uint32_t type = value->type;
@@ -159,13 +163,7 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
             }
             StoreExecutedValue(command, palette, context, *value);
             if (uicmd_value_type(command->type) != UI_CMD_VAL_NONE) {
-                for (_uiCmdComponent* link = command->components.next; link != &command->components;
-                     link = link->next) {
-                    if (InContext(link, palette)) {
-                        uicmd_free_value(&link->cached);
-                        uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
-                    }
-                }
+                _uicmd_command_enum_links(command, palette, ForgetCachedValue, nullptr);
             }
             if (_uicmd_command_update(command, palette, context) == -1) {
                 _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to update command '%s'", kName, command->name);
@@ -179,19 +177,86 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
     }
     RunCommandList(command, def->post, true);
     if (_uicmd_palette_is_valid(palette) == 1) {
-        _uicmd_palette_do_bracket_post(palette, UICMD_BRACKET, palette_stop);
-        _uicmd_palette_do_list(palette, UICMD_POST);
+        _uicmd_palette_do_bracket(palette, 0, nullptr);
+        _uicmd_palette_do_post_func(palette);
     }
     return result;
 }
 
-bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
-    if (_ui_krn_class_modify(component, attribute, value, 0) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>",
-                      "_uicmd_command_update_component", what, _ui_msg_component_path(component));
-        return false;
+// Where a link's values live: the component's attributes, or, for a link that names an item, that
+// item's, read and written through the item operations.
+constexpr int kItemModifyOp = 2201;
+constexpr int kItemInquireOp = 2202;
+
+struct Target {
+    DBHandle component;
+    const char* item;
+
+    bool Has(int attribute) const {
+        if (item == nullptr) {
+            return _ui_krn_has_attr(component, attribute) == 1;
+        }
+        int32_t value = 0;
+        return _ui_krn_do_operation_v(component, kItemInquireOp, item, attribute, &value, 0) == 0;
     }
-    return true;
+    int Int(int attribute) const {
+        if (item == nullptr) {
+            return _ui_attr_retrieve_int(component, attribute);
+        }
+        int32_t value = 0;
+        return _ui_krn_do_operation_v(component, kItemInquireOp, item, attribute, &value, 0) == 0 ? value : 0;
+    }
+    // One value (a pointer for texts and doubles), or an array with its count.
+    bool Modify(int attribute, intptr_t value) const {
+        return item == nullptr ? _ui_krn_class_modify(component, attribute, value, 0) == 0
+                               : _ui_krn_do_operation_v(component, kItemModifyOp, item, attribute, value, 0) == 0;
+    }
+    bool ModifyArray(int attribute, int count, void* values) const {
+        return item == nullptr
+                   ? _ui_krn_class_modify(component, attribute, count, values, 0) == 0
+                   : _ui_krn_do_operation_v(component, kItemModifyOp, item, attribute, count, values, 0) == 0;
+    }
+};
+
+bool Failed(const Target& target, const char* what) {
+    _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>", "_uicmd_command_update_component",
+                  what, _ui_msg_component_path(target.component));
+    return false;
+}
+
+bool Writes(const Target& target, int attribute, intptr_t value, const char* what) {
+    return target.Modify(attribute, value) || Failed(target, what);
+}
+
+bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
+    return Writes(Target{component, nullptr}, attribute, value, what);
+}
+
+// A cascade button keeps CascadeSensitive to 0 or 1 and hides only for a command whose defaults name
+// its class; one that stays shown follows its child menu's showing.
+bool CascadeVisibility(uiCmdCommand* command, DBHandle button, int* visible) {
+    bool ok = true;
+    const int cascade = _ui_attr_retrieve_int(button, uiattr::kCascadeSensitive);
+    if (cascade != 0 && cascade != 1) {
+        ok = Writes(button, uiattr::kCascadeSensitive, _ui_attr_retrieve_int(button, uiattr::kSensitive),
+                    "UI_cascade_sensitive_Attr");
+    }
+    if (*visible != 0) {
+        return ok;
+    }
+    int32_t class_id = -1;
+    const bool hides = uicmd_default_attr_stored(command, nullptr, uiattr::k_ClassId) == 1 &&
+                       uicmd_default_inquire(command, nullptr, int(uiattr::k_ClassId), &class_id, 0) == 0 &&
+                       class_id == UI_CLASS_CASCADE_BUTTON;
+    if (hides) {
+        return ok;
+    }
+    *visible = 1;
+    const auto menu = DBHandle(uint32_t(_ui_attr_retrieve_int(button, uiattr::k_ChildMenuID)));
+    if (menu != DB_NULL_HANDLE && menu != 0 && Live(menu)) {
+        *visible = _ui_attr_retrieve_int(menu, uiattr::k_Shown) != 0 ? 1 : 0;
+    }
+    return ok;
 }
 
 // One shared attribute of a group: taken from the chosen member's default attributes, kept in the
@@ -262,52 +327,59 @@ bool CopyShared(uiCmdCommand* group, uiCmdCommand* member, DBHandle component, i
 }
 
 // Writes the value by the command's type; false when a write failed. *changed tells whether it differed.
-bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& value, bool* changed) {
-    uiCmdValue now;
-    uicmd_init_value(&now, UI_CMD_VAL_NONE);
-    _uicmd_command_get_component_value(command, component, &now);
-    const bool differs = now.type != value.type || uicmd_value_compare(now, value) != 0;
-    uicmd_free_value(&now);
+// The value written by the command's type; an item's values are compared where they are integers
+// and written in every other case.
+bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& value, bool* changed) {
+    const DBHandle component = target.component;
+    bool differs = true;
+    if (target.item == nullptr) {
+        uiCmdValue now;
+        uicmd_init_value(&now, UI_CMD_VAL_NONE);
+        _uicmd_command_get_component_value(command, component, &now);
+        differs = now.type != value.type || uicmd_value_compare(now, value) != 0;
+        uicmd_free_value(&now);
+    } else if (command->type == UI_CMD_TYPE_TOGGLE) {
+        differs = (target.Int(uiattr::kSet) != 0) != (value.data.integer != 0);
+    } else if (command->type == UI_CMD_TYPE_INTEGER_VALUE) {
+        differs = target.Int(uiattr::kInteger) != value.data.integer;
+    }
     *changed = differs;
     const bool label = _ui_krn_get_class_id(component) == UI_CLASS_LABEL;
     switch (command->type) {
     case UI_CMD_TYPE_TOGGLE: {
         const int set = value.data.integer;
-        const int mixed = _ui_krn_has_attr(component, uiattr::k_MixedValue) == 1
-                              ? _ui_attr_retrieve_int(component, uiattr::k_MixedValue)
-                              : 0;
+        const int mixed = target.Has(uiattr::k_MixedValue) ? target.Int(uiattr::k_MixedValue) : 0;
         if ((command->flags & UI_CMD_TOGGLE_MIXED) != 0 && set != 0 && set != 1) {
             *changed = mixed == 0;
-            return mixed != 0 || Writes(component, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
+            return mixed != 0 || Writes(target, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
         }
         if (!differs && mixed == 0) {
             return true;
         }
         *changed = true;
-        return Writes(component, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
+        return Writes(target, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
     }
     case UI_CMD_TYPE_INTEGER_VALUE:
-        return Writes(component, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
+        return Writes(target, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
     case UI_CMD_TYPE_DOUBLE_VALUE:
-        return _ui_krn_class_modify(component, uiattr::kDouble, &value.data.number, 0) == 0 ||
-               Writes(component, uiattr::kDouble, 0, "UI_double_Attr");
+        return target.Modify(uiattr::kDouble, reinterpret_cast<intptr_t>(&value.data.number)) ||
+               Failed(target, "UI_double_Attr");
     case UI_CMD_TYPE_STRING_VALUE:
         return !differs ||
-               Writes(component, uiattr::kString,
+               Writes(target, uiattr::kString,
                       reinterpret_cast<intptr_t>(value.data.text != nullptr ? value.data.text : ""),
                       "UI_string_Attr");
     case UI_CMD_TYPE_WIDE_STRING_VALUE: {
         static const char16_t kEmpty[] = {0};
-        const int attribute =
-            _ui_krn_has_attr(component, uiattr::kWideString) == 1 ? uiattr::kWideString : uiattr::kValue;
+        const int attribute = target.Has(uiattr::kWideString) ? uiattr::kWideString : uiattr::kValue;
         return !differs ||
-               Writes(component, attribute,
+               Writes(target, attribute,
                       reinterpret_cast<intptr_t>(value.data.wide != nullptr ? value.data.wide : kEmpty),
                       "UI_wstring_Attr/UI_value_Attr");
     }
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_MULTI_SELECT: {
-        if (label || _ui_krn_has_attr(component, uiattr::k_SelectedNames) != 1 || !differs) {
+        if (label || !target.Has(uiattr::k_SelectedNames) || !differs) {
             return true;
         }
         const char* one[] = {value.data.text};
@@ -315,12 +387,7 @@ bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& val
         const int count = browse ? (value.data.text != nullptr ? 1 : 0)
                                  : (value.data.texts != nullptr ? xar_count(&value.data.texts) : 0);
         void* names = browse ? static_cast<void*>(one) : static_cast<void*>(value.data.texts);
-        if (_ui_krn_class_modify(component, uiattr::k_SelectedNames, count, names, 0) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying UI_sel_names_Attr of component <%s>",
-                          "_uicmd_command_update_component", _ui_msg_component_path(component));
-            return false;
-        }
-        return true;
+        return target.ModifyArray(uiattr::k_SelectedNames, count, names) || Failed(target, "UI_sel_names_Attr");
     }
     default:
         *changed = false;
@@ -403,16 +470,18 @@ const char* ContextName(const void* context) {
 // The palette that single-component updates opened, with where its bracket walk stopped.
 struct OpenUpdate {
     uiCmdPaletteId palette = 0;
-    int stop = -1;
+    bool bracketed = false;
+    const uiCmdFuncNode* stop = nullptr;
     bool open = false;
 };
 OpenUpdate open_update;
 
 void OpenPalette(uiCmdPaletteId palette) {
     _uicmd_set_update_palette(palette);
-    open_update = OpenUpdate{palette, -1, true};
-    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) == 0) {
-        open_update.stop = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
+    open_update = OpenUpdate{palette, false, nullptr, true};
+    if (_uicmd_pal_do_access_pre_func(palette) == 0) {
+        open_update.bracketed = true;
+        open_update.stop = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
     }
 }
 
@@ -494,28 +563,25 @@ int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdConte
     const uiCmdPaletteId saved = _uicmd_get_update_palette();
     _uicmd_set_update_palette(palette);
     int result = 0;
-    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0) {
+    if (_uicmd_pal_do_access_pre_func(palette) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette", kName);
         result = -1;
     }
-    int stop = -1;
-    if (result == 0) {
-        const uiCmdPaletteDef* def = uicmd_palette_def(palette);
-        stop = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
-        if (def != nullptr && stop < int(def->lists[UICMD_ACCESS_BRACKET].size())) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
-            result = -1;
-        }
+    const bool bracketed = result == 0;
+    const uiCmdFuncNode* stop = bracketed ? _uicmd_pal_do_access_bracket_func(palette, 1, nullptr) : nullptr;
+    if (stop != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
+        result = -1;
     }
     if (result == 0 &&
         _uicmd_command_is_accessible(command, palette, context, 1, 0, 2, 0) != ACCESS_AVAILABLE) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not accessible", kName, command->name);
         result = -1;
     }
-    if (stop >= 0) {
-        _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stop);
+    if (bracketed) {
+        _uicmd_pal_do_access_bracket_func(palette, 0, stop);
     }
-    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0) {
+    if (_uicmd_pal_do_access_post_func(palette) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette", kName);
         result = -1;
     }
@@ -632,14 +698,53 @@ bool GuiUpdateOff(uiCmdPaletteId palette) {
 
 } // namespace
 
+namespace {
+
+// The first live link of the context stops the walk there.
+int FindLive(uiCmdCommand*, _uiCmdComponent* link, void* user) {
+    if (!Live(link->component)) {
+        return 1;
+    }
+    *static_cast<_uiCmdComponent**>(user) = link;
+    return 0;
+}
+
+struct ComponentUpdate {
+    uiCmdPaletteId palette;
+    int state;
+    const uiCmdValue* value;
+    bool failed;
+};
+
+int UpdateLink(uiCmdCommand* command, _uiCmdComponent* link, void* user) {
+    auto* update = static_cast<ComponentUpdate*>(user);
+    if (Live(link->component) &&
+        _uicmd_command_update_component(command, update->palette, link, update->state, update->value) == 0) {
+        update->failed = true;
+    }
+    return 1;
+}
+
+} // namespace
+
+int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uicmd_link_fn callback, void* user) {
+    if (command == nullptr || callback == nullptr) {
+        return -1;
+    }
+    for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
+        // The callback may unlink the link it is given.
+        _uiCmdComponent* next = link->next;
+        if (InContext(link, palette) && callback(command, link, user) == 0) {
+            return -1;
+        }
+        link = next;
+    }
+    return 0;
+}
+
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
     _uiCmdComponent* first = nullptr;
-    for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
-        if (InContext(link, palette) && Live(link->component)) {
-            first = link;
-            break;
-        }
-    }
+    _uicmd_command_enum_links(command, palette, FindLive, &first);
     if (first == nullptr || command->definition == nullptr) {
         return 1;
     }
@@ -648,15 +753,9 @@ int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdCo
     if (GuiUpdateOff(palette)) {
         return 1;
     }
-    bool failed = false;
-    for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
-        _uiCmdComponent* next = link->next;
-        if (InContext(link, palette) && Live(link->component) &&
-            _uicmd_command_update_component(command, palette, link, state, &value) == 0) {
-            failed = true;
-        }
-        link = next;
-    }
+    ComponentUpdate update{palette, state, &value, false};
+    _uicmd_command_enum_links(command, palette, UpdateLink, &update);
+    const bool failed = update.failed;
     if (failed) {
         _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_command_update: failed to update commands");
         return -1;
@@ -668,19 +767,22 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
                                     const uiCmdValue* value) {
     const DBHandle component = link->component;
     const int sensitive = state == ACCESS_AVAILABLE || state == ACCESS_DISALLOW ? 1 : 0;
-    const int visible = state == ACCESS_INVISIBLE || state == ACCESS_REMOVE ? 0 : 1;
+    int visible = state == ACCESS_INVISIBLE || state == ACCESS_REMOVE ? 0 : 1;
     bool ok = true;
-    if (_ui_attr_retrieve_int(component, uiattr::kSensitive) != sensitive) {
-        ok = Writes(component, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
+    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_CASCADE_BUTTON) {
+        ok = CascadeVisibility(command, component, &visible);
     }
-    if (sensitive == 1 && _ui_krn_has_attr(component, uiattr::k_UserInput) == 1) {
-        ok = Writes(component, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") &&
-             ok;
+    const Target target{component, link->item};
+    if (target.Int(uiattr::kSensitive) != sensitive) {
+        ok = Writes(target, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
+    }
+    if (sensitive == 1 && target.Has(uiattr::k_UserInput)) {
+        ok = Writes(target, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") && ok;
     }
     const bool own_visibility = _ui_krn_has_attr(component, uiattr::kCmdUpdateMode) == 1 &&
                                 _ui_attr_retrieve_int(component, uiattr::kCmdUpdateMode) != 0;
-    if (!own_visibility && _ui_attr_retrieve_int(component, uiattr::kVisible) != visible) {
-        ok = Writes(component, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
+    if (!own_visibility && target.Int(uiattr::kVisible) != visible) {
+        ok = Writes(target, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
     }
     const uiCmdCommandDef* def = command->definition;
     if (def != nullptr && def->is_group && def->chosen != nullptr) {
@@ -699,8 +801,7 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
         }
     }
     if ((state != ACCESS_AVAILABLE && (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) == 0) ||
-        value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1 ||
-        link->item != nullptr) {
+        value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1) {
         return ok ? 1 : 0;
     }
     // The user may be typing into the focused field: an unchanged value leaves the text alone.
@@ -711,7 +812,7 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
         return ok ? 1 : 0;
     }
     bool changed = false;
-    ok = WriteValue(command, component, *value, &changed) && ok;
+    ok = WriteValue(command, target, *value, &changed) && ok;
     if (editable) {
         uicmd_init_value(&link->cached, value->type);
         uicmd_copy_value(&link->cached, value);
@@ -728,10 +829,10 @@ void _uicmd_end_component_update() {
     }
     const OpenUpdate closing = open_update;
     open_update = OpenUpdate{};
-    if (closing.stop >= 0) {
-        _uicmd_palette_do_bracket_post(closing.palette, UICMD_ACCESS_BRACKET, closing.stop);
+    if (closing.bracketed) {
+        _uicmd_pal_do_access_bracket_func(closing.palette, 0, closing.stop);
     }
-    (void)_uicmd_palette_do_list(closing.palette, UICMD_ACCESS_POST);
+    (void)_uicmd_pal_do_access_post_func(closing.palette);
     _uicmd_set_update_palette(0);
 }
 
@@ -771,6 +872,81 @@ int _uicmd_command_one_component_update(DBHandle component, uiCmdCommand* comman
     return -1;
 }
 
+namespace {
+
+// The update pass's work for one command of a palette.
+int UpdateInPalette(uiCmdCommand* command, uiCmdPaletteId palette, void*) {
+    return _uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)) == -1 ? -1 : 1;
+}
+
+} // namespace
+
+int _uicmd_palette_update_func(uiCmdPaletteId palette, int with_brackets, uiCmdCommand* const* commands, int count,
+                               int force, uicmd_command_update_fn update, void* user) {
+    static const char* const kName = "_uicmd_palette_update_func";
+    if (_uicmd_palette_is_valid(palette) != 1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette passed", kName);
+        return -1;
+    }
+    if (force == 0 && _uicmd_palette_is_active(palette) != 1 && _uicmd_palette_needs_update(palette) != 1) {
+        return 1;
+    }
+    const char* name = _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "";
+    const uiCmdPaletteId saved = _uicmd_get_update_palette();
+    _uicmd_set_update_palette(palette);
+    _ui_krn_push_action_record(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, 0);
+    bool failed = false;
+    bool bracketed = false;
+    const uiCmdFuncNode* stop = nullptr;
+    if (with_brackets != 0) {
+        if (_uicmd_pal_do_access_pre_func(palette) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette \"%s\"", kName, name);
+            failed = true;
+        } else {
+            bracketed = true;
+            stop = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
+            if (stop != nullptr) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette \"%s\"", kName, name);
+                failed = true;
+            }
+        }
+    }
+    if (!failed && update != nullptr) {
+        std::vector<uiCmdCommand*> list;
+        if (commands != nullptr) {
+            list.assign(commands, commands + std::max(count, 0));
+        } else {
+            uiCmdCommand* const* own = nullptr;
+            const int own_count = _uicmd_palette_commands(palette, &own);
+            // A copy: an update may add commands to the palette.
+            list.assign(own, own + std::max(own_count, 0));
+        }
+        for (uiCmdCommand* command : list) {
+            const int done = update(command, palette, user);
+            if (done == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error updating commands in palette \"%s\"", kName, name);
+                failed = true;
+            }
+            if (done == -1 || done == 0) {
+                break;
+            }
+        }
+    }
+    if (with_brackets != 0) {
+        if (bracketed) {
+            _uicmd_pal_do_access_bracket_func(palette, 0, stop);
+        }
+        if (_uicmd_pal_do_access_post_func(palette) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette \"%s\"", kName, name);
+            failed = true;
+        }
+    }
+    _ui_krn_pop_action_record();
+    _uicmd_set_update_palette(_uicmd_palette_is_valid(saved) == 1 ? saved : 0);
+    _uicmd_palette_clear_update(palette);
+    return failed ? -1 : 1;
+}
+
 int _uicmd_palette_update_interface() {
     const uiCmdPaletteId saved = _uicmd_get_update_palette();
     _uicmd_access_mark_stale();
@@ -790,29 +966,7 @@ int _uicmd_palette_update_interface() {
         if (_uicmd_palette_is_active(palette) != 1 && _uicmd_palette_needs_update(palette) != 1) {
             continue;
         }
-        _uicmd_set_update_palette(palette);
-        bool failed = _uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0;
-        const uiCmdPaletteDef* def = uicmd_palette_def(palette);
-        const int stop = failed ? -1 : _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
-        failed = failed || (def != nullptr && stop < int(def->lists[UICMD_ACCESS_BRACKET].size()));
-        if (!failed) {
-            uiCmdCommand* const* commands = nullptr;
-            const int count = _uicmd_palette_commands(palette, &commands);
-            // A copy: an update may add commands to the palette.
-            const std::vector<uiCmdCommand*> list(commands, commands + std::max(count, 0));
-            for (uiCmdCommand* command : list) {
-                if (_uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)) == -1) {
-                    failed = true;
-                    break;
-                }
-            }
-        }
-        if (stop >= 0) {
-            _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stop);
-        }
-        failed = _uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0 || failed;
-        _uicmd_palette_clear_update(palette);
-        if (failed) {
+        if (_uicmd_palette_update_func(palette, 1, nullptr, 0, 0, UpdateInPalette, nullptr) == -1) {
             _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_palette_update_interface: error updating palettes");
             result = -1;
             break;
@@ -836,7 +990,7 @@ int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, co
     // The chosen component shows the value first, so that its action carries it.
     if (value->type != UI_CMD_VAL_NONE && link->item == nullptr) {
         bool changed = false;
-        WriteValue(command, link->component, *value, &changed);
+        WriteValue(command, Target{link->component, nullptr}, *value, &changed);
     }
     return ExecuteAction(link->component, link->action, command) == -1 ? -1 : 0;
 }

@@ -10,6 +10,8 @@
 #include "ui/graphics/images/files/files.h"
 #include "ui/native/text/richtext.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -268,7 +270,93 @@ bool TakeBlock(win::Uint format, std::vector<uint8_t>& out) {
     return true;
 }
 
+// The widest and tallest bitmap taken from the clipboard.
+constexpr int64_t kMaxClipboardSide = 32767;
+
+// A device-independent bitmap of 32 bits, top row first.
+win::BitmapInfo TopDownInfo(int width, int height) {
+    win::BitmapInfo info{};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = win::BI_RGB;
+    return info;
+}
+
 } // namespace
+
+std::vector<uint8_t> _uint_clipboard_image_dib(const uiClipboardImage* image) {
+    if (!Usable(image)) {
+        return {};
+    }
+    win::BitmapInfoHeader header = TopDownInfo(image->width, image->height).bmiHeader;
+    const size_t count = size_t(image->width) * size_t(image->height);
+    std::vector<uint8_t> dib(sizeof header + 4 * count);
+    std::memcpy(dib.data(), &header, sizeof header);
+    // Blue, green, red and a zero byte a pixel; colour indices through the toolkit's colours.
+    const files::Colours colours = ToolkitColours();
+    const auto* pixels = static_cast<const uint8_t*>(image->pixels);
+    uint8_t* out = dib.data() + sizeof header;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t rgb[3];
+        if (image->depth < 24) {
+            std::memcpy(rgb, colours.rgb[pixels[i]], 3);
+        } else if (image->depth == 24 && (pixels[4 * i + 3] & 1) == 0) {
+            std::memcpy(rgb, colours.rgb[pixels[4 * i]], 3);
+        } else {
+            std::memcpy(rgb, pixels + 4 * i, 3);
+        }
+        out[4 * i] = rgb[2];
+        out[4 * i + 1] = rgb[1];
+        out[4 * i + 2] = rgb[0];
+        out[4 * i + 3] = 0;
+    }
+    return dib;
+}
+
+int _uint_clipboard_read_dib(const uint8_t* data, size_t size, uiClipboardImage* out) {
+    *out = {};
+    win::BitmapInfoHeader header;
+    if (data == nullptr || size < sizeof header) {
+        return -1;
+    }
+    std::memcpy(&header, data, sizeof header);
+    const int64_t width = header.biWidth;
+    const int64_t rows = header.biHeight < 0 ? -int64_t(header.biHeight) : int64_t(header.biHeight);
+    const int bytes = header.biBitCount / 8;
+    if (header.biSize < sizeof header || header.biSize > size || header.biPlanes != 1 ||
+        header.biCompression != win::BI_RGB || (header.biBitCount != 24 && header.biBitCount != 32) || width <= 0 ||
+        rows <= 0 || width > kMaxClipboardSide || rows > kMaxClipboardSide) {
+        return -1;
+    }
+    const size_t stride = (size_t(width) * size_t(bytes) + 3) & ~size_t(3);
+    if ((size - header.biSize) / stride < size_t(rows) || size_t(width) * size_t(rows) > size_t(INT32_MAX / 4)) {
+        return -1;
+    }
+    auto* pixels = static_cast<uint8_t*>(getmem(static_cast<int32_t>(size_t(width) * size_t(rows) * 4)));
+    if (pixels == nullptr) {
+        return -1;
+    }
+    const uint8_t* bits = data + header.biSize;
+    for (int64_t y = 0; y < rows; ++y) {
+        // Rows stand bottom up unless the height is negative.
+        const uint8_t* row = bits + stride * size_t(header.biHeight < 0 ? y : rows - 1 - y);
+        for (int64_t x = 0; x < width; ++x) {
+            uint8_t* pixel = pixels + 4 * size_t(y * width + x);
+            pixel[0] = row[bytes * x + 2];
+            pixel[1] = row[bytes * x + 1];
+            pixel[2] = row[bytes * x];
+            pixel[3] = 1;
+        }
+    }
+    out->flags = kUsableBits;
+    out->width = int32_t(width);
+    out->height = int32_t(rows);
+    out->depth = 24;
+    out->pixels = pixels;
+    return 0;
+}
 
 ui_clipboard_slot _ui_clipboard_driver_slot(int driver, int slot) {
     if (driver < 0 || driver >= UI_CLIPBOARD_DRIVERS || slot < 0 || slot >= UI_CLIPBOARD_SLOTS) {
@@ -363,13 +451,29 @@ int _uint_clipboard_set_image(const uiClipboardImage* image) {
             result = -1;
         }
     }
+    // The system's own bitmap format too, for applications that know no PNG.
+    const std::vector<uint8_t> dib = _uint_clipboard_image_dib(image);
+    if (!dib.empty() && !PutBlock(win::CF_DIB, dib.data(), dib.size())) {
+        result = -1;
+    }
     win::CloseClipboard();
     return result;
 }
 
+namespace {
+
+// The clipboard's system bitmap read at depth 24; false without one.
+bool ReadBitmap(uiClipboardImage* out) {
+    std::vector<uint8_t> dib;
+    return TakeBlock(win::CF_DIB, dib) && _uint_clipboard_read_dib(dib.data(), dib.size(), out) == 0;
+}
+
+} // namespace
+
 int _uint_clipboard_read_image(uiClipboardImage* out) {
     if (out == nullptr) {
-        return win::IsClipboardFormatAvailable(PngFormat()) ? 0 : -1;
+        return win::IsClipboardFormatAvailable(PngFormat()) || win::IsClipboardFormatAvailable(win::CF_DIB) ? 0
+                                                                                                             : -1;
     }
     *out = {};
     std::vector<uint8_t> png;
@@ -377,11 +481,14 @@ int _uint_clipboard_read_image(uiClipboardImage* out) {
         return -1;
     }
     const bool taken = TakeBlock(PngFormat(), png);
-    win::CloseClipboard();
     std::vector<files::Frame> frames;
     if (!taken || files::read_png(png.data(), png.size(), frames, 1) != 0 || frames.empty()) {
-        return -1;
+        // Another application's image comes as the system bitmap.
+        const bool read = ReadBitmap(out);
+        win::CloseClipboard();
+        return read ? 0 : -1;
     }
+    win::CloseClipboard();
     const files::Frame& frame = frames.front();
     void* pixels = getmem(static_cast<int32_t>(frame.pixels.size()));
     if (pixels == nullptr) {

@@ -3,10 +3,15 @@
 // written once.
 #include "ui/events/desktop/ghost.h"
 
+#include "ui/events/desktop/ghost_arguments.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/trail/playback.h"
+#include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
+#include "coretools/build_code.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -21,6 +26,8 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
+#include "ui/events/settings/colors.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +57,9 @@ constexpr int kUnmanage = 6;
 constexpr int kActivate = 7;
 constexpr int kExit = 8;
 constexpr int kModify = 9;
+constexpr int kExecute = 10;
+constexpr int kGlobalModify = 11;
+constexpr int kGlobalExecute = 12;
 constexpr int kBegin = 13;
 constexpr int kEnd = 14;
 constexpr int kPerform = 15;
@@ -80,6 +91,39 @@ constexpr int kLastReplayedAction = 135;
 constexpr int kTrailEndAction = 56;
 constexpr int kCloseAction = 5;
 constexpr int kOpenSpy = 6084;
+constexpr int kFirstReplayedOperation = 2001;
+constexpr int kLastReplayedOperation = 2448;
+constexpr int kAddComponentOperation = 2053;
+constexpr int kLoadCompiledResource = 6065;
+constexpr int kStyleAttribute = 4045;
+// The global attributes a session replays: integers, and the style's name as text.
+constexpr int kGlobalIntegers[] = {4009, 4029, 4030, 4033, 4040, 4056};
+const char16_t kDesktopName[] = u"UI Desktop";
+
+// The global operations a session replays.
+const ui_ghost_operation_row kGlobalOperations[] = {
+    {6017, "SetColorRGB", {8, 10}, 0},
+    {6019, "CopyColor", {8, 8}, 0},
+    {6020, "ResetColor", {8}, 0},
+    {6023, "RemoveColorScheme", {13}, 0},
+    {6031, "SetImageInfo", {13, 22, 25}, 0},
+    {6032, "RemoveImage", {13}, 0},
+    {6045, "CreateDialogComponent", {13, 2}, 0},
+    {6054, "DestroyDialogResource", {13}, 0},
+    {6055, "SetTempColorScheme", {13, 8}, 0},
+    {6070, "RemoveStyle", {13}, 0},
+    {6079, "CreateVirtualDialogComponent", {13, 13, 13, 2}, 0},
+    {6082, "SetStylePrefixes", {29, 32, 32}, 0},
+};
+
+const ui_ghost_operation_row* GlobalRow(int operation) {
+    for (const ui_ghost_operation_row& row : kGlobalOperations) {
+        if (row.code == operation) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
                                   "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
@@ -327,6 +371,70 @@ int RecordModify(va_list* arguments) {
     return 0;
 }
 
+// The recorded arguments continue the line, each on a line of its own.
+std::u16string ArgumentTail(const std::vector<std::u16string>& texts) {
+    std::u16string tail;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        tail += (i > 0 ? u" \\\n" : u"") + texts[i];
+    }
+    return tail;
+}
+
+// Execute lines of operations the ghost table lists for the component's class.
+int RecordExecute(va_list* arguments) {
+    const auto component = DBHandle(va_arg(*arguments, uint32_t));
+    const int operation = va_arg(*arguments, int);
+    va_list* list = va_arg(*arguments, va_list*);
+    if (component == DB_NULL_HANDLE || _ui_krn_is_virtual(component)) {
+        return -1;
+    }
+    const int class_id = _ui_krn_get_class_id(component);
+    const ui_ghost_operation_row* row = _ui_krn_ghost_operation_row(operation, class_id);
+    if (row == nullptr) {
+        return -1;
+    }
+    std::vector<std::u16string> texts;
+    ui_krn_args cursor(list);
+    if (!_ui_ghost_write_arguments(class_id, operation, row->kinds, &cursor, &texts)) {
+        return -1;
+    }
+    WriteLine("Execute",
+              {Token(DeviceName(component).c_str()), Token(ComponentName(component).c_str()), Token(row->name),
+               _ui_parser_write_int(operation)},
+              ArgumentTail(texts));
+    return 0;
+}
+
+int RecordGlobalExecute(va_list* arguments) {
+    const int operation = va_arg(*arguments, int);
+    va_list* list = va_arg(*arguments, va_list*);
+    const ui_ghost_operation_row* row = GlobalRow(operation);
+    if (row == nullptr) {
+        return -1;
+    }
+    std::vector<std::u16string> texts;
+    ui_krn_args cursor(list);
+    if (!_ui_ghost_write_arguments(0, operation, row->kinds, &cursor, &texts)) {
+        return -1;
+    }
+    WriteLine("GlobalExecute", {Token(row->name), _ui_parser_write_int(operation)}, ArgumentTail(texts));
+    return 0;
+}
+
+int RecordGlobalModify(va_list* arguments) {
+    const int attribute = va_arg(*arguments, int);
+    const intptr_t value = va_arg(*arguments, intptr_t);
+    if (attribute == kStyleAttribute) {
+        WriteLine("GlobalModify", {_ui_parser_write_int(attribute)}, Token(reinterpret_cast<const char*>(value)));
+        return 0;
+    }
+    if (std::find(std::begin(kGlobalIntegers), std::end(kGlobalIntegers), attribute) == std::end(kGlobalIntegers)) {
+        return -1;
+    }
+    WriteLine("GlobalModify", {_ui_parser_write_int(attribute)}, _ui_parser_write_int(int32_t(value)));
+    return 0;
+}
+
 bool IsNotification(int action) {
     return std::find(std::begin(kNotificationActions), std::end(kNotificationActions), action) !=
            std::end(kNotificationActions);
@@ -411,17 +519,30 @@ int PlayFile(const char16_t* values) {
     return 0;
 }
 
-// The values of a line with its continuations (a backslash ending a line) joined.
+// The values of a line with its continuations (a backslash ending a line) joined: between values
+// the break becomes a blank, inside a long text it goes, as the text was only broken for its width.
 std::u16string Joined(const char16_t* values) {
     std::u16string text;
+    bool quoted = false;
     for (const char16_t* c = values; *c != 0; ++c) {
         const char16_t* end = c[0] == u'\\' && c[1] == u'\r' ? c + 2 : c + 1;
         if (c[0] == u'\\' && *end == u'\n') {
-            text += u' ';
+            if (!quoted) {
+                text += u' ';
+            }
             c = end;
-        } else {
-            text += *c;
+            continue;
         }
+        if (quoted && c[0] == u'\\' && c[1] != 0) {
+            text += c[0];
+            text += c[1];
+            ++c;
+            continue;
+        }
+        if (*c == u'`' || *c == u'"') {
+            quoted = !quoted;
+        }
+        text += *c;
     }
     return text;
 }
@@ -429,6 +550,15 @@ std::u16string Joined(const char16_t* values) {
 // A text value that names something: present and not empty.
 bool ReadName(const char16_t** cursor, std::string* name) {
     return _ui_parser_read_str(cursor, name) == 1 && !name->empty();
+}
+
+// The callbacks of the application stop once the replay makes what they would have made.
+void EndCallbacksOnce() {
+    GhostState& g = ghost();
+    if (!g.callbacks_ended) {
+        g.callbacks_ended = true;
+        _ui_end_callback_processing();
+    }
 }
 
 int PlayDevice(int kind, const char16_t* values) {
@@ -441,10 +571,7 @@ int PlayDevice(int kind, const char16_t* values) {
     switch (kind) {
     case kCreate:
     case kCreateFromText:
-        if (!g.callbacks_ended) {
-            g.callbacks_ended = true;
-            _ui_end_callback_processing();
-        }
+        EndCallbacksOnce();
         return g.calls->create(device.c_str(), resource.c_str());
     case kDestroy:
         return g.calls->destroy(device.c_str());
@@ -470,6 +597,133 @@ int PlayModify(const char16_t* values) {
                                                      : reinterpret_cast<intptr_t>(line.wide.c_str());
     return g.calls->modify(line.device.c_str(), line.component.c_str(), line.attribute, value,
                            line.type == kIntegerKind ? 1 : 0);
+}
+
+// The named component of a line: the device itself for its own name.
+DBHandle FindComponent(const std::string& device, const std::string& component) {
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
+    return dialog == DB_NULL_HANDLE || component == device ? dialog : _ui_krn_find_instance(dialog, component.c_str());
+}
+
+// The values after the operation's name and number, split into the recorded arguments' texts.
+bool ReadOperation(const char16_t** cursor, int32_t* operation) {
+    std::string name;
+    return _ui_parser_read_str(cursor, &name) == 1 && _ui_parser_read_int(cursor, operation) == 1;
+}
+
+// An operation over read-back words, through the kernel's variadic entries (classes may hand the
+// list on as it is): the words travel as that many pointer-sized arguments.
+constexpr int kCallWords = 48;
+
+int GlobalVariadic(int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_global_do_voperation(operation, &list);
+    va_end(list);
+    return result;
+}
+
+int ComponentVariadic(DBHandle component, int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_do_operation(component, operation, &list);
+    va_end(list);
+    return result;
+}
+
+template <size_t... I> int GlobalWithWords(int operation, const intptr_t* w, std::index_sequence<I...>) {
+    return GlobalVariadic(operation, w[I]...);
+}
+
+template <size_t... I>
+int ComponentWithWords(DBHandle component, int operation, const intptr_t* w, std::index_sequence<I...>) {
+    return ComponentVariadic(component, operation, w[I]...);
+}
+
+bool HasDouble(const ui_ghost_operation_row& row) {
+    return std::find(std::begin(row.kinds), std::end(row.kinds), 12) != std::end(row.kinds);
+}
+
+int PlayExecute(const char16_t* values) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    std::string device;
+    std::string component;
+    int32_t operation = 0;
+    if (!ReadName(&cursor, &device) || !ReadName(&cursor, &component) || !ReadOperation(&cursor, &operation) ||
+        operation < kFirstReplayedOperation || operation > kLastReplayedOperation) {
+        return -1;
+    }
+    if (operation == kAddComponentOperation && Wide(device) == kDesktopName && Wide(component) == kDesktopName) {
+        EndCallbacksOnce();
+    }
+    const DBHandle target = FindComponent(device, component);
+    const int class_id = target != DB_NULL_HANDLE ? _ui_krn_get_class_id(target) : 0;
+    const ui_ghost_operation_row* row = _ui_krn_ghost_operation_row(operation, class_id);
+    ui_ghost_arguments arguments;
+    if (target == DB_NULL_HANDLE || row == nullptr ||
+        !_ui_ghost_read_arguments(class_id, operation, row->kinds, {cursor}, &arguments)) {
+        return -1;
+    }
+    int result = 0;
+    if (HasDouble(*row)) {
+        // A double does not travel as a word of a variadic call; the flat words carry it.
+        arguments.words.resize(arguments.words.size() + kCallWords, 0);
+        ui_krn_args words(arguments.words.data());
+        result = _ui_krn_do_operation_args(target, operation, &words);
+    } else {
+        if (arguments.words.size() > size_t(kCallWords)) {
+            return -1;
+        }
+        arguments.words.resize(kCallWords, 0);
+        result = ComponentWithWords(target, operation, arguments.words.data(), std::make_index_sequence<kCallWords>());
+    }
+    return result == -1 ? -1 : 0;
+}
+
+int PlayGlobalExecute(const char16_t* values) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    int32_t operation = 0;
+    const ui_ghost_operation_row* row = ReadOperation(&cursor, &operation) ? GlobalRow(operation) : nullptr;
+    ui_ghost_arguments arguments;
+    if (row == nullptr || !_ui_ghost_read_arguments(0, operation, row->kinds, {cursor}, &arguments) ||
+        arguments.words.size() > size_t(kCallWords)) {
+        return -1;
+    }
+    arguments.words.resize(kCallWords, 0);
+    return GlobalWithWords(operation, arguments.words.data(), std::make_index_sequence<kCallWords>()) == -1 ? -1 : 0;
+}
+
+int PlayGlobalModify(const char16_t* values) {
+    const std::u16string text = Joined(values);
+    const char16_t* cursor = text.c_str();
+    int32_t attribute = 0;
+    if (_ui_parser_read_int(&cursor, &attribute) != 1) {
+        return -1;
+    }
+    if (attribute == kStyleAttribute) {
+        std::string style;
+        if (_ui_parser_read_str(&cursor, &style) != 1 ||
+            _ui_krn_global_modify(attribute, reinterpret_cast<intptr_t>(style.c_str()), 0) != 0) {
+            return -1;
+        }
+        DBHandle* devices = nullptr;
+        const int count = _ui_krn_get_device_list(&devices);
+        if (devices != nullptr) {
+            freemem(devices);
+        }
+        if (count <= 0) {
+            _ui_color_mark_changed();
+        }
+        return 0;
+    }
+    int32_t value = 0;
+    if (std::find(std::begin(kGlobalIntegers), std::end(kGlobalIntegers), attribute) == std::end(kGlobalIntegers) ||
+        _ui_parser_read_int(&cursor, &value) != 1) {
+        return -1;
+    }
+    return _ui_krn_global_modify(attribute, intptr_t(value), 0) != 0 ? -1 : 0;
 }
 
 std::vector<CallbackGroup>::iterator FindGroup(const std::string& device, const std::string& component, int action) {
@@ -583,9 +837,7 @@ int PlayPerform(const char16_t* values) {
     if (!_ui_ghost_read_callback_line(values, &device, &component, &action)) {
         return -1;
     }
-    const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
-    const DBHandle target =
-        dialog == DB_NULL_HANDLE || component == device ? dialog : _ui_krn_find_instance(dialog, component.c_str());
+    const DBHandle target = FindComponent(device, component);
     if (target == DB_NULL_HANDLE) {
         return -1;
     }
@@ -601,6 +853,15 @@ int Play(int kind, const char16_t* values) {
     }
     if (kind == kModify) {
         return PlayModify(values);
+    }
+    if (kind == kExecute) {
+        return PlayExecute(values);
+    }
+    if (kind == kGlobalModify) {
+        return PlayGlobalModify(values);
+    }
+    if (kind == kGlobalExecute) {
+        return PlayGlobalExecute(values);
     }
     if (kind == kBegin) {
         return PlayBegin(values);
@@ -732,6 +993,14 @@ int _ui_ghost_playback_on() {
     if (on != 0 && !trail_end_taken) {
         trail_end_taken = true;
         TakeTrailEnd();
+        // The replay writes no trail of its own.
+        _ui_trail_output_enable(0);
+        if (_ui_ghost_option("anim") != 0) {
+            mouse_animation_set(1);
+        }
+        if (_ui_ghost_option("skip") != 0) {
+            _ui_trail_set_offer_unknown(0);
+        }
     }
     return on;
 }
@@ -741,6 +1010,8 @@ int _ui_ghost_recording_on() {
         const int record = _ui_ghost_option("rec") != 0 && _ui_ghost_playback_on() == 0 ? 1 : 0;
         if (record != 0) {
             _ui_msg_info(UI_MSG_INTERNAL, "Using ghost session recording");
+            // Ghost lines are trail lines.
+            _ui_trail_output_enable(1);
         }
         return record;
     }();
@@ -809,6 +1080,12 @@ int _ui_ghost_record(int kind, va_list* arguments) {
         return RecordFileData(arguments);
     case kModify:
         return RecordModify(arguments);
+    case kExecute:
+        return RecordExecute(arguments);
+    case kGlobalModify:
+        return RecordGlobalModify(arguments);
+    case kGlobalExecute:
+        return RecordGlobalExecute(arguments);
     case kTrailText:
         return _ui_ghost_write_text(va_arg(*arguments, const char16_t*));
     case kBegin:
@@ -909,6 +1186,8 @@ int _ui_ghost_replay_line(const char16_t* line) {
         return 0;
     }
     if (kind < 0) {
+        // The trail's own line acts on what the replay has drawn so far.
+        _ui_redraw_list_flush_all();
         return -1;
     }
     const char16_t* cursor = _ui_ghost_line_values(line);

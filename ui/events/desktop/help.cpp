@@ -14,6 +14,8 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -29,6 +31,9 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
+#include "ui/resources/manager/display_ids.h"
 #include "ui/resources/db/db.h"
 
 #include <algorithm>
@@ -50,9 +55,19 @@ constexpr int kPlacementAbove = 3;
 constexpr int kPlacementBelow = 4;
 constexpr int kQuickMode = 2;
 constexpr int kPopupHelpFont = 2;
-// The popup help's colours: pale yellow under black.
-constexpr int32_t kBubbleBackground = 0x01000000 | 0xE1FFFF;
-constexpr int32_t kBubbleInk = 0x01000000;
+// The colour indices of help texts, where the bubble's style gives none.
+constexpr int32_t kInfoBackground = 28;
+constexpr int32_t kInfoText = 29;
+constexpr int kBubblePart = 194;
+constexpr int kOverlayState = 7;
+constexpr uint32_t kRichTextFlags = 0x20100;
+constexpr uint32_t kPlainTextFlags = 0x20020;
+constexpr int kRichTextHtml = 2;
+constexpr int kNoWrap = 65535;
+constexpr int kTooltipAnimation = 1;
+constexpr int kFadeIn = 200;
+constexpr int kSlide = 100;
+constexpr int kFadeOut = 500;
 
 struct HelpState {
     bool enabled = true;
@@ -62,6 +77,8 @@ struct HelpState {
     int delay = 1000;
     int reset = 500;
     void* help_timer = nullptr;
+    void* long_timer = nullptr;
+    bool identifier_done = false;
     void* deferred = nullptr;
     bool bubble_shown = false;
     bool message_shown = false;
@@ -78,9 +95,17 @@ HelpState& state() {
     return *s;
 }
 
+// What the bubble paints: its style part, then the text (wrapped as laid out) or the HTML document.
 struct Bubble {
     win::Hwnd window = nullptr;
     std::u16string text;
+    DBHandle owner = DB_NULL_HANDLE;
+    uint32_t flags = 0;
+    int style = 0;
+    int state = 0;
+    int alignment = 0;
+    int text_x = 0;
+    int text_y = 0;
     ui_help_bubble_view view{};
 };
 
@@ -180,11 +205,18 @@ void RunHelpAction(DBHandle component) {
     s.in_help_action = false;
 }
 
-void HideBubble(bool) {
+// With animation a fading tooltip setting fades the bubble out; otherwise it goes at once.
+void HideBubble(bool animate) {
     Bubble& b = bubble();
     StopTimer(state().deferred);
-    if (b.window != nullptr) {
-        win::ShowWindow(b.window, win::SW_HIDE);
+    if (b.window != nullptr && win::IsWindowVisible(b.window)) {
+        int slide = 0;
+        int fade = 0;
+        if (animate && _ui_get_animation_setting(kTooltipAnimation, &slide, &fade) == 1 && fade != 0) {
+            win::AnimateWindow(b.window, kFadeOut, win::AW_HIDE | win::AW_BLEND);
+        } else {
+            win::ShowWindow(b.window, win::SW_HIDE);
+        }
     }
     b.view.visible = 0;
 }
@@ -232,6 +264,39 @@ std::u16string HelpText(DBHandle component) {
     return text;
 }
 
+// The help text as the component holds it (or the override text), after the class refreshed it.
+std::u16string OwnText(DBHandle component) {
+    const bool prefix = state().name_prefix;
+    state().name_prefix = false;
+    std::u16string text = HelpText(component);
+    state().name_prefix = prefix;
+    return text;
+}
+
+int LongTimerFired(void*, void*) {
+    _ui_help_event(DB_NULL_HANDLE, kLongTimerEvent);
+    return 0;
+}
+
+void StopLongTimer() {
+    StopTimer(state().long_timer);
+    state().identifier_done = false;
+}
+
+// A long hover over a text that carries its message identifier hands it once to the identifier tool.
+void LongTimerEnded() {
+    HelpState& s = state();
+    s.long_timer = nullptr;
+    if (s.identifier_done || s.current == DB_NULL_HANDLE) {
+        return;
+    }
+    const std::u16string text = OwnText(s.current);
+    if (!text.empty() && text.front() == u'[') {
+        _ui_trans_show_display_id(text.c_str());
+        s.identifier_done = true;
+    }
+}
+
 bool InPopup(DBHandle component) {
     return _ui_krn_has_popup_ancestor(component);
 }
@@ -242,6 +307,10 @@ void EnterOrMove(DBHandle component, int event) {
         s.current = component;
         s.suppressed = false;
         ReadSettings(component);
+        if (event == UI_HELP_ENTER && _ui_trans_display_ids() != 0) {
+            StopLongTimer();
+            s.long_timer = _ui_timer_add(std::max(2 * s.delay, 0), LongTimerFired, nullptr, nullptr);
+        }
         if (s.type == UI_MSG_HELP || s.type == UI_NO_HELP || InPopup(component)) {
             s.suppressed = true;
         } else {
@@ -285,6 +354,7 @@ void Leave() {
         return;
     }
     EndHover(false);
+    StopLongTimer();
     if (s.bubble_shown) {
         s.bubble_shown = false;
         s.quick = true;
@@ -315,6 +385,7 @@ void FocusChange(DBHandle component) {
     if (s.current != component) {
         return;
     }
+    StopLongTimer();
     EndHover(false);
     if (s.bubble_shown) {
         HideBubble(false);
@@ -395,16 +466,27 @@ win::Lresult BubbleProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
     const Bubble& b = bubble();
     const int width = b.view.rect.right - b.view.rect.left;
     const int height = b.view.rect.bottom - b.view.rect.top;
-    uiBrush fill = _ui_gfx_create_brush(&gc, kBubbleBackground, 0);
+    const uiRect whole{0, 0, width, height};
+    // The info colours under the style's part, which a style without colours for it leaves showing.
+    uiBrush fill = _ui_gfx_create_brush(&gc, kInfoBackground, 0);
     _ui_gfx_fill_rect(&gc, fill, 0, 0, width, height);
     _ui_gfx_destroy_brush(&fill);
-    uiPen frame = _ui_gfx_create_pen(&gc, kBubbleInk, 0, 1);
+    uiPen frame = _ui_gfx_create_pen(&gc, kInfoText, 0, 1);
     const uiRect outline{0, 0, width - 1, height - 1};
     _ui_gfx_draw_rect(&gc, frame, &outline, 1);
     _ui_gfx_destroy_pen(&frame);
-    _ui_gfx_set_foreground(&gc, kBubbleInk);
-    _ui_gfx_draw_text(b.text.c_str(), 0, _ui_krn_font_by_index(kPopupHelpFont), ui_text_point{2, 1},
-                      ui_text_size{width - 4, height - 2}, 0, &gc);
+    _ui_style_draw_part(&gc, b.style, kBubblePart, b.state, &whole, nullptr, nullptr);
+    const int32_t style_ink = _ui_style_get_fg_color(b.style, kBubblePart, b.state);
+    const int32_t ink = style_ink != -1 ? style_ink : kInfoText;
+    _ui_gfx_set_foreground(&gc, ink);
+    uiTextFormat format{};
+    if (db_key_is_valid(b.owner) != 0) {
+        _ui_comp_get_symbols(b.owner, &format);
+    }
+    uiRect text_rect{b.text_x, b.text_y, width - b.text_x, height - b.text_y};
+    uiTextDrawRequest request{b.text.c_str(), &format, b.flags, _ui_krn_font_by_index(kPopupHelpFont), &text_rect,
+                              b.alignment == 1 || b.alignment == 2 ? b.alignment : 0, 3, nullptr, &gc};
+    _ui_richtext_draw_ex(&request);
     _ui_gfx_end_paint(window, &paint, &gc);
     return 0;
 }
@@ -441,8 +523,21 @@ int DisplayShow(const win::Rect& rect, int placement, int mode) {
     }
     win::SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                       win::SWP_NOACTIVATE);
+    const uiRect shape{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    _ui_style_set_window_shape(window, b.style, kBubblePart, b.state, &shape);
     win::InvalidateRect(window, nullptr, 1);
-    win::ShowWindow(window, win::SW_SHOWNOACTIVATE);
+    int slide = 0;
+    int fade = 0;
+    if (win::IsWindowVisible(window)) {
+        // Already up (a re-show without hiding): it only moves.
+    } else if (mode == kQuickMode || _ui_get_animation_setting(kTooltipAnimation, &slide, &fade) != 1) {
+        win::ShowWindow(window, win::SW_SHOWNOACTIVATE);
+    } else if (fade != 0) {
+        win::AnimateWindow(window, kFadeIn, win::AW_BLEND);
+    } else {
+        win::AnimateWindow(window, kSlide,
+                           win::AW_SLIDE | (placement == kPlacementAbove ? win::AW_VER_NEGATIVE : win::AW_VER_POSITIVE));
+    }
     b.view.visible = 1;
     b.view.window = window;
     return 0;
@@ -537,6 +632,9 @@ void _ui_help_event(DBHandle component, int event) {
     case kHelpTimerEvent:
         HelpTimerEnded();
         break;
+    case kLongTimerEvent:
+        LongTimerEnded();
+        break;
     case UI_HELP_TEXT_CHANGED:
         TextChanged(component);
         break;
@@ -557,14 +655,55 @@ int _ui_help_show_bubble(DBHandle component, int quick) {
         return 0;
     }
     const DBHandle owner = HelpOwner(component);
+    Bubble& b = bubble();
+    b.owner = owner;
+    b.style = _ui_attr_int_or(owner, uiattr::k_StyleID, 0);
+    b.state = _ui_sysdep_overlay_plane() != 0 ? kOverlayState : 0;
+    b.alignment = _ui_attr_int_or(owner, uiattr::kHelpTextAlignment, 0);
+    b.flags = _ui_attr_int_or(owner, uiattr::kRichText, 0) == kRichTextHtml ? kRichTextFlags : kPlainTextFlags;
+    const DBHandle font = _ui_krn_font_by_index(kPopupHelpFont);
+    const int columns = _ui_attr_int_or(owner, uiattr::kHelpTextColumns, 0);
+    const int wrap_width = columns >= 1 ? std::max(_ui_font_char_width(font), 1) * columns : kNoWrap;
+    uiTextFormat format{};
+    _ui_comp_get_symbols(owner, &format);
     ui_text_size size{};
-    if (_ui_text_extent(text.c_str(), UI_TEXT_TO_END, 0, _ui_krn_font_by_index(kPopupHelpFont), &size) != 0 ||
-        size.width < 1 || size.height < 1) {
+    constexpr std::u16string_view kHtmlStart = u"<HTML>";
+    const bool html = text.size() >= kHtmlStart.size() &&
+                      std::equal(kHtmlStart.begin(), kHtmlStart.end(), text.begin(),
+                                 [](char16_t a, char16_t c) { return a == (c >= u'a' && c <= u'z' ? c - 32 : c); });
+    std::u16string laid_out = text;
+    if (html) {
+        // A document of the HTML renderer, laid out to the wrap width.
+        b.flags |= UI_RICH_HTML;
+        size.width = wrap_width;
+        if (_ui_richtext_extent(text.c_str(), &format, b.flags, font, &size) != 0) {
+            return -1;
+        }
+        size.width = std::min(size.width, wrap_width);
+    } else {
+        if (columns >= 1) {
+            if (char16_t* wrapped = _ui_richtext_wrap(text.c_str(), &format, b.flags, font, wrap_width)) {
+                laid_out = wrapped;
+                freemem(wrapped);
+            }
+        }
+        if (_ui_richtext_extent(laid_out.c_str(), &format, b.flags, font, &size) != 0) {
+            return -1;
+        }
+    }
+    if (size.width < 1 || size.height < 1) {
         return -1;
     }
-    // A one-pixel frame around the text, two pixels wider and one taller.
-    const int width = size.width + 2 + 2;
-    const int height = size.height + 2 + 1;
+    // The style's outer rectangle around the text, two pixels wider and one taller.
+    const uiRect inner{0, 0, size.width, size.height};
+    uiRect outer = inner;
+    if (_ui_style_outer_rect(b.style, kBubblePart, &inner, &outer) != 0) {
+        outer = uiRect{-1, -1, size.width + 2, size.height + 2};
+    }
+    const int width = outer.width + 2;
+    const int height = outer.height + 1;
+    b.text_x = 1 - outer.x;
+    b.text_y = -outer.y;
     win::Point pointer{};
     _ui_get_mouse_position(&pointer);
     int x = pointer.x;
@@ -599,7 +738,7 @@ int _ui_help_show_bubble(DBHandle component, int quick) {
         y = std::max(std::min(area.bottom - height, reference_y - height - 1), area.top);
         placement = kPlacementAbove;
     }
-    bubble().text = text;
+    b.text = laid_out;
     return DisplayShow(win::Rect{x, y, x + width, y + height}, placement, quick != 0 ? kQuickMode : placement);
 }
 

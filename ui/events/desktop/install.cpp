@@ -35,7 +35,8 @@ const ui_help_hooks kHelpHooks = {HelpEvent,     _ui_help_startup, _ui_help_shut
                                   SetHelpSwitch, _ui_help_showing_message_component};
 
 const ui_ghost_hooks kGhostHooks = {_ui_ghost_record, _ui_ghost_find_file, _ui_ghost_replay_line,
-                                    _ui_ghost_recording_on, _ui_ghost_playback_on};
+                                    _ui_ghost_recording_on, _ui_ghost_playback_on,
+                                    _ui_ghost_has_callback_lines};
 
 } // namespace
 
@@ -43,4 +44,6 @@ void ui_desktop_install() {
     _ui_set_desktop_hooks(&kHooks);
     _ui_help_set_hooks(&kHelpHooks);
     _ui_ghost_set_hooks(&kGhostHooks);
+    // Decided before the trail writes anything, as recording and playback set its output.
+    _ui_ghost_recording_on();
 }

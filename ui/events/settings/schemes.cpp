@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -96,7 +97,8 @@ void ReadUser(const std::string& text, int32_t* user) {
     const std::vector<int> pairs = Pairs(text);
     int taken = 0;
     for (size_t i = 0; i + 2 < pairs.size() && taken < UI_SCHEME_USER_COLORS; i += 3) {
-        user[taken++] = ui_color_rgb(pairs[i], pairs[i + 1], pairs[i + 2]);
+        const int32_t rgb = ui_color_rgb(pairs[i], pairs[i + 1], pairs[i + 2]);
+        user[taken++] = rgb == UI_COLOR_NONE ? UI_SCHEME_BLACK : rgb;
     }
     std::fill(user + taken, user + UI_SCHEME_USER_COLORS, UI_COLOR_NONE);
 }
@@ -431,4 +433,39 @@ int _ui_color_high_contrast(int ask) {
         return IsHighContrastName(name) ? 1 : 0;
     }
     return _ui_detect_high_contrast() != 0 ? 1 : 0;
+}
+
+int _ui_color_set_temp_scheme(const char* name, const int* flag) {
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: NULL color scheme name specified", "UI_global_set_temp_color_scheme_Op");
+        return -1;
+    }
+    static int32_t saved[UI_SCHEME_WINDOW_COLORS];
+    static bool kept = false;
+    int32_t* pixels = _ui_krn_color_get_colors();
+    if (pixels == nullptr) {
+        return -1;
+    }
+    if (flag == nullptr) {
+        if (kept) {
+            std::copy(std::begin(saved), std::end(saved), pixels + kFirstWindowColor);
+        }
+        return 0;
+    }
+    ui_color_scheme record{name, {}, {}};
+    if (_ui_color_get_scheme_record(&record) != 0) {
+        return -1;
+    }
+    std::copy(pixels + kFirstWindowColor, pixels + kFirstWindowColor + UI_SCHEME_WINDOW_COLORS, saved);
+    kept = true;
+    bool ended = false;
+    for (int i = 0; i < UI_SCHEME_USER_COLORS; ++i) {
+        ended = ended || record.user[i] == UI_COLOR_NONE;
+        _ui_color_set_user_rgb(UI_COLOR_FIRST_USER + i, ended ? 0xFFFFFF : record.user[i] & 0xFFFFFF);
+    }
+    // An RGB value becomes its pixel; any other value names the colour whose current pixel is taken.
+    for (int i = 0; i < UI_SCHEME_WINDOW_COLORS; ++i) {
+        pixels[kFirstWindowColor + i] = _ui_color_to_pixel(record.window[i]);
+    }
+    return 0;
 }

@@ -9,9 +9,12 @@
 
 inline constexpr int UI_SCHEME_USER_COLORS = 8;
 inline constexpr int UI_SCHEME_WINDOW_COLORS = 29;
+// A black user colour: the RGB toolkit colour of black is the value that ends the list, so black is
+// kept with a further bit (its RGB part is black all the same).
+inline constexpr int32_t UI_SCHEME_BLACK = 0x3000000;
 
-// User colours are RGB toolkit colours, UI_COLOR_NONE ending the list; a window colour is a basic
-// colour index 0-15, a user colour reference 0x80-0x87 or an RGB toolkit colour.
+// User colours are RGB toolkit colours (black as UI_SCHEME_BLACK), UI_COLOR_NONE ending the list; a
+// window colour is a basic colour index 0-15, a user colour reference 0x80-0x87 or an RGB toolkit colour.
 struct ui_color_scheme {
     const char* name;
     int32_t user[UI_SCHEME_USER_COLORS];
@@ -42,5 +45,9 @@ int _ui_color_scheme_is_user(const char* name);
 int _ui_parse_color_scheme(const char** text, ui_color_scheme* record);
 // The record as scheme text, allocated for the caller (freemem); 0 or -1.
 int _ui_write_color_scheme(const ui_color_scheme* record, char** text);
+// Applies the named scheme for a while: with a flag pointer the window colours are saved and the
+// scheme's user and window colours set; without one the saved window colours come back. The images
+// are refreshed in both cases; 0, or -1 for a null name or an unknown scheme.
+int _ui_color_set_temp_scheme(const char* name, const int* flag);
 // With ask 0 the current scheme's name decides (unless it is "Standard"); else the system.
 int _ui_color_high_contrast(int ask);

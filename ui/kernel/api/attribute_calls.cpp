@@ -4,6 +4,7 @@
 #include "ui/kernel/api/event_loops.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/ghost.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/operations.h"
@@ -69,6 +70,18 @@ void FreeBody(UiApiTask* task) {
     ui_api_result(task, 0);
 }
 
+// A ghost session records what the application asks, with the arguments it passed.
+void RecordOperation(DBHandle key, int operation, va_list* arguments) {
+    va_list copy;
+    va_copy(copy, *arguments);
+    if (key != DB_NULL_HANDLE) {
+        _ui_ghost_event(UI_GHOST_EXECUTE, key, operation, &copy);
+    } else {
+        _ui_ghost_event(UI_GHOST_GLOBAL_EXECUTE, operation, &copy);
+    }
+    va_end(copy);
+}
+
 int OperationWith(DBHandle key, int operation, ...) {
     va_list list;
     va_start(list, operation);
@@ -100,6 +113,7 @@ void DoOperationBody(UiApiTask* task) {
     }
     const int operation = ui_task_arg<int>(task, 3);
     va_list* arguments = ui_task_arg<va_list*>(task, 4);
+    RecordOperation(key, operation, arguments);
     const int result = operation == UI_DELETE_COMPONENT_OP ? DeleteComponent(key, operation, arguments)
                                                            : _ui_krn_do_operation(key, operation, arguments);
     if (result == -1) {
@@ -164,6 +178,7 @@ void GlobalDoOperationBody(UiApiTask* task) {
     ui_trap_hold hold;
     static const global_operation_fn entry =
         ui_bound_or<global_operation_fn>("_ui_global_do_voperation", _ui_global_do_voperation);
+    RecordOperation(DB_NULL_HANDLE, ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2));
     ui_api_result(task, entry(ui_task_arg<int>(task, 1), *ui_task_arg<va_list*>(task, 2)));
 }
 
@@ -172,6 +187,7 @@ void GlobalDoVoperationBody(UiApiTask* task) {
         return;
     }
     ui_trap_hold hold;
+    RecordOperation(DB_NULL_HANDLE, ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2));
     ui_api_result(task,
                   _ui_krn_global_do_voperation(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
 }

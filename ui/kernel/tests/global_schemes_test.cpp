@@ -143,4 +143,53 @@ TEST_F(GlobalSchemes, ATemporarySchemeLendsItsColoursUntilTheyArePutBack) {
     ASSERT_EQ(_ui_krn_global_do_operation(6023, "Passing"), 0);
 }
 
+// A black user colour is a colour like any other: it does not end the list on the way through the
+// scheme text.
+TEST_F(GlobalSchemes, ABlackUserColourKeepsItsPlaceThroughTheText) {
+    const char* const text = "(Scheme Night\n    (.User      000000FFFFE1)\n)\n";
+    const char* at = text;
+    ui_color_scheme night{};
+    ASSERT_EQ(_ui_krn_global_do_operation(6025, &at, &night), 0);
+    EXPECT_NE(night.user[0], UI_COLOR_NONE);
+    EXPECT_EQ(night.user[0] & 0xFFFFFF, 0);
+    EXPECT_EQ(night.user[1], ui_color_rgb(0xFF, 0xFF, 0xE1));
+    EXPECT_EQ(night.user[2], UI_COLOR_NONE);
+    char* written = nullptr;
+    ASSERT_EQ(_ui_krn_global_do_operation(6026, &night, &written), 0);
+    EXPECT_NE(std::string(written).find("(.User      000000FFFFE1)"), std::string::npos) << written;
+    freemem(written);
+}
+
+// A temporary scheme sets the user colours and the window colours from a scheme's record for a
+// while; without the flag pointer the saved window colours come back.
+TEST_F(GlobalSchemes, ATemporarySchemeLastsUntilTheSavedColoursComeBack) {
+    constexpr int kPopupHelpBackground = 28;
+    int32_t before[29] = {};
+    for (int i = 0; i < 29; ++i) {
+        ASSERT_EQ(_ui_get_color_by_index(16 + i, &before[i]), 0);
+    }
+    int flag = 0;
+    ASSERT_EQ(_ui_krn_global_do_operation(6055, "Modern", &flag), 0);
+    int32_t popup = 0;
+    ASSERT_EQ(_ui_get_color_by_index(kPopupHelpBackground, &popup), 0);
+    EXPECT_EQ(popup & 0xFFFFFF, 0xE1FFFF) << "Modern's user colour 3 (255, 255, 225) through user colour 131";
+    int32_t user = 0;
+    ASSERT_EQ(_ui_get_color_by_index(131, &user), 0);
+    EXPECT_EQ(user & 0xFFFFFF, 0xE1FFFF);
+    const char* name = nullptr;
+    ASSERT_EQ(_ui_get_scheme_name(&name), 0);
+    EXPECT_STREQ(name, "Standard") << "the current scheme stays";
+
+    ASSERT_EQ(_ui_krn_global_do_operation(6055, "Modern", nullptr), 0);
+    for (int i = 0; i < 29; ++i) {
+        int32_t after = 0;
+        ASSERT_EQ(_ui_get_color_by_index(16 + i, &after), 0);
+        EXPECT_EQ(after, before[i]) << 16 + i;
+    }
+    EXPECT_NE(Errors([] { EXPECT_EQ(_ui_krn_global_do_operation(6055, nullptr, nullptr), -1); })
+                  .find("NULL color scheme name specified"),
+              std::string::npos);
+    EXPECT_EQ(_ui_krn_global_do_operation(6055, "No Such Scheme", &flag), -1);
+}
+
 } // namespace

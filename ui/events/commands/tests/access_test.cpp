@@ -4,7 +4,12 @@
 #include "ui/events/commands/commands.h"
 #include "ui/events/commands/detail/records.h"
 
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -58,6 +63,26 @@ TEST_F(PaletteHandles, Bit31AnIndexPastTheTableOrAStaleGenerationAreInvalid) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_uicmd_palette_is_valid(0), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    // With the checking switch on, an invalid handle is a serious error; the null handle still is not.
+    setenv("UICMD_CHECK_PALETTES", "1", 1);
+    const int32_t mode = run_mode_get();
+    ASSERT_EQ(run_mode_set(7), 0);
+    dbg_err_reporting_set(1);
+    const dbg_err_confirm_fn confirm = dbg_err_confirm_callback_set([](const char*, const char*) { return 0; });
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(_uicmd_lookup_palatte(0), nullptr);
+    const std::string quiet = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(_uicmd_lookup_palatte(stale), nullptr);
+    const std::string reported = ::testing::internal::GetCapturedStdout();
+    dbg_err_confirm_callback_set(confirm);
+    dbg_err_reporting_set(0);
+    run_mode_set(mode);
+    unsetenv("UICMD_CHECK_PALETTES");
+    EXPECT_EQ(quiet, "");
+    EXPECT_NE(reported.find("_uicmd_lookup_palatte"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("Invalid palette handle"), std::string::npos) << reported;
+    EXPECT_NE(_uicmd_lookup_palatte(palette), nullptr);
 }
 
 TEST_F(Access, AnInactivePaletteIsUnavailableWithoutAskingItsFunctions) {

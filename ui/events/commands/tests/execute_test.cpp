@@ -3,8 +3,10 @@
 #include "ui/events/commands/commands.h"
 
 #include "start.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
@@ -542,6 +544,147 @@ TEST_F(Execute, LinkRecordsRefuseTheNullComponentAndTheQueueHead) {
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("is not unliked from com_flink"), std::string::npos) << errors;
     EXPECT_NE(errors.find("is not unliked from com_blink"), std::string::npos) << errors;
+}
+
+std::vector<std::string> walked_links;
+
+int NameLink(uiCmdCommand*, _uiCmdComponent* link, void* user) {
+    walked_links.push_back(db_key_name(link->component));
+    return user != nullptr && walked_links.size() == *static_cast<size_t*>(user) ? 0 : 1;
+}
+
+// A command's links are walked in queue order within the context of the palette asked for: any
+// palette of that context, or the palette itself when it has none; a callback's 0 ends the walk.
+TEST_F(Execute, TheLinksOfAPalettesContextAreWalkedInQueueOrder) {
+    uiCmdContext* first = uicmd_define_context("walk.first", DB_NULL_HANDLE);
+    uiCmdContext* second = uicmd_define_context("walk.second", DB_NULL_HANDLE);
+    const uiCmdPaletteId a1 = uicmd_define_palette("walk.a1", UI_PAL_GUI_UPDATE, first);
+    const uiCmdPaletteId a2 = uicmd_define_palette("walk.a2", UI_PAL_GUI_UPDATE, first);
+    const uiCmdPaletteId b = uicmd_define_palette("walk.b", UI_PAL_GUI_UPDATE, second);
+    const uiCmdPaletteId lone = uicmd_define_palette("walk.lone", UI_PAL_GUI_UPDATE, nullptr);
+    uiCmdCommand* command = uicmd_define_command("walked", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_EQ(ui_testing::create_device("walks", "(Dialog walks (Components (CheckButton x) (CheckButton y)"
+                                                 " (CheckButton z) (CheckButton w)) (Resources))"),
+              0);
+    const std::pair<const char*, uiCmdPaletteId> placed[] = {{"x", a1}, {"y", b}, {"z", a2}, {"w", lone}};
+    for (const auto& [name, palette] : placed) {
+        const DBHandle component = ui_testing::component("walks", name);
+        ASSERT_EQ(_ui_attr_modify(component, uiattr::k_PaletteID, intptr_t(palette), 1), 0) << name;
+        ASSERT_EQ(_uicmd_cmd_register_action(command, component, UI_ACTIVATE_ACTION), 0) << name;
+    }
+    struct Case {
+        uiCmdPaletteId palette;
+        size_t stop_after;
+        std::vector<std::string> walked;
+        int result;
+    };
+    const Case cases[] = {
+        {a2, 0, {"x", "z"}, 0},
+        {b, 0, {"y"}, 0},
+        {lone, 0, {"w"}, 0},
+        {0, 0, {"x", "y", "z", "w"}, 0},
+        {a1, 1, {"x"}, -1},
+    };
+    for (const Case& c : cases) {
+        walked_links.clear();
+        size_t stop = c.stop_after;
+        EXPECT_EQ(_uicmd_command_enum_links(command, c.palette, NameLink, stop != 0 ? &stop : nullptr), c.result);
+        EXPECT_EQ(walked_links, c.walked) << c.palette;
+    }
+    ui_testing::destroy_device("walks");
+}
+
+int Invisible(int, void*) {
+    return ACCESS_INVISIBLE;
+}
+
+// A command that hides its components leaves a cascade button shown, unless its defaults name the
+// cascade button's class; a shown one follows its child menu. CascadeSensitive is kept to 0 or 1.
+TEST_F(Execute, ACascadeButtonHidesOnlyForACommandThatNamesItsClass) {
+    ASSERT_EQ(ui_testing::create_device("casc", "(Dialog casc (Components (MenuBar bar File)) (Resources))"
+                                                " (MenuPane File (Components (CascadeButton recent) (CascadeButton plain))"
+                                                " (Resources (recent.PopupMenu \"recent_pane\")))"
+                                                " (MenuPane recent_pane (Components (PushButton one)) (Resources))"),
+              0);
+    const DBHandle recent = ui_testing::component("casc", "recent");
+    const DBHandle plain = ui_testing::component("casc", "plain");
+    ASSERT_NE(recent, DB_NULL_HANDLE);
+    ASSERT_NE(plain, DB_NULL_HANDLE);
+    uiCmdCommand* command = uicmd_define_command("cascade", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_EQ(uicmd_command_add_access(command, Invisible, nullptr, "invisible"), 0);
+    for (const DBHandle button : {recent, plain}) {
+        ASSERT_EQ(_uicmd_cmd_register_action(command, button, UI_ACTIVATE_ACTION), 0);
+        ASSERT_EQ(_ui_attr_modify(button, uiattr::kCascadeSensitive, 2, 1), 0);
+    }
+    // The child menu, as if not shown.
+    const DBHandle pane = ui_testing::component("casc", "recent_pane");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    if (_ui_attr_retrieve_int(recent, uiattr::k_ChildMenuID) == 0) {
+        ASSERT_EQ(_ui_attr_modify(recent, uiattr::k_ChildMenuID, intptr_t(pane), 1), 0);
+    }
+    const int shown = _ui_attr_retrieve_int(pane, uiattr::k_Shown);
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_Shown, 0, 1), 0);
+    const int sensitive_before = _ui_attr_retrieve_int(plain, uiattr::kSensitive);
+    uiCmdValue none;
+    uicmd_init_value(&none, UI_CMD_VAL_NONE);
+    const auto update = [&](DBHandle button) {
+        _uiCmdComponent* link = _uicmd_command_find_link(command, button, UI_ACTIVATE_ACTION);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(_uicmd_command_update_component(command, 0, link, ACCESS_INVISIBLE, &none), 1);
+    };
+    update(plain);
+    update(recent);
+    EXPECT_EQ(_ui_attr_retrieve_int(plain, uiattr::kVisible), 1) << "no child menu: stays shown";
+    EXPECT_EQ(_ui_attr_retrieve_int(recent, uiattr::kVisible), 0) << "its child menu is not shown";
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_Shown, 1, 1), 0);
+    update(recent);
+    EXPECT_EQ(_ui_attr_retrieve_int(recent, uiattr::kVisible), 1) << "its child menu is shown";
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_Shown, shown, 1), 0);
+    // Taken from Sensitive as it was before the update made the button insensitive.
+    for (const DBHandle button : {recent, plain}) {
+        EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kCascadeSensitive), sensitive_before);
+        EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kSensitive), 0);
+    }
+    ASSERT_EQ(uicmd_default_modify(command, nullptr, int(uiattr::k_ClassId), int(UI_CLASS_CASCADE_BUTTON), 0), 0);
+    update(plain);
+    EXPECT_EQ(_ui_attr_retrieve_int(plain, uiattr::kVisible), 0) << "the command names the class";
+    ui_testing::destroy_device("casc");
+}
+
+int ItemInt(DBHandle component, const char* item, int attribute) {
+    int32_t value = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(component, 2202, item, attribute, &value, 0), 0) << item;
+    return value;
+}
+
+// A link that names an item is updated on that item through the item operations: the item becomes
+// insensitive, the component and its other items stay as they were.
+TEST_F(Execute, AnItemLinkIsUpdatedOnItsItemOnly) {
+    ASSERT_EQ(ui_testing::create_device("items", "(Dialog items (Components (MenuBar bar File Edit)) (Resources))"
+                                                 " (MenuPane File (Components (PushButton open)) (Resources))"
+                                                 " (MenuPane Edit (Components (PushButton copy)) (Resources))"),
+              0);
+    const DBHandle bar = ui_testing::component("items", "bar");
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    // The bar keeps its items' sensitivity as the list of selectable names.
+    const char* selectable[] = {"File", "Edit"};
+    ASSERT_EQ(_ui_krn_class_modify(bar, uiattr::kSelectableNames, 2, selectable, 0), 0);
+    uiCmdCommand* command = uicmd_define_command("itemized", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_EQ(uicmd_command_add_access(command, Unavailable, nullptr, "unavailable"), 0);
+    ASSERT_EQ(_uicmd_cmd_register_item_action(command, bar, "Edit", UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(ItemInt(bar, "Edit", uiattr::kSensitive), 1);
+    _uiCmdComponent* link = nullptr;
+    for (_uiCmdComponent* each = command->components.next; each != &command->components; each = each->next) {
+        link = each->component == bar ? each : link;
+    }
+    ASSERT_NE(link, nullptr);
+    uiCmdValue none;
+    uicmd_init_value(&none, UI_CMD_VAL_NONE);
+    EXPECT_EQ(_uicmd_command_update_component(command, 0, link, ACCESS_UNAVAILABLE, &none), 1);
+    EXPECT_EQ(ItemInt(bar, "Edit", uiattr::kSensitive), 0);
+    EXPECT_EQ(ItemInt(bar, "File", uiattr::kSensitive), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kSensitive), 1);
+    ui_testing::destroy_device("items");
 }
 
 } // namespace

@@ -116,4 +116,70 @@ TEST_F(Walks, TheUpdateContextIsTheOpenPalettesContext) {
     EXPECT_EQ(_uicmd_get_update_context(), nullptr);
 }
 
+// One palette's update: the access hooks close around the commands' callbacks, which run for the given
+// commands or for all of the palette's until one answers 0 or -1; an idle palette is left alone unless
+// forced, and the pass leaves it no longer marked.
+std::vector<std::string> update_log;
+
+int LogAccess(uiCmdPaletteId, void* user) {
+    update_log.push_back(static_cast<const char*>(user));
+    return 1;
+}
+
+int LogBracket(uiCmdPaletteId, int pre, void* user) {
+    update_log.push_back(std::string(static_cast<const char*>(user)) + (pre != 0 ? "+" : "-"));
+    return 1;
+}
+
+int LogCommand(uiCmdCommand* command, uiCmdPaletteId, void* user) {
+    update_log.push_back(command->name);
+    const auto* stop = static_cast<const std::string*>(user);
+    return stop != nullptr && *stop == command->name ? 0 : 1;
+}
+
+TEST_F(Walks, APaletteUpdateRunsItsCommandsInsideItsAccessHooks) {
+    const uiCmdPaletteId palette = uicmd_define_palette("w.update", UI_PAL_GUI_UPDATE, base);
+    for (const char* name : {"w.u1", "w.u2", "w.u3"}) {
+        _uicmd_palette_add_command(palette, uicmd_define_command(name, UI_CMD_TYPE_PUSH, WalkAction, "WalkAction"));
+    }
+    ASSERT_EQ(uicmd_palette_add_hook(palette, UICMD_ACCESS_PRE, LogAccess, const_cast<char*>("pre"), "pre"), 0);
+    ASSERT_EQ(uicmd_palette_add_hook(palette, UICMD_ACCESS_POST, LogAccess, const_cast<char*>("post"), "post"), 0);
+    ASSERT_EQ(uicmd_palette_add_bracket(palette, UICMD_ACCESS_BRACKET, LogBracket, const_cast<char*>("b"), "b"), 0);
+    uiCmdCommand* second = _uicmd_command_find("w.u2");
+    const std::string stop_at = "w.u2";
+    struct Case {
+        const char* what;
+        int with_brackets;
+        uiCmdCommand* const* commands;
+        int count;
+        int force;
+        const std::string* stop;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"idle and not forced", 1, nullptr, 0, 0, nullptr, {}},
+        {"forced, all commands", 1, nullptr, 0, 1, nullptr, {"pre", "b+", "w.u1", "w.u2", "w.u3", "b-", "post"}},
+        {"a callback's 0 ends the walk", 1, nullptr, 0, 1, &stop_at, {"pre", "b+", "w.u1", "w.u2", "b-", "post"}},
+        {"the given commands, without hooks", 0, &second, 1, 1, nullptr, {"w.u2"}},
+    };
+    for (const Case& c : cases) {
+        update_log.clear();
+        EXPECT_EQ(_uicmd_palette_update_func(palette, c.with_brackets, c.commands, c.count, c.force, LogCommand,
+                                             const_cast<std::string*>(c.stop)),
+                  1)
+            << c.what;
+        EXPECT_EQ(update_log, c.log) << c.what;
+    }
+    // A marked palette is updated without force, and the update clears the mark.
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE | 0x04);
+    _uicmd_palette_set_active(palette, 1);
+    _uicmd_palette_set_active(palette, 0);
+    ASSERT_EQ(_uicmd_palette_needs_update(palette), 1);
+    update_log.clear();
+    EXPECT_EQ(_uicmd_palette_update_func(palette, 0, nullptr, 0, 0, LogCommand, nullptr), 1);
+    EXPECT_EQ(update_log.size(), 3u);
+    EXPECT_EQ(_uicmd_palette_needs_update(palette), 0);
+    EXPECT_EQ(_uicmd_palette_update_func(0x7FFFFF, 1, nullptr, 0, 1, LogCommand, nullptr), -1);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/events/desktop/clipboard.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/testing/fixture.h"
 
@@ -249,6 +250,72 @@ TEST(SystemClipboard, ForeignImageDataIsRefused) {
         EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_IMAGE), 1) << c.what;
         uiClipboardImage out{};
         EXPECT_EQ(_ui_get_clipboard(UI_CLIPBOARD_IMAGE, &out), -1) << c.what;
+        EXPECT_EQ(out.pixels, nullptr) << c.what;
+    }
+}
+
+// A bitmap header and rows: 24 or 32 bits, `rows` negative for top-down rows.
+std::vector<uint8_t> Dib(int width, int rows, int bits, const std::vector<uint8_t>& data) {
+    win::BitmapInfoHeader header;
+    header.biWidth = width;
+    header.biHeight = rows;
+    header.biBitCount = uint16_t(bits);
+    std::vector<uint8_t> dib(sizeof header);
+    std::memcpy(dib.data(), &header, sizeof header);
+    dib.insert(dib.end(), data.begin(), data.end());
+    return dib;
+}
+
+// Images also go as the system's bitmap, and an image that comes only as a bitmap (bottom-up rows
+// padded to four bytes) is read at depth 24 with its rows the right way up.
+TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
+    ASSERT_TRUE(ui_testing::start());
+    const std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255};
+    const uiClipboardImage image{0x17, 2, 1, 32, 0, const_cast<uint8_t*>(pixels.data())};
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &image), 0);
+    ASSERT_TRUE(win::OpenClipboard(nullptr));
+    const win::Hglobal block = win::GetClipboardData(win::CF_DIB);
+    ASSERT_NE(block, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
+    const std::vector<uint8_t> dib(bytes, bytes + win::GlobalSize(block));
+    win::GlobalUnlock(block);
+    win::CloseClipboard();
+    uiClipboardImage read{};
+    ASSERT_EQ(_uint_clipboard_read_dib(dib.data(), dib.size(), &read), 0);
+    EXPECT_EQ(read.width, 2);
+    EXPECT_EQ(read.height, 1);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(read.pixels), static_cast<uint8_t*>(read.pixels) + 8),
+              (std::vector<uint8_t>{10, 20, 30, 1, 40, 50, 60, 1}));
+    freemem(read.pixels);
+
+    // Two rows of one 24-bit pixel, bottom row first, each padded to four bytes.
+    const std::vector<uint8_t> foreign = Dib(1, 2, 24, {3, 2, 1, 0, 6, 5, 4, 0});
+    PutForeign(nullptr, win::CF_DIB, foreign.data(), foreign.size());
+    EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_IMAGE), 1);
+    uiClipboardImage out{};
+    ASSERT_EQ(_ui_get_clipboard(UI_CLIPBOARD_IMAGE, &out), 0);
+    EXPECT_EQ(out.depth, 24);
+    ASSERT_EQ(out.height, 2);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(out.pixels), static_cast<uint8_t*>(out.pixels) + 8),
+              (std::vector<uint8_t>{4, 5, 6, 1, 1, 2, 3, 1}));
+    freemem(out.pixels);
+}
+
+TEST(SystemClipboard, ForeignBitmapsAreCheckedAgainstTheirSize) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"shorter than a header", {40, 0, 0, 0, 1}},
+        {"rows beyond the data", Dib(1, 3, 24, {3, 2, 1, 0, 6, 5, 4, 0})},
+        {"a palette depth", Dib(4, 1, 8, {1, 2, 3, 4})},
+        {"no width", Dib(0, 1, 32, {1, 2, 3, 4})},
+        {"a side too long", Dib(1 << 20, 1, 32, {1, 2, 3, 4})},
+    };
+    for (const Case& c : cases) {
+        uiClipboardImage out{};
+        EXPECT_EQ(_uint_clipboard_read_dib(c.bytes.data(), c.bytes.size(), &out), -1) << c.what;
         EXPECT_EQ(out.pixels, nullptr) << c.what;
     }
 }

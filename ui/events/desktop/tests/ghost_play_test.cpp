@@ -2,8 +2,12 @@
 // reader, names outside the ghost file form are refused, and lines of no kind go to the trail.
 #include "ui/events/desktop/ghost.h"
 
+#include "ui/events/desktop/ghost_arguments.h"
+
 #include "ui/events/desktop/tests/ghost_attributes.h"
 #include "ui/events/ghost.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -11,11 +15,19 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/redraw_list.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/operations.h"
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -28,6 +40,21 @@ TEST(GhostPlay, PlaybackWinsOverRecording) {
     EXPECT_EQ(_ui_ghost_recording_on(), 0);
     const char data[] = "x";
     EXPECT_EQ(_ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, u"login", u".res", data, int32_t(sizeof data)), -1);
+    // The replay writes no trail of its own.
+    EXPECT_EQ(_ui_trail_output_on(), 0);
+}
+
+// A line the trail plays itself first shows what the replayed lines before it drew.
+TEST(GhostPlay, ATrailLineFlushesSuspendedRedraws) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("held", "(Dialog held (Components (PushButton ok)) (Resources))"), 0);
+    ASSERT_EQ(_ui_redraw_list_suspend(ui_testing::component("held", "ok")), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostManage `held`"), 0);
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ Activate `held` `ok`"), -1);
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    ui_testing::destroy_device("held");
 }
 
 TEST(GhostPlay, FileLinesServeTheirCopies) {
@@ -275,6 +302,156 @@ TEST(GhostPlay, BrokenDeviceLinesAreConsumedAndLeaveNoDevice) {
         EXPECT_EQ(_ui_ghost_replay_line(line), 0) << std::string(line, line + 20);
     }
     EXPECT_EQ(ui_testing::component("gone", "gone"), DB_NULL_HANDLE);
+}
+
+// A double as the flat word an operation reads it from.
+intptr_t DoubleWord(double value) {
+    intptr_t word = 0;
+    std::memcpy(&word, &value, sizeof value);
+    return word;
+}
+
+// Each row's arguments are written in their trail forms; reading them back gives the words of the
+// same call, so writing those again gives the same texts.
+TEST(GhostArguments, WrittenArgumentsReadBackToTheSameCall) {
+    ASSERT_TRUE(ui_testing::start());
+    static const char* const names[] = {"a", "b"};
+    static const char* const labels[] = {"A", "B c"};
+    static const char* const images[] = {"x", "y"};
+    static const int32_t points[] = {1, 2, 3, 4};
+    static const double doubles[] = {0.25, 4};
+    static const uint8_t pixels[] = {0xAB, 0x01};
+    static const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 2, 1, 8, 0, 0,
+                                    const_cast<uint8_t*>(pixels)};
+    static const int32_t rect[] = {1, 2, 3, 4};
+    int32_t output = 0;
+    const std::string value = std::to_string(uiattr::kValue);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> kinds;
+        std::vector<intptr_t> words;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"count before its arrays", {29, 32, 32}, {2, intptr_t(names), intptr_t(labels)}, {" 2", " `a` `b`", " `A` `B c`"}},
+        {"arrays before their count",
+         {32, 34, 29, 8},
+         {intptr_t(images), intptr_t(points), 2, 9},
+         {" `x` `y`", " 2 1 2 3 4", " 2", " 9"}},
+        {"a double, doubles and an attribute list",
+         {12, 29, 31, 3},
+         {DoubleWord(1.5), 2, intptr_t(doubles), uiattr::kValue, intptr_t(u"v"), 0},
+         {" 1.500000", " 2", " 0.250000 4.000000", " `Value` " + value + " `v` `` 0"}},
+        {"flags with and without written values",
+         {13, 5},
+         {intptr_t("node"), 1, intptr_t(u"help"), 0x40, 7, 0x10, intptr_t(&output), 0},
+         {" `node`", " 1 `help` 64 7 0"}},
+        {"image data and a record behind a pointer",
+         {13, 22, 25},
+         {intptr_t("img"), intptr_t(&frame), intptr_t(rect)},
+         {" `img`", " 23 2 1 8 `AB01`", " 1 1 2 3 4"}},
+        {"an output is not written", {1, 8}, {intptr_t(&output), 5}, {" 5"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> kinds = c.kinds;
+        kinds.resize(16, 0);
+        ui_krn_args arguments(c.words.data());
+        std::vector<std::u16string> texts;
+        ASSERT_TRUE(_ui_ghost_write_arguments(0, 0, kinds.data(), &arguments, &texts)) << c.what;
+        ASSERT_EQ(texts.size(), c.texts.size()) << c.what;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i], Wide(c.texts[i])) << c.what << " " << i;
+        }
+        ui_ghost_arguments read;
+        ASSERT_TRUE(_ui_ghost_read_arguments(0, 0, kinds.data(), texts, &read)) << c.what;
+        ui_krn_args again(read.words.data());
+        std::vector<std::u16string> rewritten;
+        ASSERT_TRUE(_ui_ghost_write_arguments(0, 0, kinds.data(), &again, &rewritten)) << c.what;
+        EXPECT_EQ(rewritten, texts) << c.what;
+        if (c.kinds[0] == 1) {
+            EXPECT_NE(read.words[0], 0) << "an output gets a record to write to";
+        }
+    }
+    // Texts that do not fit their kinds.
+    struct Bad {
+        std::vector<int32_t> kinds;
+        std::u16string text;
+    };
+    const Bad bad[] = {
+        {{8}, u" `x`"},
+        {{13}, u" 5"},
+        {{8}, u" 5 6"},
+        {{22}, u" 23 2 1 8 `AB0`"},
+        {{34, 29}, u" 3 1 2"},
+        {{14}, u" `NoSuchClass`"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<int32_t> kinds = b.kinds;
+        kinds.resize(16, 0);
+        ui_ghost_arguments read;
+        EXPECT_FALSE(_ui_ghost_read_arguments(0, 0, kinds.data(), {b.text}, &read)) << std::string(b.text.begin(), b.text.end());
+    }
+}
+
+// Execute, GlobalExecute and GlobalModify lines make the recorded calls again; lines out of range
+// or with arguments that do not fit are reported and consumed.
+TEST(GhostPlay, OperationAndGlobalLinesRedoTheCalls) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("ops", "(Dialog ops (Components (PushButton ok)) (Resources))"), 0);
+    const std::string label = std::to_string(uiattr::kLabel);
+    const std::string add = "~ GhostExecute `ops` `ops` `AddComponent` 2053 \\\n `added` \\\n `PushButton` \\\n `Label` " +
+                            label + " `Hello` `` 0";
+    EXPECT_EQ(_ui_ghost_replay_line(Wide(add).c_str()), 0);
+    const DBHandle added = ui_testing::component("ops", "added");
+    ASSERT_NE(added, DB_NULL_HANDLE);
+    EXPECT_EQ(LabelOf(added, uiattr::kLabel), u"Hello");
+
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostGlobalModify 4009 \\\n 7"), 0);
+    EXPECT_EQ(_ui_get_dialog_top_offset(), 7);
+    EXPECT_EQ(_ui_ghost_replay_line(u"~ GhostGlobalExecute `SetColorRGB` 6017 \\\n 130 \\\n 255"), 0);
+    int32_t rgb = 0;
+    ASSERT_EQ(_ui_get_color_by_index(130, &rgb), 0);
+    EXPECT_EQ(rgb & 0xFFFFFF, 255);
+
+    const char16_t* const refused[] = {
+        u"~ GhostExecute `ops` `ops` `Nothing` 1999",
+        u"~ GhostExecute `ops` `missing` `RaiseDialog` 2009",
+        u"~ GhostExecute `ops` `ops` `AddComponent` 2053 \\\n 5",
+        u"~ GhostGlobalModify 4034 \\\n 1",
+        u"~ GhostGlobalExecute `Nothing` 6999",
+        u"~ GhostGlobalExecute `SetColorRGB` 6017 \\\n `red`",
+    };
+    for (const char16_t* line : refused) {
+        EXPECT_EQ(_ui_ghost_replay_line(line), 0) << std::string(line, line + 30);
+    }
+    EXPECT_EQ(ui_testing::child_names(ui_testing::component("ops", "ops")).size(), 2u);
+    ui_testing::destroy_device("ops");
+}
+
+// Recorded lines of a notification make its action one the kernel runs, and its run replays them.
+TEST(GhostPlay, RecordedCallbacksRunWhenTheKernelRunsTheAction) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("kern", "(Dialog kern (Components (PushButton ok)) (Resources))"), 0);
+    const DBHandle kern = ui_testing::component("kern", "kern");
+    const DBHandle ok = ui_testing::component("kern", "ok");
+    constexpr int kChildResize = 73;
+    EXPECT_EQ(_ui_krn_action_is_set(kern, kChildResize), 0);
+    const std::string label = std::to_string(uiattr::kLabel);
+    const std::string lines[] = {
+        "~ GhostBegin `kern` `kern` `ChildResize` 73",
+        "~ GhostModify `kern` `ok` `Label` " + label + " \\\n `Resized`",
+        "~ GhostEnd `kern` `kern` `ChildResize` 73",
+    };
+    for (const std::string& line : lines) {
+        ASSERT_EQ(_ui_ghost_replay_line(Wide(line).c_str()), 0) << line;
+    }
+    EXPECT_EQ(_ui_krn_action_is_set(kern, kChildResize), 1);
+    EXPECT_EQ(LabelOf(ok, uiattr::kLabel), u"");
+    _ui_krn_process_action(kern, kChildResize);
+    EXPECT_EQ(LabelOf(ok, uiattr::kLabel), u"Resized");
+    // The run is used up and let go at its End.
+    EXPECT_EQ(_ui_krn_action_is_set(kern, kChildResize), 0);
+    ui_testing::destroy_device("kern");
 }
 
 } // namespace

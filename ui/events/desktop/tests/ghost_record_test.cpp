@@ -8,12 +8,16 @@
 #include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
+#include "ui/testing/test_class.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,8 @@ protected:
         std::remove(kTrail);
         ui_trail_install();
         ASSERT_EQ(_ui_trail_set_output_file(kTrail), 0);
+        // A text field that takes Value and Password from the application.
+        ui_testing::install_test_class(UI_CLASS_TEXT_AREA, ui_testing::TestVariant::text_field);
         ASSERT_TRUE(ui_testing::start());
     }
 };
@@ -161,6 +167,59 @@ TEST_F(GhostRecord, CallbacksLeaveLinesOnlyWhenTheyDoSomething) {
     const std::string after = TrailAfter("! callbacks\n");
     EXPECT_EQ(after.substr(0, expected.size()), expected) << after;
     ui_testing::destroy_device("notes");
+}
+
+constexpr int kPostManage = 64;
+
+// The application's own notification callback: it names the field.
+int NameTheField(void*, void*) {
+    return ui_modify("calls", "field", uiattr::kLabel, u"Name", 0);
+}
+
+// What the application does through the toolkit's calls reaches the trail as ghost lines: a
+// password field's value as asterisks, the global changes a replay can make, operations with their
+// arguments, and a notification callback that modified something as Begin, Modify and End.
+TEST_F(GhostRecord, ApplicationCallsBecomeLines) {
+    ASSERT_EQ(ui_testing::create_device("calls", "(Dialog calls (Components (TextArea field)) (Resources))"), 0);
+    const DBHandle calls = ui_testing::component("calls", "calls");
+    ASSERT_EQ(_ui_krn_add_action(calls, kPostManage, reinterpret_cast<void*>(NameTheField), nullptr, nullptr), 0);
+    _ui_trail_write_text(u"! application\n");
+    ASSERT_EQ(ui_modify("calls", "field", uiattr::kPassword, 1, uiattr::kValue, u"secret", 0), 0);
+    ASSERT_EQ(ui_global_modify(4009, 7, 0), 0);
+    // Global attributes a replay does not make are left out.
+    ui_global_modify(4034, 0, 0);
+    ui_do_operation("calls", "calls", 2053, "added", "TextArea", int(uiattr::kValue), u"hello", 0);
+    ui_global_do_operation(6020, 130);
+    ASSERT_EQ(ui_manage_device("calls"), 0);
+    // The kernel runs the notification's callbacks.
+    _ui_krn_process_action(calls, kPostManage);
+    _ui_trail_write_text(u"! end of application\n");
+    const std::string after = TrailAfter("! application\n");
+    const std::string lines = after.substr(0, after.find("! end of application\n"));
+
+    const std::string value = std::to_string(uiattr::kValue);
+    const std::string label = std::to_string(uiattr::kLabel);
+    const std::string post = std::string(" `") + _ui_action_word(kPostManage) + "` " + std::to_string(kPostManage);
+    const std::string expected[] = {
+        "~ GhostModify `calls` `field` `Password` ",
+        "~ GhostModify `calls` `field` `Value` " + value + " \\\n `******`\n",
+        "~ GhostGlobalModify 4009 \\\n 7\n",
+        "~ GhostExecute `calls` `calls` `AddComponent` 2053 \\\n `added` \\\n `TextArea` \\\n `Value` " + value +
+            " `hello` `` 0\n",
+        "~ GhostGlobalExecute `ResetColor` 6020 \\\n 130\n",
+        "~ GhostManage `calls`\n",
+        "~ GhostBegin `calls` `calls`" + post + "\n~ GhostModify `calls` `field` `Label` " + label +
+            " \\\n `Name`\n~ GhostEnd `calls` `calls`" + post + "\n",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = lines.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << lines;
+        at = found != std::string::npos ? found + line.size() : at;
+    }
+    EXPECT_EQ(lines.find("secret"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("GhostGlobalModify 4034"), std::string::npos) << lines;
+    ui_testing::destroy_device("calls");
 }
 
 TEST_F(GhostRecord, GhostTextBeginsWithItsHeading) {

@@ -17,9 +17,12 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/krn.h"
 #include "ui/testing/fixture.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,6 +304,73 @@ TEST_F(Help, TheBubbleAsItShows) {
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(win::test::snapshot_window(view.window), "help_bubble",
                                           "a pale yellow box with a black frame around \"Opens the file\""));
+}
+
+// The system's tooltip setting chooses how a bubble comes: at once, fading in over 200 ms or sliding
+// down over 100 ms; a quick show comes at once, and hiding with animation fades out over 500 ms.
+TEST_F(Help, TheTooltipAnimationSettingChoosesHowTheBubbleComes) {
+    constexpr win::Uint kToolTipAnimation = 0x1016;
+    constexpr win::Uint kToolTipFade = 0x1018;
+    struct Case {
+        int animation;
+        int fade;
+        const char* show;
+        const char* hide;
+    };
+    const Case cases[] = {
+        {0, 0, nullptr, nullptr},
+        {1, 1, " show blend 200 ms", " hide blend 500 ms"},
+        {1, 0, " show slide down 100 ms", nullptr},
+    };
+    const auto logged = [](const std::vector<std::string>& log, const char* text) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    for (const Case& c : cases) {
+        win::test::set_spi(kToolTipAnimation, c.animation);
+        win::test::set_spi(kToolTipFade, c.fade);
+        win::test::log_take();
+        _ui_help_event(C("a"), UI_HELP_ENTER);
+        ui_testing::advance(1000);
+        ASSERT_TRUE(Visible()) << c.animation << c.fade;
+        std::vector<std::string> log = win::test::log_take();
+        EXPECT_EQ(c.show != nullptr && logged(log, c.show), c.show != nullptr) << c.animation << c.fade;
+        EXPECT_FALSE(logged(log, "animate") && c.show == nullptr) << c.animation << c.fade;
+        // Leaving and entering another at once: the quick show does not animate.
+        _ui_help_event(C("a"), UI_HELP_LEAVE);
+        log = win::test::log_take();
+        EXPECT_EQ(c.hide != nullptr && logged(log, c.hide), c.hide != nullptr) << c.animation << c.fade;
+        _ui_help_event(C("b"), UI_HELP_ENTER);
+        ui_testing::advance(50);
+        ASSERT_TRUE(Visible());
+        EXPECT_FALSE(logged(win::test::log_take(), " show ")) << c.animation << c.fade;
+        _ui_help_event(C("b"), UI_HELP_LEAVE);
+        ui_testing::advance(1000);
+    }
+    win::test::set_spi(kToolTipAnimation, 0);
+    win::test::set_spi(kToolTipFade, 0);
+}
+
+// HelpTextColumns wraps a long text to that many characters' width; a text that begins "<HTML>" is a
+// document laid out no wider than that.
+TEST_F(Help, LongTextsWrapToTheHelpTextColumns) {
+    const DBHandle b = C("b");
+    ASSERT_EQ(_ui_attr_modify(b, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"Saves the file under its own name"), 1), 0);
+    ASSERT_EQ(_ui_help_show_bubble(b, 1), 0);
+    const win::Rect line = _ui_help_bubble_view().rect;
+    ASSERT_EQ(_ui_attr_modify(b, uiattr::kHelpTextColumns, 8, 1), 0);
+    ASSERT_EQ(_ui_help_show_bubble(b, 1), 0);
+    const win::Rect wrapped = _ui_help_bubble_view().rect;
+    const int columns_width = 8 * _ui_font_char_width(_ui_krn_font_by_index(2));
+    EXPECT_LT(wrapped.right - wrapped.left, line.right - line.left);
+    EXPECT_LE(wrapped.right - wrapped.left, columns_width + 2 + 2 * _ui_font_char_width(_ui_krn_font_by_index(2)));
+    EXPECT_GE(wrapped.bottom - wrapped.top, 3 * (line.bottom - line.top - 2));
+    ASSERT_EQ(_ui_attr_modify(b, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"<HTML>Saves the file under its own name"), 1),
+              0);
+    ASSERT_EQ(_ui_help_show_bubble(b, 1), 0);
+    const win::Rect document = _ui_help_bubble_view().rect;
+    EXPECT_LE(document.right - document.left, columns_width + 2 + 2 * _ui_font_char_width(_ui_krn_font_by_index(2)));
+    EXPECT_GT(document.bottom - document.top, line.bottom - line.top);
+    ASSERT_EQ(_ui_attr_modify(b, uiattr::kHelpTextColumns, 0, 1), 0);
 }
 
 TEST_F(Help, TagsFromCommandsParentsAndTheDialog) {
