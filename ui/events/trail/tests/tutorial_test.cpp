@@ -141,7 +141,7 @@ TEST(TutorialPlayback, APlayedCommandShowsItsStepAndEndsAMacroBeingTyped) {
 
 // Played in tutorial mode, a focus line shows where the focus goes by putting the pointer on the
 // component's corner and telling its dialog, a drag-over line puts it at the drag's point, and an
-// action the superclass shows no further leaves it where it is.
+// enter line is shown by the check button itself, with the pointer on it.
 TEST(TutorialPlayback, ReplayedActionsLeaveThePointerWhereTheyShowThem) {
     ui_testing::StartOptions options;
     options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
@@ -177,7 +177,7 @@ TEST(TutorialPlayback, ReplayedActionsLeaveThePointerWhereTheyShowThem) {
     const Step steps[] = {
         {"focus: the component's corner", x, y},
         {"drag over: half way across and down", x + (w + 1) / 2, y + (h + 1) / 2},
-        {"enter: where the last line left it", x + (w + 1) / 2, y + (h + 1) / 2},
+        {"enter: the check button's own replay puts it on the button", x, y},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
