@@ -5,6 +5,7 @@
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
+#include "ui/events/loop/loop.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
@@ -28,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -223,17 +227,62 @@ TEST_F(Trails, UserActionsHaveWords) {
     EXPECT_EQ(_ui_trail_action_of_word("None"), -1);
 }
 
+// The event loop itself plays the trail until its Activate line runs.
+std::atomic<int> looped_activations{0};
+int loop_counter = 0;
+constexpr int kTrailLoopLevel = 7;
+
+int LeaveLoop(void*, void*) {
+    ++looped_activations;
+    loop_counter = 0;
+    return 0;
+}
+
+void OpenForTheLoop(const std::string& file) {
+    ASSERT_EQ(ui_set_action("login", "ok", UI_ACTIVATE_ACTION, LeaveLoop, nullptr, nullptr), 0);
+    looped_activations = 0;
+    ASSERT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+}
+
+void RunTheLoop() {
+    loop_counter = kTrailLoopLevel;
+    _ui_run_event_loop(kTrailLoopLevel, &loop_counter);
+    _ui_trail_stop_playback();
+}
+
+// The loop blocks while the line waits for its tag; the tag's watchdog wakes it when the time-out
+// passes, and the run ends.
 TEST_F(Trails, ASyncTagThatNeverComesEndsTheRun) {
     setenv("UI_TRAIL_TAG_TIMEOUT", "1", 1);
     const std::string file = WriteTrail("sync_trail.txt", kHeader + "~ Sync tagA\n~ Activate `login` `ok`\n");
     EXPECT_EXIT(
         {
             std::freopen("/dev/stderr", "w", stdout);
-            PlayAll(file);
+            OpenForTheLoop(file);
+            RunTheLoop();
         },
         ::testing::ExitedWithCode(1),
-        "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)");
+        "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)\n\n"
+        "This test is killed due to time out");
     unsetenv("UI_TRAIL_TAG_TIMEOUT");
+}
+
+// Without time-outs the loop waits as long as it takes: a peer on another thread marks the tag ready
+// and wakes it, and only then does the line run.
+TEST_F(Trails, ALoopWaitingForATagGoesOnWhenAPeerMarksItReady) {
+    OpenForTheLoop(WriteTrail("peer_trail.txt", kHeader + "~ Sync fromPeer\n~ Activate `login` `ok`\n"));
+    std::atomic<int> activations_before_ready{-1};
+    std::thread peer([&] {
+        // Most often the loop blocks by now; a tag marked ready earlier lets the line run as well.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        activations_before_ready = looped_activations.load();
+        tc_tag_ready("fromPeer");
+    });
+    RunTheLoop();
+    peer.join();
+    EXPECT_EQ(activations_before_ready, 0);
+    EXPECT_EQ(looped_activations, 1);
 }
 
 TEST_F(Trails, APasswordReachesTheTrailOnlyAsAsterisks) {
