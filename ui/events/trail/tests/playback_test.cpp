@@ -25,6 +25,7 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/native/base/window_services.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -782,6 +783,38 @@ TEST_F(Trails, WhileATrailPlaysWaitingRepaintsStay) {
     _ui_flush_redraw_list();
     EXPECT_EQ(_ui_redraw_pending(), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(Part("login"), uiattr::k_Redraw), 1);
+}
+
+int held_back_paints = 0;
+void CountHeldBackPaints() {
+    ++held_back_paints;
+}
+
+// While a trail plays outside tutorial mode the view layer is asked to paint what it held back, but
+// only once no suspended component waits; otherwise it is not asked at all.
+TEST_F(Trails, WhileATrailPlaysTheViewLayerPaintsWhatItHeldBackOnceNothingWaits) {
+    const ui_view_services& installed = _ui_view_services();
+    ASSERT_NE(installed.process_pending_repaints, nullptr);
+    ui_view_services counting = installed;
+    counting.process_pending_repaints = CountHeldBackPaints;
+    _ui_set_view_services(&counting);
+    held_back_paints = 0;
+    _ui_flush_redraw_list();
+    EXPECT_EQ(held_back_paints, 0) << "no trail plays";
+
+    ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("held_back_trail.txt", kHeader + kLogin).c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    _ui_flush_redraw_list();
+    EXPECT_EQ(held_back_paints, 0) << "a component waits";
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+
+    ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 1, 0), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 0);
+    _ui_flush_redraw_list();
+    EXPECT_EQ(held_back_paints, 1) << "nothing waits";
+    _ui_trail_stop_playback();
+    _ui_set_view_services(&installed);
 }
 
 } // namespace
