@@ -48,6 +48,18 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data);
 int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data);
 
+// The shared writers of single values: Value (a password's as asterisks), Set, the key pressed with
+// its text, the component a popup menu opened over, a SpinBox's number, and a dialog's position
+// (Move) or rectangle (Resize) in trail units.
+int _ui_trail_write_value_attr(DBHandle component, int action);
+int _ui_trail_write_text_value(DBHandle component, int action);
+int _ui_trail_write_set_state(DBHandle component, int action);
+int _ui_trail_write_key_pressed(DBHandle component, int action);
+int _ui_trail_write_popup_over(DBHandle component, int action);
+int _ui_trail_write_spin_value(DBHandle component, int action);
+int _ui_trail_write_position(DBHandle component, int action);
+int _ui_trail_write_rect(DBHandle component, int action);
+
 // Drop-position values (DROP, DRAG_ENTER): the drag's pointer in thousandths of the component's size
 // and, with an item rectangle (relative to the component), of the item's; the drop corner, the key
 // state and the dragged data's type, then the data (a dragged image as an empty text). The drag-over
