@@ -112,3 +112,15 @@ int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data
 int _ui_trl_write_table_selection(DBHandle table, int action);
 int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_link(DBHandle list, int action);
+
+// An item read by name (typed as the name attribute): without the index attribute on the component
+// the name is set (or replayed); otherwise its index among the names (a MenuBar's visible ones) is
+// set or replayed, -1 for an empty name; an unknown name is reported, sets -1 and answers -1.
+int _ui_trail_get_item(DBHandle component, int action, int name_attribute, int index_attribute,
+                       const char16_t** cursor);
+// The entered item, and the selected names (one name is also the entered item where the class keeps
+// one); in tutorial mode the component replays them.
+int _ui_trl_get_last_entered_item(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_last_entered_item(DBHandle component, int action);
+int _ui_trl_get_selected_names(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_selected_names(DBHandle component, int action);

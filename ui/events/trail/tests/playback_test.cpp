@@ -11,6 +11,7 @@
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/playback.h"
+#include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
@@ -783,6 +784,52 @@ TEST_F(Trails, WhileATrailPlaysWaitingRepaintsStay) {
     _ui_flush_redraw_list();
     EXPECT_EQ(_ui_redraw_pending(), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(Part("login"), uiattr::k_Redraw), 1);
+}
+
+std::vector<std::string> ListOf(DBHandle component, int attribute) {
+    std::vector<std::string> names;
+    const auto* values = static_cast<char* const*>(_ui_attr_retrieve_ptr(component, attribute));
+    for (int i = 0; values != nullptr && i < _ui_attr_count(component, attribute); ++i) {
+        names.emplace_back(values[i]);
+    }
+    return names;
+}
+
+// An entered item read by name goes to its index where the component keeps one (an unknown name is
+// reported); the selected names are set; both are written back as they were read.
+TEST_F(Trails, SharedItemReadersTakeNamesToIndicesAndSelections) {
+    ASSERT_EQ(ui_testing::create_device("picks", "(Dialog picks (Components (List fruit))"
+                                                 " (Resources (fruit.Names \"apple\" \"pear\" \"plum\")))"),
+              0);
+    const DBHandle list = ui_testing::component("picks", "fruit");
+    ASSERT_EQ(_ui_krn_has_attr(list, uiattr::k_LastEnteredItemId), 1);
+    const struct {
+        const char16_t* data;
+        int result;
+        int32_t index;
+    } kEntered[] = {{u"`pear`", 0, 1}, {u"``", 0, -1}, {u"`plum`", 0, 2}, {u"`fig`", -1, -1}};
+    for (const auto& c : kEntered) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_trl_get_last_entered_item(list, UI_RBUTTON_ARM_ACTION, c.data), c.result);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(_ui_attr_retrieve_int(list, uiattr::k_LastEnteredItemId), c.index);
+        EXPECT_EQ(messages.find("item 'fig' is not in UI_names_Attr") != std::string::npos, c.result == -1)
+            << messages;
+    }
+
+    EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"2 `apple` `plum`"), 0);
+    EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"apple", "plum"}));
+    EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"1 `pear`"), 0);
+    EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"pear"}));
+
+    // The List names its entered item by the index: the writer asks the class.
+    ASSERT_EQ(_ui_trl_get_last_entered_item(list, UI_RBUTTON_ARM_ACTION, u"`plum`"), 0);
+    ASSERT_EQ(_ui_trail_write_selected_names(list, UI_SELECT_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_last_entered_item(list, UI_RBUTTON_ARM_ACTION), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    EXPECT_NE(recorded.rfind(" 1 `pear`\n `plum`\n"), std::string::npos) << recorded;
+    ui_testing::destroy_device("picks");
 }
 
 int held_back_paints = 0;
