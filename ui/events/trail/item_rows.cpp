@@ -47,21 +47,12 @@ std::string FirstText(const ui_trail_value& value) {
     return value.wide_texts.empty() ? std::string() : std::string(value.wide_texts[0].begin(), value.wide_texts[0].end());
 }
 
-int ReadTyped(int attribute, ui_trail_value* value, const char16_t** cursor) {
-    const int type = _ui_attr_data_type(attribute);
-    if (_ui_trail_read_value_by_type(value, cursor, type) < 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Error reading value of type <%d>", "read_attr", type);
-        return -1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int _ui_trail_get_item(DBHandle component, int action, int name_attribute, int index_attribute,
                        const char16_t** cursor) {
     ui_trail_value value;
-    if (ReadTyped(name_attribute, &value, cursor) != 0) {
+    if (read_attr(name_attribute, &value, cursor) != 0) {
         return -1;
     }
     const std::string name = FirstText(value);
@@ -113,7 +104,7 @@ int _ui_trail_write_last_entered_item(DBHandle component, int) {
 
 int _ui_trl_get_selected_names(DBHandle component, int action, const char16_t* data) {
     ui_trail_value value;
-    if (ReadTyped(uiattr::k_SelectedNames, &value, &data) != 0) {
+    if (read_attr(uiattr::k_SelectedNames, &value, &data) != 0) {
         return -1;
     }
     if (Tutorial()) {

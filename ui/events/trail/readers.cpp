@@ -787,3 +787,7 @@ int _ui_trail_write_position(DBHandle component, int) {
 int _ui_trail_write_rect(DBHandle component, int) {
     return WritePlace(component, UI_RESIZE_ACTION);
 }
+
+int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor) {
+    return ReadAttr(attribute, out, cursor);
+}

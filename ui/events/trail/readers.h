@@ -113,6 +113,9 @@ int _ui_trl_write_table_selection(DBHandle table, int action);
 int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_link(DBHandle list, int action);
 
+// One value typed as the attribute; a failure is reported. 0 or -1.
+int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor);
+
 // An item read by name (typed as the name attribute): without the index attribute on the component
 // the name is set (or replayed); otherwise its index among the names (a MenuBar's visible ones) is
 // set or replayed, -1 for an empty name; an unknown name is reported, sets -1 and answers -1.
