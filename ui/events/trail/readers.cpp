@@ -270,7 +270,7 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_RESTORE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
-    {UI_CLASS_LIST, UI_SELECT_ACTION, _ui_trl_get_list_selection, _ui_trl_write_list_selection},
+    {UI_CLASS_LIST, UI_SELECT_ACTION, _ui_trl_get_list_selection, _ui_trail_write_list_selection},
     {UI_CLASS_LIST, UI_EXPAND_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
     {UI_CLASS_LIST, UI_COLLAPSE_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
     {UI_CLASS_LIST, UI_UPDATE_ACTION, _ui_trl_get_list_update, _ui_trl_write_list_update},

@@ -90,7 +90,7 @@ int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 // entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,
 // which a trail cannot activate.
 int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_selection(DBHandle list, int action);
+int _ui_trail_write_list_selection(DBHandle list, int action);
 int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_group(DBHandle list, int action);
 int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
