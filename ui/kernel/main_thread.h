@@ -21,4 +21,6 @@ int _main_thread_callback_count(void);
 int _main_thread_call_callbacks(void);
 // Only the first hook installed stays.
 void _main_thread_set_wake_hook(ui_main_thread_wake_fn hook);
+// Wakes the event loop from any thread, as a registration does, without queuing anything.
+void _main_thread_wake(void);
 }

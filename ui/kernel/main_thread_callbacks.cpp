@@ -140,3 +140,11 @@ extern "C" void _main_thread_set_wake_hook(ui_main_thread_wake_fn hook) {
     ui_main_thread_wake_fn none = nullptr;
     wake_hook.compare_exchange_strong(none, hook);
 }
+
+extern "C" void _main_thread_wake(void) {
+    if (ui_main_thread_wake_fn wake = wake_hook.load(); wake != nullptr) {
+        wake();
+    }
+    // A pass that is taking the queue finishes first, so the loop looks at its state afresh.
+    QueueGuard guard;
+}

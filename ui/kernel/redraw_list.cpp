@@ -11,6 +11,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/base/window_services.h"
 
 #include <algorithm>
 #include <tuple>
@@ -206,9 +207,14 @@ int _ui_redraw_pending() {
 }
 
 void _ui_flush_redraw_list() {
-    // A trail that plays outside tutorial mode repaints at its own pace; the view layer has no pending
-    // repaints of its own to be asked for here.
     if (_ui_trail_playback_active() == 0 || _ui_trail_tutorial_mode() != 0) {
         _ui_sysdep_flush_redraw();
+        return;
+    }
+    // A trail that plays outside tutorial mode repaints at its own pace: the view layer paints what it
+    // holds back once no suspended component waits here any more.
+    const ui_view_services& views = _ui_view_services();
+    if (views.process_pending_repaints != nullptr && List().empty()) {
+        views.process_pending_repaints();
     }
 }

@@ -181,7 +181,7 @@ int ViewOffset(void* view, void* other, int* x, int* y) {
 }
 
 constexpr ui_view_services kViewServices = {RedrawView, ScreenPosition, PointerComponent, ReparentView,
-                                            ViewOffset};
+                                            ViewOffset, _ui_view_flush_paints};
 
 void RegisterClasses() {
     if (classes_registered && property_atom != 0) {

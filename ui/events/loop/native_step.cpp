@@ -6,6 +6,7 @@
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/playback.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -87,12 +88,13 @@ int NoDisplayStep(const win::Msg* message) {
         return 0;
     }
     // A callback may have left the loop; the loop must look at its level before anything waits.
-    if (_main_thread_call_callbacks() != 0 || _ui_trail_playback_active() != 0) {
+    if (_main_thread_call_callbacks() != 0 || (_ui_trail_playback_active() != 0 && _ui_trail_line_ready() != 0)) {
         return 1;
     }
     if (_main_thread_callback_count() > 0 || _ui_krn_actions_pending() > 0) {
         return 1;
     }
+    _ui_trail_begin_wait();
     win::Msg next;
     win::GetMessageW(&next, nullptr, 0, 0);
     if (_ui_process_external_msgs_hook(&next) == 0) {
@@ -115,7 +117,14 @@ extern "C" int _uint_process_next_event(const win::Msg* message, intptr_t, intpt
         if (message == nullptr) {
             _main_thread_call_callbacks();
         }
-        _uint_process_external_msgs(message, 0);
+        // Held back by its sync tags, the next line waits for the window system, a peer marking a tag
+        // ready, or a tag's watchdog; each of them wakes the wait.
+        if (_ui_trail_line_ready() != 0 || _main_thread_callback_count() > 0 || _ui_krn_actions_pending() > 0) {
+            _uint_process_external_msgs(message, 0);
+        } else {
+            _ui_trail_begin_wait();
+            _uint_process_external_msgs(message, 1);
+        }
         if (message != nullptr && queued != nullptr && _ui_krn_actions_pending() > 0) {
             *queued = 1;
         }

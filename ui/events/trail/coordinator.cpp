@@ -1,17 +1,23 @@
 #include "ui/events/trail/coordinator.h"
 
+#include "basictk/baselib/sync.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
 #include "ui/events/hidden_env.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,12 +29,23 @@ constexpr int kDefaultTimeout = 60;
 
 enum class TagState { ready, not_ready };
 
+// The thread that ends the run when a tag is waited for too long, and the event that stops it.
+struct Watchdog {
+    std::thread thread;
+    btkWinEvent wake;
+};
+
 struct Tag {
     std::string name;
     TagState state = TagState::not_ready;
     bool never_registered = true; // made by a sync line, not by the program
     bool in_use = true;
     bool unregister_when_written = false;
+    int timeout = kDefaultTimeout; // seconds; -1 never
+    int waiting = 0;               // read-ahead lines waiting for it while the loop waits
+    int fresh = 0;                 // read-ahead lines naming it that nobody has waited on yet
+    // Owned; a plain pointer, so that a watchdog still running at the process's end is no fault.
+    Watchdog* watchdog = nullptr;
 };
 
 struct Entry {
@@ -47,7 +64,6 @@ struct Input {
     Entry next;
     std::vector<Tag> tags;
     bool waiting = false;
-    std::chrono::steady_clock::time_point wait_start;
     tc_comment_hook comment = nullptr;
     tc_fallback_hook fallback = nullptr;
     tc_status_hook status = nullptr;
@@ -93,15 +109,94 @@ bool TagMessagesOn() {
     return on;
 }
 
-// The tag time-out in seconds, or 0 when time-outs are off (a hidden switch turns them on with its
-// number of seconds, so tests need not wait the full minute).
-int TagTimeout() {
-    const char* value = _ui_getenv_hidden(ui_hide("UI_TRAIL_TAG_TIMEOUT"));
-    if (value == nullptr || *value == 0) {
-        return 0;
-    }
-    const int seconds = std::atoi(value);
+// Tag time-outs are on in regression runs, else under a hidden switch, whose value may also be the
+// number of seconds a new tag waits (so tests need not wait the full minute).
+const char* TimeoutSwitch() {
+    return _ui_getenv_hidden(ui_hide("UI_TRAIL_TAG_TIMEOUT"));
+}
+
+bool TimeoutsOn() {
+    const char* value = TimeoutSwitch();
+    return run_mode_is_regression() != 0 || SwitchOn(value) || (value != nullptr && std::atoi(value) > 0);
+}
+
+int NewTagTimeout() {
+    const char* value = TimeoutSwitch();
+    const int seconds = value != nullptr ? std::atoi(value) : 0;
     return seconds > 0 ? seconds : kDefaultTimeout;
+}
+
+// Guards the look-ahead, the tag table and the pending output tags; peers mark tags ready from their
+// own threads. The time-out lock guards only the expired tag, which watchdogs set; the two are never
+// held together.
+std::recursive_mutex& CoordinatorLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::mutex& TimeoutLock() {
+    static std::mutex lock;
+    return lock;
+}
+int timed_out_tag = -1;
+
+using Locked = std::lock_guard<std::recursive_mutex>;
+
+// Runs beside the main thread: touches nothing of the coordinator but the expired tag.
+void TagWatchdog(Watchdog* watchdog, int index, int seconds) {
+    constexpr int kLongestWaitSeconds = 2'000'000;
+    if (watchdog->wake.Wait(std::min(seconds, kLongestWaitSeconds) * 1000) == 0) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> locked(TimeoutLock());
+        timed_out_tag = index;
+    }
+    tc_wake_main_loop();
+}
+
+void StopWatchdog(Tag& tag) {
+    if (tag.watchdog == nullptr) {
+        return;
+    }
+    tag.watchdog->wake.Set();
+    tag.watchdog->thread.join();
+    delete tag.watchdog;
+    tag.watchdog = nullptr;
+}
+
+// A watchdog runs while the loop waits for a tag that is not ready and may time out.
+void ArmWatchdog(size_t i, bool stop) {
+    Tag& tag = in.tags[i];
+    const bool wanted = TimeoutsOn() && tag.state != TagState::ready && tag.waiting > 0 && tag.timeout != -1;
+    if (stop || !wanted) {
+        StopWatchdog(tag);
+    }
+    if (!wanted || tag.watchdog != nullptr) {
+        return;
+    }
+    auto* watchdog = new Watchdog;
+    if (!watchdog->wake.Create(false, false)) {
+        delete watchdog;
+        return;
+    }
+    try {
+        watchdog->thread = std::thread(TagWatchdog, watchdog, int(i), tag.timeout);
+    } catch (const std::system_error&) {
+        _ui_msg_debug(UI_MSG_INTERNAL, "%s: no watchdog for tag '%s'", "tc_arm_tag_watchdog", tag.name.c_str());
+        delete watchdog;
+        return;
+    }
+    tag.watchdog = watchdog;
+}
+
+// Every read-ahead line naming a tag counts until the loop waits on it.
+void CountFresh(const Entry& entry) {
+    for (const size_t i : entry.tags) {
+        if (in.tags[i].in_use) {
+            ++in.tags[i].fresh;
+        }
+    }
 }
 
 // One physical line with its LF removed; false at the end of input.
@@ -185,6 +280,7 @@ size_t RegisterTag(const std::string& name) {
         in.tags.emplace_back();
     }
     in.tags[free] = Tag{name, TagState::not_ready, true};
+    in.tags[free].timeout = NewTagTimeout();
     return free;
 }
 
@@ -193,6 +289,7 @@ void Unregister(size_t i) {
     if (TagMessagesOn()) {
         std::printf("!TrailTag %s unregistered\n", tag.name.c_str());
     }
+    StopWatchdog(tag);
     tag = Tag{};
     tag.in_use = false;
 }
@@ -256,21 +353,6 @@ void PrintWaitStatus(const Entry& entry, bool waiting) {
     std::fflush(stdout);
 }
 
-[[noreturn]] void TimedOut(const Entry& entry, int seconds) {
-    PrintWaitStatus(entry, true);
-    for (size_t i : entry.tags) {
-        const Tag& tag = in.tags[i];
-        if (tag.state != TagState::ready) {
-            std::printf("Trail tag %s timed out after %d seconds.%s\n", tag.name.c_str(), seconds,
-                        tag.never_registered ? " (The trail tag was never registered)\n" : "");
-            break;
-        }
-    }
-    std::printf("This test is killed due to time out\n");
-    std::fflush(stdout);
-    std::_Exit(1);
-}
-
 void WriteBytes(std::string_view bytes) {
     btk_fwrite(bytes.data(), 1, bytes.size(), out.file);
 }
@@ -308,6 +390,7 @@ int64_t Milliseconds(std::chrono::steady_clock::duration span) {
 } // namespace
 
 bool tc_open_input(const std::string& name) {
+    Locked locked(CoordinatorLock());
     tc_close_input();
     in.file = btk_fopen(name.c_str(), "r");
     if (in.file == nullptr) {
@@ -316,16 +399,21 @@ bool tc_open_input(const std::string& name) {
     in.physical_lines = 0;
     in.current_line = 0;
     in.cr_mode = -1;
+    for (Tag& tag : in.tags) {
+        StopWatchdog(tag);
+    }
     in.tags.clear();
     in.waiting = false;
     // The look-ahead is filled before playback installs its comment hook: a directive on the first
     // line has no effect.
     in.comment = nullptr;
     Fill(in.next);
+    CountFresh(in.next);
     return true;
 }
 
 void tc_close_input() {
+    Locked locked(CoordinatorLock());
     if (in.file != nullptr) {
         btk_fclose(in.file);
         in.file = nullptr;
@@ -350,6 +438,7 @@ bool tc_read_line(std::u16string* line) {
         return true;
     }
     const bool may = tc_line_may_proceed();
+    Locked locked(CoordinatorLock());
     if (!in.next.present) {
         tc_close_input();
         return false;
@@ -363,10 +452,21 @@ bool tc_read_line(std::u16string* line) {
     if (may) {
         // A tag lives until the line that waits for it has gone: a later sync line waits anew.
         for (auto i = taken.tags.rbegin(); i != taken.tags.rend(); ++i) {
+            Tag& tag = in.tags[*i];
+            if (!tag.in_use) {
+                continue;
+            }
+            if (tag.fresh > 0) {
+                --tag.fresh;
+            } else if (tag.waiting > 0) {
+                --tag.waiting;
+            }
+            ArmWatchdog(*i, false);
             tc_unregister_tag(int(*i));
         }
     }
     Fill(in.next);
+    CountFresh(in.next);
     if (!may) {
         // Handed out early: the next line waits for these tags as well.
         in.next.tags.insert(in.next.tags.end(), taken.tags.begin(), taken.tags.end());
@@ -375,6 +475,7 @@ bool tc_read_line(std::u16string* line) {
 }
 
 bool tc_peek_line(std::u16string* line) {
+    Locked locked(CoordinatorLock());
     if (!in.next.present) {
         if (line != nullptr) {
             line->clear();
@@ -396,6 +497,10 @@ int tc_next_line() {
 }
 
 bool tc_line_may_proceed() {
+    if (thr_is_main_thread() != 0) {
+        tc_check_timeout();
+    }
+    Locked locked(CoordinatorLock());
     if (AllReady(in.next)) {
         if (in.waiting || TagMessagesOn()) {
             PrintWaitStatus(in.next, false);
@@ -403,17 +508,52 @@ bool tc_line_may_proceed() {
         in.waiting = false;
         return true;
     }
-    const auto now = std::chrono::steady_clock::now();
     if (!in.waiting) {
         in.waiting = true;
-        in.wait_start = now;
         PrintWaitStatus(in.next, true);
     }
-    const int seconds = TagTimeout();
-    if (seconds > 0 && now - in.wait_start >= std::chrono::seconds(seconds)) {
-        TimedOut(in.next, seconds);
-    }
     return false;
+}
+
+void tc_begin_wait() {
+    Locked locked(CoordinatorLock());
+    for (const size_t i : in.next.tags) {
+        Tag& tag = in.tags[i];
+        if (tag.in_use && tag.fresh > 0) {
+            tag.waiting += tag.fresh;
+            tag.fresh = 0;
+            ArmWatchdog(i, false);
+        }
+    }
+}
+
+void tc_wake_main_loop() {
+    _main_thread_wake();
+}
+
+void tc_check_timeout() {
+    int index = -1;
+    {
+        std::lock_guard<std::mutex> locked(TimeoutLock());
+        if (timed_out_tag < 0 || !TimeoutsOn()) {
+            return;
+        }
+        index = std::exchange(timed_out_tag, -1);
+    }
+    {
+        Locked locked(CoordinatorLock());
+        PrintWaitStatus(in.next, true);
+        if (size_t(index) < in.tags.size()) {
+            const Tag& tag = in.tags[size_t(index)];
+            std::printf("Trail tag %s timed out after %d seconds.%s\n", tag.name.c_str(), tag.timeout,
+                        tag.never_registered ? " (The trail tag was never registered)\n" : "");
+        }
+        std::printf("This test is killed due to time out\n");
+        std::fflush(stdout);
+    }
+    app_exit(1);
+    // An exit hook that returns does not keep a timed-out run going.
+    std::_Exit(1);
 }
 
 void tc_set_comment_hook(tc_comment_hook hook) {
@@ -549,15 +689,25 @@ bool tc_continue() {
 }
 
 bool tc_tag_ready(const std::string& name) {
-    for (Tag& tag : in.tags) {
-        if (tag.in_use && tag.name == name) {
-            tag.state = TagState::ready;
-            tag.never_registered = false;
-            return true;
+    bool known = false;
+    {
+        Locked locked(CoordinatorLock());
+        for (size_t i = 0; i < in.tags.size() && !known; ++i) {
+            Tag& tag = in.tags[i];
+            if (tag.in_use && tag.name == name) {
+                tag.state = TagState::ready;
+                tag.never_registered = false;
+                ArmWatchdog(i, false);
+                known = true;
+            }
+        }
+        if (!known) {
+            in.tags.push_back({name, TagState::ready, false});
         }
     }
-    in.tags.push_back({name, TagState::ready, false});
-    return false;
+    // A loop waiting for the tag looks again.
+    tc_wake_main_loop();
+    return known;
 }
 
 bool tc_open_output(const std::string& name) {
@@ -588,7 +738,11 @@ bool tc_write_line(std::u16string_view text) {
     if (out.file == nullptr) {
         return false;
     }
-    const std::vector<size_t> tags = std::exchange(out.pending_tags, {});
+    std::vector<size_t> tags;
+    {
+        Locked locked(CoordinatorLock());
+        tags = std::exchange(out.pending_tags, {});
+    }
     if (TimingOn() && out.at_line_start) {
         const auto now = std::chrono::steady_clock::now();
         char comment[96];
@@ -603,6 +757,7 @@ bool tc_write_line(std::u16string_view text) {
             !text.empty() && text.back() == u'\n' && (text.size() < 2 || text[text.size() - 2] != u'\\');
     }
     if (!tags.empty()) {
+        Locked locked(CoordinatorLock());
         WriteSyncTags(tags);
         for (const size_t i : tags) {
             if (i < in.tags.size() && in.tags[i].unregister_when_written) {
@@ -615,6 +770,7 @@ bool tc_write_line(std::u16string_view text) {
 }
 
 void tc_tags_written(const int32_t* tags, int count) {
+    Locked locked(CoordinatorLock());
     for (int i = 0; tags != nullptr && i < count; ++i) {
         if (tags[i] < 0 || size_t(tags[i]) >= in.tags.size() || !in.tags[size_t(tags[i])].in_use) {
             continue;
@@ -627,6 +783,7 @@ void tc_tags_written(const int32_t* tags, int count) {
 }
 
 int tc_unregister_tag(int index) {
+    Locked locked(CoordinatorLock());
     if (index < 0 || size_t(index) >= in.tags.size()) {
         return 0;
     }
@@ -640,10 +797,21 @@ int tc_unregister_tag(int index) {
 }
 
 int tc_register_tag(const std::string& text, std::vector<size_t>* indices) {
+    Locked locked(CoordinatorLock());
     std::vector<size_t> list;
     RegisterTags(text, list);
     for (const size_t i : list) {
-        in.tags[i].never_registered = false;
+        Tag& tag = in.tags[i];
+        if (!tag.never_registered) {
+            continue;
+        }
+        tag.never_registered = false;
+        tag.unregister_when_written = false;
+        tag.timeout = NewTagTimeout();
+        ArmWatchdog(i, true);
+        if (TagMessagesOn()) {
+            std::printf("!TrailTag %s registered\n", tag.name.c_str());
+        }
     }
     if (indices != nullptr) {
         *indices = list;

@@ -1,6 +1,6 @@
 // The trail coordinator: how lines physically reach playback (a look-ahead of one logical line with
 // the sync lines in front of it, comment lines taken out) and leave recording (text lines, comment
-// lines). Main thread only.
+// lines). The main thread plays and records; tags may be marked ready from any thread.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,16 @@ bool tc_peek_line(std::u16string* line);
 int tc_current_line();
 // Where the next line to be handed out begins, 0 when none is left.
 int tc_next_line();
-// True when every sync tag of the next line is ready. A tag that waits longer than its time-out
-// ends the process with status 1.
+// True when every sync tag of the next line is ready. On the main thread a tag that waited longer
+// than its time-out ends the process with status 1 first.
 bool tc_line_may_proceed();
+// The loop is about to block: the tags of the next line begin to wait, each watched (when tag
+// time-outs are on) by a thread that wakes the loop when the tag's time-out passes.
+void tc_begin_wait();
+// Wakes the event loop from any thread.
+void tc_wake_main_loop();
+// Ends the process with status 1 when a watchdog found its tag timed out (main thread).
+void tc_check_timeout();
 void tc_set_comment_hook(tc_comment_hook hook);
 void tc_set_fallback_hook(tc_fallback_hook hook);
 void tc_set_status_hook(tc_status_hook hook);
@@ -50,7 +57,8 @@ int32_t tc_set_input_mode(int32_t mode);
 bool tc_is_driven();
 bool tc_set_continue(bool on);
 bool tc_continue();
-// Marks a registered tag ready (a test driver or peer signals it this way); false for an unknown tag.
+// Marks a registered tag ready (a test driver or peer signals it this way, from any thread) and
+// wakes the loop; false for an unknown tag.
 bool tc_tag_ready(const std::string& name);
 
 // Recording side.

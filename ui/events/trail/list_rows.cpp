@@ -64,7 +64,7 @@ int ListReadName(const char16_t** data, std::string* name) {
 
 } // namespace
 
-int _ui_trl_write_list_selection(DBHandle list, int) {
+int _ui_trail_write_list_selection(DBHandle list, int) {
     const bool all = uint32_t(_ui_attr_retrieve_int(list, uiattr::k_LastKeyPressed)) == kListSelectAll;
     _ui_attr_modify(list, uiattr::k_LastKeyPressed, 0, 0);
     if (all) {

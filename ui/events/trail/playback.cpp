@@ -695,6 +695,10 @@ int _ui_trail_line_ready(void) {
     return _ui_trail_comment_character() != u'!' || tc_line_may_proceed() ? 1 : 0;
 }
 
+void _ui_trail_begin_wait(void) {
+    tc_begin_wait();
+}
+
 extern "C" int _ui_trail_play_step(void) {
     if (PlaybackActive() == 0) {
         return 0;

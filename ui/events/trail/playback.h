@@ -40,6 +40,8 @@ extern "C" int _ui_trail_play_step(void);
 // Whether the event loop may go on at once because the next line can run: its sync tags are ready,
 // or the program's comment character is not "!" (such trails carry no tags the reader knows).
 int _ui_trail_line_ready(void);
+// The event loop is about to block for events: the next line's sync tags begin to wait.
+void _ui_trail_begin_wait(void);
 
 // True while input is driven (single steps) or the run mode is the trail-driven one: nobody waits
 // at the screen, so dialogs, timers and classes skip their waits for a user.

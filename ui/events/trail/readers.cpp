@@ -119,7 +119,7 @@ void PushUnits(ui_trail_value* array, int32_t x, int32_t y) {
 
 // The position {x, y} (Move) or the rectangle {x, y, w, h} (Resize) in trail units; no values while
 // the component is maximized.
-int WriteRect(DBHandle component, int action) {
+int WritePlace(DBHandle component, int action) {
     ui_trail_value rect;
     rect.type = 0x102;
     if (_ui_attr_retrieve_int(component, uiattr::k_Maximized) == 0) {
@@ -224,53 +224,53 @@ int WriteSpinValue(DBHandle component, int) {
 
 // The rows of every class come after the classes' own; a class row wins.
 const ui_trail_class_row kRows[] = {
-    {UI_CLASS_CHECK_BUTTON, UI_ACTIVATE_ACTION, _ui_trl_get_set_state, WriteSet},
-    {UI_CLASS_CHECK_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
-    {UI_CLASS_CHECK_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
-    {UI_CLASS_CHECK_BUTTON, UI_RBUTTON_ARM_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_CHECK_BUTTON, UI_ACTIVATE_ACTION, _ui_trl_get_set_state, _ui_trail_write_set_state},
+    {UI_CLASS_CHECK_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_CHECK_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_CHECK_BUTTON, UI_RBUTTON_ARM_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_CASCADE_BUTTON, UI_ACTIVATE_ACTION, _ui_trl_get_cascade_set_state, WriteCascadeSet},
     {UI_CLASS_CASCADE_BUTTON, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
     {UI_CLASS_MENU_BAR, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
     {UI_CLASS_MENU_PANE, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
     {UI_CLASS_OPTION_MENU, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
     {UI_CLASS_MENU_PANE, UI_OPEN_ACTION, _ui_trl_get_open, nullptr},
-    {UI_CLASS_MENU_PANE, UI_POPUP_OVER_ACTION, _ui_trl_get_popup_over_component, WritePopupOver},
+    {UI_CLASS_MENU_PANE, UI_POPUP_OVER_ACTION, _ui_trl_get_popup_over_component, _ui_trail_write_popup_over},
     {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
     {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, WriteOwn},
-    {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
-    {UI_CLASS_INPUT_PANEL, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, _ui_trail_write_text_value},
+    {UI_CLASS_INPUT_PANEL, UI_UPDATE_ACTION, _ui_trl_get_value, _ui_trail_write_text_value},
     {UI_CLASS_INPUT_PANEL, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
     {UI_CLASS_INPUT_PANEL, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
-    {UI_CLASS_OPTION_MENU, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
-    {UI_CLASS_OPTION_MENU, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_OPTION_MENU, UI_INPUT_ACTION, _ui_trl_get_value, _ui_trail_write_value_attr},
+    {UI_CLASS_OPTION_MENU, UI_UPDATE_ACTION, _ui_trl_get_value, _ui_trail_write_value_attr},
     {UI_CLASS_OPTION_MENU, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
     {UI_CLASS_OPTION_MENU, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
     {UI_CLASS_SLIDER, UI_UPDATE_ACTION, ReadShownInteger, WriteInteger},
     {UI_CLASS_SLIDER, UI_DISARM_ACTION, ReadShownInteger, WriteInteger},
     {UI_CLASS_THUMB_WHEEL, UI_UPDATE_ACTION, ReadShownInteger, WriteInteger},
     {UI_CLASS_THUMB_WHEEL, UI_DISARM_ACTION, ReadShownInteger, WriteInteger},
-    {UI_CLASS_SPIN_BOX, UI_ACTIVATE_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
-    {UI_CLASS_SPIN_BOX, UI_UPDATE_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
-    {UI_CLASS_SPIN_BOX, UI_INPUT_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
+    {UI_CLASS_SPIN_BOX, UI_ACTIVATE_ACTION, _ui_trl_get_spin_value, _ui_trail_write_spin_value},
+    {UI_CLASS_SPIN_BOX, UI_UPDATE_ACTION, _ui_trl_get_spin_value, _ui_trail_write_spin_value},
+    {UI_CLASS_SPIN_BOX, UI_INPUT_ACTION, _ui_trl_get_spin_value, _ui_trail_write_spin_value},
     {UI_CLASS_PUSH_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
-    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
-    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_STD_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
-    {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
-    {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
-    {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     // The BrowserWindow's steps carry an optional name before the browser's data.
     {UI_CLASS_BROWSER_WINDOW, UI_TRAIL_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     // The Dialog reads its geometry and window states through its own trail-data slot, which calls
     // the readers below and notes that the user resized it.
-    {UI_CLASS_DIALOG, UI_RESIZE_ACTION, nullptr, WriteRect},
-    {UI_CLASS_DIALOG, UI_MOVE_ACTION, nullptr, WriteRect},
+    {UI_CLASS_DIALOG, UI_RESIZE_ACTION, nullptr, _ui_trail_write_rect},
+    {UI_CLASS_DIALOG, UI_MOVE_ACTION, nullptr, _ui_trail_write_position},
     {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_RESTORE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
-    {UI_CLASS_LIST, UI_SELECT_ACTION, _ui_trl_get_list_selection, _ui_trl_write_list_selection},
+    {UI_CLASS_LIST, UI_SELECT_ACTION, _ui_trl_get_list_selection, _ui_trail_write_list_selection},
     {UI_CLASS_LIST, UI_EXPAND_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
     {UI_CLASS_LIST, UI_COLLAPSE_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
     {UI_CLASS_LIST, UI_UPDATE_ACTION, _ui_trl_get_list_update, _ui_trl_write_list_update},
@@ -296,7 +296,7 @@ const ui_trail_class_row kRows[] = {
     // Focus and key lines read and write the same for every class, even one with trail-data slots of
     // its own (the DrawingArea's answer only for its pointer and drag actions).
     {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
-    {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
 };
 
 // The data of the actions every class shares, unless the class has a row or a slot of its own.
@@ -753,4 +753,41 @@ int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t
     return _ui_attr_retrieve_int(component, uiattr::kAllowCheck) != 0
                ? _ui_trl_get_set_state(component, action, data)
                : 0;
+}
+
+int _ui_trail_write_value_attr(DBHandle component, int action) {
+    return WriteValue(component, action);
+}
+
+int _ui_trail_write_text_value(DBHandle component, int action) {
+    // The value writer already gives a password component's text as asterisks.
+    return WriteValue(component, action);
+}
+
+int _ui_trail_write_set_state(DBHandle component, int action) {
+    return WriteSet(component, action);
+}
+
+int _ui_trail_write_key_pressed(DBHandle component, int action) {
+    return WriteKeyPressed(component, action);
+}
+
+int _ui_trail_write_popup_over(DBHandle component, int action) {
+    return WritePopupOver(component, action);
+}
+
+int _ui_trail_write_spin_value(DBHandle component, int action) {
+    return WriteSpinValue(component, action);
+}
+
+int _ui_trail_write_position(DBHandle component, int) {
+    return WritePlace(component, UI_MOVE_ACTION);
+}
+
+int _ui_trail_write_rect(DBHandle component, int) {
+    return WritePlace(component, UI_RESIZE_ACTION);
+}
+
+int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor) {
+    return ReadAttr(attribute, out, cursor);
 }

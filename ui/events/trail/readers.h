@@ -48,6 +48,18 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data);
 int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data);
 
+// The shared writers of single values: Value (a password's as asterisks), Set, the key pressed with
+// its text, the component a popup menu opened over, a SpinBox's number, and a dialog's position
+// (Move) or rectangle (Resize) in trail units.
+int _ui_trail_write_value_attr(DBHandle component, int action);
+int _ui_trail_write_text_value(DBHandle component, int action);
+int _ui_trail_write_set_state(DBHandle component, int action);
+int _ui_trail_write_key_pressed(DBHandle component, int action);
+int _ui_trail_write_popup_over(DBHandle component, int action);
+int _ui_trail_write_spin_value(DBHandle component, int action);
+int _ui_trail_write_position(DBHandle component, int action);
+int _ui_trail_write_rect(DBHandle component, int action);
+
 // Drop-position values (DROP, DRAG_ENTER): the drag's pointer in thousandths of the component's size
 // and, with an item rectangle (relative to the component), of the item's; the drop corner, the key
 // state and the dragged data's type, then the data (a dragged image as an empty text). The drag-over
@@ -78,7 +90,7 @@ int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 // entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,
 // which a trail cannot activate.
 int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_selection(DBHandle list, int action);
+int _ui_trail_write_list_selection(DBHandle list, int action);
 int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_group(DBHandle list, int action);
 int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
@@ -100,3 +112,18 @@ int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data
 int _ui_trl_write_table_selection(DBHandle table, int action);
 int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_link(DBHandle list, int action);
+
+// One value typed as the attribute; a failure is reported. 0 or -1.
+int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor);
+
+// An item read by name (typed as the name attribute): without the index attribute on the component
+// the name is set (or replayed); otherwise its index among the names (a MenuBar's visible ones) is
+// set or replayed, -1 for an empty name; an unknown name is reported, sets -1 and answers -1.
+int _ui_trail_get_item(DBHandle component, int action, int name_attribute, int index_attribute,
+                       const char16_t** cursor);
+// The entered item, and the selected names (one name is also the entered item where the class keeps
+// one); in tutorial mode the component replays them.
+int _ui_trl_get_last_entered_item(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_last_entered_item(DBHandle component, int action);
+int _ui_trl_get_selected_names(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_selected_names(DBHandle component, int action);

@@ -68,7 +68,7 @@ int NoDisplayOffset(void*, void*, int* x, int* y) {
 }
 
 constexpr ui_view_services kNoDisplay = {NoRedraw, NoDisplayPosition, NoPointerComponent, NoReparent,
-                                         NoDisplayOffset};
+                                         NoDisplayOffset, nullptr};
 
 bool IsDesktop(DBHandle component) {
     intptr_t id = -1;

@@ -20,6 +20,8 @@ struct ui_view_services {
     void (*reparent_view)(void* view, void* parent);
     // Translates the point from one view's coordinates into the other's; 1.
     int (*view_offset)(void* view, void* other, int* x, int* y);
+    // Paints the repaints the view layer holds back (null without a view layer).
+    void (*process_pending_repaints)(void);
 };
 
 // The view layer's row; null goes back to the row without a display.

@@ -5,11 +5,13 @@
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
+#include "ui/events/loop/loop.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/playback.h"
+#include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
@@ -24,10 +26,13 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/native/base/window_services.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +40,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -223,17 +229,62 @@ TEST_F(Trails, UserActionsHaveWords) {
     EXPECT_EQ(_ui_trail_action_of_word("None"), -1);
 }
 
+// The event loop itself plays the trail until its Activate line runs.
+std::atomic<int> looped_activations{0};
+int loop_counter = 0;
+constexpr int kTrailLoopLevel = 7;
+
+int LeaveLoop(void*, void*) {
+    ++looped_activations;
+    loop_counter = 0;
+    return 0;
+}
+
+void OpenForTheLoop(const std::string& file) {
+    ASSERT_EQ(ui_set_action("login", "ok", UI_ACTIVATE_ACTION, LeaveLoop, nullptr, nullptr), 0);
+    looped_activations = 0;
+    ASSERT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+}
+
+void RunTheLoop() {
+    loop_counter = kTrailLoopLevel;
+    _ui_run_event_loop(kTrailLoopLevel, &loop_counter);
+    _ui_trail_stop_playback();
+}
+
+// The loop blocks while the line waits for its tag; the tag's watchdog wakes it when the time-out
+// passes, and the run ends.
 TEST_F(Trails, ASyncTagThatNeverComesEndsTheRun) {
     setenv("UI_TRAIL_TAG_TIMEOUT", "1", 1);
     const std::string file = WriteTrail("sync_trail.txt", kHeader + "~ Sync tagA\n~ Activate `login` `ok`\n");
     EXPECT_EXIT(
         {
             std::freopen("/dev/stderr", "w", stdout);
-            PlayAll(file);
+            OpenForTheLoop(file);
+            RunTheLoop();
         },
         ::testing::ExitedWithCode(1),
-        "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)");
+        "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)\n\n"
+        "This test is killed due to time out");
     unsetenv("UI_TRAIL_TAG_TIMEOUT");
+}
+
+// Without time-outs the loop waits as long as it takes: a peer on another thread marks the tag ready
+// and wakes it, and only then does the line run.
+TEST_F(Trails, ALoopWaitingForATagGoesOnWhenAPeerMarksItReady) {
+    OpenForTheLoop(WriteTrail("peer_trail.txt", kHeader + "~ Sync fromPeer\n~ Activate `login` `ok`\n"));
+    std::atomic<int> activations_before_ready{-1};
+    std::thread peer([&] {
+        // Most often the loop blocks by now; a tag marked ready earlier lets the line run as well.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        activations_before_ready = looped_activations.load();
+        tc_tag_ready("fromPeer");
+    });
+    RunTheLoop();
+    peer.join();
+    EXPECT_EQ(activations_before_ready, 0);
+    EXPECT_EQ(looped_activations, 1);
 }
 
 TEST_F(Trails, APasswordReachesTheTrailOnlyAsAsterisks) {
@@ -733,6 +784,84 @@ TEST_F(Trails, WhileATrailPlaysWaitingRepaintsStay) {
     _ui_flush_redraw_list();
     EXPECT_EQ(_ui_redraw_pending(), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(Part("login"), uiattr::k_Redraw), 1);
+}
+
+std::vector<std::string> ListOf(DBHandle component, int attribute) {
+    std::vector<std::string> names;
+    const auto* values = static_cast<char* const*>(_ui_attr_retrieve_ptr(component, attribute));
+    for (int i = 0; values != nullptr && i < _ui_attr_count(component, attribute); ++i) {
+        names.emplace_back(values[i]);
+    }
+    return names;
+}
+
+// An entered item read by name goes to its index where the component keeps one (an unknown name is
+// reported); the selected names are set; both are written back as they were read.
+TEST_F(Trails, SharedItemReadersTakeNamesToIndicesAndSelections) {
+    ASSERT_EQ(ui_testing::create_device("picks", "(Dialog picks (Components (List fruit))"
+                                                 " (Resources (fruit.Names \"apple\" \"pear\" \"plum\")))"),
+              0);
+    const DBHandle list = ui_testing::component("picks", "fruit");
+    ASSERT_EQ(_ui_krn_has_attr(list, uiattr::k_LastEnteredItemId), 1);
+    const struct {
+        const char16_t* data;
+        int result;
+        int32_t index;
+    } kEntered[] = {{u"`pear`", 0, 1}, {u"``", 0, -1}, {u"`plum`", 0, 2}, {u"`fig`", -1, -1}};
+    for (const auto& c : kEntered) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_trl_get_last_entered_item(list, UI_RBUTTON_ARM_ACTION, c.data), c.result);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(_ui_attr_retrieve_int(list, uiattr::k_LastEnteredItemId), c.index);
+        EXPECT_EQ(messages.find("item 'fig' is not in UI_names_Attr") != std::string::npos, c.result == -1)
+            << messages;
+    }
+
+    EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"2 `apple` `plum`"), 0);
+    EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"apple", "plum"}));
+    EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"1 `pear`"), 0);
+    EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"pear"}));
+
+    // The List names its entered item by the index: the writer asks the class.
+    ASSERT_EQ(_ui_trl_get_last_entered_item(list, UI_RBUTTON_ARM_ACTION, u"`plum`"), 0);
+    ASSERT_EQ(_ui_trail_write_selected_names(list, UI_SELECT_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_last_entered_item(list, UI_RBUTTON_ARM_ACTION), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    EXPECT_NE(recorded.rfind(" 1 `pear`\n `plum`\n"), std::string::npos) << recorded;
+    ui_testing::destroy_device("picks");
+}
+
+int held_back_paints = 0;
+void CountHeldBackPaints() {
+    ++held_back_paints;
+}
+
+// While a trail plays outside tutorial mode the view layer is asked to paint what it held back, but
+// only once no suspended component waits; otherwise it is not asked at all.
+TEST_F(Trails, WhileATrailPlaysTheViewLayerPaintsWhatItHeldBackOnceNothingWaits) {
+    const ui_view_services& installed = _ui_view_services();
+    ASSERT_NE(installed.process_pending_repaints, nullptr);
+    ui_view_services counting = installed;
+    counting.process_pending_repaints = CountHeldBackPaints;
+    _ui_set_view_services(&counting);
+    held_back_paints = 0;
+    _ui_flush_redraw_list();
+    EXPECT_EQ(held_back_paints, 0) << "no trail plays";
+
+    ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("held_back_trail.txt", kHeader + kLogin).c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    _ui_flush_redraw_list();
+    EXPECT_EQ(held_back_paints, 0) << "a component waits";
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+
+    ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 1, 0), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 0);
+    _ui_flush_redraw_list();
+    EXPECT_EQ(held_back_paints, 1) << "nothing waits";
+    _ui_trail_stop_playback();
+    _ui_set_view_services(&installed);
 }
 
 } // namespace

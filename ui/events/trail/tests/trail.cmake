@@ -18,3 +18,7 @@ file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/testwork/ui_trail_ghost_play_rules_tes
 ulmar_test(NAME ui_trail_ghost_play_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ghost_play_rules_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_GHOST=play
   UI_GHOST_DIRECTORY=ghost_rules OWN_PROGRAM)
+foreach(_class dialog drawing_area)
+  ulmar_test(NAME ui_trail_own_line_end_${_class}_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/own_line_end_test.cpp
+    LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_LINE_END_CLASS=${_class} OWN_PROGRAM)
+endforeach()
