@@ -301,19 +301,7 @@ int MenuSensitivity(DBHandle button) {
 }
 
 bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height) {
-    push_button::View* view = push_button::ViewOf(button);
-    uiNativeWindow* window = view != nullptr ? _ui_view_root_window(view) : nullptr;
-    if (window == nullptr) {
-        return false;
-    }
-    int vx = 0;
-    int vy = 0;
-    _ui_view_translate_coords(_ui_view_root(view), view, &vx, &vy);
-    *x = window->x + vx;
-    *y = window->y + vy;
-    *width = view->width;
-    *height = view->height;
-    return true;
+    return _ui_view_screen_rect(push_button::ViewOf(button), x, y, width, height);
 }
 
 bool ShowTimerFor(DBHandle button) {

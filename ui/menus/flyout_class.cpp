@@ -449,19 +449,7 @@ void PopupMargins(DBHandle button, int32_t* margins) {
 }
 
 bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height) {
-    View* view = ButtonView(button);
-    uiNativeWindow* window = view != nullptr ? _ui_view_root_window(view) : nullptr;
-    if (window == nullptr) {
-        return false;
-    }
-    int vx = 0;
-    int vy = 0;
-    _ui_view_translate_coords(_ui_view_root(view), view, &vx, &vy);
-    *x = window->x + vx;
-    *y = window->y + vy;
-    *width = view->width;
-    *height = view->height;
-    return true;
+    return _ui_view_screen_rect(ButtonView(button), x, y, width, height);
 }
 
 } // namespace

@@ -515,6 +515,21 @@ uiNativeWindow* _ui_view_root_window(uiView* view) {
     return root != nullptr ? root->window : nullptr;
 }
 
+bool _ui_view_screen_rect(uiView* view, int* x, int* y, int* width, int* height) {
+    uiNativeWindow* window = view != nullptr ? _ui_view_root_window(view) : nullptr;
+    if (window == nullptr) {
+        return false;
+    }
+    int vx = 0;
+    int vy = 0;
+    _ui_view_translate_coords(_ui_view_root(view), view, &vx, &vy);
+    *x = window->x + vx;
+    *y = window->y + vy;
+    *width = view->width;
+    *height = view->height;
+    return true;
+}
+
 uiNativeWindow* _ui_view_nearest_window(uiView* view) {
     for (; view != nullptr; view = view->parent) {
         if (view->window != nullptr) {

@@ -83,6 +83,8 @@ void _ui_view_translate_coords(uiView* target, uiView* source, int* x, int* y);
 uiView* _ui_view_at_point(uiView* root, int x, int y);
 uiView* _ui_view_root(uiView* view);
 uiNativeWindow* _ui_view_root_window(uiView* view);
+// The view's rectangle on the screen, through its root window; false when the view has none.
+bool _ui_view_screen_rect(uiView* view, int* x, int* y, int* width, int* height);
 uiNativeWindow* _ui_view_nearest_window(uiView* view);
 uiView* _ui_view_common_ancestor(uiView* a, uiView* b);
 void _ui_view_add_window(uiView* view);
