@@ -34,6 +34,24 @@ void fail_v1(const char* area, const char* label, const char* text, transp_statu
     dbg_err_crash(area, "%s", label);
 }
 
+struct V1Step {
+    const char* label;
+    const char* text;
+};
+
+// The framing word, the record, and the buffer forced out, each step failing with its own label.
+bool write_v1(const char* area, XDR* xdrs, int word, ozm_xdr_coder coder, void** cell,
+              const V1Step (&steps)[3], transp_status* status) {
+    const V1Step* failed = !xdr_int(xdrs, &word)           ? &steps[0]
+                           : !code_with(coder, xdrs, cell) ? &steps[1]
+                           : !xdrpipe_flush(xdrs)          ? &steps[2]
+                                                           : nullptr;
+    if (failed != nullptr) {
+        fail_v1(area, failed->label, failed->text, status);
+    }
+    return failed == nullptr;
+}
+
 XDR* new_stream(int32_t handle, xdr_op op) {
     auto* xdrs = static_cast<XDR*>(getmem_null(sizeof(XDR)));
     if (xdrs == nullptr) {
@@ -52,6 +70,22 @@ void free_stream(XDR* xdrs) {
         xdr_destroy(xdrs);
         freemem(xdrs);
     }
+}
+
+// The packet written and the stream's buffer forced out to the handle; the buffer's failure is
+// reported under the sending worker's name for both workers.
+bool write_packet(const char* area, const comm_pipe_record& pipes, comm17_packet* packet,
+                  transp_status* status) {
+    if (pipes.write_stream == nullptr || !xdr_comm17_packet(pipes.write_stream, packet)) {
+        fail_2_0(area, "xdr_comm17_packet failed", status);
+        return false;
+    }
+    if (!xdrpipe_flush(pipes.write_stream)) {
+        fail_2_0("send_data_pipes_VER_2_0", "force_write_buffer failed", status);
+        return false;
+    }
+    flush_pipe(pipes.write_handle);
+    return true;
 }
 
 } // namespace
@@ -98,15 +132,9 @@ void send_data_pipes_VER_2_0(Session_transp_data* record, transp_status* status)
     comm17_packet packet = comm_packet_of(record, 1);
     ozm_net_log_at(kNetLogLevel, area, "Sending data_kind %d, func %d", record->header.data_kind,
                    record->header.function_number);
-    if (pipes.write_stream == nullptr || !xdr_comm17_packet(pipes.write_stream, &packet)) {
-        fail_2_0(area, "xdr_comm17_packet failed", status);
+    if (!write_packet(area, pipes, &packet, status)) {
         return;
     }
-    if (!xdrpipe_flush(pipes.write_stream)) {
-        fail_2_0(area, "force_write_buffer failed", status);
-        return;
-    }
-    flush_pipe(pipes.write_handle);
     // The answer comes back into the same packet, so its data lands in the record's cells.
     if (pipes.read_stream == nullptr || !xdr_comm17_packet(pipes.read_stream, &packet)) {
         fail_2_0(area, "xdr_comm17_packet 2  failed", status);
@@ -125,15 +153,7 @@ void send_ack_pipes_VER_2_0(Session_transp_data* record, transp_status* status) 
     comm17_packet packet = comm_packet_of(record, 0);
     ozm_net_log_at(kNetLogLevel, area, "Sending ack: data_kind %d, func %d", record->header.data_kind,
                    record->header.function_number);
-    if (pipes.write_stream == nullptr || !xdr_comm17_packet(pipes.write_stream, &packet)) {
-        fail_2_0(area, "xdr_comm17_packet failed", status);
-        return;
-    }
-    if (!xdrpipe_flush(pipes.write_stream)) {
-        fail_2_0("send_data_pipes_VER_2_0", "force_write_buffer failed", status);
-        return;
-    }
-    flush_pipe(pipes.write_handle);
+    write_packet(area, pipes, &packet, status);
 }
 
 void receive_data_pipes_VER_2_0(Session_transp_data* record, transp_status* status) {
@@ -187,16 +207,13 @@ void send_data_pipes_VER_1(Session_transp_data* record, transp_status* status) {
         return;
     }
     if (record->header.data_kind == kDataQuestion) {
-        if (!xdr_int(pipes.write_stream, &request_word)) {
-            fail_v1(area, "NULL_04", "xdr_int_nointr failed", status);
-            return;
-        }
-        if (!code_with(comm_v1_request_coder(interface, function), pipes.write_stream, record->request_data)) {
-            fail_v1(area, "NULL_05", "xdr data write failed", status);
-            return;
-        }
-        if (!xdrpipe_flush(pipes.write_stream)) {
-            fail_v1(area, "NULL_06", "force_write_buffer failed \n", status);
+        static const V1Step kRequestSteps[3] = {
+            {"NULL_04", "xdr_int_nointr failed"},
+            {"NULL_05", "xdr data write failed"},
+            {"NULL_06", "force_write_buffer failed \n"},
+        };
+        if (!write_v1(area, pipes.write_stream, request_word, comm_v1_request_coder(interface, function),
+                      record->request_data, kRequestSteps, status)) {
             return;
         }
         bool answered = false;
@@ -211,21 +228,19 @@ void send_data_pipes_VER_1(Session_transp_data* record, transp_status* status) {
             answered = true;
         }
         record->header.data_kind =
-            answered ? comm_v1_answer_kind(interface, *reinterpret_cast<rpc_reply_record**>(record->reply_data))
-                     : kDataAckReply;
+            answered
+                ? comm_v1_answer_kind(interface, *reinterpret_cast<rpc_reply_record**>(record->reply_data))
+                : kDataAckReply;
         return;
     }
     if (record->header.data_kind == kDataReply) {
-        if (!xdr_int(pipes.write_stream, &reply_word)) {
-            fail_v1(area, "NULL_09", "xdr_int_nointr failed", status);
-            return;
-        }
-        if (!code_with(comm_v1_reply_coder(interface, function), pipes.write_stream, record->reply_data)) {
-            fail_v1(area, "NULL_10", "xdr reply write failed", status);
-            return;
-        }
-        if (!xdrpipe_flush(pipes.write_stream)) {
-            fail_v1(area, "NULL_11", "force_write_buffer failed \n", status);
+        static const V1Step kReplySteps[3] = {
+            {"NULL_09", "xdr_int_nointr failed"},
+            {"NULL_10", "xdr reply write failed"},
+            {"NULL_11", "force_write_buffer failed \n"},
+        };
+        if (!write_v1(area, pipes.write_stream, reply_word, comm_v1_reply_coder(interface, function),
+                      record->reply_data, kReplySteps, status)) {
             return;
         }
         flush_pipe(pipes.write_handle);
