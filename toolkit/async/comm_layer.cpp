@@ -7,7 +7,9 @@
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/transport.h"
 #include "toolkit/async/wait_hook.h"
+#include "toolkit/async/xdr_handles.h"
 
 #include <rpc/rpc.h>
 
@@ -238,7 +240,32 @@ int comm_detect_input(int32_t count, int32_t milliseconds, comm_input* array, in
         selected = poll_rpc(0);
         pipe_count = 0;
         bool failed = false;
+        // A stream whose buffer already holds read bytes is ready whatever its handle says.
+        std::vector<int32_t> buffered;
+        for (int32_t i = 0; i < count; ++i) {
+            unsigned char channel[kPeerChannelSize] = {};
+            if (array[i].kind != kInputPipe) {
+                continue;
+            }
+            int32_t comm_type = 0;
+            if (!get_peer_comm_type(array[i].peer, &comm_type) || !get_peer_out_channel(array[i].peer, channel)) {
+                ozm_log_printf(kNetLogModule, kNetLogLevel, "comm_detect_input",
+                               "get_peer_out_channel failed for peer index %d", array[i].peer.index);
+                continue;
+            }
+            const comm_pipe_record pipes = comm_pipe_record_of(channel);
+            if (comm_type == kCommTypePipes && pipes.read_stream != nullptr &&
+                xdrpipe_has_input(pipes.read_stream) &&
+                std::find(buffered.begin(), buffered.end(), array[i].handle) == buffered.end()) {
+                buffered.push_back(array[i].handle);
+                ++pipe_count;
+                mark_ready(count, array, kInputPipe, array[i].handle, first);
+            }
+        }
         for (const int32_t handle : pipes) {
+            if (std::find(buffered.begin(), buffered.end(), handle) != buffered.end()) {
+                continue;
+            }
             int available = 0;
             if (btk_socket_bytes_available(handle, &available) != 0) {
                 ozm_log_printf(kNetLogModule, kNetLogLevel, "comm_detect_input",

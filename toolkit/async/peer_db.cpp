@@ -229,7 +229,9 @@ int invalidate_peer(peer_handle peer) {
     }
     if (entry->comm_type == kCommTypeRpc) {
         destroy_client_in(entry->out_channel);
-    } else if (entry->comm_type != kCommTypePipes && entry->comm_type != 0) {
+    } else if (entry->comm_type == kCommTypePipes) {
+        comm_pipe_record_close(entry->out_channel);
+    } else if (entry->comm_type != 0) {
         log_level(kNetLogLevel, "invalidate_peer", "Unrecognized comm type %d", entry->comm_type);
     }
     // A peer's message module is reached over RPC whatever the peer's own transport.

@@ -23,15 +23,6 @@ void log_at(int level, const char* area, const char* text) {
     ozm_log_printf(kNetLogModule, level, area, "%s", text);
 }
 
-comm17_packet packet_of(const Session_transp_data& record, bool with_request) {
-    comm17_packet packet = {};
-    packet.header = record.header;
-    packet.header.reserved = 0;
-    packet.reply_data = record.reply_data;
-    packet.request_data = with_request ? record.request_data : nullptr;
-    return packet;
-}
-
 // The comm versions and types that have no worker here report an internal failure.
 void unsupported(const char* area, const char* format, int32_t value, transp_status* status) {
     ozm_log_printf(kNetLogModule, kNetLogLevel, area, format, value);
@@ -59,6 +50,15 @@ comm_service_fn peer_exit_service(int32_t function) {
 
 extern "C" {
 
+comm17_packet comm_packet_of(const Session_transp_data* record, int with_request) {
+    comm17_packet packet = {};
+    packet.header = record->header;
+    packet.header.reserved = 0;
+    packet.reply_data = record->reply_data;
+    packet.request_data = with_request != 0 ? record->request_data : nullptr;
+    return packet;
+}
+
 const char* transp_status_name(int32_t status) {
     static const char* const names[] = {"TRANSP_STATUS_OK", "TRANSP_STATUS_SYSERR", "TRANSP_STATUS_RPCERR",
                                         "TRANSP_STATUS_SVCERR", "TRANSP_STATUS_INTERNAL"};
@@ -80,6 +80,10 @@ void send_data(Session_transp_data* record, transp_status* status, int32_t secon
         return;
     }
     record->header.comm_version = record->comm_version == 1 ? 1 : 2;
+    if (record->comm_type == kCommTypePipes) {
+        send_data_pipes_VER_2_0(record, status);
+        return;
+    }
     if (record->comm_type != kCommTypeRpc) {
         unsupported("send_data_VER_2_0", "unknown value of comm_type %d\n", record->comm_type, status);
         return;
@@ -97,6 +101,10 @@ void send_ack(Session_transp_data* record, transp_status* status) {
         unsupported("send_ack", "unknown value of comm_version %d \n", record->comm_version, status);
         return;
     }
+    if (record->comm_type == kCommTypePipes) {
+        send_ack_pipes_VER_2_0(record, status);
+        return;
+    }
     if (record->comm_type != kCommTypeRpc) {
         unsupported("send_ack_VER_2_0", "unknown value of comm_type %d\n", record->comm_type, status);
         return;
@@ -106,6 +114,18 @@ void send_ack(Session_transp_data* record, transp_status* status) {
 
 void receive_data(Session_transp_data* record, transp_status* status) {
     *status = {};
+    if (record->comm_type == kCommTypePipes) {
+        if (record->comm_version == 0) {
+            receive_data_pipes_VER_1(record, status);
+        } else if (record->comm_version == 1 || record->comm_version == 2) {
+            receive_data_pipes_VER_2_0(record, status);
+        } else {
+            unsupported("receive_data", "unknown value of comm_version %d \n", record->comm_version, status);
+            return;
+        }
+        record->comm_version = record->header.comm_version;
+        return;
+    }
     if (record->comm_type != kCommTypeRpc) {
         unsupported("receive_data", "unknown value of comm_type %d \n", record->comm_type, status);
         return;
@@ -124,7 +144,7 @@ void send_data_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status
     }
     ozm_log_printf(kNetLogModule, kNetLogLevel, "send_data_sunrpc_VER_2_0", "Sending data_kind %d, func %d",
                    record->header.data_kind, record->header.function_number);
-    comm17_packet packet = packet_of(*record, true);
+    comm17_packet packet = comm_packet_of(record, 1);
     packet.header.comm_version = record->comm_version;
     const timeval timeout = {record->header.data_kind == kDataReply ? 30 : seconds, 10};
     const clnt_stat result =
@@ -158,7 +178,7 @@ void send_ack_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status)
         svcerr_systemerr(transport);
         return;
     }
-    comm17_packet packet = packet_of(*record, false);
+    comm17_packet packet = comm_packet_of(record, 0);
     packet.header.comm_version = record->comm_version < 2 ? record->comm_version : 2;
     log_at(kNetLogLevel, "send_ack_sunrpc_VER_2_0", "svc_sendreply to unknown");
     if (!svc_sendreply(transport, reinterpret_cast<xdrproc_t>(xdr_comm17_packet),

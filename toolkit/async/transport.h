@@ -90,6 +90,38 @@ rpc_reply_record* comm_v1_ack_record(const Session_transp_data* record);
 // info and send one integer. 0, 2 failed, 7 no compat info.
 int32_t prod_peer(peer_handle peer);
 
+// The packet of a record: its header with the reserved word cleared and its data cells.
+comm17_packet comm_packet_of(const Session_transp_data* record, int with_request);
+// The version-1 framing's reply function and the one-way function that has no answer.
+constexpr int32_t kV1ReplyFunction = 1;
+constexpr int32_t kV1OneWayFunction = 3;
+// The coders of a version-1 function (interface version 0), null when none is registered.
+ozm_xdr_coder comm_v1_request_coder(int32_t interface, int32_t function);
+ozm_xdr_coder comm_v1_reply_coder(int32_t interface, int32_t function);
+
+// The out channel of a pipe peer: its read and write handles (the read handle in the first word, where
+// the input poll looks), whether the record closes them, and a record stream over each.
+struct comm_pipe_record {
+    int32_t read_handle;
+    int32_t write_handle;
+    int32_t owns_read;
+    int32_t owns_write;
+    XDR* read_stream;
+    XDR* write_stream;
+};
+// Builds the record with its two streams into the channel; 1, or 0 without memory.
+int comm_pipe_record_open(int32_t read_handle, int32_t write_handle, int32_t owns, void* channel);
+// Frees the streams and closes the handles the record owns.
+void comm_pipe_record_close(void* channel);
+comm_pipe_record comm_pipe_record_of(const unsigned char* channel);
+
+void send_data_pipes_VER_2_0(Session_transp_data* record, transp_status* status);
+void send_ack_pipes_VER_2_0(Session_transp_data* record, transp_status* status);
+void receive_data_pipes_VER_2_0(Session_transp_data* record, transp_status* status);
+void send_data_pipes_VER_1(Session_transp_data* record, transp_status* status);
+void send_ack_pipes_VER_1(Session_transp_data* record, transp_status* status);
+void receive_data_pipes_VER_1(Session_transp_data* record, transp_status* status);
+
 // A TCP client to the address's host with its program and version, the port from the port map;
 // null when none can be made.
 CLIENT* peer_client_create(const PeerChannelAddress* address);

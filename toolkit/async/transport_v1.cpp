@@ -18,25 +18,12 @@
 
 namespace {
 
-constexpr int32_t kReplyFunction = 1;
-constexpr int32_t kOneWayFunction = 3;
-
 xdrproc_t proc_of(ozm_xdr_coder coder) {
     return reinterpret_cast<xdrproc_t>(coder);
 }
 
 xdrproc_t void_proc() {
     return reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
-}
-
-ozm_xdr_coder request_coder_of(int32_t interface, int32_t function) {
-    const comm_coder_generator generator = comm_request_coder_generator(interface, 0);
-    return generator != nullptr ? generator(function) : nullptr;
-}
-
-ozm_xdr_coder reply_coder_of(int32_t interface, int32_t function) {
-    const comm_coder_generator generator = comm_reply_coder_generator(interface, 0);
-    return generator != nullptr ? generator(function) : nullptr;
 }
 
 // A situation the version-1 workers cannot go on from: the communication layer goes off first.
@@ -53,6 +40,16 @@ rpc_reply_record* answer_record(void** reply_cell) {
 } // namespace
 
 extern "C" {
+
+ozm_xdr_coder comm_v1_request_coder(int32_t interface, int32_t function) {
+    const comm_coder_generator generator = comm_request_coder_generator(interface, 0);
+    return generator != nullptr ? generator(function) : nullptr;
+}
+
+ozm_xdr_coder comm_v1_reply_coder(int32_t interface, int32_t function) {
+    const comm_coder_generator generator = comm_reply_coder_generator(interface, 0);
+    return generator != nullptr ? generator(function) : nullptr;
+}
 
 int32_t comm_interface_to_v1_index(int32_t interface) {
     return interface >= kRpcCallbackInterfaceBase ? interface - kRpcCallbackInterfaceBase : interface;
@@ -93,7 +90,7 @@ void send_data_sunrpc_VER_1(Session_transp_data* record, transp_status* status) 
     const int32_t function = record->header.function_number;
     const int32_t index = comm_interface_to_v1_index(interface);
     const auto request_word = static_cast<rpcproc_t>(index * kRpcCodeUnit + function);
-    const auto reply_word = static_cast<rpcproc_t>(index * kRpcCodeUnit + kReplyFunction);
+    const auto reply_word = static_cast<rpcproc_t>(index * kRpcCodeUnit + kV1ReplyFunction);
     int32_t seconds = 0;
     int32_t microseconds = 0;
     rpc_get_timeout(&seconds, &microseconds);
@@ -108,7 +105,7 @@ void send_data_sunrpc_VER_1(Session_transp_data* record, transp_status* status) 
             return;
         }
         const clnt_stat result =
-            clnt_call(temporary, reply_word, proc_of(reply_coder_of(interface, function)),
+            clnt_call(temporary, reply_word, proc_of(comm_v1_reply_coder(interface, function)),
                       reinterpret_cast<char*>(record->reply_data), void_proc(), nullptr, timeout);
         if (result != RPC_SUCCESS) {
             ozm_net_log_at(kNetLogLevel, area, "clnt_call failed sending reply: %s",
@@ -132,8 +129,8 @@ void send_data_sunrpc_VER_1(Session_transp_data* record, transp_status* status) 
     for (;;) {
         ozm_net_log_at(0, area, "Sending request, function %d", function);
         const clnt_stat result = clnt_call(
-            client, request_word, proc_of(request_coder_of(interface, function)),
-            reinterpret_cast<char*>(record->request_data), proc_of(reply_coder_of(interface, function)),
+            client, request_word, proc_of(comm_v1_request_coder(interface, function)),
+            reinterpret_cast<char*>(record->request_data), proc_of(comm_v1_reply_coder(interface, function)),
             reinterpret_cast<char*>(record->reply_data), timeout);
         if (result != RPC_SUCCESS) {
             ozm_net_log_at(kNetLogLevel, area, "clnt_call failed sending data: %s", clnt_sperror(client, ""));
@@ -163,11 +160,11 @@ void send_ack_sunrpc_VER_1(Session_transp_data* record, transp_status* status) {
     const int32_t function = record->header.function_number;
     ozm_net_log_at(0, area, "Sending ack for function %d", function);
     bool_t sent = 0;
-    if (function == kReplyFunction) {
+    if (function == kV1ReplyFunction) {
         sent = svc_sendreply(transport, void_proc(), nullptr);
     } else {
         rpc_reply_record* ack = comm_v1_ack_record(record);
-        sent = svc_sendreply(transport, proc_of(reply_coder_of(record->header.interface_number, function)),
+        sent = svc_sendreply(transport, proc_of(comm_v1_reply_coder(record->header.interface_number, function)),
                              reinterpret_cast<char*>(&ack));
     }
     if (!sent) {
@@ -182,7 +179,10 @@ void send_data_VER_1(Session_transp_data* record, transp_status* status, int32_t
         send_data_sunrpc_VER_1(record, status);
         return;
     }
-    // Version-1 peers over pipes are started by a CAD session with their pipe ends; none exist here.
+    if (record->comm_type == kCommTypePipes) {
+        send_data_pipes_VER_1(record, status);
+        return;
+    }
     *status = {};
     status->status = TRANSP_STATUS_INTERNAL;
     v1_fatal("send_data_VER_1", "NULL_00", "unknown comm type");
@@ -191,6 +191,10 @@ void send_data_VER_1(Session_transp_data* record, transp_status* status, int32_t
 void send_ack_VER_1(Session_transp_data* record, transp_status* status) {
     if (record->comm_type == kCommTypeRpc) {
         send_ack_sunrpc_VER_1(record, status);
+        return;
+    }
+    if (record->comm_type == kCommTypePipes) {
+        send_ack_pipes_VER_1(record, status);
         return;
     }
     *status = {};
@@ -233,11 +237,11 @@ void peer_dispatch_v1_common(svc_req* request, SVCXPRT* transport, int32_t serve
             have_expected = get_peer_out_request_address(record->origin, &expected) != 0;
         }
     }
-    const bool reply = function == kReplyFunction;
+    const bool reply = function == kV1ReplyFunction;
     const int32_t interface = comm_v1_index_to_interface(index, server_role, reply);
     void** cell = reply ? record->reply_data : record->request_data;
     const xdrproc_t coder =
-        proc_of(reply ? reply_coder_of(interface, kReplyFunction) : request_coder_of(interface, function));
+        proc_of(reply ? comm_v1_reply_coder(interface, kV1ReplyFunction) : comm_v1_request_coder(interface, function));
     const auto release = [&] { svc_freeargs(transport, coder, reinterpret_cast<char*>(cell)); };
     if (coder == nullptr || cell == nullptr ||
         !svc_getargs(transport, coder, reinterpret_cast<char*>(cell))) {

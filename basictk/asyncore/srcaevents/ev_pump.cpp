@@ -35,7 +35,9 @@ btkEvPump::~btkEvPump() {
     std::vector<EvEventT*> left;
     {
         std::lock_guard<std::mutex> held(guard_);
-        left.swap(incoming_);
+        left.swap(woken_records_);
+        left.insert(left.end(), incoming_.begin(), incoming_.end());
+        incoming_.clear();
     }
     left.insert(left.end(), held_.begin(), held_.end());
     for (EvEventT* record : left) {
@@ -63,6 +65,13 @@ void btkEvPump::Push(EvEventT* record) {
     pushed_.notify_one();
 }
 
+void btkEvPump::PushWake(EvEventT* record) {
+    std::lock_guard<std::mutex> held(guard_);
+    woken_records_.push_back(record);
+    woken_ = true;
+    pushed_.notify_one();
+}
+
 void btkEvPump::Wake() {
     std::lock_guard<std::mutex> held(guard_);
     woken_ = true;
@@ -85,14 +94,26 @@ bool btkEvPump::hasDue(int64_t now) const {
 }
 
 int32_t btkEvPump::dispatchDue() {
+    std::vector<EvEventT*> due;
     {
         std::lock_guard<std::mutex> held(guard_);
+        // Woken records first: their work is there now. One whose due time lies ahead waits with the
+        // others.
+        due.swap(woken_records_);
         held_.insert(held_.end(), incoming_.begin(), incoming_.end());
         incoming_.clear();
         woken_ = false;
     }
     const int64_t now = btk_ev_now();
-    std::vector<EvEventT*> due;
+    size_t waiting = 0;
+    for (EvEventT* record : due) {
+        if (due_by(record, now)) {
+            due[waiting++] = record;
+        } else {
+            held_.push_back(record);
+        }
+    }
+    due.resize(waiting);
     size_t kept = 0;
     // In the order they came, so that records due at once run as they were pushed.
     for (EvEventT* record : held_) {
@@ -181,7 +202,7 @@ void btkEvPump::waitForWork(int32_t milliseconds) {
         }
         const int64_t now = btk_ev_now();
         std::unique_lock<std::mutex> held(guard_);
-        if (woken_ || !incoming_.empty() || hasDue(now) || (deadline != -1 && now >= deadline)) {
+        if (woken_ || !incoming_.empty() || !woken_records_.empty() || hasDue(now) || (deadline != -1 && now >= deadline)) {
             return;
         }
         if (state_ == nullptr || state_->count == 0) {

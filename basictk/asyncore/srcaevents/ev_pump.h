@@ -31,6 +31,9 @@ public:
     int32_t ThreadId() const { return threadId_; }
     // From any thread: a record to dispatch once its due time has come.
     void Push(EvEventT* record);
+    // From any thread: a record with work waiting; the wake queue is dispatched before the records
+    // waiting for a due time.
+    void PushWake(EvEventT* record);
     // From any thread: a due time changed or work arrived.
     void Wake();
     // A descriptor of the state answered for the record (its argument): the record is kicked.
@@ -76,6 +79,7 @@ private:
     std::condition_variable pushed_;
     bool woken_ = false;
     std::vector<EvEventT*> incoming_;
+    std::vector<EvEventT*> woken_records_;
     std::vector<EvEventT*> held_;
     btkEvPumpState* state_;
     struct Check {

@@ -27,6 +27,7 @@ EvEventT::EvEventT(btkEvBaseHandler* handler_, int32_t id_, EvCallback callback_
       userData(userData_), userDataFree(userDataFree_), handler(handler_) {
     if (DispatchMode() == btkEv::kPumpBound) {
         pump = btkEvPump::ForNewRecord();
+        kickFn = &EvEventT::PumpKick;
     }
 }
 
@@ -179,7 +180,13 @@ bool EvEventT::Schedule() {
             return false;
         }
         dispatchWord |= btkEv::kQueued;
-        pump->Push(this);
+        // A record with work waiting (not only a time-out) takes the pump's wake queue.
+        const uint16_t state = stateWord & 0x7F;
+        if (state != 0 && state != 0x10) {
+            pump->PushWake(this);
+        } else {
+            pump->Push(this);
+        }
         return true;
     }
     if ((options & btkEv::kNoDispatcher) != 0) {
@@ -347,6 +354,12 @@ void EvEventT::ThreadedKick(EvEventT* record) {
     thread->Release();
 }
 
+void EvEventT::PumpKick(EvEventT* record) {
+    if (record->pump != nullptr) {
+        record->pump->PushWake(record);
+    }
+}
+
 EvQueueEventT::EvQueueEventT(btkEvBaseHandler* handler_, bool async, uint32_t creationFlags,
                              EvCallback callback_, void* userData_, EvUserDataFree userDataFree_)
     : EvEventT(handler_, -1, callback_, userData_, userDataFree_, creationFlags), signalQueue(this),
@@ -361,6 +374,10 @@ EvQueueEventT::~EvQueueEventT() {
         stackDepth = 0;
         queueStack[1]->EndDrain(this);
     }
+}
+
+EvQueueEventT* EvQueueEventT::NewQueueRecord(int32_t async) {
+    return new (std::nothrow) EvQueueEventT(nullptr, async != 0, 0, nullptr, nullptr, nullptr);
 }
 
 EvQueueEventT* EvQueueEventT::PlaceQueueRecord(int32_t mode, btkEvBaseHandler* handler, void* room,

@@ -109,6 +109,8 @@ public:
 
     static void RunPlain(EvEventT* record);
     static void ThreadedKick(EvEventT* record);
+    // A pump-bound record taken by a dispatcher goes to its pump's wake queue.
+    static void PumpKick(EvEventT* record);
 
     std::mutex lock;
     std::condition_variable doneCond;
@@ -156,6 +158,9 @@ public:
                   void* userData, EvUserDataFree userDataFree);
     // Builds the record in place, in the room a handler's block keeps after the handler (high option
     // 0x2000); asynchronous when mode is non-zero.
+    // A record of its own allocation, not yet bound to a handler (no callback, pump-bound options);
+    // asynchronous when async is non-zero. Freed with delete.
+    static EvQueueEventT* NewQueueRecord(int32_t async);
     static EvQueueEventT* PlaceQueueRecord(int32_t mode, btkEvBaseHandler* handler, void* room,
                                            uint32_t creationFlags, EvCallback callback, void* userData,
                                            EvUserDataFree userDataFree);

@@ -18,6 +18,7 @@
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
 #include "toolkit/async/session_engine.h"
+#include "toolkit/async/transport.h"
 #include "toolkit/async/xdr_ext.h"
 
 #include <algorithm>
@@ -163,6 +164,10 @@ extern "C" void rpc_app_main(int argc, char** argv) {
         }
         if (!set_peer_mm_addr_initialized(peer, 0)) {
             fail_start(program, "could not initialize mm_addr");
+        }
+        unsigned char channel[kPeerChannelSize];
+        if (!comm_pipe_record_open(read_handle, write_handle, 1, channel) || !set_peer_out_channel(peer, channel)) {
+            fail_start(program, "could not open the pipe streams");
         }
     }
     int pass = 0;

@@ -1,4 +1,6 @@
+#include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/asyncore/srcaevents/ev_record.h"
 #include "basictk/asyncore/tests/srcaevents/fake_hooks.h"
 #include "basictk/asyncore/tests/srcaevents/proxy_user.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
@@ -295,6 +297,33 @@ TEST(EventPump, ACallbackThatThrowsStillReleasesItsNodeAndTheNextIsDelivered) {
     settle(pump);
     EXPECT_EQ(got.seen, (std::vector<intptr_t>{0, 1, 2}));
     EXPECT_EQ(got.released, 3);
+    handler->Release();
+}
+
+std::vector<char> run_order;
+
+void note_timer(btkEvTimer*, int32_t, intptr_t, void*) {
+    run_order.push_back('T');
+}
+
+void note_handler(btkEvHandler*, int32_t, uintptr_t, intptr_t, void*, void*, void*) {
+    run_order.push_back('H');
+}
+
+// Work that arrived goes through the pump's wake queue, which a pass serves before the records that
+// only waited for their time, whichever came first.
+TEST(EventPump, ARecordWithWorkRunsBeforeATimerThatWasDueFirst) {
+    btkEvPump pump;
+    run_order.clear();
+    btkEvTimer* timer = nullptr;
+    ASSERT_TRUE(CreateTimer(&timer, nullptr, &note_timer, nullptr, nullptr, btkEv::kPumpBound));
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &note_handler, nullptr, nullptr, 0, btkEv::kPumpBound));
+    ASSERT_TRUE(timer->StartHandler());
+    ASSERT_TRUE(handler->Post(nullptr, 1, 0, nullptr, nullptr, 0, nullptr));
+    settle(pump);
+    EXPECT_EQ(run_order, (std::vector<char>{'H', 'T'}));
+    timer->Release();
     handler->Release();
 }
 

@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/ev_node.h"
+#include "basictk/asyncore/srcaevents/ev_record.h"
 #include "basictk/asyncore/tests/srcaevents/proxy_user.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 
@@ -205,6 +207,35 @@ TEST(EventRecord, PumpBoundRecordWithoutPumpIsNotKicked) {
     EXPECT_FALSE(event->ArmHandler(nullptr, false));
     EXPECT_FALSE(event->Record()->IsBusy());
     event->Release();
+}
+
+void count_node_release(void* userData, void*) {
+    ++*static_cast<int*>(userData);
+}
+
+// A record of its own allocation starts unbound, its node queue the signal queue, and gives every node
+// still queued back when it goes.
+TEST(EventRecord, AQueueRecordOfItsOwnReleasesItsQueuedNodesWhenDestroyed) {
+    for (int32_t async : {0, 1}) {
+        EvQueueEventT* record = EvQueueEventT::NewQueueRecord(async);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->syncFlag, async == 0) << async;
+        EXPECT_EQ(record->waitMs, 0);
+        EXPECT_EQ(record->stackDepth, 0);
+        EXPECT_EQ(record->nodeQueue, static_cast<void*>(&record->signalQueue));
+        EXPECT_EQ(record->queueStack[0], &record->signalQueue);
+        EXPECT_EQ(record->dispatchFn, &EvQueueEventT::RunQueue);
+        EXPECT_EQ(record->optionsHigh & 0x2000, 0) << "not in a handler's block";
+        int released = 0;
+        for (intptr_t value : {1, 2, 3}) {
+            record->signalQueue.PushNode(
+                btkNtfMakeNode(9, value, nullptr, &released, &count_node_release, 0));
+        }
+        // No pump on this thread: the pushes kicked nothing.
+        EXPECT_FALSE(record->IsBusy());
+        delete record;
+        EXPECT_EQ(released, 3) << async;
+    }
 }
 
 // The counter counts kicks and withdrawals; its lowest bit is the request. Past 15 it starts again at
