@@ -1,6 +1,7 @@
 #include "basictk/baselib/win_wrappers.h"
 
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -62,6 +63,53 @@ bool GetUserName(char* buffer, int32_t* size) {
     buffer[copied] = '\0';
     *size = static_cast<int32_t>(copied);
     return true;
+}
+
+namespace {
+
+// Copies text with its terminator when it fits *size; else *size becomes length + 1.
+bool Returned(const std::string& text, char* buffer, int32_t* size) {
+    if (size == nullptr) {
+        return false;
+    }
+    const auto needed = static_cast<int32_t>(text.size() + 1);
+    if (buffer == nullptr || *size < needed) {
+        *size = needed;
+        return false;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    *size = static_cast<int32_t>(text.size());
+    return true;
+}
+
+std::string MachineName() {
+    char name[256] = {};
+    return btk_gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+}
+
+} // namespace
+
+bool LookupAccountName(const char*, const char* account, uint32_t* sid, char* domain, int32_t* domain_size) {
+    uint32_t uid = 0;
+    if (account == nullptr || sid == nullptr || !btk_password_uid_of(account, &uid)) {
+        return false;
+    }
+    *sid = uid;
+    return Returned(MachineName(), domain, domain_size);
+}
+
+bool LookupAccountSid(const char*, uint32_t sid, char* name, int32_t* name_size, char* domain,
+                      int32_t* domain_size) {
+    const long length = btk_password_name_of(sid, nullptr, 0);
+    if (length < 0) {
+        return false;
+    }
+    std::string account(static_cast<size_t>(length) + 1, '\0');
+    btk_password_name_of(sid, account.data(), account.size());
+    account.resize(static_cast<size_t>(length));
+    const bool name_fits = Returned(account, name, name_size);
+    const bool domain_fits = Returned(MachineName(), domain, domain_size);
+    return name_fits && domain_fits;
 }
 
 const char* GetCommandLine() {

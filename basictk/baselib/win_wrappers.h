@@ -29,6 +29,13 @@ int32_t GetModuleFileName(char* buffer, int32_t size);
 // At most *size - 1 characters, always terminated; *size becomes the length.
 // False when the user cannot be named.
 bool GetUserName(char* buffer, int32_t* size);
+// An account here is a user of the password file, its security id the user id and its domain the
+// machine's name. Each returned text that does not fit its size (with the terminator) sets the size
+// to length + 1 and the result is false; false too for an unknown account or id.
+bool LookupAccountName(const char* system, const char* account, uint32_t* sid, char* domain,
+                       int32_t* domain_size);
+bool LookupAccountSid(const char* system, uint32_t sid, char* name, int32_t* name_size, char* domain,
+                      int32_t* domain_size);
 // The program's words joined by blanks, a word with a blank in quotes; made
 // once and kept for the process.
 const char* GetCommandLine();

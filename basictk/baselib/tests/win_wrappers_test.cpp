@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,42 @@ TEST(Wrappers, NameTheProgramTheUserAndTheCommandLine) {
     std::string line = btk::win::GetCommandLine();
     EXPECT_NE(line.find("baselib_win_wrappers_test"), std::string::npos);
     EXPECT_EQ(btk::win::GetCommandLine(), btk::win::GetCommandLine());
+}
+
+// Accounts are the password file's users: a name to its id and back, the machine as the domain,
+// and each text that does not fit asks for its size.
+TEST(Wrappers, AccountsGoFromNameToIdAndBackByTheBufferRules) {
+    char user[256];
+    int32_t user_size = sizeof user;
+    ASSERT_TRUE(btk::win::GetUserName(user, &user_size));
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+
+    uint32_t sid = 0xFFFFFFFF;
+    char domain[256];
+    int32_t domain_size = sizeof domain;
+    ASSERT_TRUE(btk::win::LookupAccountName(nullptr, user, &sid, domain, &domain_size));
+    EXPECT_EQ(sid, getuid());
+    EXPECT_STREQ(domain, host);
+    EXPECT_EQ(domain_size, static_cast<int32_t>(std::strlen(host)));
+
+    char name[256];
+    int32_t name_size = sizeof name;
+    domain_size = sizeof domain;
+    ASSERT_TRUE(btk::win::LookupAccountSid(nullptr, sid, name, &name_size, domain, &domain_size));
+    EXPECT_STREQ(name, user);
+
+    char tiny[1] = {'x'};
+    name_size = sizeof tiny;
+    domain_size = sizeof domain;
+    EXPECT_FALSE(btk::win::LookupAccountSid(nullptr, sid, tiny, &name_size, domain, &domain_size));
+    EXPECT_EQ(name_size, static_cast<int32_t>(std::strlen(user)) + 1);
+    EXPECT_EQ(tiny[0], 'x');
+    domain_size = 1;
+    EXPECT_FALSE(btk::win::LookupAccountName(nullptr, user, &sid, tiny, &domain_size));
+    EXPECT_EQ(domain_size, static_cast<int32_t>(std::strlen(host)) + 1);
+
+    EXPECT_FALSE(btk::win::LookupAccountName(nullptr, "no such account here", &sid, domain, &domain_size));
 }
 
 TEST(Wrappers, ReportVersionSixTwoWithThisSystemsRelease) {

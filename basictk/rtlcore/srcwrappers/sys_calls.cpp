@@ -135,6 +135,42 @@ long btk_password_user_name(char* buffer, size_t size) {
     return length;
 }
 
+namespace {
+
+size_t PasswordScratch() {
+    const long limit = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : 16384;
+}
+
+} // namespace
+
+bool btk_password_uid_of(const char* name, uint32_t* uid) {
+    if (name == nullptr || uid == nullptr) {
+        return false;
+    }
+    std::vector<char> scratch(PasswordScratch());
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwnam_r(name, &entry, scratch.data(), scratch.size(), &found) != 0 || found == nullptr) {
+        return false;
+    }
+    *uid = found->pw_uid;
+    return true;
+}
+
+long btk_password_name_of(uint32_t uid, char* buffer, size_t size) {
+    std::vector<char> scratch(PasswordScratch());
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, scratch.data(), scratch.size(), &found) != 0 || found == nullptr) {
+        return -1;
+    }
+    if (buffer != nullptr && size > 0) {
+        std::snprintf(buffer, size, "%s", found->pw_name);
+    }
+    return static_cast<long>(std::strlen(found->pw_name));
+}
+
 void btk_os_release(char* buffer, size_t size) {
     if (buffer == nullptr || size == 0) {
         return;

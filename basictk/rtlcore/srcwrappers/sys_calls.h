@@ -75,6 +75,10 @@ int btk_process_times(int64_t* user_microseconds, int64_t* kernel_microseconds);
 // The login name of the real user from the password entry: its length (-1 when there is none), and
 // as much of it as fits `buffer` with the terminator, as snprintf.
 long btk_password_user_name(char* buffer, size_t size);
+// The user id of the password entry named `name`: true and *uid, or false when there is none.
+bool btk_password_uid_of(const char* name, uint32_t* uid);
+// The login name of the password entry with user id `uid`, by the rules of btk_password_user_name.
+long btk_password_name_of(uint32_t uid, char* buffer, size_t size);
 // The running kernel's release text (empty when it cannot be read), terminated.
 void btk_os_release(char* buffer, size_t size);
 
