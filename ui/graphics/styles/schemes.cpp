@@ -1,5 +1,5 @@
 // Colour schemes and high contrast for choosing and installing the look.
-#include "ui/events/settings/colors.h"
+#include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 
@@ -20,7 +20,7 @@ int _ui_style_high_contrast() {
     if (scheme_hooks != nullptr && scheme_hooks->high_contrast != nullptr) {
         return scheme_hooks->high_contrast(1) != 0 || scheme_hooks->high_contrast(0) != 0 ? 1 : 0;
     }
-    return _ui_detect_high_contrast() != 0 ? 1 : 0;
+    return _ui_high_contrast(1) != 0 || _ui_high_contrast(0) != 0 ? 1 : 0;
 }
 
 int _ui_style_activate_scheme(const char* name) {

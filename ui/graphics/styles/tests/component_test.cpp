@@ -157,6 +157,18 @@ TEST(StartedToolkit, StyleZerosFontsAndColoursBecomeTheToolkits) {
     pixels[36] = saved_pixels[2];
 }
 
+// A current scheme named "High Contrast ..." is high contrast though the system's mode is off.
+TEST(StartedToolkit, AHighContrastCurrentSchemeGivesTheHighContrastLook) {
+    ASSERT_TRUE(ui_testing::start());
+    _ui_style_install_looks();
+    ASSERT_EQ(_ui_set_color_scheme("High Contrast Black"), 0);
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic (High Contrast)");
+    ASSERT_EQ(_ui_set_color_scheme("Standard"), 0);
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+}
+
 // A font set that waits for its first use is not made by setting up styles; made later, it takes style 0's
 // fonts.
 TEST(StartedToolkit, AFontSetMadeAfterTheStylesTakesStyleZerosFonts) {
