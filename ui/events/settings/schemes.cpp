@@ -315,9 +315,26 @@ int _ui_get_scheme_name(const char** name) {
     return 0;
 }
 
+int _ui_color_scheme_list(int* count, DBHandle** keys, char*** names) {
+    if (count == nullptr) {
+        return -1;
+    }
+    if (_ui_krn_color_list_schemes(count, keys, names) < 0) {
+        *count = 0;
+        if (keys != nullptr) {
+            *keys = nullptr;
+        }
+        if (names != nullptr) {
+            *names = nullptr;
+        }
+    }
+    return 0;
+}
+
 int _ui_color_scheme_names(char*** names) {
     int count = 0;
-    return _ui_krn_color_list_schemes(&count, nullptr, names) < 0 ? 0 : count;
+    _ui_color_scheme_list(&count, nullptr, names);
+    return count;
 }
 
 int _ui_color_get_scheme_record(ui_color_scheme* record) {
