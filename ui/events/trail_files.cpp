@@ -33,6 +33,10 @@ int _ui_trail_playback_active() {
     return hooks != nullptr ? hooks->playback_active() : 0;
 }
 
+int _ui_trail_noninteractive(void) {
+    return hooks != nullptr && hooks->noninteractive != nullptr ? hooks->noninteractive() : 0;
+}
+
 int _ui_trail_global_operation(int code, void* argument) {
     return hooks != nullptr && hooks->global_operation != nullptr ? hooks->global_operation(code, argument)
                                                                   : UI_TRAIL_NOT_SERVED;

@@ -31,7 +31,13 @@ struct ui_trail_hooks {
                           uint32_t source);
     int (*command_output_on)(uint32_t component);
     int (*global_inquire)(int attribute, int32_t* out);
+    int (*noninteractive)(void);
 };
+
+// True while input is driven (single steps) or the run mode is the trail-driven one: nobody waits
+// at the screen, so dialogs, timers, classes and style transitions skip their waits for a user.
+// 0 without the trail library.
+int _ui_trail_noninteractive(void);
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
 void _ui_trail_set_hooks(const struct ui_trail_hooks* hooks);

@@ -35,6 +35,10 @@ int _ui_color_init_schemes();
 int _ui_set_color_scheme(const char* name);
 // The current scheme's name (null when none); 0, or -1 for a null out pointer.
 int _ui_get_scheme_name(const char** name);
+// The schemes sorted by name ignoring case, keys and names each when asked for (the caller frees the
+// arrays and each name with freemem, even for none); a count of 0 and null arrays without a store.
+// 0, or -1 for a null count.
+int _ui_color_scheme_list(int* count, DBHandle** keys, char*** names);
 // The sorted names (the caller frees the array and each name with freemem); their count.
 int _ui_color_scheme_names(char*** names);
 int _ui_color_get_scheme_record(ui_color_scheme* record);
@@ -50,4 +54,4 @@ int _ui_write_color_scheme(const ui_color_scheme* record, char** text);
 // are refreshed in both cases; 0, or -1 for a null name or an unknown scheme.
 int _ui_color_set_temp_scheme(const char* name, const int* flag);
 // With ask 0 the current scheme's name decides (unless it is "Standard"); else the system.
-int _ui_color_high_contrast(int ask);
+int _ui_high_contrast(int ask);

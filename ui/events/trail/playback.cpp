@@ -625,6 +625,11 @@ int CommandOutputOn(uint32_t component) {
     return _ui_trail_cmd_output_enabled(DBHandle(component)) ? 1 : 0;
 }
 
+int Noninteractive() {
+    constexpr int32_t kRunModeTrailDriven = 1111;
+    return tc_is_driven() || run_mode_get() == kRunModeTrailDriven ? 1 : 0;
+}
+
 const ui_trail_hooks kHooks = {
     SetInputFile,
     OpenTrail,
@@ -647,6 +652,7 @@ const ui_trail_hooks kHooks = {
     RecordCommand,
     CommandOutputOn,
     GlobalInquire,
+    Noninteractive,
 };
 
 } // namespace
@@ -676,11 +682,6 @@ void _ui_trail_end() {
     std::fputs("Unable to continue processing input - Exiting.\n", stderr);
     std::fflush(stdout);
     std::exit(play.failed ? 1 : 0);
-}
-
-int _ui_trail_noninteractive(void) {
-    constexpr int32_t kRunModeTrailDriven = 1111;
-    return tc_is_driven() || run_mode_get() == kRunModeTrailDriven ? 1 : 0;
 }
 
 int _ui_trail_ask_status(int kind) {

@@ -2,6 +2,8 @@
 // that the kernel calls.
 #pragma once
 
+#include "ui/events/trail_files.h"
+
 #include <string>
 
 // Installs recording and playback behind the kernel's trail calls; before the options are read.
@@ -43,9 +45,7 @@ int _ui_trail_line_ready(void);
 // The event loop is about to block for events: the next line's sync tags begin to wait.
 void _ui_trail_begin_wait(void);
 
-// True while input is driven (single steps) or the run mode is the trail-driven one: nobody waits
-// at the screen, so dialogs, timers and classes skip their waits for a user.
-int _ui_trail_noninteractive(void);
+// _ui_trail_noninteractive (ui/events/trail_files.h) answers from this library once it is installed.
 // Whether a line that fails is offered to the coordinator's handlers (on; a ghost session's
 // playback never offers one); the old setting.
 int _ui_trail_set_offer_unknown(int on);

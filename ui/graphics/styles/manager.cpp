@@ -6,6 +6,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/settings/refresh.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/props.h"
@@ -489,7 +490,7 @@ int _ui_style_transition_kind(int index, int from_part, int from_state, int to_p
 
 int _ui_style_transition_time(int index, int from_part, int from_state, int to_part, int to_state) {
     if (TransitionPointless(from_part, from_state, to_part, to_state) || _ui_trail_playback_active() != 0 ||
-        _ui_modal_hook_active() != 0) {
+        _ui_trail_noninteractive() != 0 || _ui_modal_hook_active() != 0) {
         return 0;
     }
     int out = 0;

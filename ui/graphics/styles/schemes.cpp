@@ -1,5 +1,6 @@
 // Colour schemes and high contrast for choosing and installing the look.
-#include "ui/events/settings/colors.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 
@@ -20,22 +21,40 @@ int _ui_style_high_contrast() {
     if (scheme_hooks != nullptr && scheme_hooks->high_contrast != nullptr) {
         return scheme_hooks->high_contrast(1) != 0 || scheme_hooks->high_contrast(0) != 0 ? 1 : 0;
     }
-    return _ui_detect_high_contrast() != 0 ? 1 : 0;
+    return _ui_high_contrast(1) != 0 || _ui_high_contrast(0) != 0 ? 1 : 0;
 }
 
 int _ui_style_activate_scheme(const char* name) {
-    if (name == nullptr || name[0] == '\0' || scheme_hooks == nullptr ||
-        scheme_hooks->scheme_count == nullptr) {
+    if (name == nullptr || name[0] == '\0') {
         return -1;
     }
     // The last stored scheme of that name wins, under its own spelling.
-    for (int position = scheme_hooks->scheme_count() - 1; position >= 0; --position) {
-        const char* stored = scheme_hooks->scheme_name(position);
-        if (stored != nullptr && ui_style_same_folded(stored, name)) {
-            return scheme_hooks->set_scheme(stored);
+    if (scheme_hooks != nullptr && scheme_hooks->scheme_count != nullptr) {
+        for (int position = scheme_hooks->scheme_count() - 1; position >= 0; --position) {
+            const char* stored = scheme_hooks->scheme_name(position);
+            if (stored != nullptr && ui_style_same_folded(stored, name)) {
+                return scheme_hooks->set_scheme(stored);
+            }
+        }
+        return -1;
+    }
+    int count = 0;
+    char** names = nullptr;
+    _ui_color_scheme_list(&count, nullptr, &names);
+    int result = -1;
+    for (int position = count - 1; position >= 0; --position) {
+        if (ui_style_same_folded(names[position], name)) {
+            result = _ui_set_color_scheme(names[position]) == 0 ? 0 : -1;
+            break;
         }
     }
-    return -1;
+    for (int position = 0; position < count; ++position) {
+        freemem(names[position]);
+    }
+    if (names != nullptr) {
+        freemem(names);
+    }
+    return result;
 }
 
 int _ui_style_switch_code(const char* value, const char** scheme) {

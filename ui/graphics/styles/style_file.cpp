@@ -326,7 +326,7 @@ uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int 
     return table;
 }
 
-int _ui_style_find_text(const char* name, int search_id, std::string* text, uiStyleSource* source) {
+int _ui_style_find_file(const char* name, int search_id, std::string* text, uiStyleSource* source) {
     char16_t path[UI_FIND_PATH_MAX + 1] = {};
     pfa* file = nullptr;
     text->clear();
@@ -397,21 +397,29 @@ const char* _ui_style_resolve_image_path(pfa* style_file, const char* image) {
     return resolved.c_str();
 }
 
+uiStylePartProps* _ui_style_read(const std::string& text, int search_id, const uiStyleSource* source,
+                                 std::string* style_name, uiStyleExtras* extras, int unload, int32_t** map,
+                                 int* count) {
+    *map = nullptr;
+    *count = 0;
+    const std::vector<uiStyleEntry> entries = _ui_style_parse(text.data(), int32_t(text.size()), extras);
+    if (!entries.empty() && unload > 1) {
+        _ui_style_unload(unload);
+    }
+    return _ui_style_apply(entries, search_id, source, style_name, map, count);
+}
+
 uiStylePartProps* _ui_style_read_file(const char* name, int search_id, std::string* style_name,
                                       uiStyleExtras* extras, int unload, int32_t** map, int* count) {
     std::string text;
     uiStyleSource source;
     *map = nullptr;
     *count = 0;
-    if (_ui_style_find_text(name, search_id, &text, &source) != 1) {
+    if (_ui_style_find_file(name, search_id, &text, &source) != 1) {
         _ui_style_source_close(&source);
         return nullptr;
     }
-    const std::vector<uiStyleEntry> entries = _ui_style_parse(text.data(), int32_t(text.size()), extras);
-    if (!entries.empty() && unload > 1) {
-        _ui_style_unload(unload);
-    }
-    uiStylePartProps* table = _ui_style_apply(entries, search_id, &source, style_name, map, count);
+    uiStylePartProps* table = _ui_style_read(text, search_id, &source, style_name, extras, unload, map, count);
     _ui_style_source_close(&source);
     return table;
 }
@@ -430,17 +438,16 @@ int _ui_style_file_reader(const char* name, int search_id, const char* given, ui
     if (given != nullptr) {
         text = given;
     } else {
-        const int found = _ui_style_find_text(name, search_id, &text, &source);
+        const int found = _ui_style_find_file(name, search_id, &text, &source);
         if (found != 1) {
             _ui_style_source_close(&source);
             return found == 0 ? 1 : -1;
         }
     }
-    const std::vector<uiStyleEntry> entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
     std::string style_name;
     int32_t* map = nullptr;
     int count = 0;
-    uiStylePartProps* table = _ui_style_apply(entries, search_id, &source, &style_name, &map, &count);
+    uiStylePartProps* table = _ui_style_read(text, search_id, &source, &style_name, nullptr, 0, &map, &count);
     _ui_style_source_close(&source);
     if (table == nullptr) {
         return -1;

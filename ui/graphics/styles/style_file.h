@@ -99,11 +99,19 @@ int _ui_style_image_from_bytes(const char* name, const void* bytes, size_t size)
 // search path. A ZIP archive gives its member of the style's name with ".sdf"; with a source the
 // archive stays open in it for the images, else it is closed. 1 when found, 0 when not found, -1 when
 // found but refused.
-int _ui_style_find_text(const char* name, int search_id, std::string* text, uiStyleSource* source = nullptr);
+int _ui_style_find_file(const char* name, int search_id, std::string* text, uiStyleSource* source = nullptr);
 
 // An image name of a style file resolved against the file's folder (a name with its own absolute
 // folder unchanged; the name itself when a step fails), in a buffer valid until the next call.
 const char* _ui_style_resolve_image_path(pfa* style_file, const char* image);
+
+// Reads a style's text into a new table (compacted, with its part map into *map and *count), its images
+// from the source's archive or library or through the search id, collecting the scheme colours and
+// fonts into extras when given; with unload above 1 that style is unloaded first. Null when the text
+// holds no entries.
+uiStylePartProps* _ui_style_read(const std::string& text, int search_id, const uiStyleSource* source,
+                                 std::string* style_name, uiStyleExtras* extras, int unload, int32_t** map,
+                                 int* count);
 
 // Reads a style file into a new table (compacted, with its part map), collecting the scheme colours
 // and fonts into extras when given; with unload above 1 that style is unloaded first. Null when the

@@ -176,7 +176,7 @@ struct ui_style_scheme_hooks {
     const char* (*scheme_name)(int position);
     int (*set_scheme)(const char* name);
 };
-// Null restores the answers without schemes (no high contrast, no schemes to activate).
+// A test stand-in for the settings; null restores the settings' own schemes and high contrast.
 void _ui_style_set_scheme_hooks(const ui_style_scheme_hooks* hooks);
 int _ui_style_high_contrast();
 // Activates the stored scheme whose name equals this one without regard to case, under its stored

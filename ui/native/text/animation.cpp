@@ -6,6 +6,7 @@
 #include "ui/graphics/draw/transitions.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
@@ -282,8 +283,8 @@ uiAnimationHandle _ui_animation_start(int ease, int32_t from, int32_t to, int32_
                         step, user_data,     nullptr, generation};
     const uiAnimationHandle handle = HandleOf(slot);
     void* const data = reinterpret_cast<void*>(uintptr_t(handle));
-    if (_ui_trail_playback_active() != 0) {
-        // Played-back sessions reach the end value in one step, as they were recorded.
+    if (_ui_trail_playback_active() != 0 || _ui_trail_noninteractive() != 0) {
+        // Played-back and unattended sessions reach the end value in one step, as they were recorded.
         slot->timer = kNoTimer;
         slot->start_ms -= duration_ms;
         _main_thread_add_callback(QueuedStep, nullptr, data);

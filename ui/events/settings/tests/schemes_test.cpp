@@ -40,6 +40,21 @@ TEST_F(Schemes, StandardIsCurrentAtOpenAndAllTwentyThreeAreSortedIgnoringCase) {
     freemem(names);
 }
 
+TEST_F(Schemes, TheListGivesEachNameWithItsOwnKey) {
+    int count = -1;
+    EXPECT_EQ(_ui_color_scheme_list(nullptr, nullptr, nullptr), -1);
+    DBHandle* keys = nullptr;
+    char** names = nullptr;
+    ASSERT_EQ(_ui_color_scheme_list(&count, &keys, &names), 0);
+    ASSERT_GE(count, 23);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(keys[i], _ui_krn_color_get_scheme(names[i])) << names[i];
+        freemem(names[i]);
+    }
+    freemem(names);
+    freemem(keys);
+}
+
 TEST_F(Schemes, StandardWritesItsTextAndReadsBackTheSameRecord) {
     const ui_color_scheme standard = Record("Standard");
     char* text = nullptr;

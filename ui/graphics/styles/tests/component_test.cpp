@@ -157,6 +157,29 @@ TEST(StartedToolkit, StyleZerosFontsAndColoursBecomeTheToolkits) {
     pixels[36] = saved_pixels[2];
 }
 
+// A current scheme named "High Contrast ..." is high contrast though the system's mode is off.
+TEST(StartedToolkit, AHighContrastCurrentSchemeGivesTheHighContrastLook) {
+    ASSERT_TRUE(ui_testing::start());
+    _ui_style_install_looks();
+    ASSERT_EQ(_ui_set_color_scheme("High Contrast Black"), 0);
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic (High Contrast)");
+    ASSERT_EQ(_ui_set_color_scheme("Standard"), 0);
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+}
+
+// Without a stand-in the settings' own schemes are searched: another case finds the stored spelling.
+TEST(StartedToolkit, ASchemeNamedInAnotherCaseActivatesUnderItsStoredName) {
+    ASSERT_TRUE(ui_testing::start());
+    EXPECT_EQ(_ui_style_activate_scheme("no such scheme"), -1);
+    ASSERT_EQ(_ui_style_activate_scheme("high contrast BLACK"), 0);
+    const char* name = nullptr;
+    ASSERT_EQ(_ui_get_scheme_name(&name), 0);
+    EXPECT_STREQ(name, "High Contrast Black");
+    ASSERT_EQ(_ui_set_color_scheme("Standard"), 0);
+}
+
 // A font set that waits for its first use is not made by setting up styles; made later, it takes style 0's
 // fonts.
 TEST(StartedToolkit, AFontSetMadeAfterTheStylesTakesStyleZerosFonts) {

@@ -41,7 +41,7 @@ protected:
 TEST_F(LibraryStyle, AStyleAndItsImagesComeFromTheLibraryOfItsSearchPath) {
     std::string text;
     uiStyleSource source;
-    ASSERT_EQ(_ui_style_find_text("libstyle", search_id_, &text, &source), 1);
+    ASSERT_EQ(_ui_style_find_file("libstyle", search_id_, &text, &source), 1);
     EXPECT_TRUE(source.library);
     EXPECT_EQ(text.compare(0, 20, "Name = Library Style"), 0);
 

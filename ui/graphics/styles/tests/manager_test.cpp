@@ -92,6 +92,11 @@ int PlaybackActive() {
     return playback;
 }
 
+int noninteractive = 0;
+int Noninteractive() {
+    return noninteractive;
+}
+
 class Styles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,6 +148,35 @@ TEST_F(Styles, TransitionTimeIsZeroDuringPlaybackAndForTheSameState) {
     _ui_trail_set_hooks(&hooks);
     playback = 1;
     EXPECT_EQ(_ui_style_transition_time(index, 0, 0, 0, 1), 0);
+    _ui_trail_set_hooks(nullptr);
+}
+
+// Nobody watches a transition while a trail plays or when the session runs without a user.
+TEST_F(Styles, TransitionTimeIsZeroWhenNobodyWatches) {
+    const int index = _ui_style_load("OnlyPush", 0, 0, nullptr);
+    struct Row {
+        const char* what;
+        int playing;
+        int unattended;
+        int expected;
+    };
+    const Row rows[] = {
+        {"interactive", 0, 0, 200},
+        {"playing back", 1, 0, 0},
+        {"non-interactive", 0, 1, 0},
+        {"both", 1, 1, 0},
+    };
+    ui_trail_hooks hooks{};
+    hooks.playback_active = PlaybackActive;
+    hooks.noninteractive = Noninteractive;
+    _ui_trail_set_hooks(&hooks);
+    for (const Row& row : rows) {
+        playback = row.playing;
+        noninteractive = row.unattended;
+        EXPECT_EQ(_ui_style_transition_time(index, 0, 0, 0, 1), row.expected) << row.what;
+    }
+    playback = 0;
+    noninteractive = 0;
     _ui_trail_set_hooks(nullptr);
 }
 

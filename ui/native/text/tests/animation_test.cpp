@@ -243,6 +243,20 @@ TEST_F(Animation, DuringPlaybackOneStepGivesTheEndValue) {
     EXPECT_EQ(_ui_animation_stop(handle), -1);
 }
 
+// With input driven nobody watches: the same single step, and no timer left behind.
+TEST_F(Animation, WithoutAUserOneStepGivesTheEndValue) {
+    int driven = 1;
+    ASSERT_EQ(_ui_trail_global_operation(6037, &driven), 0);
+    Owner owner;
+    const uiAnimationHandle handle = _ui_animation_start(0, 0, 255, 100, 20, Record, &owner);
+    ASSERT_NE(handle, 0u);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_trail_global_operation(6037, nullptr), 0);
+    ui_testing::advance(200);
+    EXPECT_EQ(owner.values, std::vector<int32_t>{255});
+    EXPECT_EQ(_ui_animation_stop(handle), -1);
+}
+
 TEST_F(Animation, EachCurveHalfwayAndAtItsEnd) {
     // Values of the curves at x = 0.5, worked out by hand from their formulas; a curve past its end
     // value ends there.
