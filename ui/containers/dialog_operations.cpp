@@ -815,7 +815,12 @@ int ReplayAction(DBHandle dialog, int operation, ui_krn_args* arguments) {
     va_list scan;
     ui_krn_args peek = arguments->fork(&scan);
     const int action = peek.next_int();
-    const auto* data = static_cast<const int32_t*>(peek.next_pointer());
+    // A played Resize line comes as x, y, width and height, a Move line as x and y.
+    int32_t data[4] = {0, 0, 0, 0};
+    const int count = action == UI_RESIZE_ACTION ? 4 : action == UI_MOVE_ACTION ? 2 : 0;
+    for (int i = 0; i < count; ++i) {
+        data[i] = peek.next_int();
+    }
     va_end(scan);
     switch (action) {
     case UI_ACTIVATE_ACTION:
@@ -826,9 +831,6 @@ int ReplayAction(DBHandle dialog, int operation, ui_krn_args* arguments) {
     case UI_RESIZE_ACTION:
     case UI_MOVE_ACTION: {
         _ui_dialog_close_menus(dialog);
-        if (data == nullptr) {
-            return -1;
-        }
         const bool resize = action == UI_RESIZE_ACTION;
         return dialog_replay_geometry(dialog, data[0], data[1], resize ? data[2] : dialog::kUnset,
                                       resize ? data[3] : dialog::kUnset);

@@ -230,6 +230,11 @@ struct uicmd_hooks {
     void (*link_changed)(uiCmdCommand* command, DBHandle component, const char* item, int linked);
     // The command layer's own default context (null for none).
     void* (*default_context)();
+    // The update palette (the one whose hooks are open), setting it, and closing the palette that
+    // single-component updates left open: what brackets a batch of component updates.
+    uiCmdPaletteId (*get_update_palette)();
+    void (*set_update_palette)(uiCmdPaletteId palette);
+    void (*end_component_update)();
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 // The context a command runs in when nothing names one: the program's default-context hook's answer

@@ -12,6 +12,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -20,6 +21,7 @@
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -430,9 +432,20 @@ int UpdateComponents(DBHandle pane) {
     if (Int(pane, uiattr::k_CommandRevnum) == revision) {
         return 0;
     }
-    // The items' commands follow the revision; it is what a second call in a row sees.
+    int status = 0;
+    {
+        const CommandUpdateBracket bracket;
+        for (const DBHandle item : Items(pane)) {
+            if (_ui_krn_update_component_commands(item) != 0) {
+                status = Message(UI_MSG_INTERNAL,
+                                 "%s - error updating commands associated with component <%s> in menu <%s>",
+                                 "menu_update_components", Path(item), Path(pane));
+            }
+        }
+    }
+    // What a second call in a row sees: the items already follow this revision.
     Set(pane, uiattr::k_CommandRevnum, revision);
-    return 0;
+    return status;
 }
 
 int ModalDialog(DBHandle pane, const char* name, bool add) {
@@ -559,6 +572,10 @@ int SetSensitive(DBHandle pane) {
     int counted = 0;
     int status = 0;
     const std::vector<DBHandle> items = Items(pane);
+    std::optional<CommandUpdateBracket> bracket;
+    if (update_on_open != 0) {
+        bracket.emplace();
+    }
     const auto take = [&](DBHandle item) {
         if (ItemVisible(item) != 1) {
             return;
@@ -580,23 +597,35 @@ int SetSensitive(DBHandle pane) {
     };
     for (const DBHandle item : items) {
         const int id = ClassOf(item);
-        counted += due ? 1 : 0;
         if (sensitive == 1 && shown == 1) {
+            break;
+        }
+        if (id == UI_CLASS_CASCADE_BUTTON || id == UI_CLASS_FLYOUT_BUTTON) {
             continue;
         }
-        if (id < 0 || id == UI_CLASS_SEPARATOR || id == UI_CLASS_CASCADE_BUTTON || id == UI_CLASS_FLYOUT_BUTTON ||
+        if (id < 0 || id == UI_CLASS_SEPARATOR ||
             (id == UI_CLASS_LABEL && IntOr(item, uiattr::kAlwaysAvailable, 0) == 0)) {
+            counted += due ? 1 : 0;
             continue;
         }
-        if (manage(item)) {
-            take(item);
+        if (!manage(item)) {
+            continue;
         }
+        // The item shows what its commands allow before its sensitivity is read.
+        if (due && _ui_krn_update_component_commands(item) == 0) {
+            ++counted;
+        }
+        take(item);
     }
     for (const DBHandle item : items) {
         const int id = ClassOf(item);
-        if ((sensitive == 1 && shown == 1) || (id != UI_CLASS_CASCADE_BUTTON && id != UI_CLASS_FLYOUT_BUTTON)) {
+        if (sensitive == 1 && shown == 1) {
+            break;
+        }
+        if (id != UI_CLASS_CASCADE_BUTTON && id != UI_CLASS_FLYOUT_BUTTON) {
             continue;
         }
+        counted += due ? 1 : 0;
         if (manage(item)) {
             take(item);
         }

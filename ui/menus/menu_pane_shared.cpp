@@ -8,6 +8,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
@@ -107,6 +108,34 @@ int ItemVisible(DBHandle item) {
 int CommandRevision() {
     int revision = 0;
     return _ui_command_update_revnum_hook(&revision) == 1 ? revision : 0;
+}
+
+namespace {
+
+bool command_update_open = false;
+
+} // namespace
+
+CommandUpdateBracket::CommandUpdateBracket() {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (command_update_open || hooks == nullptr || hooks->get_update_palette == nullptr ||
+        hooks->set_update_palette == nullptr || hooks->end_component_update == nullptr) {
+        return;
+    }
+    saved_ = hooks->get_update_palette();
+    hooks->set_update_palette(0);
+    command_update_open = true;
+    opened_ = true;
+}
+
+CommandUpdateBracket::~CommandUpdateBracket() {
+    if (!opened_) {
+        return;
+    }
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    hooks->end_component_update();
+    hooks->set_update_palette(saved_);
+    command_update_open = false;
 }
 
 std::vector<int32_t> IntArray(DBHandle component, int attribute) {

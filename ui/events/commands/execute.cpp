@@ -531,8 +531,17 @@ void ValueUpdated(uiCmdCommand* command, DBHandle component, const char* item) {
          });
 }
 
-constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName,
-                             _uicmd_command_one_component_update, LinkChanged, DefaultContext};
+constexpr uicmd_hooks kHooks{ExecuteAction,
+                             UpdateInterface,
+                             Replay,
+                             FindContext,
+                             ContextName,
+                             _uicmd_command_one_component_update,
+                             LinkChanged,
+                             DefaultContext,
+                             _uicmd_get_update_palette,
+                             _uicmd_set_update_palette,
+                             _uicmd_end_component_update};
 
 } // namespace
 

@@ -662,6 +662,10 @@ int _ui_trl_get_selection_position(DBHandle component, int action, const char16_
 }
 
 int _ui_trl_get_menu_close(DBHandle component, int, const char16_t*) {
+    // Tutorial playback shows the menus closing through the steps that follow; the line does nothing.
+    if (Tutorial()) {
+        return 0;
+    }
     return _ui_krn_do_operation_v(component, kMenuCloseOp) == 0 ? 0 : -1;
 }
 

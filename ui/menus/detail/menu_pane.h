@@ -78,6 +78,20 @@ bool IsContainerItem(DBHandle item);
 int ItemVisible(DBHandle item);
 // The toolkit's command revision, 0 when none is bound.
 int CommandRevision();
+// Brackets a batch of item command updates: the update palette is saved and cleared, and at the end
+// the component update is ended and the palette restored. Only the outermost bracket does this, so
+// that nested batches (a posting that measures and asks for the sensitivity) close it once.
+class CommandUpdateBracket {
+public:
+    CommandUpdateBracket();
+    ~CommandUpdateBracket();
+    CommandUpdateBracket(const CommandUpdateBracket&) = delete;
+    CommandUpdateBracket& operator=(const CommandUpdateBracket&) = delete;
+
+private:
+    bool opened_ = false;
+    uint32_t saved_ = 0;
+};
 // The integers of an int-array attribute.
 std::vector<int32_t> IntArray(DBHandle component, int attribute);
 void SetIntArray(DBHandle component, int attribute, const std::vector<int32_t>& values);

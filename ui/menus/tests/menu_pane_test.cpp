@@ -8,6 +8,7 @@
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/commands/commands.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
@@ -55,6 +56,7 @@ enum : int {
     kMoveComponentOp = 2086,
     kSetComponentAnchorPosOp = 2158,
     kPopupMenuAllowedOp = 2172,
+    kUpdateComponentsOp = 2206,
     kReparentComponentOp = 2368,
 };
 constexpr int kSensitivityAction = UI_FIRST_USER_ACTION;
@@ -298,6 +300,64 @@ TEST_F(MenuPanes, SensitivityCountsVisibleSensitiveItemsOtherThanSeparatorsAndLa
     for (const Case& c : cases) {
         Create(c.items, c.resources);
         EXPECT_EQ(menu_pane::ComputeSensitive(Pane()), c.sensitive) << c.items << " " << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The items' commands are brought up to date whenever the pane counts its sensitivity or is asked to
+// update its components, inside one bracket: the update palette is cleared for the updates, the
+// item's palette is closed again afterwards and the palette that was open before is back.
+TEST_F(MenuPanes, ItemsTakeTheirCommandsStateInsideOneUpdateBracket) {
+    static std::vector<std::string> brackets;
+    static uiCmdCommand* gate = nullptr;
+    if (gate == nullptr) {
+        gate = uicmd_define_command("menu.gate", UI_CMD_TYPE_PUSH, nullptr, nullptr);
+        ASSERT_NE(gate, nullptr);
+        ASSERT_EQ(uicmd_command_add_access(
+                      gate, [](int, void*) { return int(ACCESS_UNAVAILABLE); }, nullptr, "unavailable"),
+                  0);
+    }
+    const uiCmdPaletteId outer = uicmd_define_palette("menu.outer", 0, nullptr);
+    struct Case {
+        const char* what;
+        int (*run)();
+    };
+    const Case cases[] = {
+        {"sensitivity",
+         [] {
+             int32_t sensitive = -1;
+             return _ui_krn_class_inquire(Pane(), uiattr::k_MenuSensitive, &sensitive, 0);
+         }},
+        {"update_components", [] { return Op(kUpdateComponentsOp); }},
+    };
+    std::vector<uiCmdPaletteId> watched;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create("(PushButton go)", "(go.Label \"Go\") (go.ActivateCommand \"menu.gate\")");
+        const auto palette =
+            uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(C("go"), uiattr::k_PaletteID)));
+        ASSERT_NE(palette, uiCmdPaletteId(0));
+        _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+        _uicmd_palette_set_active(palette, 1);
+        if (std::find(watched.begin(), watched.end(), palette) == watched.end()) {
+            watched.push_back(palette);
+            ASSERT_EQ(uicmd_palette_add_bracket(
+                          palette, UICMD_ACCESS_BRACKET,
+                          [](uiCmdPaletteId, int pre, void*) {
+                              brackets.push_back(pre != 0 ? "open" : "close");
+                              return 1;
+                          },
+                          nullptr, "log"),
+                      0);
+        }
+        brackets.clear();
+        ASSERT_EQ(Int("go", uiattr::kSensitive), 1);
+        _uicmd_set_update_palette(outer);
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(Int("go", uiattr::kSensitive), 0) << "the unavailable command greys the item";
+        EXPECT_EQ(brackets, (std::vector<std::string>{"open", "close"})) << "the item's palette is closed again";
+        EXPECT_EQ(_uicmd_get_update_palette(), outer) << "the palette open before is restored";
+        _uicmd_set_update_palette(0);
         ui_testing::destroy_device(device);
     }
 }

@@ -40,7 +40,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
 };
 
-TEST_F(Tutorial, ASelectLineOpensTheTitlesPaneWithThePointerOnTheTitle) {
+// A dialog "mbt" with the menu bar "bar" of the titles File and Edit.
+void CreateMenuBarDialog() {
     std::string text = "(Dialog mbt (Components (MenuBar bar File Edit) (PushButton ok)) (Resources (.Label \"Bars\")"
                        " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))";
     for (const char* pane : {"File", "Edit"}) {
@@ -48,6 +49,10 @@ TEST_F(Tutorial, ASelectLineOpensTheTitlesPaneWithThePointerOnTheTitle) {
                 pane + "Item.Label \"Item\")))";
     }
     ASSERT_EQ(ui_testing::create_device("mbt", text), 0);
+}
+
+TEST_F(Tutorial, ASelectLineOpensTheTitlesPaneWithThePointerOnTheTitle) {
+    CreateMenuBarDialog();
     ui_testing::run_until_idle();
     ASSERT_TRUE(plat::win::SetCursorPos(0, 0));
     const DBHandle bar = ui_testing::component("mbt", "bar");
@@ -60,6 +65,22 @@ TEST_F(Tutorial, ASelectLineOpensTheTitlesPaneWithThePointerOnTheTitle) {
     ASSERT_TRUE(menu_bar::ItemScreenRect(bar, 1, &title));
     EXPECT_EQ(Pointer().x, title.x + title.width / 2);
     EXPECT_EQ(Pointer().y, title.y + title.height / 2);
+    ui_testing::destroy_device("mbt");
+}
+
+// The bar's Close line is shown by the steps that follow it, so on its own it leaves the pane open.
+TEST_F(Tutorial, ACloseLineLeavesTheOpenPaneAsItIs) {
+    CreateMenuBarDialog();
+    ui_testing::run_until_idle();
+    const DBHandle bar = ui_testing::component("mbt", "bar");
+    const ui_testing::TrailResult played =
+        Play("bar_close.txt", "~ Select `mbt` `bar` 1 `File`\n~ Close `mbt` `bar`\n");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Managed(ui_testing::component("mbt", "File")));
+    char** selected = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(bar, uiattr::k_SelectedNames, &selected), 1) << "the selection stays";
+    EXPECT_STREQ(selected[0], "File");
     ui_testing::destroy_device("mbt");
 }
 

@@ -11,6 +11,7 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/native/base/window_services.h"
 #include "platform/win/user.h"
 #include "platform/win/test.h"
@@ -193,6 +194,41 @@ TEST(TutorialPlayback, ReplayedActionsLeaveThePointerWhereTheyShowThem) {
     EXPECT_STREQ(focus, "two") << "the replayed focus is stored on the dialog";
     _ui_trail_stop_playback();
     ui_testing::destroy_device("show");
+}
+
+// A Resize line played in tutorial mode is shown by the dialog itself, which takes the line's size
+// from the four values the reader passes on.
+TEST(TutorialPlayback, AResizeLineTakesTheDialogToTheRecordedSize) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(ui_testing::create_device("grow", "(Dialog grow (Components (PushButton ok)) (Resources (ok.Label "
+                                                "\"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = ui_testing::component("grow", "grow");
+    const int32_t x = _ui_attr_retrieve_int(dialog, uiattr::kX_Pos);
+    const int32_t y = _ui_attr_retrieve_int(dialog, uiattr::kY_Pos);
+    const int32_t width = _ui_attr_retrieve_int(dialog, uiattr::k_Width) + 60;
+    const int32_t height = _ui_attr_retrieve_int(dialog, uiattr::k_Height) + 40;
+    double units[4] = {0, 0, 0, 0};
+    _ui_trail_pixels_to_units(&x, &y, &units[0], &units[1]);
+    _ui_trail_pixels_to_units(&width, &height, &units[2], &units[3]);
+    std::ofstream trail("grow_trail.txt", std::ios::binary);
+    trail << "!UI trail file version 1\n!Application name  `grow`\n~ Resize `grow` `grow` 4";
+    trail.precision(9);
+    for (const double unit : units) {
+        trail << ' ' << std::fixed << unit;
+    }
+    trail << "\n";
+    trail.close();
+    ASSERT_EQ(_ui_trail_set_input_file("grow_trail.txt"), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
+    ASSERT_EQ(_ui_trail_play_step(), 1);
+    ui_testing::run_until_idle();
+    EXPECT_LE(std::abs(_ui_attr_retrieve_int(dialog, uiattr::k_Width) - width), 1);
+    EXPECT_LE(std::abs(_ui_attr_retrieve_int(dialog, uiattr::k_Height) - height), 1);
+    _ui_trail_stop_playback();
+    ui_testing::destroy_device("grow");
 }
 
 } // namespace
