@@ -264,19 +264,10 @@ bool queue_click(DBHandle component) {
     return true;
 }
 
-// As a person clicks: the press is taken in before the release comes. A callback the press runs
-// (the focus leaving a field) may let the toolkit work; a release queued with the press would then
-// reach the button before its press had armed it.
 bool click(DBHandle component) {
-    win::Rect rect;
-    if (component == DB_NULL_HANDLE || !screen_rect(component, &rect)) {
+    if (!queue_click(component)) {
         return false;
     }
-    const int x = (rect.left + rect.right) / 2;
-    const int y = (rect.top + rect.bottom) / 2;
-    win::test::mouse_press(win::test::MouseButton::left, x, y);
-    run_until_idle();
-    win::test::mouse_release(win::test::MouseButton::left, x, y);
     run_until_idle();
     return true;
 }

@@ -904,30 +904,26 @@ void btkMsgTChannel::SendData(btkMsgEnvelopeImpl* envelope) {
 }
 
 void btkMsgTChannel::NotifyPeersClosed(btkEvHandler* handler) {
-    if (!requestPending() && !recovering_) {
-        notifyPeers(btkMtp::kPostPeersClosed, handler);
-    }
+    notifyPeers(btkMtp::kPostPeersClosed, handler);
 }
 
 void btkMsgTChannel::NotifyPeersRecoveryStarted(btkEvHandler* handler) {
-    if (!requestPending() && !recovering_) {
-        notifyPeers(btkMtp::kPostRecoveryStarted, handler);
-    }
+    notifyPeers(btkMtp::kPostRecoveryStarted, handler);
 }
 
 void btkMsgTChannel::NotifyPeersRecoveryFailed(btkEvHandler* handler) {
-    if (!requestPending() && !recovering_) {
-        notifyPeers(btkMtp::kPostRecoveryFailed, handler);
-    }
+    notifyPeers(btkMtp::kPostRecoveryFailed, handler);
 }
 
 void btkMsgTChannel::NotifyPeersRecoveryCompleted(btkEvHandler* handler) {
-    if (!requestPending() && !recovering_) {
-        notifyPeers(btkMtp::kPostRecoveryCompleted, handler);
-    }
+    notifyPeers(btkMtp::kPostRecoveryCompleted, handler);
 }
 
 void btkMsgTChannel::notifyPeers(uintptr_t code, btkEvHandler* handler) {
+    // Neither while a request is pending nor while the channel recovers.
+    if (requestPending() || recovering_) {
+        return;
+    }
     auto list = handlerLists_.find(handler);
     if (list == handlerLists_.end()) {
         return;
