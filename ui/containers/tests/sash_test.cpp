@@ -4,6 +4,7 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -475,6 +478,54 @@ TEST_F(Sash, TheBarsCursorFollowsOrientationAndSensitivity) {
     EXPECT_EQ(drag_cursor(), "UI all size cursor image");
     EXPECT_EQ(_ui_view_get_cursor(BarView(sash)), chosen);
     EXPECT_EQ(ui_testing::destroy_device("cursors"), 0);
+}
+
+// The sashes' cursor images whose native cursors are dropped, by name (the dialogs' own are left
+// out); each drop is passed on to the image table.
+const ui_image_hooks* table_hooks = nullptr;
+std::set<std::string> cursor_drops;
+
+int RecordCursorDrop(const char* name) {
+    static const std::set<std::string> kSashCursors = {"UI vert sash cursor image", "UI horz sash cursor image",
+                                                       "UI help cursor image", "UI all size cursor image"};
+    if (kSashCursors.count(name) != 0) {
+        cursor_drops.insert(name);
+    }
+    return table_hooks->destroy_by_name(name);
+}
+
+// Each sash counts itself a user of the cursors it shows: a cursor another sash still shows keeps its
+// native cursor, the last user to let go (by a new name or by being destroyed) frees it.
+TEST_F(Sash, ACursorImageIsFreedWithItsLastSashAndKeptWhileAnotherShowsIt) {
+    ASSERT_NE(Split("pointerA"), DB_NULL_HANDLE);
+    ASSERT_NE(Split("pointerB", " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
+    table_hooks = _ui_image_get_hooks();
+    ASSERT_NE(table_hooks, nullptr);
+    ui_image_hooks hooks = *table_hooks;
+    hooks.destroy_by_name = RecordCursorDrop;
+    _ui_image_set_hooks(&hooks);
+    struct Step {
+        const char* what;
+        std::function<int()> run;
+        std::set<std::string> dropped;
+    } const kSteps[] = {
+        {"B turns: the side-by-side cursor stays with A",
+         [] { return ui_modify("pointerB", "sash", uiattr::kOrientation, 1, 0); }, {}},
+        {"A goes, the last to show the side-by-side cursor", [] { return ui_testing::destroy_device("pointerA"); },
+         {"UI vert sash cursor image"}},
+        {"B takes a drag cursor of its own", [] {
+             return ui_modify("pointerB", "sash", uiattr::kDragCursor, "UI all size cursor image", 0);
+         }, {"UI horz sash cursor image"}},
+        {"B goes with both of its cursors", [] { return ui_testing::destroy_device("pointerB"); },
+         {"UI help cursor image", "UI all size cursor image"}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        cursor_drops.clear();
+        EXPECT_EQ(step.run(), 0);
+        EXPECT_EQ(cursor_drops, step.dropped);
+    }
+    _ui_image_set_hooks(table_hooks);
 }
 
 // With RememberSize the size a sash had when it was taken down goes into its resource.
