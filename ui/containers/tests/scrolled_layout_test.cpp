@@ -265,6 +265,40 @@ TEST_F(ScrolledLayout, BarsThatAreAlwaysShownTurnInsensitiveWhenNotNeeded) {
     EXPECT_EQ(ui_testing::destroy_device("always"), 0);
 }
 
+// The bars hold no cursor, modal rule or help of their own: each reads its layout's, and a layout in
+// another dialog keeps what it has.
+TEST_F(ScrolledLayout, BothBarsReadTheirLayoutsCursorModalRuleAndHelp) {
+    const DBHandle rows = Rows("sharing", 20);
+    const DBHandle other = Rows("unshared", 20);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    ASSERT_NE(other, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("sharing", "rows", uiattr::kCursor, "UI help cursor image", uiattr::kModalOverride, 1,
+                        uiattr::kHelpText, u"Rows of the list", 0),
+              0);
+    auto text = [](DBHandle key, int attribute) {
+        const auto* value = static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute));
+        return std::string(value != nullptr ? value : "");
+    };
+    auto help = [](DBHandle key) {
+        const auto* value = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(key, uiattr::kHelpText));
+        return std::u16string(value != nullptr ? value : u"");
+    };
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(index == 0 ? "vertical" : "horizontal");
+        const DBHandle bar = Bar(rows, index);
+        ASSERT_NE(bar, DB_NULL_HANDLE);
+        EXPECT_EQ(text(bar, uiattr::kCursor), "UI help cursor image");
+        EXPECT_EQ(Int(bar, uiattr::kModalOverride), 1);
+        EXPECT_EQ(help(bar), u"Rows of the list");
+        const DBHandle elsewhere = Bar(other, index);
+        EXPECT_EQ(text(elsewhere, uiattr::kCursor), "");
+        EXPECT_EQ(Int(elsewhere, uiattr::kModalOverride), Int(other, uiattr::kModalOverride));
+        EXPECT_EQ(help(elsewhere), u"");
+    }
+    EXPECT_EQ(ui_testing::destroy_device("sharing"), 0);
+    EXPECT_EQ(ui_testing::destroy_device("unshared"), 0);
+}
+
 TEST_F(ScrolledLayout, ContentThatShrinksAtTheBottomKeepsTheLastPage) {
     const DBHandle rows = Rows("shrink", 40);
     ASSERT_NE(rows, DB_NULL_HANDLE);
