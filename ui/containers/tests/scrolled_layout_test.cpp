@@ -492,6 +492,7 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     const ui_testing::TrailResult played =
         ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/sash_scrolled_move.txt");
     ASSERT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
     // The sash worked out a first pane that took all the free space; the trail leaves it 70 per cent.
     int32_t position = 0;
     ASSERT_EQ(ui_inquire("mix", "sash", uiattr::kSashPosition, &position, 0), 0);
@@ -499,7 +500,7 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     EXPECT_LT(Int(rows, uiattr::k_Width), before);
     // Attached on both sides, the rows stretch to the wider visible width.
     EXPECT_EQ(Int(component("mix", "row.r0"), uiattr::k_Width), Int(rows, uiattr::k_Width) - 2 - 17);
-    Notches("mix", 2);
+    // The trail's second line scrolls the rows by two lines, as the user did.
     EXPECT_EQ(Top(rows), 2 * kLine);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(component("mix", "mix")), "sash_scrolled_moved",
