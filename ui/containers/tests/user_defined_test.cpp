@@ -3,6 +3,7 @@
 #include "ui/containers/user_defined.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -11,6 +12,10 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/drag_drop.h"
+#include "ui/native/events.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
@@ -86,8 +91,16 @@ int StripResize(const char* dialog, const char* name, int, int, int, int) {
     return 0;
 }
 
-int StripSetup(const char*, int*, void**, int*, int32_t**, int*, int32_t**, void** words, int* accepting_count,
-               int32_t** accepting, int* child_count, int32_t** children) {
+int StripSetup(const char*, int* default_count, void** defaults, int* appl_count, int32_t** appl_attrs, int*,
+               int32_t**, void** words, int* accepting_count, int32_t** accepting, int* child_count,
+               int32_t** children) {
+    // A strip can be dragged, and the application may make it insensitive.
+    static ui_attr_default own[] = {{uiattr::kValidDragSite, 0}, {UI_ATTR_NONE, 0}};
+    static int32_t settable[] = {uiattr::kSensitive, uiattr::kValidDragSite};
+    *default_count = 1;
+    *defaults = own;
+    *appl_count = 2;
+    *appl_attrs = settable;
     static int32_t parents[] = {UI_CLASS_DIALOG};
     static int32_t kids[] = {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON};
     words[UI_USERDEF_GET_SIZE] = reinterpret_cast<void*>(StripSize);
@@ -326,6 +339,78 @@ TEST_F(UserDefined, FocusMovesAmongTheItemsInChildOrderAndStopsAtTheEnds) {
         EXPECT_EQ(ViewFocus(), db_subkey_by_name(strip, c.focused));
     }
     EXPECT_EQ(ui_testing::destroy_device("focused"), 0);
+}
+
+// A key pressed on the strip's own view: Tab goes to the focus keys and moves the focus on from the
+// strip, Enter goes to the key dispatch, which presses the dialog's default button.
+int Count(void* counter, void*) {
+    ++*static_cast<int*>(counter);
+    return 0;
+}
+
+TEST_F(UserDefined, TheStripsViewHandsTabToTheFocusKeysAndOtherKeysToTheKeyDispatch) {
+    const std::string text = "(Dialog keyed (Components (Strip strip) (PushButton ok)) (Resources"
+                             " (ok.Label \"OK\") (.DefaultButton \"ok\") (.Layout (Grid (Rows 1 1) (Cols 1) strip ok))))";
+    ASSERT_EQ(ui_testing::create_device("keyed", text), 0);
+    const DBHandle strip = component("keyed", "strip");
+    const DBHandle ok = component("keyed", "ok");
+    uiView* view = ViewOf(strip);
+    ASSERT_NE(view, nullptr);
+    int pressed = 0;
+    ASSERT_EQ(ui_add_action("keyed", "ok", UI_ACTIVATE_ACTION, Count, &pressed, nullptr), 0);
+    struct Case {
+        const char* what;
+        uint32_t key;
+        DBHandle focus;
+        int presses;
+    } const kCases[] = {
+        {"Tab: on to the button", ui_key_code(0, UI_KEY_TAB), ok, 0},
+        {"Enter: the default button", ui_key_code(0, UI_KEY_ENTER), ok, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        pressed = 0;
+        uiEvent event;
+        event.type = UI_EVENT_KEY_PRESS;
+        event.key = c.key;
+        _ui_view_call_handler(view, &event);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(strip), c.focus);
+        EXPECT_EQ(pressed, c.presses);
+    }
+    EXPECT_EQ(ui_testing::destroy_device("keyed"), 0);
+}
+
+// Moving with the first button held over an armed strip starts its drag once the pointer leaves it,
+// and only while the strip is sensitive.
+TEST_F(UserDefined, AMoveWithTheButtonHeldStartsTheStripsDrag) {
+    for (const bool sensitive : {true, false}) {
+        SCOPED_TRACE(sensitive ? "sensitive" : "insensitive");
+        const DBHandle strip = Strip("dragged", "Label");
+        ASSERT_NE(strip, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify("dragged", "strip", uiattr::kValidDragSite, 1, uiattr::kSensitive, sensitive ? 1 : 0, 0), 0);
+        uiView* view = ViewOf(strip);
+        ASSERT_NE(view, nullptr);
+        // Armed as a press on it does.
+        ASSERT_EQ(_ui_dnd_arm(strip, 10, 10, nullptr), 0);
+        int x = 0;
+        int y = 0;
+        _ui_view_translate_coords(_ui_view_root(view), view, &x, &y);
+        uiEvent inside;
+        inside.type = UI_EVENT_BUTTON1_MOTION;
+        inside.x = x + 20;
+        inside.y = y + 10;
+        _ui_view_call_handler(view, &inside);
+        EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE) << "still over the strip";
+        uiEvent outside = inside;
+        outside.y = y + 40;
+        _ui_view_call_handler(view, &outside);
+        EXPECT_EQ(_ui_dnd_get_source() == strip, sensitive);
+        _ui_dnd_start(DB_NULL_HANDLE);
+        _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ui_testing::destroy_device("dragged"), 0);
+    }
 }
 
 } // namespace
