@@ -3,6 +3,7 @@
 // 0x80 when the sash worked it out itself) and in pixels (_FineSashPosition within _FineSashWidth).
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_setup.h"
+#include "ui/containers/detail/component_values.h"
 
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -836,10 +837,8 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
     const char* held = Text(sash, attribute);
     const std::string before = held != nullptr ? held : "";
     const int result = _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
-    const char* now = Text(sash, attribute);
-    if (result == 0 && before != (now != nullptr ? now : "")) {
-        _ui_image_add_user(now);
-        _ui_image_drop_user(before.c_str());
+    if (result == 0) {
+        containers_detail::MoveImageUser(before, Text(sash, attribute));
     }
     return result;
 }

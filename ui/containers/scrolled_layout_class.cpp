@@ -4,6 +4,7 @@
 // instances; scrolling moves only the content view.
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_setup.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/scrolled_layout.h"
 
 #include "ui/events/help_bubble.h"
@@ -1637,10 +1638,16 @@ int PostModify(DBHandle layout, int attribute) {
 
 int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     const int redraw = Int(layout, uiattr::k_Redraw);
+    const auto* held = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
+    const std::string cursor = attribute == uiattr::kCursor && held != nullptr ? held : "";
     const int result =
         _ui_genclass_modify(layout, attribute, value, count, CheckAttr, Validate, PostModify, NativeAttrChanged);
     if (result != 0) {
         return result;
+    }
+    if (attribute == uiattr::kCursor) {
+        containers_detail::MoveImageUser(cursor,
+                                         static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor)));
     }
     const bool redraw_back = attribute == uiattr::k_Redraw && redraw == 0 && Int(layout, uiattr::k_Redraw) != 0;
     if (Managed(layout) && ((attribute == uiattr::kNames && Int(layout, uiattr::k_Redraw) != 0) || redraw_back)) {
@@ -1661,6 +1668,7 @@ int scrlayout_create_instance(DBHandle layout) {
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
     if (cursor != nullptr && *cursor != '\0') {
         _ui_cursor_image_load(cursor, _ui_krn_get_search_id(layout));
+        _ui_image_add_user(cursor);
     }
     int32_t margins[4] = {0, 0, 0, 0};
     if (Int(layout, uiattr::kDecorated) != 0) {
@@ -1727,7 +1735,7 @@ int scrlayout_destroy(DBHandle layout, intptr_t) {
     }
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
     if (cursor != nullptr && *cursor != '\0') {
-        _ui_image_destroy_by_name(cursor);
+        _ui_image_drop_user(cursor);
     }
     _ui_attr_reset_class_parts(layout);
     return result;
