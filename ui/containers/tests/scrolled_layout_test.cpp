@@ -1,11 +1,14 @@
 // The ScrolledLayout: rows made from a template, stacked and scrolled by the wheel, by name and by a
 // held drag; where its bars go and when they show; its instances named, counted, added and removed.
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/base/images.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 
 #include <functional>
@@ -344,6 +347,49 @@ TEST_F(ScrolledLayout, ItsCursorIsFreedWithTheLastLayoutThatShowsIt) {
         EXPECT_EQ(cursor_drops, step.dropped);
     }
     _ui_image_set_hooks(table_hooks);
+}
+
+// Tab from row to row: the focus moving to a button in a row out of view brings that row into view,
+// aligned to the bottom going down and to the top going up.
+TEST_F(ScrolledLayout, TheFocusMovingIntoARowOutOfViewScrollsItIn) {
+    const std::string text =
+        "(Dialog tabbing (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) (Cols 1) rows))))"
+        "(Layout rows (Components (SubLayout row)) (Resources (.VisibleRows 5)))"
+        "(Layout row (Components (PushButton btn)) (Resources (.Decorated False) (btn.Label \"Row\")"
+        " (.Layout (Grid (Rows 1) (Cols 1) btn))))";
+    ASSERT_EQ(ui_testing::create_device("tabbing", text), 0);
+    ASSERT_EQ(AddRows("tabbing", RowNames(30), std::vector<std::string>(30, "row")), 0);
+    const DBHandle rows = component("tabbing", "rows");
+    const int height = Int(component("tabbing", "row.r0"), uiattr::k_Height);
+    ASSERT_GT(height, 0);
+    const int page = Int(Bar(rows, 0), uiattr::kPageIntervals);
+    ASSERT_EQ(page, 5 * height);
+    const uint32_t tab = ui_key_code(0, UI_KEY_TAB);
+    const uint32_t back_tab = ui_key_code(UI_KEY_SHIFT, UI_KEY_TAB);
+    struct Case {
+        const char* from;
+        uint32_t key;
+        const char* to;
+        int top;
+    } const kCases[] = {
+        {"btn.r3", tab, "btn.r4", 0},                     // still in view: no scroll
+        {"btn.r4", tab, "btn.r5", 6 * height - page},     // just below: to the bottom
+        {"btn.r20", tab, "btn.r21", 22 * height - page},  // far below
+        {"btn.r17", back_tab, "btn.r16", 16 * height},    // above: to the top
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        ASSERT_EQ(_ui_krn_set_focus(component("tabbing", c.from)), 0);
+        ui_testing::run_until_idle();
+        if (std::string(c.from) == "btn.r3") {
+            ASSERT_EQ(ui_do_operation("tabbing", "rows", kScrollToComponentOp, "row.r0", 1), 0);
+        }
+        ASSERT_EQ(_ui_focus_key(component("tabbing", c.from), c.key), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(rows), component("tabbing", c.to));
+        EXPECT_EQ(Top(rows), c.top);
+    }
+    EXPECT_EQ(ui_testing::destroy_device("tabbing"), 0);
 }
 
 TEST_F(ScrolledLayout, ContentThatShrinksAtTheBottomKeepsTheLastPage) {
