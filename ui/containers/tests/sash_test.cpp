@@ -3,8 +3,8 @@
 #include "platform/win/gdi.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/containers/tests/cursor_drops.h"
 #include "ui/events/settings/display.h"
-#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -480,30 +480,14 @@ TEST_F(Sash, TheBarsCursorFollowsOrientationAndSensitivity) {
     EXPECT_EQ(ui_testing::destroy_device("cursors"), 0);
 }
 
-// The sashes' cursor images whose native cursors are dropped, by name (the dialogs' own are left
-// out); each drop is passed on to the image table.
-const ui_image_hooks* table_hooks = nullptr;
-std::set<std::string> cursor_drops;
-
-int RecordCursorDrop(const char* name) {
-    static const std::set<std::string> kSashCursors = {"UI vert sash cursor image", "UI horz sash cursor image",
-                                                       "UI help cursor image", "UI all size cursor image"};
-    if (kSashCursors.count(name) != 0) {
-        cursor_drops.insert(name);
-    }
-    return table_hooks->destroy_by_name(name);
-}
-
 // Each sash counts itself a user of the cursors it shows: a cursor another sash still shows keeps its
 // native cursor, the last user to let go (by a new name or by being destroyed) frees it.
 TEST_F(Sash, ACursorImageIsFreedWithItsLastSashAndKeptWhileAnotherShowsIt) {
     ASSERT_NE(Split("pointerA"), DB_NULL_HANDLE);
     ASSERT_NE(Split("pointerB", " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
-    table_hooks = _ui_image_get_hooks();
-    ASSERT_NE(table_hooks, nullptr);
-    ui_image_hooks hooks = *table_hooks;
-    hooks.destroy_by_name = RecordCursorDrop;
-    _ui_image_set_hooks(&hooks);
+    CursorDrops drops({"UI vert sash cursor image", "UI horz sash cursor image", "UI help cursor image",
+                       "UI all size cursor image"});
+    ASSERT_TRUE(drops.installed());
     struct Step {
         const char* what;
         std::function<int()> run;
@@ -521,11 +505,9 @@ TEST_F(Sash, ACursorImageIsFreedWithItsLastSashAndKeptWhileAnotherShowsIt) {
     };
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.what);
-        cursor_drops.clear();
         EXPECT_EQ(step.run(), 0);
-        EXPECT_EQ(cursor_drops, step.dropped);
+        EXPECT_EQ(drops.take(), step.dropped);
     }
-    _ui_image_set_hooks(table_hooks);
 }
 
 // With RememberSize the size a sash had when it was taken down goes into its resource.

@@ -1,8 +1,8 @@
 // The ScrolledLayout: rows made from a template, stacked and scrolled by the wheel, by name and by a
 // held drag; where its bars go and when they show; its instances named, counted, added and removed.
+#include "ui/containers/tests/cursor_drops.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
-#include "ui/graphics/base/images.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -11,15 +11,15 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 
-#include <functional>
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,32 +304,18 @@ TEST_F(ScrolledLayout, BothBarsReadTheirLayoutsCursorModalRuleAndHelp) {
     EXPECT_EQ(ui_testing::destroy_device("unshared"), 0);
 }
 
-// The cursor images whose native cursors are dropped while a step runs; each drop goes on to the table.
-const ui_image_hooks* table_hooks = nullptr;
-std::vector<std::string> cursor_drops;
-
-int RecordCursorDrop(const char* name) {
-    if (std::string(name) == "UI help cursor image" || std::string(name) == "UI all size cursor image") {
-        cursor_drops.emplace_back(name);
-    }
-    return table_hooks->destroy_by_name(name);
-}
-
 // Two layouts show one cursor: the first to go leaves it to the other; one that changes its cursor
 // lets go of the old one; the last user takes the native cursor along.
 TEST_F(ScrolledLayout, ItsCursorIsFreedWithTheLastLayoutThatShowsIt) {
     ASSERT_NE(Rows("cursorA", 3, " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
     ASSERT_NE(Rows("cursorB", 3, " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
     ASSERT_NE(Rows("cursorC", 3, " (.Cursor \"UI all size cursor image\")"), DB_NULL_HANDLE);
-    table_hooks = _ui_image_get_hooks();
-    ASSERT_NE(table_hooks, nullptr);
-    ui_image_hooks hooks = *table_hooks;
-    hooks.destroy_by_name = RecordCursorDrop;
-    _ui_image_set_hooks(&hooks);
+    CursorDrops drops({"UI help cursor image", "UI all size cursor image"});
+    ASSERT_TRUE(drops.installed());
     struct Step {
         const char* what;
         std::function<int()> run;
-        std::vector<std::string> dropped;
+        std::set<std::string> dropped;
     } const kSteps[] = {
         {"A goes: B still shows the help cursor", [] { return ui_testing::destroy_device("cursorA"); }, {}},
         {"C changes its cursor: its old one had no other user",
@@ -340,13 +326,9 @@ TEST_F(ScrolledLayout, ItsCursorIsFreedWithTheLastLayoutThatShowsIt) {
     };
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.what);
-        cursor_drops.clear();
         EXPECT_EQ(step.run(), 0);
-        // The kernel's replacement of a changed cursor drops the old one as well: once is enough here.
-        cursor_drops.erase(std::unique(cursor_drops.begin(), cursor_drops.end()), cursor_drops.end());
-        EXPECT_EQ(cursor_drops, step.dropped);
+        EXPECT_EQ(drops.take(), step.dropped);
     }
-    _ui_image_set_hooks(table_hooks);
 }
 
 // Tab from row to row: the focus moving to a button in a row out of view brings that row into view,
