@@ -1,6 +1,7 @@
 // A component class that the application registers: its do_operation comes first, its items are found
 // only through it, and each simple item keeps a child view at its position.
 #include "ui/containers/user_defined.h"
+#include "ui/events/desktop/help.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/actions.h"
@@ -94,12 +95,13 @@ int StripResize(const char* dialog, const char* name, int, int, int, int) {
 int StripSetup(const char*, int* default_count, void** defaults, int* appl_count, int32_t** appl_attrs, int*,
                int32_t**, void** words, int* accepting_count, int32_t** accepting, int* child_count,
                int32_t** children) {
-    // A strip can be dragged, and the application may make it insensitive.
-    static ui_attr_default own[] = {{uiattr::kValidDragSite, 0}, {UI_ATTR_NONE, 0}};
-    static int32_t settable[] = {uiattr::kSensitive, uiattr::kValidDragSite};
-    *default_count = 1;
+    // A strip can be dragged and has help; the application may make it insensitive.
+    static ui_attr_default own[] = {
+        {uiattr::kValidDragSite, 0}, {uiattr::kHelpText, ui_default_empty_wide}, {UI_ATTR_NONE, 0}};
+    static int32_t settable[] = {uiattr::kSensitive, uiattr::kValidDragSite, uiattr::kHelpText};
+    *default_count = 2;
     *defaults = own;
-    *appl_count = 2;
+    *appl_count = 3;
     *appl_attrs = settable;
     static int32_t parents[] = {UI_CLASS_DIALOG};
     static int32_t kids[] = {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON};
@@ -410,6 +412,44 @@ TEST_F(UserDefined, AMoveWithTheButtonHeldStartsTheStripsDrag) {
         _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
         ui_testing::run_until_idle();
         EXPECT_EQ(ui_testing::destroy_device("dragged"), 0);
+    }
+}
+
+// The pointer entering the strip's view brings up its help bubble after the help time; not while the
+// strip is insensitive, nor for a crossing that is only virtual.
+TEST_F(UserDefined, ThePointerOnTheStripsViewBringsUpItsHelp) {
+    struct Case {
+        const char* what;
+        int sensitive;
+        int32_t detail;
+        int shown;
+    } const kCases[] = {
+        {"entered", 1, 0, 1},
+        {"insensitive", 0, 0, 0},
+        {"a virtual crossing", 1, 2, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const DBHandle strip = Strip("helped", "Label");
+        ASSERT_NE(strip, DB_NULL_HANDLE);
+        const DBHandle dialog = component("helped", "helped");
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpType, UI_POP_HELP, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpTimer, 1000, 1), 0);
+        ASSERT_EQ(ui_modify("helped", "strip", uiattr::kHelpText, u"About the strip", uiattr::kSensitive, c.sensitive, 0),
+                  0);
+        ui_testing::run_until_idle();
+        uiEvent enter;
+        enter.type = UI_EVENT_ENTER;
+        enter.detail = c.detail;
+        _ui_view_call_handler(ViewOf(strip), &enter);
+        ui_testing::advance(3000);
+        EXPECT_EQ(_ui_help_bubble_view().visible, c.shown);
+        uiEvent leave;
+        leave.type = UI_EVENT_LEAVE;
+        _ui_view_call_handler(ViewOf(strip), &leave);
+        ui_testing::advance(3000);
+        EXPECT_EQ(_ui_help_bubble_view().visible, 0) << "gone once the pointer left";
+        EXPECT_EQ(ui_testing::destroy_device("helped"), 0);
     }
 }
 
