@@ -10,6 +10,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 
 #include "ui/testing/fixture.h"
 
@@ -257,6 +258,56 @@ TEST_F(ScrolledLayout, TheBarPositionSaysWhereTheBarsGoAndWhetherTheyShow) {
         // Without a bar the layout still scrolls by name.
         EXPECT_EQ(ui_do_operation(device.c_str(), "rows", kScrollToComponentOp, "row.r40", 1), 0);
         EXPECT_EQ(Top(rows), 40 * kRowHeight) << c.extra;
+        EXPECT_EQ(ui_testing::destroy_device(device), 0);
+    }
+}
+
+// With both bars always shown the position code puts each along its edge, the corner square between
+// them, and the viewport beside them; 2 and 8 have only the horizontal bar, 4 and 6 only the vertical.
+TEST_F(ScrolledLayout, ThePositionCodePutsEachBarAlongItsEdgeAndTheViewportBesideThem) {
+    struct Case {
+        int position;
+        bool vertical, horizontal;
+        bool right;  // the vertical bar on the right, else the left
+        bool bottom; // the horizontal bar at the bottom, else the top
+    } const kCases[] = {
+        {9, true, true, true, true},   {1, true, true, false, false}, {3, true, true, true, false},
+        {7, true, true, false, true},  {8, false, true, false, true}, {2, false, true, false, false},
+        {4, true, false, false, false}, {6, true, false, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.position);
+        const std::string device = "edges" + std::to_string(c.position);
+        const DBHandle rows = Rows(device, 20,
+                                   " (.ScrollBarsWhenNeeded False) (.ScrollBarPosition " + std::to_string(c.position) + ")");
+        ASSERT_NE(rows, DB_NULL_HANDLE);
+        const DBHandle v = Bar(rows, 0);
+        const DBHandle hb = Bar(rows, 1);
+        EXPECT_EQ(Int(v, uiattr::kVisible) != 0, c.vertical);
+        EXPECT_EQ(Int(hb, uiattr::kVisible) != 0, c.horizontal);
+        const int width = Int(rows, uiattr::k_Width);
+        const int height = Int(rows, uiattr::k_Height);
+        const int left = Int(rows, uiattr::k_LeftDecorDim);
+        const int top = Int(rows, uiattr::k_TopDecorDim);
+        const int v_width = c.vertical ? Int(v, uiattr::k_Width) : 0;
+        const int h_height = c.horizontal ? Int(hb, uiattr::k_Height) : 0;
+        if (c.vertical) {
+            EXPECT_EQ(Int(v, uiattr::k_X), c.right ? width - v_width - Int(rows, uiattr::k_RightDecorDim) : left);
+            // Beside a bar at the top the vertical bar starts below it.
+            EXPECT_EQ(Int(v, uiattr::k_Y), c.horizontal && !c.bottom ? top + h_height : top);
+        }
+        if (c.horizontal) {
+            EXPECT_EQ(Int(hb, uiattr::k_Y), c.bottom ? height - h_height - Int(rows, uiattr::k_BottomDecorDim) : top);
+            EXPECT_EQ(Int(hb, uiattr::k_X), c.vertical && !c.right ? left + v_width : left);
+        }
+        // The viewport: the content view's parent, beside the bars.
+        void* parts = nullptr;
+        ASSERT_GE(_ui_attr_retrieve(rows, uiattr::k_ClassParts, &parts), 0);
+        ASSERT_NE(parts, nullptr);
+        const uiView* viewport = static_cast<uiView**>(parts)[2]->parent;
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(viewport->x, c.vertical && !c.right ? left + v_width : left);
+        EXPECT_EQ(viewport->y, c.horizontal && !c.bottom ? top + h_height : top);
         EXPECT_EQ(ui_testing::destroy_device(device), 0);
     }
 }
