@@ -3,6 +3,7 @@
 // 0x80 when the sash worked it out itself) and in pixels (_FineSashPosition within _FineSashWidth).
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_setup.h"
+#include "ui/containers/detail/component_values.h"
 
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -34,6 +35,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -754,20 +756,32 @@ void ApplyCursors(DBHandle sash) {
     _ui_view_set_cursor(parts->views[1], Int(sash, uiattr::kSensitive) != 0 ? Text(sash, uiattr::kDragCursor) : nullptr);
 }
 
+// The sash counts itself among the users of each cursor image it loads, so that destroying it frees
+// the image's native cursor only when no other component still shows it.
 void LoadCursor(DBHandle sash, int attribute) {
     if (const char* name = Text(sash, attribute)) {
         _ui_cursor_image_load(name, _ui_krn_get_search_id(sash));
+        _ui_image_add_user(name);
+    }
+}
+
+void ReleaseCursor(DBHandle sash, int attribute) {
+    if (const char* name = Text(sash, attribute)) {
+        _ui_image_drop_user(name);
     }
 }
 
 // A default drag cursor follows the orientation; one the application chose stays.
 void FollowOrientation(DBHandle sash) {
     const char* cursor = Text(sash, uiattr::kDragCursor);
+    const char* wanted = Stacked(sash) ? kStackedCursor : kSideBySideCursor;
     if (cursor == nullptr ||
-        (std::string_view(cursor) != kSideBySideCursor && std::string_view(cursor) != kStackedCursor)) {
+        (std::string_view(cursor) != kSideBySideCursor && std::string_view(cursor) != kStackedCursor) ||
+        std::string_view(cursor) == wanted) {
         return;
     }
-    _ui_attr_modify(sash, uiattr::kDragCursor, intptr_t(Stacked(sash) ? kStackedCursor : kSideBySideCursor), 0);
+    ReleaseCursor(sash, uiattr::kDragCursor);
+    _ui_attr_modify(sash, uiattr::kDragCursor, intptr_t(wanted), 0);
     LoadCursor(sash, uiattr::kDragCursor);
     ApplyCursors(sash);
 }
@@ -816,7 +830,17 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
         Set(sash, sash::k_FineSashPosition, kUnset);
         return 0;
     }
-    return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+    if (attribute != uiattr::kCursor && attribute != uiattr::kDragCursor) {
+        return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+    }
+    // A new cursor name takes over the count the sash kept on the old one.
+    const char* held = Text(sash, attribute);
+    const std::string before = held != nullptr ? held : "";
+    const int result = _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+    if (result == 0) {
+        containers_detail::MoveImageUser(before, Text(sash, attribute));
+    }
+    return result;
 }
 
 int sash_inquire(DBHandle sash, int attribute, void* value, int* count) {
@@ -1405,6 +1429,8 @@ int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {
 
 int sash_destroy(DBHandle sash, intptr_t) {
     DestroyNative(sash);
+    ReleaseCursor(sash, uiattr::kCursor);
+    ReleaseCursor(sash, uiattr::kDragCursor);
     Set(sash, uiattr::k_ClassParts, 0);
     return 0;
 }

@@ -10,7 +10,9 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 
+#include <iterator>
 #include <vector>
 
 namespace scrlayout {
@@ -21,6 +23,17 @@ constexpr int kIncrementIntegerOp = 2006;
 
 int LineStep() {
     return _ui_scaled_pixels(16);
+}
+
+// Both bars of every ScrolledLayout take their look, cursor, help and modal rule from the layout.
+uint16_t bar_keyclass = UI_NO_KEYCLASS;
+const int32_t kBarShared[] = {uiattr::kCursor,        uiattr::kStyle,    uiattr::kStyleAware,
+                              uiattr::k_StyleID,      uiattr::kModalOverride, uiattr::kHelpText};
+
+int BarKeyclass(DBHandle layout) {
+    const uint16_t keyclass = _ui_krn_shared_keyclass(layout, UI_CLASS_SCROLL_BAR, "__scrlayoutbar", kBarShared,
+                                                      int(std::size(kBarShared)), &bar_keyclass);
+    return keyclass == UI_NO_KEYCLASS ? -1 : keyclass;
 }
 
 } // namespace
@@ -55,7 +68,7 @@ DBHandle MakeBar(DBHandle layout, bool vertical, int visible) {
     }
     kept.push_back(0);
     return _ui_krn_create_sub_component(layout, vertical ? ".LayoutVertScroll" : ".LayoutHorzScroll",
-                                        UI_CLASS_SCROLL_BAR, -1, vertical ? 0 : 1, kept.data());
+                                        UI_CLASS_SCROLL_BAR, BarKeyclass(layout), vertical ? 0 : 1, kept.data());
 }
 
 int BarLine(DBHandle bar) {

@@ -4,11 +4,13 @@
 // instances; scrolling moves only the content view.
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_setup.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/scrolled_layout.h"
 
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -35,9 +37,11 @@
 #include "ui/native/views.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace scrlayout {
 
@@ -142,12 +146,18 @@ enum : int {
     kGetInstCompNameOp = 2150,
     kReplayActionOp = 2182,
     kScrollToInnerOp = 2183,
+    kSetTrailActionOp = 2260,
+    kReadTrailOp = 2261,
+    kWriteTrailOp = 2262,
     kDragScrollerOp = 2387,
     kDragStartOp = 2388,
     kDragMoveOp = 2389,
     kDragEndOp = 2390,
     kRefusedOp = 2004,
 };
+
+// The trail action under which the layout records where the user scrolled its content.
+constexpr const char* kScrollTrail = "ScrollPosition";
 
 constexpr int kFramePart = 192;
 constexpr int kAreaPart = 95;
@@ -1283,11 +1293,7 @@ int scrlayout_mousewheel(DBHandle layout, intptr_t, intptr_t, intptr_t code_word
     return 1;
 }
 
-int BarUpdate(void* data1, void* data2) {
-    const auto layout = DBHandle(uint32_t(uintptr_t(data1)));
-    if (uintptr_t(data2) > 1 || !Live(layout)) {
-        return 0;
-    }
+void MoveContent(DBHandle layout, int* s_out, int* t_out) {
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
     const int vh = VisibleHeight(layout);
@@ -1296,6 +1302,57 @@ int BarUpdate(void* data1, void* data2) {
     if (PartsOf(layout) != nullptr) {
         NativeSetScroll(layout, s, std::max(0, t), VisibleWidth(layout), vh);
     }
+    *s_out = s;
+    *t_out = std::max(0, t);
+}
+
+int BarUpdate(void* data1, void* data2) {
+    const auto layout = DBHandle(uint32_t(uintptr_t(data1)));
+    if (uintptr_t(data2) > 1 || !Live(layout)) {
+        return 0;
+    }
+    int s = 0, t = 0;
+    MoveContent(layout, &s, &t);
+    // The bars are sub-components that a played trail cannot name, so the layout records the
+    // offsets the user scrolled to under its own name; a played trail scrolls there again.
+    if (_ui_trail_playback_active() == 0 && _ui_trail_output_on_for(layout)) {
+        const std::string text = std::to_string(s) + " " + std::to_string(t);
+        const std::u16string wide(text.begin(), text.end());
+        _ui_krn_do_operation_v(layout, kWriteTrailOp, kScrollTrail, wide.c_str());
+    }
+    return 0;
+}
+
+// A played scroll line: "horizontal offset, vertical offset" in pixels of content. Content that has
+// since shrunk shows its end: a bar refuses a value outside its range.
+int ScrollTrailPlayed(void* data1, void*) {
+    const auto layout = DBHandle(uint32_t(uintptr_t(data1)));
+    const char16_t* text = nullptr;
+    if (!Live(layout) || _ui_krn_do_operation_v(layout, kReadTrailOp, kScrollTrail, &text) != 0 || text == nullptr) {
+        return -1;
+    }
+    const std::string narrow(text, text + std::char_traits<char16_t>::length(text));
+    int s = 0, t = 0;
+    if (std::sscanf(narrow.c_str(), "%d %d", &s, &t) != 2) {
+        return -1;
+    }
+    const DBHandle v = VerticalBar(layout);
+    const DBHandle hb = HorizontalBar(layout);
+    if (v == DB_NULL_HANDLE || hb == DB_NULL_HANDLE) {
+        return -1;
+    }
+    const int vh = VisibleHeight(layout);
+    t = std::clamp(t, 0, std::max(0, Int(v, uiattr::kMinInteger) - vh));
+    s = std::clamp(s, 0, std::max(0, Int(hb, uiattr::kMaxInteger) - Int(hb, uiattr::kPageIntervals)));
+    if (_ui_trail_tutorial_mode() != 0) {
+        // Shown as the bars moving, as a scroll by name is.
+        _ui_krn_do_operation_v(v, kReplayActionOp, UI_UPDATE_ACTION, t + vh);
+        _ui_krn_do_operation_v(hb, kReplayActionOp, UI_UPDATE_ACTION, s);
+    } else {
+        ClassSet(v, uiattr::kInteger, t + vh);
+        ClassSet(hb, uiattr::kInteger, s);
+    }
+    MoveContent(layout, &s, &t);
     return 0;
 }
 
@@ -1357,10 +1414,11 @@ int ScrollToComponent(DBHandle layout, const char* name, int code, DBHandle inst
     }
     new_top = std::max(new_top, 0);
     if (_ui_trail_playback_active() != 0 && _ui_trail_tutorial_mode() != 0) {
+        // The bar shows the move; it raises no UPDATE of its own, so the content follows here.
         _ui_krn_do_operation_v(v, kReplayActionOp, UI_UPDATE_ACTION, vh + new_top);
-        return 0;
+    } else {
+        ClassSet(v, uiattr::kInteger, vh + new_top);
     }
-    ClassSet(v, uiattr::kInteger, vh + new_top);
     const int s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
     NativeSetScroll(layout, s, new_top, vw, vh);
     return 0;
@@ -1580,10 +1638,16 @@ int PostModify(DBHandle layout, int attribute) {
 
 int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     const int redraw = Int(layout, uiattr::k_Redraw);
+    const auto* held = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
+    const std::string cursor = attribute == uiattr::kCursor && held != nullptr ? held : "";
     const int result =
         _ui_genclass_modify(layout, attribute, value, count, CheckAttr, Validate, PostModify, NativeAttrChanged);
     if (result != 0) {
         return result;
+    }
+    if (attribute == uiattr::kCursor) {
+        containers_detail::MoveImageUser(cursor,
+                                         static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor)));
     }
     const bool redraw_back = attribute == uiattr::k_Redraw && redraw == 0 && Int(layout, uiattr::k_Redraw) != 0;
     if (Managed(layout) && ((attribute == uiattr::kNames && Int(layout, uiattr::k_Redraw) != 0) || redraw_back)) {
@@ -1604,6 +1668,7 @@ int scrlayout_create_instance(DBHandle layout) {
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
     if (cursor != nullptr && *cursor != '\0') {
         _ui_cursor_image_load(cursor, _ui_krn_get_search_id(layout));
+        _ui_image_add_user(cursor);
     }
     int32_t margins[4] = {0, 0, 0, 0};
     if (Int(layout, uiattr::kDecorated) != 0) {
@@ -1616,6 +1681,8 @@ int scrlayout_create_instance(DBHandle layout) {
     if (Int(layout, uiattr::kUseTemplates) == 0) {
         PromoteChildren(layout);
     }
+    _ui_krn_do_operation_v(layout, kSetTrailActionOp, kScrollTrail, reinterpret_cast<void*>(ScrollTrailPlayed),
+                           reinterpret_cast<void*>(uintptr_t(layout)), nullptr);
     return 0;
 }
 
@@ -1668,7 +1735,7 @@ int scrlayout_destroy(DBHandle layout, intptr_t) {
     }
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
     if (cursor != nullptr && *cursor != '\0') {
-        _ui_image_destroy_by_name(cursor);
+        _ui_image_drop_user(cursor);
     }
     _ui_attr_reset_class_parts(layout);
     return result;

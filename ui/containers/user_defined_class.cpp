@@ -6,6 +6,10 @@
 
 #include "ui/containers/detail/class_setup.h"
 #include "ui/containers/detail/component_values.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -22,6 +26,8 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/drag_drop.h"
+#include "ui/native/events.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -212,6 +218,62 @@ void PaintChildView(uiView* view, uiGC* gc) {
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
+// Crossing details: the bit of a virtual crossing.
+constexpr int32_t kCrossingVirtual = 2;
+
+bool Sensitive(DBHandle component) {
+    return Int(component, uiattr::kSensitive) != 0;
+}
+
+int Crossed(uiView* view, uiEvent* event, int help) {
+    if ((event->detail & kCrossingVirtual) == 0 && Sensitive(view->component)) {
+        _ui_help_bubble_event(view->component, help);
+    }
+    return 0;
+}
+
+int Entered(uiView* view, uiEvent* event) {
+    return Crossed(view, event, UI_HELP_ENTER);
+}
+
+int Left(uiView* view, uiEvent* event) {
+    return Crossed(view, event, UI_HELP_LEAVE);
+}
+
+int Moved(uiView* view, uiEvent*) {
+    if (Sensitive(view->component)) {
+        _ui_help_bubble_event(view->component, UI_HELP_MOVE);
+    }
+    return 0;
+}
+
+// Moving with the first button held may start a drag of the component (the drag layer decides).
+int Dragged(uiView* view, uiEvent* event) {
+    const DBHandle component = view->component;
+    if (!Sensitive(component)) {
+        return 0;
+    }
+    int x = event->x;
+    int y = event->y;
+    _ui_view_translate_coords(view, _ui_view_root(view), &x, &y);
+    _ui_dnd_check_start(component, x, y);
+    if (Live(component)) {
+        _ui_help_bubble_event(component, UI_HELP_MOVE);
+    }
+    return 0;
+}
+
+// Tab moves the focus; every other key, F6 among them, goes to the key dispatch.
+int KeyPressed(uiView* view, uiEvent* event) {
+    const uint32_t key = event->key;
+    if (ui_key_value(key) == UI_KEY_TAB) {
+        _ui_focus_key(view->component, key);
+    } else {
+        _ui_dispatch_key(view->component, key);
+    }
+    return 0;
+}
+
 // Entry 0.
 int NativeCreate(DBHandle component) {
     if (_ui_sysdep_class_level() == 0 || PartsOf(component) != nullptr) {
@@ -223,6 +285,11 @@ int NativeCreate(DBHandle component) {
     }
     uiViewClass view_class;
     view_class.draw = Paint;
+    view_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = Entered;
+    view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = Left;
+    view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = Moved;
+    view_class.handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = Dragged;
+    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
     auto* parts = new Parts{{nullptr, nullptr}, new std::vector<uiView*>, new std::vector<DBHandle>};
     uiView* view = _ui_view_create(sizeof(uiView), &view_class);
     if (view == nullptr) {
@@ -355,7 +422,7 @@ void ChildViewPlace(DBHandle component, uiView* view, DBHandle sibling, const ui
     uiView* after = sibling != DB_NULL_HANDLE ? PlacedView(component, sibling) : nullptr;
     if (view->parent != nullptr) {
         // The stacking list runs topmost first: after a sibling means just below it.
-        _ui_view_reparent(view->parent, view, after != nullptr ? 0 : 1, after);
+        _ui_view_reparent(view->parent, view, 1, after);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/containers/tests/cursor_drops.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -475,6 +478,36 @@ TEST_F(Sash, TheBarsCursorFollowsOrientationAndSensitivity) {
     EXPECT_EQ(drag_cursor(), "UI all size cursor image");
     EXPECT_EQ(_ui_view_get_cursor(BarView(sash)), chosen);
     EXPECT_EQ(ui_testing::destroy_device("cursors"), 0);
+}
+
+// Each sash counts itself a user of the cursors it shows: a cursor another sash still shows keeps its
+// native cursor, the last user to let go (by a new name or by being destroyed) frees it.
+TEST_F(Sash, ACursorImageIsFreedWithItsLastSashAndKeptWhileAnotherShowsIt) {
+    ASSERT_NE(Split("pointerA"), DB_NULL_HANDLE);
+    ASSERT_NE(Split("pointerB", " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
+    CursorDrops drops({"UI vert sash cursor image", "UI horz sash cursor image", "UI help cursor image",
+                       "UI all size cursor image"});
+    ASSERT_TRUE(drops.installed());
+    struct Step {
+        const char* what;
+        std::function<int()> run;
+        std::set<std::string> dropped;
+    } const kSteps[] = {
+        {"B turns: the side-by-side cursor stays with A",
+         [] { return ui_modify("pointerB", "sash", uiattr::kOrientation, 1, 0); }, {}},
+        {"A goes, the last to show the side-by-side cursor", [] { return ui_testing::destroy_device("pointerA"); },
+         {"UI vert sash cursor image"}},
+        {"B takes a drag cursor of its own", [] {
+             return ui_modify("pointerB", "sash", uiattr::kDragCursor, "UI all size cursor image", 0);
+         }, {"UI horz sash cursor image"}},
+        {"B goes with both of its cursors", [] { return ui_testing::destroy_device("pointerB"); },
+         {"UI help cursor image", "UI all size cursor image"}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.run(), 0);
+        EXPECT_EQ(drops.take(), step.dropped);
+    }
 }
 
 // With RememberSize the size a sash had when it was taken down goes into its resource.

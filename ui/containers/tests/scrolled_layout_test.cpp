@@ -1,13 +1,17 @@
 // The ScrolledLayout: rows made from a template, stacked and scrolled by the wheel, by name and by a
 // held drag; where its bars go and when they show; its instances named, counted, added and removed.
+#include "ui/containers/tests/cursor_drops.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 
-#include <functional>
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -256,6 +262,56 @@ TEST_F(ScrolledLayout, TheBarPositionSaysWhereTheBarsGoAndWhetherTheyShow) {
     }
 }
 
+// With both bars always shown the position code puts each along its edge, the corner square between
+// them, and the viewport beside them; 2 and 8 have only the horizontal bar, 4 and 6 only the vertical.
+TEST_F(ScrolledLayout, ThePositionCodePutsEachBarAlongItsEdgeAndTheViewportBesideThem) {
+    struct Case {
+        int position;
+        bool vertical, horizontal;
+        bool right;  // the vertical bar on the right, else the left
+        bool bottom; // the horizontal bar at the bottom, else the top
+    } const kCases[] = {
+        {9, true, true, true, true},   {1, true, true, false, false}, {3, true, true, true, false},
+        {7, true, true, false, true},  {8, false, true, false, true}, {2, false, true, false, false},
+        {4, true, false, false, false}, {6, true, false, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.position);
+        const std::string device = "edges" + std::to_string(c.position);
+        const DBHandle rows = Rows(device, 20,
+                                   " (.ScrollBarsWhenNeeded False) (.ScrollBarPosition " + std::to_string(c.position) + ")");
+        ASSERT_NE(rows, DB_NULL_HANDLE);
+        const DBHandle v = Bar(rows, 0);
+        const DBHandle hb = Bar(rows, 1);
+        EXPECT_EQ(Int(v, uiattr::kVisible) != 0, c.vertical);
+        EXPECT_EQ(Int(hb, uiattr::kVisible) != 0, c.horizontal);
+        const int width = Int(rows, uiattr::k_Width);
+        const int height = Int(rows, uiattr::k_Height);
+        const int left = Int(rows, uiattr::k_LeftDecorDim);
+        const int top = Int(rows, uiattr::k_TopDecorDim);
+        const int v_width = c.vertical ? Int(v, uiattr::k_Width) : 0;
+        const int h_height = c.horizontal ? Int(hb, uiattr::k_Height) : 0;
+        if (c.vertical) {
+            EXPECT_EQ(Int(v, uiattr::k_X), c.right ? width - v_width - Int(rows, uiattr::k_RightDecorDim) : left);
+            // Beside a bar at the top the vertical bar starts below it.
+            EXPECT_EQ(Int(v, uiattr::k_Y), c.horizontal && !c.bottom ? top + h_height : top);
+        }
+        if (c.horizontal) {
+            EXPECT_EQ(Int(hb, uiattr::k_Y), c.bottom ? height - h_height - Int(rows, uiattr::k_BottomDecorDim) : top);
+            EXPECT_EQ(Int(hb, uiattr::k_X), c.vertical && !c.right ? left + v_width : left);
+        }
+        // The viewport: the content view's parent, beside the bars.
+        void* parts = nullptr;
+        ASSERT_GE(_ui_attr_retrieve(rows, uiattr::k_ClassParts, &parts), 0);
+        ASSERT_NE(parts, nullptr);
+        const uiView* viewport = static_cast<uiView**>(parts)[2]->parent;
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(viewport->x, c.vertical && !c.right ? left + v_width : left);
+        EXPECT_EQ(viewport->y, c.horizontal && !c.bottom ? top + h_height : top);
+        EXPECT_EQ(ui_testing::destroy_device(device), 0);
+    }
+}
+
 TEST_F(ScrolledLayout, BarsThatAreAlwaysShownTurnInsensitiveWhenNotNeeded) {
     const DBHandle rows = Rows("always", 3, " (.ScrollBarsWhenNeeded False)");
     ASSERT_NE(rows, DB_NULL_HANDLE);
@@ -263,6 +319,110 @@ TEST_F(ScrolledLayout, BarsThatAreAlwaysShownTurnInsensitiveWhenNotNeeded) {
     EXPECT_EQ(Int(v, uiattr::kVisible), 1);
     EXPECT_EQ(Int(v, uiattr::kSensitive), 0);
     EXPECT_EQ(ui_testing::destroy_device("always"), 0);
+}
+
+// The bars hold no cursor, modal rule or help of their own: each reads its layout's, and a layout in
+// another dialog keeps what it has.
+TEST_F(ScrolledLayout, BothBarsReadTheirLayoutsCursorModalRuleAndHelp) {
+    const DBHandle rows = Rows("sharing", 20);
+    const DBHandle other = Rows("unshared", 20);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    ASSERT_NE(other, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("sharing", "rows", uiattr::kCursor, "UI help cursor image", uiattr::kModalOverride, 1,
+                        uiattr::kHelpText, u"Rows of the list", 0),
+              0);
+    auto text = [](DBHandle key, int attribute) {
+        const auto* value = static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute));
+        return std::string(value != nullptr ? value : "");
+    };
+    auto help = [](DBHandle key) {
+        const auto* value = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(key, uiattr::kHelpText));
+        return std::u16string(value != nullptr ? value : u"");
+    };
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(index == 0 ? "vertical" : "horizontal");
+        const DBHandle bar = Bar(rows, index);
+        ASSERT_NE(bar, DB_NULL_HANDLE);
+        EXPECT_EQ(text(bar, uiattr::kCursor), "UI help cursor image");
+        EXPECT_EQ(Int(bar, uiattr::kModalOverride), 1);
+        EXPECT_EQ(help(bar), u"Rows of the list");
+        const DBHandle elsewhere = Bar(other, index);
+        EXPECT_EQ(text(elsewhere, uiattr::kCursor), "");
+        EXPECT_EQ(Int(elsewhere, uiattr::kModalOverride), Int(other, uiattr::kModalOverride));
+        EXPECT_EQ(help(elsewhere), u"");
+    }
+    EXPECT_EQ(ui_testing::destroy_device("sharing"), 0);
+    EXPECT_EQ(ui_testing::destroy_device("unshared"), 0);
+}
+
+// Two layouts show one cursor: the first to go leaves it to the other; one that changes its cursor
+// lets go of the old one; the last user takes the native cursor along.
+TEST_F(ScrolledLayout, ItsCursorIsFreedWithTheLastLayoutThatShowsIt) {
+    ASSERT_NE(Rows("cursorA", 3, " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
+    ASSERT_NE(Rows("cursorB", 3, " (.Cursor \"UI help cursor image\")"), DB_NULL_HANDLE);
+    ASSERT_NE(Rows("cursorC", 3, " (.Cursor \"UI all size cursor image\")"), DB_NULL_HANDLE);
+    CursorDrops drops({"UI help cursor image", "UI all size cursor image"});
+    ASSERT_TRUE(drops.installed());
+    struct Step {
+        const char* what;
+        std::function<int()> run;
+        std::set<std::string> dropped;
+    } const kSteps[] = {
+        {"A goes: B still shows the help cursor", [] { return ui_testing::destroy_device("cursorA"); }, {}},
+        {"C changes its cursor: its old one had no other user",
+         [] { return ui_modify("cursorC", "rows", uiattr::kCursor, "UI help cursor image", 0); },
+         {"UI all size cursor image"}},
+        {"B goes: C still shows the help cursor", [] { return ui_testing::destroy_device("cursorB"); }, {}},
+        {"C goes, the last user", [] { return ui_testing::destroy_device("cursorC"); }, {"UI help cursor image"}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.run(), 0);
+        EXPECT_EQ(drops.take(), step.dropped);
+    }
+}
+
+// Tab from row to row: the focus moving to a button in a row out of view brings that row into view,
+// aligned to the bottom going down and to the top going up.
+TEST_F(ScrolledLayout, TheFocusMovingIntoARowOutOfViewScrollsItIn) {
+    const std::string text =
+        "(Dialog tabbing (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) (Cols 1) rows))))"
+        "(Layout rows (Components (SubLayout row)) (Resources (.VisibleRows 5)))"
+        "(Layout row (Components (PushButton btn)) (Resources (.Decorated False) (btn.Label \"Row\")"
+        " (.Layout (Grid (Rows 1) (Cols 1) btn))))";
+    ASSERT_EQ(ui_testing::create_device("tabbing", text), 0);
+    ASSERT_EQ(AddRows("tabbing", RowNames(30), std::vector<std::string>(30, "row")), 0);
+    const DBHandle rows = component("tabbing", "rows");
+    const int height = Int(component("tabbing", "row.r0"), uiattr::k_Height);
+    ASSERT_GT(height, 0);
+    const int page = Int(Bar(rows, 0), uiattr::kPageIntervals);
+    ASSERT_EQ(page, 5 * height);
+    const uint32_t tab = ui_key_code(0, UI_KEY_TAB);
+    const uint32_t back_tab = ui_key_code(UI_KEY_SHIFT, UI_KEY_TAB);
+    struct Case {
+        const char* from;
+        uint32_t key;
+        const char* to;
+        int top;
+    } const kCases[] = {
+        {"btn.r3", tab, "btn.r4", 0},                     // still in view: no scroll
+        {"btn.r4", tab, "btn.r5", 6 * height - page},     // just below: to the bottom
+        {"btn.r20", tab, "btn.r21", 22 * height - page},  // far below
+        {"btn.r17", back_tab, "btn.r16", 16 * height},    // above: to the top
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        ASSERT_EQ(_ui_krn_set_focus(component("tabbing", c.from)), 0);
+        ui_testing::run_until_idle();
+        if (std::string(c.from) == "btn.r3") {
+            ASSERT_EQ(ui_do_operation("tabbing", "rows", kScrollToComponentOp, "row.r0", 1), 0);
+        }
+        ASSERT_EQ(_ui_focus_key(component("tabbing", c.from), c.key), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(rows), component("tabbing", c.to));
+        EXPECT_EQ(Top(rows), c.top);
+    }
+    EXPECT_EQ(ui_testing::destroy_device("tabbing"), 0);
 }
 
 TEST_F(ScrolledLayout, ContentThatShrinksAtTheBottomKeepsTheLastPage) {
@@ -458,6 +618,7 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     const ui_testing::TrailResult played =
         ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/sash_scrolled_move.txt");
     ASSERT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
     // The sash worked out a first pane that took all the free space; the trail leaves it 70 per cent.
     int32_t position = 0;
     ASSERT_EQ(ui_inquire("mix", "sash", uiattr::kSashPosition, &position, 0), 0);
@@ -465,7 +626,7 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     EXPECT_LT(Int(rows, uiattr::k_Width), before);
     // Attached on both sides, the rows stretch to the wider visible width.
     EXPECT_EQ(Int(component("mix", "row.r0"), uiattr::k_Width), Int(rows, uiattr::k_Width) - 2 - 17);
-    Notches("mix", 2);
+    // The trail's second line scrolls the rows by two lines, as the user did.
     EXPECT_EQ(Top(rows), 2 * kLine);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(component("mix", "mix")), "sash_scrolled_moved",
