@@ -821,6 +821,10 @@ DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* 
         return DB_NULL_HANDLE;
     }
     open_finder = &record;
+    if (!record.spy.empty()) {
+        // The finder belongs to the spy window.
+        ui_modify(kDevice, kDevice, a::k_ParentName, record.spy.c_str(), 0);
+    }
     ui_modify(kDevice, kDevice, a::kLabel, text_mode ? u"Find Text" : u"Find Component", a::kMapped, 0, 0);
     ui_modify(kDevice, kDevice, a::kFocus, text_mode ? "text_handle" : "handle", 0);
     ui_modify(kDevice, "tab", a::k_SelectedName, text_mode ? "text_layout" : "layout", 0);

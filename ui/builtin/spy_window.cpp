@@ -295,12 +295,14 @@ bool Selected(const dui_spy_selection* record) {
     return record != nullptr && record->key != DB_NULL_HANDLE && db_key_is_valid(record->key) != 0;
 }
 
-int HighlightAction(void* data, void*) {
+} // namespace
+
+int _dui_spy_flash_component(void* data, void*) {
     const auto* record = static_cast<dui_spy_selection*>(data);
     return Selected(record) ? spy_tools::flash_component(record->key) : -1;
 }
 
-int SnapshotAction(void* data, void*) {
+int _dui_spy_snapshot(void* data, void*) {
     const auto* record = static_cast<dui_spy_selection*>(data);
     if (!Selected(record)) {
         return -1;
@@ -328,18 +330,18 @@ int SnapshotAction(void* data, void*) {
     return saved;
 }
 
-int MemoryReportAction(void*, void*) {
+int _dui_dump_component_db(void*, void*) {
     (void)spy_tools::dump_component_db();
     return 0;
 }
 
-int FocusReportAction(void*, void*) {
+int _dui_spy_show_focus(void*, void*) {
     return spy_tools::show_focus();
 }
 
 // Item "0" goes back to the scheme that was current when the window opened; the others name a
 // high-contrast scheme by their label without its mnemonic marker.
-int SelectSchemeAction(void* data, void*) {
+int _dui_spy_select_scheme(void* data, void*) {
     const auto* record = static_cast<dui_spy_selection*>(data);
     const std::vector<std::string> chosen = ui_builtin::names_of(record->device, "global_style",
                                                                  a::k_SelectedNames);
@@ -379,6 +381,8 @@ int SelectSchemeAction(void* data, void*) {
     return _ui_set_color_scheme(scheme.c_str());
 }
 
+namespace {
+
 // "State Collector..." opens it empty; the tree's "Add to State Collector..." with the selection.
 int CollectorAction(void* data, void* with_selection) {
     const auto* record = static_cast<dui_spy_selection*>(data);
@@ -399,8 +403,8 @@ struct Binding {
 };
 
 const Binding kBindings[] = {
-    {nullptr, UI_CLOSE_ACTION, _dui_spy_close_action, 0},
-    {"exit", UI_ACTIVATE_ACTION, _dui_spy_close_action, 0},
+    {nullptr, UI_CLOSE_ACTION, _dui_spy_window_closed, 0},
+    {"exit", UI_ACTIVATE_ACTION, _dui_spy_window_closed, 0},
     {"refresh", UI_ACTIVATE_ACTION, _dui_spy_db_refresh_action, 0},
     {"find", UI_ACTIVATE_ACTION, _dui_spy_find_action, 0},
     {"find_text", UI_ACTIVATE_ACTION, _dui_spy_find_action, 1},
@@ -428,11 +432,11 @@ const Binding kBindings[] = {
     {"attr_modify", UI_ACTIVATE_ACTION, _dui_spy_modify_action, 0},
     {"actions", UI_ACTIVATE_ACTION, _dui_spy_actions_action, 0},
     {"action_copy", UI_ACTIVATE_ACTION, _dui_spy_action_copy_action, 0},
-    {"component_highlight", UI_ACTIVATE_ACTION, HighlightAction, 0},
-    {"snapshot", UI_ACTIVATE_ACTION, SnapshotAction, 0},
-    {"dump_mem", UI_ACTIVATE_ACTION, MemoryReportAction, 0},
-    {"show_focus", UI_ACTIVATE_ACTION, FocusReportAction, 0},
-    {"global_style", UI_SELECT_ACTION, SelectSchemeAction, 0},
+    {"component_highlight", UI_ACTIVATE_ACTION, _dui_spy_flash_component, 0},
+    {"snapshot", UI_ACTIVATE_ACTION, _dui_spy_snapshot, 0},
+    {"dump_mem", UI_ACTIVATE_ACTION, _dui_dump_component_db, 0},
+    {"show_focus", UI_ACTIVATE_ACTION, _dui_spy_show_focus, 0},
+    {"global_style", UI_SELECT_ACTION, _dui_spy_select_scheme, 0},
     {"collector", UI_ACTIVATE_ACTION, CollectorAction, 0},
     {"collect_state", UI_ACTIVATE_ACTION, CollectorAction, 1},
     {"style_sample", UI_UPDATE_ACTION, StyleSampleAction, 0},
@@ -542,6 +546,6 @@ int _dui_spy_open_count() {
     return open_count;
 }
 
-int _dui_spy_close_action(void* record, void*) {
+int _dui_spy_window_closed(void* record, void*) {
     return _dui_spy_close_window(static_cast<dui_spy_selection*>(record));
 }

@@ -187,7 +187,9 @@ int AddAction(void* device, void*) {
 const char* kPatterns[] = {"*.UIS", "*"};
 const char16_t* kLabels[] = {u"UI State Files (*.uis)", u"All Files (*)"};
 
-int SaveAction(void* device, void*) {
+} // namespace
+
+int _dui_spy_save_state(void* device, void*) {
     const char* d = static_cast<const char*>(device);
     constexpr int kAskBeforeReplacingKeepFolder = 12;
     char* file = ui_file_select_dialog(u"Save State", 2, kPatterns, kLabels, "*.UIS", nullptr, nullptr,
@@ -216,7 +218,7 @@ int SaveAction(void* device, void*) {
     return 0;
 }
 
-int LoadAction(void* device, void* restrict_ids) {
+int _dui_spy_load_state(void* device, void* restrict_ids) {
     const char* d = static_cast<const char*>(device);
     constexpr int kMustExistKeepFolder = 9;
     char* file = ui_file_select_dialog(u"Load State", 2, kPatterns, kLabels, "*.UIS", nullptr, nullptr,
@@ -234,6 +236,8 @@ int LoadAction(void* device, void* restrict_ids) {
     return 0;
 }
 
+namespace {
+
 struct Binding {
     const char* component; // null: the dialog
     int action;
@@ -248,11 +252,11 @@ const Binding kBindings[] = {
     {state_collector::kTree, UI_COLLAPSE_ACTION, ExpandAction, 0},
     {state_collector::kTree, UI_SELECT_ACTION, UpdateAction, 0},
     {state_collector::kTree, UI_UPDATE_ACTION, UpdateAction, 0},
-    {"load", UI_ACTIVATE_ACTION, LoadAction, 0},
-    {"load_attrs", UI_ACTIVATE_ACTION, LoadAction, 1},
+    {"load", UI_ACTIVATE_ACTION, _dui_spy_load_state, 0},
+    {"load_attrs", UI_ACTIVATE_ACTION, _dui_spy_load_state, 1},
     {"add", UI_ACTIVATE_ACTION, AddAction, 0},
     {"remove", UI_ACTIVATE_ACTION, RemoveAction, 0},
-    {"save", UI_ACTIVATE_ACTION, SaveAction, 0},
+    {"save", UI_ACTIVATE_ACTION, _dui_spy_save_state, 0},
     {"show_all", UI_ACTIVATE_ACTION, ShowAllAction, 0},
 };
 

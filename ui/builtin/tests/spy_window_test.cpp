@@ -771,6 +771,26 @@ TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothin
     Close(spy);
 }
 
+// The finder belongs to the spy window it was opened from; opened without one it belongs to none.
+TEST_F(SpyWindow, TheFinderBelongsToTheSpyWindowItServes) {
+    const char* spy = Open();
+    for (const char* owner : {spy, ""}) {
+        std::string parent = "unread";
+        Drive({Finder([&](dui_spy_finder*) {
+                   char* name = nullptr;
+                   if (ui_inquire(spy_find::kDevice, spy_find::kDevice, a::k_ParentName, &name, 0) == 0 &&
+                       name != nullptr) {
+                       parent = name;
+                       ui_free(a::k_ParentName, &name, 0);
+                   }
+               }),
+               PushFinder("cancel")},
+              [&] { return _dui_spy_find_tool(owner, DB_NULL_HANDLE, nullptr, 0); });
+        EXPECT_EQ(parent, owner);
+    }
+    Close(spy);
+}
+
 // A point of the component over the named item, found by asking the component along a line.
 bool PointOverItem(DBHandle component, const std::string& item, bool across, int32_t* point) {
     const int extent = _ui_attr_retrieve_int(component, across ? a::k_Width : a::k_Height);
