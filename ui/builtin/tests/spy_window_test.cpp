@@ -908,8 +908,10 @@ TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
         int width, height, hot_x, hot_y;
     } images[] = {{spy_find::kToolImage, 31, 28, 15, 16}, {spy_find::kCursorImage, 32, 32, 15, 15}};
     for (const auto& image : images) {
-        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_HOTSPOT, 0, 0, 0, 0, 0, nullptr};
+        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_HOTSPOT, 0, 0, 0, 0, 0,
+                           nullptr};
         ASSERT_EQ(ui_global_do_operation(6030, image.name, &frame, nullptr), 0) << image.name;
+        EXPECT_EQ(frame.depth, 4) << image.name << ": 16 colours";
         EXPECT_EQ(frame.width, image.width) << image.name;
         EXPECT_EQ(frame.height, image.height) << image.name;
         EXPECT_EQ(frame.hot_x, image.hot_x) << image.name;
