@@ -455,11 +455,13 @@ void Attach(dui_spy_selection* record) {
 }
 
 void SetUpColours(const char* spy) {
-    for (const char* area : {"icon", "cursor", "font_sample", "image_sample", "style_sample"}) {
+    for (const char* area : {"icon", "cursor", "font_sample", "image_sample"}) {
         int32_t background = 0;
         ui_inquire(spy, area, a::kBackgroundColor, &background, 0);
         ui_modify(spy, area, a::kForegroundColor, kSampleForeground, a::kBackgroundColor, background, 0);
     }
+    // The style samples stand on the page itself.
+    ui_modify(spy, "style_sample", a::kForegroundColor, kSampleForeground, a::kBackgroundColor, kTransparent, 0);
     for (const char* list : {"attributes", "item_attributes"}) {
         ui_modify(spy, list, a::k_TokenStart, kTokenStart, a::k_TokenEnd, kTokenEnd, 0);
     }

@@ -1304,7 +1304,7 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
         "the spy window with Default's parts listed under Styles and PushButton selected, its states Normal, "
         "Pressed and Disabled below it; the style page shows its margins 2, 2, 2, 2 and 8, 4, 8, 4, offset "
         "0, 0, size 0x0, 0ms, the colour names UI_COLOR_3D_TEXT and UI_COLOR_WINDOW_BACKGROUND and the "
-        "font; the sample area shows the three scaled PushButton samples (the smallest a sliver) and the name "
+        "font; the sample area, on the page's grey, shows the three scaled PushButton samples (the smallest a sliver) and the name "
         "PushButton, its left half empty for the part at its own size of 0x0"));
 
     _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
