@@ -660,6 +660,8 @@ TEST_F(SpyWindow, FontPagesShowTheClassFontsAndAScalableFont) {
 }
 
 TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
+    // Finding where a dialog is on the screen asks no stand-in of the folder the dialogs are kept in.
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(ui_testing::create_device(
                   "login", "(Dialog login (Components (InputPanel secret))"
                            " (Resources (secret.Password True) (.Layout (Grid (Rows 1) (Cols 1) secret))))"),
@@ -679,6 +681,8 @@ TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
     EXPECT_EQ(password, 1);
     Close(spy);
     ASSERT_EQ(ui_testing::destroy_device("login"), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("failed to get instance methods"), std::string::npos) << messages;
 }
 
 TEST_F(SpyWindow, TypedHandlesAreOneToEightHexDigitsOfALiveKey) {
