@@ -31,7 +31,7 @@ using colour_drive::Drive;
 using colour_drive::Step;
 using state_collector::kDevice;
 
-enum : int { kItemInquire = 2202, kNodeExist = 2219 };
+enum : int { kItemModify = 2201, kItemInquire = 2202, kNodeExist = 2219 };
 
 int OwnPalettes(...) {
     return 0;
@@ -187,6 +187,30 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
         EXPECT_EQ(set, child == node + " Label" ? 1 : 0) << child;
     }
     std::remove("collected.uis");
+}
+
+// A component collected with nothing modified stands ticked with no attribute under it: it has
+// nothing to record.
+TEST_F(StateCollector, AComponentWithoutTickedAttributesWritesNoBlock) {
+    setenv(state_collector::kSwitch, "1", 1);
+    ASSERT_EQ(ui_testing::create_device("quiet", "(Dialog quiet (Components (Separator line))"
+                                                  " (Resources (.Layout (Grid (Rows 1) (Cols 1) line))))"), 0);
+    std::remove("unticked.uis");
+    const std::string node = "quiet/line";
+    int component_set = -1;
+    std::vector<std::string> shown{"unread"};
+    const int saved = Drive({[&] {
+                                 component_set = NodeSet(node);
+                                 shown = Children(node);
+                             },
+                             Press("save"), Type("unticked.uis"), Press("close")},
+                            [] { return _dui_spy_collector(ui_testing::component("quiet", "line")); });
+    EXPECT_EQ(saved, 0);
+    EXPECT_NE(component_set, 0) << "the component itself is ticked";
+    EXPECT_TRUE(shown.empty()) << shown.size() << " attributes shown, " << (shown.empty() ? "" : shown[0]);
+    EXPECT_TRUE(ulmar::test::read_file("unticked.uis").empty()) << ulmar::test::read_file("unticked.uis");
+    std::remove("unticked.uis");
+    ASSERT_EQ(ui_testing::destroy_device("quiet"), 0);
 }
 
 // Unmodified attributes shown later take their places in the attribute list's order, not the end.
