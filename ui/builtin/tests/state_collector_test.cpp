@@ -189,6 +189,31 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
     std::remove("collected.uis");
 }
 
+// Loading without the restriction ticks the modified attributes, whatever the file lists.
+TEST_F(StateCollector, LoadingUnrestrictedTicksTheModifiedAttributes) {
+    setenv(state_collector::kSwitch, "1", 1);
+    std::ofstream("listed.uis") << "(PushButton dlg/btn\n    (btn.Visible 1)\n)\n\n";
+    const std::string node = "dlg/btn";
+    std::vector<std::pair<std::string, int>> ticks;
+    const int loaded = Drive({Press("load"), Type("listed.uis"),
+                              [&] {
+                                  for (const std::string& child : Children(node)) {
+                                      ticks.emplace_back(child, NodeSet(child));
+                                  }
+                              },
+                              Press("close")},
+                             [] { return _dui_spy_collector(DB_NULL_HANDLE); });
+    EXPECT_EQ(loaded, 0);
+    bool label = false;
+    for (const auto& [child, set] : ticks) {
+        EXPECT_EQ(set, 1) << child << ": only modified attributes show, each ticked";
+        EXPECT_NE(child, node + " Visible") << "the file's own list does not count";
+        label = label || child == node + " Label";
+    }
+    EXPECT_TRUE(label) << "the modified Label";
+    std::remove("listed.uis");
+}
+
 // A component collected with nothing modified stands ticked with no attribute under it: it has
 // nothing to record.
 TEST_F(StateCollector, AComponentWithoutTickedAttributesWritesNoBlock) {
