@@ -1321,4 +1321,30 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
     Close(spy);
 }
 
+// A handle that names no live key is refused with a warning, and the finder stays open for another.
+// Last in this program: the message box it raises stays among the dialogs the pictures above list.
+TEST_F(SpyWindow, AnInvalidHandleIsRefusedAndTheFinderStaysOpen) {
+    const char* spy = Open();
+    constexpr const char* kBox = "UI Message Dialog";
+    std::u16string warning = u"(no box)";
+    bool open_after = false;
+    const DBHandle found =
+        Drive({[&] {
+                   ui_modify(spy_find::kDevice, "handle", a::kValue, u"000FFFFE", 0);
+                   _ui_attr_modify(ui_testing::component(spy_find::kDevice, "handle"), a::k_TextChanged, 1, 0);
+               },
+               PushFinder("ok"),
+               [&] {
+                   warning = Wide(kBox, "message", a::kLabel);
+                   ui_push_action(kBox, "ok", UI_ACTIVATE_ACTION);
+               },
+               [&] { open_after = Exists(spy_find::kDevice); }, PushFinder("cancel")},
+              [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_EQ(Narrow(warning), "The specified component handle is not valid.\nPlease enter a valid handle or use "
+                               "the Finder Tool to select a component.");
+    EXPECT_TRUE(open_after);
+    EXPECT_EQ(found, DB_NULL_HANDLE);
+    Close(spy);
+}
+
 } // namespace
