@@ -13,7 +13,6 @@
 #include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/state_collector.h"
-#include "ui/events/settings/schemes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/builtin_hooks.h"
@@ -37,6 +36,8 @@ namespace {
 namespace a = uiattr;
 
 enum : int { kItemIndexModify = 2279, kItemIndexInquire = 2280 };
+// The global attribute of the current colour scheme's name.
+constexpr int kSchemeNameAttr = 4024;
 enum : int { kSampleForeground = 21, kTransparent = 255, kTokenStart = 1, kTokenEnd = 2 };
 
 constexpr const char* kResourceName = "uispy";
@@ -378,7 +379,7 @@ int _dui_spy_select_scheme(void* data, void*) {
             return -1;
         }
     }
-    return _ui_set_color_scheme(scheme.c_str());
+    return ui_global_modify(kSchemeNameAttr, scheme.c_str(), 0);
 }
 
 namespace {
@@ -477,13 +478,13 @@ void SetUpColours(const char* spy) {
 void SetUpStyleMenu(const char* spy) {
     const std::vector<std::string> styles = _dui_spy_style_names();
     const std::u16string label = btk::u16::from_utf8(styles.empty() ? "" : styles[0]);
-    // The scheme store is read directly: the kernel does not offer its scheme attributes yet.
-    const char* scheme = nullptr;
-    if (_ui_get_scheme_name(&scheme) != 0) {
+    // The window's own copy of the name, freed when it closes.
+    char* scheme = nullptr;
+    if (ui_global_inquire(kSchemeNameAttr, &scheme, 0) != 0) {
         scheme = nullptr;
     }
     (void)ui_do_operation(spy, "global_style", kItemIndexModify, 0, a::kLabel, label.c_str(), a::k_UserData,
-                          const_cast<char*>(scheme), 0);
+                          scheme, 0);
 }
 
 } // namespace
@@ -532,7 +533,11 @@ int _dui_spy_close_window(dui_spy_selection* record) {
     if (_dui_spy_cache_component() != DB_NULL_HANDLE) {
         _dui_spy_cache_set(DB_NULL_HANDLE);
     }
-    // The data words are not the window's to free: the scheme store's name, the linked keys.
+    // Of the data words only the scheme name is the window's to free, not the linked keys.
+    char* scheme = nullptr;
+    if (ui_do_operation(record->device, "global_style", kItemIndexInquire, 0, a::k_UserData, &scheme, 0) == 0) {
+        freemem(scheme);
+    }
     (void)ui_do_operation(record->device, "global_style", kItemIndexModify, 0, a::k_UserData, nullptr, 0);
     for (const char* link : {"resource", "prev", "next", "child_menu", "popup_menu"}) {
         ui_modify(record->device, link, a::k_UserData, nullptr, 0);
