@@ -8,7 +8,6 @@
 #include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/state_file.h"
-#include "ui/events/startup_services.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -260,12 +259,19 @@ const Binding kBindings[] = {
     {"show_all", UI_ACTIVATE_ACTION, ShowAllAction, 0},
 };
 
+// Whether a trail is being played back, as the global attribute says.
+bool TrailPlaying() {
+    constexpr int kTrailPlayback = 4043;
+    int32_t playing = 0;
+    return ui_global_inquire(kTrailPlayback, &playing, 0) == 0 && playing != 0;
+}
+
 } // namespace
 
 namespace state_collector {
 
 bool access_allowed() {
-    if (_ui_trail_playback_active() != 0 || ozm_is_bound("_dui_find_palette") == 0) {
+    if (TrailPlaying() || ozm_is_bound("_dui_find_palette") == 0) {
         return true;
     }
     const char* on = std::getenv(kSwitch);
@@ -292,7 +298,7 @@ int _dui_spy_collector(DBHandle component) {
                             reinterpret_cast<void*>(b.data2));
     }
     // One load button a mode: plain while a trail plays back, restricted to the file's ticks otherwise.
-    const bool playing = _ui_trail_playback_active() != 0;
+    const bool playing = TrailPlaying();
     ui_modify(kDevice, "load", a::kAlwaysAvailable, 1, a::kVisible, playing ? 1 : 0, 0);
     ui_modify(kDevice, "load_attrs", a::kAlwaysAvailable, 1, a::kVisible, playing ? 0 : 1, 0);
     (void)ui_do_operation(kDevice, state_collector::kTree, kInsertItemByIndex, -1, kRoot, a::k_Expanded, 1, 0);

@@ -195,7 +195,13 @@ TEST_F(StateCollector, LoadingUnrestrictedTicksTheModifiedAttributes) {
     std::ofstream("listed.uis") << "(PushButton dlg/btn\n    (btn.Visible 1)\n)\n\n";
     const std::string node = "dlg/btn";
     std::vector<std::pair<std::string, int>> ticks;
-    const int loaded = Drive({Press("load"), Type("listed.uis"),
+    int32_t load_visible = -1;
+    int32_t load_attrs_visible = -1;
+    const int loaded = Drive({[&] {
+                                  ui_inquire(kDevice, "load", a::kVisible, &load_visible, 0);
+                                  ui_inquire(kDevice, "load_attrs", a::kVisible, &load_attrs_visible, 0);
+                              },
+                              Press("load"), Type("listed.uis"),
                               [&] {
                                   for (const std::string& child : Children(node)) {
                                       ticks.emplace_back(child, NodeSet(child));
@@ -211,6 +217,9 @@ TEST_F(StateCollector, LoadingUnrestrictedTicksTheModifiedAttributes) {
         label = label || child == node + " Label";
     }
     EXPECT_TRUE(label) << "the modified Label";
+    // Without a trail playing back only the restricted load is offered; its button's action still runs.
+    EXPECT_EQ(load_visible, 0);
+    EXPECT_EQ(load_attrs_visible, 1);
     std::remove("listed.uis");
 }
 
