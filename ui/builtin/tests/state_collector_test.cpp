@@ -69,6 +69,15 @@ std::vector<std::string> Children(const std::string& node) {
     return out;
 }
 
+// Each attribute node under the component node with its tick.
+std::vector<std::pair<std::string, int>> Ticks(const std::string& node) {
+    std::vector<std::pair<std::string, int>> ticks;
+    for (const std::string& child : Children(node)) {
+        ticks.emplace_back(child, NodeSet(child));
+    }
+    return ticks;
+}
+
 Step Type(const char* text) {
     return [=] {
         ui_do_operation("UI File Select Dialog", "name", 2049);
@@ -174,11 +183,7 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
     std::ofstream("collected.uis") << "(PushButton dlg/btn\n    (btn.Label \"say\")\n)\n\n";
     std::vector<std::pair<std::string, int>> ticks;
     const int reloaded = Drive({Press("load_attrs"), Type("collected.uis"),
-                                [&] {
-                                    for (const std::string& child : Children(node)) {
-                                        ticks.emplace_back(child, NodeSet(child));
-                                    }
-                                },
+                                [&] { ticks = Ticks(node); },
                                 Press("close")},
                                [] { return _dui_spy_collector(DB_NULL_HANDLE); });
     EXPECT_EQ(reloaded, 0);
@@ -202,11 +207,7 @@ TEST_F(StateCollector, LoadingUnrestrictedTicksTheModifiedAttributes) {
                                   ui_inquire(kDevice, "load_attrs", a::kVisible, &load_attrs_visible, 0);
                               },
                               Press("load"), Type("listed.uis"),
-                              [&] {
-                                  for (const std::string& child : Children(node)) {
-                                      ticks.emplace_back(child, NodeSet(child));
-                                  }
-                              },
+                              [&] { ticks = Ticks(node); },
                               Press("close")},
                              [] { return _dui_spy_collector(DB_NULL_HANDLE); });
     EXPECT_EQ(loaded, 0);
