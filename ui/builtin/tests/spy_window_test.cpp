@@ -28,6 +28,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "platform/win/winpos.h"
 #include "ui/graphics/base/images.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
@@ -792,6 +793,43 @@ TEST_F(SpyWindow, TheFinderBelongsToTheSpyWindowItServes) {
               [&] { return _dui_spy_find_tool(owner, DB_NULL_HANDLE, nullptr, 0); });
         EXPECT_EQ(parent, owner);
     }
+    Close(spy);
+}
+
+// Ticking Hide UI Spy takes the spy window off the screen while the finder, which belongs to it,
+// stays up; unticking brings it back.
+TEST_F(SpyWindow, HideUiSpyTakesTheSpyWindowAwayAndTheFinderStaysUp) {
+    const char* spy = Open();
+    struct State {
+        int spy_visible = -1;
+        int finder_mapped = -1;
+    };
+    const auto read = [&](State* state) {
+        void* display = nullptr;
+        void* frame = nullptr;
+        void* client = nullptr;
+        if (ui_do_operation(spy, spy, 2092, &display, &frame, &client) == 0 && frame != nullptr) {
+            state->spy_visible = plat::win::IsWindowVisible(static_cast<plat::win::Hwnd>(frame)) ? 1 : 0;
+        }
+        ui_inquire(spy_find::kDevice, spy_find::kDevice, a::kMapped, &state->finder_mapped, 0);
+    };
+    State hidden;
+    State shown;
+    Drive({[&] {
+               ui_modify(spy_find::kDevice, "hide", a::kSet, 1, 0);
+               ui_push_action(spy_find::kDevice, "hide", UI_ACTIVATE_ACTION);
+           },
+           [&] {
+               read(&hidden);
+               ui_modify(spy_find::kDevice, "hide", a::kSet, 0, 0);
+               ui_push_action(spy_find::kDevice, "hide", UI_ACTIVATE_ACTION);
+           },
+           [&] { read(&shown); }, PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_EQ(hidden.spy_visible, 0);
+    EXPECT_EQ(hidden.finder_mapped, 1);
+    EXPECT_EQ(shown.spy_visible, 1);
+    EXPECT_EQ(shown.finder_mapped, 1);
     Close(spy);
 }
 
