@@ -968,6 +968,38 @@ TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
 }
 
 // With "HotKey Text" chosen the hot key opens the finder's text page on the text under the pointer.
+// With HotKey Component chosen, the hot key opens the component page of the finder on the component
+// under the pointer, and OK selects it in the browser.
+TEST_F(SpyWindow, TheComponentHotKeySelectsTheComponentUnderThePointer) {
+    const char* spy = Open();
+    const char* component_choice[] = {"component"};
+    ASSERT_EQ(ui_modify(spy, "hotkey", a::k_SelectedNames, 1, component_choice, 0), 0);
+    ASSERT_EQ(ui_modify(spy, spy, a::kMapped, 0, 0), 0);
+    const DBHandle ok = ui_testing::component("app", "ok");
+    ui_krn_rect r{};
+    ASSERT_EQ(_ui_krn_do_operation_v(ok, 2348, &r), 0);
+    plat::win::test::mouse_move(r.x + r.width / 2, r.y + r.height / 2);
+    ui_testing::run_until_idle();
+    std::string page;
+    std::string component;
+    Drive({[&] {
+               const std::vector<std::string> pages = ui_builtin::names_of(spy_find::kDevice, "tab", a::k_SelectedNames);
+               page = pages.empty() ? "" : pages[0];
+               component = Narrow(Wide(spy_find::kDevice, "component", a::kValue));
+           },
+           PushFinder("ok")},
+          [&] {
+              EXPECT_EQ(ui_push_action(spy_window::kDesktop, spy_window::kHotkey, UI_ACTIVATE_ACTION), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    EXPECT_EQ(page, "layout");
+    EXPECT_EQ(component, "ok");
+    EXPECT_EQ(RecordOf(spy)->key, ok) << "the browser moved to the component under the pointer";
+    ui_modify(spy, spy, a::kMapped, 1, 0);
+    Close(spy);
+}
+
 TEST_F(SpyWindow, TheTextHotKeyOpensTheTextPageOnTheTextUnderThePointer) {
     const char* spy = Open();
     const char* text_choice[] = {"text"};
