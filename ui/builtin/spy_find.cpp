@@ -706,7 +706,10 @@ void _dui_spy_finder_highlight(dui_spy_finder* record, int open) {
             menu = target;
         }
     }
-    const DBHandle ancestor = menu != DB_NULL_HANDLE ? _ui_krn_get_popup_ancestor(target) : DB_NULL_HANDLE;
+    // The popup the target stands in stays open too, so that the pointer can move into a menu.
+    const DBHandle ancestor = open && target != DB_NULL_HANDLE && db_key_is_valid(target)
+                                  ? _ui_krn_get_popup_ancestor(target)
+                                  : DB_NULL_HANDLE;
     bool changed = false;
     while (!record->menus.empty()) {
         const auto [opener, shown] = record->menus.back();

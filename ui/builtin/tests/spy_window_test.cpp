@@ -1118,6 +1118,48 @@ TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
     ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
 }
 
+// Once open, the menu stays while the pointer moves into it and closes after the pause elsewhere.
+TEST_F(SpyWindow, AnOpenedMenuStaysWhileHoveredAndClosesElsewhere) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menus",
+                  "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
+                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
+                  " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
+                  " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    const DBHandle pane = ui_testing::component("menus", "recent_pane");
+    auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
+    const char* spy = Open();
+    // Steps run 10 ms apart: sixty of them outlast the pause.
+    const auto pause = [](std::vector<Step>* steps) {
+        for (int i = 0; i < 60; ++i) {
+            steps->push_back([] {});
+        }
+    };
+    struct Seen {
+        bool opened = false;
+        bool inside = false;
+        bool elsewhere = true;
+    } seen;
+    std::vector<Step> steps{Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "recent", 4, 4); })};
+    pause(&steps);
+    steps.push_back([&] { seen.opened = posted(); });
+    steps.push_back(Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "one", 2, 2); }));
+    pause(&steps);
+    steps.push_back([&] { seen.inside = posted(); });
+    steps.push_back(Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "app", "ok", 2, 2); }));
+    pause(&steps);
+    steps.push_back([&] { seen.elsewhere = posted(); });
+    steps.push_back(PushFinder("cancel"));
+    Drive(std::move(steps), [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_TRUE(seen.opened);
+    EXPECT_TRUE(seen.inside) << "the pointer on the menu's own item";
+    EXPECT_FALSE(seen.elsewhere) << "the pointer on another dialog's button";
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
+}
+
 TEST_F(SpyWindow, ATrailExpandsTheBrowserAndSelectsADialog) {
     const char* spy = Open();
     const DBHandle app = ui_testing::component("app", "app");
