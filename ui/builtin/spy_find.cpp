@@ -848,6 +848,15 @@ int _dui_spy_find_action(void* data, void* text_mode) {
     return 0;
 }
 
+int _dui_spy_find_text_action(void* data, void* text_search) {
+    const int result = _dui_spy_find_action(data, data);
+    if (text_search != nullptr) {
+        const auto* record = static_cast<dui_spy_selection*>(data);
+        (void)ui_push_action(record->device, record->device, UI_CLOSE_ACTION);
+    }
+    return result;
+}
+
 // The hot key: the component under the pointer, named by the desktop.
 int _dui_spy_find_hotkey(void* data, int text_mode) {
     auto* record = static_cast<dui_spy_selection*>(data);

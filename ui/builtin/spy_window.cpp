@@ -408,7 +408,7 @@ const Binding kBindings[] = {
     {"exit", UI_ACTIVATE_ACTION, _dui_spy_window_closed, 0},
     {"refresh", UI_ACTIVATE_ACTION, _dui_spy_db_refresh_action, 0},
     {"find", UI_ACTIVATE_ACTION, _dui_spy_find_action, 0},
-    {"find_text", UI_ACTIVATE_ACTION, _dui_spy_find_action, 1},
+    {"find_text", UI_ACTIVATE_ACTION, _dui_spy_find_text_action, 0}, // data 2: the text-search argument
     {"db_menu", UI_POPUP_ACTION, _dui_spy_db_popup_action, 0},
     {"db", UI_SELECT_ACTION, _dui_spy_db_select_action, 0},
     {"db", UI_ACTIVATE_ACTION, _dui_spy_db_activate_action, 0},
@@ -446,12 +446,13 @@ const Binding kBindings[] = {
     {"image_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
 };
 
-void Attach(dui_spy_selection* record) {
+void Attach(dui_spy_selection* record, int text_search) {
     const char* spy = record->device;
     for (const Binding& b : kBindings) {
+        const intptr_t data2 = b.function == _dui_spy_find_text_action ? text_search : b.data2;
         // Every component named here stands in the resource text above.
         (void)ui_set_action(spy, b.component != nullptr ? b.component : spy, b.action, b.function, record,
-                            reinterpret_cast<void*>(b.data2));
+                            reinterpret_cast<void*>(data2));
     }
 }
 
@@ -501,7 +502,7 @@ int _dui_spy_open_window(int text_search) {
     record->device = Copy(name.c_str());
     // The window works without the hot key.
     (void)AddHotkey(record);
-    Attach(record);
+    Attach(record, text_search);
     SetUpStyleMenu(record->device);
     SetUpColours(record->device);
     _dui_spy_db_init(record, record->device);

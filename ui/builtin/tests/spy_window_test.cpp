@@ -242,12 +242,23 @@ TEST_F(SpyWindow, TheTextSearchFormOpensUnmappedWithTheTextFinder) {
               ui_testing::run_until_idle();
               return 0;
           });
-    ASSERT_TRUE(Exists("UI Spy"));
     EXPECT_EQ(mapped, 0) << "the spy window is unmapped while the finder runs";
     EXPECT_EQ(text_mode, 1);
     EXPECT_EQ(title, "Find Text");
     EXPECT_FALSE(Exists(spy_find::kDevice));
-    Close("UI Spy");
+    EXPECT_FALSE(Exists("UI Spy")) << "the window made for the text search goes with its finder";
+    EXPECT_EQ(Hotkey(), DB_NULL_HANDLE);
+
+    // Find Text from the menu of a window opened for browsing leaves the window open.
+    const char* spy = Open();
+    Drive({[] { ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION); }}, [&] {
+        EXPECT_EQ(ui_push_action(spy, "find_text", UI_ACTIVATE_ACTION), 0);
+        ui_testing::run_until_idle();
+        return 0;
+    });
+    EXPECT_FALSE(Exists(spy_find::kDevice));
+    EXPECT_TRUE(Exists(spy));
+    Close(spy);
 }
 
 TEST_F(SpyWindow, TheRootShowsThePrefixNodeAndThreeDatabases) {
