@@ -849,7 +849,8 @@ int _dui_spy_find_action(void* data, void* text_mode) {
 }
 
 int _dui_spy_find_text_action(void* data, void* text_search) {
-    const int result = _dui_spy_find_action(data, data);
+    constexpr intptr_t kTextMode = 1;
+    const int result = _dui_spy_find_action(data, reinterpret_cast<void*>(kTextMode));
     if (text_search != nullptr) {
         const auto* record = static_cast<dui_spy_selection*>(data);
         (void)ui_push_action(record->device, record->device, UI_CLOSE_ACTION);
