@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -333,77 +332,51 @@ int DropAction(void* data, void*) {
     return 0;
 }
 
-enum : int { kDrawImage = 2069, kDefineImage = 6031 };
+enum : int { kDrawImage = 2069, kDefineImageText = 6033 };
 constexpr int kToolWidth = 31;
 constexpr int kToolHeight = 28;
 constexpr int kToolHotX = 15;
 constexpr int kToolHotY = 16;
-constexpr int kCursorSide = 32;
 constexpr int kCursorHot = 15;
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-// The few colours of the icon art.
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kGrey{192, 192, 192};
-constexpr Rgb kDarkGrey{128, 128, 128};
-constexpr Rgb kBlue{0, 0, 128};
-
-void Put(std::vector<uint8_t>& pixels, int width, int x, int y, Rgb c) {
-    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = 0xFF;
-}
-
-void Define(const char* name, int width, int height, int hot_x, int hot_y, std::vector<uint8_t>& pixels) {
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_HOTSPOT | UI_FRAME_PIXELS,
-                       width, height, 32, hot_x, hot_y, pixels.data()};
-    (void)ui_global_do_operation(kDefineImage, name, &frame, nullptr);
-}
-
-// The tool: a sunken grey well with a white socket round its hot spot, where the cursor sits.
-std::vector<uint8_t> ToolArt() {
-    std::vector<uint8_t> pixels(size_t(kToolWidth) * kToolHeight * 4, 0);
-    for (int y = 0; y < kToolHeight; ++y) {
-        for (int x = 0; x < kToolWidth; ++x) {
-            const bool top_left = x == 0 || y == 0;
-            const bool bottom_right = x == kToolWidth - 1 || y == kToolHeight - 1;
-            const double d = std::hypot(x - kToolHotX, y - kToolHotY);
-            Rgb c = kGrey;
-            if (top_left) {
-                c = kDarkGrey;
-            } else if (bottom_right) {
-                c = kWhite;
-            } else if (d < 9.5) {
-                c = d >= 8.5 ? kDarkGrey : kWhite;
-            }
-            Put(pixels, kToolWidth, x, y, c);
-        }
-    }
-    return pixels;
-}
-
-// The cursor: a ring with cross hairs that leave its centre free, transparent elsewhere.
-std::vector<uint8_t> CursorArt() {
-    std::vector<uint8_t> pixels(size_t(kCursorSide) * kCursorSide * 4, 0);
-    for (int y = 0; y < kCursorSide; ++y) {
-        for (int x = 0; x < kCursorSide; ++x) {
-            const double d = std::hypot(x - kCursorHot, y - kCursorHot);
-            const bool ring = d >= 6.5 && d < 8;
-            const bool hair = (x == kCursorHot || y == kCursorHot) && d >= 2 && d < 11;
-            if (ring) {
-                Put(pixels, kCursorSide, x, y, kBlack);
-            } else if (hair) {
-                Put(pixels, kCursorSide, x, y, kBlue);
-            }
-        }
-    }
-    return pixels;
-}
+// The finder's icon art as image text of 16 colours: a sunken grey well with a white socket round
+// its hot spot, where the cursor sits; and the cursor, a ring with cross hairs that leave its centre
+// free, transparent elsewhere.
+constexpr const char* kToolText =
+    "(Image UI Spy Finder Tool Image\n"
+    "    (Resources\n"
+    "        (.Width     31)\n"
+    "        (.Height    28)\n"
+    "        (.Depth     4)\n"
+    "        (.HotSpot   511)\n"
+    "    )\n"
+    "    (Data\n"
+    "        DD08DA070F08DA070F08DA070F08DA070F08DA070F08DA070F08C807C408C807\n"
+    "        0F08C607C008C20FC008C6070F08C5070808C60F0808C5070F08C40708CA0F08\n"
+    "        C4070F08C3070808CA0F0808C3070F08C30708CC0F08C3070F08C2070808CC0F\n"
+    "        0808C2070F08C20708CE0F08C2070F08C20708CE0F08C2070F08C20708CE0F08\n"
+    "        C2070F08C20708CE0F08C2070F08C20708CE0F08C2070F08C2070808CC0F0808\n"
+    "        C2070F08C30708CC0F08C3070F08C3070808CA0F0808C3070F08C40708CA0F08\n"
+    "        C4070F08C5070808C60F0808C5070F08C607C008C20FC008C6070F08C807C408\n"
+    "        C8070F08DA070F08DB0F\n"
+    "    )\n"
+    ")\n";
+constexpr const char* kCursorText =
+    "(Image UI Spy Finder Tool Cursor\n"
+    "    (Resources\n"
+    "        (.Width     32)\n"
+    "        (.Height    32)\n"
+    "        (.Depth     4)\n"
+    "        (.HotSpot   495)\n"
+    "    )\n"
+    "    (Data\n"
+    "        CCC5FF04DCFF04DCFF04D9FFC400D4FFC000FFFF04FFFFC000D1FF0000C1FF04\n"
+    "        C1FF0000D0FF00C2FF04C2FF00CFFF0000C2FF04C2FF0000CEFF00C3FF04C3FF\n"
+    "        00CEFF00CAFF00CBFFC00400C204C0FFC20400C004CBFF00CAFF00CEFF00C3FF\n"
+    "        04C3FF00CEFF0000C2FF04C2FF0000CFFF00C2FF04C2FF00D0FF0000C1FF04C1\n"
+    "        FF0000D1FFC000FFFF04FFFFC000D4FFC400D9FF04DCFF04DCFF04CDC6FF\n"
+    "    )\n"
+    ")\n";
 
 // The tool at (0, 0), and unless the icon is being dragged the cursor over it, hot spot on hot spot.
 void DrawIcon(const dui_spy_finder* record, const char* area) {
@@ -622,10 +595,8 @@ void _dui_spy_define_finder_images() {
         return;
     }
     defined = true;
-    std::vector<uint8_t> tool = ToolArt();
-    Define(spy_find::kToolImage, kToolWidth, kToolHeight, kToolHotX, kToolHotY, tool);
-    std::vector<uint8_t> cursor = CursorArt();
-    Define(spy_find::kCursorImage, kCursorSide, kCursorSide, kCursorHot, kCursorHot, cursor);
+    (void)ui_global_do_operation(kDefineImageText, spy_find::kToolImage, kToolText, nullptr);
+    (void)ui_global_do_operation(kDefineImageText, spy_find::kCursorImage, kCursorText, nullptr);
 }
 
 std::u16string _dui_spy_origin_text(const std::u16string& text) {
@@ -735,7 +706,10 @@ void _dui_spy_finder_highlight(dui_spy_finder* record, int open) {
             menu = target;
         }
     }
-    const DBHandle ancestor = menu != DB_NULL_HANDLE ? _ui_krn_get_popup_ancestor(target) : DB_NULL_HANDLE;
+    // The popup the target stands in stays open too, so that the pointer can move into a menu.
+    const DBHandle ancestor = open && target != DB_NULL_HANDLE && db_key_is_valid(target)
+                                  ? _ui_krn_get_popup_ancestor(target)
+                                  : DB_NULL_HANDLE;
     bool changed = false;
     while (!record->menus.empty()) {
         const auto [opener, shown] = record->menus.back();
@@ -821,6 +795,10 @@ DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* 
         return DB_NULL_HANDLE;
     }
     open_finder = &record;
+    if (!record.spy.empty()) {
+        // The finder belongs to the spy window.
+        ui_modify(kDevice, kDevice, a::k_ParentName, record.spy.c_str(), 0);
+    }
     ui_modify(kDevice, kDevice, a::kLabel, text_mode ? u"Find Text" : u"Find Component", a::kMapped, 0, 0);
     ui_modify(kDevice, kDevice, a::kFocus, text_mode ? "text_handle" : "handle", 0);
     ui_modify(kDevice, "tab", a::k_SelectedName, text_mode ? "text_layout" : "layout", 0);
@@ -868,6 +846,16 @@ int _dui_spy_find_action(void* data, void* text_mode) {
                          nullptr);
     }
     return 0;
+}
+
+int _dui_spy_find_text_action(void* data, void* text_search) {
+    constexpr intptr_t kTextMode = 1;
+    const int result = _dui_spy_find_action(data, reinterpret_cast<void*>(kTextMode));
+    if (text_search != nullptr) {
+        const auto* record = static_cast<dui_spy_selection*>(data);
+        (void)ui_push_action(record->device, record->device, UI_CLOSE_ACTION);
+    }
+    return result;
 }
 
 // The hot key: the component under the pointer, named by the desktop.

@@ -68,8 +68,11 @@ void _dui_spy_define_finder_images();
 // A typed handle: 1 to 8 hexadecimal digits naming a live key; false for anything else.
 bool _dui_spy_parse_handle(const std::string& text, DBHandle* key);
 
-// The spy window's `find`, `find_text` and hot-key actions: data 1 the selection record; for
-// `find_text` data 2 is 1.
+// The spy window's `find` and hot-key actions: data 1 the selection record; data 2 non-null for the
+// text finder.
 int _dui_spy_find_action(void* record, void* text_mode);
+// The spy window's `find_text`: the text finder; data 2 the window's text-search argument: a window
+// opened only for the text search closes once the finder has closed.
+int _dui_spy_find_text_action(void* record, void* text_search);
 // The spy hot key: the finder opens, or the open one is updated, with the component under the pointer.
 int _dui_spy_find_hotkey(void* record, int text_mode);

@@ -64,7 +64,10 @@ const Flash& flash_state() {
     return flash;
 }
 
-int flash_tick(void*, void*) {
+} // namespace spy_tools
+
+int _dui_spy_flash_tick(void*, void*) {
+    using namespace spy_tools;
     const int n = flash.countdown;
     flash.countdown = n - 1;
     if (n % 2 != 0) {
@@ -74,10 +77,12 @@ int flash_tick(void*, void*) {
         _ui_krn_do_operation_v(_ui_krn_get_desktop(), kRubberBandOp, rect, kLineWidth);
     }
     if (flash.countdown > 0) {
-        ui_set_timer(kTickMs, flash_tick, nullptr, nullptr);
+        ui_set_timer(kTickMs, _dui_spy_flash_tick, nullptr, nullptr);
     }
     return 0;
 }
+
+namespace spy_tools {
 
 int flash_component(DBHandle component) {
     if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0) {
@@ -97,7 +102,7 @@ int flash_component(DBHandle component) {
         ClearOutline();
         return 0;
     }
-    return ui_set_timer(kTickMs, flash_tick, nullptr, nullptr) != nullptr ? 0 : -1;
+    return ui_set_timer(kTickMs, _dui_spy_flash_tick, nullptr, nullptr) != nullptr ? 0 : -1;
 }
 
 int32_t snapshot_format(const char* file_name) {

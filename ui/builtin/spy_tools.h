@@ -24,8 +24,6 @@ struct Flash {
 // the new rectangle with the timer it has. An invalid key or a component without a positive screen
 // rectangle flashes nothing. 0, or -1 when nothing flashes.
 int flash_component(DBHandle component);
-// The timer function of the flash: an odd count clears the outline, an even one draws it.
-int flash_tick(void* flash, void* unused);
 // The flash state as it stands.
 const Flash& flash_state();
 
@@ -54,3 +52,6 @@ int show_focus(void);
 std::string dump_component_db(void);
 
 } // namespace spy_tools
+
+// The timer function of the flash: an odd count clears the outline, an even one draws it.
+int _dui_spy_flash_tick(void* unused, void* unused2);

@@ -13,7 +13,6 @@
 #include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/state_collector.h"
-#include "ui/events/settings/schemes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/builtin_hooks.h"
@@ -37,6 +36,8 @@ namespace {
 namespace a = uiattr;
 
 enum : int { kItemIndexModify = 2279, kItemIndexInquire = 2280 };
+// The global attribute of the current colour scheme's name.
+constexpr int kSchemeNameAttr = 4024;
 enum : int { kSampleForeground = 21, kTransparent = 255, kTokenStart = 1, kTokenEnd = 2 };
 
 constexpr const char* kResourceName = "uispy";
@@ -295,12 +296,14 @@ bool Selected(const dui_spy_selection* record) {
     return record != nullptr && record->key != DB_NULL_HANDLE && db_key_is_valid(record->key) != 0;
 }
 
-int HighlightAction(void* data, void*) {
+} // namespace
+
+int _dui_spy_flash_component(void* data, void*) {
     const auto* record = static_cast<dui_spy_selection*>(data);
     return Selected(record) ? spy_tools::flash_component(record->key) : -1;
 }
 
-int SnapshotAction(void* data, void*) {
+int _dui_spy_snapshot(void* data, void*) {
     const auto* record = static_cast<dui_spy_selection*>(data);
     if (!Selected(record)) {
         return -1;
@@ -328,18 +331,18 @@ int SnapshotAction(void* data, void*) {
     return saved;
 }
 
-int MemoryReportAction(void*, void*) {
+int _dui_dump_component_db(void*, void*) {
     (void)spy_tools::dump_component_db();
     return 0;
 }
 
-int FocusReportAction(void*, void*) {
+int _dui_spy_show_focus(void*, void*) {
     return spy_tools::show_focus();
 }
 
 // Item "0" goes back to the scheme that was current when the window opened; the others name a
 // high-contrast scheme by their label without its mnemonic marker.
-int SelectSchemeAction(void* data, void*) {
+int _dui_spy_select_scheme(void* data, void*) {
     const auto* record = static_cast<dui_spy_selection*>(data);
     const std::vector<std::string> chosen = ui_builtin::names_of(record->device, "global_style",
                                                                  a::k_SelectedNames);
@@ -376,8 +379,10 @@ int SelectSchemeAction(void* data, void*) {
             return -1;
         }
     }
-    return _ui_set_color_scheme(scheme.c_str());
+    return ui_global_modify(kSchemeNameAttr, scheme.c_str(), 0);
 }
+
+namespace {
 
 // "State Collector..." opens it empty; the tree's "Add to State Collector..." with the selection.
 int CollectorAction(void* data, void* with_selection) {
@@ -399,11 +404,11 @@ struct Binding {
 };
 
 const Binding kBindings[] = {
-    {nullptr, UI_CLOSE_ACTION, _dui_spy_close_action, 0},
-    {"exit", UI_ACTIVATE_ACTION, _dui_spy_close_action, 0},
+    {nullptr, UI_CLOSE_ACTION, _dui_spy_window_closed, 0},
+    {"exit", UI_ACTIVATE_ACTION, _dui_spy_window_closed, 0},
     {"refresh", UI_ACTIVATE_ACTION, _dui_spy_db_refresh_action, 0},
     {"find", UI_ACTIVATE_ACTION, _dui_spy_find_action, 0},
-    {"find_text", UI_ACTIVATE_ACTION, _dui_spy_find_action, 1},
+    {"find_text", UI_ACTIVATE_ACTION, _dui_spy_find_text_action, 0}, // data 2: the text-search argument
     {"db_menu", UI_POPUP_ACTION, _dui_spy_db_popup_action, 0},
     {"db", UI_SELECT_ACTION, _dui_spy_db_select_action, 0},
     {"db", UI_ACTIVATE_ACTION, _dui_spy_db_activate_action, 0},
@@ -428,11 +433,11 @@ const Binding kBindings[] = {
     {"attr_modify", UI_ACTIVATE_ACTION, _dui_spy_modify_action, 0},
     {"actions", UI_ACTIVATE_ACTION, _dui_spy_actions_action, 0},
     {"action_copy", UI_ACTIVATE_ACTION, _dui_spy_action_copy_action, 0},
-    {"component_highlight", UI_ACTIVATE_ACTION, HighlightAction, 0},
-    {"snapshot", UI_ACTIVATE_ACTION, SnapshotAction, 0},
-    {"dump_mem", UI_ACTIVATE_ACTION, MemoryReportAction, 0},
-    {"show_focus", UI_ACTIVATE_ACTION, FocusReportAction, 0},
-    {"global_style", UI_SELECT_ACTION, SelectSchemeAction, 0},
+    {"component_highlight", UI_ACTIVATE_ACTION, _dui_spy_flash_component, 0},
+    {"snapshot", UI_ACTIVATE_ACTION, _dui_spy_snapshot, 0},
+    {"dump_mem", UI_ACTIVATE_ACTION, _dui_dump_component_db, 0},
+    {"show_focus", UI_ACTIVATE_ACTION, _dui_spy_show_focus, 0},
+    {"global_style", UI_SELECT_ACTION, _dui_spy_select_scheme, 0},
     {"collector", UI_ACTIVATE_ACTION, CollectorAction, 0},
     {"collect_state", UI_ACTIVATE_ACTION, CollectorAction, 1},
     {"style_sample", UI_UPDATE_ACTION, StyleSampleAction, 0},
@@ -441,21 +446,24 @@ const Binding kBindings[] = {
     {"image_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
 };
 
-void Attach(dui_spy_selection* record) {
+void Attach(dui_spy_selection* record, int text_search) {
     const char* spy = record->device;
     for (const Binding& b : kBindings) {
+        const intptr_t data2 = b.function == _dui_spy_find_text_action ? text_search : b.data2;
         // Every component named here stands in the resource text above.
         (void)ui_set_action(spy, b.component != nullptr ? b.component : spy, b.action, b.function, record,
-                            reinterpret_cast<void*>(b.data2));
+                            reinterpret_cast<void*>(data2));
     }
 }
 
 void SetUpColours(const char* spy) {
-    for (const char* area : {"icon", "cursor", "font_sample", "image_sample", "style_sample"}) {
+    for (const char* area : {"icon", "cursor", "font_sample", "image_sample"}) {
         int32_t background = 0;
         ui_inquire(spy, area, a::kBackgroundColor, &background, 0);
         ui_modify(spy, area, a::kForegroundColor, kSampleForeground, a::kBackgroundColor, background, 0);
     }
+    // The style samples stand on the page itself.
+    ui_modify(spy, "style_sample", a::kForegroundColor, kSampleForeground, a::kBackgroundColor, kTransparent, 0);
     for (const char* list : {"attributes", "item_attributes"}) {
         ui_modify(spy, list, a::k_TokenStart, kTokenStart, a::k_TokenEnd, kTokenEnd, 0);
     }
@@ -471,13 +479,13 @@ void SetUpColours(const char* spy) {
 void SetUpStyleMenu(const char* spy) {
     const std::vector<std::string> styles = _dui_spy_style_names();
     const std::u16string label = btk::u16::from_utf8(styles.empty() ? "" : styles[0]);
-    // The scheme store is read directly: the kernel does not offer its scheme attributes yet.
-    const char* scheme = nullptr;
-    if (_ui_get_scheme_name(&scheme) != 0) {
+    // The window's own copy of the name, freed when it closes.
+    char* scheme = nullptr;
+    if (ui_global_inquire(kSchemeNameAttr, &scheme, 0) != 0) {
         scheme = nullptr;
     }
     (void)ui_do_operation(spy, "global_style", kItemIndexModify, 0, a::kLabel, label.c_str(), a::k_UserData,
-                          const_cast<char*>(scheme), 0);
+                          scheme, 0);
 }
 
 } // namespace
@@ -494,7 +502,7 @@ int _dui_spy_open_window(int text_search) {
     record->device = Copy(name.c_str());
     // The window works without the hot key.
     (void)AddHotkey(record);
-    Attach(record);
+    Attach(record, text_search);
     SetUpStyleMenu(record->device);
     SetUpColours(record->device);
     _dui_spy_db_init(record, record->device);
@@ -526,7 +534,11 @@ int _dui_spy_close_window(dui_spy_selection* record) {
     if (_dui_spy_cache_component() != DB_NULL_HANDLE) {
         _dui_spy_cache_set(DB_NULL_HANDLE);
     }
-    // The data words are not the window's to free: the scheme store's name, the linked keys.
+    // Of the data words only the scheme name is the window's to free, not the linked keys.
+    char* scheme = nullptr;
+    if (ui_do_operation(record->device, "global_style", kItemIndexInquire, 0, a::k_UserData, &scheme, 0) == 0) {
+        freemem(scheme);
+    }
     (void)ui_do_operation(record->device, "global_style", kItemIndexModify, 0, a::k_UserData, nullptr, 0);
     for (const char* link : {"resource", "prev", "next", "child_menu", "popup_menu"}) {
         ui_modify(record->device, link, a::k_UserData, nullptr, 0);
@@ -542,6 +554,6 @@ int _dui_spy_open_count() {
     return open_count;
 }
 
-int _dui_spy_close_action(void* record, void*) {
+int _dui_spy_window_closed(void* record, void*) {
     return _dui_spy_close_window(static_cast<dui_spy_selection*>(record));
 }

@@ -31,5 +31,12 @@ int _dui_spy_open_window(int text_search);
 int _dui_spy_close_window(dui_spy_selection* record);
 // The number of spy windows open.
 int _dui_spy_open_count();
-// The action of CLOSE and `exit`: data 1 the record.
-int _dui_spy_close_action(void* record, void* unused);
+// The window's actions (data 1 the record): CLOSE and `exit` close it; Highlight flashes the selected
+// component, Take Snapshot saves its picture in a file the user names, the Debug menu's entries show
+// the memory and focus reports, and the Style menu's radio group sets a high-contrast scheme.
+int _dui_spy_window_closed(void* record, void* unused);
+int _dui_spy_flash_component(void* record, void* unused);
+int _dui_spy_snapshot(void* record, void* unused);
+int _dui_dump_component_db(void* record, void* unused);
+int _dui_spy_show_focus(void* record, void* unused);
+int _dui_spy_select_scheme(void* record, void* unused);

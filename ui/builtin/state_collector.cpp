@@ -8,7 +8,6 @@
 #include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/state_file.h"
-#include "ui/events/startup_services.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -187,7 +186,9 @@ int AddAction(void* device, void*) {
 const char* kPatterns[] = {"*.UIS", "*"};
 const char16_t* kLabels[] = {u"UI State Files (*.uis)", u"All Files (*)"};
 
-int SaveAction(void* device, void*) {
+} // namespace
+
+int _dui_spy_save_state(void* device, void*) {
     const char* d = static_cast<const char*>(device);
     constexpr int kAskBeforeReplacingKeepFolder = 12;
     char* file = ui_file_select_dialog(u"Save State", 2, kPatterns, kLabels, "*.UIS", nullptr, nullptr,
@@ -216,7 +217,7 @@ int SaveAction(void* device, void*) {
     return 0;
 }
 
-int LoadAction(void* device, void* restrict_ids) {
+int _dui_spy_load_state(void* device, void* restrict_ids) {
     const char* d = static_cast<const char*>(device);
     constexpr int kMustExistKeepFolder = 9;
     char* file = ui_file_select_dialog(u"Load State", 2, kPatterns, kLabels, "*.UIS", nullptr, nullptr,
@@ -234,6 +235,8 @@ int LoadAction(void* device, void* restrict_ids) {
     return 0;
 }
 
+namespace {
+
 struct Binding {
     const char* component; // null: the dialog
     int action;
@@ -248,20 +251,27 @@ const Binding kBindings[] = {
     {state_collector::kTree, UI_COLLAPSE_ACTION, ExpandAction, 0},
     {state_collector::kTree, UI_SELECT_ACTION, UpdateAction, 0},
     {state_collector::kTree, UI_UPDATE_ACTION, UpdateAction, 0},
-    {"load", UI_ACTIVATE_ACTION, LoadAction, 0},
-    {"load_attrs", UI_ACTIVATE_ACTION, LoadAction, 1},
+    {"load", UI_ACTIVATE_ACTION, _dui_spy_load_state, 0},
+    {"load_attrs", UI_ACTIVATE_ACTION, _dui_spy_load_state, 1},
     {"add", UI_ACTIVATE_ACTION, AddAction, 0},
     {"remove", UI_ACTIVATE_ACTION, RemoveAction, 0},
-    {"save", UI_ACTIVATE_ACTION, SaveAction, 0},
+    {"save", UI_ACTIVATE_ACTION, _dui_spy_save_state, 0},
     {"show_all", UI_ACTIVATE_ACTION, ShowAllAction, 0},
 };
+
+// Whether a trail is being played back, as the global attribute says.
+bool TrailPlaying() {
+    constexpr int kTrailPlayback = 4043;
+    int32_t playing = 0;
+    return ui_global_inquire(kTrailPlayback, &playing, 0) == 0 && playing != 0;
+}
 
 } // namespace
 
 namespace state_collector {
 
 bool access_allowed() {
-    if (_ui_trail_playback_active() != 0 || ozm_is_bound("_dui_find_palette") == 0) {
+    if (TrailPlaying() || ozm_is_bound("_dui_find_palette") == 0) {
         return true;
     }
     const char* on = std::getenv(kSwitch);
@@ -288,7 +298,7 @@ int _dui_spy_collector(DBHandle component) {
                             reinterpret_cast<void*>(b.data2));
     }
     // One load button a mode: plain while a trail plays back, restricted to the file's ticks otherwise.
-    const bool playing = _ui_trail_playback_active() != 0;
+    const bool playing = TrailPlaying();
     ui_modify(kDevice, "load", a::kAlwaysAvailable, 1, a::kVisible, playing ? 1 : 0, 0);
     ui_modify(kDevice, "load_attrs", a::kAlwaysAvailable, 1, a::kVisible, playing ? 0 : 1, 0);
     (void)ui_do_operation(kDevice, state_collector::kTree, kInsertItemByIndex, -1, kRoot, a::k_Expanded, 1, 0);

@@ -25,3 +25,8 @@ int _dui_spy_collector(DBHandle component);
 // exactly those attributes are ticked (and shown); the modified ones show unticked. Without a
 // component the find tool picks one.
 int _dui_spy_collect_component(const char* device, DBHandle component, const std::vector<int32_t>* ids);
+// The two file actions of the collector (data 1 its device name): saving the ticked attributes of the
+// ticked components in a state file the user names, and loading one, with `restrict_ids` set ticking
+// exactly the attributes the file lists.
+int _dui_spy_save_state(void* device, void* unused);
+int _dui_spy_load_state(void* device, void* restrict_ids);

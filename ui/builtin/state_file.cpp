@@ -360,8 +360,7 @@ bool save(const char* file, const std::vector<std::pair<DBHandle, std::vector<in
     }
     bool written = true;
     for (const auto& [component, ids] : components) {
-        const std::string text = block(component, ids);
-        if (!text.empty() && pfa_write_file(out, int32_t(text.size()), text.data()) != 0) {
+        if (_dui_spy_write_state(out, component, ids) != 0) {
             written = false;
         }
     }
@@ -387,3 +386,11 @@ Scan load(const char* file) {
 }
 
 } // namespace state_file
+
+int _dui_spy_write_state(pfa* file, DBHandle component, const std::vector<int32_t>& ids) {
+    const std::string text = state_file::block(component, ids);
+    if (file == nullptr) {
+        return -1;
+    }
+    return text.empty() || pfa_write_file(file, int32_t(text.size()), text.data()) == 0 ? 0 : -1;
+}

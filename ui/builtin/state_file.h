@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct pfa;
+
 namespace state_file {
 
 // The name an attribute goes by in a state file: its name for the component without a leading
@@ -45,3 +47,7 @@ bool save(const char* file, const std::vector<std::pair<DBHandle, std::vector<in
 Scan load(const char* file);
 
 } // namespace state_file
+
+// Writes the component's block to a file open for writing; a key that is not a live component writes
+// nothing. 0, or -1 when the file could not be written.
+int _dui_spy_write_state(pfa* file, DBHandle component, const std::vector<int32_t>& ids);

@@ -6,6 +6,7 @@
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
@@ -37,7 +38,9 @@ int ScreenPosition(DBHandle component, int32_t* x, int32_t* y) {
     const DBHandle parent = db_parent_key(component);
     // One in/out key, as the menu classes that answer it read it: the parent replaces it by its stand-in.
     DBHandle stand_in = component;
-    if (db_key_is_valid(parent) && _ui_krn_do_operation_v(parent, kStandInOp, &stand_in) == 0 &&
+    // A top-level dialog's parent is the folder of instances, not a component to ask.
+    if (db_key_is_valid(parent) && _ui_krn_get_inst_methods(parent) != nullptr &&
+        _ui_krn_do_operation_v(parent, kStandInOp, &stand_in) == 0 &&
         stand_in != DB_NULL_HANDLE && db_key_is_valid(stand_in)) {
         measured = stand_in;
     }

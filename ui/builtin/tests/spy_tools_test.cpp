@@ -14,6 +14,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -157,6 +158,33 @@ TEST_F(SpyTools, FocusReportHasALineAManagedDialogAndAtMostSixteenRows) {
     for (int i = 0; i < 18; ++i) {
         ui_testing::destroy_device("f" + std::to_string(i));
     }
+}
+
+// A dialog whose focus stands on a component names it; one without a focus component names itself.
+TEST_F(SpyTools, FocusReportLinesNameTheFocusOrItsAbsence) {
+    ASSERT_EQ(ui_testing::create_device("focused", "(Dialog focused (Components (PushButton go))"
+                                                   " (Resources (go.Label \"go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+              0);
+    ASSERT_EQ(ui_testing::create_device("bare", "(Dialog bare (Components (Label words))"
+                                                " (Resources (words.Label \"words\") (.Layout (Grid (Rows 1) (Cols 1) words))))"),
+              0);
+    const DBHandle go = ui_testing::component("focused", "go");
+    const DBHandle bare = ui_testing::component("bare", "bare");
+    // A Label takes no focus, so the bare dialog records none.
+    ASSERT_EQ(ui_modify("focused", "focused", uiattr::kFocus, "go", 0), 0);
+    int devices = 0;
+    const std::string report = btk::u16::to_utf8(spy_tools::focus_report_text(&devices));
+    const struct {
+        std::string line;
+    } lines[] = {
+        {std::string("Focus on ") + _ui_msg_component_path(go) + "\n"},
+        {std::string("Focus in ") + _ui_msg_component_path(bare) + ", but component is DB_HANDLE_ERROR\n"},
+    };
+    for (const auto& l : lines) {
+        EXPECT_NE(report.find(l.line), std::string::npos) << l.line << " in\n" << report;
+    }
+    ui_testing::destroy_device("focused");
+    ui_testing::destroy_device("bare");
 }
 
 // The report goes to a new file of its own in the temporary folder (TMPDIR is this test's folder),

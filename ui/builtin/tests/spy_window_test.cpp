@@ -28,6 +28,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "platform/win/winpos.h"
 #include "ui/graphics/base/images.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
@@ -241,12 +242,23 @@ TEST_F(SpyWindow, TheTextSearchFormOpensUnmappedWithTheTextFinder) {
               ui_testing::run_until_idle();
               return 0;
           });
-    ASSERT_TRUE(Exists("UI Spy"));
     EXPECT_EQ(mapped, 0) << "the spy window is unmapped while the finder runs";
     EXPECT_EQ(text_mode, 1);
     EXPECT_EQ(title, "Find Text");
     EXPECT_FALSE(Exists(spy_find::kDevice));
-    Close("UI Spy");
+    EXPECT_FALSE(Exists("UI Spy")) << "the window made for the text search goes with its finder";
+    EXPECT_EQ(Hotkey(), DB_NULL_HANDLE);
+
+    // Find Text from the menu of a window opened for browsing leaves the window open.
+    const char* spy = Open();
+    Drive({[] { ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION); }}, [&] {
+        EXPECT_EQ(ui_push_action(spy, "find_text", UI_ACTIVATE_ACTION), 0);
+        ui_testing::run_until_idle();
+        return 0;
+    });
+    EXPECT_FALSE(Exists(spy_find::kDevice));
+    EXPECT_TRUE(Exists(spy));
+    Close(spy);
 }
 
 TEST_F(SpyWindow, TheRootShowsThePrefixNodeAndThreeDatabases) {
@@ -660,6 +672,8 @@ TEST_F(SpyWindow, FontPagesShowTheClassFontsAndAScalableFont) {
 }
 
 TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
+    // Finding where a dialog is on the screen asks no stand-in of the folder the dialogs are kept in.
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(ui_testing::create_device(
                   "login", "(Dialog login (Components (InputPanel secret))"
                            " (Resources (secret.Password True) (.Layout (Grid (Rows 1) (Cols 1) secret))))"),
@@ -679,6 +693,8 @@ TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
     EXPECT_EQ(password, 1);
     Close(spy);
     ASSERT_EQ(ui_testing::destroy_device("login"), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("failed to get instance methods"), std::string::npos) << messages;
 }
 
 TEST_F(SpyWindow, TypedHandlesAreOneToEightHexDigitsOfALiveKey) {
@@ -768,6 +784,63 @@ TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothin
     EXPECT_EQ(targets[1], DB_NULL_HANDLE) << "the finder";
     EXPECT_EQ(targets[2], ok);
     EXPECT_EQ(found, DB_NULL_HANDLE) << "text mode hands back no component";
+    Close(spy);
+}
+
+// The finder belongs to the spy window it was opened from; opened without one it belongs to none.
+TEST_F(SpyWindow, TheFinderBelongsToTheSpyWindowItServes) {
+    const char* spy = Open();
+    for (const char* owner : {spy, ""}) {
+        std::string parent = "unread";
+        Drive({Finder([&](dui_spy_finder*) {
+                   char* name = nullptr;
+                   if (ui_inquire(spy_find::kDevice, spy_find::kDevice, a::k_ParentName, &name, 0) == 0 &&
+                       name != nullptr) {
+                       parent = name;
+                       ui_free(a::k_ParentName, &name, 0);
+                   }
+               }),
+               PushFinder("cancel")},
+              [&] { return _dui_spy_find_tool(owner, DB_NULL_HANDLE, nullptr, 0); });
+        EXPECT_EQ(parent, owner);
+    }
+    Close(spy);
+}
+
+// Ticking Hide UI Spy takes the spy window off the screen while the finder, which belongs to it,
+// stays up; unticking brings it back.
+TEST_F(SpyWindow, HideUiSpyTakesTheSpyWindowAwayAndTheFinderStaysUp) {
+    const char* spy = Open();
+    struct State {
+        int spy_visible = -1;
+        int finder_mapped = -1;
+    };
+    const auto read = [&](State* state) {
+        void* display = nullptr;
+        void* frame = nullptr;
+        void* client = nullptr;
+        if (ui_do_operation(spy, spy, 2092, &display, &frame, &client) == 0 && frame != nullptr) {
+            state->spy_visible = plat::win::IsWindowVisible(static_cast<plat::win::Hwnd>(frame)) ? 1 : 0;
+        }
+        ui_inquire(spy_find::kDevice, spy_find::kDevice, a::kMapped, &state->finder_mapped, 0);
+    };
+    State hidden;
+    State shown;
+    Drive({[&] {
+               ui_modify(spy_find::kDevice, "hide", a::kSet, 1, 0);
+               ui_push_action(spy_find::kDevice, "hide", UI_ACTIVATE_ACTION);
+           },
+           [&] {
+               read(&hidden);
+               ui_modify(spy_find::kDevice, "hide", a::kSet, 0, 0);
+               ui_push_action(spy_find::kDevice, "hide", UI_ACTIVATE_ACTION);
+           },
+           [&] { read(&shown); }, PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_EQ(hidden.spy_visible, 0);
+    EXPECT_EQ(hidden.finder_mapped, 1);
+    EXPECT_EQ(shown.spy_visible, 1);
+    EXPECT_EQ(shown.finder_mapped, 1);
     Close(spy);
 }
 
@@ -888,8 +961,10 @@ TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
         int width, height, hot_x, hot_y;
     } images[] = {{spy_find::kToolImage, 31, 28, 15, 16}, {spy_find::kCursorImage, 32, 32, 15, 15}};
     for (const auto& image : images) {
-        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_HOTSPOT, 0, 0, 0, 0, 0, nullptr};
+        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_HOTSPOT, 0, 0, 0, 0, 0,
+                           nullptr};
         ASSERT_EQ(ui_global_do_operation(6030, image.name, &frame, nullptr), 0) << image.name;
+        EXPECT_EQ(frame.depth, 4) << image.name << ": 16 colours";
         EXPECT_EQ(frame.width, image.width) << image.name;
         EXPECT_EQ(frame.height, image.height) << image.name;
         EXPECT_EQ(frame.hot_x, image.hot_x) << image.name;
@@ -904,6 +979,38 @@ TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
 }
 
 // With "HotKey Text" chosen the hot key opens the finder's text page on the text under the pointer.
+// With HotKey Component chosen, the hot key opens the component page of the finder on the component
+// under the pointer, and OK selects it in the browser.
+TEST_F(SpyWindow, TheComponentHotKeySelectsTheComponentUnderThePointer) {
+    const char* spy = Open();
+    const char* component_choice[] = {"component"};
+    ASSERT_EQ(ui_modify(spy, "hotkey", a::k_SelectedNames, 1, component_choice, 0), 0);
+    ASSERT_EQ(ui_modify(spy, spy, a::kMapped, 0, 0), 0);
+    const DBHandle ok = ui_testing::component("app", "ok");
+    ui_krn_rect r{};
+    ASSERT_EQ(_ui_krn_do_operation_v(ok, 2348, &r), 0);
+    plat::win::test::mouse_move(r.x + r.width / 2, r.y + r.height / 2);
+    ui_testing::run_until_idle();
+    std::string page;
+    std::string component;
+    Drive({[&] {
+               const std::vector<std::string> pages = ui_builtin::names_of(spy_find::kDevice, "tab", a::k_SelectedNames);
+               page = pages.empty() ? "" : pages[0];
+               component = Narrow(Wide(spy_find::kDevice, "component", a::kValue));
+           },
+           PushFinder("ok")},
+          [&] {
+              EXPECT_EQ(ui_push_action(spy_window::kDesktop, spy_window::kHotkey, UI_ACTIVATE_ACTION), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    EXPECT_EQ(page, "layout");
+    EXPECT_EQ(component, "ok");
+    EXPECT_EQ(RecordOf(spy)->key, ok) << "the browser moved to the component under the pointer";
+    ui_modify(spy, spy, a::kMapped, 1, 0);
+    Close(spy);
+}
+
 TEST_F(SpyWindow, TheTextHotKeyOpensTheTextPageOnTheTextUnderThePointer) {
     const char* spy = Open();
     const char* text_choice[] = {"text"};
@@ -1018,6 +1125,48 @@ TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
     EXPECT_FALSE(early) << "not before the pause";
     EXPECT_TRUE(later) << "the cascade's menu opened after 500 ms";
     EXPECT_FALSE(posted()) << "closing the finder closes the menus it opened";
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
+}
+
+// Once open, the menu stays while the pointer moves into it and closes after the pause elsewhere.
+TEST_F(SpyWindow, AnOpenedMenuStaysWhileHoveredAndClosesElsewhere) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menus",
+                  "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
+                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
+                  " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
+                  " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    const DBHandle pane = ui_testing::component("menus", "recent_pane");
+    auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
+    const char* spy = Open();
+    // Steps run 10 ms apart: sixty of them outlast the pause.
+    const auto pause = [](std::vector<Step>* steps) {
+        for (int i = 0; i < 60; ++i) {
+            steps->push_back([] {});
+        }
+    };
+    struct Seen {
+        bool opened = false;
+        bool inside = false;
+        bool elsewhere = true;
+    } seen;
+    std::vector<Step> steps{Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "recent", 4, 4); })};
+    pause(&steps);
+    steps.push_back([&] { seen.opened = posted(); });
+    steps.push_back(Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "one", 2, 2); }));
+    pause(&steps);
+    steps.push_back([&] { seen.inside = posted(); });
+    steps.push_back(Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "app", "ok", 2, 2); }));
+    pause(&steps);
+    steps.push_back([&] { seen.elsewhere = posted(); });
+    steps.push_back(PushFinder("cancel"));
+    Drive(std::move(steps), [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_TRUE(seen.opened);
+    EXPECT_TRUE(seen.inside) << "the pointer on the menu's own item";
+    EXPECT_FALSE(seen.elsewhere) << "the pointer on another dialog's button";
     Close(spy);
     ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
 }
@@ -1282,7 +1431,7 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
         "the spy window with Default's parts listed under Styles and PushButton selected, its states Normal, "
         "Pressed and Disabled below it; the style page shows its margins 2, 2, 2, 2 and 8, 4, 8, 4, offset "
         "0, 0, size 0x0, 0ms, the colour names UI_COLOR_3D_TEXT and UI_COLOR_WINDOW_BACKGROUND and the "
-        "font; the sample area shows the three scaled PushButton samples (the smallest a sliver) and the name "
+        "font; the sample area, on the page's grey, shows the three scaled PushButton samples (the smallest a sliver) and the name "
         "PushButton, its left half empty for the part at its own size of 0x0"));
 
     _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
@@ -1292,6 +1441,32 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
     EXPECT_EQ(states[0].substr(states[0].rfind('/') + 1), _ui_style_state_name(part, state));
     GoTo(spy, db_key_by_name(states[0].c_str()));
     EXPECT_EQ(PageShown(spy), "style_prop");
+    Close(spy);
+}
+
+// A handle that names no live key is refused with a warning, and the finder stays open for another.
+// Last in this program: the message box it raises stays among the dialogs the pictures above list.
+TEST_F(SpyWindow, AnInvalidHandleIsRefusedAndTheFinderStaysOpen) {
+    const char* spy = Open();
+    constexpr const char* kBox = "UI Message Dialog";
+    std::u16string warning = u"(no box)";
+    bool open_after = false;
+    const DBHandle found =
+        Drive({[&] {
+                   ui_modify(spy_find::kDevice, "handle", a::kValue, u"000FFFFE", 0);
+                   _ui_attr_modify(ui_testing::component(spy_find::kDevice, "handle"), a::k_TextChanged, 1, 0);
+               },
+               PushFinder("ok"),
+               [&] {
+                   warning = Wide(kBox, "message", a::kLabel);
+                   ui_push_action(kBox, "ok", UI_ACTIVATE_ACTION);
+               },
+               [&] { open_after = Exists(spy_find::kDevice); }, PushFinder("cancel")},
+              [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_EQ(Narrow(warning), "The specified component handle is not valid.\nPlease enter a valid handle or use "
+                               "the Finder Tool to select a component.");
+    EXPECT_TRUE(open_after);
+    EXPECT_EQ(found, DB_NULL_HANDLE);
     Close(spy);
 }
 

@@ -31,7 +31,7 @@ using colour_drive::Drive;
 using colour_drive::Step;
 using state_collector::kDevice;
 
-enum : int { kItemInquire = 2202, kNodeExist = 2219 };
+enum : int { kItemModify = 2201, kItemInquire = 2202, kNodeExist = 2219 };
 
 int OwnPalettes(...) {
     return 0;
@@ -67,6 +67,15 @@ std::vector<std::string> Children(const std::string& node) {
     }
     delete[] names;
     return out;
+}
+
+// Each attribute node under the component node with its tick.
+std::vector<std::pair<std::string, int>> Ticks(const std::string& node) {
+    std::vector<std::pair<std::string, int>> ticks;
+    for (const std::string& child : Children(node)) {
+        ticks.emplace_back(child, NodeSet(child));
+    }
+    return ticks;
 }
 
 Step Type(const char* text) {
@@ -174,11 +183,7 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
     std::ofstream("collected.uis") << "(PushButton dlg/btn\n    (btn.Label \"say\")\n)\n\n";
     std::vector<std::pair<std::string, int>> ticks;
     const int reloaded = Drive({Press("load_attrs"), Type("collected.uis"),
-                                [&] {
-                                    for (const std::string& child : Children(node)) {
-                                        ticks.emplace_back(child, NodeSet(child));
-                                    }
-                                },
+                                [&] { ticks = Ticks(node); },
                                 Press("close")},
                                [] { return _dui_spy_collector(DB_NULL_HANDLE); });
     EXPECT_EQ(reloaded, 0);
@@ -187,6 +192,60 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
         EXPECT_EQ(set, child == node + " Label" ? 1 : 0) << child;
     }
     std::remove("collected.uis");
+}
+
+// Loading without the restriction ticks the modified attributes, whatever the file lists.
+TEST_F(StateCollector, LoadingUnrestrictedTicksTheModifiedAttributes) {
+    setenv(state_collector::kSwitch, "1", 1);
+    std::ofstream("listed.uis") << "(PushButton dlg/btn\n    (btn.Visible 1)\n)\n\n";
+    const std::string node = "dlg/btn";
+    std::vector<std::pair<std::string, int>> ticks;
+    int32_t load_visible = -1;
+    int32_t load_attrs_visible = -1;
+    const int loaded = Drive({[&] {
+                                  ui_inquire(kDevice, "load", a::kVisible, &load_visible, 0);
+                                  ui_inquire(kDevice, "load_attrs", a::kVisible, &load_attrs_visible, 0);
+                              },
+                              Press("load"), Type("listed.uis"),
+                              [&] { ticks = Ticks(node); },
+                              Press("close")},
+                             [] { return _dui_spy_collector(DB_NULL_HANDLE); });
+    EXPECT_EQ(loaded, 0);
+    bool label = false;
+    for (const auto& [child, set] : ticks) {
+        EXPECT_EQ(set, 1) << child << ": only modified attributes show, each ticked";
+        EXPECT_NE(child, node + " Visible") << "the file's own list does not count";
+        label = label || child == node + " Label";
+    }
+    EXPECT_TRUE(label) << "the modified Label";
+    // Without a trail playing back only the restricted load is offered; its button's action still runs.
+    EXPECT_EQ(load_visible, 0);
+    EXPECT_EQ(load_attrs_visible, 1);
+    std::remove("listed.uis");
+}
+
+// A component collected with nothing modified stands ticked with no attribute under it: it has
+// nothing to record.
+TEST_F(StateCollector, AComponentWithoutTickedAttributesWritesNoBlock) {
+    setenv(state_collector::kSwitch, "1", 1);
+    ASSERT_EQ(ui_testing::create_device("quiet", "(Dialog quiet (Components (Separator line))"
+                                                  " (Resources (.Layout (Grid (Rows 1) (Cols 1) line))))"), 0);
+    std::remove("unticked.uis");
+    const std::string node = "quiet/line";
+    int component_set = -1;
+    std::vector<std::string> shown{"unread"};
+    const int saved = Drive({[&] {
+                                 component_set = NodeSet(node);
+                                 shown = Children(node);
+                             },
+                             Press("save"), Type("unticked.uis"), Press("close")},
+                            [] { return _dui_spy_collector(ui_testing::component("quiet", "line")); });
+    EXPECT_EQ(saved, 0);
+    EXPECT_NE(component_set, 0) << "the component itself is ticked";
+    EXPECT_TRUE(shown.empty()) << shown.size() << " attributes shown, " << (shown.empty() ? "" : shown[0]);
+    EXPECT_TRUE(ulmar::test::read_file("unticked.uis").empty()) << ulmar::test::read_file("unticked.uis");
+    std::remove("unticked.uis");
+    ASSERT_EQ(ui_testing::destroy_device("quiet"), 0);
 }
 
 // Unmodified attributes shown later take their places in the attribute list's order, not the end.
