@@ -339,6 +339,31 @@ TEST(Manage, TheFirstManageRealizesEveryComponentBeforeManagingThem) {
     _ui_mgr_destroy_all();
 }
 
+// Managing goes children first and passes over the menu pane, the device last; unmanaging tells the
+// device first, then every component but the menu pane's. Managing again manages all again, once each.
+TEST(Manage, TheComponentsAreManagedAndUnmanagedWithTheirDeviceInOrder) {
+    World();
+    _ui_mgr_destroy_all();
+    const DBHandle device = _ui_mgr_create_device_from_string("walked", "walked", kWalked);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const std::vector<std::string> managed{"manage first", "manage inner", "manage box", "manage cb",
+                                           "manage walked"};
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_manage("walked"), 0);
+    ASSERT_GE(Walk().size(), managed.size());
+    EXPECT_EQ(std::vector<std::string>(Walk().end() - long(managed.size()), Walk().end()), managed);
+    EXPECT_EQ(_ui_krn_is_managed(device), 1);
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_unmanage("walked"), 0);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"unmanage walked", "unmanage first", "unmanage box",
+                                                "unmanage inner", "unmanage cb"}));
+    EXPECT_EQ(_ui_krn_is_managed(device), 0);
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_manage("walked"), 0);
+    EXPECT_EQ(Walk(), managed);
+    _ui_mgr_destroy_all();
+}
+
 // A component that cannot be realized or managed fails the manage with the component named, and the
 // dialog leaves the lists again without a parent.
 TEST(Manage, AComponentThatFailsStopsTheManageAndUndoesIt) {
