@@ -34,6 +34,7 @@
 namespace {
 
 constexpr int kExitStyle = 5;
+constexpr int kActivateDialogOp = 2010;
 
 // The manager's own lists, used while the Dialog component installs none.
 std::vector<DBHandle>& Stack() {
@@ -102,7 +103,7 @@ int OwnModelessAdd(DBHandle dialog) {
 }
 
 const ui_mgr_dialog_lists kOwnLists{OwnCurrent,   OwnPush,        OwnPop,           OwnIsStacked,
-                                    OwnStackCopy, OwnModelessAdd, OwnModelessRemove};
+                                    OwnStackCopy, OwnModelessAdd, OwnModelessRemove, nullptr};
 
 const ui_mgr_dialog_lists*& Lists() {
     static const ui_mgr_dialog_lists* lists = &kOwnLists;
@@ -186,6 +187,22 @@ DBHandle DeviceOwner(DBHandle device) {
                       parent == _ui_mgr_pholder_root() ||
                       (parent != DB_NULL_HANDLE && db_parent_key(parent) == DB_NULL_HANDLE);
     return root ? DB_NULL_HANDLE : parent;
+}
+
+// A shown dialog with AutoFocus is activated, or the blocking dialog over it is, so that input goes
+// where the user can give it. A played trail sets the focus itself.
+void AutoFocus(DBHandle device) {
+    if (_ui_trail_playback_active()) {
+        return;
+    }
+    const ui_mgr_dialog_lists* lists = Lists();
+    DBHandle target = lists->which_blocking != nullptr ? lists->which_blocking(device) : DB_NULL_HANDLE;
+    if (target == DB_NULL_HANDLE || !db_key_is_valid(target)) {
+        target = device;
+    }
+    if (_ui_attr_int_or(target, uiattr::kAutoFocus, 0) == 1) {
+        (void)_ui_krn_class_do_operation(target, kActivateDialogOp);
+    }
 }
 
 void RestoreCursor() {
@@ -342,6 +359,9 @@ int _ui_mgr_manage(const char* name) {
                 (void)_ui_attr_modify(device, uiattr::k_Managed, 1, 0);
             }
         }
+    }
+    if (result == 0) {
+        AutoFocus(device);
     }
     if (result == 0 && _ui_attr_int_or(device, uiattr::kMapped, 0) != 0) {
         dbg_show_image(device);

@@ -1,6 +1,7 @@
 // Managing and unmanaging dialogs: the blocking stack and the modeless list that it keeps, and the
 // order in which every device goes at exit.
 #include "ui/events/desktop_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -61,6 +62,19 @@ int LogUnmanage(DBHandle key) {
     return 0;
 }
 
+// The activations (operation 2010) the dialog class was asked for, by dialog name.
+std::vector<std::string>& Activated() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+int RecordOperation(DBHandle dialog, int operation, ui_krn_args*) {
+    if (operation == 2010) {
+        Activated().emplace_back(db_key_name(dialog));
+    }
+    return 0;
+}
+
 int RecordUnmanage(DBHandle dialog) {
     Unmanaged().emplace_back(db_key_name(dialog));
     return LogUnmanage(dialog);
@@ -106,6 +120,7 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
     if (i) {
         i->manage = LogManage;
         i->unmanage = RecordUnmanage;
+        i->do_operation = RecordOperation;
         dialog_destroy = i->destroy;
         i->destroy = DestroyUnlessStuck;
     }
@@ -114,6 +129,7 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
                    _ui_attr_modify(key, uiattr::k_Parent, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAutoFocus, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_OwnerID, 0, 0) != 0
                ? -1
                : 0;
@@ -423,6 +439,48 @@ TEST(Manage, TheDefaultCursorIsPutBack) {
     EXPECT_EQ(_ui_mgr_unmanage("top"), 0);
     _ui_set_desktop_hooks(nullptr);
     EXPECT_EQ(cursors, std::vector<std::string>(4, "<null>"));
+    _ui_mgr_destroy_all();
+}
+
+// A dialog with AutoFocus 1 is activated each time it is managed, also when it was up already; one
+// without it, one managed while a trail plays and one whose manage is refused are not.
+TEST(Manage, AnAutoFocusDialogIsActivatedWhenManaged) {
+    World();
+    _ui_mgr_destroy_all();
+    static ui_trail_hooks playing{};
+    playing.playback_active = [] { return 1; };
+    struct Case {
+        const char* what;
+        int auto_focus;
+        bool playback;
+        std::vector<std::string> activated;
+    };
+    const Case cases[] = {
+        {"AutoFocus", 1, false, {"af", "af"}},
+        {"no AutoFocus", 0, false, {}},
+        {"trail playback", 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        const DBHandle device = Make("af", 1);
+        ASSERT_EQ(_ui_attr_modify(device, uiattr::kAutoFocus, c.auto_focus, 0), 0) << c.what;
+        Activated().clear();
+        _ui_trail_set_hooks(c.playback ? &playing : nullptr);
+        EXPECT_EQ(_ui_mgr_manage("af"), 0) << c.what;
+        EXPECT_EQ(_ui_mgr_manage("af"), 0) << c.what;
+        _ui_trail_set_hooks(nullptr);
+        EXPECT_EQ(Activated(), c.activated) << c.what;
+        _ui_mgr_destroy_all();
+    }
+    Make("top", 3);
+    const DBHandle below = Make("below", 3);
+    ASSERT_EQ(_ui_attr_modify(below, uiattr::kAutoFocus, 1, 0), 0);
+    ASSERT_EQ(_ui_mgr_manage("below"), 0);
+    ASSERT_EQ(_ui_mgr_manage("top"), 0);
+    Activated().clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_manage("below"), -1);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Activated().empty());
     _ui_mgr_destroy_all();
 }
 
