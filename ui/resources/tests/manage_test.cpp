@@ -484,6 +484,61 @@ TEST(Manage, AnAutoFocusDialogIsActivatedWhenManaged) {
     _ui_mgr_destroy_all();
 }
 
+// Lists that say a dialog named "blocker" keeps input from every other dialog.
+std::vector<DBHandle> test_stack;
+std::vector<DBHandle> test_modeless;
+DBHandle test_blocker = DB_NULL_HANDLE;
+
+const ui_mgr_dialog_lists kBlockerLists{
+    [](DBHandle* top) {
+        *top = test_stack.empty() ? DB_NULL_HANDLE : test_stack.back();
+        return int(test_stack.size());
+    },
+    [](DBHandle dialog) {
+        test_stack.push_back(dialog);
+        return 0;
+    },
+    [](DBHandle dialog) {
+        test_stack.erase(std::remove(test_stack.begin(), test_stack.end(), dialog), test_stack.end());
+        return int(test_stack.size());
+    },
+    [](DBHandle dialog) { return std::count(test_stack.begin(), test_stack.end(), dialog) > 0 ? 1 : 0; },
+    [](DBHandle** dialogs) {
+        *dialogs = nullptr;
+        return 0;
+    },
+    [](DBHandle dialog) {
+        test_modeless.push_back(dialog);
+        return 0;
+    },
+    [](DBHandle dialog) {
+        test_modeless.erase(std::remove(test_modeless.begin(), test_modeless.end(), dialog), test_modeless.end());
+        return 0;
+    },
+    [](DBHandle dialog) { return dialog != test_blocker ? test_blocker : DB_NULL_HANDLE; },
+};
+
+// The dialog activated for a blocked dialog is the one that blocks it, by the blocker's AutoFocus.
+TEST(Manage, ABlockedDialogActivatesItsBlocker) {
+    World();
+    _ui_mgr_destroy_all();
+    for (const int blocker_focus : {1, 0}) {
+        SCOPED_TRACE(blocker_focus);
+        test_blocker = Make("blocker", 1);
+        const DBHandle blocked = Make("blocked", 1);
+        ASSERT_EQ(_ui_attr_modify(test_blocker, uiattr::kAutoFocus, blocker_focus, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(blocked, uiattr::kAutoFocus, 1, 0), 0);
+        _ui_mgr_set_dialog_lists(&kBlockerLists);
+        Activated().clear();
+        EXPECT_EQ(_ui_mgr_manage("blocked"), 0);
+        _ui_mgr_set_dialog_lists(nullptr);
+        EXPECT_EQ(Activated(), blocker_focus == 1 ? std::vector<std::string>{"blocker"} : std::vector<std::string>{});
+        test_stack.clear();
+        test_modeless.clear();
+        _ui_mgr_destroy_all();
+    }
+}
+
 // A device that cannot be destroyed is reported and passed by; the devices before it still go.
 TEST(Manage, AtExitADeviceThatCannotBeDestroyedIsPassedBy) {
     World();
