@@ -108,17 +108,19 @@ void UpdateScrollBars(DBHandle list, bool refresh) {
             continue;
         }
         const bool horizontal = index == 0;
+        const int initial = horizontal ? a::k_InitHeight : a::k_InitWidth;
         DBHandle bar = _ui_krn_get_sub_component(list, index);
         if (bar == DB_NULL_HANDLE) {
             bar = MakeBar(list, index);
-        } else if (!refresh) {
+        } else if (!refresh || Int(bar, initial) >= 1) {
+            // A sized bar keeps the thickness taken: one parked out of sight is 0 wide.
             continue;
         }
         if (bar == DB_NULL_HANDLE) {
             continue;
         }
         // Not sized yet: managing the bar asks it for its size.
-        if (Int(bar, horizontal ? a::k_InitHeight : a::k_InitWidth) < 1) {
+        if (Int(bar, initial) < 1) {
             _ui_krn_manage(bar);
         }
         SetInt(list, horizontal ? a::k_HorzScrollHeight : a::k_VertScrollWidth,

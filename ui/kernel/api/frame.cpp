@@ -46,7 +46,7 @@ int PopBlocking(DBHandle dialog) {
 }
 const ui_mgr_dialog_lists kDialogLists{
     _ui_current_blocking_dialog, _ui_blocking_push,    PopBlocking,           _ui_dialog_is_blocking,
-    _ui_blocking_list,           _ui_dialog_stack_add, _ui_dialog_stack_remove};
+    _ui_blocking_list,           _ui_dialog_stack_add, _ui_dialog_stack_remove, _ui_which_blocking_dialog};
 
 int CreateSearchPathHook(int count, const char** directories) {
     return _ui_create_search_path(count, directories);

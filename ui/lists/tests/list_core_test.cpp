@@ -11,7 +11,9 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/instances.h"
 #include "ui/graphics/images/image.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
@@ -736,6 +738,65 @@ TEST_F(Lists, SymbolTokensInLabelsAreMeasuredAsTheirImages) {
         EXPECT_EQ(width(c.with_symbols ? symbols : "", c.label), c.expected) << c.what;
     }
     EXPECT_NE(width("", on), empty + image) << "without symbols the tokens stay text";
+}
+
+} // namespace
+
+namespace {
+
+// Bars that only late items need show at their full thickness in a dialog managed once, the same as
+// when the items came with the resource: a bar parked while it was not needed keeps its thickness
+// when the List is measured again.
+TEST_F(Lists, BarsThatLateItemsNeedShowAsIfTheItemsCameAtCreation) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {"more items than rows", {"1", "2", "3", "4", "5", "6"}, false},
+        {"wider and more items", {"first_long_item", "second_long_item", "third_long_item", "fourth_long_item"},
+         true},
+    };
+    const auto manage_once = [](const std::string& resources) {
+        device = "lists" + std::to_string(++made);
+        const std::string text = "(Dialog " + device +
+                                 " (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) "
+                                 "(l.Columns 6) (l.VisibleRows 3) " +
+                                 resources + "))";
+        ASSERT_EQ(ui_create_device_from_string(device.c_str(), device.c_str(), text.c_str()), 0);
+        ASSERT_EQ(ui_manage_device(device.c_str()), 0);
+        ui_testing::run_until_idle();
+    };
+    const auto placed = [](int index) {
+        const DBHandle bar = _ui_krn_get_sub_component(L(), index);
+        return bar != DB_NULL_HANDLE && _ui_attr_retrieve_int(bar, a::k_X) != UI_UNPLACED;
+    };
+    for (const Case& c : cases) {
+        std::string names = "(l.Names";
+        for (const char* name : c.names) {
+            names += std::string(" \"") + name + "\"";
+        }
+        manage_once(names + ")");
+        ASSERT_TRUE(placed(1)) << c.what;
+        ASSERT_EQ(placed(0), c.horizontal) << c.what;
+        const plat::win::test::Image made_with_items = ui_testing::snapshot(L());
+        Destroy();
+
+        manage_once("");
+        EXPECT_FALSE(placed(0) || placed(1)) << c.what;
+        // Measured again, as a layout shown again manages its components, while no bar is needed.
+        ASSERT_EQ(_ui_krn_manage(L()), 1) << c.what;
+        ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, int(c.names.size()), c.names.data(), 0), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(placed(1)) << c.what;
+        EXPECT_EQ(placed(0), c.horizontal) << c.what;
+        const DBHandle vertical = _ui_krn_get_sub_component(L(), 1);
+        EXPECT_GT(Int(a::k_VertScrollWidth), 0) << c.what;
+        EXPECT_EQ(_ui_attr_retrieve_int(vertical, a::k_Width), Int(a::k_VertScrollWidth)) << c.what;
+        EXPECT_TRUE(ui_testing::snapshot(L()) == made_with_items) << c.what << ": the late bars are not drawn as made ones";
+        Destroy();
+    }
 }
 
 } // namespace

@@ -39,10 +39,8 @@ void db_value_statistics(const DBKey* key, const DBPlace& place, double* own, do
     }
 }
 
-void db_key_statistics(DBKey* key, double* storage, double* child_total, std::vector<NameStats>& stats) {
-    if (key->subkeys) {
-        *storage += getmem_size(key->subkeys);
-    }
+// The values of one key: the storage they take, and each value's figures under its name.
+void db_dbug_get_key_attr_size(DBKey* key, double* storage, double* child_total, std::vector<NameStats>& stats) {
     if (key->keyclass < DB_KC_DIRECT_CLASS) {
         *storage += key->values ? getmem_size(key->values) : 0;
     } else {
@@ -53,7 +51,7 @@ void db_key_statistics(DBKey* key, double* storage, double* child_total, std::ve
         int name = -1;
         db_value_info_name(value, &name);
         DBPlace place;
-        if (name < 0 || !db_decode_value(value, "db_key_statistics", place)) {
+        if (name < 0 || !db_decode_value(value, "db_dbug_get_key_attr_size", place)) {
             continue;
         }
         if (size_t(name) >= stats.size()) {
@@ -70,6 +68,14 @@ void db_key_statistics(DBKey* key, double* storage, double* child_total, std::ve
         entry.binary = entry.binary || binary;
         *child_total += child;
     }
+}
+
+// One key: its subkey array and its values.
+void db_key_statistics(DBKey* key, double* storage, double* child_total, std::vector<NameStats>& stats) {
+    if (key->subkeys) {
+        *storage += getmem_size(key->subkeys);
+    }
+    db_dbug_get_key_attr_size(key, storage, child_total, stats);
 }
 
 void db_subtree_statistics(DBHandle handle, int32_t* keys, std::vector<NameStats>& stats, double* storage,

@@ -34,6 +34,7 @@
 namespace {
 
 constexpr int kExitStyle = 5;
+constexpr int kActivateDialogOp = 2010;
 
 // The manager's own lists, used while the Dialog component installs none.
 std::vector<DBHandle>& Stack() {
@@ -102,7 +103,7 @@ int OwnModelessAdd(DBHandle dialog) {
 }
 
 const ui_mgr_dialog_lists kOwnLists{OwnCurrent,   OwnPush,        OwnPop,           OwnIsStacked,
-                                    OwnStackCopy, OwnModelessAdd, OwnModelessRemove};
+                                    OwnStackCopy, OwnModelessAdd, OwnModelessRemove, nullptr};
 
 const ui_mgr_dialog_lists*& Lists() {
     static const ui_mgr_dialog_lists* lists = &kOwnLists;
@@ -149,16 +150,27 @@ int CreateVisitor(DBHandle key, void*) {
     return _ui_krn_create_instance(key);
 }
 
-// Tells the device's class (its manage or unmanage method) and marks the device.
-int TellClass(DBHandle device, int managed) {
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
-    int (*method)(DBHandle) = methods == nullptr ? nullptr
-                              : managed != 0     ? methods->manage
-                                                 : methods->unmanage;
-    if (method != nullptr && method(device) == -1) {
-        return -1;
-    }
-    return _ui_attr_modify(device, uiattr::k_Managed, managed, 0) == 0 ? 0 : -1;
+// The manage walk visits the children that are neither virtual nor menu panes (a menu pane is managed
+// when it pops up).
+int ManagedChild(DBHandle key) {
+    return _ui_krn_is_virtual(key) != 1 && _ui_krn_get_class_id(key) != UI_CLASS_MENU_PANE && !KeptValues(key)
+               ? 1
+               : 0;
+}
+
+int ManageVisitor(DBHandle key, void*) {
+    return _ui_krn_manage(key);
+}
+
+// The unmanage walk leaves out keys of no known class and menu panes, with their sub-trees.
+int LeftOutOfUnmanage(DBHandle key) {
+    const int class_id = _ui_krn_get_class_id(key);
+    return class_id < 0 || class_id == UI_CLASS_MENU_PANE ? 1 : 0;
+}
+
+// The kernel answers 0 when a class refused to unmanage: the walk stops there as failed.
+int UnmanageVisitor(DBHandle key, void*) {
+    return _ui_krn_unmanage(key) == 1 ? 1 : -1;
 }
 
 // The owner of a device: a Dialog's owner when it has a live one, else its parent unless that is
@@ -177,6 +189,22 @@ DBHandle DeviceOwner(DBHandle device) {
     return root ? DB_NULL_HANDLE : parent;
 }
 
+// A shown dialog with AutoFocus is activated, or the blocking dialog over it is, so that input goes
+// where the user can give it. A played trail sets the focus itself.
+void AutoFocus(DBHandle device) {
+    if (_ui_trail_playback_active()) {
+        return;
+    }
+    const ui_mgr_dialog_lists* lists = Lists();
+    DBHandle target = lists->which_blocking != nullptr ? lists->which_blocking(device) : DB_NULL_HANDLE;
+    if (target == DB_NULL_HANDLE || !db_key_is_valid(target)) {
+        target = device;
+    }
+    if (_ui_attr_int_or(target, uiattr::kAutoFocus, 0) == 1) {
+        (void)_ui_krn_class_do_operation(target, kActivateDialogOp);
+    }
+}
+
 void RestoreCursor() {
     (void)_ui_set_cursor_image(_ui_default_cursor_name(), 0);
 }
@@ -192,8 +220,9 @@ void Undo(DBHandle device, bool pushed) {
     ClearParent(device);
 }
 
+// The device first, then its components; 0 or -1.
 int UnmanageWalk(DBHandle device) {
-    return TellClass(device, 0);
+    return _ui_mgr_descend_database(device, nullptr, LeftOutOfUnmanage, UnmanageVisitor, nullptr) == -1 ? -1 : 0;
 }
 
 // Unmanages a device with the exit style and no parent, then destroys it; false when it stays.
@@ -310,28 +339,29 @@ int _ui_mgr_manage(const char* name) {
             result = -1;
         } else {
             DBHandle stop = DB_NULL_HANDLE;
-            const bool realized_before = _ui_krn_is_realized(device) == 1;
-            if (!realized_before &&
+            if (_ui_krn_is_realized(device) != 1 &&
                 _ui_mgr_descend_database(device, &stop, LeftOutOfCreate, CreateVisitor, nullptr) == -1) {
                 _ui_msg_error(4, "%s - failed to create device: %s. Stopped at: %s", op, name,
                               _ui_msg_component_path(stop));
                 Undo(device, pushed);
                 return -1;
             }
-            // The components are managed children first by the kernel's sub-tree manage, which leaves the
-            // device to its class. A device with native parts already is only told again.
-            if (!realized_before && _ui_krn_manage_sub_tree(device) == -1) {
-                _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, name,
-                              _ui_msg_component_path(device));
+            // The components first, the device last.
+            if (_ui_find_in_tree(device, &stop, ManagedChild, ManageVisitor, nullptr) == -1) {
+                const std::string path = _ui_msg_component_path(device);
+                _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, path.c_str(),
+                              _ui_msg_component_path(stop));
                 Undo(device, pushed);
                 result = -1;
-            } else if (TellClass(device, 1) != 0) {
-                _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, name,
-                              _ui_msg_component_path(device));
-                Undo(device, pushed);
-                result = -1;
+            } else if (db_value_by_name(device, uiattr::k_Managed) != DB_NULL_HANDLE &&
+                       _ui_attr_int_or(device, uiattr::k_Managed, 0) == 0) {
+                // A device whose class keeps no mark of its own counts as managed from here on.
+                (void)_ui_attr_modify(device, uiattr::k_Managed, 1, 0);
             }
         }
+    }
+    if (result == 0) {
+        AutoFocus(device);
     }
     if (result == 0 && _ui_attr_int_or(device, uiattr::kMapped, 0) != 0) {
         dbg_show_image(device);

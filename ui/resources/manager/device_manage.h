@@ -30,6 +30,8 @@ struct ui_mgr_dialog_lists {
     int (*stack_copy)(DBHandle** dialogs);
     int (*modeless_add)(DBHandle dialog);
     int (*modeless_remove)(DBHandle dialog);
+    // The blocking dialog that keeps input from the dialog, or null; none: the dialog itself counts.
+    DBHandle (*which_blocking)(DBHandle dialog);
 };
 void _ui_mgr_set_dialog_lists(const ui_mgr_dialog_lists* lists);
 // 1 for the dialog styles that stack: 0, 2, 3 and 6.

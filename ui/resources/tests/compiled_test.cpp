@@ -9,6 +9,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/db/detail/store.h"
 #include "ui/resources/manager/compiled_buffer.h"
 #include "ui/resources/manager/compiled_format.h"
 #include "ui/resources/manager/message_refs.h"
@@ -183,6 +184,31 @@ TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
         << messages;
     db_del_key(parent);
     db_del_key(layout);
+}
+
+// A top key d of class 4 in keyclass 7, with no names included, nothing but defaults and no subkeys,
+// is exactly these 32 bytes: read, they make such a key, and written again they come back unchanged.
+TEST(CompiledFormat, AClassFourKeyOfKeyclassSevenIsItsThirtyTwoBytes) {
+    restest::World();
+    const Bytes record{0x00, 0x00, 0x00, 0x1D, 0x00, 0x0F, 0x3A, 0x71, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04,
+                       0x64, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const DBHandle parent = Scratch("literal");
+    const DBHandle key = db_add_key_by_handle(parent, "d", DB_DIRECT_KEY);
+    Bytes data = record;
+    DBXdrBuffer* reader = nullptr;
+    ASSERT_EQ(db_xdr_open(data.data(), int32_t(data.size()), &reader), 1);
+    ASSERT_EQ(db_read_key_information_from_file(key, reader, 1, 1, 0), 1);
+    int32_t used = 0;
+    db_xdr_close(&reader, &used);
+    EXPECT_EQ(used, 32);
+    EXPECT_EQ(_ui_krn_get_class_id(key), 4);
+    const DBKey* stored = db_slot_key(key);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->keyclass, 7);
+    Block written(64);
+    ASSERT_EQ(db_write_key_information_to_file(key, written.buffer, 1, 0, nullptr, 0), 1);
+    EXPECT_EQ(written.Written(), record);
+    db_del_key(parent);
 }
 
 struct Twin {

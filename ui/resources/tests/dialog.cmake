@@ -25,3 +25,6 @@ ulmar_test(NAME ui_resources_manage_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIS
   ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
   LIBS ui_resources
   ENV UI_MSG_AUDIENCE=QUORVANT)
+# Showing a dialog of the real classes: where its focus goes.
+ulmar_test(NAME ui_resources_manage_focus_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/manage_focus_test.cpp
+  LIBS ui_resources ui_testing ENV UI_MSG_AUDIENCE=QUORVANT ULMAR_CLOCK=virtual)

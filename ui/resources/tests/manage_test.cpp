@@ -1,6 +1,7 @@
 // Managing and unmanaging dialogs: the blocking stack and the modeless list that it keeps, and the
 // order in which every device goes at exit.
 #include "ui/events/desktop_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -61,6 +62,19 @@ int LogUnmanage(DBHandle key) {
     return 0;
 }
 
+// The activations (operation 2010) the dialog class was asked for, by dialog name.
+std::vector<std::string>& Activated() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+int RecordOperation(DBHandle dialog, int operation, ui_krn_args*) {
+    if (operation == 2010) {
+        Activated().emplace_back(db_key_name(dialog));
+    }
+    return 0;
+}
+
 int RecordUnmanage(DBHandle dialog) {
     Unmanaged().emplace_back(db_key_name(dialog));
     return LogUnmanage(dialog);
@@ -106,6 +120,7 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
     if (i) {
         i->manage = LogManage;
         i->unmanage = RecordUnmanage;
+        i->do_operation = RecordOperation;
         dialog_destroy = i->destroy;
         i->destroy = DestroyUnlessStuck;
     }
@@ -114,6 +129,7 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
                    _ui_attr_modify(key, uiattr::k_Parent, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAutoFocus, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_OwnerID, 0, 0) != 0
                ? -1
                : 0;
@@ -339,6 +355,31 @@ TEST(Manage, TheFirstManageRealizesEveryComponentBeforeManagingThem) {
     _ui_mgr_destroy_all();
 }
 
+// Managing goes children first and passes over the menu pane, the device last; unmanaging tells the
+// device first, then every component but the menu pane's. Managing again manages all again, once each.
+TEST(Manage, TheComponentsAreManagedAndUnmanagedWithTheirDeviceInOrder) {
+    World();
+    _ui_mgr_destroy_all();
+    const DBHandle device = _ui_mgr_create_device_from_string("walked", "walked", kWalked);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const std::vector<std::string> managed{"manage first", "manage inner", "manage box", "manage cb",
+                                           "manage walked"};
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_manage("walked"), 0);
+    ASSERT_GE(Walk().size(), managed.size());
+    EXPECT_EQ(std::vector<std::string>(Walk().end() - long(managed.size()), Walk().end()), managed);
+    EXPECT_EQ(_ui_krn_is_managed(device), 1);
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_unmanage("walked"), 0);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"unmanage walked", "unmanage first", "unmanage box",
+                                                "unmanage inner", "unmanage cb"}));
+    EXPECT_EQ(_ui_krn_is_managed(device), 0);
+    Walk().clear();
+    ASSERT_EQ(_ui_mgr_manage("walked"), 0);
+    EXPECT_EQ(Walk(), managed);
+    _ui_mgr_destroy_all();
+}
+
 // A component that cannot be realized or managed fails the manage with the component named, and the
 // dialog leaves the lists again without a parent.
 TEST(Manage, AComponentThatFailsStopsTheManageAndUndoesIt) {
@@ -399,6 +440,103 @@ TEST(Manage, TheDefaultCursorIsPutBack) {
     _ui_set_desktop_hooks(nullptr);
     EXPECT_EQ(cursors, std::vector<std::string>(4, "<null>"));
     _ui_mgr_destroy_all();
+}
+
+// A dialog with AutoFocus 1 is activated each time it is managed, also when it was up already; one
+// without it, one managed while a trail plays and one whose manage is refused are not.
+TEST(Manage, AnAutoFocusDialogIsActivatedWhenManaged) {
+    World();
+    _ui_mgr_destroy_all();
+    static ui_trail_hooks playing{};
+    playing.playback_active = [] { return 1; };
+    struct Case {
+        const char* what;
+        int auto_focus;
+        bool playback;
+        std::vector<std::string> activated;
+    };
+    const Case cases[] = {
+        {"AutoFocus", 1, false, {"af", "af"}},
+        {"no AutoFocus", 0, false, {}},
+        {"trail playback", 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        const DBHandle device = Make("af", 1);
+        ASSERT_EQ(_ui_attr_modify(device, uiattr::kAutoFocus, c.auto_focus, 0), 0) << c.what;
+        Activated().clear();
+        _ui_trail_set_hooks(c.playback ? &playing : nullptr);
+        EXPECT_EQ(_ui_mgr_manage("af"), 0) << c.what;
+        EXPECT_EQ(_ui_mgr_manage("af"), 0) << c.what;
+        _ui_trail_set_hooks(nullptr);
+        EXPECT_EQ(Activated(), c.activated) << c.what;
+        _ui_mgr_destroy_all();
+    }
+    Make("top", 3);
+    const DBHandle below = Make("below", 3);
+    ASSERT_EQ(_ui_attr_modify(below, uiattr::kAutoFocus, 1, 0), 0);
+    ASSERT_EQ(_ui_mgr_manage("below"), 0);
+    ASSERT_EQ(_ui_mgr_manage("top"), 0);
+    Activated().clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_manage("below"), -1);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Activated().empty());
+    _ui_mgr_destroy_all();
+}
+
+// Lists that say a dialog named "blocker" keeps input from every other dialog.
+std::vector<DBHandle> test_stack;
+std::vector<DBHandle> test_modeless;
+DBHandle test_blocker = DB_NULL_HANDLE;
+
+const ui_mgr_dialog_lists kBlockerLists{
+    [](DBHandle* top) {
+        *top = test_stack.empty() ? DB_NULL_HANDLE : test_stack.back();
+        return int(test_stack.size());
+    },
+    [](DBHandle dialog) {
+        test_stack.push_back(dialog);
+        return 0;
+    },
+    [](DBHandle dialog) {
+        test_stack.erase(std::remove(test_stack.begin(), test_stack.end(), dialog), test_stack.end());
+        return int(test_stack.size());
+    },
+    [](DBHandle dialog) { return std::count(test_stack.begin(), test_stack.end(), dialog) > 0 ? 1 : 0; },
+    [](DBHandle** dialogs) {
+        *dialogs = nullptr;
+        return 0;
+    },
+    [](DBHandle dialog) {
+        test_modeless.push_back(dialog);
+        return 0;
+    },
+    [](DBHandle dialog) {
+        test_modeless.erase(std::remove(test_modeless.begin(), test_modeless.end(), dialog), test_modeless.end());
+        return 0;
+    },
+    [](DBHandle dialog) { return dialog != test_blocker ? test_blocker : DB_NULL_HANDLE; },
+};
+
+// The dialog activated for a blocked dialog is the one that blocks it, by the blocker's AutoFocus.
+TEST(Manage, ABlockedDialogActivatesItsBlocker) {
+    World();
+    _ui_mgr_destroy_all();
+    for (const int blocker_focus : {1, 0}) {
+        SCOPED_TRACE(blocker_focus);
+        test_blocker = Make("blocker", 1);
+        const DBHandle blocked = Make("blocked", 1);
+        ASSERT_EQ(_ui_attr_modify(test_blocker, uiattr::kAutoFocus, blocker_focus, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(blocked, uiattr::kAutoFocus, 1, 0), 0);
+        _ui_mgr_set_dialog_lists(&kBlockerLists);
+        Activated().clear();
+        EXPECT_EQ(_ui_mgr_manage("blocked"), 0);
+        _ui_mgr_set_dialog_lists(nullptr);
+        EXPECT_EQ(Activated(), blocker_focus == 1 ? std::vector<std::string>{"blocker"} : std::vector<std::string>{});
+        test_stack.clear();
+        test_modeless.clear();
+        _ui_mgr_destroy_all();
+    }
 }
 
 // A device that cannot be destroyed is reported and passed by; the devices before it still go.
