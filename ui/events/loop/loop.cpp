@@ -149,8 +149,9 @@ const std::vector<unsigned long>& TracedMessages() {
 } // namespace
 
 extern "C" void _ui_process_pending_raise(void) {
+    // The word holds 0 when nothing waits; key 0 is the store's root, never a dialog.
     const auto device = DBHandle(_ui_krn_exchange_state(intptr_t(DB_NULL_HANDLE)));
-    if (db_key_is_valid(device) == 0) {
+    if (device == 0 || db_key_is_valid(device) == 0) {
         return;
     }
     DBHandle target = device;
