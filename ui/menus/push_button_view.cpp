@@ -235,6 +235,25 @@ void DrawLabel(DBHandle button, uiGC* gc, const uiCompositeLabel* label, uint32_
     _ui_label_draw(gc, &text, flags & ~uint32_t(UI_LABEL_FILL | UI_LABEL_FOCUS));
 }
 
+// The shown item of a fly-out button's tool bar lends the fly-out button its look: the drawn state,
+// with bit 0x80 for a push button's split part or for a check button's checked-and-insensitive state.
+void TellFlyOut(DBHandle button, int part, int state) {
+    if (part != kSplitButtonPart && part != kSplitToolButtonPart) {
+        return;
+    }
+    const DBHandle flyout = FlyOutOf(button);
+    if (flyout == DB_NULL_HANDLE) {
+        return;
+    }
+    const char* shown = static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(button), uiattr::kItemVisible));
+    const char* own = db_key_name(button);
+    if (shown == nullptr || own == nullptr || std::strcmp(shown, own) != 0) {
+        return;
+    }
+    const bool mark = IsCheckButton(button) ? state == kCheckedDisabled : part == kSplitButtonPart;
+    _ui_krn_class_modify(flyout, uiattr::k_DisplayFlags, intptr_t(state | (mark ? 0x80 : 0)), 0);
+}
+
 // A change of look that the style times cross-fades from the look drawn last. A check button's look
 // starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
@@ -304,6 +323,7 @@ void Paint(uiView* base, uiGC* gc) {
         }
     }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
+    TellFlyOut(button, label.format.style_part, label.format.style_state);
 }
 
 } // namespace
@@ -593,6 +613,10 @@ int CheckPartOf(DBHandle button) {
     }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (style != 0) {
+        // The items of a fly-out button's tool bar are drawn as halves of a split button.
+        if (FlyOutOf(button) != DB_NULL_HANDLE) {
+            return style == kFlatStyle ? kSplitToolButtonPart : kSplitButtonPart;
+        }
         return style == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
     }
     const int index = ImageIndex(button);
@@ -615,11 +639,27 @@ int PartOf(DBHandle button) {
     if (InMenu(button)) {
         return kMenuButtonPart;
     }
-    if (IsDefaultButton(button)) {
-        return kDefaultButtonPart;
-    }
     const int32_t style = Int(button, uiattr::kButtonStyle);
-    return style == kFlatStyle || style == kLinkStyle ? kToolButtonPart : kPushButtonPart;
+    const int part = IsDefaultButton(button)                       ? kDefaultButtonPart
+                     : style == kFlatStyle || style == kLinkStyle ? kToolButtonPart
+                                                                   : kPushButtonPart;
+    if (FlyOutOf(button) == DB_NULL_HANDLE) {
+        return part;
+    }
+    return part == kPushButtonPart ? kSplitButtonPart : part == kDefaultButtonPart ? kSplitDefaultButtonPart
+                                                                                  : kSplitToolButtonPart;
+}
+
+DBHandle FlyOutOf(DBHandle button) {
+    const DBHandle bar = db_parent_key(button);
+    if (bar == DB_NULL_HANDLE || (_ui_krn_get_class_id(bar) & UI_CLASS_ID_MASK) != UI_CLASS_TOOL_BAR ||
+        _ui_krn_is_virtual(bar) == 1) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle flyout = db_parent_key(bar);
+    return flyout != DB_NULL_HANDLE && (_ui_krn_get_class_id(flyout) & UI_CLASS_ID_MASK) == UI_CLASS_FLYOUT_BUTTON
+               ? flyout
+               : DB_NULL_HANDLE;
 }
 
 namespace {
