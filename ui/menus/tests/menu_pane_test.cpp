@@ -329,6 +329,11 @@ TEST_F(MenuPanes, ItemsTakeTheirCommandsStateInsideOneUpdateBracket) {
              return _ui_krn_class_inquire(Pane(), uiattr::k_MenuSensitive, &sensitive, 0);
          }},
         {"update_components", [] { return Op(kUpdateComponentsOp); }},
+        {"measuring",
+         [] {
+             ui_krn_size size{};
+             return menu_pane::GetComponentSize(Pane(), &size, nullptr, 1, 0);
+         }},
     };
     std::vector<uiCmdPaletteId> watched;
     for (const Case& c : cases) {
@@ -358,6 +363,65 @@ TEST_F(MenuPanes, ItemsTakeTheirCommandsStateInsideOneUpdateBracket) {
         EXPECT_EQ(brackets, (std::vector<std::string>{"open", "close"})) << "the item's palette is closed again";
         EXPECT_EQ(_uicmd_get_update_palette(), outer) << "the palette open before is restored";
         _uicmd_set_update_palette(0);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// A POPUP action run while the pane is measured changed the pane when it gave some component below
+// it another command; whatever else it does leaves _Changed clear.
+TEST_F(MenuPanes, APopupActionThatChangesACommandMarksThePaneChanged) {
+    static uiCmdCommand* other = nullptr;
+    if (other == nullptr) {
+        other = uicmd_define_command("menu.other", UI_CMD_TYPE_PUSH, nullptr, nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+    struct Case {
+        const char* what;
+        int (*popup)(void*, void*);
+        int changed;
+    };
+    const Case cases[] = {
+        {"a POPUP that changes no command", [](void*, void*) { return 0; }, 0},
+        {"a label changed only",
+         [](void*, void*) { return ui_modify(device.c_str(), "go", uiattr::kLabel, u"Went", 0); }, 0},
+        {"another command for the item",
+         [](void*, void*) { return ui_modify(device.c_str(), "go", uiattr::k_ActivateCommandID, other, 0); }, 1},
+    };
+    for (const Case& c : cases) {
+        Create("(PushButton go)", "(go.Label \"Go\")");
+        ASSERT_EQ(_ui_krn_class_add_action(Pane(), UI_POPUP_ACTION, reinterpret_cast<void*>(c.popup), nullptr, nullptr),
+                  0);
+        ui_krn_size size{};
+        EXPECT_EQ(menu_pane::GetComponentSize(Pane(), &size, nullptr, 1, 0), 0) << c.what;
+        EXPECT_EQ(Int("ctx", uiattr::k_Changed), c.changed) << c.what;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// Measuring turns gallery handling on for a pane that holds, inside a Layout, a component of a class
+// neither a container nor a menu item; menu items inside the Layout leave it off.
+TEST_F(MenuPanes, AComponentThatIsNoMenuItemMakesThePaneAGallery) {
+    struct Case {
+        const char* inside;
+        int gallery;
+    };
+    const Case cases[] = {
+        {"(PushButton p) (Label l)", 0},
+        {"(PushButton p) (ScrollBar s)", 1},
+    };
+    for (const Case& c : cases) {
+        device = "m" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components (PushButton start))" +
+                                 " (Resources (start.Label \"Start\") (.Layout (Grid (Rows 1) (Cols 1) start))))" +
+                                 " (MenuPane ctx (Components (PushButton go) (SubLayout box)) (Resources" +
+                                 " (go.Label \"Go\")))" + " (Layout box (Components " + c.inside +
+                                 ") (Resources (p.Label \"P\") (.Layout (Grid (Rows 1 1) (Cols 1) p " +
+                                 (c.gallery != 0 ? "s" : "l") + "))))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        EXPECT_EQ(Int("ctx", uiattr::kGalleryEventHandling), 0) << c.inside;
+        ui_krn_size size{};
+        menu_pane::GetComponentSize(Pane(), &size, nullptr, 1, 0);
+        EXPECT_EQ(Int("ctx", uiattr::kGalleryEventHandling), c.gallery) << c.inside;
         ui_testing::destroy_device(device);
     }
 }
