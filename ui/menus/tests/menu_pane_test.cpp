@@ -31,6 +31,8 @@
 #include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/routing.h"
+#include "ui/native/window.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -1035,6 +1037,52 @@ TEST_F(MenuPanes, ACheckItemsTextIsWiderByTheMenuMargins) {
     EXPECT_EQ(in_menu.width, plain.width + margins[0] + margins[2]);
     EXPECT_EQ(in_menu.height, plain.height);
     ui_testing::destroy_device(other);
+}
+
+} // namespace
+
+namespace {
+
+// Posting remembers the focus of the pane's own dialog only: the focused view when that dialog's
+// window has the keyboard, and closing gives it back; a focus held in another dialog is not the
+// pane's to take or give back.
+TEST_F(MenuPanes, ThePaneKeepsTheFocusOfItsOwnDialogForItsClosing) {
+    struct Case {
+        const char* what;
+        bool other_focused;
+    };
+    const Case cases[] = {
+        {"the focus on Start in the pane's dialog", false},
+        {"the focus in another dialog", true},
+    };
+    for (const Case& c : cases) {
+        Create(kThree, kThreeLabels);
+        ui_testing::run_until_idle();
+        const std::string other = device + "x";
+        ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                       " (Components (PushButton go)) (Resources (.Label \"Other\")"
+                                                       " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+                  0);
+        ui_testing::run_until_idle();
+        uiView* start = push_button::ViewOf(C("start"));
+        uiView* go = push_button::ViewOf(ui_testing::component(other, "go"));
+        ASSERT_TRUE(start != nullptr && go != nullptr);
+        uiView* focused = c.other_focused ? go : start;
+        _uint_window_activate(_ui_view_nearest_window(focused));
+        _ui_view_set_focus(focused);
+        ASSERT_EQ(_uint_get_focus_window(), _ui_view_nearest_window(focused)) << c.what;
+        ASSERT_EQ(Post(), 0);
+        const auto* kept = static_cast<const uiView*>(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus));
+        EXPECT_EQ(kept, c.other_focused ? nullptr : start) << c.what;
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::run_until_idle();
+        if (!c.other_focused) {
+            EXPECT_EQ(_ui_view_get_focus(), start) << c.what;
+        }
+        EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus), nullptr) << c.what;
+        ui_testing::destroy_device(other);
+        ui_testing::destroy_device(device);
+    }
 }
 
 } // namespace
