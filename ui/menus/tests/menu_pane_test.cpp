@@ -1086,3 +1086,47 @@ TEST_F(MenuPanes, ThePaneKeepsTheFocusOfItsOwnDialogForItsClosing) {
 }
 
 } // namespace
+
+namespace {
+
+bool PlayedMenuCommand(const std::vector<std::string>& log) {
+    return std::any_of(log.begin(), log.end(),
+                       [](const std::string& line) { return line.find("\"MenuCommand\"") != std::string::npos; });
+}
+
+// An item activated in a posted pane plays the menu-command sound and leaves its screen rectangle in
+// the pane; the same activation outside a menu is silent.
+TEST_F(MenuPanes, AnItemActivatedInThePanePlaysTheMenuCommandSound) {
+    constexpr int kMenuItemActivateOp = 2015;
+    struct Case {
+        const char* item;
+        bool in_pane;
+    };
+    const Case cases[] = {
+        {"open", true},
+        {"wrap", true},
+        {"start", false},
+    };
+    for (const Case& c : cases) {
+        Create("(PushButton open) (CheckButton wrap)", "(open.Label \"&Open\") (wrap.Label \"Wrap\")");
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 200, 150), 0);
+        ASSERT_EQ(Post(), 0);
+        win::test::log_take();
+        ASSERT_EQ(ui_do_operation(device.c_str(), c.item, kMenuItemActivateOp, 0), 0) << c.item;
+        EXPECT_EQ(PlayedMenuCommand(win::test::log_take()), c.in_pane) << c.item;
+        if (c.in_pane) {
+            int x = 0;
+            int y = 0;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(_ui_view_screen_rect(push_button::ViewOf(C(c.item)), &x, &y, &width, &height));
+            const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Pane(), uiattr::k_Rectangle));
+            ASSERT_NE(rect, nullptr);
+            EXPECT_EQ((std::vector<int32_t>(rect, rect + 4)), (std::vector<int32_t>{x, y, width, height})) << c.item;
+        }
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
