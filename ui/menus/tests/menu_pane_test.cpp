@@ -31,6 +31,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/tests/insensitive_look.h"
 #include "ui/native/routing.h"
 #include "ui/native/window.h"
 #include "ui/native/views.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -771,6 +773,7 @@ TEST_F(MenuPanes, UnmanagingAPaneBelowTheTopOfTheStackClosesTheMenusAboveIt) {
 TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
     Create("(PushButton open) (PushButton save) (Separator line) (PushButton quit)",
            "(open.Label \"&Open\") (save.Label \"Save\") (save.Sensitive False) (quit.Label \"E&xit\")");
+    const menus_testing::NoInsensitiveHighlight look(Int("ctx", uiattr::k_StyleID));
     ASSERT_EQ(Post(), 0);
     struct Case {
         uint32_t key;
@@ -794,11 +797,53 @@ TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
 
 TEST_F(MenuPanes, DownInAPaneOfSeparatorsFindsNothing) {
     Create("(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\") (go.Sensitive False)");
+    const menus_testing::NoInsensitiveHighlight look(Int("ctx", uiattr::k_StyleID));
     ASSERT_EQ(Post(), 0);
     int answer = -1;
     ASSERT_EQ(Key(kDown, &answer), 0);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), -1);
+}
+
+// Whether the arrow keys stop on an insensitive item is the look's: one that draws the item
+// highlighted and insensitive differently from insensitive alone keeps the highlight there (and
+// Return on it picks nothing); one that cannot show it passes over the item.
+TEST_F(MenuPanes, AnInsensitiveItemKeepsTheHighlightWhereItsLookCanShowIt) {
+    struct Case {
+        const char* look;
+        bool shows;
+        std::vector<int> selections;
+    };
+    const Case cases[] = {
+        {"the built-in look, with a highlighted-insensitive state", true, {0, 1, 3, 0, 3, 1}},
+        {"a look without one", false, {0, 3, 0, 3, 0, 3}},
+    };
+    const uint32_t keys[] = {kDown, kDown, kDown, kDown, kUp, kUp};
+    for (const Case& c : cases) {
+        Create("(PushButton open) (PushButton save) (Separator line) (PushButton quit)",
+               "(open.Label \"&Open\") (save.Label \"Save\") (save.Sensitive False) (quit.Label \"E&xit\")");
+        Watch("save", {UI_ACTIVATE_ACTION});
+        std::unique_ptr<menus_testing::NoInsensitiveHighlight> look;
+        if (!c.shows) {
+            look = std::make_unique<menus_testing::NoInsensitiveHighlight>(Int("ctx", uiattr::k_StyleID));
+        }
+        ASSERT_EQ(Post(), 0);
+        std::vector<int> selections;
+        for (const uint32_t key : keys) {
+            int answer = -1;
+            ASSERT_EQ(Key(key, &answer), 0);
+            EXPECT_EQ(answer, 0) << c.look;
+            selections.push_back(Int("ctx", uiattr::k_MenuSelection));
+        }
+        EXPECT_EQ(selections, c.selections) << c.look;
+        EXPECT_EQ(Int("save", uiattr::k_Highlight), c.shows ? 1 : 0) << c.look;
+        if (c.shows) {
+            int answer = -1;
+            ASSERT_EQ(Key(UI_KEY_ENTER << 16, &answer), 0);
+            EXPECT_EQ(Take(), std::vector<std::string>{}) << "Return on the insensitive item picks nothing";
+        }
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(MenuPanes, AMnemonicSharedByTwoItemsMovesTheHighlightWithoutActivating) {
