@@ -140,6 +140,16 @@ TEST_F(Labels, AResourceWithMoreTextsThanNamesIsRefused) {
     EXPECT_EQ(Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")"), -1);
 }
 
+// The refusal says which attribute's count disagrees with the Names, for which label.
+TEST_F(Labels, TheRefusalOfMismatchedTextsNamesTheAttributeAndTheLabel) {
+    ::testing::internal::CaptureStderr();
+    const int result = Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("Number of: Labels does not match number of Names for Label: name"), std::string::npos)
+        << said;
+}
+
 TEST_F(Labels, ALabelBesideAButton) {
     ASSERT_EQ(Create("(name.Label \"&Name:\")"), 0);
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),

@@ -367,6 +367,30 @@ TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
                                           "\"Start\" keeps the default button's frame, without the dotted rectangle"));
 }
 
+// The dialog's DefaultButton names the button drawn as the default one; "/" makes every button of
+// the dialog one.
+TEST_F(PushButtons, TheDefaultButtonNameChoosesWhichButtonsDrawTheDefaultPart) {
+    constexpr int kPushButtonPart = 0;
+    constexpr int kDefaultButtonPart = 1;
+    struct Case {
+        const char* resources;
+        int start;
+        int cancel;
+    };
+    const Case cases[] = {
+        {"", kPushButtonPart, kPushButtonPart},
+        {"(.DefaultButton \"start\")", kDefaultButtonPart, kPushButtonPart},
+        {"(.DefaultButton \"cancel\")", kPushButtonPart, kDefaultButtonPart},
+        {"(.DefaultButton \"/\")", kDefaultButtonPart, kDefaultButtonPart},
+    };
+    for (const Case& c : cases) {
+        Create(c.resources);
+        EXPECT_EQ(push_button::PartOf(C("start")), c.start) << c.resources;
+        EXPECT_EQ(push_button::PartOf(C("cancel")), c.cancel) << c.resources;
+        Destroy();
+    }
+}
+
 TEST_F(PushButtons, HtmlActionsCarryTheLinkToTheTrail) {
     const std::vector<int32_t> link{uiattr::k_HTMLID, uiattr::k_HTMLAction};
     for (const int class_id : {int(UI_CLASS_PUSH_BUTTON), int(UI_CLASS_STD_BUTTON)}) {
