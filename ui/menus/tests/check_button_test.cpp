@@ -335,6 +335,7 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
         {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4, false},
         {"(wrap.3State True) (wrap.Set 2) (wrap.Dont_care_image \"UI RadioGroup sel image\")",
          "UI RadioGroup sel image", 7, 0, false},
+        {"(wrap.Set 1) (wrap.Selected_image \"UI RadioGroup sel image\")", "UI RadioGroup sel image", 8, 0, false},
         {"mixed", "UI CheckButton mv image", 6, 0, false},
         {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 2, 5, true},
         {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 2, 8, true},

@@ -33,6 +33,7 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/insensitive_look.h"
 #include "ui/native/routing.h"
+#include "ui/native/text/composite_label.h"
 #include "ui/native/window.h"
 #include "ui/native/views.h"
 
@@ -1170,6 +1171,36 @@ TEST_F(MenuPanes, AnItemActivatedInThePanePlaysTheMenuCommandSound) {
             EXPECT_EQ((std::vector<int32_t>(rect, rect + 4)), (std::vector<int32_t>{x, y, width, height})) << c.item;
         }
         ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A check item of a popup pane without images of its own shows the menu's check images, whatever its
+// ButtonStyle, on the menu item's part.
+TEST_F(MenuPanes, ACheckItemShowsTheMenusCheckImages) {
+    constexpr int kMenuButtonPart = 30;
+    struct Case {
+        const char* resources;
+        const char* image;
+    };
+    const Case cases[] = {
+        {"(wrap.Set 1)", "UI Menu CheckButton sel image"},
+        {"(wrap.Set 0)", "UI Menu CheckButton unsel image"},
+        {"(wrap.Set 1) (wrap.ButtonStyle 1)", "UI Menu CheckButton sel image"},
+        {"(wrap.Set 1) (wrap.Selected_image \"UI RadioGroup sel image\")", "UI RadioGroup sel image"},
+    };
+    for (const Case& c : cases) {
+        Create("(CheckButton wrap) (PushButton quit)", std::string("(wrap.Label \"Wrap\") (quit.Label \"Exit\") ") +
+                                                          c.resources);
+        ASSERT_EQ(Post(), 0);
+        uiCompositeLabel label{};
+        push_button::FillLabel(C("wrap"), &label, 0, 1, 0, 0, 0);
+        EXPECT_STREQ(label.image, c.image) << c.resources;
+        EXPECT_EQ(label.format.style_part, kMenuButtonPart) << c.resources;
         ui_testing::destroy_device(device);
     }
 }
