@@ -372,6 +372,37 @@ TEST_F(MenuPanes, ItemsTakeTheirCommandsStateInsideOneUpdateBracket) {
     }
 }
 
+// Asked twice in a row to update its components, with no command change between, the pane updates
+// its items once.
+TEST_F(MenuPanes, UpdatingTheComponentsTwiceInARowUpdatesTheItemsOnce) {
+    static int asked = 0;
+    static uiCmdCommand* counted = nullptr;
+    if (counted == nullptr) {
+        counted = uicmd_define_command("menu.counted", UI_CMD_TYPE_PUSH, nullptr, nullptr);
+        ASSERT_NE(counted, nullptr);
+        ASSERT_EQ(uicmd_command_add_access(
+                      counted,
+                      [](int, void*) {
+                          ++asked;
+                          return int(ACCESS_AVAILABLE);
+                      },
+                      nullptr, "counted"),
+                  0);
+    }
+    Create("(PushButton go)", "(go.Label \"Go\") (go.ActivateCommand \"menu.counted\")");
+    const auto palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(C("go"), uiattr::k_PaletteID)));
+    ASSERT_NE(palette, uiCmdPaletteId(0));
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(palette, 1);
+    asked = 0;
+    EXPECT_EQ(Op(kUpdateComponentsOp), 0);
+    const int first = asked;
+    EXPECT_GT(first, 0) << "the item asked its command";
+    EXPECT_EQ(Op(kUpdateComponentsOp), 0);
+    EXPECT_EQ(asked, first) << "nothing changed since";
+}
+
 // A POPUP action run while the pane is measured changed the pane when it gave some component below
 // it another command; whatever else it does leaves _Changed clear.
 TEST_F(MenuPanes, APopupActionThatChangesACommandMarksThePaneChanged) {
@@ -712,6 +743,40 @@ TEST_F(MenuPanes, AnExclusionRectangleNearAnEdgeAlignsThePaneToIt) {
         EXPECT_EQ(c.above ? window->y + window->height : window->y, c.above ? c.rect.y : c.point.y);
         ASSERT_EQ(Op(kMenuCloseOp), 0);
     }
+}
+
+// With the system's drop alignment set, the pane's right edge meets the exclusion rectangle's right
+// edge wherever the pane then stays inside the work area; elsewhere it opens right of the point.
+TEST_F(MenuPanes, DropAlignmentPutsThePanesRightEdgeOnTheRectangles) {
+    constexpr plat::win::Uint kMenuDropAlignment = 0x001B;
+    const Screen screen("800x600");
+    Create(kThree, kThreeLabels);
+    struct Case {
+        int alignment;
+        ui_krn_point point;
+        ui_krn_rect rect;
+        bool right_aligned;
+    };
+    const Case cases[] = {
+        {1, {300, 100}, {290, 80, 200, 20}, true},
+        {0, {300, 100}, {290, 80, 200, 20}, false},
+        {1, {2, 100}, {0, 80, 10, 20}, false},
+    };
+    for (const Case& c : cases) {
+        win::test::set_spi(kMenuDropAlignment, c.alignment);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2295, &c.point, &c.rect), 0);
+        ASSERT_EQ(Post(), 0);
+        const uiNativeWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        if (c.right_aligned) {
+            EXPECT_EQ(window->x + window->width, c.rect.x + c.rect.width) << c.alignment;
+            EXPECT_EQ(Int("ctx", uiattr::k_Resizing), 7) << c.alignment;
+        } else {
+            EXPECT_EQ(window->x, c.point.x) << c.alignment;
+        }
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+    }
+    win::test::set_spi(kMenuDropAlignment, 0);
 }
 
 TEST_F(MenuPanes, APopupWhileActionsAreQueuedWaitsForTheDelayAction) {
