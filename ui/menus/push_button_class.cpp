@@ -26,6 +26,7 @@
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/native/routing.h"
 
 #include <iterator>
@@ -408,8 +409,12 @@ uint32_t push_button::Mnemonic(const char16_t* label) {
 
 // ENTER or EXIT as the highlight comes or goes, when the button has it and takes input.
 void push_button::HighlightChanged(DBHandle button) {
-    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
-    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
+    const bool on = Int(button, uiattr::k_Highlight) != 0;
+    const int action = on ? UI_ENTER_ACTION : UI_EXIT_ACTION;
+    // While the toolkit asks for every highlight callback, the action is raised whoever listens.
+    if (ui_global_flag_b_get() != 0) {
+        _ui_krn_callback(button, action);
+    } else if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
         _ui_krn_push_action(button, action, 1, 0);
     }
 }

@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/transitions.h"
@@ -360,6 +361,11 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
 
 namespace {
 
+// What the help bubbles hear of the pointer and the keys over the button.
+void Help(const View* view, int event) {
+    _ui_help_bubble_event(uint32_t(view->component), event);
+}
+
 int Enter(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     SetPointer(view, event->x, event->y);
@@ -369,12 +375,14 @@ int Enter(uiView* base, uiEvent* event) {
         Repaint(view);
     }
     Repaint(view);
+    Help(view, UI_HELP_ENTER);
     return 0;
 }
 
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
     view->pointer &= ~kInside;
+    Help(view, UI_HELP_LEAVE);
     HtmlHover(view, UI_EXIT_ACTION, -0x8000, -0x8000);
     if (Event(view->component, UI_EXIT_ACTION) != 0) {
         Repaint(view);
@@ -390,6 +398,7 @@ int Motion(uiView* base, uiEvent* event) {
     SetPointer(view, event->x, event->y);
     if ((view->pointer & kPressed) == 0) {
         HtmlHover(view, UI_MOVE_ACTION, event->x, event->y);
+        Help(view, UI_HELP_MOVE);
     }
     if ((view->pointer & kPressed) != 0 && before != view->pointer) {
         Repaint(view);
@@ -438,6 +447,7 @@ int Press(uiView* base, uiEvent* event) {
     }
     // A press on a link of an HTML label is the link's.
     if (HtmlHover(view, UI_LBUTTON_ARM_ACTION, event->x, event->y) != 0) {
+        Help(view, UI_HELP_INPUT);
         return 0;
     }
     _ui_view_set_grab(view, 1);
@@ -447,6 +457,9 @@ int Press(uiView* base, uiEvent* event) {
     // An ARM callback takes the whole click: no DISARM or ACTIVATE follows.
     if (Event(button, UI_ARM_ACTION, event->time, event->state) == 0 && ViewOf(button) == view) {
         Release(view);
+    }
+    if (ViewOf(button) == view) {
+        Help(view, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -460,9 +473,18 @@ int ReleaseButton(uiView* base, uiEvent* event) {
     SetPointer(view, event->x, event->y);
     const bool inside = (view->pointer & kInside) != 0;
     Release(view);
+    Help(view, UI_HELP_INPUT);
     Event(button, UI_DISARM_ACTION);
     if (inside) {
         Event(button, UI_ACTIVATE_ACTION);
+    }
+    return 0;
+}
+
+int MiddlePress(uiView* base, uiEvent*) {
+    auto* view = static_cast<View*>(base);
+    if (_ui_view_get_grab() != view) {
+        Help(view, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -471,6 +493,9 @@ int RightPress(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     if ((view->pointer & kPressed) == 0 && HtmlHover(view, UI_RBUTTON_ARM_ACTION, event->x, event->y) == 0) {
         Event(view->component, UI_RBUTTON_ARM_ACTION, event->time, event->state);
+    }
+    if (ViewOf(view->component) == view) {
+        Help(view, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -499,6 +524,7 @@ int KeyPress(uiView* base, uiEvent* event) {
             _ui_view_set_grab(view, 1);
             view->pointer |= kPressed;
             Repaint(view);
+            Help(view, UI_HELP_INPUT);
         }
         return 0;
     }
@@ -1000,6 +1026,7 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         }
         if (ui_key_value(key) == UI_KEY_TAB) {
             TabKey(button, key);
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
             return 1;
         }
         return 0;
@@ -1054,6 +1081,7 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_BUTTON1_MOTION, DragMotion);
     handler(UI_EVENT_BUTTON1_PRESS, Press);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
+    handler(UI_EVENT_BUTTON2_PRESS, MiddlePress);
     handler(UI_EVENT_BUTTON3_PRESS, RightPress);
     handler(UI_EVENT_FOCUS_IN, FocusChange);
     handler(UI_EVENT_FOCUS_OUT, FocusChange);
