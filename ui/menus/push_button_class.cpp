@@ -26,6 +26,8 @@
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/help_bubble.h"
 #include "ui/kernel/global_flags.h"
 #include "ui/native/routing.h"
 
@@ -510,12 +512,15 @@ void push_button::TabKey(DBHandle button, uint32_t key) {
 
 // A key the callback left alone goes on to the dialog.
 void push_button::KeyDone(DBHandle button, int flag) {
-    if (flag == 0 || Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
+    // A trail being played back carries its own key lines.
+    if (flag == 0 || _ui_trail_playback_active() != 0 ||
+        Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
         return;
     }
     const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
     if (ui_key_value(key) == UI_KEY_TAB) {
         TabKey(button, key);
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
     } else {
         // Once the KEY action is over: the dialog's own handling may run actions of its own.
         _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),

@@ -17,6 +17,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/desktop_services.h"
@@ -783,6 +784,36 @@ TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
         EXPECT_EQ(own, step.heard) << step.what;
     }
     _ui_help_set_hooks(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+bool playing_back = false;
+int PlayingBack() {
+    return playing_back ? 1 : 0;
+}
+
+// A Tab that the button's KEY callback left alone moves the focus on, except while a trail plays
+// back, whose own lines move it.
+TEST_F(PushButtons, ATabLeftAloneByTheKeyCallbackMovesTheFocusUnlessATrailPlays) {
+    for (const bool playing : {false, true}) {
+        Create();
+        Watch("start", {UI_KEY_ACTION});
+        ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_get_focus_component(), C("start"));
+        playing_back = playing;
+        _ui_trail_set_playback_state_hook(PlayingBack);
+        ui_testing::key(win::VK_TAB);
+        ui_testing::run_until_idle();
+        _ui_trail_set_playback_state_hook(nullptr);
+        playing_back = false;
+        EXPECT_EQ(Take(), std::vector<std::string>{"start KEY"}) << playing;
+        EXPECT_EQ(_ui_get_focus_component(), playing ? C("start") : C("cancel")) << playing;
+        Destroy();
+    }
 }
 
 } // namespace
