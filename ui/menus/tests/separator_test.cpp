@@ -2,6 +2,7 @@
 // characters, and the changes it refuses. The classic look gives its separator parts no size, so
 // there is no picture of the groove yet.
 #include "ui/testing/fixture.h"
+#include "ui/menus/tests/reported.h"
 
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -126,12 +127,6 @@ TEST(SeparatorParts, ThePartFollowsTheOrientationAndTheParent) {
     }
 }
 
-std::string Said(const std::function<int()>& call, int* result) {
-    ::testing::internal::CaptureStderr();
-    *result = call();
-    return ::testing::internal::GetCapturedStderr();
-}
-
 // Each refusal answers -1 and says why, except for UseOffsets, which is refused silently.
 TEST_F(Separators, EachRefusalSaysWhy) {
     ASSERT_EQ(ui_testing::create_device("sm", "(Dialog sm (Components (PushButton go)) (Resources (go.Label \"Go\")"
@@ -155,7 +150,7 @@ TEST_F(Separators, EachRefusalSaysWhy) {
     };
     for (const Case& c : cases) {
         int result = 0;
-        const std::string said = Said(c.call, &result);
+        const std::string said = menus_testing::Reported(c.call, &result);
         EXPECT_EQ(result, -1) << c.what;
         if (c.message != nullptr) {
             EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
