@@ -7,6 +7,7 @@
 
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/trail_files.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/transitions.h"
@@ -988,6 +989,9 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
                 Toggle(button);
             }
             _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
+            if (!IsCheckButton(button) && IsDefaultButton(button)) {
+                _ui_trace_activity(UI_ACTIVITY_DEFAULT, db_key_name(button));
+            }
             ClickMemo& memo = ClicksOf(button);
             Fire(button, memo.double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
             memo.double_click = false;
