@@ -1136,9 +1136,15 @@ int Modify(DBHandle button, int attribute, intptr_t value, int count) {
         } else if (low == 6) {
             flags = (flags & 0x80) | 5;
         }
-        if (flags != Int(button, k_DisplayFlags)) {
+        // The attribute holds a signed byte: compared as stored, a look with bit 7 set would
+        // differ every time and the shown item and the button would repaint each other for ever.
+        // Only the arrow shows the item's look; the item itself, drawn over the button, is not
+        // repainted again by its own notice.
+        if (int8_t(flags) != int8_t(Int(button, k_DisplayFlags))) {
             Set(button, k_DisplayFlags, flags);
-            Repaint(button);
+            if (View* arrow = ArrowView(button)) {
+                _ui_view_invalidate(arrow, nullptr);
+            }
         }
         return 0;
     }

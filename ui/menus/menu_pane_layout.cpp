@@ -16,6 +16,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace menu_pane {
@@ -250,17 +252,76 @@ int PackedRows(int32_t packed) {
     return int(uint32_t(packed) >> 16);
 }
 
-void ResetBelow(DBHandle pane) {
-    for (const DBHandle item : Items(pane)) {
-        if (_ui_krn_has_attr(item, uiattr::k_Managed) == 1) {
-            Set(item, uiattr::k_Managed, 0);
-        }
-        for (const int attribute : {uiattr::k_X, uiattr::k_Y, uiattr::k_Width, uiattr::k_Height}) {
-            if (_ui_krn_has_attr(item, attribute) == 1) {
-                Set(item, attribute, kUnplaced);
-            }
+// Calls `visit` for every component below `component` (its items, theirs, ...), sub-components
+// excepted; a visit answering false ends the walk, and so does the answer.
+template <typename Visit>
+bool EachBelow(DBHandle component, const Visit& visit) {
+    for (const DBHandle child : Items(component)) {
+        if (!visit(child) || !EachBelow(child, visit)) {
+            return false;
         }
     }
+    return true;
+}
+
+// A reset pane is measured and placed again from scratch, with everything below it.
+void ResetBelow(DBHandle pane) {
+    const auto reset = [](DBHandle component) {
+        if (_ui_krn_has_attr(component, uiattr::k_Managed) == 1) {
+            Set(component, uiattr::k_Managed, 0);
+        }
+        for (const int attribute : {uiattr::k_X, uiattr::k_Y, uiattr::k_Width, uiattr::k_Height}) {
+            if (_ui_krn_has_attr(component, attribute) == 1) {
+                Set(component, attribute, kUnplaced);
+            }
+        }
+        return true;
+    };
+    reset(pane);
+    EachBelow(pane, reset);
+}
+
+// The command identifiers of everything below the pane, sorted: a POPUP action that changes any of
+// them has changed what the pane shows.
+std::vector<uintptr_t> CommandSnapshot(DBHandle pane) {
+    static const int kCommandAttributes[] = {uiattr::k_ActivateCommandID, uiattr::k_SelectCommandID,
+                                             uiattr::k_UpdateCommandID,   uiattr::k_ExtActivateCommandID,
+                                             uiattr::k_ArmCommandID,      uiattr::k_DisarmCommandID,
+                                             uiattr::k_NoOpCommandID};
+    std::vector<uintptr_t> ids;
+    EachBelow(pane, [&](DBHandle component) {
+        for (const int attribute : kCommandAttributes) {
+            if (_ui_krn_has_attr(component, attribute) == 1) {
+                ids.push_back(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(component, attribute)));
+            }
+        }
+        if (_ui_krn_has_attr(component, uiattr::k_ItemActivateCommandID) == 1) {
+            const auto* entries = static_cast<void* const*>(_ui_attr_retrieve_ptr(component, uiattr::k_ItemActivateCommandID));
+            const int count = _ui_attr_count(component, uiattr::k_ItemActivateCommandID);
+            for (int i = 0; entries != nullptr && i < count; ++i) {
+                ids.push_back(reinterpret_cast<uintptr_t>(entries[i]));
+            }
+        }
+        return true;
+    });
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A pane holding anything other than containers and the item classes (inside a Layout, say) hands
+// the events to it as a gallery does.
+void TakeGalleryEvents(DBHandle pane) {
+    if (Int(pane, uiattr::kGalleryEventHandling) != 0) {
+        return;
+    }
+    EachBelow(pane, [&](DBHandle component) {
+        const int id = ClassOf(component);
+        if (_ui_krn_is_container_class(component) == 1 || _ui_krn_class_accepts_child(UI_CLASS_MENU_PANE, id) != 0) {
+            return true;
+        }
+        Set(pane, uiattr::kGalleryEventHandling, 1);
+        return false;
+    });
 }
 
 bool ItemShows(DBHandle item) {
@@ -483,7 +544,7 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
                      int reset) {
     int status = 0;
     const bool embedded = Embedded(pane);
-    const int revision = CommandRevision();
+    int revision = CommandRevision();
     bool popup_action = false;
     bool scroll = false;
     bool wrap = false;
@@ -513,9 +574,13 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
             }
         }
         if (update_flag != 0 && popup_action) {
-            const size_t before = Items(pane).size();
-            _ui_krn_call_action(pane, UI_POPUP_ACTION);
-            if (Items(pane).size() != before) {
+            const std::vector<uintptr_t> before = CommandSnapshot(pane);
+            if (_ui_krn_call_action(pane, UI_POPUP_ACTION) < 0) {
+                status = Message(UI_MSG_INTERNAL, "%s - error processing UI_POPUP_ACTION action for Menu <%s>",
+                                 "menu_get_component_size", Path(pane));
+            }
+            revision = CommandRevision();
+            if (CommandSnapshot(pane) != before) {
                 Set(pane, uiattr::k_Changed, 1);
             }
         }
@@ -528,6 +593,12 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
     std::vector<bool> standard(items.size(), false);
     const int ideal_width = Int(pane, uiattr::kIdealWidth);
     const int ideal_height = Int(pane, uiattr::kIdealHeight);
+    // Items asked for their commands' state answer inside one bracket, closed once they are measured.
+    std::optional<CommandUpdateBracket> bracket;
+    if (update) {
+        bracket.emplace();
+    }
+    TakeGalleryEvents(pane);
     {
         std::vector<int32_t> pos = IntArray(pane, uiattr::k_MenuPos);
         pos.resize(6, 0);
@@ -535,7 +606,19 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
         SetIntArray(pane, uiattr::k_MenuPos, pos);
     }
     Widths widest;
+    const bool items_due = update && !(Int(pane, uiattr::kUseCmdRevnum) != 0 &&
+                                       Int(pane, uiattr::k_CommandRevnum) == revision);
     for (const DBHandle item : items) {
+        if (!Managed(item) && _ui_krn_is_realized(item) == 0 && _ui_krn_create_instance(item) == -1) {
+            status = Message(UI_MSG_INTERNAL, "%s - error initializing child <%s> of menu <%s>",
+                             "menu_get_component_size", Path(item), Path(pane));
+            continue;
+        }
+        if (items_due && _ui_krn_update_component_commands(item) != 0) {
+            status = Message(UI_MSG_INTERNAL,
+                             "%s - error updating commands associated with component <%s> in menu <%s>",
+                             "menu_get_component_size", Path(item), Path(pane));
+        }
         if (!ItemShows(item)) {
             continue;
         }
@@ -593,6 +676,7 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
         widest_item = std::max(widest_item, Int(item, uiattr::k_Width));
         widest_min = std::max(widest_min, IntOr(item, uiattr::k_MinWidth, 0));
     }
+    bracket.reset();
     if (update && revision != 0) {
         Set(pane, uiattr::k_CommandRevnum, revision);
         Set(pane, k_MenuCommandRevnum, revision);

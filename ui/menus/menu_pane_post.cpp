@@ -37,6 +37,7 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 #include "platform/win/gdi.h"
+#include "platform/win/user.h"
 #include "ui/graphics/draw/layered.h"
 
 #include <algorithm>
@@ -307,6 +308,12 @@ void RestoreFocus(DBHandle pane, bool was_active) {
     if (focus != nullptr) {
         _ui_view_set_focus(focus);
         _ui_view_unref(focus);
+        return;
+    }
+    auto* inside = static_cast<plat::win::Hwnd>(_ui_attr_retrieve_ptr(pane, k_MenuFocusEmbedded));
+    Set(pane, k_MenuFocusEmbedded, 0);
+    if (inside != nullptr) {
+        plat::win::SetFocus(inside);
     }
 }
 
@@ -362,14 +369,65 @@ void NativeHide(DBHandle pane) {
     RestoreFocus(pane, was_active);
 }
 
+// The main view of a realized component, through its system-dependent data; null when it has none.
+uiView* DependentView(DBHandle component) {
+    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0) {
+        return nullptr;
+    }
+    constexpr int kGetCompDepInfoOp = 2092;
+    void* display = nullptr;
+    plat::win::Hwnd handle = nullptr;
+    void* view = nullptr;
+    if (_ui_krn_do_operation_v(component, kGetCompDepInfoOp, &display, &handle, &view) != 0) {
+        return nullptr;
+    }
+    return static_cast<uiView*>(view);
+}
+
+// The view that holds the focus for the pane's device: that of the real device, else of the pane's
+// owner, else of the component whose action is running (its parent for the device itself), when
+// managed and not the desktop.
+uiView* FocusHolder(DBHandle pane) {
+    if (uiView* view = DependentView(_ui_krn_get_real_device(pane))) {
+        return view;
+    }
+    if (_ui_krn_has_attr(pane, uiattr::k_OwnerID) == 1) {
+        if (uiView* view = DependentView(DBHandle(uint32_t(Int(pane, uiattr::k_OwnerID))))) {
+            return view;
+        }
+    }
+    DBHandle device = DB_NULL_HANDLE;
+    DBHandle component = DB_NULL_HANDLE;
+    if (_ui_krn_current_action(&device, &component, nullptr, nullptr, nullptr, nullptr) != 0 ||
+        component == DB_NULL_HANDLE || db_key_is_valid(component) == 0) {
+        return nullptr;
+    }
+    if (component == device) {
+        component = db_parent_key(component);
+    }
+    if (component == DB_NULL_HANDLE || _ui_krn_is_managed(component) != 1 || ClassOf(component) == UI_CLASS_DESKTOP) {
+        return nullptr;
+    }
+    return DependentView(component);
+}
+
 void TrackOn(DBHandle pane) {
     Parts* parts = PartsOf(pane);
     if (parts == nullptr || parts->outer == nullptr || Embedded(pane)) {
         return;
     }
-    if (uiView* focus = _ui_view_get_focus(); focus != nullptr && focus != parts->outer &&
-                                             _ui_attr_retrieve_ptr(pane, k_MenuFocus) == nullptr) {
-        Set(pane, k_MenuFocus, intptr_t(_ui_view_ref(focus)));
+    // What gets the focus back once the pane closes: the focused view when the holder's window has
+    // the system focus, else the focus inside that window.
+    uiView* holder = FocusHolder(pane);
+    uiNativeWindow* holder_window = holder != nullptr ? _ui_view_nearest_window(holder) : nullptr;
+    if (holder_window != nullptr && holder_window == _uint_get_focus_window()) {
+        if (uiView* focus = _ui_view_get_focus(); focus != nullptr && focus != parts->outer &&
+                                                 _ui_attr_retrieve_ptr(pane, k_MenuFocus) == nullptr) {
+            Set(pane, k_MenuFocus, intptr_t(_ui_view_ref(focus)));
+        }
+    } else if (holder_window != nullptr) {
+        const uiNativeWindow* inside = _uint_window_focus_proxy(holder_window);
+        Set(pane, k_MenuFocusEmbedded, intptr_t(inside != nullptr ? inside->hwnd : nullptr));
     }
     if (uiNativeWindow* active = _uint_get_active_window(); active != nullptr && active != parts->outer->window &&
                                                            _ui_attr_retrieve_ptr(pane, k_MenuFocusParent) == nullptr) {
@@ -381,6 +439,9 @@ void TrackOn(DBHandle pane) {
         Set(pane, k_MenuSavedGrab, intptr_t(_ui_view_ref(grab)));
     }
     if (Int(pane, uiattr::kAutoFocus) != 0 && parts->outer->window != nullptr) {
+        if (holder != nullptr) {
+            _ui_view_set_focus(holder);
+        }
         _uint_window_activate(parts->outer->window);
         _ui_view_set_focus(parts->outer);
     }

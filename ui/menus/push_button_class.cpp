@@ -26,6 +26,9 @@
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/help_bubble.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/native/routing.h"
 
 #include <iterator>
@@ -408,8 +411,12 @@ uint32_t push_button::Mnemonic(const char16_t* label) {
 
 // ENTER or EXIT as the highlight comes or goes, when the button has it and takes input.
 void push_button::HighlightChanged(DBHandle button) {
-    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
-    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
+    const bool on = Int(button, uiattr::k_Highlight) != 0;
+    const int action = on ? UI_ENTER_ACTION : UI_EXIT_ACTION;
+    // While the toolkit asks for every highlight callback, the action is raised whoever listens.
+    if (ui_global_flag_b_get() != 0) {
+        _ui_krn_callback(button, action);
+    } else if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
         _ui_krn_push_action(button, action, 1, 0);
     }
 }
@@ -505,12 +512,15 @@ void push_button::TabKey(DBHandle button, uint32_t key) {
 
 // A key the callback left alone goes on to the dialog.
 void push_button::KeyDone(DBHandle button, int flag) {
-    if (flag == 0 || Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
+    // A trail being played back carries its own key lines.
+    if (flag == 0 || _ui_trail_playback_active() != 0 ||
+        Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
         return;
     }
     const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
     if (ui_key_value(key) == UI_KEY_TAB) {
         TabKey(button, key);
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
     } else {
         // Once the KEY action is over: the dialog's own handling may run actions of its own.
         _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),

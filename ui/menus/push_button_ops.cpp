@@ -71,6 +71,20 @@ void MenuFeedback(DBHandle button) {
     _ui_play_menu_sound(2);
 }
 
+namespace {
+
+// A menu item's look with a distinct highlighted-and-insensitive state.
+bool ShowsHighlightWhenInsensitive(DBHandle button) {
+    constexpr int kMenuButtonPart = 30;
+    constexpr int kDisabled = 4;
+    constexpr int kHotDisabled = 6;
+    return PartOf(button) == kMenuButtonPart &&
+           _ui_style_transition_kind(Int(button, uiattr::k_StyleID), kMenuButtonPart, kDisabled, kMenuButtonPart,
+                                     kHotDisabled) > 0;
+}
+
+} // namespace
+
 int MenuItemKey(DBHandle button, uint32_t key, int* result) {
     int answer = 0;
     switch (ui_key_value(key)) {
@@ -88,9 +102,10 @@ int MenuItemKey(DBHandle button, uint32_t key, int* result) {
             _ui_krn_class_modify(button, uiattr::k_Highlight, 0, 0);
         }
         answer = on;
-        // The arrow keys pass over an insensitive item: it gives the highlight back at once, without
-        // notification.
-        if (on != 0 && Int(button, uiattr::kSensitive) == 0) {
+        // The arrow keys pass over an insensitive item, unless its look can show it highlighted:
+        // then it keeps the highlight as the style shows it. Passing gives the highlight back at
+        // once, without notification.
+        if (on != 0 && Int(button, uiattr::kSensitive) == 0 && !ShowsHighlightWhenInsensitive(button)) {
             _ui_attr_modify(button, uiattr::k_Highlight, 0, 0);
             answer = 0;
         }

@@ -6,6 +6,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/trail_files.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/transitions.h"
@@ -235,6 +237,25 @@ void DrawLabel(DBHandle button, uiGC* gc, const uiCompositeLabel* label, uint32_
     _ui_label_draw(gc, &text, flags & ~uint32_t(UI_LABEL_FILL | UI_LABEL_FOCUS));
 }
 
+// The shown item of a fly-out button's tool bar lends the fly-out button its look: the drawn state,
+// with bit 0x80 for a push button's split part or for a check button's checked-and-insensitive state.
+void TellFlyOut(DBHandle button, int part, int state) {
+    if (part != kSplitButtonPart && part != kSplitToolButtonPart) {
+        return;
+    }
+    const DBHandle flyout = FlyOutOf(button);
+    if (flyout == DB_NULL_HANDLE) {
+        return;
+    }
+    const char* shown = static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(button), uiattr::kItemVisible));
+    const char* own = db_key_name(button);
+    if (shown == nullptr || own == nullptr || std::strcmp(shown, own) != 0) {
+        return;
+    }
+    const bool mark = IsCheckButton(button) ? state == kCheckedDisabled : part == kSplitButtonPart;
+    _ui_krn_class_modify(flyout, uiattr::k_DisplayFlags, intptr_t(state | (mark ? 0x80 : 0)), 0);
+}
+
 // A change of look that the style times cross-fades from the look drawn last. A check button's look
 // starts with its value and mixed state, so that a toggle fades too.
 void Paint(uiView* base, uiGC* gc) {
@@ -304,6 +325,7 @@ void Paint(uiView* base, uiGC* gc) {
         }
     }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
+    TellFlyOut(button, label.format.style_part, label.format.style_state);
 }
 
 } // namespace
@@ -340,6 +362,11 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
 
 namespace {
 
+// What the help bubbles hear of the pointer and the keys over the button.
+void Help(const View* view, int event) {
+    _ui_help_bubble_event(uint32_t(view->component), event);
+}
+
 int Enter(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     SetPointer(view, event->x, event->y);
@@ -349,12 +376,14 @@ int Enter(uiView* base, uiEvent* event) {
         Repaint(view);
     }
     Repaint(view);
+    Help(view, UI_HELP_ENTER);
     return 0;
 }
 
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
     view->pointer &= ~kInside;
+    Help(view, UI_HELP_LEAVE);
     HtmlHover(view, UI_EXIT_ACTION, -0x8000, -0x8000);
     if (Event(view->component, UI_EXIT_ACTION) != 0) {
         Repaint(view);
@@ -370,6 +399,7 @@ int Motion(uiView* base, uiEvent* event) {
     SetPointer(view, event->x, event->y);
     if ((view->pointer & kPressed) == 0) {
         HtmlHover(view, UI_MOVE_ACTION, event->x, event->y);
+        Help(view, UI_HELP_MOVE);
     }
     if ((view->pointer & kPressed) != 0 && before != view->pointer) {
         Repaint(view);
@@ -418,6 +448,7 @@ int Press(uiView* base, uiEvent* event) {
     }
     // A press on a link of an HTML label is the link's.
     if (HtmlHover(view, UI_LBUTTON_ARM_ACTION, event->x, event->y) != 0) {
+        Help(view, UI_HELP_INPUT);
         return 0;
     }
     _ui_view_set_grab(view, 1);
@@ -427,6 +458,9 @@ int Press(uiView* base, uiEvent* event) {
     // An ARM callback takes the whole click: no DISARM or ACTIVATE follows.
     if (Event(button, UI_ARM_ACTION, event->time, event->state) == 0 && ViewOf(button) == view) {
         Release(view);
+    }
+    if (ViewOf(button) == view) {
+        Help(view, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -440,9 +474,18 @@ int ReleaseButton(uiView* base, uiEvent* event) {
     SetPointer(view, event->x, event->y);
     const bool inside = (view->pointer & kInside) != 0;
     Release(view);
+    Help(view, UI_HELP_INPUT);
     Event(button, UI_DISARM_ACTION);
     if (inside) {
         Event(button, UI_ACTIVATE_ACTION);
+    }
+    return 0;
+}
+
+int MiddlePress(uiView* base, uiEvent*) {
+    auto* view = static_cast<View*>(base);
+    if (_ui_view_get_grab() != view) {
+        Help(view, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -451,6 +494,9 @@ int RightPress(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     if ((view->pointer & kPressed) == 0 && HtmlHover(view, UI_RBUTTON_ARM_ACTION, event->x, event->y) == 0) {
         Event(view->component, UI_RBUTTON_ARM_ACTION, event->time, event->state);
+    }
+    if (ViewOf(view->component) == view) {
+        Help(view, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -479,6 +525,7 @@ int KeyPress(uiView* base, uiEvent* event) {
             _ui_view_set_grab(view, 1);
             view->pointer |= kPressed;
             Repaint(view);
+            Help(view, UI_HELP_INPUT);
         }
         return 0;
     }
@@ -593,6 +640,10 @@ int CheckPartOf(DBHandle button) {
     }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (style != 0) {
+        // The items of a fly-out button's tool bar are drawn as halves of a split button.
+        if (FlyOutOf(button) != DB_NULL_HANDLE) {
+            return style == kFlatStyle ? kSplitToolButtonPart : kSplitButtonPart;
+        }
         return style == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
     }
     const int index = ImageIndex(button);
@@ -615,11 +666,27 @@ int PartOf(DBHandle button) {
     if (InMenu(button)) {
         return kMenuButtonPart;
     }
-    if (IsDefaultButton(button)) {
-        return kDefaultButtonPart;
-    }
     const int32_t style = Int(button, uiattr::kButtonStyle);
-    return style == kFlatStyle || style == kLinkStyle ? kToolButtonPart : kPushButtonPart;
+    const int part = IsDefaultButton(button)                       ? kDefaultButtonPart
+                     : style == kFlatStyle || style == kLinkStyle ? kToolButtonPart
+                                                                   : kPushButtonPart;
+    if (FlyOutOf(button) == DB_NULL_HANDLE) {
+        return part;
+    }
+    return part == kPushButtonPart ? kSplitButtonPart : part == kDefaultButtonPart ? kSplitDefaultButtonPart
+                                                                                  : kSplitToolButtonPart;
+}
+
+DBHandle FlyOutOf(DBHandle button) {
+    const DBHandle bar = db_parent_key(button);
+    if (bar == DB_NULL_HANDLE || (_ui_krn_get_class_id(bar) & UI_CLASS_ID_MASK) != UI_CLASS_TOOL_BAR ||
+        _ui_krn_is_virtual(bar) == 1) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle flyout = db_parent_key(bar);
+    return flyout != DB_NULL_HANDLE && (_ui_krn_get_class_id(flyout) & UI_CLASS_ID_MASK) == UI_CLASS_FLYOUT_BUTTON
+               ? flyout
+               : DB_NULL_HANDLE;
 }
 
 namespace {
@@ -922,6 +989,9 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
                 Toggle(button);
             }
             _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
+            if (!IsCheckButton(button) && IsDefaultButton(button)) {
+                _ui_trace_activity(UI_ACTIVITY_DEFAULT, db_key_name(button));
+            }
             ClickMemo& memo = ClicksOf(button);
             Fire(button, memo.double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
             memo.double_click = false;
@@ -960,6 +1030,7 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         }
         if (ui_key_value(key) == UI_KEY_TAB) {
             TabKey(button, key);
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
             return 1;
         }
         return 0;
@@ -1014,6 +1085,7 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_BUTTON1_MOTION, DragMotion);
     handler(UI_EVENT_BUTTON1_PRESS, Press);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
+    handler(UI_EVENT_BUTTON2_PRESS, MiddlePress);
     handler(UI_EVENT_BUTTON3_PRESS, RightPress);
     handler(UI_EVENT_FOCUS_IN, FocusChange);
     handler(UI_EVENT_FOCUS_OUT, FocusChange);

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,16 @@ TEST_F(Labels, AResourceWithMoreTextsThanNamesIsRefused) {
     EXPECT_EQ(Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")"), -1);
 }
 
+// The refusal says which attribute's count disagrees with the Names, for which label.
+TEST_F(Labels, TheRefusalOfMismatchedTextsNamesTheAttributeAndTheLabel) {
+    ::testing::internal::CaptureStderr();
+    const int result = Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("Number of: Labels does not match number of Names for Label: name"), std::string::npos)
+        << said;
+}
+
 TEST_F(Labels, ALabelBesideAButton) {
     ASSERT_EQ(Create("(name.Label \"&Name:\")"), 0);
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
@@ -181,6 +192,56 @@ TEST_F(Labels, TheAlignmentPlacesTheTextWhenNoPlacementCodeIsGiven) {
         EXPECT_LE(centre, c.high);
         ui_testing::destroy_device(device);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A selection names one of the Names, else it is refused with the reason and the text stays.
+TEST_F(Labels, ASelectionNamesExactlyOneOfTheNames) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        const char* resources;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two at once", {"a", "b"}, "(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\")",
+         "Attempt to select 2 labels(s) in Label: name@"},
+        {"a name not listed", {"c"}, "(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\")",
+         "Attempt to select non-existent entry: c, in Label: name@"},
+        {"a label without names", {"a"}, "(name.Label \"Plain\")", "Attempt to select a in empty Label: name@"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0) << c.what;
+        const std::u16string before = Shown();
+        std::vector<char*> names;
+        for (const char* name : c.names) {
+            names.push_back(const_cast<char*>(name));
+        }
+        ::testing::internal::CaptureStderr();
+        const int result =
+            ui_modify(device.c_str(), "name", uiattr::k_SelectedNames, int(names.size()), names.data(), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(Shown(), before) << c.what;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The size of a text as the label would show it needs both the text and somewhere to put the size.
+TEST_F(Labels, TheSizeOfATextNeedsTheTextAndTheOutput) {
+    constexpr int kGetStringSizeOp = 2074;
+    ASSERT_EQ(Create("(name.Label \"Name\")"), 0);
+    ui_krn_size size{-7, -7};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "name", kGetStringSizeOp, nullptr, &size), -1);
+    EXPECT_EQ(size.width, -7) << "nothing stored";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "name", kGetStringSizeOp, u"Wide text", nullptr), -1);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "name", kGetStringSizeOp, u"Wide text", &size), 0);
+    EXPECT_GT(size.width, 0);
+    EXPECT_GT(size.height, 0);
 }
 
 } // namespace

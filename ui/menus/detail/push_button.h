@@ -44,6 +44,8 @@ void Toggle(DBHandle button);
 // The style part of the button (title-bar parts for SystemFunction, else menu, default, tool or
 // push button).
 int PartOf(DBHandle button);
+// The FlyOutButton whose (non-virtual) tool bar holds the button, null for none.
+DBHandle FlyOutOf(DBHandle button);
 // Fills the label for a look; answers the label flags.
 uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
                    uint32_t focus, uint32_t pointer);

@@ -3,6 +3,7 @@
 // and the dialog's picture.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/insensitive_look.h"
 #include "ui/menus/tests/trail_text.h"
 
 #include "platform/win/input.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,13 +74,16 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
     void SetUp() override { fired.clear(); }
     void TearDown() override {
+        look.reset();
         ui_testing::destroy_device(device);
         ui_testing::advance(1000);
     }
-    // The dialog under that name, every button's activations watched.
+    // The dialog under that name, every button's activations watched, in a look that shows no
+    // highlight on an insensitive menu item (so that Down passes over Save).
     static void Open(const std::string& name) {
         device = name;
         ASSERT_EQ(ui_testing::create_device(device, DialogText(device)), 0);
+        look = std::make_unique<menus_testing::NoInsensitiveHighlight>(Int("ctx", uiattr::k_StyleID));
         for (const char* button : kWatched) {
             // A StdButton lists ACTIVATE alone of these.
             const bool standard = std::string(button) == "cancel";
@@ -95,6 +100,7 @@ protected:
     }
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    static inline std::unique_ptr<menus_testing::NoInsensitiveHighlight> look;
     static std::string Take() {
         ui_testing::run_until_idle();
         std::string text;

@@ -2,6 +2,7 @@
 // the actions it fires, the mixed state, the changes refused once managed, and the look.
 #include "ui/testing/fixture.h"
 #include "ui/testing/fades.h"
+#include "ui/graphics/styles/styles.h"
 
 #include "platform/win/input.h"
 #include "ui/kernel/action_list.h"
@@ -334,6 +335,7 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
         {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4, false},
         {"(wrap.3State True) (wrap.Set 2) (wrap.Dont_care_image \"UI RadioGroup sel image\")",
          "UI RadioGroup sel image", 7, 0, false},
+        {"(wrap.Set 1) (wrap.Selected_image \"UI RadioGroup sel image\")", "UI RadioGroup sel image", 8, 0, false},
         {"mixed", "UI CheckButton mv image", 6, 0, false},
         {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 2, 5, true},
         {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 2, 8, true},
@@ -409,6 +411,60 @@ TEST_F(CheckButtons, ARightClickFiresRButtonArmWithTheModifiersAndKeepsTheValue)
     EXPECT_EQ(push_button::Event(Wrap(), UI_RBUTTON_ARM_ACTION, 0, kShiftState), 1);
     EXPECT_EQ(uint32_t(Int(uiattr::k_KeyPressed)), kShiftState);
     EXPECT_EQ(Take(), std::vector<std::string>{"RBUTTON_ARM 1"});
+}
+
+} // namespace
+
+namespace {
+
+// For as long as it lives, the button's look has exactly the given states for every part.
+class OnlyStates {
+public:
+    OnlyStates(int style, std::vector<int> states) : record_(_ui_style_record(style)), saved_(record_->has_part) {
+        present = std::move(states);
+        record_->has_part = [](void*, const int32_t*, int, int state) {
+            return std::find(present.begin(), present.end(), state) != present.end() ? 0 : -1;
+        };
+    }
+    ~OnlyStates() { record_->has_part = saved_; }
+    OnlyStates(const OnlyStates&) = delete;
+    OnlyStates& operator=(const OnlyStates&) = delete;
+
+private:
+    static inline std::vector<int> present;
+    uiStyle* record_;
+    decltype(uiStyle::has_part) saved_;
+};
+
+// The pointer entering or leaving a check button outside menus repaints it only where the look
+// changes under the pointer: the style has a Hot (1), HotChecked (6) or Hover (7) state for its part.
+// While the toolkit holds input back nothing is answered.
+TEST_F(CheckButtons, EnterAndExitRepaintOnlyWhereTheStyleHasAHotLook) {
+    struct Case {
+        const char* what;
+        std::vector<int> states;
+        int user_input;
+        int answer;
+    };
+    const Case cases[] = {
+        {"no hot look", {0, 2, 3, 4}, 0, 0},
+        {"Hot", {0, 1}, 0, 1},
+        {"HotChecked", {0, 6}, 0, 1},
+        {"Hover", {0, 7}, 0, 1},
+        {"Focused only", {0, 3}, 0, 0},
+        {"Hot while input is held back", {0, 1}, 1, 0},
+    };
+    for (const char* style : {"0", "1"}) {
+        Create(std::string("(wrap.ButtonStyle ") + style + ")");
+        for (const Case& c : cases) {
+            const OnlyStates looks(Int(uiattr::k_StyleID), c.states);
+            ASSERT_EQ(_ui_attr_modify(Wrap(), uiattr::k_UserInput, c.user_input, 0), 0);
+            EXPECT_EQ(push_button::Event(Wrap(), UI_ENTER_ACTION), c.answer) << c.what << ", ButtonStyle " << style;
+            EXPECT_EQ(push_button::Event(Wrap(), UI_EXIT_ACTION), c.answer) << c.what << ", ButtonStyle " << style;
+            ASSERT_EQ(_ui_attr_modify(Wrap(), uiattr::k_UserInput, 0, 0), 0);
+        }
+        Destroy();
+    }
 }
 
 } // namespace

@@ -344,12 +344,15 @@ TEST_F(FlyOuts, TheArrowCrossFadesBetweenLooksTheStyleTimes) {
     const int width = Int(C("fly"), uiattr::k_Width);
     const int height = Int(C("fly"), uiattr::k_Height);
     ui_testing::FadeScope fades(Int(C("fly"), uiattr::k_StyleID), 150);
-    // Only the arrow's looks are timed: the shown push button fades its own changes of look too.
+    // Only the arrow's looks are timed: the shown push button (a split part) and OK fade their own
+    // changes of look too.
     static int shown_part = -1;
+    static int ok_part = -1;
     shown_part = push_button::PartOf(C("pen"));
+    ok_part = push_button::PartOf(C("ok"));
     _ui_style_record(Int(C("fly"), uiattr::k_StyleID))->transition_time =
         [](void*, const int32_t*, int from_part, int, int, int, int* out) {
-            *out = from_part == shown_part ? 0 : 150;
+            *out = from_part == shown_part || from_part == ok_part ? 0 : 150;
             return 0;
         };
     ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
@@ -680,6 +683,147 @@ TEST_F(FlyOuts, TheCursorsItLoadedGoWithItsLastUser) {
     device.clear();
     ui_testing::run_until_idle();
     EXPECT_EQ(ImageCalls::of("fo "), (Names{"destroy fo hand", "destroy fo drag", "destroy fo no"}));
+}
+
+} // namespace
+
+namespace {
+
+// The shown item of a fly-out's tool bar draws as one half of a split button and lends the fly-out
+// its drawn state (the arrow takes it from _DisplayFlags); the other items and other kinds of part
+// lend nothing.
+class FlyOutShownItems : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void Create(const std::string& items, const std::string& resources) {
+        device = "fs" + std::to_string(++made);
+        const std::string text = "(Dialog " + device +
+                                 " (Components (FlyOutButton fly tools) (PushButton ok))"
+                                 " (Resources (ok.Label \"OK\")"
+                                 " (.Layout (Grid (Rows 1 1) (Cols 1) fly ok))))"
+                                 " (ToolBar tools (Components " +
+                                 items + ") (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") " + resources +
+                                 "))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        ui_testing::run_until_idle();
+    }
+    void TearDown() override {
+        if (!device.empty()) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    DBHandle C(const std::string& name) const { return ui_testing::component(device, name); }
+    static int Int(DBHandle key, int attribute) { return _ui_attr_retrieve_int(key, attribute); }
+    std::string device;
+    static inline int made = 0;
+};
+
+// _DisplayFlags holds a signed byte.
+constexpr int Stored(int flags) {
+    return int(int8_t(flags));
+}
+
+TEST_F(FlyOutShownItems, TheShownItemDrawsAsASplitHalfAndLendsItsState) {
+    enum : int { kSplitButton = 9, kSplitToolButton = 23, kCheckButtonSet = 5 };
+    struct Case {
+        const char* what;
+        const char* items;
+        const char* resources;
+        int part;
+        int flags;
+    };
+    const Case cases[] = {
+        {"the focused push button: Focused with bit 7", "(PushButton pen) (PushButton brush)", "", kSplitButton,
+         Stored(0x83)},
+        {"a flat push button: no bit 7", "(PushButton pen) (PushButton brush)", "(pen.ButtonStyle 3)",
+         kSplitToolButton, 0},
+        {"an insensitive push button", "(PushButton pen) (PushButton brush)", "(pen.Sensitive 0)", kSplitButton,
+         Stored(0x84)},
+        {"a set toggle: Checked", "(CheckButton pen) (PushButton brush)", "(pen.ButtonStyle 1) (pen.Set 1)",
+         kSplitButton, 5},
+        {"a set insensitive toggle: CheckedDisabled with bit 7", "(CheckButton pen) (PushButton brush)",
+         "(pen.ButtonStyle 1) (pen.Set 1) (pen.Sensitive 0)", kSplitButton, Stored(0x88)},
+        {"an unset insensitive toggle: Disabled alone", "(CheckButton pen) (PushButton brush)",
+         "(pen.ButtonStyle 1) (pen.Sensitive 0)", kSplitButton, 4},
+        {"a flat toggle", "(CheckButton pen) (PushButton brush)", "(pen.ButtonStyle 3) (pen.Set 1)",
+         kSplitToolButton, 5},
+        {"a check box keeps its check part", "(CheckButton pen) (PushButton brush)", "(pen.Set 1)",
+         kCheckButtonSet, 0},
+        {"an item not shown lends nothing", "(PushButton pen) (PushButton brush)",
+         "(pen.ButtonStyle 3) (brush.Sensitive 0)", kSplitToolButton, 0},
+    };
+    for (const Case& c : cases) {
+        Create(c.items, c.resources);
+        EXPECT_EQ(push_button::PartOf(C("pen")), c.part) << c.what;
+        EXPECT_EQ(Int(C("fly"), uiattr::k_DisplayFlags), c.flags) << c.what;
+        ui_testing::destroy_device(device);
+        device.clear();
+    }
+}
+
+// Outside a fly-out the same buttons keep their own parts.
+TEST_F(FlyOutShownItems, OutsideAFlyOutTheButtonsKeepTheirParts) {
+    const std::string text = "(Dialog plainbar (Components (SubToolBar bar))"
+                             " (Resources (.Layout (Grid (Rows 1) (Cols 1) bar))))"
+                             " (ToolBar bar (Components (PushButton a) (CheckButton b) (CheckButton c))"
+                             " (Resources (a.Label \"A\") (b.ButtonStyle 1) (c.ButtonStyle 3)))";
+    ASSERT_EQ(ui_testing::create_device("plainbar", text), 0);
+    ui_testing::run_until_idle();
+    device = "plainbar";
+    EXPECT_EQ(push_button::PartOf(C("a")), 0) << "PushButton";
+    EXPECT_EQ(push_button::PartOf(C("b")), 2) << "ToggleButton";
+    EXPECT_EQ(push_button::PartOf(C("c")), 3) << "ToolButton";
+}
+
+int painted_pen = 0;
+int painted_arrow = 0;
+uiViewDraw pen_draw = nullptr;
+uiViewDraw arrow_draw = nullptr;
+
+// The shown item and the fly-out tell each other of their looks: a repaint that changes nothing tells
+// nothing, and one change repaints each of them once.
+TEST_F(FlyOutShownItems, OneChangeRepaintsTheShownItemAndTheArrowOnce) {
+    Create("(PushButton pen) (PushButton brush)", "");
+    uiView* pen = push_button::ViewOf(C("pen"));
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(C("fly"), uiattr::k_ClassParts, &parts), 0);
+    ASSERT_TRUE(pen != nullptr && parts != nullptr && parts[1] != nullptr);
+    auto* arrow = static_cast<uiView*>(parts[1]);
+    pen_draw = pen->draw;
+    arrow_draw = arrow->draw;
+    pen->draw = [](uiView* view, uiGC* gc) {
+        ++painted_pen;
+        pen_draw(view, gc);
+    };
+    arrow->draw = [](uiView* view, uiGC* gc) {
+        ++painted_arrow;
+        arrow_draw(view, gc);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int pen;
+        int arrow;
+        int flags;
+    };
+    const Step steps[] = {
+        {"a repaint of the same look", [&] { _ui_view_invalidate(pen, nullptr); }, 1, 0, Stored(0x83)},
+        {"the item made insensitive",
+         [&] { ASSERT_EQ(ui_modify(device.c_str(), "pen", uiattr::kSensitive, 0, 0), 0); }, 1, 1, Stored(0x84)},
+        {"the item made sensitive again",
+         [&] { ASSERT_EQ(ui_modify(device.c_str(), "pen", uiattr::kSensitive, 1, 0), 0); }, 1, 1, Stored(0x80)},
+    };
+    for (const Step& step : steps) {
+        painted_pen = 0;
+        painted_arrow = 0;
+        step.act();
+        ui_testing::run_until_idle();
+        EXPECT_EQ(painted_pen, step.pen) << step.what;
+        EXPECT_EQ(painted_arrow, step.arrow) << step.what;
+        EXPECT_EQ(Int(C("fly"), uiattr::k_DisplayFlags), step.flags) << step.what;
+    }
+    pen->draw = pen_draw;
+    arrow->draw = arrow_draw;
 }
 
 } // namespace

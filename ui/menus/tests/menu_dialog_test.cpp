@@ -2,6 +2,7 @@
 // dialog's pane up, keys walk it past an insensitive item, Return picks; a trail opens the pane and
 // picks its items; and the posted pane's picture.
 #include "ui/testing/fixture.h"
+#include "ui/menus/tests/insensitive_look.h"
 
 #include "platform/win/input.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +73,8 @@ protected:
     void SetUp() override {
         fired.clear();
         ASSERT_EQ(ui_testing::create_device("menudlg", kDialog), 0);
+        // A look that shows no highlight on an insensitive item: Down passes over Save.
+        look = std::make_unique<menus_testing::NoInsensitiveHighlight>(Int("ctx", uiattr::k_StyleID));
         ASSERT_EQ(ui_modify("menudlg", "open", uiattr::kAcceleratorCode, int(_ui_split_key_text(u"Ctrl+O")), 0), 0);
         for (const char* name : {"start", "cancel", "open", "wrap", "quit"}) {
             ASSERT_EQ(ui_add_action("menudlg", name, UI_ACTIVATE_ACTION, Log, const_cast<char*>(name),
@@ -79,10 +83,12 @@ protected:
         }
     }
     void TearDown() override {
+        look.reset();
         ui_testing::destroy_device("menudlg");
         ui_testing::advance(1000);
     }
     static DBHandle C(const char* name) { return ui_testing::component("menudlg", name); }
+    static inline std::unique_ptr<menus_testing::NoInsensitiveHighlight> look;
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
     static std::vector<std::string> Take() {
         ui_testing::run_until_idle();

@@ -31,11 +31,16 @@
 #include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/tests/insensitive_look.h"
+#include "ui/native/routing.h"
+#include "ui/native/text/composite_label.h"
+#include "ui/native/window.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -329,6 +334,11 @@ TEST_F(MenuPanes, ItemsTakeTheirCommandsStateInsideOneUpdateBracket) {
              return _ui_krn_class_inquire(Pane(), uiattr::k_MenuSensitive, &sensitive, 0);
          }},
         {"update_components", [] { return Op(kUpdateComponentsOp); }},
+        {"measuring",
+         [] {
+             ui_krn_size size{};
+             return menu_pane::GetComponentSize(Pane(), &size, nullptr, 1, 0);
+         }},
     };
     std::vector<uiCmdPaletteId> watched;
     for (const Case& c : cases) {
@@ -358,6 +368,96 @@ TEST_F(MenuPanes, ItemsTakeTheirCommandsStateInsideOneUpdateBracket) {
         EXPECT_EQ(brackets, (std::vector<std::string>{"open", "close"})) << "the item's palette is closed again";
         EXPECT_EQ(_uicmd_get_update_palette(), outer) << "the palette open before is restored";
         _uicmd_set_update_palette(0);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// Asked twice in a row to update its components, with no command change between, the pane updates
+// its items once.
+TEST_F(MenuPanes, UpdatingTheComponentsTwiceInARowUpdatesTheItemsOnce) {
+    static int asked = 0;
+    static uiCmdCommand* counted = nullptr;
+    if (counted == nullptr) {
+        counted = uicmd_define_command("menu.counted", UI_CMD_TYPE_PUSH, nullptr, nullptr);
+        ASSERT_NE(counted, nullptr);
+        ASSERT_EQ(uicmd_command_add_access(
+                      counted,
+                      [](int, void*) {
+                          ++asked;
+                          return int(ACCESS_AVAILABLE);
+                      },
+                      nullptr, "counted"),
+                  0);
+    }
+    Create("(PushButton go)", "(go.Label \"Go\") (go.ActivateCommand \"menu.counted\")");
+    const auto palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(C("go"), uiattr::k_PaletteID)));
+    ASSERT_NE(palette, uiCmdPaletteId(0));
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(palette, 1);
+    asked = 0;
+    EXPECT_EQ(Op(kUpdateComponentsOp), 0);
+    const int first = asked;
+    EXPECT_GT(first, 0) << "the item asked its command";
+    EXPECT_EQ(Op(kUpdateComponentsOp), 0);
+    EXPECT_EQ(asked, first) << "nothing changed since";
+}
+
+// A POPUP action run while the pane is measured changed the pane when it gave some component below
+// it another command; whatever else it does leaves _Changed clear.
+TEST_F(MenuPanes, APopupActionThatChangesACommandMarksThePaneChanged) {
+    static uiCmdCommand* other = nullptr;
+    if (other == nullptr) {
+        other = uicmd_define_command("menu.other", UI_CMD_TYPE_PUSH, nullptr, nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+    struct Case {
+        const char* what;
+        int (*popup)(void*, void*);
+        int changed;
+    };
+    const Case cases[] = {
+        {"a POPUP that changes no command", [](void*, void*) { return 0; }, 0},
+        {"a label changed only",
+         [](void*, void*) { return ui_modify(device.c_str(), "go", uiattr::kLabel, u"Went", 0); }, 0},
+        {"another command for the item",
+         [](void*, void*) { return ui_modify(device.c_str(), "go", uiattr::k_ActivateCommandID, other, 0); }, 1},
+    };
+    for (const Case& c : cases) {
+        Create("(PushButton go)", "(go.Label \"Go\")");
+        ASSERT_EQ(_ui_krn_class_add_action(Pane(), UI_POPUP_ACTION, reinterpret_cast<void*>(c.popup), nullptr, nullptr),
+                  0);
+        ui_krn_size size{};
+        EXPECT_EQ(menu_pane::GetComponentSize(Pane(), &size, nullptr, 1, 0), 0) << c.what;
+        EXPECT_EQ(Int("ctx", uiattr::k_Changed), c.changed) << c.what;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// Measuring turns gallery handling on for a pane that holds, inside a Layout, a component of a class
+// neither a container nor a menu item; menu items inside the Layout leave it off.
+TEST_F(MenuPanes, AComponentThatIsNoMenuItemMakesThePaneAGallery) {
+    struct Case {
+        const char* inside;
+        int gallery;
+    };
+    const Case cases[] = {
+        {"(PushButton p) (Label l)", 0},
+        {"(PushButton p) (ScrollBar s)", 1},
+    };
+    for (const Case& c : cases) {
+        device = "m" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components (PushButton start))" +
+                                 " (Resources (start.Label \"Start\") (.Layout (Grid (Rows 1) (Cols 1) start))))" +
+                                 " (MenuPane ctx (Components (PushButton go) (SubLayout box)) (Resources" +
+                                 " (go.Label \"Go\")))" + " (Layout box (Components " + c.inside +
+                                 ") (Resources (p.Label \"P\") (.Layout (Grid (Rows 1 1) (Cols 1) p " +
+                                 (c.gallery != 0 ? "s" : "l") + "))))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        EXPECT_EQ(Int("ctx", uiattr::kGalleryEventHandling), 0) << c.inside;
+        ui_krn_size size{};
+        menu_pane::GetComponentSize(Pane(), &size, nullptr, 1, 0);
+        EXPECT_EQ(Int("ctx", uiattr::kGalleryEventHandling), c.gallery) << c.inside;
         ui_testing::destroy_device(device);
     }
 }
@@ -645,6 +745,40 @@ TEST_F(MenuPanes, AnExclusionRectangleNearAnEdgeAlignsThePaneToIt) {
     }
 }
 
+// With the system's drop alignment set, the pane's right edge meets the exclusion rectangle's right
+// edge wherever the pane then stays inside the work area; elsewhere it opens right of the point.
+TEST_F(MenuPanes, DropAlignmentPutsThePanesRightEdgeOnTheRectangles) {
+    constexpr plat::win::Uint kMenuDropAlignment = 0x001B;
+    const Screen screen("800x600");
+    Create(kThree, kThreeLabels);
+    struct Case {
+        int alignment;
+        ui_krn_point point;
+        ui_krn_rect rect;
+        bool right_aligned;
+    };
+    const Case cases[] = {
+        {1, {300, 100}, {290, 80, 200, 20}, true},
+        {0, {300, 100}, {290, 80, 200, 20}, false},
+        {1, {2, 100}, {0, 80, 10, 20}, false},
+    };
+    for (const Case& c : cases) {
+        win::test::set_spi(kMenuDropAlignment, c.alignment);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2295, &c.point, &c.rect), 0);
+        ASSERT_EQ(Post(), 0);
+        const uiNativeWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        if (c.right_aligned) {
+            EXPECT_EQ(window->x + window->width, c.rect.x + c.rect.width) << c.alignment;
+            EXPECT_EQ(Int("ctx", uiattr::k_Resizing), 7) << c.alignment;
+        } else {
+            EXPECT_EQ(window->x, c.point.x) << c.alignment;
+        }
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+    }
+    win::test::set_spi(kMenuDropAlignment, 0);
+}
+
 TEST_F(MenuPanes, APopupWhileActionsAreQueuedWaitsForTheDelayAction) {
     Create(kThree, kThreeLabels);
     Watch("start", {UI_ACTIVATE_ACTION});
@@ -705,6 +839,7 @@ TEST_F(MenuPanes, UnmanagingAPaneBelowTheTopOfTheStackClosesTheMenusAboveIt) {
 TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
     Create("(PushButton open) (PushButton save) (Separator line) (PushButton quit)",
            "(open.Label \"&Open\") (save.Label \"Save\") (save.Sensitive False) (quit.Label \"E&xit\")");
+    const menus_testing::NoInsensitiveHighlight look(Int("ctx", uiattr::k_StyleID));
     ASSERT_EQ(Post(), 0);
     struct Case {
         uint32_t key;
@@ -728,11 +863,53 @@ TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
 
 TEST_F(MenuPanes, DownInAPaneOfSeparatorsFindsNothing) {
     Create("(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\") (go.Sensitive False)");
+    const menus_testing::NoInsensitiveHighlight look(Int("ctx", uiattr::k_StyleID));
     ASSERT_EQ(Post(), 0);
     int answer = -1;
     ASSERT_EQ(Key(kDown, &answer), 0);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), -1);
+}
+
+// Whether the arrow keys stop on an insensitive item is the look's: one that draws the item
+// highlighted and insensitive differently from insensitive alone keeps the highlight there (and
+// Return on it picks nothing); one that cannot show it passes over the item.
+TEST_F(MenuPanes, AnInsensitiveItemKeepsTheHighlightWhereItsLookCanShowIt) {
+    struct Case {
+        const char* look;
+        bool shows;
+        std::vector<int> selections;
+    };
+    const Case cases[] = {
+        {"the built-in look, with a highlighted-insensitive state", true, {0, 1, 3, 0, 3, 1}},
+        {"a look without one", false, {0, 3, 0, 3, 0, 3}},
+    };
+    const uint32_t keys[] = {kDown, kDown, kDown, kDown, kUp, kUp};
+    for (const Case& c : cases) {
+        Create("(PushButton open) (PushButton save) (Separator line) (PushButton quit)",
+               "(open.Label \"&Open\") (save.Label \"Save\") (save.Sensitive False) (quit.Label \"E&xit\")");
+        Watch("save", {UI_ACTIVATE_ACTION});
+        std::unique_ptr<menus_testing::NoInsensitiveHighlight> look;
+        if (!c.shows) {
+            look = std::make_unique<menus_testing::NoInsensitiveHighlight>(Int("ctx", uiattr::k_StyleID));
+        }
+        ASSERT_EQ(Post(), 0);
+        std::vector<int> selections;
+        for (const uint32_t key : keys) {
+            int answer = -1;
+            ASSERT_EQ(Key(key, &answer), 0);
+            EXPECT_EQ(answer, 0) << c.look;
+            selections.push_back(Int("ctx", uiattr::k_MenuSelection));
+        }
+        EXPECT_EQ(selections, c.selections) << c.look;
+        EXPECT_EQ(Int("save", uiattr::k_Highlight), c.shows ? 1 : 0) << c.look;
+        if (c.shows) {
+            int answer = -1;
+            ASSERT_EQ(Key(UI_KEY_ENTER << 16, &answer), 0);
+            EXPECT_EQ(Take(), std::vector<std::string>{}) << "Return on the insensitive item picks nothing";
+        }
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(MenuPanes, AMnemonicSharedByTwoItemsMovesTheHighlightWithoutActivating) {
@@ -971,6 +1148,126 @@ TEST_F(MenuPanes, ACheckItemsTextIsWiderByTheMenuMargins) {
     EXPECT_EQ(in_menu.width, plain.width + margins[0] + margins[2]);
     EXPECT_EQ(in_menu.height, plain.height);
     ui_testing::destroy_device(other);
+}
+
+} // namespace
+
+namespace {
+
+// Posting remembers the focus of the pane's own dialog only: the focused view when that dialog's
+// window has the keyboard, and closing gives it back; a focus held in another dialog is not the
+// pane's to take or give back.
+TEST_F(MenuPanes, ThePaneKeepsTheFocusOfItsOwnDialogForItsClosing) {
+    struct Case {
+        const char* what;
+        bool other_focused;
+    };
+    const Case cases[] = {
+        {"the focus on Start in the pane's dialog", false},
+        {"the focus in another dialog", true},
+    };
+    for (const Case& c : cases) {
+        Create(kThree, kThreeLabels);
+        ui_testing::run_until_idle();
+        const std::string other = device + "x";
+        ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                       " (Components (PushButton go)) (Resources (.Label \"Other\")"
+                                                       " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+                  0);
+        ui_testing::run_until_idle();
+        uiView* start = push_button::ViewOf(C("start"));
+        uiView* go = push_button::ViewOf(ui_testing::component(other, "go"));
+        ASSERT_TRUE(start != nullptr && go != nullptr);
+        uiView* focused = c.other_focused ? go : start;
+        _uint_window_activate(_ui_view_nearest_window(focused));
+        _ui_view_set_focus(focused);
+        ASSERT_EQ(_uint_get_focus_window(), _ui_view_nearest_window(focused)) << c.what;
+        ASSERT_EQ(Post(), 0);
+        const auto* kept = static_cast<const uiView*>(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus));
+        EXPECT_EQ(kept, c.other_focused ? nullptr : start) << c.what;
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::run_until_idle();
+        if (!c.other_focused) {
+            EXPECT_EQ(_ui_view_get_focus(), start) << c.what;
+        }
+        EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus), nullptr) << c.what;
+        ui_testing::destroy_device(other);
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool PlayedMenuCommand(const std::vector<std::string>& log) {
+    return std::any_of(log.begin(), log.end(),
+                       [](const std::string& line) { return line.find("\"MenuCommand\"") != std::string::npos; });
+}
+
+// An item activated in a posted pane plays the menu-command sound and leaves its screen rectangle in
+// the pane; the same activation outside a menu is silent.
+TEST_F(MenuPanes, AnItemActivatedInThePanePlaysTheMenuCommandSound) {
+    constexpr int kMenuItemActivateOp = 2015;
+    struct Case {
+        const char* item;
+        bool in_pane;
+    };
+    const Case cases[] = {
+        {"open", true},
+        {"wrap", true},
+        {"start", false},
+    };
+    for (const Case& c : cases) {
+        Create("(PushButton open) (CheckButton wrap)", "(open.Label \"&Open\") (wrap.Label \"Wrap\")");
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 200, 150), 0);
+        ASSERT_EQ(Post(), 0);
+        win::test::log_take();
+        ASSERT_EQ(ui_do_operation(device.c_str(), c.item, kMenuItemActivateOp, 0), 0) << c.item;
+        EXPECT_EQ(PlayedMenuCommand(win::test::log_take()), c.in_pane) << c.item;
+        if (c.in_pane) {
+            int x = 0;
+            int y = 0;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(_ui_view_screen_rect(push_button::ViewOf(C(c.item)), &x, &y, &width, &height));
+            const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Pane(), uiattr::k_Rectangle));
+            ASSERT_NE(rect, nullptr);
+            EXPECT_EQ((std::vector<int32_t>(rect, rect + 4)), (std::vector<int32_t>{x, y, width, height})) << c.item;
+        }
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A check item of a popup pane without images of its own shows the menu's check images, whatever its
+// ButtonStyle, on the menu item's part.
+TEST_F(MenuPanes, ACheckItemShowsTheMenusCheckImages) {
+    constexpr int kMenuButtonPart = 30;
+    struct Case {
+        const char* resources;
+        const char* image;
+    };
+    const Case cases[] = {
+        {"(wrap.Set 1)", "UI Menu CheckButton sel image"},
+        {"(wrap.Set 0)", "UI Menu CheckButton unsel image"},
+        {"(wrap.Set 1) (wrap.ButtonStyle 1)", "UI Menu CheckButton sel image"},
+        {"(wrap.Set 1) (wrap.Selected_image \"UI RadioGroup sel image\")", "UI RadioGroup sel image"},
+    };
+    for (const Case& c : cases) {
+        Create("(CheckButton wrap) (PushButton quit)", std::string("(wrap.Label \"Wrap\") (quit.Label \"Exit\") ") +
+                                                          c.resources);
+        ASSERT_EQ(Post(), 0);
+        uiCompositeLabel label{};
+        push_button::FillLabel(C("wrap"), &label, 0, 1, 0, 0, 0);
+        EXPECT_STREQ(label.image, c.image) << c.resources;
+        EXPECT_EQ(label.format.style_part, kMenuButtonPart) << c.resources;
+        ui_testing::destroy_device(device);
+    }
 }
 
 } // namespace

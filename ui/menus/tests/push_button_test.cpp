@@ -16,6 +16,8 @@
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/desktop_services.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -367,6 +370,30 @@ TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
                                           "\"Start\" keeps the default button's frame, without the dotted rectangle"));
 }
 
+// The dialog's DefaultButton names the button drawn as the default one; "/" makes every button of
+// the dialog one.
+TEST_F(PushButtons, TheDefaultButtonNameChoosesWhichButtonsDrawTheDefaultPart) {
+    constexpr int kPushButtonPart = 0;
+    constexpr int kDefaultButtonPart = 1;
+    struct Case {
+        const char* resources;
+        int start;
+        int cancel;
+    };
+    const Case cases[] = {
+        {"", kPushButtonPart, kPushButtonPart},
+        {"(.DefaultButton \"start\")", kDefaultButtonPart, kPushButtonPart},
+        {"(.DefaultButton \"cancel\")", kPushButtonPart, kDefaultButtonPart},
+        {"(.DefaultButton \"/\")", kDefaultButtonPart, kDefaultButtonPart},
+    };
+    for (const Case& c : cases) {
+        Create(c.resources);
+        EXPECT_EQ(push_button::PartOf(C("start")), c.start) << c.resources;
+        EXPECT_EQ(push_button::PartOf(C("cancel")), c.cancel) << c.resources;
+        Destroy();
+    }
+}
+
 TEST_F(PushButtons, HtmlActionsCarryTheLinkToTheTrail) {
     const std::vector<int32_t> link{uiattr::k_HTMLID, uiattr::k_HTMLAction};
     for (const int class_id : {int(UI_CLASS_PUSH_BUTTON), int(UI_CLASS_STD_BUTTON)}) {
@@ -682,6 +709,109 @@ TEST_F(PushButtons, ATitleButtonCentresItsTextOverTheDialog) {
         const double centre = ink_centre(ui_testing::on_screen(C("start")));
         EXPECT_GE(centre, c.low);
         EXPECT_LE(centre, c.high);
+        Destroy();
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> heard;
+
+void HearHelp(uint32_t component, int event) {
+    const char* name = db_key_name(DBHandle(component));
+    heard.push_back(std::string(name != nullptr ? name : "?") + " " + std::to_string(event));
+}
+int NoHelp() {
+    return 0;
+}
+
+// The help bubbles hear the pointer over a button: 1 as it enters, 3 as it moves, 2 as it leaves,
+// 4 for a press or release of any button and for a pressed activation key.
+TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
+    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp};
+    Create();
+    ui_testing::run_until_idle();
+    int x = 0;
+    int y = 0;
+    int out_x = 0;
+    int out_y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+    ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+    win::test::mouse_move(out_x, out_y);
+    ui_testing::run_until_idle();
+    _ui_help_set_hooks(&hooks);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        // The window layer follows an enter with a motion to the same point.
+        {"enter", [&] { win::test::mouse_move(x, y); }, {"start 1", "start 3"}},
+        {"move", [&] { win::test::mouse_move(x + 1, y); }, {"start 3"}},
+        {"press and release", [&] {
+             win::test::mouse_press(MouseButton::left, x + 1, y);
+             ui_testing::run_until_idle();
+             win::test::mouse_release(MouseButton::left, x + 1, y);
+         },
+         {"start 4", "start 4"}},
+        {"middle press", [&] {
+             win::test::mouse_press(MouseButton::middle, x + 1, y);
+             ui_testing::run_until_idle();
+             win::test::mouse_release(MouseButton::middle, x + 1, y);
+         },
+         {"start 4"}},
+        {"Space", [&] {
+             ui_testing::key(win::VK_SPACE, KeyAction::down);
+             ui_testing::run_until_idle();
+             ui_testing::key(win::VK_SPACE, KeyAction::up);
+         },
+         {"start 4"}},
+        {"leave", [&] { win::test::mouse_move(out_x, out_y); }, {"start 2"}},
+    };
+    for (const Step& step : steps) {
+        heard.clear();
+        step.act();
+        ui_testing::run_until_idle();
+        std::vector<std::string> own;
+        for (const std::string& line : heard) {
+            if (line.rfind("start ", 0) == 0) {
+                own.push_back(line);
+            }
+        }
+        EXPECT_EQ(own, step.heard) << step.what;
+    }
+    _ui_help_set_hooks(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+bool playing_back = false;
+int PlayingBack() {
+    return playing_back ? 1 : 0;
+}
+
+// A Tab that the button's KEY callback left alone moves the focus on, except while a trail plays
+// back, whose own lines move it.
+TEST_F(PushButtons, ATabLeftAloneByTheKeyCallbackMovesTheFocusUnlessATrailPlays) {
+    for (const bool playing : {false, true}) {
+        Create();
+        Watch("start", {UI_KEY_ACTION});
+        ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_get_focus_component(), C("start"));
+        playing_back = playing;
+        _ui_trail_set_playback_state_hook(PlayingBack);
+        ui_testing::key(win::VK_TAB);
+        ui_testing::run_until_idle();
+        _ui_trail_set_playback_state_hook(nullptr);
+        playing_back = false;
+        EXPECT_EQ(Take(), std::vector<std::string>{"start KEY"}) << playing;
+        EXPECT_EQ(_ui_get_focus_component(), playing ? C("start") : C("cancel")) << playing;
         Destroy();
     }
 }

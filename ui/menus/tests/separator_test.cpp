@@ -2,6 +2,7 @@
 // characters, and the changes it refuses. The classic look gives its separator parts no size, so
 // there is no picture of the groove yet.
 #include "ui/testing/fixture.h"
+#include "ui/menus/tests/reported.h"
 
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -53,6 +55,111 @@ TEST_F(Separators, RefusesUseOffsetsAndFontOrLengthChangesOnceManaged) {
     EXPECT_EQ(ui_modify("s", "line", uiattr::kLength, 4, 0), -1);
     EXPECT_EQ(_ui_attr_retrieve_int(Line(), uiattr::kLength), 10);
     EXPECT_EQ(ui_do_operation("s", "line", kSetFontOp, "dejavu sans", 0, 12.0), -1);
+}
+
+} // namespace
+
+namespace {
+
+// For as long as it lives, every style part of the look is `part` pixels wide and `part` + 1000 high,
+// so that a size tells which part was asked.
+class PartSizedLook {
+public:
+    explicit PartSizedLook(int style) : record_(_ui_style_record(style)), saved_(record_->part_size) {
+        record_->part_size = [](void*, const int32_t*, int part, int32_t* out) {
+            out[0] = part;
+            out[1] = part + 1000;
+            return 0;
+        };
+    }
+    ~PartSizedLook() { record_->part_size = saved_; }
+    PartSizedLook(const PartSizedLook&) = delete;
+    PartSizedLook& operator=(const PartSizedLook&) = delete;
+
+private:
+    uiStyle* record_;
+    decltype(uiStyle::part_size) saved_;
+};
+
+// The line's part follows its orientation and its parent: across a dialog 159 (along it 160), in a
+// tool bar 179 (183); the Length, in average character widths, runs along the line.
+TEST(SeparatorParts, ThePartFollowsTheOrientationAndTheParent) {
+    ASSERT_TRUE(ui_testing::start());
+    struct Case {
+        const char* what;
+        const char* device;
+        bool vertical;
+        int part;
+    };
+    const Case cases[] = {
+        {"horizontal in a dialog", "sp1", false, 159},
+        {"vertical in a dialog", "sp2", true, 160},
+        {"horizontal in a tool bar", "sp3", false, 179},
+        {"vertical in a tool bar", "sp4", true, 183},
+    };
+    ui_font_metrics metrics{0, 0};
+    ASSERT_EQ(_ui_font_get_metrics(_ui_krn_font_by_index(0), &metrics), 0);
+    for (const Case& c : cases) {
+        const bool bar = std::string(c.what).find("tool bar") != std::string::npos;
+        const std::string name = c.device;
+        const std::string line = std::string("(v.Length 3) (v.Orientation ") + (c.vertical ? "1" : "0") + ")";
+        const std::string text =
+            bar ? "(Dialog " + name + " (Components (SubToolBar tb)) (Resources (.Layout (Grid (Rows 1) (Cols 1) tb))))" +
+                      " (ToolBar tb (Components (PushButton a) (Separator v)) (Resources (a.Label \"A\") " + line + "))"
+                : "(Dialog " + name + " (Components (PushButton a) (Separator v)) (Resources" +
+                      " (.Layout (Grid (Rows 1 1) (Cols 1) a v)) (a.Label \"A\") " + line + "))";
+        ASSERT_EQ(ui_testing::create_device(name, text), 0) << c.what;
+        const DBHandle separator = ui_testing::component(name, "v");
+        ASSERT_NE(separator, DB_NULL_HANDLE) << c.what;
+        {
+            const PartSizedLook look(_ui_attr_retrieve_int(separator, uiattr::k_StyleID));
+            ui_krn_size size{0, 0};
+            ASSERT_EQ(_ui_krn_get_inst_methods(separator)->get_size(separator, &size, nullptr), 0) << c.what;
+            if (c.vertical) {
+                EXPECT_EQ(size.width, c.part) << c.what;
+                EXPECT_EQ(size.height, 3 * metrics.average_width) << c.what;
+            } else {
+                EXPECT_EQ(size.width, 3 * metrics.average_width) << c.what;
+                EXPECT_EQ(size.height, c.part + 1000) << c.what;
+            }
+        }
+        ui_testing::destroy_device(name);
+    }
+}
+
+// Each refusal answers -1 and says why, except for UseOffsets, which is refused silently.
+TEST_F(Separators, EachRefusalSaysWhy) {
+    ASSERT_EQ(ui_testing::create_device("sm", "(Dialog sm (Components (PushButton go)) (Resources (go.Label \"Go\")"
+                                              " (.Layout (Grid (Rows 1) (Cols 1) go))))"
+                                              " (MenuPane ctx (Components (PushButton a) (Separator gap) (PushButton b))"
+                                              " (Resources (a.Label \"A\") (b.Label \"B\")))"),
+              0);
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"UseOffsets", [] { return ui_modify("s", "line", uiattr::kUseOffsets, 1, 0); }, nullptr},
+        {"Length once managed", [] { return ui_modify("s", "line", uiattr::kLength, 4, 0); },
+         "Cannot modify Length after managing Separator: line@s"},
+        {"the font once managed", [] { return ui_do_operation("s", "line", kSetFontOp, "dejavu sans", 0, 12.0); },
+         "Cannot change the font after managing Separator: line@s"},
+        {"Orientation in a menu", [] { return ui_modify("sm", "gap", uiattr::kOrientation, 1, 0); },
+         "Cannot modify Orientation of a Separator within a MenuPane: gap@sm"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = menus_testing::Reported(c.call, &result);
+        EXPECT_EQ(result, -1) << c.what;
+        if (c.message != nullptr) {
+            EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
+        } else {
+            EXPECT_EQ(said.find("Cannot"), std::string::npos) << c.what << ": " << said;
+        }
+    }
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("sm", "gap"), uiattr::kOrientation), 0);
+    ui_testing::destroy_device("sm");
 }
 
 } // namespace
