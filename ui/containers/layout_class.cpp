@@ -98,6 +98,10 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kMouseInput, 1},
     {uiattr::kSensitive, 1},
     {uiattr::kValidDropSite, 1},
+    // Held from the start with the kernel's defaults (no kinds, no name), so that an application or a
+    // resource can set them: the kernel stores only attributes a component holds.
+    {uiattr::kValidDropTypes, 0},
+    {uiattr::kFocus, 0},
     {uiattr::kScrollBarsWhenNeeded, 1},
     {uiattr::kScrollBarPosition, 9},
     {uiattr::k_Redraw, 1},

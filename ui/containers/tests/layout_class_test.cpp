@@ -27,6 +27,8 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
+#include "ui/graphics/draw/transitions.h"
+#include "ui/native/paint.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
@@ -573,6 +575,172 @@ TEST_F(LayoutClass, FocusGoesToItsFirstChildAndMovesThroughTheGrid) {
         EXPECT_EQ(_ui_krn_get_focus(box), m.focus);
     }
     ASSERT_EQ(ui_testing::destroy_device("focus"), 0);
+}
+
+// A child the layout's Focus names takes the focus first; a name of no child, or of a child that
+// cannot take the focus, leaves it to the first child that can.
+TEST_F(LayoutClass, TheChildItsFocusNamesTakesTheFocus) {
+    struct Case {
+        const char* what;
+        const char* focus;
+        bool two_sensitive;
+        const char* takes;
+    };
+    const Case cases[] = {
+        {"the named child", "two", true, "two"},
+        {"a name of no child", "nosuch", true, "one"},
+        {"a named child that cannot take it", "two", false, "one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ui_testing::create_device(
+                      "named", "(Dialog named (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                               "box)))) (Layout box (Components (CheckButton one) (CheckButton two)) (Resources "
+                               "(.Layout (Grid (Rows 1) (Cols 1 1) one two)) (.Focus \"two\")))"),
+                  0);
+        const DBHandle box = component("named", "box");
+        ASSERT_NE(box, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify("named", "two", uiattr::kSensitive, c.two_sensitive ? 1 : 0, 0), 0);
+        EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(box, uiattr::kFocus)), "two")
+            << "the resource's Focus stays on the layout";
+        ASSERT_EQ(ui_modify("named", "box", uiattr::kFocus, c.focus, 0), 0);
+        ASSERT_EQ(_ui_krn_set_focus(box), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(box), component("named", c.takes));
+        ASSERT_EQ(ui_testing::destroy_device("named"), 0);
+    }
+}
+
+// The MenuPanes a layout's resource names go when it is unmanaged, posted or not.
+TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
+    constexpr int kMenuPopupOp = 2024;
+    for (const bool posted : {true, false}) {
+        SCOPED_TRACE(posted ? "posted" : "never posted");
+        ASSERT_EQ(ui_testing::create_device(
+                      "down", "(Dialog down (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                              "box)))) (Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows "
+                              "1) (Cols 1) a)))) (MenuPane pm (Components (PushButton item)) (Resources))"),
+                  0);
+        const DBHandle box = component("down", "box");
+        const DBHandle pane = _ui_krn_find_menu(box, "pm");
+        ASSERT_NE(pane, DB_NULL_HANDLE);
+        if (posted) {
+            ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+            ASSERT_EQ(ui_do_operation("down", "pm", kMenuPopupOp), 0);
+            ui_testing::run_until_idle();
+            ASSERT_EQ(Stored(pane, uiattr::k_Managed), 1) << "the pane is up";
+        }
+        EXPECT_NE(_ui_krn_unmanage(box), -1);
+        ui_testing::run_until_idle();
+        EXPECT_NE(Stored(pane, uiattr::k_Managed), 1);
+        EXPECT_EQ(Stored(box, uiattr::k_Managed), 0);
+        ASSERT_EQ(ui_testing::destroy_device("down"), 0);
+    }
+}
+
+// While a style transition fades over a layout, the repaints of each step show the fade's frame
+// instead of the layout's own painting; once the fade is over it paints its own colour again.
+TEST_F(LayoutClass, AFadeOverItsViewShowsInsteadOfItsPainting) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(ui_testing::create_device(
+                  "fade", "(Dialog fade (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                          "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                          "a)) (.Columns 30)))"),
+              0);
+    const DBHandle box = component("fade", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("fade", "box", uiattr::kBackgroundColor, kGreen, 0), 0);
+    ui_testing::run_until_idle();
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(box, uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    auto* view = static_cast<uiView*>(parts[0]);
+    ASSERT_NE(view, nullptr);
+    // The colour at the layout's left edge, half way down, beside its centred child.
+    auto shown = [box]() -> uint32_t {
+        const plat::win::test::Image image = ui_testing::on_screen(box);
+        if (image.width < 4) {
+            return 0xFFFFFFFF;
+        }
+        const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    EXPECT_EQ(shown(), 0x00A000u) << "the layout's own colour";
+
+    uiGC gc{};
+    ASSERT_EQ(_ui_view_get_gc(view, nullptr, 0, &gc), 0);
+    const uiRect area{0, 0, view->width, view->height};
+    _ui_gfx_cross_fade(&gc, area, 200, [&area](uiGC* into, bool new_look) {
+        _ui_gfx_set_foreground(into, new_look ? 0x010000FF : 0x01FF0000);
+        _ui_gfx_fill_rect(into, nullptr, area.x, area.y, area.width, area.height);
+    });
+    _ui_view_release_gc(&gc);
+    ASSERT_EQ(_ui_gfx_transitions_in_use(), 1);
+    // Each step of the fade repaints the view with the step's frame.
+    ui_testing::advance(100);
+    const uint32_t middle = shown();
+    EXPECT_GT(middle >> 16, 0u) << std::hex << middle << ": red of the old look";
+    EXPECT_GT(middle & 0xFF, 0u) << std::hex << middle << ": blue of the new look";
+    EXPECT_EQ(middle >> 8 & 0xFF, 0u) << std::hex << middle << ": none of the layout's green";
+    ui_testing::advance(300);
+    ASSERT_EQ(_ui_gfx_transitions_in_use(), 0);
+    _ui_view_invalidate(view, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(shown(), 0x00A000u) << "the layout paints itself again";
+    ASSERT_EQ(ui_testing::destroy_device("fade"), 0);
+}
+
+std::vector<int> drops_seen;
+int SeeDrop(void* action, void*) {
+    drops_seen.push_back(int(intptr_t(action)));
+    return 0;
+}
+
+// A drag from a label onto the layout's own ground enters it, moves over it and drops on it (the drop
+// leaves it first) when its ValidDropTypes take the dragged kind; a layout taking other kinds hears
+// nothing of it.
+TEST_F(LayoutClass, ADragDropsOnItWhenItTakesTheDraggedKind) {
+    constexpr int kComponentKind = 8, kTextKind = 1;
+    struct Case {
+        const char* what;
+        int types;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"takes dragged components", kComponentKind,
+         {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}},
+        {"takes only text", kTextKind, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ui_testing::create_device(
+                      "drops", "(Dialog drops (Components (SubLayout box) (Label from)) (Resources (.Layout (Grid "
+                               "(Rows 1 1) (Cols 1) box from)) (from.ValidDragSite True))) (Layout box (Components "
+                               "(Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 30)))"),
+                  0);
+        const DBHandle box = component("drops", "box");
+        const DBHandle from = component("drops", "from");
+        ASSERT_NE(from, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify("drops", "box", uiattr::kValidDropTypes, c.types, 0), 0);
+        for (const int action : {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}) {
+            ASSERT_EQ(ui_set_action("drops", "box", action, SeeDrop, reinterpret_cast<void*>(intptr_t(action)),
+                                    nullptr),
+                      0);
+        }
+        drops_seen.clear();
+        ASSERT_TRUE(ui_testing::move_at(from, 2, 2));
+        plat::win::test::mouse_press(plat::win::test::MouseButton::left);
+        ui_testing::run_until_idle();
+        // The drag starts as the pointer leaves its source; then it enters the layout beside its
+        // centred child and moves over it.
+        ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+        ASSERT_TRUE(ui_testing::move_at(box, 3, 3));
+        ASSERT_TRUE(ui_testing::move_at(box, 4, 4));
+        plat::win::test::mouse_release(plat::win::test::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(drops_seen, c.seen);
+        ASSERT_EQ(ui_testing::destroy_device("drops"), 0);
+    }
 }
 
 // A layout that remembers its size writes it, when unmanaged, on itself and on the resource it was
