@@ -349,7 +349,7 @@ int LayoutModify(DBHandle layout, int attribute, intptr_t value, int count) {
     const int32_t redraw_before = Int(layout, uiattr::k_Redraw);
     const int result =
         _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
-                            animate ? nullptr : NativeAttrChanged);
+                            animate ? nullptr : _uint_layout_attr_changed);
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(layout, uiattr::k_Redraw) != 0 &&
         Int(layout, k_WasResized) != 0) {
         Set(layout, k_WasResized, 0);
@@ -403,7 +403,7 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     const int32_t content_width = horizontal < width ? width - horizontal : width;
     const int32_t content_height = vertical < height ? height - vertical : height;
     int result = 0;
-    if (!Realized(layout) && _ui_sysdep_class_level() != 0 && NativeCreate(layout) != 0) {
+    if (!Realized(layout) && _ui_sysdep_class_level() != 0 && _uint_layout_create(layout) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to create dependent level of Layout %s", kName,
                       _ui_msg_component_path(layout));
         result = -1;
@@ -454,7 +454,7 @@ int ChildMinResized(DBHandle layout, DBHandle) {
 int GetNursery(DBHandle layout, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(layout)) {
-        if (_ui_sysdep_class_level() == 0 || NativeCreate(layout) != 0) {
+        if (_ui_sysdep_class_level() == 0 || _uint_layout_create(layout) != 0) {
             return 0;
         }
         const int32_t width = Int(layout, uiattr::k_Width);

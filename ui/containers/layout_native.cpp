@@ -370,7 +370,7 @@ bool Realized(DBHandle layout) {
     return PartsOf(layout) != nullptr;
 }
 
-int NativeCreate(DBHandle layout) {
+int _uint_layout_create(DBHandle layout) {
     void* nursery = nullptr;
     const DBHandle parent = _ui_krn_logical_parent(layout);
     if (_ui_krn_get_nursery(parent, layout, &nursery) == -1 || nursery == nullptr) {
@@ -424,7 +424,7 @@ int NativeDestroy(DBHandle layout) {
     return 0;
 }
 
-int NativeAttrChanged(DBHandle layout, int attribute) {
+int _uint_layout_attr_changed(DBHandle layout, int attribute) {
     uiView* view = ViewOf(layout);
     if (view == nullptr) {
         return 0;

@@ -6,9 +6,11 @@
 #include "platform/win/test.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
+#include "ui/containers/container_classes.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/events/desktop/install.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
@@ -741,6 +743,45 @@ TEST_F(LayoutClass, ADragDropsOnItWhenItTakesTheDraggedKind) {
         EXPECT_EQ(drops_seen, c.seen);
         ASSERT_EQ(ui_testing::destroy_device("drops"), 0);
     }
+}
+
+// A rectangle is moved into the usable area of the monitor holding the component or the reference
+// rectangle: a start before the area moves to its edge, an end at or past the far edge moves back to
+// it, and its size never changes.
+TEST_F(LayoutClass, ARectangleIsFittedIntoTheMonitorsUsableArea) {
+    ui_monitor_rect area{};
+    ASSERT_EQ(_ui_get_monitor_rect(0, nullptr, nullptr, &area, nullptr), 0);
+    ASSERT_GT(area.width, 100);
+    const int right = area.x + area.width, bottom = area.y + area.height;
+    struct Case {
+        const char* what;
+        ui_monitor_rect rect;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"inside: unchanged", {area.x + 10, area.y + 10, 50, 20}, area.x + 10, area.y + 10},
+        {"left of and above the area", {area.x - 30, area.y - 5, 50, 20}, area.x, area.y},
+        {"ending on the right edge", {right - 50, area.y + 10, 50, 20}, right - 50, area.y + 10},
+        {"reaching the right edge", {right - 49, area.y + 10, 50, 20}, right - 50, area.y + 10},
+        {"past the bottom", {area.x + 10, bottom - 5, 50, 20}, area.x + 10, bottom - 20},
+    };
+    const ui_monitor_rect reference{area.x + 1, area.y + 1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_monitor_rect rect = c.rect;
+        EXPECT_EQ(_ui_fit_rect_in_component(DB_NULL_HANDLE, &reference, &rect), 0);
+        EXPECT_EQ(rect.x, c.x);
+        EXPECT_EQ(rect.y, c.y);
+        EXPECT_EQ(rect.width, c.rect.width);
+        EXPECT_EQ(rect.height, c.rect.height);
+    }
+    ASSERT_EQ(ui_testing::create_device("fit", BoxDialog("fit", true)), 0);
+    ui_monitor_rect rect{area.x - 30, bottom, 50, 20};
+    EXPECT_EQ(_ui_fit_rect_in_component(component("fit", "box"), nullptr, &rect), 0);
+    EXPECT_EQ(rect.x, area.x) << "the monitor that holds the component";
+    EXPECT_EQ(rect.y, bottom - 20);
+    EXPECT_EQ(_ui_fit_rect_in_component(component("fit", "box"), nullptr, nullptr), -1);
+    ASSERT_EQ(ui_testing::destroy_device("fit"), 0);
 }
 
 // A layout that remembers its size writes it, when unmanaged, on itself and on the resource it was
