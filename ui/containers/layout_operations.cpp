@@ -294,6 +294,12 @@ int DeleteComponent(DBHandle layout, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "Layout DeleteComponent: New component name is NULL");
         return -1;
     }
+    // The grid holds the child itself: it leaves the grid before its key goes, or the re-layout below
+    // would place a deleted component.
+    const DBHandle child = _ui_krn_find_instance(_ui_krn_get_device_value(layout), name);
+    if (child != DB_NULL_HANDLE && db_parent_key(child) == layout && _ui_krn_comp_in_grid(child) == 1) {
+        _ui_krn_grid_delete(child);
+    }
     if (_ui_krn_delete_component(layout, name) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to delete '%s' from Layout '%s'", kName, name,
                       Path(layout).c_str());

@@ -462,6 +462,78 @@ TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
     ASSERT_EQ(ui_testing::destroy_device("items"), 0);
 }
 
+// Children added to a managed layout are made, managed and placed in the cell the call names; a
+// SubGrid adds a grid and no component; deleting a child takes it out again; resetting the grid leaves
+// the layout without one. Missing names and classes are refused.
+TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
+    constexpr int kAddOp = 2053, kDeleteOp = 2085, kResetGridOp = 2288;
+    ASSERT_EQ(ui_testing::create_device(
+                  "adds", "(Dialog adds (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                          "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
+                          "a))))"),
+              0);
+    const DBHandle box = component("adds", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    auto call = [](const char* what, const std::string& expected, auto operation) {
+        SCOPED_TRACE(what);
+        ::testing::internal::CaptureStderr();
+        const int result = operation();
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        if (expected.empty()) {
+            EXPECT_EQ(result, 0) << messages;
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(messages.find(expected), std::string::npos) << messages;
+        }
+    };
+    call("a label in the second row", "", [&] {
+        return _ui_krn_do_operation_v(box, kAddOp, "extra", "Label", uiattr::k_GridRow, 1, uiattr::k_GridCol, 0, 0);
+    });
+    const DBHandle extra = component("adds", "extra");
+    ASSERT_NE(extra, DB_NULL_HANDLE);
+    EXPECT_EQ(db_parent_key(extra), box);
+    EXPECT_EQ(_ui_krn_is_managed(extra), 1) << "the managed layout manages its new child";
+    {
+        char* name = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kGridInquireOp, nullptr, 0, 1, uiattr::k_Name, &name, 0), 0);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "extra") << "in the cell the call named";
+        freemem(name);
+    }
+    call("a sub-grid in the second column", "", [&] {
+        return _ui_krn_do_operation_v(box, kAddOp, "side", "SubGrid", uiattr::k_GridRow, 0, uiattr::k_GridCol, 1, 0);
+    });
+    EXPECT_EQ(component("adds", "side"), DB_NULL_HANDLE) << "no component of that name";
+    {
+        Inquiry side;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kItemInquireOp, "side", uiattr::k_ClassId, &side.class_id,
+                                         uiattr::k_GridCol, &side.column, 0),
+                  0);
+        EXPECT_EQ(side.class_id, 38);
+        EXPECT_EQ(side.column, 1);
+    }
+    call("no name", "Layout AddComponent: New component name is NULL",
+         [&] { return _ui_krn_do_operation_v(box, kAddOp, nullptr, "Label", 0); });
+    call("no class", "Layout AddComponent: New component class is NULL",
+         [&] { return _ui_krn_do_operation_v(box, kAddOp, "lost", nullptr, 0); });
+    call("an unknown sub-grid's size", "Layout GetGridSize: sub-grid 'nosuch' not found", [&] {
+        int columns = 0, rows = 0;
+        return _ui_krn_do_operation_v(box, kGetGridSizeOp, "nosuch", &columns, &rows);
+    });
+
+    call("deleting the added label", "", [&] { return _ui_krn_do_operation_v(box, kDeleteOp, "extra"); });
+    EXPECT_EQ(component("adds", "extra"), DB_NULL_HANDLE);
+    call("deleting without a name", "Layout DeleteComponent: New component name is NULL",
+         [&] { return _ui_krn_do_operation_v(box, kDeleteOp, nullptr); });
+    call("resetting the grid", "", [&] { return _ui_krn_do_operation_v(box, kResetGridOp); });
+    EXPECT_EQ(_ui_krn_layout_grid(box), nullptr);
+    int columns = -1, rows = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kGetGridSizeOp, nullptr, &columns, &rows), 0);
+    EXPECT_EQ(columns, 0) << "without a grid";
+    EXPECT_EQ(rows, 0);
+    ASSERT_EQ(ui_testing::destroy_device("adds"), 0);
+}
+
 // Copying a component into a layout makes a new child with the source's attributes, placed in the
 // cell the call names; reparenting moves a component of the device under the layout. A source that
 // does not exist is reported and changes nothing.
@@ -825,6 +897,92 @@ std::string OptionsDialog(const std::string& name, const std::string& options_re
     " (a.Label \"Alpha\") (b.Label \"Beta\")))"
     " (Layout right (Components (Label c) (Label d)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1) c d))"
     " (c.Label \"Gamma\") (d.Label \"&Delta\")))";
+}
+
+// What a layout tells of itself: its content is its size less its group frame; the display text is
+// its title's rectangle under a point in it, its title and its help text; six attributes a Layout
+// does not have are answered as no attribute of either kind, others as the kernel answers them; a
+// font set on a managed layout changes nothing.
+TEST_F(LayoutClass, ItsQueriesAnswerFromItsFrameTitleAndAttributes) {
+    constexpr int kContentSizeOp = 2077, kContentMinSizeOp = 2081, kDisplayTextOp = 2309;
+    constexpr int kIsApplAttrOp = 2181, kIsResourceAttrOp = 2354, kSetFontOp = 2121;
+    ASSERT_EQ(ui_testing::create_device("asks", OptionsDialog("asks", "(.HelpText \"Pick one\")")), 0);
+    const DBHandle options = component("asks", "options");
+    const DBHandle left = component("asks", "left");
+    ASSERT_NE(left, DB_NULL_HANDLE);
+    struct Sized {
+        const char* what;
+        DBHandle layout;
+        bool framed;
+    };
+    for (const Sized& c : {Sized{"the titled frame", options, true}, Sized{"a plain layout", left, false}}) {
+        SCOPED_TRACE(c.what);
+        int32_t width = -1, height = -1, min_width = -1, min_height = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentSizeOp, &width, &height), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentMinSizeOp, &min_width, &min_height), 0);
+        EXPECT_EQ(width < Stored(c.layout, uiattr::k_Width), c.framed);
+        EXPECT_EQ(height < Stored(c.layout, uiattr::k_Height), c.framed);
+        EXPECT_EQ(min_width < Stored(c.layout, uiattr::k_MinWidth), c.framed);
+        EXPECT_GT(width, 0);
+        EXPECT_GE(width, min_width);
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentSizeOp, nullptr, nullptr), 0) << "outs may be absent";
+    }
+
+    struct Shown {
+        const char* what;
+        ui_krn_point at;
+        bool over_title;
+    };
+    const int title_height = Stored(options, layout::k_LabelOffset);
+    ASSERT_GT(title_height, 0);
+    for (const Shown& c : {Shown{"over the title", {Stored(options, uiattr::k_Width) / 2, 2}, true},
+                           Shown{"below it", {Stored(options, uiattr::k_Width) / 2, title_height + 4}, false}}) {
+        SCOPED_TRACE(c.what);
+        ui_krn_rect rect{-1, -1, -1, -1};
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(options, kDisplayTextOp, &c.at, &rect, &label, &help), 0);
+        EXPECT_EQ(rect.width > 0 && rect.height > 0, c.over_title);
+        if (c.over_title) {
+            EXPECT_LE(rect.x, c.at.x);
+            EXPECT_GT(rect.x + rect.width, c.at.x);
+        } else {
+            EXPECT_EQ(rect.x, 0);
+            EXPECT_EQ(rect.width, 0);
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::u16string(label), u"&Options");
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(std::u16string(help), u"Pick one");
+        freemem(label);
+        freemem(help);
+    }
+    {
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        const ui_krn_point at{1, 1};
+        ASSERT_EQ(_ui_krn_do_operation_v(left, kDisplayTextOp, &at, nullptr, &label, &help), 0);
+        EXPECT_EQ(label, nullptr) << "an undecorated layout shows no title";
+        freemem(help);
+    }
+
+    for (const int op : {kIsApplAttrOp, kIsResourceAttrOp}) {
+        SCOPED_TRACE(op);
+        for (const int attribute : {uiattr::kVisibleRows, uiattr::kResizeable, uiattr::kScrollBarPosition,
+                                    uiattr::kDecoratedStyle, uiattr::kUseOffsets, uiattr::kScrollBarsWhenNeeded}) {
+            int32_t answer = -1;
+            EXPECT_EQ(_ui_krn_do_operation_v(options, op, attribute, &answer), 0);
+            EXPECT_EQ(answer, 0) << attribute;
+        }
+        int32_t answer = 0;
+        EXPECT_EQ(_ui_krn_do_operation_v(options, op, int(uiattr::kLabel), &answer), 0);
+        EXPECT_EQ(answer, 1) << "Label is one of its attributes";
+    }
+
+    const intptr_t font = Stored(options, uiattr::k_Font);
+    EXPECT_EQ(_ui_krn_do_operation_v(options, kSetFontOp, "DejaVu Serif", 1, 20.0), 0);
+    EXPECT_EQ(Stored(options, uiattr::k_Font), font) << "managed: unchanged";
+    ASSERT_EQ(ui_testing::destroy_device("asks"), 0);
 }
 
 TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
