@@ -705,6 +705,7 @@ int _ui_layout_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->pre_reparent_child = PreReparentChild;
     methods->post_reparent_child = PostReparentChild;
     methods->draw_background = DrawBackgroundSlot;
+    methods->draw_foreground = DrawForeground;
     InstallBackgroundFill();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The Layout's native level: one lightweight view in its parent's view, the group frame with its
 // title, and the view's reactions to the pointer and to attribute changes.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/events/help_bubble.h"
@@ -11,6 +12,7 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/shared_methods.h"
@@ -359,6 +361,46 @@ int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, voi
     const uiRect clip = area != nullptr ? uiRect{area->x, area->y, area->width, area->height} : whole;
     return _ui_style_draw_part(static_cast<uiGC*>(paint), style, part, state, &whole, &clip,
                                static_cast<plat::win::Hrgn>(region));
+}
+
+int DrawForeground(DBHandle layout, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    if (const int32_t colour = Int(layout, uiattr::kBackgroundColor); colour != 255) {
+        FillBackground(gc, colour, &area, nullptr);
+    }
+    const uiRect rect{area.x, area.y, area.width, area.height};
+    const int style = StyleOf(layout);
+    const int part = StylePart(layout);
+    if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
+        const int drawn = _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &rect, nullptr,
+                                              nullptr);
+        if (drawn != 0) {
+            return drawn;
+        }
+    }
+    if (Int(layout, uiattr::kDecorated) != 0) {
+        DrawGroupFrame(layout, gc, rect);
+    }
+    // Popups included; a child without a Visible value counts as shown.
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_complete_child_list(layout, 0, &children);
+    for (int i = 0; i < count && children != nullptr; ++i) {
+        const DBHandle child = children[i];
+        if (_ui_krn_has_attr(child, uiattr::kVisible) == 1 && Int(child, uiattr::kVisible) == 0) {
+            continue;
+        }
+        ui_krn_rect at{area.x + Int(child, uiattr::k_X), area.y + Int(child, uiattr::k_Y), Int(child, uiattr::k_Width),
+                       Int(child, uiattr::k_Height)};
+        _ui_krn_draw_foreground(child, &at, gc);
+    }
+    if (children != nullptr) {
+        freemem(children);
+    }
+    return 0;
 }
 
 uiView* ViewOf(DBHandle layout) {

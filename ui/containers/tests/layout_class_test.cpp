@@ -130,6 +130,57 @@ TEST_F(LayoutClass, ChildBackgroundComesThroughTheLayout) {
     ASSERT_EQ(ui_testing::destroy_device("under"), 0);
 }
 
+// Drawn into a context of its own (not its view), a layout paints its colour over the rectangle it
+// is given and draws each shown child at its place inside it; a hidden child and what lies outside
+// the rectangle stay untouched.
+TEST_F(LayoutClass, DrawnIntoAContextItDrawsItsShownChildrenAtTheirPlaces) {
+    constexpr int32_t kGreen = 0x0100A000, kRed = 0x010000C0, kBlue = 0x01C00000;
+    ASSERT_EQ(ui_testing::create_device(
+                  "fore", "(Dialog fore (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                          "box)))) (Layout box (Components (SubLayout inner) (SubLayout hidden)) (Resources (.Layout "
+                          "(Grid (Rows 1) (Cols 1 1) inner hidden)))) (Layout inner (Components (Label a)) "
+                          "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 10))) (Layout hidden "
+                          "(Components (Label b)) (Resources (.Layout (Grid (Rows 1) (Cols 1) b)) (.Columns 10)))"),
+              0);
+    const DBHandle box = component("fore", "box");
+    const DBHandle inner = component("fore", "inner");
+    ASSERT_NE(component("fore", "hidden"), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("fore", "box", uiattr::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(ui_modify("fore", "inner", uiattr::kBackgroundColor, kRed, 0), 0);
+    ASSERT_EQ(ui_modify("fore", "hidden", uiattr::kBackgroundColor, kBlue, 0), 0);
+    ASSERT_EQ(ui_modify("fore", "hidden", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    const int width = Stored(box, uiattr::k_Width), height = Stored(box, uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    uiGC gc{};
+    constexpr int kLeft = 10, kTop = 5;
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + 2 * kLeft, height + 2 * kTop, &gc), 0);
+    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
+    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, width + 2 * kLeft, height + 2 * kTop);
+    ui_krn_rect at{kLeft, kTop, width, height};
+    EXPECT_EQ(_ui_krn_draw_foreground(box, &at, &gc), 0);
+    auto pixel = [&gc](int x, int y) { return uint32_t(plat::win::GetPixel(gc.dc, x, y)) & 0xFFFFFF; };
+    EXPECT_EQ(pixel(kLeft + width - 1, kTop + height / 2), uint32_t(kGreen & 0xFFFFFF))
+        << "the layout's colour where its hidden child would stand";
+    EXPECT_EQ(pixel(kLeft - 1, kTop - 1), 0xFFFFFFu) << "outside the rectangle";
+    EXPECT_EQ(pixel(kLeft + Stored(inner, uiattr::k_X) + 1, kTop + Stored(inner, uiattr::k_Y) + 1),
+              uint32_t(kRed & 0xFFFFFF))
+        << "the child at its place, shifted by the rectangle's origin";
+    int blue = 0;
+    for (int y = 0; y < height + 2 * kTop; ++y) {
+        for (int x = 0; x < width + 2 * kLeft; ++x) {
+            blue += pixel(x, y) == uint32_t(kBlue & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(blue, 0) << "the hidden child is not drawn";
+    _ui_gfx_destroy_offscreen_gc(&gc);
+    plat::win::ReleaseDC(nullptr, desktop);
+    ASSERT_EQ(ui_testing::destroy_device("fore"), 0);
+}
+
 // A layout's Style and StylePart name its look: the style's part, when the style has it, is painted
 // under the children; without a style, or with a style that lacks the layout's part, what shows is
 // the dialog's colour.
