@@ -98,10 +98,16 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kMouseInput, 1},
     {uiattr::kSensitive, 1},
     {uiattr::kValidDropSite, 1},
-    // Held from the start with the kernel's defaults (no kinds, no name), so that an application or a
-    // resource can set them: the kernel stores only attributes a component holds.
+    // Application attributes held from the start with the kernel's defaults, so that an application
+    // or a resource can set them: the kernel stores only attributes a component holds.
     {uiattr::kValidDropTypes, 0},
     {uiattr::kFocus, 0},
+    {uiattr::kAllowMouseWheel, 0},
+    {uiattr::k_KeyPressed, 0},
+    {uiattr::kModalOverride, 0},
+    {uiattr::k_UserData, 0},
+    {uiattr::kSymbolNames, 0},
+    {uiattr::kSymbolImages, 0},
     {uiattr::kScrollBarsWhenNeeded, 1},
     {uiattr::kScrollBarPosition, 9},
     {uiattr::k_Redraw, 1},
@@ -643,7 +649,7 @@ int Operation(DBHandle layout, int operation, ui_krn_args* arguments) {
 
 int WriteTrailData(DBHandle layout, void* data) {
     if (int(intptr_t(data)) == UI_WHEEL_ACTION) {
-        return _ui_trail_write_class_data(layout, UI_WHEEL_ACTION);
+        return _ui_trail_write_key_pressed(layout, UI_WHEEL_ACTION);
     }
     return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(layout, data) : 0;
 }

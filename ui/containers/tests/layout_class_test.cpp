@@ -907,6 +907,38 @@ TEST_F(LayoutClass, ARectangleIsFittedIntoTheMonitorsUsableArea) {
     ASSERT_EQ(ui_testing::destroy_device("fit"), 0);
 }
 
+std::vector<int> wheels_seen;
+int SeeWheel(void*, void*) {
+    wheels_seen.push_back(UI_WHEEL_ACTION);
+    return 0;
+}
+
+// The wheel over a layout that allows it comes as a key in _KeyPressed (one notch with Ctrl) and
+// raises WHEEL; a replayed WHEEL line sets the key it carries.
+TEST_F(LayoutClass, TheWheelComesAsAKeyThatItsTrailCarries) {
+    constexpr uint32_t kCtrl = 2u << 24, kDown = 7u << 16;
+    ASSERT_EQ(ui_testing::create_device("wheel", BoxDialog("wheel", true)), 0);
+    const DBHandle box = component("wheel", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_set_action("wheel", "box", UI_WHEEL_ACTION, SeeWheel, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_modify("wheel", "box", uiattr::kAllowMouseWheel, 1, 0), 0);
+    struct Case {
+        int notches;
+        uint32_t key;
+    };
+    for (const Case& c : {Case{1, kCtrl | kDown}, Case{3, kDown}}) {
+        SCOPED_TRACE(c.notches);
+        wheels_seen.clear();
+        EXPECT_EQ(_ui_krn_mousewheel(box, 0, 0, intptr_t(kDown), c.notches, nullptr), 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(uint32_t(Stored(box, uiattr::k_KeyPressed)), c.key);
+        EXPECT_EQ(wheels_seen, std::vector<int>{UI_WHEEL_ACTION});
+    }
+    EXPECT_EQ(_ui_krn_read_trail_data(box, UI_WHEEL_ACTION, intptr_t(u"458752")), 0);
+    EXPECT_EQ(Stored(box, uiattr::k_KeyPressed), 458752);
+    ASSERT_EQ(ui_testing::destroy_device("wheel"), 0);
+}
+
 // A layout that remembers its size writes it, when unmanaged, on itself and on the resource it was
 // made from, where the next dialog made from that resource finds it.
 TEST_F(LayoutClass, ARememberedSizeIsWrittenToItsResource) {
@@ -1034,6 +1066,33 @@ TEST_F(LayoutClass, ItsQueriesAnswerFromItsFrameTitleAndAttributes) {
     EXPECT_EQ(_ui_krn_do_operation_v(options, kSetFontOp, "DejaVu Serif", 1, 20.0), 0);
     EXPECT_EQ(Stored(options, uiattr::k_Font), font) << "managed: unchanged";
     ASSERT_EQ(ui_testing::destroy_device("asks"), 0);
+}
+
+// The application attributes a layout's resource names stay on the layout (the kernel keeps only
+// attributes a component holds).
+TEST_F(LayoutClass, ItsResourcesApplicationAttributesStayOnIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "kept", OptionsDialog("kept", "(.ValidDropTypes 9) (.AllowMouseWheel 1) (.ModalOverride 1) "
+                                                "(.Focus \"left\") (.SymbolNames \"ok\" \"warn\")")),
+              0);
+    const DBHandle options = component("kept", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    struct Case {
+        int attribute;
+        int value;
+    };
+    for (const Case& c : {Case{uiattr::kValidDropTypes, 9}, Case{uiattr::kAllowMouseWheel, 1},
+                          Case{uiattr::kModalOverride, 1}}) {
+        EXPECT_EQ(Stored(options, c.attribute), c.value) << _ui_krn_attr_name(options, c.attribute);
+    }
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(options, uiattr::kFocus)), "left");
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(options, uiattr::kSymbolNames, &names);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "ok");
+    EXPECT_STREQ(names[1], "warn");
+    _ui_attr_free(uiattr::kSymbolNames, &names, count);
+    ASSERT_EQ(ui_testing::destroy_device("kept"), 0);
 }
 
 TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
