@@ -232,6 +232,16 @@ TEST_F(LayoutClass, ItsStylePartPaintsTheBackground) {
     std::remove((bare + ".sdf").c_str());
 }
 
+// The colour on screen at the layout's left edge, half way down, beside its centred child.
+uint32_t ColourBesideTheChild(DBHandle box) {
+    const plat::win::test::Image image = ui_testing::on_screen(box);
+    if (image.width < 4) {
+        return 0xFFFFFFFF;
+    }
+    const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
 // The layout's view paints its background as its class draws it: a colour index of the colour table,
 // or its style's part in the state the pointer gives it, repainted as the pointer enters and leaves.
 TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAndLeaves) {
@@ -245,15 +255,7 @@ TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAnd
                "(Cols 1) box far)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
                "a)) (.Columns 30) " + resources + "))";
     };
-    // The colour at the layout's left edge, half way down, beside its centred child.
-    auto shown = [](DBHandle box) -> uint32_t {
-        const plat::win::test::Image image = ui_testing::on_screen(box);
-        if (image.width < 4) {
-            return 0xFFFFFFFF;
-        }
-        const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    };
+    const auto shown = ColourBesideTheChild;
 
     ASSERT_EQ(ui_testing::create_device("indexed", dialog_text("indexed", "")), 0);
     ASSERT_EQ(ui_modify("indexed", "box", uiattr::kBackgroundColor, kRedIndex, 0), 0);
@@ -647,12 +649,15 @@ TEST_F(LayoutClass, ComponentsAreCopiedAndReparentedIntoIt) {
 
 // The MenuPanes a layout's resource names hang from the layout: it becomes their parent when it is
 // made, and once it is gone they hang from nothing.
+// A dialog holding the Layout "box" whose resource names the MenuPane "pm".
+std::string MenusDialog(const std::string& name) {
+    return "(Dialog " + name + " (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) box)))) "
+           "(Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)))) "
+           "(MenuPane pm (Components (PushButton item)) (Resources))";
+}
+
 TEST_F(LayoutClass, ItsMenusHangFromItUntilItGoes) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menus", "(Dialog menus (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                           "box)))) (Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) "
-                           "(Cols 1) a)))) (MenuPane pm (Components (PushButton item)) (Resources))"),
-              0);
+    ASSERT_EQ(ui_testing::create_device("menus", MenusDialog("menus")), 0);
     const DBHandle box = component("menus", "box");
     const DBHandle pane = _ui_krn_find_menu(box, "pm");
     ASSERT_NE(pane, DB_NULL_HANDLE);
@@ -741,11 +746,7 @@ TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
     constexpr int kMenuPopupOp = 2024;
     for (const bool posted : {true, false}) {
         SCOPED_TRACE(posted ? "posted" : "never posted");
-        ASSERT_EQ(ui_testing::create_device(
-                      "down", "(Dialog down (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                              "box)))) (Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows "
-                              "1) (Cols 1) a)))) (MenuPane pm (Components (PushButton item)) (Resources))"),
-                  0);
+        ASSERT_EQ(ui_testing::create_device("down", MenusDialog("down")), 0);
         const DBHandle box = component("down", "box");
         const DBHandle pane = _ui_krn_find_menu(box, "pm");
         ASSERT_NE(pane, DB_NULL_HANDLE);
@@ -781,15 +782,7 @@ TEST_F(LayoutClass, AFadeOverItsViewShowsInsteadOfItsPainting) {
     ASSERT_NE(parts, nullptr);
     auto* view = static_cast<uiView*>(parts[0]);
     ASSERT_NE(view, nullptr);
-    // The colour at the layout's left edge, half way down, beside its centred child.
-    auto shown = [box]() -> uint32_t {
-        const plat::win::test::Image image = ui_testing::on_screen(box);
-        if (image.width < 4) {
-            return 0xFFFFFFFF;
-        }
-        const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    };
+    const auto shown = [box] { return ColourBesideTheChild(box); };
     EXPECT_EQ(shown(), 0x00A000u) << "the layout's own colour";
 
     uiGC gc{};
