@@ -1167,6 +1167,40 @@ TEST_F(LayoutClass, HidingAnimatesTheSizeThenHides) {
     ASSERT_EQ(ui_testing::destroy_device("anim"), 0);
 }
 
+// Shown again while it shrinks, a layout stops the hiding (it never hides) and grows back to its full
+// size; shown again after it hid, it grows back from nothing over the same time.
+TEST_F(LayoutClass, ShowingItAgainStopsTheHidingOrGrowsItBack) {
+    ASSERT_EQ(ui_testing::create_device("regrow", OptionsDialog("regrow", "(.Mapped False)")), 0);
+    const DBHandle options = component("regrow", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    const int full_width = Stored(options, uiattr::k_Width);
+    ASSERT_GT(full_width, 0);
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 0, 0), 0);
+    ui_testing::advance(50);
+    ASSERT_TRUE(layout::Animating(options));
+    ASSERT_LT(Stored(options, uiattr::k_Width), full_width);
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 1, 0), 0) << "the same value, still applied";
+    EXPECT_EQ(Stored(options, uiattr::kVisible), 1);
+    for (int elapsed = 0; elapsed < 300; elapsed += 10) {
+        ui_testing::advance(10);
+        ASSERT_EQ(Stored(options, uiattr::kVisible), 1) << elapsed << " ms: the hiding is over";
+    }
+    EXPECT_FALSE(layout::Animating(options));
+    EXPECT_EQ(Stored(options, uiattr::k_Width), full_width);
+
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 0, 0), 0);
+    ui_testing::advance(300);
+    ASSERT_EQ(Stored(options, uiattr::kVisible), 0);
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 1, 0), 0);
+    ui_testing::advance(10);
+    EXPECT_TRUE(layout::Animating(options)) << "it grows";
+    EXPECT_LT(Stored(options, uiattr::k_Width), full_width);
+    ui_testing::advance(300);
+    EXPECT_FALSE(layout::Animating(options));
+    EXPECT_EQ(Stored(options, uiattr::k_Width), full_width);
+    ASSERT_EQ(ui_testing::destroy_device("regrow"), 0);
+}
+
 // What the hiding callback saw right after it hid the layout.
 struct HiddenAtOnce {
     int visible = -1;
