@@ -132,8 +132,9 @@ int ShowNewChild(DBHandle layout, DBHandle child, const char* function) {
         _ui_krn_delete_component_handle(layout, child);
         return -1;
     }
-    if (_ui_krn_is_private_class(child) != 1 && Int(child, uiattr::k_Redraw) != 0 &&
-        ChildResized(layout, child) == -1) {
+    // A child that holds no _Redraw of its own redraws (its value would read 0).
+    const bool redraws = _ui_krn_has_attr(child, uiattr::k_Redraw) != 1 || Int(child, uiattr::k_Redraw) != 0;
+    if (_ui_krn_is_private_class(child) != 1 && redraws && ChildResized(layout, child) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", function,
                       Path(layout).c_str());
         return -1;

@@ -539,6 +539,7 @@ TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
             EXPECT_NE(messages.find(expected), std::string::npos) << messages;
         }
     };
+    const int height = Stored(box, uiattr::k_Height);
     call("a label in the second row", "", [&] {
         return _ui_krn_do_operation_v(box, kAddOp, "extra", "Label", uiattr::k_GridRow, 1, uiattr::k_GridCol, 0, 0);
     });
@@ -546,6 +547,7 @@ TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
     ASSERT_NE(extra, DB_NULL_HANDLE);
     EXPECT_EQ(db_parent_key(extra), box);
     EXPECT_EQ(_ui_krn_is_managed(extra), 1) << "the managed layout manages its new child";
+    EXPECT_GT(Stored(box, uiattr::k_Height), height) << "and lays out again with it";
     {
         char* name = nullptr;
         ASSERT_EQ(_ui_krn_do_operation_v(box, kGridInquireOp, nullptr, 0, 1, uiattr::k_Name, &name, 0), 0);
@@ -585,6 +587,33 @@ TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
     EXPECT_EQ(columns, 0) << "without a grid";
     EXPECT_EQ(rows, 0);
     ASSERT_EQ(ui_testing::destroy_device("adds"), 0);
+}
+
+// While _Redraw is off a layout only notes that its children changed; turning it back on lays it out
+// once, with all that changed meanwhile.
+TEST_F(LayoutClass, WithoutRedrawChangesWaitForItsReturn) {
+    constexpr int kAddOp = 2053;
+    ASSERT_EQ(ui_testing::create_device(
+                  "later", "(Dialog later (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                           "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
+                           "a))))"),
+              0);
+    const DBHandle box = component("later", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    const int width = Stored(box, uiattr::k_Width), height = Stored(box, uiattr::k_Height);
+    ASSERT_EQ(ui_modify("later", "box", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "b", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol, 1, 0),
+              0);
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "c", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol, 0, 0),
+              0);
+    EXPECT_EQ(Stored(box, layout::k_WasResized), 1);
+    EXPECT_EQ(Stored(box, uiattr::k_Width), width) << "not laid out yet";
+    EXPECT_EQ(Stored(box, uiattr::k_Height), height);
+    ASSERT_EQ(ui_modify("later", "box", uiattr::k_Redraw, 1, 0), 0);
+    EXPECT_EQ(Stored(box, layout::k_WasResized), 0);
+    EXPECT_GT(Stored(box, uiattr::k_Width), width) << "both new buttons counted";
+    EXPECT_GT(Stored(box, uiattr::k_Height), height);
+    ASSERT_EQ(ui_testing::destroy_device("later"), 0);
 }
 
 // Copying a component into a layout makes a new child with the source's attributes, placed in the
