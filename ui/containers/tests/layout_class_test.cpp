@@ -770,6 +770,22 @@ TEST_F(LayoutClass, TheChildItsFocusNamesTakesTheFocus) {
     }
 }
 
+// An empty Focus in a layout's resource names the first of its own children that can take the focus
+// once the layout is made.
+TEST_F(LayoutClass, AnEmptyFocusNamesTheFirstChildThatCanTakeIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "first", "(Dialog first (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                           "box)))) (Layout box (Components (Label a) (CheckButton one) (CheckButton two)) (Resources "
+                           "(.Layout (Grid (Rows 1) (Cols 1 1 1) a one two)) (.Focus \"\")))"),
+              0);
+    const DBHandle box = component("first", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    const auto* focus = static_cast<const char*>(_ui_attr_retrieve_ptr(box, uiattr::kFocus));
+    ASSERT_NE(focus, nullptr);
+    EXPECT_STREQ(focus, "one") << "the label cannot take the focus";
+    ASSERT_EQ(ui_testing::destroy_device("first"), 0);
+}
+
 // The MenuPanes a layout's resource names go when it is unmanaged, posted or not.
 TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
     constexpr int kMenuPopupOp = 2024;
@@ -927,6 +943,51 @@ TEST_F(LayoutClass, ARectangleIsFittedIntoTheMonitorsUsableArea) {
     EXPECT_EQ(rect.y, bottom - 20);
     EXPECT_EQ(_ui_fit_rect_in_component(component("fit", "box"), nullptr, nullptr), -1);
     ASSERT_EQ(ui_testing::destroy_device("fit"), 0);
+}
+
+std::vector<int> presses_seen;
+int SeePress(void* action, void*) {
+    presses_seen.push_back(int(intptr_t(action)));
+    return 0;
+}
+
+// A press of the first button on a layout's own ground runs its LBUTTON_ARM (a right press runs
+// nothing: the class has no RBUTTON_ARM); a layout that takes no pointer input hears of no press.
+TEST_F(LayoutClass, PressesOnItsGroundRunItsArmActions) {
+    namespace wt = plat::win::test;
+    struct Case {
+        const char* what;
+        bool mouse_input;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"taking the pointer", true, {UI_LBUTTON_ARM_ACTION}},
+        {"MouseInput off", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ui_testing::create_device(
+                      "press", "(Dialog press (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                               "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                               "a)) (.Columns 30)))"),
+                  0);
+        const DBHandle box = component("press", "box");
+        ASSERT_NE(box, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_set_action("press", "box", UI_LBUTTON_ARM_ACTION, SeePress,
+                                reinterpret_cast<void*>(intptr_t(UI_LBUTTON_ARM_ACTION)), nullptr),
+                  0);
+        ASSERT_EQ(ui_modify("press", "box", uiattr::kMouseInput, c.mouse_input ? 1 : 0, 0), 0);
+        presses_seen.clear();
+        ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+        for (const wt::MouseButton button : {wt::MouseButton::left, wt::MouseButton::right}) {
+            wt::mouse_press(button);
+            ui_testing::run_until_idle();
+            wt::mouse_release(button);
+            ui_testing::run_until_idle();
+        }
+        EXPECT_EQ(presses_seen, c.seen);
+        ASSERT_EQ(ui_testing::destroy_device("press"), 0);
+    }
 }
 
 std::vector<int> wheels_seen;
