@@ -786,6 +786,24 @@ TEST_F(LayoutClass, AnEmptyFocusNamesTheFirstChildThatCanTakeIt) {
     ASSERT_EQ(ui_testing::destroy_device("first"), 0);
 }
 
+// A decorated layout that is the page of a decorated Tab draws no frame of its own: the Tab's frame
+// already holds it; under an undecorated Tab it keeps its frame.
+TEST_F(LayoutClass, APageOfADecoratedTabDropsItsOwnFrame) {
+    for (const bool tab_decorated : {true, false}) {
+        SCOPED_TRACE(tab_decorated ? "decorated Tab" : "plain Tab");
+        const std::string name = tab_decorated ? "framed" : "unframed";
+        const std::string text = "(Dialog " + name + " (Components (Tab tabs one)) (Resources (.Layout (Grid (Rows 1) "
+                                 "(Cols 1) tabs)) (tabs.Decorated " + (tab_decorated ? "True" : "False") +
+                                 "))) (Layout one (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                                 "a)) (.Decorated True) (.Label \"&One\")))";
+        ASSERT_EQ(ui_testing::create_device(name, text), 0);
+        const DBHandle page = component(name, "one");
+        ASSERT_NE(page, DB_NULL_HANDLE);
+        EXPECT_EQ(Stored(page, uiattr::kDecorated), tab_decorated ? 0 : 1);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 // The MenuPanes a layout's resource names go when it is unmanaged, posted or not.
 TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
     constexpr int kMenuPopupOp = 2024;
