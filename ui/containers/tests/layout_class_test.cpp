@@ -804,6 +804,33 @@ TEST_F(LayoutClass, APageOfADecoratedTabDropsItsOwnFrame) {
     }
 }
 
+// Unrealized, a layout gives up its view and so do the layouts inside it, a running hiding stops; a
+// request for a parent view makes its view again.
+TEST_F(LayoutClass, UnrealizedItGivesUpItsViewsUntilAChildNeedsOne) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "unreal", "(Dialog unreal (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                            "box)))) (Layout box (Components (SubLayout inner)) (Resources (.Layout (Grid (Rows 1) "
+                            "(Cols 1) inner)) (.Mapped False))) (Layout inner (Components (Label a)) (Resources "
+                            "(.Layout (Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    const DBHandle box = component("unreal", "box");
+    const DBHandle inner = component("unreal", "inner");
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    ASSERT_NE(layout::ViewOf(box), nullptr);
+    ASSERT_NE(layout::ViewOf(inner), nullptr);
+    ASSERT_EQ(ui_modify("unreal", "box", uiattr::kVisible, 0, 0), 0);
+    ASSERT_TRUE(layout::Animating(box));
+    EXPECT_EQ(_ui_krn_unrealize(box), 0);
+    EXPECT_FALSE(layout::Animating(box));
+    EXPECT_EQ(layout::ViewOf(box), nullptr);
+    EXPECT_EQ(layout::ViewOf(inner), nullptr);
+    void* nursery = nullptr;
+    ASSERT_EQ(_ui_krn_get_nursery(box, inner, &nursery), 0);
+    EXPECT_NE(nursery, nullptr);
+    EXPECT_EQ(nursery, static_cast<void*>(layout::ViewOf(box))) << "its new view, for the child to hang in";
+    ASSERT_EQ(ui_testing::destroy_device("unreal"), 0);
+}
+
 // The MenuPanes a layout's resource names go when it is unmanaged, posted or not.
 TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
     constexpr int kMenuPopupOp = 2024;
