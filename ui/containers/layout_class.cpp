@@ -302,6 +302,8 @@ int PreModify(DBHandle layout, int attribute, intptr_t value, int count) {
     return 0;
 }
 
+int RefreshColors(DBHandle layout, int flags);
+
 int SideEffect(DBHandle layout, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -330,6 +332,12 @@ int SideEffect(DBHandle layout, int attribute) {
         }
         return 0;
     }
+    case uiattr::kStyleAware:
+    case uiattr::kStyle:
+    case uiattr::kStylePart:
+        // The frame's margins may change with the look.
+        RefreshColors(layout, 2);
+        [[fallthrough]];
     case uiattr::kBackgroundColor:
     case uiattr::kRichText:
     case uiattr::kSystemFunction:
@@ -337,6 +345,13 @@ int SideEffect(DBHandle layout, int attribute) {
             _ui_view_invalidate(view, nullptr);
         }
         _ui_krn_child_overlap_notify(layout, 0);
+        return 0;
+    case uiattr::k_StyleID:
+        // Laid out again in the new look; _Redraw stays as it was, since turning it off here would
+        // hold back every later re-layout.
+        if (_ui_krn_is_managed(layout) == 1) {
+            ChildResized(layout, DB_NULL_HANDLE);
+        }
         return 0;
     default:
         return 0;

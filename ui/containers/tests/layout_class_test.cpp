@@ -1223,6 +1223,28 @@ TEST_F(LayoutClass, ItsResourcesApplicationAttributesStayOnIt) {
     ASSERT_EQ(ui_testing::destroy_device("kept"), 0);
 }
 
+// A style given to a managed, decorated layout brings the margins of its group frame: the layout's
+// size and minimum grow by the difference and its parent hears of it.
+TEST_F(LayoutClass, AStyleGivenLaterBringsItsFrameMargins) {
+    const std::string look = ::testing::TempDir() + "layout_margins";
+    std::ofstream(look + ".sdf", std::ios::binary) << "Name = Wide Frame\n[Layout]\nContentMargins = 20, 30, 20, 20\n";
+    ASSERT_EQ(ui_testing::create_device("margins", OptionsDialog("margins", "")), 0);
+    const DBHandle options = component("margins", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    const int width = Stored(options, uiattr::k_Width), min_width = Stored(options, uiattr::k_MinWidth);
+    const int sides = Stored(options, uiattr::k_LeftDecorDim) + Stored(options, uiattr::k_RightDecorDim);
+    ASSERT_LT(sides, 40);
+    ASSERT_EQ(ui_modify("margins", "options", uiattr::kStyle, look.c_str(), 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Stored(options, uiattr::k_LeftDecorDim), 20);
+    EXPECT_EQ(Stored(options, uiattr::k_RightDecorDim), 20);
+    EXPECT_EQ(Stored(options, uiattr::k_Width), width + 40 - sides);
+    EXPECT_EQ(Stored(options, uiattr::k_MinWidth), min_width + 40 - sides) << "the minimum shifts by as much";
+    EXPECT_GE(Stored(component("margins", "margins"), uiattr::k_Width), width + 40 - sides) << "the dialog makes room";
+    ASSERT_EQ(ui_testing::destroy_device("margins"), 0);
+    std::remove((look + ".sdf").c_str());
+}
+
 TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
     ASSERT_EQ(ui_testing::create_device("opts", OptionsDialog("opts", "")), 0);
     const DBHandle dialog = component("opts", "opts");
