@@ -898,9 +898,10 @@ TEST_F(LayoutClass, AFadeOverItsViewShowsInsteadOfItsPainting) {
     ASSERT_EQ(ui_testing::destroy_device("fade"), 0);
 }
 
-std::vector<int> drops_seen;
-int SeeDrop(void* action, void*) {
-    drops_seen.push_back(int(intptr_t(action)));
+// The actions that ran, each set with its own id as its data.
+std::vector<int> actions_seen;
+int SeeAction(void* action, void*) {
+    actions_seen.push_back(int(intptr_t(action)));
     return 0;
 }
 
@@ -931,11 +932,11 @@ TEST_F(LayoutClass, ADragDropsOnItWhenItTakesTheDraggedKind) {
         ASSERT_NE(from, DB_NULL_HANDLE);
         ASSERT_EQ(ui_modify("drops", "box", uiattr::kValidDropTypes, c.types, 0), 0);
         for (const int action : {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}) {
-            ASSERT_EQ(ui_set_action("drops", "box", action, SeeDrop, reinterpret_cast<void*>(intptr_t(action)),
+            ASSERT_EQ(ui_set_action("drops", "box", action, SeeAction, reinterpret_cast<void*>(intptr_t(action)),
                                     nullptr),
                       0);
         }
-        drops_seen.clear();
+        actions_seen.clear();
         ASSERT_TRUE(ui_testing::move_at(from, 2, 2));
         plat::win::test::mouse_press(plat::win::test::MouseButton::left);
         ui_testing::run_until_idle();
@@ -946,7 +947,7 @@ TEST_F(LayoutClass, ADragDropsOnItWhenItTakesTheDraggedKind) {
         ASSERT_TRUE(ui_testing::move_at(box, 4, 4));
         plat::win::test::mouse_release(plat::win::test::MouseButton::left);
         ui_testing::run_until_idle();
-        EXPECT_EQ(drops_seen, c.seen);
+        EXPECT_EQ(actions_seen, c.seen);
         ASSERT_EQ(ui_testing::destroy_device("drops"), 0);
     }
 }
@@ -990,12 +991,6 @@ TEST_F(LayoutClass, ARectangleIsFittedIntoTheMonitorsUsableArea) {
     ASSERT_EQ(ui_testing::destroy_device("fit"), 0);
 }
 
-std::vector<int> presses_seen;
-int SeePress(void* action, void*) {
-    presses_seen.push_back(int(intptr_t(action)));
-    return 0;
-}
-
 // A press of the first button on a layout's own ground runs its LBUTTON_ARM (a right press runs
 // nothing: the class has no RBUTTON_ARM); a layout that takes no pointer input hears of no press.
 TEST_F(LayoutClass, PressesOnItsGroundRunItsArmActions) {
@@ -1018,11 +1013,11 @@ TEST_F(LayoutClass, PressesOnItsGroundRunItsArmActions) {
                   0);
         const DBHandle box = component("press", "box");
         ASSERT_NE(box, DB_NULL_HANDLE);
-        ASSERT_EQ(ui_set_action("press", "box", UI_LBUTTON_ARM_ACTION, SeePress,
+        ASSERT_EQ(ui_set_action("press", "box", UI_LBUTTON_ARM_ACTION, SeeAction,
                                 reinterpret_cast<void*>(intptr_t(UI_LBUTTON_ARM_ACTION)), nullptr),
                   0);
         ASSERT_EQ(ui_modify("press", "box", uiattr::kMouseInput, c.mouse_input ? 1 : 0, 0), 0);
-        presses_seen.clear();
+        actions_seen.clear();
         ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
         for (const wt::MouseButton button : {wt::MouseButton::left, wt::MouseButton::right}) {
             wt::mouse_press(button);
@@ -1030,15 +1025,9 @@ TEST_F(LayoutClass, PressesOnItsGroundRunItsArmActions) {
             wt::mouse_release(button);
             ui_testing::run_until_idle();
         }
-        EXPECT_EQ(presses_seen, c.seen);
+        EXPECT_EQ(actions_seen, c.seen);
         ASSERT_EQ(ui_testing::destroy_device("press"), 0);
     }
-}
-
-std::vector<int> wheels_seen;
-int SeeWheel(void*, void*) {
-    wheels_seen.push_back(UI_WHEEL_ACTION);
-    return 0;
 }
 
 // The wheel over a layout that allows it comes as a key in _KeyPressed (one notch with Ctrl) and
@@ -1048,7 +1037,9 @@ TEST_F(LayoutClass, TheWheelComesAsAKeyThatItsTrailCarries) {
     ASSERT_EQ(ui_testing::create_device("wheel", BoxDialog("wheel", true)), 0);
     const DBHandle box = component("wheel", "box");
     ASSERT_NE(box, DB_NULL_HANDLE);
-    ASSERT_EQ(ui_set_action("wheel", "box", UI_WHEEL_ACTION, SeeWheel, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_set_action("wheel", "box", UI_WHEEL_ACTION, SeeAction, reinterpret_cast<void*>(intptr_t(UI_WHEEL_ACTION)),
+                            nullptr),
+              0);
     ASSERT_EQ(ui_modify("wheel", "box", uiattr::kAllowMouseWheel, 1, 0), 0);
     struct Case {
         int notches;
@@ -1056,11 +1047,11 @@ TEST_F(LayoutClass, TheWheelComesAsAKeyThatItsTrailCarries) {
     };
     for (const Case& c : {Case{1, kCtrl | kDown}, Case{3, kDown}}) {
         SCOPED_TRACE(c.notches);
-        wheels_seen.clear();
+        actions_seen.clear();
         EXPECT_EQ(_ui_krn_mousewheel(box, 0, 0, intptr_t(kDown), c.notches, nullptr), 1);
         ui_testing::run_until_idle();
         EXPECT_EQ(uint32_t(Stored(box, uiattr::k_KeyPressed)), c.key);
-        EXPECT_EQ(wheels_seen, std::vector<int>{UI_WHEEL_ACTION});
+        EXPECT_EQ(actions_seen, std::vector<int>{UI_WHEEL_ACTION});
     }
     EXPECT_EQ(_ui_krn_read_trail_data(box, UI_WHEEL_ACTION, intptr_t(u"458752")), 0);
     EXPECT_EQ(Stored(box, uiattr::k_KeyPressed), 458752);
