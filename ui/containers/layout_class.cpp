@@ -368,9 +368,8 @@ int LayoutModify(DBHandle layout, int attribute, intptr_t value, int count) {
         }
     }
     const int32_t redraw_before = Int(layout, uiattr::k_Redraw);
-    const int result =
-        _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
-                            animate ? nullptr : _uint_layout_attr_changed);
+    const int result = _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
+                                           animate ? nullptr : _uint_layout_attr_changed);
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(layout, uiattr::k_Redraw) != 0 &&
         Int(layout, k_WasResized) != 0) {
         Set(layout, k_WasResized, 0);

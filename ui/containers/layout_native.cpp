@@ -10,8 +10,8 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
-#include "ui/kernel/class.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
@@ -376,8 +376,8 @@ int DrawForeground(DBHandle layout, void* target, void* paint) {
     const int style = StyleOf(layout);
     const int part = StylePart(layout);
     if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
-        const int drawn = _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &rect, nullptr,
-                                              nullptr);
+        const int drawn = _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &rect,
+                                              nullptr, nullptr);
         if (drawn != 0) {
             return drawn;
         }
@@ -393,8 +393,8 @@ int DrawForeground(DBHandle layout, void* target, void* paint) {
         if (_ui_krn_has_attr(child, uiattr::kVisible) == 1 && Int(child, uiattr::kVisible) == 0) {
             continue;
         }
-        ui_krn_rect at{area.x + Int(child, uiattr::k_X), area.y + Int(child, uiattr::k_Y), Int(child, uiattr::k_Width),
-                       Int(child, uiattr::k_Height)};
+        ui_krn_rect at{area.x + Int(child, uiattr::k_X), area.y + Int(child, uiattr::k_Y),
+                       Int(child, uiattr::k_Width), Int(child, uiattr::k_Height)};
         _ui_krn_draw_foreground(child, &at, gc);
     }
     if (children != nullptr) {

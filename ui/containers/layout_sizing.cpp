@@ -1,7 +1,7 @@
 // How a Layout is sized from its grid, its columns and rows of characters and its group frame, how
 // it passes its children's changes on to its parent, and its show/hide size animation.
-#include "ui/containers/detail/layout_internal.h"
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/layout_internal.h"
 #include "ui/containers/grid_layout.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/styles/styles.h"

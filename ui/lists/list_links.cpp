@@ -48,8 +48,8 @@ uiHtmlDoc LaidOut(DBHandle list, const char16_t* text, int part, const int32_t* 
     uiTextFormat format{};
     format.style = Int(list, a::k_StyleID);
     format.style_part = part;
-    c.doc = _ui_richtext_html_document(text, &format, UI_RICH_HTML, _ui_style_get_font(format.style, part, FontOf(list)),
-                                       rect[2]);
+    c.doc = _ui_richtext_html_document(text, &format, UI_RICH_HTML,
+                                       _ui_style_get_font(format.style, part, FontOf(list)), rect[2]);
     if (c.doc != nullptr) {
         const uiHtmlRect at{rect[0], rect[1], 0, 0};
         _ui_html_place(c.doc, &at);

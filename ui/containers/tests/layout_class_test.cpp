@@ -3,33 +3,33 @@
 // managed; the operations on items and cells; the titled frame as it shows after a resize played from
 // a trail; and the size animation that hides it.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "platform/win/test.h"
 #include "platform/win/gdi.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/events/desktop/install.h"
 #include "ui/events/help_bubble.h"
-#include "ui/events/settings/display.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/kernel/availability.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
-#include "ui/graphics/draw/transitions.h"
 #include "ui/native/paint.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
@@ -136,11 +136,12 @@ TEST_F(LayoutClass, ChildBackgroundComesThroughTheLayout) {
 TEST_F(LayoutClass, DrawnIntoAContextItDrawsItsShownChildrenAtTheirPlaces) {
     constexpr int32_t kGreen = 0x0100A000, kRed = 0x010000C0, kBlue = 0x01C00000;
     ASSERT_EQ(ui_testing::create_device(
-                  "fore", "(Dialog fore (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                          "box)))) (Layout box (Components (SubLayout inner) (SubLayout hidden)) (Resources (.Layout "
-                          "(Grid (Rows 1) (Cols 1 1) inner hidden)))) (Layout inner (Components (Label a)) "
-                          "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 10))) (Layout hidden "
-                          "(Components (Label b)) (Resources (.Layout (Grid (Rows 1) (Cols 1) b)) (.Columns 10)))"),
+                  "fore",
+                  "(Dialog fore (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (SubLayout inner) (SubLayout hidden)) (Resources (.Layout "
+                  "(Grid (Rows 1) (Cols 1 1) inner hidden)))) (Layout inner (Components (Label a)) "
+                  "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 10))) (Layout hidden "
+                  "(Components (Label b)) (Resources (.Layout (Grid (Rows 1) (Cols 1) b)) (.Columns 10)))"),
               0);
     const DBHandle box = component("fore", "box");
     const DBHandle inner = component("fore", "inner");
@@ -520,11 +521,13 @@ TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
 // the layout without one. Missing names and classes are refused.
 TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
     constexpr int kAddOp = 2053, kDeleteOp = 2085, kResetGridOp = 2288;
-    ASSERT_EQ(ui_testing::create_device(
-                  "adds", "(Dialog adds (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                          "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
-                          "a))))"),
-              0);
+    ASSERT_EQ(
+        ui_testing::create_device(
+            "adds",
+            "(Dialog adds (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+            "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
+            "a))))"),
+        0);
     const DBHandle box = component("adds", "box");
     ASSERT_NE(box, DB_NULL_HANDLE);
     auto call = [](const char* what, const std::string& expected, auto operation) {
@@ -541,7 +544,8 @@ TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
     };
     const int height = Stored(box, uiattr::k_Height);
     call("a label in the second row", "", [&] {
-        return _ui_krn_do_operation_v(box, kAddOp, "extra", "Label", uiattr::k_GridRow, 1, uiattr::k_GridCol, 0, 0);
+        return _ui_krn_do_operation_v(box, kAddOp, "extra", "Label", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                      0, 0);
     });
     const DBHandle extra = component("adds", "extra");
     ASSERT_NE(extra, DB_NULL_HANDLE);
@@ -556,7 +560,8 @@ TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
         freemem(name);
     }
     call("a sub-grid in the second column", "", [&] {
-        return _ui_krn_do_operation_v(box, kAddOp, "side", "SubGrid", uiattr::k_GridRow, 0, uiattr::k_GridCol, 1, 0);
+        return _ui_krn_do_operation_v(box, kAddOp, "side", "SubGrid", uiattr::k_GridRow, 0, uiattr::k_GridCol,
+                                      1, 0);
     });
     EXPECT_EQ(component("adds", "side"), DB_NULL_HANDLE) << "no component of that name";
     {
@@ -593,18 +598,22 @@ TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
 // once, with all that changed meanwhile.
 TEST_F(LayoutClass, WithoutRedrawChangesWaitForItsReturn) {
     constexpr int kAddOp = 2053;
-    ASSERT_EQ(ui_testing::create_device(
-                  "later", "(Dialog later (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                           "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
-                           "a))))"),
-              0);
+    ASSERT_EQ(
+        ui_testing::create_device(
+            "later",
+            "(Dialog later (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+            "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
+            "a))))"),
+        0);
     const DBHandle box = component("later", "box");
     ASSERT_NE(box, DB_NULL_HANDLE);
     const int width = Stored(box, uiattr::k_Width), height = Stored(box, uiattr::k_Height);
     ASSERT_EQ(ui_modify("later", "box", uiattr::k_Redraw, 0, 0), 0);
-    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "b", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol, 1, 0),
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "b", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                     1, 0),
               0);
-    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "c", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol, 0, 0),
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "c", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                     0, 0),
               0);
     EXPECT_EQ(Stored(box, layout::k_WasResized), 1);
     EXPECT_EQ(Stored(box, uiattr::k_Width), width) << "not laid out yet";
@@ -680,7 +689,8 @@ TEST_F(LayoutClass, ComponentsAreCopiedAndReparentedIntoIt) {
 // made, and once it is gone they hang from nothing.
 // A dialog holding the Layout "box" whose resource names the MenuPane "pm".
 std::string MenusDialog(const std::string& name) {
-    return "(Dialog " + name + " (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) box)))) "
+    return "(Dialog " + name +
+           " (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) box)))) "
            "(Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)))) "
            "(MenuPane pm (Components (PushButton item)) (Resources))";
 }
@@ -752,11 +762,13 @@ TEST_F(LayoutClass, TheChildItsFocusNamesTakesTheFocus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(ui_testing::create_device(
-                      "named", "(Dialog named (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                               "box)))) (Layout box (Components (CheckButton one) (CheckButton two)) (Resources "
-                               "(.Layout (Grid (Rows 1) (Cols 1 1) one two)) (.Focus \"two\")))"),
-                  0);
+        ASSERT_EQ(
+            ui_testing::create_device(
+                "named",
+                "(Dialog named (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                "box)))) (Layout box (Components (CheckButton one) (CheckButton two)) (Resources "
+                "(.Layout (Grid (Rows 1) (Cols 1 1) one two)) (.Focus \"two\")))"),
+            0);
         const DBHandle box = component("named", "box");
         ASSERT_NE(box, DB_NULL_HANDLE);
         ASSERT_EQ(ui_modify("named", "two", uiattr::kSensitive, c.two_sensitive ? 1 : 0, 0), 0);
@@ -774,9 +786,10 @@ TEST_F(LayoutClass, TheChildItsFocusNamesTakesTheFocus) {
 // once the layout is made.
 TEST_F(LayoutClass, AnEmptyFocusNamesTheFirstChildThatCanTakeIt) {
     ASSERT_EQ(ui_testing::create_device(
-                  "first", "(Dialog first (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                           "box)))) (Layout box (Components (Label a) (CheckButton one) (CheckButton two)) (Resources "
-                           "(.Layout (Grid (Rows 1) (Cols 1 1 1) a one two)) (.Focus \"\")))"),
+                  "first",
+                  "(Dialog first (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (Label a) (CheckButton one) (CheckButton two)) (Resources "
+                  "(.Layout (Grid (Rows 1) (Cols 1 1 1) a one two)) (.Focus \"\")))"),
               0);
     const DBHandle box = component("first", "box");
     ASSERT_NE(box, DB_NULL_HANDLE);
@@ -792,10 +805,13 @@ TEST_F(LayoutClass, APageOfADecoratedTabDropsItsOwnFrame) {
     for (const bool tab_decorated : {true, false}) {
         SCOPED_TRACE(tab_decorated ? "decorated Tab" : "plain Tab");
         const std::string name = tab_decorated ? "framed" : "unframed";
-        const std::string text = "(Dialog " + name + " (Components (Tab tabs one)) (Resources (.Layout (Grid (Rows 1) "
-                                 "(Cols 1) tabs)) (tabs.Decorated " + (tab_decorated ? "True" : "False") +
-                                 "))) (Layout one (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                                 "a)) (.Decorated True) (.Label \"&One\")))";
+        const std::string text =
+            "(Dialog " + name +
+            " (Components (Tab tabs one)) (Resources (.Layout (Grid (Rows 1) "
+            "(Cols 1) tabs)) (tabs.Decorated " +
+            (tab_decorated ? "True" : "False") +
+            "))) (Layout one (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+            "a)) (.Decorated True) (.Label \"&One\")))";
         ASSERT_EQ(ui_testing::create_device(name, text), 0);
         const DBHandle page = component(name, "one");
         ASSERT_NE(page, DB_NULL_HANDLE);
@@ -808,10 +824,11 @@ TEST_F(LayoutClass, APageOfADecoratedTabDropsItsOwnFrame) {
 // request for a parent view makes its view again.
 TEST_F(LayoutClass, UnrealizedItGivesUpItsViewsUntilAChildNeedsOne) {
     ASSERT_EQ(ui_testing::create_device(
-                  "unreal", "(Dialog unreal (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                            "box)))) (Layout box (Components (SubLayout inner)) (Resources (.Layout (Grid (Rows 1) "
-                            "(Cols 1) inner)) (.Mapped False))) (Layout inner (Components (Label a)) (Resources "
-                            "(.Layout (Grid (Rows 1) (Cols 1) a))))"),
+                  "unreal",
+                  "(Dialog unreal (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (SubLayout inner)) (Resources (.Layout (Grid (Rows 1) "
+                  "(Cols 1) inner)) (.Mapped False))) (Layout inner (Components (Label a)) (Resources "
+                  "(.Layout (Grid (Rows 1) (Cols 1) a))))"),
               0);
     const DBHandle box = component("unreal", "box");
     const DBHandle inner = component("unreal", "inner");
@@ -859,9 +876,10 @@ TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
 TEST_F(LayoutClass, AFadeOverItsViewShowsInsteadOfItsPainting) {
     constexpr int32_t kGreen = 0x0100A000;
     ASSERT_EQ(ui_testing::create_device(
-                  "fade", "(Dialog fade (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                          "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                          "a)) (.Columns 30)))"),
+                  "fade",
+                  "(Dialog fade (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "a)) (.Columns 30)))"),
               0);
     const DBHandle box = component("fade", "box");
     ASSERT_NE(box, DB_NULL_HANDLE);
@@ -916,24 +934,27 @@ TEST_F(LayoutClass, ADragDropsOnItWhenItTakesTheDraggedKind) {
         std::vector<int> seen;
     };
     const Case cases[] = {
-        {"takes dragged components", kComponentKind,
+        {"takes dragged components",
+         kComponentKind,
          {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}},
         {"takes only text", kTextKind, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(ui_testing::create_device(
-                      "drops", "(Dialog drops (Components (SubLayout box) (Label from)) (Resources (.Layout (Grid "
-                               "(Rows 1 1) (Cols 1) box from)) (from.ValidDragSite True))) (Layout box (Components "
-                               "(Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 30)))"),
+                      "drops",
+                      "(Dialog drops (Components (SubLayout box) (Label from)) (Resources (.Layout (Grid "
+                      "(Rows 1 1) (Cols 1) box from)) (from.ValidDragSite True))) (Layout box (Components "
+                      "(Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 30)))"),
                   0);
         const DBHandle box = component("drops", "box");
         const DBHandle from = component("drops", "from");
         ASSERT_NE(from, DB_NULL_HANDLE);
         ASSERT_EQ(ui_modify("drops", "box", uiattr::kValidDropTypes, c.types, 0), 0);
-        for (const int action : {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}) {
-            ASSERT_EQ(ui_set_action("drops", "box", action, SeeAction, reinterpret_cast<void*>(intptr_t(action)),
-                                    nullptr),
+        for (const int action :
+             {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}) {
+            ASSERT_EQ(ui_set_action("drops", "box", action, SeeAction,
+                                    reinterpret_cast<void*>(intptr_t(action)), nullptr),
                       0);
         }
         actions_seen.clear();
@@ -1006,11 +1027,13 @@ TEST_F(LayoutClass, PressesOnItsGroundRunItsArmActions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(ui_testing::create_device(
-                      "press", "(Dialog press (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                               "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                               "a)) (.Columns 30)))"),
-                  0);
+        ASSERT_EQ(
+            ui_testing::create_device(
+                "press",
+                "(Dialog press (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                "a)) (.Columns 30)))"),
+            0);
         const DBHandle box = component("press", "box");
         ASSERT_NE(box, DB_NULL_HANDLE);
         ASSERT_EQ(ui_set_action("press", "box", UI_LBUTTON_ARM_ACTION, SeeAction,
@@ -1037,8 +1060,8 @@ TEST_F(LayoutClass, TheWheelComesAsAKeyThatItsTrailCarries) {
     ASSERT_EQ(ui_testing::create_device("wheel", BoxDialog("wheel", true)), 0);
     const DBHandle box = component("wheel", "box");
     ASSERT_NE(box, DB_NULL_HANDLE);
-    ASSERT_EQ(ui_set_action("wheel", "box", UI_WHEEL_ACTION, SeeAction, reinterpret_cast<void*>(intptr_t(UI_WHEEL_ACTION)),
-                            nullptr),
+    ASSERT_EQ(ui_set_action("wheel", "box", UI_WHEEL_ACTION, SeeAction,
+                            reinterpret_cast<void*>(intptr_t(UI_WHEEL_ACTION)), nullptr),
               0);
     ASSERT_EQ(ui_modify("wheel", "box", uiattr::kAllowMouseWheel, 1, 0), 0);
     struct Case {
@@ -1127,7 +1150,8 @@ TEST_F(LayoutClass, ItsQueriesAnswerFromItsFrameTitleAndAttributes) {
         EXPECT_EQ(min_width < Stored(c.layout, uiattr::k_MinWidth), c.framed);
         EXPECT_GT(width, 0);
         EXPECT_GE(width, min_width);
-        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentSizeOp, nullptr, nullptr), 0) << "outs may be absent";
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentSizeOp, nullptr, nullptr), 0)
+            << "outs may be absent";
     }
 
     struct Shown {
@@ -1137,8 +1161,9 @@ TEST_F(LayoutClass, ItsQueriesAnswerFromItsFrameTitleAndAttributes) {
     };
     const int title_height = Stored(options, layout::k_LabelOffset);
     ASSERT_GT(title_height, 0);
-    for (const Shown& c : {Shown{"over the title", {Stored(options, uiattr::k_Width) / 2, 2}, true},
-                           Shown{"below it", {Stored(options, uiattr::k_Width) / 2, title_height + 4}, false}}) {
+    for (const Shown& c :
+         {Shown{"over the title", {Stored(options, uiattr::k_Width) / 2, 2}, true},
+          Shown{"below it", {Stored(options, uiattr::k_Width) / 2, title_height + 4}, false}}) {
         SCOPED_TRACE(c.what);
         ui_krn_rect rect{-1, -1, -1, -1};
         char16_t* label = nullptr;
@@ -1170,8 +1195,9 @@ TEST_F(LayoutClass, ItsQueriesAnswerFromItsFrameTitleAndAttributes) {
 
     for (const int op : {kIsApplAttrOp, kIsResourceAttrOp}) {
         SCOPED_TRACE(op);
-        for (const int attribute : {uiattr::kVisibleRows, uiattr::kResizeable, uiattr::kScrollBarPosition,
-                                    uiattr::kDecoratedStyle, uiattr::kUseOffsets, uiattr::kScrollBarsWhenNeeded}) {
+        for (const int attribute :
+             {uiattr::kVisibleRows, uiattr::kResizeable, uiattr::kScrollBarPosition, uiattr::kDecoratedStyle,
+              uiattr::kUseOffsets, uiattr::kScrollBarsWhenNeeded}) {
             int32_t answer = -1;
             EXPECT_EQ(_ui_krn_do_operation_v(options, op, attribute, &answer), 0);
             EXPECT_EQ(answer, 0) << attribute;
@@ -1218,7 +1244,8 @@ TEST_F(LayoutClass, ItsResourcesApplicationAttributesStayOnIt) {
 // size and minimum grow by the difference and its parent hears of it.
 TEST_F(LayoutClass, AStyleGivenLaterBringsItsFrameMargins) {
     const std::string look = ::testing::TempDir() + "layout_margins";
-    std::ofstream(look + ".sdf", std::ios::binary) << "Name = Wide Frame\n[Layout]\nContentMargins = 20, 30, 20, 20\n";
+    std::ofstream(look + ".sdf", std::ios::binary)
+        << "Name = Wide Frame\n[Layout]\nContentMargins = 20, 30, 20, 20\n";
     ASSERT_EQ(ui_testing::create_device("margins", OptionsDialog("margins", "")), 0);
     const DBHandle options = component("margins", "options");
     ASSERT_NE(options, DB_NULL_HANDLE);
@@ -1231,7 +1258,8 @@ TEST_F(LayoutClass, AStyleGivenLaterBringsItsFrameMargins) {
     EXPECT_EQ(Stored(options, uiattr::k_RightDecorDim), 20);
     EXPECT_EQ(Stored(options, uiattr::k_Width), width + 40 - sides);
     EXPECT_EQ(Stored(options, uiattr::k_MinWidth), min_width + 40 - sides) << "the minimum shifts by as much";
-    EXPECT_GE(Stored(component("margins", "margins"), uiattr::k_Width), width + 40 - sides) << "the dialog makes room";
+    EXPECT_GE(Stored(component("margins", "margins"), uiattr::k_Width), width + 40 - sides)
+        << "the dialog makes room";
     ASSERT_EQ(ui_testing::destroy_device("margins"), 0);
     std::remove((look + ".sdf").c_str());
 }

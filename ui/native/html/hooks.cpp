@@ -55,7 +55,8 @@ uiHtmlBox* document(const char16_t* text, const uiTextFormat* format, uint32_t f
 // testing until the next frame starts.
 class TextDocument {
 public:
-    TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font, uint32_t flags, int32_t width)
+    TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font, uint32_t flags,
+                 int32_t width)
         : doc_(_ui_richtext_html_document(text, format, flags | UI_RICH_HTML, font, width)) {}
     ~TextDocument() { _ui_html_release_document(&doc_, 0); }
     TextDocument(const TextDocument&) = delete;

@@ -462,8 +462,9 @@ void DrawImage(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
     // The style draws the image in the part's state (a disabled state greys it in the part's text
     // colour); the image layer draws it when there is no style part or the style cannot.
     const uiRect box{x, y, label.image_width, label.image_height};
-    if (Styled(label) && _ui_style_draw_image(gc, label.format.style, label.format.style_part,
-                                              label.format.style_state, label.image, image_flags, &box) == 0) {
+    if (Styled(label) &&
+        _ui_style_draw_image(gc, label.format.style, label.format.style_part, label.format.style_state,
+                             label.image, image_flags, &box) == 0) {
         return;
     }
     uiImageDesc desc;

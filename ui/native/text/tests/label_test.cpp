@@ -588,7 +588,8 @@ TEST_F(CompositeLabel, AStylePartDrawsTheImageInItsState) {
         {"no style part: as it is", -1, 0, 0, kBlue},
         {"no style part, insensitive: the image layer greys it", -1, 0, UI_LABEL_INSENSITIVE, kGrey},
         {"a normal state: as it is", 0, 0, 0, kBlue},
-        {"a disabled state: greyed in the state's red text colour", 0, disabled, UI_LABEL_INSENSITIVE, kRedGrey},
+        {"a disabled state: greyed in the state's red text colour", 0, disabled, UI_LABEL_INSENSITIVE,
+         kRedGrey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
