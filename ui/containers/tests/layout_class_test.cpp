@@ -625,6 +625,25 @@ TEST_F(LayoutClass, WithoutRedrawChangesWaitForItsReturn) {
     ASSERT_EQ(ui_testing::destroy_device("later"), 0);
 }
 
+// A child's new minimum reaches the layout's own minimum, unless _Redraw is off: then it only notes it.
+TEST_F(LayoutClass, AChildsNewMinimumRaisesItsOwn) {
+    for (const bool redraw : {true, false}) {
+        SCOPED_TRACE(redraw ? "redrawing" : "_Redraw off");
+        const std::string name = redraw ? "minimum" : "minimum_held";
+        ASSERT_EQ(ui_testing::create_device(name, BoxDialog(name, true)), 0);
+        const DBHandle box = component(name, "box");
+        const DBHandle a = component(name, "a");
+        ASSERT_NE(a, DB_NULL_HANDLE);
+        const int min_width = Stored(box, uiattr::k_MinWidth);
+        ASSERT_EQ(ui_modify(name.c_str(), "box", uiattr::k_Redraw, redraw ? 1 : 0, 0), 0);
+        ASSERT_EQ(_ui_krn_set_min_size(a, Stored(a, uiattr::k_MinWidth) + 30, Stored(a, uiattr::k_MinHeight)), 0);
+        _ui_krn_child_min_resized(a);
+        EXPECT_EQ(Stored(box, uiattr::k_MinWidth) > min_width, redraw);
+        EXPECT_EQ(Stored(box, layout::k_WasResized), redraw ? 0 : 1);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 // Copying a component into a layout makes a new child with the source's attributes, placed in the
 // cell the call names; reparenting moves a component of the device under the layout. A source that
 // does not exist is reported and changes nothing.
