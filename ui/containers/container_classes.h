@@ -13,6 +13,11 @@ int _ui_dialog_has_attachment(DBHandle component);
 
 int _ui_layout_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// Moves the rectangle (never resizes it) so that it starts inside the usable area of the monitor that
+// holds the component, or the reference rectangle when one is given: the work area, or the whole
+// monitor while a full-screen dialog shows on it. 0, or -1 without a rectangle.
+struct ui_monitor_rect;
+int _ui_fit_rect_in_component(DBHandle component, const ui_monitor_rect* reference, ui_monitor_rect* rect);
 int _ui_scrlayout_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                               ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_pholder_get_methods(DBHandle class_key, ui_class_methods* class_methods,

@@ -98,6 +98,16 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::kMouseInput, 1},
     {uiattr::kSensitive, 1},
     {uiattr::kValidDropSite, 1},
+    // Application attributes held from the start with the kernel's defaults, so that an application
+    // or a resource can set them: the kernel stores only attributes a component holds.
+    {uiattr::kValidDropTypes, 0},
+    {uiattr::kFocus, 0},
+    {uiattr::kAllowMouseWheel, 0},
+    {uiattr::k_KeyPressed, 0},
+    {uiattr::kModalOverride, 0},
+    {uiattr::k_UserData, 0},
+    {uiattr::kSymbolNames, 0},
+    {uiattr::kSymbolImages, 0},
     {uiattr::kScrollBarsWhenNeeded, 1},
     {uiattr::kScrollBarPosition, 9},
     {uiattr::k_Redraw, 1},
@@ -292,6 +302,8 @@ int PreModify(DBHandle layout, int attribute, intptr_t value, int count) {
     return 0;
 }
 
+int RefreshColors(DBHandle layout, int flags);
+
 int SideEffect(DBHandle layout, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -320,6 +332,12 @@ int SideEffect(DBHandle layout, int attribute) {
         }
         return 0;
     }
+    case uiattr::kStyleAware:
+    case uiattr::kStyle:
+    case uiattr::kStylePart:
+        // The frame's margins may change with the look.
+        RefreshColors(layout, 2);
+        [[fallthrough]];
     case uiattr::kBackgroundColor:
     case uiattr::kRichText:
     case uiattr::kSystemFunction:
@@ -327,6 +345,13 @@ int SideEffect(DBHandle layout, int attribute) {
             _ui_view_invalidate(view, nullptr);
         }
         _ui_krn_child_overlap_notify(layout, 0);
+        return 0;
+    case uiattr::k_StyleID:
+        // Laid out again in the new look; _Redraw stays as it was, since turning it off here would
+        // hold back every later re-layout.
+        if (_ui_krn_is_managed(layout) == 1) {
+            ChildResized(layout, DB_NULL_HANDLE);
+        }
         return 0;
     default:
         return 0;
@@ -343,9 +368,8 @@ int LayoutModify(DBHandle layout, int attribute, intptr_t value, int count) {
         }
     }
     const int32_t redraw_before = Int(layout, uiattr::k_Redraw);
-    const int result =
-        _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
-                            animate ? nullptr : NativeAttrChanged);
+    const int result = _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
+                                           animate ? nullptr : _uint_layout_attr_changed);
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(layout, uiattr::k_Redraw) != 0 &&
         Int(layout, k_WasResized) != 0) {
         Set(layout, k_WasResized, 0);
@@ -399,7 +423,7 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     const int32_t content_width = horizontal < width ? width - horizontal : width;
     const int32_t content_height = vertical < height ? height - vertical : height;
     int result = 0;
-    if (!Realized(layout) && _ui_sysdep_class_level() != 0 && NativeCreate(layout) != 0) {
+    if (!Realized(layout) && _ui_sysdep_class_level() != 0 && _uint_layout_create(layout) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to create dependent level of Layout %s", kName,
                       _ui_msg_component_path(layout));
         result = -1;
@@ -450,7 +474,7 @@ int ChildMinResized(DBHandle layout, DBHandle) {
 int GetNursery(DBHandle layout, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(layout)) {
-        if (_ui_sysdep_class_level() == 0 || NativeCreate(layout) != 0) {
+        if (_ui_sysdep_class_level() == 0 || _uint_layout_create(layout) != 0) {
             return 0;
         }
         const int32_t width = Int(layout, uiattr::k_Width);
@@ -639,7 +663,7 @@ int Operation(DBHandle layout, int operation, ui_krn_args* arguments) {
 
 int WriteTrailData(DBHandle layout, void* data) {
     if (int(intptr_t(data)) == UI_WHEEL_ACTION) {
-        return _ui_trail_write_class_data(layout, UI_WHEEL_ACTION);
+        return _ui_trail_write_key_pressed(layout, UI_WHEEL_ACTION);
     }
     return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(layout, data) : 0;
 }
@@ -701,6 +725,7 @@ int _ui_layout_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->pre_reparent_child = PreReparentChild;
     methods->post_reparent_child = PostReparentChild;
     methods->draw_background = DrawBackgroundSlot;
+    methods->draw_foreground = DrawForeground;
     InstallBackgroundFill();
     return 0;
 }

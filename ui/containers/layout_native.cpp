@@ -1,5 +1,6 @@
 // The Layout's native level: one lightweight view in its parent's view, the group frame with its
 // title, and the view's reactions to the pointer and to attribute changes.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/events/help_bubble.h"
@@ -9,8 +10,9 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
-#include "ui/kernel/class.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/shared_methods.h"
@@ -361,6 +363,46 @@ int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, voi
                                static_cast<plat::win::Hrgn>(region));
 }
 
+int DrawForeground(DBHandle layout, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    if (const int32_t colour = Int(layout, uiattr::kBackgroundColor); colour != 255) {
+        FillBackground(gc, colour, &area, nullptr);
+    }
+    const uiRect rect{area.x, area.y, area.width, area.height};
+    const int style = StyleOf(layout);
+    const int part = StylePart(layout);
+    if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
+        const int drawn = _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &rect,
+                                              nullptr, nullptr);
+        if (drawn != 0) {
+            return drawn;
+        }
+    }
+    if (Int(layout, uiattr::kDecorated) != 0) {
+        DrawGroupFrame(layout, gc, rect);
+    }
+    // Popups included; a child without a Visible value counts as shown.
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_complete_child_list(layout, 0, &children);
+    for (int i = 0; i < count && children != nullptr; ++i) {
+        const DBHandle child = children[i];
+        if (_ui_krn_has_attr(child, uiattr::kVisible) == 1 && Int(child, uiattr::kVisible) == 0) {
+            continue;
+        }
+        ui_krn_rect at{area.x + Int(child, uiattr::k_X), area.y + Int(child, uiattr::k_Y),
+                       Int(child, uiattr::k_Width), Int(child, uiattr::k_Height)};
+        _ui_krn_draw_foreground(child, &at, gc);
+    }
+    if (children != nullptr) {
+        freemem(children);
+    }
+    return 0;
+}
+
 uiView* ViewOf(DBHandle layout) {
     void** parts = PartsOf(layout);
     return parts != nullptr ? static_cast<uiView*>(parts[0]) : nullptr;
@@ -370,7 +412,7 @@ bool Realized(DBHandle layout) {
     return PartsOf(layout) != nullptr;
 }
 
-int NativeCreate(DBHandle layout) {
+int _uint_layout_create(DBHandle layout) {
     void* nursery = nullptr;
     const DBHandle parent = _ui_krn_logical_parent(layout);
     if (_ui_krn_get_nursery(parent, layout, &nursery) == -1 || nursery == nullptr) {
@@ -424,7 +466,7 @@ int NativeDestroy(DBHandle layout) {
     return 0;
 }
 
-int NativeAttrChanged(DBHandle layout, int attribute) {
+int _uint_layout_attr_changed(DBHandle layout, int attribute) {
     uiView* view = ViewOf(layout);
     if (view == nullptr) {
         return 0;

@@ -132,8 +132,9 @@ int ShowNewChild(DBHandle layout, DBHandle child, const char* function) {
         _ui_krn_delete_component_handle(layout, child);
         return -1;
     }
-    if (_ui_krn_is_private_class(child) != 1 && Int(child, uiattr::k_Redraw) != 0 &&
-        ChildResized(layout, child) == -1) {
+    // A child that holds no _Redraw of its own redraws (its value would read 0).
+    const bool redraws = _ui_krn_has_attr(child, uiattr::k_Redraw) != 1 || Int(child, uiattr::k_Redraw) != 0;
+    if (_ui_krn_is_private_class(child) != 1 && redraws && ChildResized(layout, child) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", function,
                       Path(layout).c_str());
         return -1;
@@ -293,6 +294,12 @@ int DeleteComponent(DBHandle layout, ui_krn_args* arguments) {
     if (name == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "Layout DeleteComponent: New component name is NULL");
         return -1;
+    }
+    // The grid holds the child itself: it leaves the grid before its key goes, or the re-layout below
+    // would place a deleted component.
+    const DBHandle child = _ui_krn_find_instance(_ui_krn_get_device_value(layout), name);
+    if (child != DB_NULL_HANDLE && db_parent_key(child) == layout && _ui_krn_comp_in_grid(child) == 1) {
+        _ui_krn_grid_delete(child);
     }
     if (_ui_krn_delete_component(layout, name) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to delete '%s' from Layout '%s'", kName, name,

@@ -1,7 +1,9 @@
 // How a Layout is sized from its grid, its columns and rows of characters and its group frame, how
 // it passes its children's changes on to its parent, and its show/hide size animation.
+#include "ui/containers/container_classes.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -67,7 +69,7 @@ int Step(int32_t value, void* data) {
         const bool hiding = !animation->showing;
         StopAnimation(layout);
         if (hiding && Realized(layout)) {
-            NativeAttrChanged(layout, uiattr::kVisible);
+            _uint_layout_attr_changed(layout, uiattr::kVisible);
         }
     }
     _ui_krn_child_update(layout);
@@ -346,3 +348,28 @@ int ChildResized(DBHandle layout, DBHandle child) {
 }
 
 } // namespace layout
+
+int _ui_fit_rect_in_component(DBHandle component, const ui_monitor_rect* reference, ui_monitor_rect* rect) {
+    if (rect == nullptr) {
+        return -1;
+    }
+    ui_monitor_rect usable{};
+    _ui_get_comp_screen_rect(reference != nullptr ? DB_NULL_HANDLE : component, reference, nullptr, nullptr,
+                             &usable, nullptr);
+    if (usable.width <= 0 || usable.height <= 0) {
+        return 0;
+    }
+    // Moved, never resized: a start before the area moves to its edge, an end at or past the far edge
+    // moves back to it.
+    if (rect->x < usable.x) {
+        rect->x = usable.x;
+    } else if (rect->x + rect->width >= usable.x + usable.width) {
+        rect->x = usable.x + usable.width - rect->width;
+    }
+    if (rect->y < usable.y) {
+        rect->y = usable.y;
+    } else if (rect->y + rect->height >= usable.y + usable.height) {
+        rect->y = usable.y + usable.height - rect->height;
+    }
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "ui/native/html/layout.h"
 #include "ui/native/html/paint.h"
 #include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 
 #include <cstring>
 #include <string>
@@ -44,21 +45,12 @@ uiHtmlDoc LaidOut(DBHandle list, const char16_t* text, int part, const int32_t* 
     }
     _ui_html_release_document(&c.doc, 0);
     c = CachedLabel{text, rect[0], rect[1], rect[2], rect[3], part, nullptr};
-    const char16_t* body = text;
-    _ui_html_is_html(&body);
-    uiHtmlStyle style{};
-    style.zoom = 100;
-    style.style = Int(list, a::k_StyleID);
-    style.style_part = part;
-    style.text_colour = style.background_colour = style.link_colour = -1;
-    style.base_font = int32_t(_ui_style_get_font(style.style, part, FontOf(list)));
-    style.point_size = 9;
-    style.font_size = 7;
-    style.charset = 2;
-    style.image_valign = UI_HTML_VALIGN_MIDDLE;
-    c.doc = _ui_html_create_document(body, &style);
+    uiTextFormat format{};
+    format.style = Int(list, a::k_StyleID);
+    format.style_part = part;
+    c.doc = _ui_richtext_html_document(text, &format, UI_RICH_HTML,
+                                       _ui_style_get_font(format.style, part, FontOf(list)), rect[2]);
     if (c.doc != nullptr) {
-        _ui_html_layout(c.doc, rect[2] > 0 ? rect[2] : UI_HTML_NO_WIDTH);
         const uiHtmlRect at{rect[0], rect[1], 0, 0};
         _ui_html_place(c.doc, &at);
     }

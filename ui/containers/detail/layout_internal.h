@@ -69,11 +69,14 @@ int StyleOf(DBHandle layout);
 
 // The native level: the view, its creation, showing, geometry and reactions to attributes.
 uiView* ViewOf(DBHandle layout);
-int NativeCreate(DBHandle layout);
+int _uint_layout_create(DBHandle layout);
 int NativeHide(DBHandle layout);
 int NativeDestroy(DBHandle layout);
-int NativeAttrChanged(DBHandle layout, int attribute);
+int _uint_layout_attr_changed(DBHandle layout, int attribute);
 int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height);
+// The draw_foreground slot: the layout's colour, its style part or else its frame, then each shown
+// child drawn into the same context at its place.
+int DrawForeground(DBHandle layout, void* target, void* paint);
 // The draw_background slot: the kernel's default under the layout's style part; and the kernel's
 // default background's fill, installed with the class.
 int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,

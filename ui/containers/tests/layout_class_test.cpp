@@ -3,30 +3,34 @@
 // managed; the operations on items and cells; the titled frame as it shows after a resize played from
 // a trail; and the size animation that hides it.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "platform/win/test.h"
 #include "platform/win/gdi.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/containers/container_classes.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/events/desktop/install.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/kernel/availability.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/paint.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
@@ -126,6 +130,58 @@ TEST_F(LayoutClass, ChildBackgroundComesThroughTheLayout) {
     ASSERT_EQ(ui_testing::destroy_device("under"), 0);
 }
 
+// Drawn into a context of its own (not its view), a layout paints its colour over the rectangle it
+// is given and draws each shown child at its place inside it; a hidden child and what lies outside
+// the rectangle stay untouched.
+TEST_F(LayoutClass, DrawnIntoAContextItDrawsItsShownChildrenAtTheirPlaces) {
+    constexpr int32_t kGreen = 0x0100A000, kRed = 0x010000C0, kBlue = 0x01C00000;
+    ASSERT_EQ(ui_testing::create_device(
+                  "fore",
+                  "(Dialog fore (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (SubLayout inner) (SubLayout hidden)) (Resources (.Layout "
+                  "(Grid (Rows 1) (Cols 1 1) inner hidden)))) (Layout inner (Components (Label a)) "
+                  "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 10))) (Layout hidden "
+                  "(Components (Label b)) (Resources (.Layout (Grid (Rows 1) (Cols 1) b)) (.Columns 10)))"),
+              0);
+    const DBHandle box = component("fore", "box");
+    const DBHandle inner = component("fore", "inner");
+    ASSERT_NE(component("fore", "hidden"), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("fore", "box", uiattr::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(ui_modify("fore", "inner", uiattr::kBackgroundColor, kRed, 0), 0);
+    ASSERT_EQ(ui_modify("fore", "hidden", uiattr::kBackgroundColor, kBlue, 0), 0);
+    ASSERT_EQ(ui_modify("fore", "hidden", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    const int width = Stored(box, uiattr::k_Width), height = Stored(box, uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    uiGC gc{};
+    constexpr int kLeft = 10, kTop = 5;
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + 2 * kLeft, height + 2 * kTop, &gc), 0);
+    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
+    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, width + 2 * kLeft, height + 2 * kTop);
+    ui_krn_rect at{kLeft, kTop, width, height};
+    EXPECT_EQ(_ui_krn_draw_foreground(box, &at, &gc), 0);
+    auto pixel = [&gc](int x, int y) { return uint32_t(plat::win::GetPixel(gc.dc, x, y)) & 0xFFFFFF; };
+    EXPECT_EQ(pixel(kLeft + width - 1, kTop + height / 2), uint32_t(kGreen & 0xFFFFFF))
+        << "the layout's colour where its hidden child would stand";
+    EXPECT_EQ(pixel(kLeft - 1, kTop - 1), 0xFFFFFFu) << "outside the rectangle";
+    EXPECT_EQ(pixel(kLeft + Stored(inner, uiattr::k_X) + 1, kTop + Stored(inner, uiattr::k_Y) + 1),
+              uint32_t(kRed & 0xFFFFFF))
+        << "the child at its place, shifted by the rectangle's origin";
+    int blue = 0;
+    for (int y = 0; y < height + 2 * kTop; ++y) {
+        for (int x = 0; x < width + 2 * kLeft; ++x) {
+            blue += pixel(x, y) == uint32_t(kBlue & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(blue, 0) << "the hidden child is not drawn";
+    _ui_gfx_destroy_offscreen_gc(&gc);
+    plat::win::ReleaseDC(nullptr, desktop);
+    ASSERT_EQ(ui_testing::destroy_device("fore"), 0);
+}
+
 // A layout's Style and StylePart name its look: the style's part, when the style has it, is painted
 // under the children; without a style, or with a style that lacks the layout's part, what shows is
 // the dialog's colour.
@@ -177,6 +233,16 @@ TEST_F(LayoutClass, ItsStylePartPaintsTheBackground) {
     std::remove((bare + ".sdf").c_str());
 }
 
+// The colour on screen at the layout's left edge, half way down, beside its centred child.
+uint32_t ColourBesideTheChild(DBHandle box) {
+    const plat::win::test::Image image = ui_testing::on_screen(box);
+    if (image.width < 4) {
+        return 0xFFFFFFFF;
+    }
+    const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
 // The layout's view paints its background as its class draws it: a colour index of the colour table,
 // or its style's part in the state the pointer gives it, repainted as the pointer enters and leaves.
 TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAndLeaves) {
@@ -190,15 +256,7 @@ TEST_F(LayoutClass, ItsViewPaintsTheBackgroundAndRepaintsItAsThePointerEntersAnd
                "(Cols 1) box far)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
                "a)) (.Columns 30) " + resources + "))";
     };
-    // The colour at the layout's left edge, half way down, beside its centred child.
-    auto shown = [](DBHandle box) -> uint32_t {
-        const plat::win::test::Image image = ui_testing::on_screen(box);
-        if (image.width < 4) {
-            return 0xFFFFFFFF;
-        }
-        const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    };
+    const auto shown = ColourBesideTheChild;
 
     ASSERT_EQ(ui_testing::create_device("indexed", dialog_text("indexed", "")), 0);
     ASSERT_EQ(ui_modify("indexed", "box", uiattr::kBackgroundColor, kRedIndex, 0), 0);
@@ -458,6 +516,134 @@ TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
     ASSERT_EQ(ui_testing::destroy_device("items"), 0);
 }
 
+// Children added to a managed layout are made, managed and placed in the cell the call names; a
+// SubGrid adds a grid and no component; deleting a child takes it out again; resetting the grid leaves
+// the layout without one. Missing names and classes are refused.
+TEST_F(LayoutClass, ChildrenAndSubGridsAreAddedAndDeleted) {
+    constexpr int kAddOp = 2053, kDeleteOp = 2085, kResetGridOp = 2288;
+    ASSERT_EQ(
+        ui_testing::create_device(
+            "adds",
+            "(Dialog adds (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+            "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
+            "a))))"),
+        0);
+    const DBHandle box = component("adds", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    auto call = [](const char* what, const std::string& expected, auto operation) {
+        SCOPED_TRACE(what);
+        ::testing::internal::CaptureStderr();
+        const int result = operation();
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        if (expected.empty()) {
+            EXPECT_EQ(result, 0) << messages;
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(messages.find(expected), std::string::npos) << messages;
+        }
+    };
+    const int height = Stored(box, uiattr::k_Height);
+    call("a label in the second row", "", [&] {
+        return _ui_krn_do_operation_v(box, kAddOp, "extra", "Label", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                      0, 0);
+    });
+    const DBHandle extra = component("adds", "extra");
+    ASSERT_NE(extra, DB_NULL_HANDLE);
+    EXPECT_EQ(db_parent_key(extra), box);
+    EXPECT_EQ(_ui_krn_is_managed(extra), 1) << "the managed layout manages its new child";
+    EXPECT_GT(Stored(box, uiattr::k_Height), height) << "and lays out again with it";
+    {
+        char* name = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kGridInquireOp, nullptr, 0, 1, uiattr::k_Name, &name, 0), 0);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "extra") << "in the cell the call named";
+        freemem(name);
+    }
+    call("a sub-grid in the second column", "", [&] {
+        return _ui_krn_do_operation_v(box, kAddOp, "side", "SubGrid", uiattr::k_GridRow, 0, uiattr::k_GridCol,
+                                      1, 0);
+    });
+    EXPECT_EQ(component("adds", "side"), DB_NULL_HANDLE) << "no component of that name";
+    {
+        Inquiry side;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kItemInquireOp, "side", uiattr::k_ClassId, &side.class_id,
+                                         uiattr::k_GridCol, &side.column, 0),
+                  0);
+        EXPECT_EQ(side.class_id, 38);
+        EXPECT_EQ(side.column, 1);
+    }
+    call("no name", "Layout AddComponent: New component name is NULL",
+         [&] { return _ui_krn_do_operation_v(box, kAddOp, nullptr, "Label", 0); });
+    call("no class", "Layout AddComponent: New component class is NULL",
+         [&] { return _ui_krn_do_operation_v(box, kAddOp, "lost", nullptr, 0); });
+    call("an unknown sub-grid's size", "Layout GetGridSize: sub-grid 'nosuch' not found", [&] {
+        int columns = 0, rows = 0;
+        return _ui_krn_do_operation_v(box, kGetGridSizeOp, "nosuch", &columns, &rows);
+    });
+
+    call("deleting the added label", "", [&] { return _ui_krn_do_operation_v(box, kDeleteOp, "extra"); });
+    EXPECT_EQ(component("adds", "extra"), DB_NULL_HANDLE);
+    call("deleting without a name", "Layout DeleteComponent: New component name is NULL",
+         [&] { return _ui_krn_do_operation_v(box, kDeleteOp, nullptr); });
+    call("resetting the grid", "", [&] { return _ui_krn_do_operation_v(box, kResetGridOp); });
+    EXPECT_EQ(_ui_krn_layout_grid(box), nullptr);
+    int columns = -1, rows = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kGetGridSizeOp, nullptr, &columns, &rows), 0);
+    EXPECT_EQ(columns, 0) << "without a grid";
+    EXPECT_EQ(rows, 0);
+    ASSERT_EQ(ui_testing::destroy_device("adds"), 0);
+}
+
+// While _Redraw is off a layout only notes that its children changed; turning it back on lays it out
+// once, with all that changed meanwhile.
+TEST_F(LayoutClass, WithoutRedrawChangesWaitForItsReturn) {
+    constexpr int kAddOp = 2053;
+    ASSERT_EQ(
+        ui_testing::create_device(
+            "later",
+            "(Dialog later (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+            "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1 1) "
+            "a))))"),
+        0);
+    const DBHandle box = component("later", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    const int width = Stored(box, uiattr::k_Width), height = Stored(box, uiattr::k_Height);
+    ASSERT_EQ(ui_modify("later", "box", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "b", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                     1, 0),
+              0);
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kAddOp, "c", "CheckButton", uiattr::k_GridRow, 1, uiattr::k_GridCol,
+                                     0, 0),
+              0);
+    EXPECT_EQ(Stored(box, layout::k_WasResized), 1);
+    EXPECT_EQ(Stored(box, uiattr::k_Width), width) << "not laid out yet";
+    EXPECT_EQ(Stored(box, uiattr::k_Height), height);
+    ASSERT_EQ(ui_modify("later", "box", uiattr::k_Redraw, 1, 0), 0);
+    EXPECT_EQ(Stored(box, layout::k_WasResized), 0);
+    EXPECT_GT(Stored(box, uiattr::k_Width), width) << "both new buttons counted";
+    EXPECT_GT(Stored(box, uiattr::k_Height), height);
+    ASSERT_EQ(ui_testing::destroy_device("later"), 0);
+}
+
+// A child's new minimum reaches the layout's own minimum, unless _Redraw is off: then it only notes it.
+TEST_F(LayoutClass, AChildsNewMinimumRaisesItsOwn) {
+    for (const bool redraw : {true, false}) {
+        SCOPED_TRACE(redraw ? "redrawing" : "_Redraw off");
+        const std::string name = redraw ? "minimum" : "minimum_held";
+        ASSERT_EQ(ui_testing::create_device(name, BoxDialog(name, true)), 0);
+        const DBHandle box = component(name, "box");
+        const DBHandle a = component(name, "a");
+        ASSERT_NE(a, DB_NULL_HANDLE);
+        const int min_width = Stored(box, uiattr::k_MinWidth);
+        ASSERT_EQ(ui_modify(name.c_str(), "box", uiattr::k_Redraw, redraw ? 1 : 0, 0), 0);
+        ASSERT_EQ(_ui_krn_set_min_size(a, Stored(a, uiattr::k_MinWidth) + 30, Stored(a, uiattr::k_MinHeight)), 0);
+        _ui_krn_child_min_resized(a);
+        EXPECT_EQ(Stored(box, uiattr::k_MinWidth) > min_width, redraw);
+        EXPECT_EQ(Stored(box, layout::k_WasResized), redraw ? 0 : 1);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 // Copying a component into a layout makes a new child with the source's attributes, placed in the
 // cell the call names; reparenting moves a component of the device under the layout. A source that
 // does not exist is reported and changes nothing.
@@ -520,12 +706,16 @@ TEST_F(LayoutClass, ComponentsAreCopiedAndReparentedIntoIt) {
 
 // The MenuPanes a layout's resource names hang from the layout: it becomes their parent when it is
 // made, and once it is gone they hang from nothing.
+// A dialog holding the Layout "box" whose resource names the MenuPane "pm".
+std::string MenusDialog(const std::string& name) {
+    return "(Dialog " + name +
+           " (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) box)))) "
+           "(Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)))) "
+           "(MenuPane pm (Components (PushButton item)) (Resources))";
+}
+
 TEST_F(LayoutClass, ItsMenusHangFromItUntilItGoes) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menus", "(Dialog menus (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
-                           "box)))) (Layout box (Components (Label a) (Menu pm)) (Resources (.Layout (Grid (Rows 1) "
-                           "(Cols 1) a)))) (MenuPane pm (Components (PushButton item)) (Resources))"),
-              0);
+    ASSERT_EQ(ui_testing::create_device("menus", MenusDialog("menus")), 0);
     const DBHandle box = component("menus", "box");
     const DBHandle pane = _ui_krn_find_menu(box, "pm");
     ASSERT_NE(pane, DB_NULL_HANDLE);
@@ -575,6 +765,341 @@ TEST_F(LayoutClass, FocusGoesToItsFirstChildAndMovesThroughTheGrid) {
     ASSERT_EQ(ui_testing::destroy_device("focus"), 0);
 }
 
+// A child the layout's Focus names takes the focus first; a name of no child, or of a child that
+// cannot take the focus, leaves it to the first child that can.
+TEST_F(LayoutClass, TheChildItsFocusNamesTakesTheFocus) {
+    struct Case {
+        const char* what;
+        const char* focus;
+        bool two_sensitive;
+        const char* takes;
+    };
+    const Case cases[] = {
+        {"the named child", "two", true, "two"},
+        {"a name of no child", "nosuch", true, "one"},
+        {"a named child that cannot take it", "two", false, "one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(
+            ui_testing::create_device(
+                "named",
+                "(Dialog named (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                "box)))) (Layout box (Components (CheckButton one) (CheckButton two)) (Resources "
+                "(.Layout (Grid (Rows 1) (Cols 1 1) one two)) (.Focus \"two\")))"),
+            0);
+        const DBHandle box = component("named", "box");
+        ASSERT_NE(box, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify("named", "two", uiattr::kSensitive, c.two_sensitive ? 1 : 0, 0), 0);
+        EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(box, uiattr::kFocus)), "two")
+            << "the resource's Focus stays on the layout";
+        ASSERT_EQ(ui_modify("named", "box", uiattr::kFocus, c.focus, 0), 0);
+        ASSERT_EQ(_ui_krn_set_focus(box), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(box), component("named", c.takes));
+        ASSERT_EQ(ui_testing::destroy_device("named"), 0);
+    }
+}
+
+// An empty Focus in a layout's resource names the first of its own children that can take the focus
+// once the layout is made.
+TEST_F(LayoutClass, AnEmptyFocusNamesTheFirstChildThatCanTakeIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "first",
+                  "(Dialog first (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (Label a) (CheckButton one) (CheckButton two)) (Resources "
+                  "(.Layout (Grid (Rows 1) (Cols 1 1 1) a one two)) (.Focus \"\")))"),
+              0);
+    const DBHandle box = component("first", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    const auto* focus = static_cast<const char*>(_ui_attr_retrieve_ptr(box, uiattr::kFocus));
+    ASSERT_NE(focus, nullptr);
+    EXPECT_STREQ(focus, "one") << "the label cannot take the focus";
+    ASSERT_EQ(ui_testing::destroy_device("first"), 0);
+}
+
+// A decorated layout that is the page of a decorated Tab draws no frame of its own: the Tab's frame
+// already holds it; under an undecorated Tab it keeps its frame.
+TEST_F(LayoutClass, APageOfADecoratedTabDropsItsOwnFrame) {
+    for (const bool tab_decorated : {true, false}) {
+        SCOPED_TRACE(tab_decorated ? "decorated Tab" : "plain Tab");
+        const std::string name = tab_decorated ? "framed" : "unframed";
+        const std::string text =
+            "(Dialog " + name +
+            " (Components (Tab tabs one)) (Resources (.Layout (Grid (Rows 1) "
+            "(Cols 1) tabs)) (tabs.Decorated " +
+            (tab_decorated ? "True" : "False") +
+            "))) (Layout one (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+            "a)) (.Decorated True) (.Label \"&One\")))";
+        ASSERT_EQ(ui_testing::create_device(name, text), 0);
+        const DBHandle page = component(name, "one");
+        ASSERT_NE(page, DB_NULL_HANDLE);
+        EXPECT_EQ(Stored(page, uiattr::kDecorated), tab_decorated ? 0 : 1);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+// Unrealized, a layout gives up its view and so do the layouts inside it, a running hiding stops; a
+// request for a parent view makes its view again.
+TEST_F(LayoutClass, UnrealizedItGivesUpItsViewsUntilAChildNeedsOne) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "unreal",
+                  "(Dialog unreal (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (SubLayout inner)) (Resources (.Layout (Grid (Rows 1) "
+                  "(Cols 1) inner)) (.Mapped False))) (Layout inner (Components (Label a)) (Resources "
+                  "(.Layout (Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    const DBHandle box = component("unreal", "box");
+    const DBHandle inner = component("unreal", "inner");
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    ASSERT_NE(layout::ViewOf(box), nullptr);
+    ASSERT_NE(layout::ViewOf(inner), nullptr);
+    ASSERT_EQ(ui_modify("unreal", "box", uiattr::kVisible, 0, 0), 0);
+    ASSERT_TRUE(layout::Animating(box));
+    EXPECT_EQ(_ui_krn_unrealize(box), 0);
+    EXPECT_FALSE(layout::Animating(box));
+    EXPECT_EQ(layout::ViewOf(box), nullptr);
+    EXPECT_EQ(layout::ViewOf(inner), nullptr);
+    void* nursery = nullptr;
+    ASSERT_EQ(_ui_krn_get_nursery(box, inner, &nursery), 0);
+    EXPECT_NE(nursery, nullptr);
+    EXPECT_EQ(nursery, static_cast<void*>(layout::ViewOf(box))) << "its new view, for the child to hang in";
+    ASSERT_EQ(ui_testing::destroy_device("unreal"), 0);
+}
+
+// The MenuPanes a layout's resource names go when it is unmanaged, posted or not.
+TEST_F(LayoutClass, UnmanagingItTakesDownItsMenus) {
+    constexpr int kMenuPopupOp = 2024;
+    for (const bool posted : {true, false}) {
+        SCOPED_TRACE(posted ? "posted" : "never posted");
+        ASSERT_EQ(ui_testing::create_device("down", MenusDialog("down")), 0);
+        const DBHandle box = component("down", "box");
+        const DBHandle pane = _ui_krn_find_menu(box, "pm");
+        ASSERT_NE(pane, DB_NULL_HANDLE);
+        if (posted) {
+            ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+            ASSERT_EQ(ui_do_operation("down", "pm", kMenuPopupOp), 0);
+            ui_testing::run_until_idle();
+            ASSERT_EQ(Stored(pane, uiattr::k_Managed), 1) << "the pane is up";
+        }
+        EXPECT_NE(_ui_krn_unmanage(box), -1);
+        ui_testing::run_until_idle();
+        EXPECT_NE(Stored(pane, uiattr::k_Managed), 1);
+        EXPECT_EQ(Stored(box, uiattr::k_Managed), 0);
+        ASSERT_EQ(ui_testing::destroy_device("down"), 0);
+    }
+}
+
+// While a style transition fades over a layout, the repaints of each step show the fade's frame
+// instead of the layout's own painting; once the fade is over it paints its own colour again.
+TEST_F(LayoutClass, AFadeOverItsViewShowsInsteadOfItsPainting) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(ui_testing::create_device(
+                  "fade",
+                  "(Dialog fade (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                  "a)) (.Columns 30)))"),
+              0);
+    const DBHandle box = component("fade", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("fade", "box", uiattr::kBackgroundColor, kGreen, 0), 0);
+    ui_testing::run_until_idle();
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(box, uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    auto* view = static_cast<uiView*>(parts[0]);
+    ASSERT_NE(view, nullptr);
+    const auto shown = [box] { return ColourBesideTheChild(box); };
+    EXPECT_EQ(shown(), 0x00A000u) << "the layout's own colour";
+
+    uiGC gc{};
+    ASSERT_EQ(_ui_view_get_gc(view, nullptr, 0, &gc), 0);
+    const uiRect area{0, 0, view->width, view->height};
+    _ui_gfx_cross_fade(&gc, area, 200, [&area](uiGC* into, bool new_look) {
+        _ui_gfx_set_foreground(into, new_look ? 0x010000FF : 0x01FF0000);
+        _ui_gfx_fill_rect(into, nullptr, area.x, area.y, area.width, area.height);
+    });
+    _ui_view_release_gc(&gc);
+    ASSERT_EQ(_ui_gfx_transitions_in_use(), 1);
+    // Each step of the fade repaints the view with the step's frame.
+    ui_testing::advance(100);
+    const uint32_t middle = shown();
+    EXPECT_GT(middle >> 16, 0u) << std::hex << middle << ": red of the old look";
+    EXPECT_GT(middle & 0xFF, 0u) << std::hex << middle << ": blue of the new look";
+    EXPECT_EQ(middle >> 8 & 0xFF, 0u) << std::hex << middle << ": none of the layout's green";
+    ui_testing::advance(300);
+    ASSERT_EQ(_ui_gfx_transitions_in_use(), 0);
+    _ui_view_invalidate(view, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(shown(), 0x00A000u) << "the layout paints itself again";
+    ASSERT_EQ(ui_testing::destroy_device("fade"), 0);
+}
+
+// The actions that ran, each set with its own id as its data.
+std::vector<int> actions_seen;
+int SeeAction(void* action, void*) {
+    actions_seen.push_back(int(intptr_t(action)));
+    return 0;
+}
+
+// A drag from a label onto the layout's own ground enters it, moves over it and drops on it (the drop
+// leaves it first) when its ValidDropTypes take the dragged kind; a layout taking other kinds hears
+// nothing of it.
+TEST_F(LayoutClass, ADragDropsOnItWhenItTakesTheDraggedKind) {
+    constexpr int kComponentKind = 8, kTextKind = 1;
+    struct Case {
+        const char* what;
+        int types;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"takes dragged components",
+         kComponentKind,
+         {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}},
+        {"takes only text", kTextKind, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ui_testing::create_device(
+                      "drops",
+                      "(Dialog drops (Components (SubLayout box) (Label from)) (Resources (.Layout (Grid "
+                      "(Rows 1 1) (Cols 1) box from)) (from.ValidDragSite True))) (Layout box (Components "
+                      "(Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.Columns 30)))"),
+                  0);
+        const DBHandle box = component("drops", "box");
+        const DBHandle from = component("drops", "from");
+        ASSERT_NE(from, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_modify("drops", "box", uiattr::kValidDropTypes, c.types, 0), 0);
+        for (const int action :
+             {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}) {
+            ASSERT_EQ(ui_set_action("drops", "box", action, SeeAction,
+                                    reinterpret_cast<void*>(intptr_t(action)), nullptr),
+                      0);
+        }
+        actions_seen.clear();
+        ASSERT_TRUE(ui_testing::move_at(from, 2, 2));
+        plat::win::test::mouse_press(plat::win::test::MouseButton::left);
+        ui_testing::run_until_idle();
+        // The drag starts as the pointer leaves its source; then it enters the layout beside its
+        // centred child and moves over it.
+        ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+        ASSERT_TRUE(ui_testing::move_at(box, 3, 3));
+        ASSERT_TRUE(ui_testing::move_at(box, 4, 4));
+        plat::win::test::mouse_release(plat::win::test::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(actions_seen, c.seen);
+        ASSERT_EQ(ui_testing::destroy_device("drops"), 0);
+    }
+}
+
+// A rectangle is moved into the usable area of the monitor holding the component or the reference
+// rectangle: a start before the area moves to its edge, an end at or past the far edge moves back to
+// it, and its size never changes.
+TEST_F(LayoutClass, ARectangleIsFittedIntoTheMonitorsUsableArea) {
+    ui_monitor_rect area{};
+    ASSERT_EQ(_ui_get_monitor_rect(0, nullptr, nullptr, &area, nullptr), 0);
+    ASSERT_GT(area.width, 100);
+    const int right = area.x + area.width, bottom = area.y + area.height;
+    struct Case {
+        const char* what;
+        ui_monitor_rect rect;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"inside: unchanged", {area.x + 10, area.y + 10, 50, 20}, area.x + 10, area.y + 10},
+        {"left of and above the area", {area.x - 30, area.y - 5, 50, 20}, area.x, area.y},
+        {"ending on the right edge", {right - 50, area.y + 10, 50, 20}, right - 50, area.y + 10},
+        {"reaching the right edge", {right - 49, area.y + 10, 50, 20}, right - 50, area.y + 10},
+        {"past the bottom", {area.x + 10, bottom - 5, 50, 20}, area.x + 10, bottom - 20},
+    };
+    const ui_monitor_rect reference{area.x + 1, area.y + 1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_monitor_rect rect = c.rect;
+        EXPECT_EQ(_ui_fit_rect_in_component(DB_NULL_HANDLE, &reference, &rect), 0);
+        EXPECT_EQ(rect.x, c.x);
+        EXPECT_EQ(rect.y, c.y);
+        EXPECT_EQ(rect.width, c.rect.width);
+        EXPECT_EQ(rect.height, c.rect.height);
+    }
+    ASSERT_EQ(ui_testing::create_device("fit", BoxDialog("fit", true)), 0);
+    ui_monitor_rect rect{area.x - 30, bottom, 50, 20};
+    EXPECT_EQ(_ui_fit_rect_in_component(component("fit", "box"), nullptr, &rect), 0);
+    EXPECT_EQ(rect.x, area.x) << "the monitor that holds the component";
+    EXPECT_EQ(rect.y, bottom - 20);
+    EXPECT_EQ(_ui_fit_rect_in_component(component("fit", "box"), nullptr, nullptr), -1);
+    ASSERT_EQ(ui_testing::destroy_device("fit"), 0);
+}
+
+// A press of the first button on a layout's own ground runs its LBUTTON_ARM (a right press runs
+// nothing: the class has no RBUTTON_ARM); a layout that takes no pointer input hears of no press.
+TEST_F(LayoutClass, PressesOnItsGroundRunItsArmActions) {
+    namespace wt = plat::win::test;
+    struct Case {
+        const char* what;
+        bool mouse_input;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"taking the pointer", true, {UI_LBUTTON_ARM_ACTION}},
+        {"MouseInput off", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(
+            ui_testing::create_device(
+                "press",
+                "(Dialog press (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                "box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                "a)) (.Columns 30)))"),
+            0);
+        const DBHandle box = component("press", "box");
+        ASSERT_NE(box, DB_NULL_HANDLE);
+        ASSERT_EQ(ui_set_action("press", "box", UI_LBUTTON_ARM_ACTION, SeeAction,
+                                reinterpret_cast<void*>(intptr_t(UI_LBUTTON_ARM_ACTION)), nullptr),
+                  0);
+        ASSERT_EQ(ui_modify("press", "box", uiattr::kMouseInput, c.mouse_input ? 1 : 0, 0), 0);
+        actions_seen.clear();
+        ASSERT_TRUE(ui_testing::move_at(box, 2, 2));
+        for (const wt::MouseButton button : {wt::MouseButton::left, wt::MouseButton::right}) {
+            wt::mouse_press(button);
+            ui_testing::run_until_idle();
+            wt::mouse_release(button);
+            ui_testing::run_until_idle();
+        }
+        EXPECT_EQ(actions_seen, c.seen);
+        ASSERT_EQ(ui_testing::destroy_device("press"), 0);
+    }
+}
+
+// The wheel over a layout that allows it comes as a key in _KeyPressed (one notch with Ctrl) and
+// raises WHEEL; a replayed WHEEL line sets the key it carries.
+TEST_F(LayoutClass, TheWheelComesAsAKeyThatItsTrailCarries) {
+    constexpr uint32_t kCtrl = 2u << 24, kDown = 7u << 16;
+    ASSERT_EQ(ui_testing::create_device("wheel", BoxDialog("wheel", true)), 0);
+    const DBHandle box = component("wheel", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_set_action("wheel", "box", UI_WHEEL_ACTION, SeeAction,
+                            reinterpret_cast<void*>(intptr_t(UI_WHEEL_ACTION)), nullptr),
+              0);
+    ASSERT_EQ(ui_modify("wheel", "box", uiattr::kAllowMouseWheel, 1, 0), 0);
+    struct Case {
+        int notches;
+        uint32_t key;
+    };
+    for (const Case& c : {Case{1, kCtrl | kDown}, Case{3, kDown}}) {
+        SCOPED_TRACE(c.notches);
+        actions_seen.clear();
+        EXPECT_EQ(_ui_krn_mousewheel(box, 0, 0, intptr_t(kDown), c.notches, nullptr), 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(uint32_t(Stored(box, uiattr::k_KeyPressed)), c.key);
+        EXPECT_EQ(actions_seen, std::vector<int>{UI_WHEEL_ACTION});
+    }
+    EXPECT_EQ(_ui_krn_read_trail_data(box, UI_WHEEL_ACTION, intptr_t(u"458752")), 0);
+    EXPECT_EQ(Stored(box, uiattr::k_KeyPressed), 458752);
+    ASSERT_EQ(ui_testing::destroy_device("wheel"), 0);
+}
+
 // A layout that remembers its size writes it, when unmanaged, on itself and on the resource it was
 // made from, where the next dialog made from that resource finds it.
 TEST_F(LayoutClass, ARememberedSizeIsWrittenToItsResource) {
@@ -616,6 +1141,146 @@ std::string OptionsDialog(const std::string& name, const std::string& options_re
     " (a.Label \"Alpha\") (b.Label \"Beta\")))"
     " (Layout right (Components (Label c) (Label d)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1) c d))"
     " (c.Label \"Gamma\") (d.Label \"&Delta\")))";
+}
+
+// What a layout tells of itself: its content is its size less its group frame; the display text is
+// its title's rectangle under a point in it, its title and its help text; six attributes a Layout
+// does not have are answered as no attribute of either kind, others as the kernel answers them; a
+// font set on a managed layout changes nothing.
+TEST_F(LayoutClass, ItsQueriesAnswerFromItsFrameTitleAndAttributes) {
+    constexpr int kContentSizeOp = 2077, kContentMinSizeOp = 2081, kDisplayTextOp = 2309;
+    constexpr int kIsApplAttrOp = 2181, kIsResourceAttrOp = 2354, kSetFontOp = 2121;
+    ASSERT_EQ(ui_testing::create_device("asks", OptionsDialog("asks", "(.HelpText \"Pick one\")")), 0);
+    const DBHandle options = component("asks", "options");
+    const DBHandle left = component("asks", "left");
+    ASSERT_NE(left, DB_NULL_HANDLE);
+    struct Sized {
+        const char* what;
+        DBHandle layout;
+        bool framed;
+    };
+    for (const Sized& c : {Sized{"the titled frame", options, true}, Sized{"a plain layout", left, false}}) {
+        SCOPED_TRACE(c.what);
+        int32_t width = -1, height = -1, min_width = -1, min_height = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentSizeOp, &width, &height), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentMinSizeOp, &min_width, &min_height), 0);
+        EXPECT_EQ(width < Stored(c.layout, uiattr::k_Width), c.framed);
+        EXPECT_EQ(height < Stored(c.layout, uiattr::k_Height), c.framed);
+        EXPECT_EQ(min_width < Stored(c.layout, uiattr::k_MinWidth), c.framed);
+        EXPECT_GT(width, 0);
+        EXPECT_GE(width, min_width);
+        ASSERT_EQ(_ui_krn_do_operation_v(c.layout, kContentSizeOp, nullptr, nullptr), 0)
+            << "outs may be absent";
+    }
+
+    struct Shown {
+        const char* what;
+        ui_krn_point at;
+        bool over_title;
+    };
+    const int title_height = Stored(options, layout::k_LabelOffset);
+    ASSERT_GT(title_height, 0);
+    for (const Shown& c :
+         {Shown{"over the title", {Stored(options, uiattr::k_Width) / 2, 2}, true},
+          Shown{"below it", {Stored(options, uiattr::k_Width) / 2, title_height + 4}, false}}) {
+        SCOPED_TRACE(c.what);
+        ui_krn_rect rect{-1, -1, -1, -1};
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(options, kDisplayTextOp, &c.at, &rect, &label, &help), 0);
+        EXPECT_EQ(rect.width > 0 && rect.height > 0, c.over_title);
+        if (c.over_title) {
+            EXPECT_LE(rect.x, c.at.x);
+            EXPECT_GT(rect.x + rect.width, c.at.x);
+        } else {
+            EXPECT_EQ(rect.x, 0);
+            EXPECT_EQ(rect.width, 0);
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::u16string(label), u"&Options");
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(std::u16string(help), u"Pick one");
+        freemem(label);
+        freemem(help);
+    }
+    {
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        const ui_krn_point at{1, 1};
+        ASSERT_EQ(_ui_krn_do_operation_v(left, kDisplayTextOp, &at, nullptr, &label, &help), 0);
+        EXPECT_EQ(label, nullptr) << "an undecorated layout shows no title";
+        freemem(help);
+    }
+
+    for (const int op : {kIsApplAttrOp, kIsResourceAttrOp}) {
+        SCOPED_TRACE(op);
+        for (const int attribute :
+             {uiattr::kVisibleRows, uiattr::kResizeable, uiattr::kScrollBarPosition, uiattr::kDecoratedStyle,
+              uiattr::kUseOffsets, uiattr::kScrollBarsWhenNeeded}) {
+            int32_t answer = -1;
+            EXPECT_EQ(_ui_krn_do_operation_v(options, op, attribute, &answer), 0);
+            EXPECT_EQ(answer, 0) << attribute;
+        }
+        int32_t answer = 0;
+        EXPECT_EQ(_ui_krn_do_operation_v(options, op, int(uiattr::kLabel), &answer), 0);
+        EXPECT_EQ(answer, 1) << "Label is one of its attributes";
+    }
+
+    const intptr_t font = Stored(options, uiattr::k_Font);
+    EXPECT_EQ(_ui_krn_do_operation_v(options, kSetFontOp, "DejaVu Serif", 1, 20.0), 0);
+    EXPECT_EQ(Stored(options, uiattr::k_Font), font) << "managed: unchanged";
+    ASSERT_EQ(ui_testing::destroy_device("asks"), 0);
+}
+
+// The application attributes a layout's resource names stay on the layout (the kernel keeps only
+// attributes a component holds).
+TEST_F(LayoutClass, ItsResourcesApplicationAttributesStayOnIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "kept", OptionsDialog("kept", "(.ValidDropTypes 9) (.AllowMouseWheel 1) (.ModalOverride 1) "
+                                                "(.Focus \"left\") (.SymbolNames \"ok\" \"warn\")")),
+              0);
+    const DBHandle options = component("kept", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    struct Case {
+        int attribute;
+        int value;
+    };
+    for (const Case& c : {Case{uiattr::kValidDropTypes, 9}, Case{uiattr::kAllowMouseWheel, 1},
+                          Case{uiattr::kModalOverride, 1}}) {
+        EXPECT_EQ(Stored(options, c.attribute), c.value) << _ui_krn_attr_name(options, c.attribute);
+    }
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(options, uiattr::kFocus)), "left");
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(options, uiattr::kSymbolNames, &names);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "ok");
+    EXPECT_STREQ(names[1], "warn");
+    _ui_attr_free(uiattr::kSymbolNames, &names, count);
+    ASSERT_EQ(ui_testing::destroy_device("kept"), 0);
+}
+
+// A style given to a managed, decorated layout brings the margins of its group frame: the layout's
+// size and minimum grow by the difference and its parent hears of it.
+TEST_F(LayoutClass, AStyleGivenLaterBringsItsFrameMargins) {
+    const std::string look = ::testing::TempDir() + "layout_margins";
+    std::ofstream(look + ".sdf", std::ios::binary)
+        << "Name = Wide Frame\n[Layout]\nContentMargins = 20, 30, 20, 20\n";
+    ASSERT_EQ(ui_testing::create_device("margins", OptionsDialog("margins", "")), 0);
+    const DBHandle options = component("margins", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    const int width = Stored(options, uiattr::k_Width), min_width = Stored(options, uiattr::k_MinWidth);
+    const int sides = Stored(options, uiattr::k_LeftDecorDim) + Stored(options, uiattr::k_RightDecorDim);
+    ASSERT_LT(sides, 40);
+    ASSERT_EQ(ui_modify("margins", "options", uiattr::kStyle, look.c_str(), 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Stored(options, uiattr::k_LeftDecorDim), 20);
+    EXPECT_EQ(Stored(options, uiattr::k_RightDecorDim), 20);
+    EXPECT_EQ(Stored(options, uiattr::k_Width), width + 40 - sides);
+    EXPECT_EQ(Stored(options, uiattr::k_MinWidth), min_width + 40 - sides) << "the minimum shifts by as much";
+    EXPECT_GE(Stored(component("margins", "margins"), uiattr::k_Width), width + 40 - sides)
+        << "the dialog makes room";
+    ASSERT_EQ(ui_testing::destroy_device("margins"), 0);
+    std::remove((look + ".sdf").c_str());
 }
 
 TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
@@ -695,6 +1360,40 @@ TEST_F(LayoutClass, HidingAnimatesTheSizeThenHides) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->hidden, 1u);
     ASSERT_EQ(ui_testing::destroy_device("anim"), 0);
+}
+
+// Shown again while it shrinks, a layout stops the hiding (it never hides) and grows back to its full
+// size; shown again after it hid, it grows back from nothing over the same time.
+TEST_F(LayoutClass, ShowingItAgainStopsTheHidingOrGrowsItBack) {
+    ASSERT_EQ(ui_testing::create_device("regrow", OptionsDialog("regrow", "(.Mapped False)")), 0);
+    const DBHandle options = component("regrow", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    const int full_width = Stored(options, uiattr::k_Width);
+    ASSERT_GT(full_width, 0);
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 0, 0), 0);
+    ui_testing::advance(50);
+    ASSERT_TRUE(layout::Animating(options));
+    ASSERT_LT(Stored(options, uiattr::k_Width), full_width);
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 1, 0), 0) << "the same value, still applied";
+    EXPECT_EQ(Stored(options, uiattr::kVisible), 1);
+    for (int elapsed = 0; elapsed < 300; elapsed += 10) {
+        ui_testing::advance(10);
+        ASSERT_EQ(Stored(options, uiattr::kVisible), 1) << elapsed << " ms: the hiding is over";
+    }
+    EXPECT_FALSE(layout::Animating(options));
+    EXPECT_EQ(Stored(options, uiattr::k_Width), full_width);
+
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 0, 0), 0);
+    ui_testing::advance(300);
+    ASSERT_EQ(Stored(options, uiattr::kVisible), 0);
+    ASSERT_EQ(ui_modify("regrow", "options", uiattr::kVisible, 1, 0), 0);
+    ui_testing::advance(10);
+    EXPECT_TRUE(layout::Animating(options)) << "it grows";
+    EXPECT_LT(Stored(options, uiattr::k_Width), full_width);
+    ui_testing::advance(300);
+    EXPECT_FALSE(layout::Animating(options));
+    EXPECT_EQ(Stored(options, uiattr::k_Width), full_width);
+    ASSERT_EQ(ui_testing::destroy_device("regrow"), 0);
 }
 
 // What the hiding callback saw right after it hid the layout.

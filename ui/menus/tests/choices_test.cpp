@@ -93,7 +93,8 @@ TEST_F(Choices, Looks) {
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_insensitive",
                                           "Square now checked after the click; the radio group and the Count "
-                                          "field insensitive: the radio labels and the 0 greyed; Fruit unchanged"));
+                                          "field insensitive: the radio labels and the 0 greyed, the radio images grey "
+                                          "in the same disabled text colour; Fruit unchanged"));
     ASSERT_EQ(ui_modify("choices", "shape", uiattr::kSensitive, 1, 0), 0);
     ASSERT_EQ(ui_modify("choices", "count", uiattr::kSensitive, 1, 0), 0);
     ASSERT_EQ(ui_modify("choices", "count", uiattr::kValue, u"", 0), 0);

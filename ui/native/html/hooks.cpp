@@ -13,6 +13,7 @@
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/text/text.h"
+#include "ui/native/text/layout.h"
 #include "ui/native/text/richtext.h"
 
 #include <algorithm>
@@ -20,37 +21,51 @@
 
 namespace {
 
-// A document read from a component text, in the component's font, without margins. Released when it
-// goes: a document drawn in the current frame stays for hit testing until the next frame starts.
+// A new document of a component text, in the component's font, without margins, laid out for the
+// width.
+uiHtmlBox* document(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
+                    int32_t width) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    _ui_html_is_html(&text);
+    uiHtmlStyle style{};
+    style.zoom = 100;
+    style.style = format != nullptr ? format->style : -1;
+    style.style_part = format != nullptr ? format->style_part : -1;
+    style.style_state = format != nullptr ? format->style_state : 0;
+    style.text_colour = style.background_colour = style.link_colour = -1;
+    style.base_font = font != 0 ? int32_t(font) : UI_HTML_NO_HANDLE;
+    style.point_size = 9;
+    style.font_size = 7;
+    style.charset = 2;
+    style.image_valign = UI_HTML_VALIGN_MIDDLE;
+    // The text flags' underline, line-through and ellipsis, and the caller's own upper bits.
+    style.format = (flags & 0xFFFF0000u) | ((flags & 0x40) ? UI_HTML_UNDERLINE : 0) |
+                   ((flags & 0x80) ? UI_HTML_LINE_THROUGH : 0) | ((flags & 0x400) ? UI_HTML_ELLIPSIS : 0);
+    uiHtmlDoc doc = _ui_html_create_document(text, &style);
+    if (doc != nullptr) {
+        _ui_html_layout(doc, width > 0 ? width : UI_HTML_NO_WIDTH);
+    }
+    return doc;
+}
+
+// The document of a component text for one measuring or drawing, through the rich text layer's one
+// way to a document. Released when it goes: a document drawn in the current frame stays for hit
+// testing until the next frame starts.
 class TextDocument {
 public:
-    TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font, uint32_t flags = 0) {
-        _ui_html_is_html(&text);
-        uiHtmlStyle style{};
-        style.zoom = 100;
-        style.style = format != nullptr ? format->style : -1;
-        style.style_part = format != nullptr ? format->style_part : -1;
-        style.style_state = format != nullptr ? format->style_state : 0;
-        style.text_colour = style.background_colour = style.link_colour = -1;
-        style.base_font = font != 0 ? int32_t(font) : UI_HTML_NO_HANDLE;
-        style.point_size = 9;
-        style.font_size = 7;
-        style.charset = 2;
-        style.image_valign = UI_HTML_VALIGN_MIDDLE;
-        // The text flags' underline, line-through and ellipsis, and the caller's own upper bits.
-        style.format = (flags & 0xFFFF0000u) | ((flags & 0x40) ? UI_HTML_UNDERLINE : 0) |
-                       ((flags & 0x80) ? UI_HTML_LINE_THROUGH : 0) | ((flags & 0x400) ? UI_HTML_ELLIPSIS : 0);
-        doc_ = _ui_html_create_document(text, &style);
-    }
+    TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font, uint32_t flags,
+                 int32_t width)
+        : doc_(_ui_richtext_html_document(text, format, flags | UI_RICH_HTML, font, width)) {}
     ~TextDocument() { _ui_html_release_document(&doc_, 0); }
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 
-    uiHtmlBox* LayOut(int32_t width, int32_t x, int32_t y) {
+    uiHtmlBox* PlaceAt(int32_t x, int32_t y) {
         if (doc_ == nullptr) {
             return nullptr;
         }
-        _ui_html_layout(doc_, width > 0 ? width : UI_HTML_NO_WIDTH);
         const uiHtmlRect at{x, y, 0, 0};
         _ui_html_place(doc_, &at);
         return doc_;
@@ -69,8 +84,8 @@ int extent(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBH
     if (text == nullptr || size == nullptr) {
         return -1;
     }
-    TextDocument document(text, format, font, flags);
-    const uiHtmlBox* doc = document.LayOut(size->width, 0, 0);
+    TextDocument document(text, format, font, flags, size->width);
+    const uiHtmlBox* doc = document.PlaceAt(0, 0);
     size->width = doc != nullptr ? doc->width : 0;
     size->height = doc != nullptr ? doc->height : 0;
     return 0;
@@ -113,8 +128,8 @@ int draw(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHan
     if (text == nullptr || rect == nullptr) {
         return -1;
     }
-    TextDocument document(text, format, font, flags);
-    const uiHtmlBox* doc = document.LayOut(rect->width, rect->x, rect->y);
+    TextDocument document(text, format, font, flags, rect->width);
+    const uiHtmlBox* doc = document.PlaceAt(rect->x, rect->y);
     if (doc == nullptr) {
         rect->width = rect->height = 0;
         return 0;
@@ -157,7 +172,7 @@ int plain_text(const char16_t* text, char16_t** out) {
     return 0;
 }
 
-constexpr ui_richtext_html_hooks kHooks = {is_html, extent, draw, plain_text};
+constexpr ui_richtext_html_hooks kHooks = {is_html, extent, draw, plain_text, document};
 
 // Whether markup bytes hold an element of the name anywhere in their tree: how the images tell an SVG
 // file.

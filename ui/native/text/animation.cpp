@@ -212,7 +212,7 @@ int32_t Saturated(int64_t value) {
 }
 
 // One step of the animation the handle names; nonzero while it goes on.
-int Step(uiAnimationHandle handle) {
+int _ui_animation_step(uiAnimationHandle handle) {
     uiAnimation* slot = SlotOf(handle);
     if (slot == nullptr) {
         return 0;
@@ -245,11 +245,11 @@ int Step(uiAnimationHandle handle) {
 }
 
 int TimerStep(void*, void* handle) {
-    return Step(uiAnimationHandle(reinterpret_cast<uintptr_t>(handle)));
+    return _ui_animation_step(uiAnimationHandle(reinterpret_cast<uintptr_t>(handle)));
 }
 
 int QueuedStep(void*, void* handle) {
-    Step(uiAnimationHandle(reinterpret_cast<uintptr_t>(handle)));
+    _ui_animation_step(uiAnimationHandle(reinterpret_cast<uintptr_t>(handle)));
     return 0;
 }
 

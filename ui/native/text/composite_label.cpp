@@ -456,13 +456,23 @@ void DrawImage(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
         const bool default_bg = label.image_bg == -1 || label.image_bg == 255;
         _ui_gfx_set_background(gc, default_bg ? kDefaultImageBackground : label.image_bg);
     }
-    // The style manager draws no label images of its own here: the image layer draws them all.
+    const int image_flags = Has(flags, UI_LABEL_INSENSITIVE) ? UI_DRAW_INSENSITIVE : 0;
+    const int x = label.rect.x + label.image_x;
+    const int y = label.rect.y + label.image_y;
+    // The style draws the image in the part's state (a disabled state greys it in the part's text
+    // colour); the image layer draws it when there is no style part or the style cannot.
+    const uiRect box{x, y, label.image_width, label.image_height};
+    if (Styled(label) &&
+        _ui_style_draw_image(gc, label.format.style, label.format.style_part, label.format.style_state,
+                             label.image, image_flags, &box) == 0) {
+        return;
+    }
     uiImageDesc desc;
     desc.name = label.image;
-    desc.x = label.rect.x + label.image_x;
-    desc.y = label.rect.y + label.image_y;
+    desc.x = x;
+    desc.y = y;
     desc.gc = gc;
-    _ui_image_draw(&desc, Has(flags, UI_LABEL_INSENSITIVE) ? UI_DRAW_INSENSITIVE : 0);
+    _ui_image_draw(&desc, image_flags);
 }
 
 uiRect Clip(const uiRect& r, const uiRect& to) {

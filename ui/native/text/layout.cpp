@@ -406,6 +406,15 @@ const ui_richtext_primitives* _ui_richtext_set_primitives(const ui_richtext_prim
     return previous;
 }
 
+uiHtmlBox* _ui_richtext_html_document(const char16_t* text, const uiTextFormat* format, uint32_t flags,
+                                      DBHandle font, int32_t width) {
+    const ui_richtext_html_hooks* html = _ui_richtext_html_document_hooks(text, flags | UI_RICH_HTML);
+    if (html == nullptr || html->document == nullptr) {
+        return nullptr;
+    }
+    return html->document(text, format, flags, font, width);
+}
+
 int _ui_richtext_draw_html(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
                            uiRect* rect, const uiRect* area, uiGC* gc) {
     const ui_richtext_html_hooks* html = _ui_richtext_html_document_hooks(text, flags | UI_RICH_HTML);

@@ -101,6 +101,7 @@ int _ui_comp_get_symbols(DBHandle component, uiTextFormat* out);
 struct uiRect;
 struct uiGC;
 struct ui_text_size;
+struct uiHtmlBox;
 struct ui_richtext_html_hooks {
     // Whether the renderer takes the text as a document.
     int (*is_html)(const char16_t* text);
@@ -114,8 +115,16 @@ struct ui_richtext_html_hooks {
                 const uiRect* area, uiGC* gc);
     // The document's text without its markup (getmem).
     int (*plain_text)(const char16_t* text, char16_t** out);
+    // A new document of the text, laid out for the width (0 or less: 65535); the caller releases it.
+    uiHtmlBox* (*document)(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
+                           int32_t width);
 };
 void _ui_richtext_set_html_hooks(const ui_richtext_html_hooks* hooks);
+// The renderer's document of a text that is one (see above), laid out for the width (0 or less:
+// 65535), for the caller to release through the renderer; null for any other text or without the
+// renderer.
+uiHtmlBox* _ui_richtext_html_document(const char16_t* text, const uiTextFormat* format, uint32_t flags,
+                                      DBHandle font, int32_t width);
 // The installed hooks when the flags ask for HTML-like markup and the text begins "<HTML>" as a
 // document the renderer takes, else null.
 const ui_richtext_html_hooks* _ui_richtext_html_document_hooks(const char16_t* text, uint32_t flags);

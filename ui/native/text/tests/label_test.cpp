@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -560,6 +561,61 @@ TEST_F(CompositeLabel, TheStylePartsStateShiftsTheContentAndKeepsItsOwnColour) {
         EXPECT_EQ(drawn[0].x, c.dx) << c.what;
         EXPECT_EQ(drawn[0].y, c.dy) << c.what;
         EXPECT_EQ((drawn[0].flags & UI_RICH_COLOUR_SET) != 0, c.colour_wins) << c.what;
+    }
+    EXPECT_EQ(_ui_style_unload(style), 0);
+}
+
+// A label's own image is drawn by its style part in the part's state: a disabled state greys it in
+// the state's text colour, a normal one leaves it as it is; without a style part the image layer draws
+// it, greyed by the insensitive flag.
+TEST_F(CompositeLabel, AStylePartDrawsTheImageInItsState) {
+    const std::string path = ::testing::TempDir() + "label_images";
+    std::ofstream(path + ".sdf") << "Name = Label Images\n[PushButton]\nFGColor = 0 0 0\n"
+                                    "[PushButton(Disabled)]\nFGColor = 255 0 0\n";
+    const int style = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(style, 0);
+    const int disabled = _ui_style_state_id(0, "Disabled");
+    ASSERT_GT(disabled, 0);
+    enum Look { kBlue, kRedGrey, kGrey };
+    struct Case {
+        const char* what;
+        int part;
+        int state;
+        uint32_t flags;
+        Look look;
+    };
+    const Case cases[] = {
+        {"no style part: as it is", -1, 0, 0, kBlue},
+        {"no style part, insensitive: the image layer greys it", -1, 0, UI_LABEL_INSENSITIVE, kGrey},
+        {"a normal state: as it is", 0, 0, 0, kBlue},
+        {"a disabled state: greyed in the state's red text colour", 0, disabled, UI_LABEL_INSENSITIVE,
+         kRedGrey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(40, 40);
+        ASSERT_TRUE(canvas.ok());
+        uiCompositeLabel label = Label(nullptr, kImage, 1);
+        label.rect = {0, 0, 40, 40};
+        label.format.style = style;
+        label.format.style_part = c.part;
+        label.format.style_state = c.state;
+        ASSERT_EQ(_ui_label_draw(canvas.gc(), &label, c.flags), 0);
+        const uint32_t p = Pixel(canvas.image(), 8, 8);
+        const int r = int(p >> 24), g = int(p >> 16 & 0xFF), b = int(p >> 8 & 0xFF);
+        switch (c.look) {
+        case kBlue:
+            EXPECT_EQ(p >> 8, 0x0000C0u);
+            break;
+        case kRedGrey:
+            EXPECT_GT(r, g);
+            EXPECT_GT(r, b);
+            break;
+        case kGrey:
+            EXPECT_NE(p >> 8, 0x0000C0u);
+            EXPECT_LE(std::abs(r - b), 64) << "no blue left standing out";
+            break;
+        }
     }
     EXPECT_EQ(_ui_style_unload(style), 0);
 }
