@@ -21,6 +21,10 @@
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,44 @@ TEST(GhostPlay, FileLinesServeTheirCopies) {
     EXPECT_EQ(ui_files_have_versions_helper(u"evil", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"evil2", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"login", u".crc"), nullptr);
+}
+
+// A compiled copy goes into the resource store as its line is played (the reader would not look for
+// it), through the global operation that compares a compiled file's version with the store's.
+TEST(GhostPlay, ACompiledCopyIsInTheStoreAtOnce) {
+    ASSERT_TRUE(ui_testing::start());
+    std::ofstream("ghost_play/ccopy.res") << "(Dialog ccopy (Components (PushButton b)) (Resources))\n";
+    void* block = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(WriteCompiledResourceFile("ghost_play/ccopy.res", &block, &size), 0);
+    std::ofstream("ghost_play/ghost000009.crc", std::ios::binary).write(static_cast<const char*>(block), size);
+    freemem(block);
+    const DBHandle root = _ui_mgr_resource_root();
+    ASSERT_EQ(db_subkey_by_name(root, "ccopy"), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_ghost_replay_line(u"~ GhostFile `ccopy` `.crc` `ghost000009.crc`"), 0);
+    const DBHandle dialog = db_subkey_by_name(root, "ccopy");
+    ASSERT_NE(dialog, DB_NULL_HANDLE);
+    EXPECT_NE(db_subkey_by_name(dialog, "b"), DB_NULL_HANDLE);
+
+    struct Case {
+        const char* path;
+        bool out;
+        int result;
+        int same;
+    };
+    const Case cases[] = {
+        {"ghost_play/ghost000009.crc", true, 0, 1},
+        {"ghost_play/none.crc", true, 0, 0},
+        {"ghost_play/ccopy.res", true, 0, 0},
+        {"ghost_play/ghost000009.crc", false, -1, -7},
+    };
+    for (const Case& c : cases) {
+        int same = -7;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_krn_global_do_operation(6065, c.path, "ccopy2", c.out ? &same : nullptr), c.result) << c.path;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(same, c.same) << c.path;
+    }
 }
 
 std::u16string Wide(const std::string& text) {
