@@ -9,6 +9,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/playback.h"
+#include "ui/graphics/images/image.h"
 #include "ui/resources/parser/search_path.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
@@ -1008,6 +1009,8 @@ int _ui_ghost_playback_on() {
         if (_ui_ghost_option("skip") != 0) {
             _ui_trail_set_offer_unknown(0);
         }
+        // A replay finds the images the session saw, PNG files first, unless told otherwise.
+        _ui_image_set_png_first(_ui_ghost_option("bif") != 0 ? 0 : 1);
     }
     return on;
 }

@@ -16,11 +16,13 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/kernel/timers.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/operations.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/images/image.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -30,9 +32,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
 #include <cstring>
 #include <vector>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -46,6 +51,94 @@ TEST(GhostPlay, PlaybackWinsOverRecording) {
     EXPECT_EQ(_ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, u"login", u".res", data, int32_t(sizeof data)), -1);
     // The replay writes no trail of its own.
     EXPECT_EQ(_ui_trail_output_on(), 0);
+}
+
+// Tests of what a replay does once per program run in a fresh program with the ghost options given;
+// its exit status, and what it wrote in fresh.log.
+constexpr const char* kFreshSwitch = "GHOST_PLAY_FRESH";
+
+int RunFresh(const char* test, const char* options) {
+    const std::string command = std::string("UI_GHOST='") + options + "' " + kFreshSwitch + "=1 " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + test +
+                                " > fresh.log 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FreshLog() {
+    std::ifstream in("fresh.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether the bare name "probe" finds probe.png.
+TEST(GhostPlayFresh, ABareNameFindsItsPngFile) {
+    if (std::getenv(kFreshSwitch) == nullptr) {
+        GTEST_SKIP() << "run by GhostPlay.PngFilesComeFirstUnlessTheWordBifIsSet";
+    }
+    // What the program chose before the replay started.
+    _ui_image_set_png_first(0);
+    ASSERT_TRUE(ui_testing::start());
+    std::_Exit(_ui_image_load("probe", 0) == 0 ? 10 : 11);
+}
+
+// A replay searches PNG files first, whatever the program chose, unless the options hold "bif".
+TEST(GhostPlay, PngFilesComeFirstUnlessTheWordBifIsSet) {
+    std::vector<uint32_t> pixels(4, 0xff2040c0u);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS | (7 << 24), 2, 2, 32, 0, 0,
+                       pixels.data()};
+    void* png = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(_ui_image_write_data("probe", &frame, &png, &size), 0);
+    std::ofstream("probe.png", std::ios::binary).write(static_cast<const char*>(png), size);
+    freemem(png);
+    struct Case {
+        const char* options;
+        int exit_code;
+    };
+    for (const Case& c : {Case{"play", 10}, Case{"play bif", 11}}) {
+        EXPECT_EQ(RunFresh("GhostPlayFresh.ABareNameFindsItsPngFile", c.options), c.exit_code) << c.options;
+    }
+    std::remove("probe.png");
+}
+
+int idles = 0;
+int CountIdle(void*, void*) {
+    ++idles;
+    return 0;
+}
+
+// The replay's first AddComponent on the desktop, like its first Create, ends the callback
+// processing of the program, and only once: the idle timer armed before it is killed once.
+TEST(GhostPlayFresh, TheFirstDesktopAddComponentEndsCallbacksOnce) {
+    if (std::getenv(kFreshSwitch) == nullptr) {
+        GTEST_SKIP() << "run by GhostPlay.TheFirstDesktopAddComponentEndsCallbacksOnce";
+    }
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(_ui_krn_global_add_action(UI_IDLE_ACTION, CountIdle, nullptr, nullptr), 0);
+    ASSERT_EQ(_ui_krn_set_idle_delay(100), 0);
+    struct Step {
+        const char16_t* line;
+        int idles;
+    };
+    const Step steps[] = {
+        {u"~ GhostExecute `UI Desktop` `UI Desktop` `AddComponent` 2053 \\\n 5", 0},
+        {u"~ GhostExecute `UI Desktop` `UI Desktop` `AddComponent` 2053 \\\n 5", 1},
+        {u"~ GhostCreate `fresh` `no such resource`", 2},
+    };
+    for (const Step& step : steps) {
+        _ui_idle_timer_arm();
+        ::testing::internal::CaptureStderr();
+        _ui_ghost_replay_line(step.line);
+        ::testing::internal::GetCapturedStderr();
+        ui_testing::advance(200);
+        EXPECT_EQ(idles, step.idles) << std::string(step.line, step.line + 20);
+    }
+    _ui_krn_set_idle_delay(0);
+    std::_Exit(::testing::Test::HasFailure() ? 11 : 10);
+}
+
+TEST(GhostPlay, TheFirstDesktopAddComponentEndsCallbacksOnce) {
+    EXPECT_EQ(RunFresh("GhostPlayFresh.TheFirstDesktopAddComponentEndsCallbacksOnce", "play"), 10) << FreshLog();
 }
 
 // A line the trail plays itself first shows what the replayed lines before it drew.
