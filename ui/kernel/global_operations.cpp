@@ -704,7 +704,7 @@ int AnswerActionWord(int attribute, void* out, intptr_t value, bool present) {
 int CurrentAction(int attribute, void* out) {
     DBHandle device = DB_NULL_HANDLE;
     DBHandle component = DB_NULL_HANDLE;
-    int command = 0;
+    void* command = nullptr;
     void* palette = nullptr;
     void* context = nullptr;
     int action = 0;
@@ -716,7 +716,7 @@ int CurrentAction(int attribute, void* out) {
     case 4004:
         return AnswerActionWord(attribute, out, intptr_t(component), present && component != DB_NULL_HANDLE);
     case 4010:
-        return AnswerActionWord(attribute, out, intptr_t(command), present);
+        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(command), present);
     case 4035:
         return AnswerActionWord(attribute, out, intptr_t(action), present);
     case 4055:

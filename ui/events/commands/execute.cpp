@@ -3,6 +3,7 @@
 #include "ui/events/commands/detail/records.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -554,7 +555,8 @@ int _uicmd_cmd_action_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiC
         return 0;
     }
     // The hover runs as an action of its own for whoever asks what is running.
-    _ui_krn_push_action_record(DB_NULL_HANDLE, DB_NULL_HANDLE, kCommandHoverAction);
+    _ui_krn_push_command_record(DB_NULL_HANDLE, DB_NULL_HANDLE, command, reinterpret_cast<void*>(uintptr_t(palette)),
+                                context, kCommandHoverAction);
     const int result = command->definition->hover(command, nullptr, (command->flags & UI_CMD_HOVER) != 0 ? 1 : 0);
     _ui_krn_pop_action_record();
     return result;
@@ -709,9 +711,18 @@ bool GuiUpdateOff(uiCmdPaletteId palette) {
 
 namespace {
 
-// The first live link of the context stops the walk there.
+// A component in a popup that is not open waits for it when the popup updates its commands as it
+// opens.
+bool WaitsInClosedPopup(DBHandle component) {
+    const DBHandle popup = _ui_krn_get_popup_ancestor(component);
+    return popup != DB_NULL_HANDLE && Live(popup) && _ui_krn_is_managed(popup) != 1 &&
+           _ui_krn_has_attr(popup, uiattr::kCmdUpdateOnOpen) == 1 &&
+           _ui_attr_retrieve_int(popup, uiattr::kCmdUpdateOnOpen) != 0;
+}
+
+// The first live link of the context that does not wait in a closed popup stops the walk there.
 int FindLive(uiCmdCommand*, _uiCmdComponent* link, void* user) {
-    if (!Live(link->component)) {
+    if (!Live(link->component) || WaitsInClosedPopup(link->component)) {
         return 1;
     }
     *static_cast<_uiCmdComponent**>(user) = link;
@@ -754,7 +765,8 @@ int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uic
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
     _uiCmdComponent* first = nullptr;
     _uicmd_command_enum_links(command, palette, FindLive, &first);
-    if (first == nullptr || command->definition == nullptr) {
+    // The links wait for a component of this palette that shows now.
+    if (first == nullptr || command->definition == nullptr || (palette != 0 && first->palette != palette)) {
         return 1;
     }
     const int state = _uicmd_command_is_accessible(command, palette, context, 0, 1, 0, 0);

@@ -3,6 +3,7 @@
 #include "ui/events/commands/commands.h"
 
 #include "start.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -10,6 +11,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
@@ -468,9 +471,19 @@ TEST_F(Execute, LinksAndChangedValuesAreToldToTheCommandsFunctions) {
 }
 
 std::vector<int> hovers;
+// What the action-processing stack named while the hover ran.
+struct Frame {
+    void* command = nullptr;
+    void* palette = nullptr;
+    void* context = nullptr;
+    int action = 0;
+};
+Frame hover_frame;
 
 int Hover(uiCmdCommand*, void*, int hover) {
     hovers.push_back(hover);
+    _ui_krn_current_action(nullptr, nullptr, &hover_frame.command, &hover_frame.palette, &hover_frame.context,
+                           &hover_frame.action);
     return 1;
 }
 
@@ -480,7 +493,15 @@ TEST_F(Execute, AHoverActionCallsTheHoverFunctionWithTheFlagAndRunsNothingElse) 
     uiCmdCommand* plain = Command(palette, "unhovered");
     ASSERT_EQ(uicmd_command_set_hover(hovered, Hover, "Hover"), 0);
     hovers.clear();
-    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
+    uiCmdContext* context = uicmd_define_context("hover context", DB_NULL_HANDLE);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, context, None(), 136), 1);
+    // The hover runs in a frame of its own that names the command, the palette and the context.
+    EXPECT_EQ(hover_frame.command, static_cast<void*>(hovered));
+    EXPECT_EQ(uintptr_t(hover_frame.palette), uintptr_t(palette));
+    EXPECT_EQ(hover_frame.context, static_cast<void*>(context));
+    EXPECT_EQ(hover_frame.action, 136);
+    EXPECT_EQ(_ui_krn_current_action(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1) << "and pops it";
     hovered->flags |= UI_CMD_HOVER;
     EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
     hovered->flags &= ~UI_CMD_HOVER;
@@ -649,6 +670,57 @@ TEST_F(Execute, ACascadeButtonHidesOnlyForACommandThatNamesItsClass) {
     update(plain);
     EXPECT_EQ(_ui_attr_retrieve_int(plain, uiattr::kVisible), 0) << "the command names the class";
     ui_testing::destroy_device("casc");
+}
+
+// A component in a closed popup that updates its commands as it opens waits for it: a command linked
+// only there is left alone by an update, unless the popup updates on opening no more; once a
+// component outside the popup is linked too, every link is updated, the waiting one with it.
+TEST_F(Execute, ComponentsInAClosedPopupWaitForALinkOutsideIt) {
+    ASSERT_EQ(ui_testing::create_device("wait", "(Dialog wait (Components (MenuBar bar File) (PushButton out))"
+                                                " (Resources)) (MenuPane File (Components (PushButton inside))"
+                                                " (Resources))"),
+              0);
+    const DBHandle inside = ui_testing::component("wait", "inside");
+    const DBHandle out = ui_testing::component("wait", "out");
+    const DBHandle pane = ui_testing::component("wait", "File");
+    ASSERT_EQ(_ui_krn_get_popup_ancestor(inside), pane);
+    ASSERT_NE(_ui_krn_is_managed(pane), 1) << "the pane is closed";
+    ASSERT_EQ(_ui_attr_retrieve_int(pane, uiattr::kCmdUpdateOnOpen), 1);
+    const uiCmdPaletteId palette = ShowingPaletteOf(out);
+    ASSERT_EQ(PaletteOf(inside), palette);
+    struct Case {
+        const char* what;
+        int update_on_open;
+        bool link_outside;
+        int inside_sensitive;
+    };
+    const Case cases[] = {
+        {"linked in the closed popup only: it waits", 1, false, 1},
+        {"a popup that does not update on opening does not wait", 0, false, 0},
+        {"linked outside it too: both are updated", 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uiCmdCommand* command = uicmd_define_command(c.what, UI_CMD_TYPE_PUSH, Action, "Action");
+        ASSERT_EQ(uicmd_command_add_access(command, Unavailable, nullptr, "unavailable"), 0);
+        ASSERT_EQ(_ui_attr_modify(pane, uiattr::kCmdUpdateOnOpen, c.update_on_open, 1), 0);
+        for (const DBHandle button : {inside, out}) {
+            ASSERT_EQ(_ui_attr_modify(button, uiattr::kSensitive, 1, 1), 0);
+        }
+        ASSERT_EQ(_uicmd_cmd_register_action(command, inside, UI_ACTIVATE_ACTION), 0);
+        if (c.link_outside) {
+            ASSERT_EQ(_uicmd_cmd_register_action(command, out, UI_ACTIVATE_ACTION), 0);
+        }
+        EXPECT_EQ(_uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(inside, uiattr::kSensitive), c.inside_sensitive);
+        EXPECT_EQ(_ui_attr_retrieve_int(out, uiattr::kSensitive), c.link_outside ? 0 : 1);
+        _uicmd_cmd_unregister_action(command, inside, UI_ACTIVATE_ACTION);
+        if (c.link_outside) {
+            _uicmd_cmd_unregister_action(command, out, UI_ACTIVATE_ACTION);
+        }
+    }
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::kCmdUpdateOnOpen, 1, 1), 0);
+    ui_testing::destroy_device("wait");
 }
 
 int ItemInt(DBHandle component, const char* item, int attribute) {
