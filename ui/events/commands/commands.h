@@ -154,6 +154,26 @@ int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
 void _uicmd_access_mark_stale();
 const char* _uicmd_access_name(int state);
 
+// Traced commands: the hidden switch UICMD_TRACE_COMMAND, read once, names the command to trace, an
+// empty value every command. Trace lines go to standard output, cut to 511 characters, and to the
+// hook when one is set.
+bool _uicmd_command_traced(const uiCmdCommand* command);
+void _uicmd_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+typedef void (*uicmd_trace_fn)(const char* line);
+void _uicmd_set_trace_hook(uicmd_trace_fn hook);
+// While a traced command is checked with error reporting on outside the normal run mode, the access
+// functions' states are traced too.
+class uicmd_access_trace_scope {
+public:
+    explicit uicmd_access_trace_scope(const uiCmdCommand* command);
+    ~uicmd_access_trace_scope();
+    uicmd_access_trace_scope(const uicmd_access_trace_scope&) = delete;
+    uicmd_access_trace_scope& operator=(const uicmd_access_trace_scope&) = delete;
+
+private:
+    bool saved_;
+};
+
 // Visits the command's links that belong to the palette's context (the palette itself when it has no
 // context; every link for palette 0) in queue order; a callback answer of 0 stops the walk (-1), else 0.
 typedef int (*uicmd_link_fn)(uiCmdCommand* command, _uiCmdComponent* link, void* user);

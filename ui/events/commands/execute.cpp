@@ -763,6 +763,14 @@ int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uic
 }
 
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
+    const uicmd_access_trace_scope scope(command);
+    if (_uicmd_command_traced(command)) {
+        int count = 0;
+        for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
+            ++count;
+        }
+        _uicmd_trace("Checking info of command '%s' - com_count = %d\n", command->name, count);
+    }
     _uiCmdComponent* first = nullptr;
     _uicmd_command_enum_links(command, palette, FindLive, &first);
     // The links wait for a component of this palette that shows now.
