@@ -284,11 +284,14 @@ int DoList(const char* caller, uiCmdPaletteId palette, uicmd_list_kind kind) {
     }
     // A copy: a hook may add to the list it runs from.
     const std::vector<uiCmdFuncNode> list = def->lists[kind];
+    const bool post = kind == UICMD_POST || kind == UICMD_ACCESS_POST;
     for (const uiCmdFuncNode& node : list) {
+        _ui_msg_info(UI_MSG_INTERNAL,
+                     post ? "%s: Invoking post function at at %%x%x (%s)" : "%s: Invoking pre function at at %%x%x (%s)",
+                     caller, unsigned(reinterpret_cast<uintptr_t>(node.function)), node.name.c_str());
         if (reinterpret_cast<uicmd_palette_hook_fn>(node.function)(palette, node.user) == 0) {
             _ui_msg_info(UI_MSG_INTERNAL,
-                         kind == UICMD_POST || kind == UICMD_ACCESS_POST
-                             ? "%s: Post function processing stopped by call to \"%s\""
+                         post ? "%s: Post function processing stopped by call to \"%s\""
                          : kind == UICMD_ACCESS_PRE ? "%s: Access Pre function processing stopped by call to \"%s\""
                                                     : "%s: Pre function processing stopped by call to \"%s\"",
                          caller, node.name.c_str());
@@ -311,8 +314,8 @@ const uiCmdFuncNode* DoBracket(const char* caller, uiCmdPaletteId palette, uicmd
     if (pre != 0) {
         for (const uiCmdFuncNode& node : list) {
             if (reinterpret_cast<uicmd_palette_bracket_fn>(node.function)(palette, 1, node.user) == 0) {
-                _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function (%s)", caller,
-                             node.name.c_str());
+                _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function at %%x%x (%s)", caller,
+                             unsigned(reinterpret_cast<uintptr_t>(node.function)), node.name.c_str());
                 return &node;
             }
         }

@@ -136,7 +136,8 @@ int _uicmd_palette_enum_commands(uiCmdPaletteId palette, uicmd_command_visit_fn 
 void _uicmd_set_update_palette(uiCmdPaletteId palette);
 // Closes the palette that updates of single components opened (its bracket and access post hooks)
 // and clears the update palette; nothing when none is open.
-void _uicmd_end_component_update();
+// Closes the palette single-component updates opened: 1, or 0 when its access post functions failed.
+int _uicmd_end_component_update();
 
 struct uiCmdFuncNode;
 

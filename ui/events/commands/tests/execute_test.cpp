@@ -94,6 +94,52 @@ TEST_F(Execute, RefusedAccessRunsNoActionButItsAccessHooks) {
                                              "access post"}));
 }
 
+// "name" answers 1, "name!" refuses; each call is logged.
+int CommandHook(uiCmdCommand*, void* user) {
+    const std::string name = static_cast<const char*>(user);
+    log.push_back(name);
+    return name.back() == '!' ? 0 : 1;
+}
+
+// A command attribute's pre functions run before the palette's, its post functions after everything
+// else; a refusing one is reported and the command runs on, its action giving the result.
+TEST_F(Execute, AttributeHooksRunAroundTheWholeExecution) {
+    struct Case {
+        const char* pre;
+        const char* post;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"attribute pre", "attribute post", nullptr},
+        {"attribute pre!", "attribute post", "Attribute pre func did not return success - Command 'c.hooked1' aborted"},
+        {"attribute pre", "attribute post!", "error doing post func for attibute on command 'c.hooked2'"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pre + std::string(" ") + c.post);
+        const uiCmdPaletteId palette = Palette("hooked" + std::to_string(made));
+        uiCmdCommand* command = Command(palette, "c.hooked" + std::to_string(made++));
+        uicmd_palette_add_hook(palette, UICMD_PRE, PaletteHook, const_cast<char*>("palette pre"), "pre");
+        uicmd_palette_add_hook(palette, UICMD_POST, PaletteHook, const_cast<char*>("palette post"), "post");
+        const int attribute = uicmd_command_add_attribute(command);
+        ASSERT_GE(attribute, 0);
+        ASSERT_EQ(uicmd_attribute_add_hook(command, attribute, UICMD_PRE, CommandHook, const_cast<char*>(c.pre), c.pre),
+                  0);
+        ASSERT_EQ(uicmd_attribute_add_hook(command, attribute, UICMD_POST, CommandHook, const_cast<char*>(c.post),
+                                           c.post),
+                  0);
+        log.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_uicmd_cmd_execute(command, palette, nullptr, None(), reinterpret_cast<void*>(1)), 1);
+        const std::string reports = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, (std::vector<std::string>{c.pre, "palette pre", "action " + std::string(command->name),
+                                                 "palette post", c.post}));
+        if (c.report != nullptr) {
+            EXPECT_NE(reports.find(c.report), std::string::npos) << reports;
+        }
+    }
+}
+
 TEST_F(Execute, ARefusingPaletteBracketGetsItsOwnPostOnly) {
     const uiCmdPaletteId palette = Palette("bracket");
     uiCmdCommand* command = Command(palette, "bracketed");
@@ -179,12 +225,29 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     ASSERT_NE(palette, uiCmdPaletteId(0));
     _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
     ASSERT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 1);
+    const int depth = _ui_krn_action_record_depth();
     EXPECT_EQ(_ui_krn_update_component_commands(one), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 0) << "the unavailable command greys it";
     EXPECT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 1) << "the other link waits for its update";
     EXPECT_EQ(_uicmd_get_update_palette(), palette);
-    _uicmd_end_component_update();
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth + 1) << "the open palette acts under a frame of its own";
+    EXPECT_EQ(_uicmd_end_component_update(), 1);
     EXPECT_EQ(_uicmd_get_update_palette(), uiCmdPaletteId(0));
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth);
+    // A refusing access post function makes the closing answer 0 (the palette is shared: it refuses
+    // only here).
+    static bool refusing = true;
+    ASSERT_EQ(uicmd_palette_add_hook(
+                  palette, UICMD_ACCESS_POST, [](uiCmdPaletteId, void*) { return refusing ? 0 : 1; }, nullptr,
+                  "refuse"),
+              0);
+    EXPECT_EQ(_ui_krn_update_component_commands(two), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_end_component_update(), 0);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("error doing access post funcs for palette"), std::string::npos) << report;
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth);
+    refusing = false;
     ui_testing::destroy_device("gates");
 }
 
