@@ -403,6 +403,20 @@ bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& v
     }
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_MULTI_SELECT: {
+        if (command->type == UI_CMD_TYPE_MULTI_SELECT && value.data.texts != nullptr) {
+            const int count = xar_count(&value.data.texts);
+            for (int i = 0; i < count; ++i) {
+                if (value.data.texts[i] == nullptr || value.data.texts[i][0] == '\0') {
+                    _ui_msg_error(UI_MSG_USER,
+                                  "%s: invalid NULL or empty string in value string array on command '%s'",
+                                  "_uicmd_command_update_component", command->name);
+                    // Such a list cannot be compared; it is written all the same.
+                    differs = true;
+                    *changed = true;
+                    break;
+                }
+            }
+        }
         if (label || !target.Has(uiattr::k_SelectedNames) || !differs) {
             return true;
         }

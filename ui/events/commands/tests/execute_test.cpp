@@ -1,6 +1,7 @@
 // Executing commands: access refused, refusing brackets, value type changes, groups, toggles with a
 // mixed state, and a trail's command line reaching every linked component.
 #include "ui/events/commands/commands.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "start.h"
 #include "ui/kernel/action_dispatch.h"
@@ -784,6 +785,67 @@ TEST_F(Execute, ComponentsInAClosedPopupWaitForALinkOutsideIt) {
     }
     ASSERT_EQ(_ui_attr_modify(pane, uiattr::kCmdUpdateOnOpen, 1, 1), 0);
     ui_testing::destroy_device("wait");
+}
+
+uiCmdValue Names(std::vector<const char*> names) {
+    char** array = static_cast<char**>(xar_alloc(int32_t(names.size()), int32_t(sizeof(char*)), 3));
+    for (size_t i = 0; i < names.size(); ++i) {
+        array[i] = const_cast<char*>(names[i]);
+    }
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_STRING_ARRAY);
+    uicmd_set_char_array_value(&value, array);
+    xar_free(&array);
+    return value;
+}
+
+std::vector<std::string> SelectedNames(DBHandle component) {
+    char** names = nullptr;
+    const int count = _ui_attr_retrieve(component, uiattr::k_SelectedNames, &names);
+    std::vector<std::string> out;
+    for (int i = 0; i < count && names != nullptr; ++i) {
+        out.emplace_back(names[i] != nullptr ? names[i] : "<null>");
+    }
+    return out;
+}
+
+// A MultiSelect command writes its list when it differs; a list holding an empty name is reported
+// and written whatever the component holds (the bar then refuses the name it has no title for).
+TEST_F(Execute, AMultiSelectListWithAnEmptyNameIsReportedAndWritten) {
+    ASSERT_EQ(ui_testing::create_device("multi", "(Dialog multi (Components (MenuBar bar File Edit)) (Resources))"
+                                                 " (MenuPane File (Components (PushButton open)) (Resources))"
+                                                 " (MenuPane Edit (Components (PushButton copy)) (Resources))"),
+              0);
+    const DBHandle bar = ui_testing::component("multi", "bar");
+    uiCmdCommand* command = uicmd_define_command("picked", UI_CMD_TYPE_MULTI_SELECT, Action, "Action");
+    ASSERT_EQ(_uicmd_cmd_register_action(command, bar, UI_SELECT_ACTION), 0);
+    _uiCmdComponent* link = _uicmd_command_find_link(command, bar, UI_SELECT_ACTION);
+    ASSERT_NE(link, nullptr);
+    struct Case {
+        std::vector<const char*> value;
+        bool reported;
+        int result;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {{"File"}, false, 1, {"File"}},
+        {{"File"}, false, 1, {"File"}},
+        {{"File", ""}, true, 0, {"File"}},
+    };
+    for (const Case& c : cases) {
+        uiCmdValue value = Names(c.value);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_uicmd_command_update_component(command, 0, link, ACCESS_AVAILABLE, &value), c.result);
+        const std::string reports = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reports.find("invalid NULL or empty string in value string array on command 'picked'") !=
+                      std::string::npos,
+                  c.reported)
+            << reports;
+        EXPECT_EQ(reports.find("error modifying UI_sel_names_Attr") != std::string::npos, c.result == 0) << reports;
+        EXPECT_EQ(SelectedNames(bar), c.selected);
+        uicmd_free_value(&value);
+    }
+    ui_testing::destroy_device("multi");
 }
 
 int ItemInt(DBHandle component, const char* item, int attribute) {
