@@ -304,6 +304,9 @@ int _ui_set_color_scheme(const char* name) {
         }
     }
     _ui_color_mark_changed();
+    if (_ui_color_verbose() != 0) {
+        _ui_msg_info(UI_MSG_INTERNAL, "Using color scheme \"%s\"\n", name);
+    }
     return 0;
 }
 
