@@ -124,6 +124,20 @@ typedef int (*uicmd_palette_visit_fn)(uiCmdPaletteId palette, void* user);
 int _uicmd_palette_enum(uicmd_palette_visit_fn visit, void* user);
 // The context's own palettes, then each super context's the same way; a null context: every palette.
 int _uicmd_context_enum_palettes(uiCmdContext* context, uicmd_palette_visit_fn visit, void* user);
+// A circular list of data pointers: the list variable points at the first node, null when empty.
+struct _uicmd_list {
+    void* data;
+    _uicmd_list* next;
+    _uicmd_list* previous;
+};
+// Appends a node at the end; -1 for a null list address (reported).
+int _uicmd_list_add(_uicmd_list** list, void* data);
+// Frees every node; the list becomes empty.
+void _uicmd_list_free(_uicmd_list** list);
+// Calls the callback with each node's data in order: -1 stops with -1 (reported), 0 stops with 0, 1
+// goes on; at the end 0, or the last answer when it was neither 0 nor 1. A null list gives 0.
+typedef int (*uicmd_list_fn)(void* data, void* user);
+int _uicmd_list_enum(_uicmd_list* list, uicmd_list_fn callback, void* user);
 // What a command callback of a palette walk gets as its user data.
 struct uicmd_palette_user {
     void* user;
