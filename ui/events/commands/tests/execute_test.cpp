@@ -787,6 +787,13 @@ TEST_F(Execute, ComponentsInAClosedPopupWaitForALinkOutsideIt) {
     ui_testing::destroy_device("wait");
 }
 
+// A dialog of that name with the menu bar "bar" of the titles File and Edit.
+int CreateBarDialog(const std::string& name) {
+    return ui_testing::create_device(name, "(Dialog " + name + " (Components (MenuBar bar File Edit)) (Resources))"
+                                           " (MenuPane File (Components (PushButton open)) (Resources))"
+                                           " (MenuPane Edit (Components (PushButton copy)) (Resources))");
+}
+
 uiCmdValue Names(std::vector<const char*> names) {
     char** array = static_cast<char**>(xar_alloc(int32_t(names.size()), int32_t(sizeof(char*)), 3));
     for (size_t i = 0; i < names.size(); ++i) {
@@ -812,10 +819,7 @@ std::vector<std::string> SelectedNames(DBHandle component) {
 // A MultiSelect command writes its list when it differs; a list holding an empty name is reported
 // and written whatever the component holds (the bar then refuses the name it has no title for).
 TEST_F(Execute, AMultiSelectListWithAnEmptyNameIsReportedAndWritten) {
-    ASSERT_EQ(ui_testing::create_device("multi", "(Dialog multi (Components (MenuBar bar File Edit)) (Resources))"
-                                                 " (MenuPane File (Components (PushButton open)) (Resources))"
-                                                 " (MenuPane Edit (Components (PushButton copy)) (Resources))"),
-              0);
+    ASSERT_EQ(CreateBarDialog("multi"), 0);
     const DBHandle bar = ui_testing::component("multi", "bar");
     uiCmdCommand* command = uicmd_define_command("picked", UI_CMD_TYPE_MULTI_SELECT, Action, "Action");
     ASSERT_EQ(_uicmd_cmd_register_action(command, bar, UI_SELECT_ACTION), 0);
@@ -857,10 +861,7 @@ int ItemInt(DBHandle component, const char* item, int attribute) {
 // A link that names an item is updated on that item through the item operations: the item becomes
 // insensitive, the component and its other items stay as they were.
 TEST_F(Execute, AnItemLinkIsUpdatedOnItsItemOnly) {
-    ASSERT_EQ(ui_testing::create_device("items", "(Dialog items (Components (MenuBar bar File Edit)) (Resources))"
-                                                 " (MenuPane File (Components (PushButton open)) (Resources))"
-                                                 " (MenuPane Edit (Components (PushButton copy)) (Resources))"),
-              0);
+    ASSERT_EQ(CreateBarDialog("items"), 0);
     const DBHandle bar = ui_testing::component("items", "bar");
     ASSERT_NE(bar, DB_NULL_HANDLE);
     // The bar keeps its items' sensitivity as the list of selectable names.
