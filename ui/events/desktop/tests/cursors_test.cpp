@@ -16,6 +16,7 @@
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/native.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,25 @@ TEST(PointerPosition, TutorialPlaybackReplaysThePointer) {
     EXPECT_EQ(placed.left, 100 - int(arrow.xHotspot));
     EXPECT_EQ(placed.top, 120 - int(arrow.yHotspot));
     EXPECT_EQ(win::GetWindow(window, win::GW_OWNER), _uint_app_window());
+    win::WndClassExW cursor_class{};
+    ASSERT_TRUE(win::GetClassInfoExW(nullptr, u"Cursor", &cursor_class));
+    EXPECT_EQ(_ui_is_toolkit_window_proc(cursor_class.lpfnWndProc), 1) << "the toolkit knows the window as its own";
+    // Sent to the bottom, it stays above a topmost window shown after it.
+    win::WndClassExW plain{};
+    plain.lpfnWndProc = win::DefWindowProcW;
+    plain.lpszClassName = u"LaterWindow";
+    win::RegisterClassExW(&plain);
+    const win::Hwnd later = win::CreateWindowExW(win::WS_EX_TOPMOST, u"LaterWindow", u"", win::WS_POPUP | win::WS_VISIBLE,
+                                                 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(later, nullptr);
+    win::SetWindowPos(window, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    bool above = false;
+    for (win::Hwnd below = win::GetWindow(window, win::GW_HWNDNEXT); below != nullptr;
+         below = win::GetWindow(below, win::GW_HWNDNEXT)) {
+        above = above || below == later;
+    }
+    EXPECT_TRUE(above);
+    win::DestroyWindow(later);
     win::Point global{};
     ASSERT_EQ(_ui_krn_global_do_operation(6012, &global), 0);
     EXPECT_EQ(global.x, 100) << "the global pointer operation reads the replayed pointer too";
