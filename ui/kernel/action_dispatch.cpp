@@ -57,7 +57,7 @@ struct ActionRecord {
     DBHandle component;
     std::string component_name;
     bool component_named;
-    int command;
+    void* command;
     void* palette;
     void* context;
     int action;
@@ -176,7 +176,7 @@ void PushRecord(DBHandle device, DBHandle component, int action, int written) {
                             : processing.empty()     ? DB_NULL_HANDLE
                                                      : processing.back().parent_device;
     processing.push_back(
-        {device, {}, false, component, {}, false, 0, nullptr, nullptr, action, written, parent});
+        {device, {}, false, component, {}, false, nullptr, nullptr, nullptr, action, written, parent});
 }
 
 void PopRecord() {
@@ -588,7 +588,7 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
     return blocking_style && plain_override ? 0 : kUiActionPriorityHigh;
 }
 
-extern "C" int _ui_krn_current_action(DBHandle* device, DBHandle* component, int* command, void** palette,
+extern "C" int _ui_krn_current_action(DBHandle* device, DBHandle* component, void** command, void** palette,
                                       void** context, int* action) {
     const ActionRecord* top = processing.empty() ? nullptr : &processing.back();
     if (device != nullptr) {
@@ -598,7 +598,7 @@ extern "C" int _ui_krn_current_action(DBHandle* device, DBHandle* component, int
         *component = top != nullptr ? top->component : DB_NULL_HANDLE;
     }
     if (command != nullptr) {
-        *command = top != nullptr ? top->command : 0;
+        *command = top != nullptr ? top->command : nullptr;
     }
     if (palette != nullptr) {
         *palette = top != nullptr ? top->palette : nullptr;
@@ -654,7 +654,7 @@ extern "C" int _ui_krn_write_current_action(DBHandle component) {
         return -1;
     }
     ActionRecord& top = processing.back();
-    if (top.component != component || top.action == 0 || top.command != 0 || !Live(component) ||
+    if (top.component != component || top.action == 0 || top.command != nullptr || !Live(component) ||
         _ui_krn_is_virtual(component) || top.written != 0 ||
         _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), top.action) == 255) {
         return -1;
@@ -680,6 +680,15 @@ extern "C" DBHandle _ui_krn_current_action_parent(void) {
 
 extern "C" void _ui_krn_push_action_record(DBHandle device, DBHandle component, int action) {
     PushRecord(device, component, action, 0);
+}
+
+extern "C" void _ui_krn_push_command_record(DBHandle device, DBHandle component, void* command, void* palette,
+                                           void* context, int action) {
+    PushRecord(device, component, action, 0);
+    ActionRecord& top = processing.back();
+    top.command = command;
+    top.palette = palette;
+    top.context = context;
 }
 
 extern "C" void _ui_krn_pop_action_record(void) {

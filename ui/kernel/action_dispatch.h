@@ -49,7 +49,7 @@ int _ui_krn_pre_action(DBHandle component, int action);
 int _ui_krn_post_action(DBHandle component, int action, int result);
 
 // The action being processed: 0 with the top record, -1 with none values when none runs.
-int _ui_krn_current_action(DBHandle* device, DBHandle* component, int* command, void** palette,
+int _ui_krn_current_action(DBHandle* device, DBHandle* component, void** command, void** palette,
                            void** context, int* action);
 DBHandle _ui_krn_current_action_device(void);
 const char* _ui_krn_current_action_device_name(void);
@@ -64,6 +64,9 @@ void _ui_krn_set_current_action_parent(DBHandle device);
 DBHandle _ui_krn_current_action_parent(void);
 // A record for work done on behalf of a component outside an action; the pusher pops.
 void _ui_krn_push_action_record(DBHandle device, DBHandle component, int action);
+// The same for a command run on behalf of a palette in a context (the command's hover).
+void _ui_krn_push_command_record(DBHandle device, DBHandle component, void* command, void* palette,
+                                 void* context, int action);
 void _ui_krn_pop_action_record(void);
 int _ui_krn_action_record_depth(void);
 

@@ -465,6 +465,8 @@ int _uicmd_palette_add_command(uiCmdPaletteId palette, uiCmdCommand* command) {
         return -1;
     }
     if (_uicmd_palette_find_command(palette, command) == 1) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s - Command <%s> already in palette <%s>", kName, command->name,
+                     record->name != nullptr ? record->name.get() : "");
         return 0;
     }
     record->commands.push_back(command);

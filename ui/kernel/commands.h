@@ -234,7 +234,7 @@ struct uicmd_hooks {
     // single-component updates left open: what brackets a batch of component updates.
     uiCmdPaletteId (*get_update_palette)();
     void (*set_update_palette)(uiCmdPaletteId palette);
-    void (*end_component_update)();
+    int (*end_component_update)();
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 // The context a command runs in when nothing names one: the program's default-context hook's answer

@@ -313,6 +313,18 @@ int ResourceExists(ui_krn_args& a) {
     return 0;
 }
 
+int CompiledVersionMatches(ui_krn_args& a) {
+    const auto* path = static_cast<const char*>(a.next_pointer());
+    const auto* name = static_cast<const char*>(a.next_pointer());
+    auto* same = static_cast<int*>(a.next_pointer());
+    if (same == nullptr) {
+        return -1;
+    }
+    *same = path != nullptr && resource_operations.compiled_version_matches != nullptr &&
+            resource_operations.compiled_version_matches(path, name) == 1;
+    return 0;
+}
+
 int TranslateStrings(ui_krn_args& a) {
     static const char* const kName = "UI_translate_strings_Op";
     const int file_count = a.next_int();
@@ -432,7 +444,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         if (point == nullptr) {
             return Refuse("%s: NULL point specified", "UI_get_screen_cursor_pos_Op");
         }
-        return plat::win::GetCursorPos(point) ? 0 : -1;
+        // The toolkit's pointer: during tutorial playback the replayed one.
+        return _ui_get_mouse_position(point);
     }
     case 6002:
     case 6003:
@@ -469,6 +482,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return 0;
     case UI_global_resource_exist_Op:
         return ResourceExists(a);
+    case 6065:
+        return CompiledVersionMatches(a);
     case 6050: {
         auto function = reinterpret_cast<ui_action_notify_fn>(a.next_pointer());
         return _ui_krn_remove_action_notifier(function, a.next_pointer()) == 0
@@ -689,7 +704,7 @@ int AnswerActionWord(int attribute, void* out, intptr_t value, bool present) {
 int CurrentAction(int attribute, void* out) {
     DBHandle device = DB_NULL_HANDLE;
     DBHandle component = DB_NULL_HANDLE;
-    int command = 0;
+    void* command = nullptr;
     void* palette = nullptr;
     void* context = nullptr;
     int action = 0;
@@ -701,7 +716,7 @@ int CurrentAction(int attribute, void* out) {
     case 4004:
         return AnswerActionWord(attribute, out, intptr_t(component), present && component != DB_NULL_HANDLE);
     case 4010:
-        return AnswerActionWord(attribute, out, intptr_t(command), present);
+        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(command), present);
     case 4035:
         return AnswerActionWord(attribute, out, intptr_t(action), present);
     case 4055:

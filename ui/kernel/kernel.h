@@ -47,6 +47,8 @@ struct ui_krn_resource_operations {
                              const char* const* strings, char16_t** texts);
     // A dialog's own table: each lookup text translated by the catalogue text of its message id.
     int (*create_specific_table)(const char* const* lookups, const int32_t* ids, int32_t count);
+    // 1 when the compiled resource file (loaded by reading it) has the store's version, else 0.
+    int (*compiled_version_matches)(const char* path, const char* name);
 };
 void _ui_krn_set_resource_operations(const ui_krn_resource_operations* operations);
 const ui_krn_resource_operations& _ui_krn_resource_operations();

@@ -2,6 +2,7 @@
 #include "ui/kernel/redraw_list.h"
 
 #include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"

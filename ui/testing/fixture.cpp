@@ -3,6 +3,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/testing/golden.h"
 #include "platform/win/user.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
@@ -350,6 +351,7 @@ TrailResult play_trail(const std::string& file) {
         }
         ++result.lines_played;
         run_until_idle();
+        _ui_get_mouse_position(&result.pointer);
     }
     run_until_idle();
     return result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/win/test.h"
+#include "platform/win/types.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 #include "ui/testing/test_class.h"
@@ -81,6 +82,9 @@ plat::win::test::Image on_screen(DBHandle component);
 struct TrailResult {
     int lines_played = 0;
     int failed_line = 0; // 0 when every line played
+    // Where the toolkit's pointer stood after the last line played. In tutorial mode that is the
+    // replayed pointer the viewer saw, which the end of the trail takes away again.
+    plat::win::Point pointer{0, 0};
     bool ok() const { return failed_line == 0; }
 };
 TrailResult play_trail(const std::string& file);

@@ -1,13 +1,29 @@
 // The access model: access function lists with their per-context cache, the states of palettes,
 // commands and groups, and the palette hook lists around a check.
 #include "ui/events/commands/detail/records.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+#include "ui/events/hidden_env.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
 uiCmdPaletteId update_palette = 0;
+uicmd_trace_fn trace_hook = nullptr;
+bool access_traces = false;
+constexpr ui_hidden_name kTraceSwitch = ui_hide("UICMD_TRACE_COMMAND");
+constexpr int kCommandCheckAction = 0;
+
+const char* RecordName(const uiCmdAccessFunc* record) {
+    return record->name.empty() ? "<undefined>" : record->name.c_str();
+}
 
 int Compute(uiCmdAccessFunc* record, int mode) {
     if (record->function == nullptr) {
@@ -15,7 +31,11 @@ int Compute(uiCmdAccessFunc* record, int mode) {
                       "_uicmd_access_list");
         return ACCESS_AVAILABLE;
     }
-    return record->function(mode, record->user);
+    const int state = record->function(mode, record->user);
+    if (access_traces) {
+        _uicmd_trace("Access func '%s' returned %s\n", RecordName(record), _uicmd_access_name(state));
+    }
+    return state;
 }
 
 // Cached for display per context; an execution check makes the cache stale.
@@ -29,6 +49,10 @@ int EvaluateList(const std::vector<uiCmdAccessFunc*>& list, int mode, int thresh
                                        [&](const auto& entry) { return entry.second == context; });
             if (use_cache != 0 && record->cache_used && !record->stale && cached != record->cache.end()) {
                 state = cached->first;
+                if (access_traces) {
+                    _uicmd_trace("Access func '%s' cached state is %s\n", RecordName(record),
+                                 _uicmd_access_name(state));
+                }
             } else {
                 state = Compute(record, 0);
                 if (record->stale) {
@@ -79,6 +103,45 @@ const char* _uicmd_access_name(int state) {
     }
 }
 
+bool _uicmd_command_traced(const uiCmdCommand* command) {
+    static const std::optional<std::string> selected = []() -> std::optional<std::string> {
+        const char* value = _ui_getenv_hidden(kTraceSwitch);
+        if (value == nullptr) {
+            return std::nullopt;
+        }
+        return std::string(value);
+    }();
+    return command != nullptr && selected &&
+           (selected->empty() || (command->name != nullptr && *selected == command->name));
+}
+
+void _uicmd_trace(const char* format, ...) {
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+    if (trace_hook != nullptr) {
+        trace_hook(line);
+    }
+}
+
+void _uicmd_set_trace_hook(uicmd_trace_fn hook) {
+    trace_hook = hook;
+}
+
+uicmd_access_trace_scope::uicmd_access_trace_scope(const uiCmdCommand* command) : saved_(access_traces) {
+    if (_uicmd_command_traced(command) && dbg_err_reporting_enabled() != 0 && run_mode_is_normal() == 0) {
+        access_traces = true;
+    }
+}
+
+uicmd_access_trace_scope::~uicmd_access_trace_scope() {
+    access_traces = saved_;
+}
+
 uiCmdPaletteId _uicmd_get_update_palette() {
     return update_palette;
 }
@@ -121,6 +184,14 @@ int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, 
     if (!valid) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - The given palette is NULL", kName);
     }
+    const bool traced = _uicmd_command_traced(command);
+    const uicmd_access_trace_scope scope(command);
+    // Access functions may ask which command and palette are being checked.
+    _ui_krn_push_command_record(DB_NULL_HANDLE, DB_NULL_HANDLE, command, reinterpret_cast<void*>(uintptr_t(palette)),
+                                valid ? _uicmd_palette_get_context(palette) : nullptr, kCommandCheckAction);
+    if (traced) {
+        _uicmd_trace("Check accessibility of command '%s'\n", command->name);
+    }
     const int flags = valid ? _uicmd_palette_flags(palette) : 0;
     int state = ACCESS_AVAILABLE;
     int palette_state = ACCESS_AVAILABLE;
@@ -132,11 +203,16 @@ int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, 
     } else {
         palette_state = _uicmd_palette_is_accessible(palette, mode, threshold, use_cache, context);
         if (palette_state < ACCESS_AVAILABLE) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s: Palette containing command '%s' is not available", kName,
+                         command->name);
             state = palette_state;
         }
     }
     if (state > threshold && palette_state != ACCESS_DISALLOW && command->definition != nullptr) {
         const int own = EvaluateList(command->definition->access, mode, threshold, use_cache, context);
+        if (own != ACCESS_AVAILABLE) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s: command '%s' is not available", kName, command->name);
+        }
         if (own == ACCESS_DISALLOW) {
             disallowed = true;
         } else if (own < state) {
@@ -160,8 +236,12 @@ int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, 
         (state == ACCESS_AVAILABLE || !valid || (flags & UI_PAL_KEEP_UNAVAILABLE) == 0)) {
         state = ACCESS_DISALLOW;
     }
+    _ui_krn_pop_action_record();
     if (state == ACCESS_AVAILABLE && command->definition != nullptr && command->definition->is_group) {
         state = _uicmd_command_group_is_accessible(command, palette, context, 0, use_cache, exact);
+    }
+    if (traced) {
+        _uicmd_trace("      accessibility of command '%s' is: %s\n", command->name, _uicmd_access_name(state));
     }
     if (exact == 0 && valid && (flags & UI_PAL_SHOW_DISALLOW) != 0 && state < ACCESS_DISALLOW) {
         state = ACCESS_DISALLOW;
@@ -204,11 +284,14 @@ int DoList(const char* caller, uiCmdPaletteId palette, uicmd_list_kind kind) {
     }
     // A copy: a hook may add to the list it runs from.
     const std::vector<uiCmdFuncNode> list = def->lists[kind];
+    const bool post = kind == UICMD_POST || kind == UICMD_ACCESS_POST;
     for (const uiCmdFuncNode& node : list) {
+        _ui_msg_info(UI_MSG_INTERNAL,
+                     post ? "%s: Invoking post function at at %%x%x (%s)" : "%s: Invoking pre function at at %%x%x (%s)",
+                     caller, unsigned(reinterpret_cast<uintptr_t>(node.function)), node.name.c_str());
         if (reinterpret_cast<uicmd_palette_hook_fn>(node.function)(palette, node.user) == 0) {
             _ui_msg_info(UI_MSG_INTERNAL,
-                         kind == UICMD_POST || kind == UICMD_ACCESS_POST
-                             ? "%s: Post function processing stopped by call to \"%s\""
+                         post ? "%s: Post function processing stopped by call to \"%s\""
                          : kind == UICMD_ACCESS_PRE ? "%s: Access Pre function processing stopped by call to \"%s\""
                                                     : "%s: Pre function processing stopped by call to \"%s\"",
                          caller, node.name.c_str());
@@ -231,8 +314,8 @@ const uiCmdFuncNode* DoBracket(const char* caller, uiCmdPaletteId palette, uicmd
     if (pre != 0) {
         for (const uiCmdFuncNode& node : list) {
             if (reinterpret_cast<uicmd_palette_bracket_fn>(node.function)(palette, 1, node.user) == 0) {
-                _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function (%s)", caller,
-                             node.name.c_str());
+                _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function at %%x%x (%s)", caller,
+                             unsigned(reinterpret_cast<uintptr_t>(node.function)), node.name.c_str());
                 return &node;
             }
         }

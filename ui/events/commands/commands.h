@@ -124,6 +124,20 @@ typedef int (*uicmd_palette_visit_fn)(uiCmdPaletteId palette, void* user);
 int _uicmd_palette_enum(uicmd_palette_visit_fn visit, void* user);
 // The context's own palettes, then each super context's the same way; a null context: every palette.
 int _uicmd_context_enum_palettes(uiCmdContext* context, uicmd_palette_visit_fn visit, void* user);
+// A circular list of data pointers: the list variable points at the first node, null when empty.
+struct _uicmd_list {
+    void* data;
+    _uicmd_list* next;
+    _uicmd_list* previous;
+};
+// Appends a node at the end; -1 for a null list address (reported).
+int _uicmd_list_add(_uicmd_list** list, void* data);
+// Frees every node; the list becomes empty.
+void _uicmd_list_free(_uicmd_list** list);
+// Calls the callback with each node's data in order: -1 stops with -1 (reported), 0 stops with 0, 1
+// goes on; at the end 0, or the last answer when it was neither 0 nor 1. A null list gives 0.
+typedef int (*uicmd_list_fn)(void* data, void* user);
+int _uicmd_list_enum(_uicmd_list* list, uicmd_list_fn callback, void* user);
 // What a command callback of a palette walk gets as its user data.
 struct uicmd_palette_user {
     void* user;
@@ -136,7 +150,8 @@ int _uicmd_palette_enum_commands(uiCmdPaletteId palette, uicmd_command_visit_fn 
 void _uicmd_set_update_palette(uiCmdPaletteId palette);
 // Closes the palette that updates of single components opened (its bracket and access post hooks)
 // and clears the update palette; nothing when none is open.
-void _uicmd_end_component_update();
+// Closes the palette single-component updates opened: 1, or 0 when its access post functions failed.
+int _uicmd_end_component_update();
 
 struct uiCmdFuncNode;
 
@@ -153,6 +168,26 @@ int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
 // Marks every access function's cache stale.
 void _uicmd_access_mark_stale();
 const char* _uicmd_access_name(int state);
+
+// Traced commands: the hidden switch UICMD_TRACE_COMMAND, read once, names the command to trace, an
+// empty value every command. Trace lines go to standard output, cut to 511 characters, and to the
+// hook when one is set.
+bool _uicmd_command_traced(const uiCmdCommand* command);
+void _uicmd_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+typedef void (*uicmd_trace_fn)(const char* line);
+void _uicmd_set_trace_hook(uicmd_trace_fn hook);
+// While a traced command is checked with error reporting on outside the normal run mode, the access
+// functions' states are traced too.
+class uicmd_access_trace_scope {
+public:
+    explicit uicmd_access_trace_scope(const uiCmdCommand* command);
+    ~uicmd_access_trace_scope();
+    uicmd_access_trace_scope(const uicmd_access_trace_scope&) = delete;
+    uicmd_access_trace_scope& operator=(const uicmd_access_trace_scope&) = delete;
+
+private:
+    bool saved_;
+};
 
 // Visits the command's links that belong to the palette's context (the palette itself when it has no
 // context; every link for palette 0) in queue order; a callback answer of 0 stops the walk (-1), else 0.

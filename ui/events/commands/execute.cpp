@@ -3,6 +3,7 @@
 #include "ui/events/commands/detail/records.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -123,6 +124,29 @@ int ForgetCachedValue(uiCmdCommand*, _uiCmdComponent* link, void*) {
 }
 
 // The executing core once access was granted; the result and whether the action ran.
+// Each command attribute's pre (or post) list, in attribute order; false when one of them stopped.
+bool RunAttributeLists(uiCmdCommand* command, bool post) {
+    static const char* const kName = "_uicmd_cmd_execute";
+    bool all = true;
+    for (const uiCmdAttrRecord& attribute : command->definition->attributes) {
+        for (const uiCmdFuncNode& node : post ? attribute.post : attribute.pre) {
+            if (reinterpret_cast<uicmd_command_hook_fn>(node.function)(command, node.user) == 0) {
+                _ui_msg_info(UI_MSG_INTERNAL,
+                             post ? "%s: Post function processing stopped by call to \"%s\""
+                                  : "%s: Pre function processing stopped by call to \"%s\"",
+                             kName, node.name.c_str());
+                _ui_msg_error(UI_MSG_INTERNAL,
+                              post ? "%s: error doing post func for attibute on command '%s'"
+                                   : "%s: error doing pre func for attibute on command '%s'",
+                              kName, command->name);
+                all = false;
+                break;
+            }
+        }
+    }
+    return all;
+}
+
 int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue* value,
                       void* extra, int result) {
     static const char* const kName = "_uicmd_cmd_execute";
@@ -379,6 +403,20 @@ bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& v
     }
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_MULTI_SELECT: {
+        if (command->type == UI_CMD_TYPE_MULTI_SELECT && value.data.texts != nullptr) {
+            const int count = xar_count(&value.data.texts);
+            for (int i = 0; i < count; ++i) {
+                if (value.data.texts[i] == nullptr || value.data.texts[i][0] == '\0') {
+                    _ui_msg_error(UI_MSG_USER,
+                                  "%s: invalid NULL or empty string in value string array on command '%s'",
+                                  "_uicmd_command_update_component", command->name);
+                    // Such a list cannot be compared; it is written all the same.
+                    differs = true;
+                    *changed = true;
+                    break;
+                }
+            }
+        }
         if (label || !target.Has(uiattr::k_SelectedNames) || !differs) {
             return true;
         }
@@ -477,11 +515,20 @@ struct OpenUpdate {
 OpenUpdate open_update;
 
 void OpenPalette(uiCmdPaletteId palette) {
+    static const char* const kName = "_uicmd_command_one_component_update";
     _uicmd_set_update_palette(palette);
     open_update = OpenUpdate{palette, false, nullptr, true};
-    if (_uicmd_pal_do_access_pre_func(palette) == 0) {
-        open_update.bracketed = true;
-        open_update.stop = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
+    // The palette's device is the one acting while its components are brought up to date.
+    _ui_krn_push_action_record(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, 0);
+    const char* name = _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "";
+    if (_uicmd_pal_do_access_pre_func(palette) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette '%s'", kName, name);
+        return;
+    }
+    open_update.bracketed = true;
+    open_update.stop = _uicmd_pal_do_access_bracket_func(palette, 1, nullptr);
+    if (open_update.stop != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette '%s'", kName, name);
     }
 }
 
@@ -554,7 +601,8 @@ int _uicmd_cmd_action_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiC
         return 0;
     }
     // The hover runs as an action of its own for whoever asks what is running.
-    _ui_krn_push_action_record(DB_NULL_HANDLE, DB_NULL_HANDLE, kCommandHoverAction);
+    _ui_krn_push_command_record(DB_NULL_HANDLE, DB_NULL_HANDLE, command, reinterpret_cast<void*>(uintptr_t(palette)),
+                                context, kCommandHoverAction);
     const int result = command->definition->hover(command, nullptr, (command->flags & UI_CMD_HOVER) != 0 ? 1 : 0);
     _ui_krn_pop_action_record();
     return result;
@@ -594,10 +642,20 @@ int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdConte
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette", kName);
         result = -1;
     }
-    if (result == 0) {
-        result = RunHooksAndAction(command, palette, context, &value, extra, result);
+    if (result != 0) {
+        _uicmd_set_update_palette(_uicmd_palette_is_valid(saved) == 1 ? saved : 0);
+        return result;
     }
+    if (command->definition != nullptr && !RunAttributeLists(command, false)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Attribute pre func did not return success - Command '%s' aborted",
+                      kName, command->name);
+        result = -1;
+    }
+    result = RunHooksAndAction(command, palette, context, &value, extra, result);
     _uicmd_set_update_palette(_uicmd_palette_is_valid(saved) == 1 ? saved : 0);
+    if (command->definition != nullptr) {
+        RunAttributeLists(command, true);
+    }
     return result;
 }
 
@@ -709,9 +767,18 @@ bool GuiUpdateOff(uiCmdPaletteId palette) {
 
 namespace {
 
-// The first live link of the context stops the walk there.
+// A component in a popup that is not open waits for it when the popup updates its commands as it
+// opens.
+bool WaitsInClosedPopup(DBHandle component) {
+    const DBHandle popup = _ui_krn_get_popup_ancestor(component);
+    return popup != DB_NULL_HANDLE && Live(popup) && _ui_krn_is_managed(popup) != 1 &&
+           _ui_krn_has_attr(popup, uiattr::kCmdUpdateOnOpen) == 1 &&
+           _ui_attr_retrieve_int(popup, uiattr::kCmdUpdateOnOpen) != 0;
+}
+
+// The first live link of the context that does not wait in a closed popup stops the walk there.
 int FindLive(uiCmdCommand*, _uiCmdComponent* link, void* user) {
-    if (!Live(link->component)) {
+    if (!Live(link->component) || WaitsInClosedPopup(link->component)) {
         return 1;
     }
     *static_cast<_uiCmdComponent**>(user) = link;
@@ -752,9 +819,18 @@ int _uicmd_command_enum_links(uiCmdCommand* command, uiCmdPaletteId palette, uic
 }
 
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
+    const uicmd_access_trace_scope scope(command);
+    if (_uicmd_command_traced(command)) {
+        int count = 0;
+        for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
+            ++count;
+        }
+        _uicmd_trace("Checking info of command '%s' - com_count = %d\n", command->name, count);
+    }
     _uiCmdComponent* first = nullptr;
     _uicmd_command_enum_links(command, palette, FindLive, &first);
-    if (first == nullptr || command->definition == nullptr) {
+    // The links wait for a component of this palette that shows now.
+    if (first == nullptr || command->definition == nullptr || (palette != 0 && first->palette != palette)) {
         return 1;
     }
     const int state = _uicmd_command_is_accessible(command, palette, context, 0, 1, 0, 0);
@@ -832,17 +908,25 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     return ok ? 1 : 0;
 }
 
-void _uicmd_end_component_update() {
+int _uicmd_end_component_update() {
     if (!open_update.open) {
-        return;
+        return 1;
     }
     const OpenUpdate closing = open_update;
     open_update = OpenUpdate{};
     if (closing.bracketed) {
         _uicmd_pal_do_access_bracket_func(closing.palette, 0, closing.stop);
     }
-    (void)_uicmd_pal_do_access_post_func(closing.palette);
+    int result = 1;
+    if (_uicmd_pal_do_access_post_func(closing.palette) != 0) {
+        const char* name = _uicmd_palette_name(closing.palette);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette \"%s\"",
+                      "_uicmd_end_component_update", name != nullptr ? name : "");
+        result = 0;
+    }
+    _ui_krn_pop_action_record();
     _uicmd_set_update_palette(0);
+    return result;
 }
 
 int _uicmd_command_one_component_update(DBHandle component, uiCmdCommand* command, int action) {
@@ -894,7 +978,7 @@ int _uicmd_palette_update_func(uiCmdPaletteId palette, int with_brackets, uiCmdC
                                int force, uicmd_command_update_fn update, void* user) {
     static const char* const kName = "_uicmd_palette_update_func";
     if (_uicmd_palette_is_valid(palette) != 1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette passed", kName);
+        _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_palette_update_func: NULL palette passed");
         return -1;
     }
     if (force == 0 && _uicmd_palette_is_active(palette) != 1 && _uicmd_palette_needs_update(palette) != 1) {

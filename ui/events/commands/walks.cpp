@@ -66,6 +66,73 @@ int _uicmd_context_enum_palettes(uiCmdContext* context, uicmd_palette_visit_fn v
     return last == -1 ? -1 : 0;
 }
 
+int _uicmd_list_add(_uicmd_list** list, void* data) {
+    if (list == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL passed as address of list head", "_uicmd_list_add");
+        return -1;
+    }
+    auto* node = new _uicmd_list{data, nullptr, nullptr};
+    if (*list == nullptr) {
+        node->next = node;
+        node->previous = node;
+        *list = node;
+        return 0;
+    }
+    _uicmd_list* last = (*list)->previous;
+    node->previous = last;
+    node->next = *list;
+    last->next = node;
+    (*list)->previous = node;
+    return 0;
+}
+
+void _uicmd_list_free(_uicmd_list** list) {
+    if (list == nullptr || *list == nullptr) {
+        return;
+    }
+    _uicmd_list* node = *list;
+    do {
+        _uicmd_list* next = node->next;
+        delete node;
+        node = next;
+    } while (node != *list);
+    *list = nullptr;
+}
+
+int _uicmd_list_enum(_uicmd_list* list, uicmd_list_fn callback, void* user) {
+    if (list == nullptr) {
+        return 0;
+    }
+    int last = 1;
+    _uicmd_list* node = list;
+    do {
+        last = callback(node->data, user);
+        if (last == -1) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error calling function for list item", "_uicmd_list_enum");
+            return -1;
+        }
+        if (last == 0) {
+            return 0;
+        }
+        node = node->next;
+    } while (node != list);
+    return last == 1 ? 0 : last;
+}
+
+namespace {
+
+struct CommandVisit {
+    uicmd_command_visit_fn visit;
+    uicmd_palette_user data;
+};
+
+int VisitCommand(void* command, void* user) {
+    auto* walk = static_cast<CommandVisit*>(user);
+    return walk->visit(static_cast<uiCmdCommand*>(command), &walk->data);
+}
+
+} // namespace
+
 int _uicmd_palette_enum_commands(uiCmdPaletteId palette, uicmd_command_visit_fn visit, void* user) {
     static const char* const kName = "_uicmd_palette_enum_commands";
     uiCmdCommand* const* commands = nullptr;
@@ -80,18 +147,12 @@ int _uicmd_palette_enum_commands(uiCmdPaletteId palette, uicmd_command_visit_fn 
         return 0;
     }
     // The callback may change the palette: the walk keeps its own list.
-    const std::vector<uiCmdCommand*> list(commands, commands + count);
-    uicmd_palette_user data{user, palette};
-    int last = 1;
-    for (uiCmdCommand* command : list) {
-        last = visit(command, &data);
-        if (last == -1) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: error calling function for list item", "_uicmd_list_enum");
-            return -1;
-        }
-        if (last == 0) {
-            return 0;
-        }
+    _uicmd_list* list = nullptr;
+    for (int i = 0; i < count; ++i) {
+        _uicmd_list_add(&list, commands[i]);
     }
-    return last == 1 ? 0 : last;
+    CommandVisit walk{visit, {user, palette}};
+    const int result = _uicmd_list_enum(list, VisitCommand, &walk);
+    _uicmd_list_free(&list);
+    return result;
 }

@@ -4,7 +4,10 @@
 #include "ui/events/desktop/clipboard.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/modules.h"
 #include "platform/win/user.h"
+#include "platform/win/winpos.h"
+#include "ui/kernel/native.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/images/files/files.h"
@@ -286,7 +289,7 @@ win::BitmapInfo TopDownInfo(int width, int height) {
 
 } // namespace
 
-std::vector<uint8_t> _uint_clipboard_image_dib(const uiClipboardImage* image) {
+std::vector<uint8_t> _uint_clipboard_image_bitmap(const uiClipboardImage* image) {
     if (!Usable(image)) {
         return {};
     }
@@ -452,7 +455,7 @@ int _uint_clipboard_set_image(const uiClipboardImage* image) {
         }
     }
     // The system's own bitmap format too, for applications that know no PNG.
-    const std::vector<uint8_t> dib = _uint_clipboard_image_dib(image);
+    const std::vector<uint8_t> dib = _uint_clipboard_image_bitmap(image);
     if (!dib.empty() && !PutBlock(win::CF_DIB, dib.data(), dib.size())) {
         result = -1;
     }
@@ -503,10 +506,48 @@ int _uint_clipboard_read_image(uiClipboardImage* out) {
     return 0;
 }
 
-int _uint_clipboard_put_rich_text(int, const char16_t*) {
+namespace {
+
+constexpr win::Dword kMultiLine = 0x0004;
+constexpr win::Dword kWantReturn = 0x1000;
+
+} // namespace
+
+win::Hwnd _uint_load_richedit() {
+    // Taken from the process or loaded once; a library that cannot be loaded is not tried again.
+    static const bool library = win::GetModuleHandleW(u"RICHED20.DLL") != nullptr ||
+                                win::LoadLibraryW(u"RICHED20.DLL") != nullptr;
+    if (!library) {
+        return nullptr;
+    }
+    const win::Hwnd control = win::CreateWindowExW(
+        0, u"RichEdit20W", u"",
+        win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::WS_VSCROLL | win::WS_HSCROLL | kMultiLine | kWantReturn,
+        0, 0, 100, 100, _uint_app_window(), nullptr, nullptr, nullptr);
+    if (control != nullptr) {
+        win::SendMessageW(control, win::WM_SETREDRAW, 0, 0);
+    }
+    return control;
+}
+
+// Without a rich-edit control the markup cannot travel: writing answers 0, reading -1. This window
+// system has no rich-edit library, so no control is ever made.
+int _uint_clipboard_put_rich_text(int, const char16_t* text) {
+    if (text == nullptr || *text == 0) {
+        return 0;
+    }
+    if (const win::Hwnd control = _uint_load_richedit(); control != nullptr) {
+        win::DestroyWindow(control);
+    }
     return 0;
 }
 
 int _uint_clipboard_read_rich_text(int, char16_t**) {
+    if (win::IsClipboardFormatAvailable(win::RegisterClipboardFormatW(u"Rich Text Format")) == 0) {
+        return -1;
+    }
+    if (const win::Hwnd control = _uint_load_richedit(); control != nullptr) {
+        win::DestroyWindow(control);
+    }
     return -1;
 }

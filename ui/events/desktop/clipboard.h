@@ -3,6 +3,7 @@
 // answers whether the kind is there (0 yes, -1 no).
 #pragma once
 
+#include "platform/win/types.h"
 #include "ui/events/desktop_services.h"
 
 #include <cstddef>
@@ -30,10 +31,13 @@ int _uint_clipboard_set_image(const uiClipboardImage* image);
 int _uint_clipboard_read_image(uiClipboardImage* out);
 // The image as the system's device-independent bitmap (header and 32-bit pixels, its colour indices
 // through the toolkit's colours); empty for an image that is not usable.
-std::vector<uint8_t> _uint_clipboard_image_dib(const uiClipboardImage* image);
+std::vector<uint8_t> _uint_clipboard_image_bitmap(const uiClipboardImage* image);
 // Reads such a bitmap of 24 or 32 bits from outside data, checking its header against the size;
 // pixels at depth 24 (the caller frees them). 0 or -1.
 int _uint_clipboard_read_dib(const uint8_t* data, size_t size, uiClipboardImage* out);
+// A new hidden rich-edit control (a child of the application window, drawing off), null when the
+// rich-edit library cannot be had.
+plat::win::Hwnd _uint_load_richedit();
 // No rich-edit library stands on this system: writing answers 0, reading -1.
 int _uint_clipboard_put_rich_text(int markup, const char16_t* text);
 int _uint_clipboard_read_rich_text(int markup, char16_t** out);

@@ -22,6 +22,10 @@ const ui_cursor_driver* _ui_cursor_driver(int driver);
 // The row of the current level.
 const ui_cursor_driver& _ui_current_cursor_driver();
 
+// 1 when the driver draws a replayed pointer and the switch UI_TUTORIAL_CURSOR does not begin with
+// "f" or "F"; decided once. During tutorial playback the pointer position is then the replayed one,
+// shown by a small layered window, until the trail ends.
+int _ui_tutorial_cursor_enabled();
 int _ui_desktop_set_cursor_image(const char* name, int flags);
 const char* _ui_desktop_cursor_image_name();
 int _ui_desktop_get_mouse_position(plat::win::Point* out);

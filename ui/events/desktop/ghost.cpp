@@ -9,6 +9,8 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/playback.h"
+#include "ui/graphics/images/image.h"
+#include "ui/resources/parser/search_path.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
 #include "coretools/build_code.h"
@@ -516,6 +518,12 @@ int PlayFile(const char16_t* values) {
         return -1;
     }
     files.insert(std::upper_bound(files.begin(), files.end(), record, Before), record);
+    if (record.extension == u".crc" && _ui_compiled_resources_on() == 1) {
+        // A compiled copy goes into the store at once; the resource reader would not look for it.
+        int same = 0;
+        _ui_krn_global_do_operation(kLoadCompiledResource, (Directory() + file_name).c_str(),
+                                    Narrow(record.name).c_str(), &same);
+    }
     return 0;
 }
 
@@ -1001,6 +1009,8 @@ int _ui_ghost_playback_on() {
         if (_ui_ghost_option("skip") != 0) {
             _ui_trail_set_offer_unknown(0);
         }
+        // A replay finds the images the session saw, PNG files first, unless told otherwise.
+        _ui_image_set_png_first(_ui_ghost_option("bif") != 0 ? 0 : 1);
     }
     return on;
 }

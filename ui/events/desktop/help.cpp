@@ -3,6 +3,8 @@
 // the pending timers of the help delay, of the reset window and of a quick show.
 #include "ui/events/desktop/help.h"
 
+#include "ui/kernel/help_settings.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "platform/win/messages.h"
@@ -146,21 +148,15 @@ DBHandle Resolve(DBHandle component) {
 
 void ReadSettings(DBHandle component) {
     HelpState& s = state();
-    const DBHandle device = _ui_krn_get_device(component);
-    const bool has_device = Present(device);
     if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_DRAWING_AREA) {
         // A drawing area takes the toolkit-wide settings as its own.
         s.type = _ui_get_sys_value(uiattr::kHelpType);
         s.delay = _ui_get_sys_value(uiattr::kHelpTimer);
         s.reset = _ui_get_sys_value(uiattr::kHelpReset);
     } else {
-        if (_ui_krn_has_attr(component, uiattr::kHelpType)) {
-            s.type = _ui_attr_retrieve_int(component, uiattr::kHelpType);
-        } else {
-            s.type = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpType) : -1;
-        }
-        s.delay = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpTimer) : -1;
-        s.reset = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpReset) : -1;
+        s.type = _ui_krn_inq_help_type(component);
+        s.delay = _ui_krn_inq_help_timer(component);
+        s.reset = _ui_krn_inq_help_reset(component);
     }
     // No bubbles while a trail plays.
     if (_ui_trail_playback_active() != 0) {

@@ -2,6 +2,7 @@
 #include "ui/events/settings/schemes.h"
 
 #include "coretools/bind.h"
+#include "platform/registry/registry.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/events/event_driver.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -749,10 +751,28 @@ int32_t _uint_pixel_to_color(void*, void* palette, int32_t pixel) {
     return UI_COLOR_RGB | (pixel & 0xFFFFFF);
 }
 
+int _ui_color_verbose() {
+    return Verbose() ? 1 : 0;
+}
+
 int _ui_detect_high_contrast() {
     win::HighContrastW contrast;
-    return win::SystemParametersInfoW(win::SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != 0 &&
-                   (contrast.dwFlags & win::HCF_HIGHCONTRASTON) != 0
+    if (win::SystemParametersInfoW(win::SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != 0 &&
+        (contrast.dwFlags & win::HCF_HIGHCONTRASTON) != 0) {
+        return 1;
+    }
+    // Else the user's appearance names a high-contrast scheme.
+    plat::reg::Key key = nullptr;
+    if (plat::reg::open_key_ex_a(plat::reg::kCurrentUser, "Control Panel\\Appearance", 0, plat::reg::kQueryValue,
+                                 &key) != plat::reg::kSuccess) {
+        return 0;
+    }
+    char text[256] = {};
+    uint32_t size = sizeof text - 1;
+    uint32_t type = 0;
+    const int32_t status = plat::reg::query_value_ex_a(key, "Current", nullptr, &type, text, &size);
+    plat::reg::close_key(key);
+    return status == plat::reg::kSuccess && type == plat::reg::kSz && strncasecmp(text, "High Contrast ", 14) == 0
                ? 1
                : 0;
 }

@@ -84,5 +84,7 @@ int _uint_get_system_colors(int32_t* table);
 int32_t _uint_color_to_pixel(void* context, void* palette, int32_t pixel, int32_t rgb, int animate);
 int32_t _uint_pixel_to_color(void* context, void* palette, int32_t pixel);
 int _ui_detect_high_contrast();
+// 1 while the colour switch UI_COLOR_VERBOSE begins with "t" or "T" (read once).
+int _ui_color_verbose();
 int _ui_nodisplay_color_init(void** context, void** palette, int* depth, int32_t* basic, int32_t* animated,
                              int verbose);

@@ -279,7 +279,7 @@ int _ui_set_color_scheme(const char* name) {
     if (_ui_krn_color_get_scheme_values(key, nullptr, record.user, record.window) != 0) {
         return -1;
     }
-    if (IsHighContrastName(name) != (_ui_high_contrast(0) == 1)) {
+    if (IsHighContrastName(name) != (_ui_color_high_contrast(0) == 1)) {
         _ui_color_mark_changed();
     }
     current = key;
@@ -304,6 +304,9 @@ int _ui_set_color_scheme(const char* name) {
         }
     }
     _ui_color_mark_changed();
+    if (_ui_color_verbose() != 0) {
+        _ui_msg_info(UI_MSG_INTERNAL, "Using color scheme \"%s\"\n", name);
+    }
     return 0;
 }
 
@@ -444,7 +447,7 @@ int _ui_write_color_scheme(const ui_color_scheme* record, char** text) {
     return *text != nullptr ? 0 : -1;
 }
 
-int _ui_high_contrast(int ask) {
+int _ui_color_high_contrast(int ask) {
     const char* name = CurrentName();
     if (ask == 0 && name != nullptr && std::strcmp(name, "Standard") != 0) {
         return IsHighContrastName(name) ? 1 : 0;

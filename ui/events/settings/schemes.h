@@ -54,4 +54,4 @@ int _ui_write_color_scheme(const ui_color_scheme* record, char** text);
 // are refreshed in both cases; 0, or -1 for a null name or an unknown scheme.
 int _ui_color_set_temp_scheme(const char* name, const int* flag);
 // With ask 0 the current scheme's name decides (unless it is "Standard"); else the system.
-int _ui_high_contrast(int ask);
+int _ui_color_high_contrast(int ask);

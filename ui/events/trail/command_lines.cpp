@@ -44,62 +44,69 @@ std::u16string Text(const char* text, bool secret) {
     return _ui_parser_write_str(secret ? std::string(plain.size(), '*').c_str() : plain.c_str());
 }
 
-// The value's text after the command name, or false with the report when the value does not fit.
-bool ValueText(const uiCmdCommand* command, const uiCmdValue& value, bool secret, std::u16string* out) {
-    auto conflicting = [&] {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - conflicting cmd and value type for cmd '%s'\n", kCaller,
-                      command->name);
-        return false;
-    };
+// The value type a command of the type writes (Push: none), or -1 for an unknown command type.
+int ValueTypeOf(const uiCmdCommand* command) {
     switch (command->type) {
     case UI_CMD_TYPE_PUSH:
-        return true;
+        return UI_CMD_VAL_NONE;
     case UI_CMD_TYPE_TOGGLE:
     case UI_CMD_TYPE_INTEGER_VALUE:
-        if (value.type != UI_CMD_VAL_INT && value.type != UI_CMD_VAL_BOOL) {
-            return conflicting();
-        }
-        *out += _ui_parser_write_int(value.data.integer);
-        return true;
+        return UI_CMD_VAL_INT;
     case UI_CMD_TYPE_DOUBLE_VALUE:
-        if (value.type != UI_CMD_VAL_DOUBLE) {
-            return conflicting();
-        }
-        *out += _ui_parser_write_double(&value.data.number);
-        return true;
+        return UI_CMD_VAL_DOUBLE;
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_STRING_VALUE:
-        if (value.type != UI_CMD_VAL_STRING) {
-            return conflicting();
-        }
-        *out += Text(value.data.text, secret);
+        return UI_CMD_VAL_STRING;
+    case UI_CMD_TYPE_WIDE_STRING_VALUE:
+        return UI_CMD_VAL_WSTRING;
+    case UI_CMD_TYPE_MULTI_SELECT:
+        return UI_CMD_VAL_STRING_ARRAY;
+    default:
+        return -1;
+    }
+}
+
+// The value's text, or false when the value is not of the type.
+bool ValueText(int value_type, const uiCmdValue& value, bool secret, std::u16string* out) {
+    const bool integer = value.type == UI_CMD_VAL_INT || value.type == UI_CMD_VAL_BOOL;
+    if (value_type == UI_CMD_VAL_INT ? !integer : value.type != value_type) {
+        return false;
+    }
+    switch (value_type) {
+    case UI_CMD_VAL_INT:
+        *out = _ui_parser_write_int(value.data.integer);
         return true;
-    case UI_CMD_TYPE_WIDE_STRING_VALUE: {
-        if (value.type != UI_CMD_VAL_WSTRING) {
-            return conflicting();
-        }
+    case UI_CMD_VAL_DOUBLE:
+        *out = _ui_parser_write_double(&value.data.number);
+        return true;
+    case UI_CMD_VAL_STRING:
+        *out = Text(value.data.text, secret);
+        return true;
+    case UI_CMD_VAL_WSTRING: {
         std::u16string text = value.data.wide != nullptr ? value.data.wide : u"";
         if (secret) {
             text.assign(text.size(), u'*');
         }
-        *out += _ui_parser_write_wstr(text);
+        *out = _ui_parser_write_wstr(text);
         return true;
     }
-    case UI_CMD_TYPE_MULTI_SELECT: {
-        if (value.type != UI_CMD_VAL_STRING_ARRAY) {
-            return conflicting();
-        }
+    case UI_CMD_VAL_STRING_ARRAY: {
         const int count = value.data.texts != nullptr ? xar_count(&value.data.texts) : 0;
-        *out += _ui_parser_write_int(count);
+        *out = _ui_parser_write_int(count);
         for (int i = 0; i < count; ++i) {
             *out += Text(value.data.texts[i], secret);
         }
         return true;
     }
     default:
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Unknown command value type, %d for cmd '%s'", kCaller, command->type,
-                      command->name);
         return false;
+    }
+}
+
+void EmitValues(std::u16string values) {
+    if (!values.empty()) {
+        _ui_trail_mapkey_concat(values, 0);
+        _ui_trail_emit(values);
     }
 }
 
@@ -164,22 +171,46 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
     _ui_trail_record_tag_list(command->attributes);
     std::u16string line = hover ? u"~ CommandHover" : u"~ Command";
     line += _ui_parser_write_str(name.c_str());
-    std::u16string values;
-    bool written = true;
-    if (hover) {
-        values = _ui_parser_write_int((command->flags & UI_CMD_HOVER) != 0 ? 1 : 0);
-    } else if (value != nullptr) {
-        written = ValueText(command, *value, FromPasswordField(command, source), &values);
-    }
-    // A value that does not fit is left out; the line still ends.
     _ui_trail_mapkey_concat(line, 1);
     _ui_trail_emit(line);
-    if (written && !values.empty()) {
-        _ui_trail_mapkey_concat(values, 0);
-        _ui_trail_emit(values);
-    }
+    // A value that does not fit is left out; the line still ends.
+    const int written = _uicmd_trail_write_values(command, action, value, source);
     _ui_trail_end_line();
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
-    return written ? 0 : -1;
+    return written;
+}
+
+int _uicmd_trail_write_values(const uiCmdCommand* command, int action, const uiCmdValue* value, DBHandle source) {
+    if (command == nullptr) {
+        return -1;
+    }
+    if (action == UI_COMMAND_HOVER_ACTION) {
+        EmitValues(_ui_parser_write_int((command->flags & UI_CMD_HOVER) != 0 ? 1 : 0));
+        return 0;
+    }
+    if (value == nullptr) {
+        return 0;
+    }
+    const int value_type = ValueTypeOf(command);
+    if (value_type == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Unknown command value type, %d for cmd '%s'", kCaller, command->type,
+                      command->name);
+        return -1;
+    }
+    return _uicmd_trail_write_value(command, value_type, value, source);
+}
+
+int _uicmd_trail_write_value(const uiCmdCommand* command, int value_type, const uiCmdValue* value, DBHandle source) {
+    if (command == nullptr || value == nullptr || value_type == UI_CMD_VAL_NONE) {
+        return 0;
+    }
+    std::u16string values;
+    if (!ValueText(value_type, *value, FromPasswordField(command, source), &values)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - conflicting cmd and value type for cmd '%s'\n", kCaller,
+                      command->name);
+        return -1;
+    }
+    EmitValues(values);
+    return 0;
 }

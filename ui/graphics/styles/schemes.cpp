@@ -21,7 +21,7 @@ int _ui_style_high_contrast() {
     if (scheme_hooks != nullptr && scheme_hooks->high_contrast != nullptr) {
         return scheme_hooks->high_contrast(1) != 0 || scheme_hooks->high_contrast(0) != 0 ? 1 : 0;
     }
-    return _ui_high_contrast(1) != 0 || _ui_high_contrast(0) != 0 ? 1 : 0;
+    return _ui_color_high_contrast(1) != 0 || _ui_color_high_contrast(0) != 0 ? 1 : 0;
 }
 
 int _ui_style_activate_scheme(const char* name) {

@@ -39,8 +39,8 @@ TEST(ValuesTutorial, UpdateLinesPutThePointerOnTheComponentTheyChange) {
     // The thumb (9 px) where the last line's 200 put it before the snap.
     const int left = x - Get(level, uiattr::k_Width) / 2;
     const int travel = Get(level, uiattr::k_Width) - 4 - 9;
-    plat::win::Point pointer{};
-    ASSERT_TRUE(plat::win::GetCursorPos(&pointer));
+    // The replayed pointer the viewer saw, not the system's.
+    plat::win::Point pointer = played.pointer;
     EXPECT_EQ(pointer.x, left + 2 + travel * 200 / 255 + 9 / 2);
     EXPECT_EQ(pointer.y, y);
 
@@ -53,7 +53,7 @@ TEST(ValuesTutorial, UpdateLinesPutThePointerOnTheComponentTheyChange) {
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(Get(wheel, uiattr::kInteger), -345);
     ASSERT_TRUE(ui_testing::point_of(wheel, &x, &y));
-    ASSERT_TRUE(plat::win::GetCursorPos(&pointer));
+    pointer = played.pointer;
     EXPECT_LE(std::abs(pointer.x - x), Get(wheel, uiattr::k_Width) / 2);
     EXPECT_LE(std::abs(pointer.y - y), Get(wheel, uiattr::k_Height) / 2);
 }

@@ -212,14 +212,14 @@ void KillTimerBody(UiApiTask* task) {
     ui_api_result(task, _ui_timer_kill(ui_task_arg<void*>(task, 1)));
 }
 
-void GetClipboardBody(UiApiTask* task) {
+void _ui_get_clipboard_task(UiApiTask* task) {
     if (!ui_api_begin(task, "ui_get_clipboard")) {
         return;
     }
     ui_api_result(task, _ui_clipboard_get(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
 }
 
-void SetClipboardBody(UiApiTask* task) {
+void _ui_set_clipboard_task(UiApiTask* task) {
     if (!ui_api_begin(task, "ui_set_clipboard")) {
         return;
     }
@@ -354,7 +354,7 @@ int ui_kill_timer(void* timer) {
 int ui_get_clipboard(int kind, ...) {
     va_list arguments;
     va_start(arguments, kind);
-    const int result = ui_call_with_list("ui_get_clipboard", GetClipboardBody, arguments, kind);
+    const int result = ui_call_with_list("ui_get_clipboard", _ui_get_clipboard_task, arguments, kind);
     va_end(arguments);
     return result;
 }
@@ -362,7 +362,7 @@ int ui_get_clipboard(int kind, ...) {
 int ui_set_clipboard(int kind, ...) {
     va_list arguments;
     va_start(arguments, kind);
-    const int result = ui_call_with_list("ui_set_clipboard", SetClipboardBody, arguments, kind);
+    const int result = ui_call_with_list("ui_set_clipboard", _ui_set_clipboard_task, arguments, kind);
     va_end(arguments);
     return result;
 }

@@ -60,8 +60,12 @@ const ui_krn_resource_hooks kResourceHooks{
 
 const ui_krn_manager_hooks kManagerHooks{_ui_fixup_pholder_refs, _ui_mgr_manage, _ui_mgr_unmanage};
 
+int CompiledVersionMatches(const char* path, const char* name) {
+    return _ui_read_compiled_resource_file_version(path, name) == _ui_mgr_compiled_version() ? 1 : 0;
+}
+
 const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings,
-                                                     _ui_trans_create_specific};
+                                                     _ui_trans_create_specific, CompiledVersionMatches};
 
 int UiUpdateEntry(...) {
     return ui_update();

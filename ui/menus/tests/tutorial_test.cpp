@@ -24,12 +24,6 @@ bool Managed(DBHandle component) {
     return _ui_attr_retrieve_int(component, uiattr::k_Managed) == 1;
 }
 
-plat::win::Point Pointer() {
-    plat::win::Point at{};
-    EXPECT_TRUE(plat::win::GetCursorPos(&at));
-    return at;
-}
-
 ui_testing::TrailResult Play(const std::string& name, const std::string& lines) {
     std::ofstream(name, std::ios::binary) << "!UI trail file version 1\n" << lines;
     return ui_testing::play_trail(name);
@@ -63,8 +57,8 @@ TEST_F(Tutorial, ASelectLineOpensTheTitlesPaneWithThePointerOnTheTitle) {
     EXPECT_TRUE(Managed(ui_testing::component("mbt", "Edit"))) << "the pane of the selected title is open";
     ui_krn_rect title{};
     ASSERT_TRUE(menu_bar::ItemScreenRect(bar, 1, &title));
-    EXPECT_EQ(Pointer().x, title.x + title.width / 2);
-    EXPECT_EQ(Pointer().y, title.y + title.height / 2);
+    EXPECT_EQ(played.pointer.x, title.x + title.width / 2);
+    EXPECT_EQ(played.pointer.y, title.y + title.height / 2);
     ui_testing::destroy_device("mbt");
 }
 
@@ -116,8 +110,8 @@ TEST_F(Tutorial, AnOpenLinePressesTheChevronWithThePointerOnIt) {
     int x = 0;
     int y = 0;
     ASSERT_TRUE(ui_testing::point_of(chevron, &x, &y));
-    EXPECT_LE(std::abs(Pointer().x - x), _ui_attr_retrieve_int(chevron, uiattr::k_Width) / 2);
-    EXPECT_LE(std::abs(Pointer().y - y), _ui_attr_retrieve_int(chevron, uiattr::k_Height) / 2);
+    EXPECT_LE(std::abs(played.pointer.x - x), _ui_attr_retrieve_int(chevron, uiattr::k_Width) / 2);
+    EXPECT_LE(std::abs(played.pointer.y - y), _ui_attr_retrieve_int(chevron, uiattr::k_Height) / 2);
     ui_testing::destroy_device("tbt");
 }
 

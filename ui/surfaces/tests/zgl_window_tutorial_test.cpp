@@ -61,8 +61,8 @@ TEST(ZGLWindowTutorial, PointerLinesShowThePointerAtTheirPoint) {
         EXPECT_EQ(_ui_trail_tutorial_mode(), 1);
         EXPECT_EQ(heard, std::vector<int>{line.action});
         EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{line.x, line.y}}));
-        plat::win::Point pointer{};
-        ASSERT_TRUE(plat::win::GetCursorPos(&pointer));
+        // The replayed pointer the viewer saw, not the system's.
+        const plat::win::Point pointer = played.pointer;
         if (&line != lines) {
             EXPECT_EQ(pointer.x - previous.x, line.x - lines[0].x);
             EXPECT_EQ(pointer.y - previous.y, line.y - lines[0].y);

@@ -3,6 +3,7 @@
 #include "start.h"
 #include "ui/events/commands/commands.h"
 #include "ui/events/commands/detail/records.h"
+#include "ui/kernel/action_dispatch.h"
 
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +145,80 @@ TEST_F(Access, TwoDisplayChecksCallACachedFunctionOnceUntilAnExecutionCheck) {
     EXPECT_EQ(_uicmd_command_is_accessible(s.command, s.palette, nullptr, 1, 0, -1, 0), ACCESS_AVAILABLE);
     EXPECT_EQ(Display(s), ACCESS_AVAILABLE);
     EXPECT_EQ(calls, 3);
+}
+
+std::vector<std::string> traced_lines;
+void KeepTrace(const char* line) {
+    traced_lines.emplace_back(line);
+}
+
+// What an access function of the traced command sees as the action being processed.
+void* seen_command = nullptr;
+void* seen_palette = nullptr;
+int SeesTheCheck(int, void* user) {
+    _ui_krn_current_action(nullptr, nullptr, &seen_command, &seen_palette, nullptr, nullptr);
+    return int(intptr_t(user));
+}
+
+// The switch names the traced command: its checks are traced, its access functions' states only
+// while error reporting is on outside the normal run mode; other commands print nothing. The
+// access functions run under a frame naming the command and palette being checked.
+TEST_F(Access, ATracedCommandTracesItsChecks) {
+    const Checked traced = Make("traced", 0);
+    const Checked quiet = Make("quiet", 0);
+    for (const Checked* s : {&traced, &quiet}) {
+        uicmd_command_add_access(s->command, SeesTheCheck, State(ACCESS_UNAVAILABLE), "refuses");
+    }
+    _uicmd_set_trace_hook(KeepTrace);
+    struct Case {
+        const Checked* checked;
+        bool reporting;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {&traced, false,
+         {"Check accessibility of command 'c.traced'\n", "      accessibility of command 'c.traced' is: ACCESS_UNAVAILABLE\n"}},
+        {&traced, true,
+         {"Check accessibility of command 'c.traced'\n", "Access func 'refuses' returned ACCESS_UNAVAILABLE\n",
+          "      accessibility of command 'c.traced' is: ACCESS_UNAVAILABLE\n",
+          "Check accessibility of command 'c.traced'\n", "Access func 'refuses' cached state is ACCESS_UNAVAILABLE\n",
+          "      accessibility of command 'c.traced' is: ACCESS_UNAVAILABLE\n"}},
+        {&quiet, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.checked->command->name) + (c.reporting ? " reporting" : ""));
+        const int32_t mode = run_mode_get();
+        if (c.reporting) {
+            ASSERT_EQ(run_mode_set(7), 0);
+            dbg_err_reporting_set(1);
+        }
+        _uicmd_access_mark_stale();
+        traced_lines.clear();
+        seen_command = nullptr;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(Display(*c.checked), ACCESS_UNAVAILABLE);
+        if (c.reporting) {
+            EXPECT_EQ(Display(*c.checked), ACCESS_UNAVAILABLE);
+        }
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(traced_lines, c.lines);
+        std::string joined;
+        for (const std::string& line : c.lines) {
+            joined += line;
+        }
+        EXPECT_EQ(printed, joined) << "the same lines on standard output";
+        EXPECT_EQ(seen_command, static_cast<void*>(c.checked->command));
+        EXPECT_EQ(uintptr_t(seen_palette), uintptr_t(c.checked->palette));
+        dbg_err_reporting_set(0);
+        run_mode_set(mode);
+    }
+    // An update of the traced command says how many components it has before anything else.
+    traced_lines.clear();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(_uicmd_command_update(traced.command, traced.palette, nullptr), 1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(traced_lines, std::vector<std::string>{"Checking info of command 'c.traced' - com_count = 0\n"});
+    _uicmd_set_trace_hook(nullptr);
 }
 
 TEST_F(Access, AGroupTakesItsFirstAvailableMemberAsChosen) {

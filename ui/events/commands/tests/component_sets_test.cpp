@@ -3,7 +3,9 @@
 #include "start.h"
 
 #include "ui/events/commands/commands.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +154,63 @@ TEST_F(Sets, AToggleMembersActionCopiesSetToTheOthers) {
     EXPECT_EQ(Int("a", uiattr::kSet), 1);
     EXPECT_EQ(Int("b", uiattr::kSet), 1);
     EXPECT_EQ(Int("c", uiattr::kSet), 0);
+}
+
+std::vector<std::string> pre_calls;
+std::vector<std::string> post_calls;
+
+int CountPre(DBHandle component, int) {
+    pre_calls.push_back(db_key_name(component));
+    return 1;
+}
+
+int CountPost(DBHandle component, int, int) {
+    post_calls.push_back(db_key_name(component));
+    return 1;
+}
+
+// Before a member's action each of its result attributes is copied to every other member, which is
+// told once per attribute; after it, each other member is told once.
+TEST(SetActions, OtherMembersAreToldOncePerResultAttribute) {
+    ASSERT_TRUE(StartToolkit());
+    ASSERT_EQ(ui_testing::create_device("acts", "(Dialog acts (Components (DrawingArea p) (DrawingArea q)"
+                                                " (CheckButton r) (CheckButton s)) (Resources))"),
+              0);
+    for (const auto& [name, id] : {std::pair{"p", 21}, {"q", 21}, {"r", 22}, {"s", 22}}) {
+        ASSERT_EQ(ui_modify("acts", name, uiattr::k_CompSetID, id, 0), 0) << name;
+    }
+    const auto member = [](const char* name) { return ui_testing::component("acts", name); };
+    struct Case {
+        const char* acting;
+        const char* other;
+        int action;
+        int told_before;
+        int copied; // the result attribute whose value the other member takes
+    };
+    const Case cases[] = {
+        {"p", "q", UI_LBUTTON_ARM_ACTION, 2, uiattr::k_KeyPressed},
+        {"p", "q", UI_KEY_ACTION, 1, uiattr::k_KeyPressed},
+        {"r", "s", UI_ACTIVATE_ACTION, 1, uiattr::kSet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.acting) + " " + std::to_string(c.action));
+        ui_class_record* record = ui_krn_class_record_of(member(c.acting));
+        ASSERT_NE(record, nullptr);
+        const auto saved = record->methods;
+        record->methods.pre_callback = CountPre;
+        record->methods.post_callback = CountPost;
+        const int value = 1 - _ui_attr_retrieve_int(member(c.other), c.copied);
+        ASSERT_EQ(_ui_attr_modify(member(c.acting), c.copied, value, 0), 0);
+        pre_calls.clear();
+        post_calls.clear();
+        _ui_krn_pre_action(member(c.acting), c.action);
+        EXPECT_EQ(std::count(pre_calls.begin(), pre_calls.end(), c.other), c.told_before);
+        EXPECT_EQ(_ui_attr_retrieve_int(member(c.other), c.copied), value);
+        _ui_krn_post_action(member(c.acting), c.action, 1);
+        EXPECT_EQ(std::count(post_calls.begin(), post_calls.end(), c.other), 1);
+        record->methods = saved;
+    }
+    ui_testing::destroy_device("acts");
 }
 
 TEST_F(Sets, AnActionChangeOnAMemberWithoutASetEntryIsReported) {

@@ -1,8 +1,10 @@
 // Executing commands: access refused, refusing brackets, value type changes, groups, toggles with a
 // mixed state, and a trail's command line reaching every linked component.
 #include "ui/events/commands/commands.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "start.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -10,6 +12,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +93,52 @@ TEST_F(Execute, RefusedAccessRunsNoActionButItsAccessHooks) {
     EXPECT_EQ(_uicmd_cmd_execute(command, palette, nullptr, None(), nullptr), -1);
     EXPECT_EQ(log, (std::vector<std::string>{"access pre", "access bracket pre", "access bracket post",
                                              "access post"}));
+}
+
+// "name" answers 1, "name!" refuses; each call is logged.
+int CommandHook(uiCmdCommand*, void* user) {
+    const std::string name = static_cast<const char*>(user);
+    log.push_back(name);
+    return name.back() == '!' ? 0 : 1;
+}
+
+// A command attribute's pre functions run before the palette's, its post functions after everything
+// else; a refusing one is reported and the command runs on, its action giving the result.
+TEST_F(Execute, AttributeHooksRunAroundTheWholeExecution) {
+    struct Case {
+        const char* pre;
+        const char* post;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"attribute pre", "attribute post", nullptr},
+        {"attribute pre!", "attribute post", "Attribute pre func did not return success - Command 'c.hooked1' aborted"},
+        {"attribute pre", "attribute post!", "error doing post func for attibute on command 'c.hooked2'"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pre + std::string(" ") + c.post);
+        const uiCmdPaletteId palette = Palette("hooked" + std::to_string(made));
+        uiCmdCommand* command = Command(palette, "c.hooked" + std::to_string(made++));
+        uicmd_palette_add_hook(palette, UICMD_PRE, PaletteHook, const_cast<char*>("palette pre"), "pre");
+        uicmd_palette_add_hook(palette, UICMD_POST, PaletteHook, const_cast<char*>("palette post"), "post");
+        const int attribute = uicmd_command_add_attribute(command);
+        ASSERT_GE(attribute, 0);
+        ASSERT_EQ(uicmd_attribute_add_hook(command, attribute, UICMD_PRE, CommandHook, const_cast<char*>(c.pre), c.pre),
+                  0);
+        ASSERT_EQ(uicmd_attribute_add_hook(command, attribute, UICMD_POST, CommandHook, const_cast<char*>(c.post),
+                                           c.post),
+                  0);
+        log.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_uicmd_cmd_execute(command, palette, nullptr, None(), reinterpret_cast<void*>(1)), 1);
+        const std::string reports = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, (std::vector<std::string>{c.pre, "palette pre", "action " + std::string(command->name),
+                                                 "palette post", c.post}));
+        if (c.report != nullptr) {
+            EXPECT_NE(reports.find(c.report), std::string::npos) << reports;
+        }
+    }
 }
 
 TEST_F(Execute, ARefusingPaletteBracketGetsItsOwnPostOnly) {
@@ -176,12 +226,29 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     ASSERT_NE(palette, uiCmdPaletteId(0));
     _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
     ASSERT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 1);
+    const int depth = _ui_krn_action_record_depth();
     EXPECT_EQ(_ui_krn_update_component_commands(one), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 0) << "the unavailable command greys it";
     EXPECT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 1) << "the other link waits for its update";
     EXPECT_EQ(_uicmd_get_update_palette(), palette);
-    _uicmd_end_component_update();
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth + 1) << "the open palette acts under a frame of its own";
+    EXPECT_EQ(_uicmd_end_component_update(), 1);
     EXPECT_EQ(_uicmd_get_update_palette(), uiCmdPaletteId(0));
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth);
+    // A refusing access post function makes the closing answer 0 (the palette is shared: it refuses
+    // only here).
+    static bool refusing = true;
+    ASSERT_EQ(uicmd_palette_add_hook(
+                  palette, UICMD_ACCESS_POST, [](uiCmdPaletteId, void*) { return refusing ? 0 : 1; }, nullptr,
+                  "refuse"),
+              0);
+    EXPECT_EQ(_ui_krn_update_component_commands(two), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_end_component_update(), 0);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("error doing access post funcs for palette"), std::string::npos) << report;
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth);
+    refusing = false;
     ui_testing::destroy_device("gates");
 }
 
@@ -468,9 +535,19 @@ TEST_F(Execute, LinksAndChangedValuesAreToldToTheCommandsFunctions) {
 }
 
 std::vector<int> hovers;
+// What the action-processing stack named while the hover ran.
+struct Frame {
+    void* command = nullptr;
+    void* palette = nullptr;
+    void* context = nullptr;
+    int action = 0;
+};
+Frame hover_frame;
 
 int Hover(uiCmdCommand*, void*, int hover) {
     hovers.push_back(hover);
+    _ui_krn_current_action(nullptr, nullptr, &hover_frame.command, &hover_frame.palette, &hover_frame.context,
+                           &hover_frame.action);
     return 1;
 }
 
@@ -480,7 +557,15 @@ TEST_F(Execute, AHoverActionCallsTheHoverFunctionWithTheFlagAndRunsNothingElse) 
     uiCmdCommand* plain = Command(palette, "unhovered");
     ASSERT_EQ(uicmd_command_set_hover(hovered, Hover, "Hover"), 0);
     hovers.clear();
-    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
+    uiCmdContext* context = uicmd_define_context("hover context", DB_NULL_HANDLE);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, context, None(), 136), 1);
+    // The hover runs in a frame of its own that names the command, the palette and the context.
+    EXPECT_EQ(hover_frame.command, static_cast<void*>(hovered));
+    EXPECT_EQ(uintptr_t(hover_frame.palette), uintptr_t(palette));
+    EXPECT_EQ(hover_frame.context, static_cast<void*>(context));
+    EXPECT_EQ(hover_frame.action, 136);
+    EXPECT_EQ(_ui_krn_current_action(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1) << "and pops it";
     hovered->flags |= UI_CMD_HOVER;
     EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
     hovered->flags &= ~UI_CMD_HOVER;
@@ -651,6 +736,122 @@ TEST_F(Execute, ACascadeButtonHidesOnlyForACommandThatNamesItsClass) {
     ui_testing::destroy_device("casc");
 }
 
+// A component in a closed popup that updates its commands as it opens waits for it: a command linked
+// only there is left alone by an update, unless the popup updates on opening no more; once a
+// component outside the popup is linked too, every link is updated, the waiting one with it.
+TEST_F(Execute, ComponentsInAClosedPopupWaitForALinkOutsideIt) {
+    ASSERT_EQ(ui_testing::create_device("wait", "(Dialog wait (Components (MenuBar bar File) (PushButton out))"
+                                                " (Resources)) (MenuPane File (Components (PushButton inside))"
+                                                " (Resources))"),
+              0);
+    const DBHandle inside = ui_testing::component("wait", "inside");
+    const DBHandle out = ui_testing::component("wait", "out");
+    const DBHandle pane = ui_testing::component("wait", "File");
+    ASSERT_EQ(_ui_krn_get_popup_ancestor(inside), pane);
+    ASSERT_NE(_ui_krn_is_managed(pane), 1) << "the pane is closed";
+    ASSERT_EQ(_ui_attr_retrieve_int(pane, uiattr::kCmdUpdateOnOpen), 1);
+    const uiCmdPaletteId palette = ShowingPaletteOf(out);
+    ASSERT_EQ(PaletteOf(inside), palette);
+    struct Case {
+        const char* what;
+        int update_on_open;
+        bool link_outside;
+        int inside_sensitive;
+    };
+    const Case cases[] = {
+        {"linked in the closed popup only: it waits", 1, false, 1},
+        {"a popup that does not update on opening does not wait", 0, false, 0},
+        {"linked outside it too: both are updated", 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uiCmdCommand* command = uicmd_define_command(c.what, UI_CMD_TYPE_PUSH, Action, "Action");
+        ASSERT_EQ(uicmd_command_add_access(command, Unavailable, nullptr, "unavailable"), 0);
+        ASSERT_EQ(_ui_attr_modify(pane, uiattr::kCmdUpdateOnOpen, c.update_on_open, 1), 0);
+        for (const DBHandle button : {inside, out}) {
+            ASSERT_EQ(_ui_attr_modify(button, uiattr::kSensitive, 1, 1), 0);
+        }
+        ASSERT_EQ(_uicmd_cmd_register_action(command, inside, UI_ACTIVATE_ACTION), 0);
+        if (c.link_outside) {
+            ASSERT_EQ(_uicmd_cmd_register_action(command, out, UI_ACTIVATE_ACTION), 0);
+        }
+        EXPECT_EQ(_uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(inside, uiattr::kSensitive), c.inside_sensitive);
+        EXPECT_EQ(_ui_attr_retrieve_int(out, uiattr::kSensitive), c.link_outside ? 0 : 1);
+        _uicmd_cmd_unregister_action(command, inside, UI_ACTIVATE_ACTION);
+        if (c.link_outside) {
+            _uicmd_cmd_unregister_action(command, out, UI_ACTIVATE_ACTION);
+        }
+    }
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::kCmdUpdateOnOpen, 1, 1), 0);
+    ui_testing::destroy_device("wait");
+}
+
+// A dialog of that name with the menu bar "bar" of the titles File and Edit.
+int CreateBarDialog(const std::string& name) {
+    return ui_testing::create_device(name, "(Dialog " + name + " (Components (MenuBar bar File Edit)) (Resources))"
+                                           " (MenuPane File (Components (PushButton open)) (Resources))"
+                                           " (MenuPane Edit (Components (PushButton copy)) (Resources))");
+}
+
+uiCmdValue Names(std::vector<const char*> names) {
+    char** array = static_cast<char**>(xar_alloc(int32_t(names.size()), int32_t(sizeof(char*)), 3));
+    for (size_t i = 0; i < names.size(); ++i) {
+        array[i] = const_cast<char*>(names[i]);
+    }
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_STRING_ARRAY);
+    uicmd_set_char_array_value(&value, array);
+    xar_free(&array);
+    return value;
+}
+
+std::vector<std::string> SelectedNames(DBHandle component) {
+    char** names = nullptr;
+    const int count = _ui_attr_retrieve(component, uiattr::k_SelectedNames, &names);
+    std::vector<std::string> out;
+    for (int i = 0; i < count && names != nullptr; ++i) {
+        out.emplace_back(names[i] != nullptr ? names[i] : "<null>");
+    }
+    return out;
+}
+
+// A MultiSelect command writes its list when it differs; a list holding an empty name is reported
+// and written whatever the component holds (the bar then refuses the name it has no title for).
+TEST_F(Execute, AMultiSelectListWithAnEmptyNameIsReportedAndWritten) {
+    ASSERT_EQ(CreateBarDialog("multi"), 0);
+    const DBHandle bar = ui_testing::component("multi", "bar");
+    uiCmdCommand* command = uicmd_define_command("picked", UI_CMD_TYPE_MULTI_SELECT, Action, "Action");
+    ASSERT_EQ(_uicmd_cmd_register_action(command, bar, UI_SELECT_ACTION), 0);
+    _uiCmdComponent* link = _uicmd_command_find_link(command, bar, UI_SELECT_ACTION);
+    ASSERT_NE(link, nullptr);
+    struct Case {
+        std::vector<const char*> value;
+        bool reported;
+        int result;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {{"File"}, false, 1, {"File"}},
+        {{"File"}, false, 1, {"File"}},
+        {{"File", ""}, true, 0, {"File"}},
+    };
+    for (const Case& c : cases) {
+        uiCmdValue value = Names(c.value);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_uicmd_command_update_component(command, 0, link, ACCESS_AVAILABLE, &value), c.result);
+        const std::string reports = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reports.find("invalid NULL or empty string in value string array on command 'picked'") !=
+                      std::string::npos,
+                  c.reported)
+            << reports;
+        EXPECT_EQ(reports.find("error modifying UI_sel_names_Attr") != std::string::npos, c.result == 0) << reports;
+        EXPECT_EQ(SelectedNames(bar), c.selected);
+        uicmd_free_value(&value);
+    }
+    ui_testing::destroy_device("multi");
+}
+
 int ItemInt(DBHandle component, const char* item, int attribute) {
     int32_t value = -1;
     EXPECT_EQ(_ui_krn_do_operation_v(component, 2202, item, attribute, &value, 0), 0) << item;
@@ -660,10 +861,7 @@ int ItemInt(DBHandle component, const char* item, int attribute) {
 // A link that names an item is updated on that item through the item operations: the item becomes
 // insensitive, the component and its other items stay as they were.
 TEST_F(Execute, AnItemLinkIsUpdatedOnItsItemOnly) {
-    ASSERT_EQ(ui_testing::create_device("items", "(Dialog items (Components (MenuBar bar File Edit)) (Resources))"
-                                                 " (MenuPane File (Components (PushButton open)) (Resources))"
-                                                 " (MenuPane Edit (Components (PushButton copy)) (Resources))"),
-              0);
+    ASSERT_EQ(CreateBarDialog("items"), 0);
     const DBHandle bar = ui_testing::component("items", "bar");
     ASSERT_NE(bar, DB_NULL_HANDLE);
     // The bar keeps its items' sensitivity as the list of selectable names.

@@ -109,6 +109,30 @@ TEST_F(Walks, APalettesCommandsAreVisitedUntilAnAnswerStopsThem) {
     EXPECT_TRUE(commands_seen.empty());
 }
 
+int Collect(void* data, void* user) {
+    static_cast<std::vector<int>*>(user)->push_back(int(reinterpret_cast<intptr_t>(data)));
+    return 1;
+}
+
+// Nodes are appended at the end of a circular list whose head stays the first node.
+TEST(CommandLists, NodesAppendAtTheEndOfACircle) {
+    _uicmd_list* list = nullptr;
+    std::vector<int> seen;
+    EXPECT_EQ(_uicmd_list_enum(list, Collect, &seen), 0) << "an empty list";
+    for (intptr_t i = 1; i <= 3; ++i) {
+        ASSERT_EQ(_uicmd_list_add(&list, reinterpret_cast<void*>(i)), 0);
+    }
+    EXPECT_EQ(_uicmd_list_enum(list, Collect, &seen), 0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list->previous->data, reinterpret_cast<void*>(3)) << "the head's previous node is the last";
+    EXPECT_EQ(list->previous->next, list);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_list_add(nullptr, nullptr), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("NULL passed as address of list head"), std::string::npos);
+    _uicmd_list_free(&list);
+    EXPECT_EQ(list, nullptr);
+}
+
 TEST_F(Walks, TheUpdateContextIsTheOpenPalettesContext) {
     _uicmd_set_update_palette(derived_palette);
     EXPECT_EQ(_uicmd_get_update_context(), derived);

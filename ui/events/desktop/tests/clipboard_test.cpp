@@ -331,6 +331,12 @@ TEST(SystemClipboard, RichTextWithoutARichEditLibrary) {
     EXPECT_EQ(_ui_get_clipboard(UI_CLIPBOARD_RICH_TEXT2, &text), -1);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(SystemText(), u"kept");
+    EXPECT_EQ(_uint_load_richedit(), nullptr);
+    // Rich text another program left does not change that.
+    const char rtf[] = "{\\rtf1 x}";
+    PutForeign(u"Rich Text Format", 0, rtf, sizeof rtf);
+    EXPECT_EQ(_ui_get_clipboard(UI_CLIPBOARD_RICH_TEXT, &text), -1);
+    EXPECT_EQ(text, nullptr);
 }
 
 } // namespace

@@ -8,9 +8,20 @@
 #include "ui/events/desktop_services.h"
 #include "ui/native/window.h"
 #include "ui/testing/fixture.h"
+#include "ui/events/trail/playback.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "coretools/build_code.h"
+#include "platform/win/winpos.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/native.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +169,76 @@ TEST(CursorImage, TheWindowLastUnderThePointerChoosesWhenNoneIsSet) {
     EXPECT_EQ(win::GetCursor(), chosen);
     _uint_set_pointer_window(nullptr);
     win::DestroyWindow(hwnd);
+}
+
+// During tutorial playback the pointer the toolkit moves and reads is a replayed one, drawn in a
+// layered window whose hotspot stands at the position, until the trail ends.
+TEST(PointerPosition, TutorialPlaybackReplaysThePointer) {
+    ASSERT_TRUE(ui_testing::start());
+    // The trail library decides tutorial playback.
+    ui_trail_install();
+    ASSERT_EQ(_ui_tutorial_cursor_enabled(), 1);
+    ASSERT_TRUE(win::SetCursorPos(10, 10));
+    // An opened trail plays in tutorial mode while the mouse animation is on.
+    std::ofstream("tutorial.txt") << "!UI trail file version 1\n~ Activate `nowhere` `none`\n";
+    ASSERT_EQ(_ui_trail_set_input_file("tutorial.txt"), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    const int32_t animation = mouse_animation_set(1);
+    ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
+    _ui_set_mouse_position(100, 120);
+    win::Point system{};
+    ASSERT_TRUE(win::GetCursorPos(&system));
+    EXPECT_EQ(system.x, 10) << "the system pointer stays";
+    win::Point replayed{};
+    ASSERT_EQ(_ui_get_mouse_position(&replayed), 0);
+    EXPECT_EQ(replayed.x, 100);
+    EXPECT_EQ(replayed.y, 120);
+    const win::Hwnd window = win::FindWindowW(u"Cursor", nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(win::IsWindowVisible(window));
+    win::IconInfo arrow;
+    ASSERT_TRUE(win::GetIconInfo(reinterpret_cast<win::Hicon>(_ui_cursor_by_name("UI arrow cursor image")), &arrow));
+    win::Rect placed{};
+    ASSERT_TRUE(win::GetWindowRect(window, &placed));
+    EXPECT_EQ(placed.left, 100 - int(arrow.xHotspot));
+    EXPECT_EQ(placed.top, 120 - int(arrow.yHotspot));
+    EXPECT_EQ(win::GetWindow(window, win::GW_OWNER), _uint_app_window());
+    win::WndClassExW cursor_class{};
+    ASSERT_TRUE(win::GetClassInfoExW(nullptr, u"Cursor", &cursor_class));
+    EXPECT_EQ(_ui_is_toolkit_window_proc(cursor_class.lpfnWndProc), 1) << "the toolkit knows the window as its own";
+    // Sent to the bottom, it stays above a topmost window shown after it.
+    win::WndClassExW plain{};
+    plain.lpfnWndProc = win::DefWindowProcW;
+    plain.lpszClassName = u"LaterWindow";
+    win::RegisterClassExW(&plain);
+    const win::Hwnd later = win::CreateWindowExW(win::WS_EX_TOPMOST, u"LaterWindow", u"", win::WS_POPUP | win::WS_VISIBLE,
+                                                 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(later, nullptr);
+    win::SetWindowPos(window, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    bool above = false;
+    for (win::Hwnd below = win::GetWindow(window, win::GW_HWNDNEXT); below != nullptr;
+         below = win::GetWindow(below, win::GW_HWNDNEXT)) {
+        above = above || below == later;
+    }
+    EXPECT_TRUE(above);
+    win::DestroyWindow(later);
+    win::Point global{};
+    ASSERT_EQ(_ui_krn_global_do_operation(6012, &global), 0);
+    EXPECT_EQ(global.x, 100) << "the global pointer operation reads the replayed pointer too";
+    // Another image keeps its own hotspot on the position, also after the next move.
+    ASSERT_EQ(_ui_set_cursor_image("UI busy cursor image", 0), 0);
+    _ui_set_mouse_position(200, 50);
+    win::IconInfo busy;
+    ASSERT_TRUE(win::GetIconInfo(reinterpret_cast<win::Hicon>(_ui_cursor_by_name("UI busy cursor image")), &busy));
+    ASSERT_TRUE(win::GetWindowRect(window, &placed));
+    EXPECT_EQ(placed.left, 200 - int(busy.xHotspot));
+    EXPECT_EQ(placed.top, 50 - int(busy.yHotspot));
+    // The end of the trail hides it, and the system's pointer is read again.
+    _ui_trail_end();
+    EXPECT_FALSE(win::IsWindowVisible(window));
+    mouse_animation_set(animation);
+    ASSERT_EQ(_ui_get_mouse_position(&replayed), 0);
+    EXPECT_EQ(replayed.x, 10);
 }
 
 TEST(HiddenPointer, TheHidingWindowTakesTheCapture) {

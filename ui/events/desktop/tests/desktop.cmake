@@ -5,7 +5,7 @@ ulmar_test(NAME ui_desktop_border_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/border_
 ulmar_test(NAME ui_desktop_clipboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_test.cpp
   LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_desktop_cursors_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/cursors_test.cpp
-  LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+  LIBS ui_desktop ui_trail ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_desktop_help_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp
   LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
   ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)

@@ -16,19 +16,28 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/kernel/timers.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/operations.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/images/image.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
 #include <cstring>
 #include <vector>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,6 +51,94 @@ TEST(GhostPlay, PlaybackWinsOverRecording) {
     EXPECT_EQ(_ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, u"login", u".res", data, int32_t(sizeof data)), -1);
     // The replay writes no trail of its own.
     EXPECT_EQ(_ui_trail_output_on(), 0);
+}
+
+// Tests of what a replay does once per program run in a fresh program with the ghost options given;
+// its exit status, and what it wrote in fresh.log.
+constexpr const char* kFreshSwitch = "GHOST_PLAY_FRESH";
+
+int RunFresh(const char* test, const char* options) {
+    const std::string command = std::string("UI_GHOST='") + options + "' " + kFreshSwitch + "=1 " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + test +
+                                " > fresh.log 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FreshLog() {
+    std::ifstream in("fresh.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether the bare name "probe" finds probe.png.
+TEST(GhostPlayFresh, ABareNameFindsItsPngFile) {
+    if (std::getenv(kFreshSwitch) == nullptr) {
+        GTEST_SKIP() << "run by GhostPlay.PngFilesComeFirstUnlessTheWordBifIsSet";
+    }
+    // What the program chose before the replay started.
+    _ui_image_set_png_first(0);
+    ASSERT_TRUE(ui_testing::start());
+    std::_Exit(_ui_image_load("probe", 0) == 0 ? 10 : 11);
+}
+
+// A replay searches PNG files first, whatever the program chose, unless the options hold "bif".
+TEST(GhostPlay, PngFilesComeFirstUnlessTheWordBifIsSet) {
+    std::vector<uint32_t> pixels(4, 0xff2040c0u);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS | (7 << 24), 2, 2, 32, 0, 0,
+                       pixels.data()};
+    void* png = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(_ui_image_write_data("probe", &frame, &png, &size), 0);
+    std::ofstream("probe.png", std::ios::binary).write(static_cast<const char*>(png), size);
+    freemem(png);
+    struct Case {
+        const char* options;
+        int exit_code;
+    };
+    for (const Case& c : {Case{"play", 10}, Case{"play bif", 11}}) {
+        EXPECT_EQ(RunFresh("GhostPlayFresh.ABareNameFindsItsPngFile", c.options), c.exit_code) << c.options;
+    }
+    std::remove("probe.png");
+}
+
+int idles = 0;
+int CountIdle(void*, void*) {
+    ++idles;
+    return 0;
+}
+
+// The replay's first AddComponent on the desktop, like its first Create, ends the callback
+// processing of the program, and only once: the idle timer armed before it is killed once.
+TEST(GhostPlayFresh, TheFirstDesktopAddComponentEndsCallbacksOnce) {
+    if (std::getenv(kFreshSwitch) == nullptr) {
+        GTEST_SKIP() << "run by GhostPlay.TheFirstDesktopAddComponentEndsCallbacksOnce";
+    }
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(_ui_krn_global_add_action(UI_IDLE_ACTION, CountIdle, nullptr, nullptr), 0);
+    ASSERT_EQ(_ui_krn_set_idle_delay(100), 0);
+    struct Step {
+        const char16_t* line;
+        int idles;
+    };
+    const Step steps[] = {
+        {u"~ GhostExecute `UI Desktop` `UI Desktop` `AddComponent` 2053 \\\n 5", 0},
+        {u"~ GhostExecute `UI Desktop` `UI Desktop` `AddComponent` 2053 \\\n 5", 1},
+        {u"~ GhostCreate `fresh` `no such resource`", 2},
+    };
+    for (const Step& step : steps) {
+        _ui_idle_timer_arm();
+        ::testing::internal::CaptureStderr();
+        _ui_ghost_replay_line(step.line);
+        ::testing::internal::GetCapturedStderr();
+        ui_testing::advance(200);
+        EXPECT_EQ(idles, step.idles) << std::string(step.line, step.line + 20);
+    }
+    _ui_krn_set_idle_delay(0);
+    std::_Exit(::testing::Test::HasFailure() ? 11 : 10);
+}
+
+TEST(GhostPlay, TheFirstDesktopAddComponentEndsCallbacksOnce) {
+    EXPECT_EQ(RunFresh("GhostPlayFresh.TheFirstDesktopAddComponentEndsCallbacksOnce", "play"), 10) << FreshLog();
 }
 
 // A line the trail plays itself first shows what the replayed lines before it drew.
@@ -86,6 +183,44 @@ TEST(GhostPlay, FileLinesServeTheirCopies) {
     EXPECT_EQ(ui_files_have_versions_helper(u"evil", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"evil2", u".res"), nullptr);
     EXPECT_EQ(ui_files_have_versions_helper(u"login", u".crc"), nullptr);
+}
+
+// A compiled copy goes into the resource store as its line is played (the reader would not look for
+// it), through the global operation that compares a compiled file's version with the store's.
+TEST(GhostPlay, ACompiledCopyIsInTheStoreAtOnce) {
+    ASSERT_TRUE(ui_testing::start());
+    std::ofstream("ghost_play/ccopy.res") << "(Dialog ccopy (Components (PushButton b)) (Resources))\n";
+    void* block = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(WriteCompiledResourceFile("ghost_play/ccopy.res", &block, &size), 0);
+    std::ofstream("ghost_play/ghost000009.crc", std::ios::binary).write(static_cast<const char*>(block), size);
+    freemem(block);
+    const DBHandle root = _ui_mgr_resource_root();
+    ASSERT_EQ(db_subkey_by_name(root, "ccopy"), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_ghost_replay_line(u"~ GhostFile `ccopy` `.crc` `ghost000009.crc`"), 0);
+    const DBHandle dialog = db_subkey_by_name(root, "ccopy");
+    ASSERT_NE(dialog, DB_NULL_HANDLE);
+    EXPECT_NE(db_subkey_by_name(dialog, "b"), DB_NULL_HANDLE);
+
+    struct Case {
+        const char* path;
+        bool out;
+        int result;
+        int same;
+    };
+    const Case cases[] = {
+        {"ghost_play/ghost000009.crc", true, 0, 1},
+        {"ghost_play/none.crc", true, 0, 0},
+        {"ghost_play/ccopy.res", true, 0, 0},
+        {"ghost_play/ghost000009.crc", false, -1, -7},
+    };
+    for (const Case& c : cases) {
+        int same = -7;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_krn_global_do_operation(6065, c.path, "ccopy2", c.out ? &same : nullptr), c.result) << c.path;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(same, c.same) << c.path;
+    }
 }
 
 std::u16string Wide(const std::string& text) {

@@ -3,10 +3,13 @@
 #include "ui/events/settings/colors.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/registry/registry.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -31,6 +34,29 @@ TEST_F(Colors, HighContrastIsTheSystemParametersFlag) {
     win::test::set_spi(win::SPI_GETHIGHCONTRAST, 0x2);
     EXPECT_EQ(_ui_detect_high_contrast(), 0) << "another flag alone is no high contrast";
     win::test::set_spi(win::SPI_GETHIGHCONTRAST, 0);
+}
+
+// Without the flag, the user's appearance scheme decides by the first 14 characters of its name.
+TEST_F(Colors, HighContrastIsElseTheUsersAppearanceScheme) {
+    namespace reg = plat::reg;
+    reg::Key key = nullptr;
+    ASSERT_EQ(reg::create_key_ex_a(reg::kCurrentUser, "Control Panel\\Appearance", 0, nullptr, 0, reg::kAllAccess,
+                                   nullptr, &key, nullptr),
+              reg::kSuccess);
+    struct Case {
+        const char* current;
+        int high_contrast;
+    };
+    const Case cases[] = {
+        {"High Contrast Black", 1}, {"high contrast white", 1}, {"High Contrast", 0}, {"Windows Standard", 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(reg::set_value_ex_a(key, "Current", 0, reg::kSz, c.current, uint32_t(std::strlen(c.current) + 1)),
+                  reg::kSuccess);
+        EXPECT_EQ(_ui_detect_high_contrast(), c.high_contrast) << c.current;
+    }
+    ASSERT_EQ(reg::delete_value_a(key, "Current"), reg::kSuccess);
+    reg::close_key(key);
+    EXPECT_EQ(_ui_detect_high_contrast(), 0);
 }
 
 TEST_F(Colors, LogicalColoursFollowTheSystemColoursTheyStandFor) {

@@ -2,6 +2,7 @@
 // raises are left out, so that a replayed step does not run twice.
 #include "coretools/bind.h"
 #include "ui/events/commands/commands.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail_files.h"
@@ -184,8 +185,9 @@ TEST(TutorialPlayback, ReplayedActionsLeaveThePointerWhereTheyShowThem) {
         SCOPED_TRACE(step.what);
         ASSERT_EQ(_ui_trail_play_step(), 1);
         ui_testing::run_until_idle();
+        // The toolkit's pointer: in tutorial mode the replayed one, not the system's.
         plat::win::Point at{};
-        ASSERT_TRUE(plat::win::GetCursorPos(&at));
+        ASSERT_EQ(_ui_get_mouse_position(&at), 0);
         EXPECT_LE(std::abs(at.x - step.x), 1) << at.x;
         EXPECT_LE(std::abs(at.y - step.y), 1) << at.y;
     }
