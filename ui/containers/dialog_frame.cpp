@@ -4,8 +4,11 @@
 
 #include "msgcat/msg.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -18,7 +21,9 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/window_services.h"
 
@@ -102,6 +107,32 @@ std::u16string Translated(int32_t id, const char* fallback) {
         wide.push_back(char16_t(uint8_t(*c)));
     }
     return wide;
+}
+
+// The dialog's small icon, else its large one, at the size of the toolkit's small logo: the name
+// of a scaled copy where the sizes differ; empty without an icon.
+std::string MenuIconImage(DBHandle dialog) {
+    DBHandle large = DB_NULL_HANDLE;
+    DBHandle small = DB_NULL_HANDLE;
+    _ui_dialog_get_icons(dialog, &large, &small);
+    const DBHandle icon = small != DB_NULL_HANDLE ? small : large;
+    const char* name = icon != DB_NULL_HANDLE ? _ui_krn_image_name(icon) : nullptr;
+    if (name == nullptr) {
+        return {};
+    }
+    static const char* const kSizeOf = "Ulmar small logo image";
+    _ui_image_load(kSizeOf, 0);
+    const int width = _ui_image_width(kSizeOf);
+    const int height = _ui_image_height(kSizeOf);
+    if (width <= 0 || height <= 0 || (_ui_image_width(name) == width && _ui_image_height(name) == height)) {
+        return name;
+    }
+    uiImageDesc desc;
+    desc.handle = icon;
+    desc.name = name;
+    const DBHandle scaled = _ui_image_variant(&desc, width, height, 1, 1);
+    const char* scaled_name = scaled != DB_NULL_HANDLE ? _ui_krn_image_name(scaled) : nullptr;
+    return scaled_name != nullptr ? scaled_name : name;
 }
 
 DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
@@ -341,15 +372,24 @@ DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
     if (table != nullptr && code > 0 && code < count && Valid(DBHandle(uint32_t(table[code])))) {
         return DBHandle(uint32_t(table[code]));
     }
-    const DBHandle bar = Sub(dialog, kTitleBarIndex);
+    // A sub-component at a part's index is that part only when it carries the part's code: the
+    // dialog keeps other sub-components too.
+    const auto marked = [](DBHandle sub, int wanted) {
+        return Valid(sub) && _ui_krn_has_attr(sub, uiattr::kSystemFunction) == 1 &&
+                       (Int(sub, uiattr::kSystemFunction) & ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT)) ==
+                           wanted
+                   ? sub
+                   : DB_NULL_HANDLE;
+    };
+    const DBHandle bar = marked(Sub(dialog, kTitleBarIndex), UI_PART_TITLE_BAR);
     if (code == UI_PART_TITLE_BAR) {
         return bar;
     }
     if (code >= UI_PART_MENU_ICON && code <= UI_PART_GROUP) {
-        return Sub(bar, code);
+        return marked(Sub(bar, code), code);
     }
     if (code >= UI_PART_GROUP_CLOSE && code <= UI_PART_GROUP_HELP) {
-        return Sub(Sub(bar, UI_PART_GROUP), code);
+        return marked(Sub(marked(Sub(bar, UI_PART_GROUP), UI_PART_GROUP), code), code);
     }
     return DB_NULL_HANDLE;
 }
@@ -367,6 +407,11 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         }
     };
     switch (code) {
+    case UI_PART_MENU_ICON: {
+        const std::string icon = MenuIconImage(dialog);
+        Put(part, uiattr::kBitmap, intptr_t(icon.c_str()));
+        break;
+    }
     case UI_PART_TITLE: {
         if (full != 0) {
             Put(part, uiattr::kForegroundColor, -1);
@@ -1011,17 +1056,62 @@ int _ui_dialog_collect_system_functions(DBHandle dialog) {
     return 0;
 }
 
+namespace dialog_frame {
+namespace {
+
+constexpr int kSetAppActionOp = 2365;
+constexpr int kUserInputBlocked = 2;
+constexpr int kMenuIconZone = 16;
+
+// A press near the left end of an application's own title, in a dialog that has system buttons but
+// no title bar of the dialog's making, stands for the missing menu icon.
+bool PressOpensMenu(DBHandle dialog, DBHandle title) {
+    if (Valid(OwnTitleBar(dialog)) || Int(dialog, uiattr::kButtonAlignment) == 0 ||
+        (Int(dialog, uiattr::kMinimizeButton) == 0 && Int(dialog, uiattr::kMaximizeButton) == 0)) {
+        return false;
+    }
+    int left = 0;
+    int top = 0;
+    plat::win::Point pointer{0, 0};
+    if (_ui_get_comp_screen_pos(title, &left, &top) != 1 || _ui_get_mouse_position(&pointer) != 0) {
+        return false;
+    }
+    return pointer.x - left < _ui_scaled_pixels(kMenuIconZone);
+}
+
+// A request made while the dialog was blocked, run from the desktop's queue: the word packs the
+// code in its high half and the action in its low half.
+int DeferredRequest(void* data, void* word) {
+    const DBHandle dialog = DBHandle(uint32_t(uintptr_t(data)));
+    const auto packed = uintptr_t(word);
+    if (!Valid(dialog) || _ui_dialog_is_realized(dialog) != 1) {
+        return 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, int(packed >> 16), int(packed & 0xFFFF));
+}
+
+} // namespace
+} // namespace dialog_frame
+
 int _ui_dialog_system_part_CB(DBHandle part, int action) {
     const DBHandle dialog = _ui_krn_get_real_device(part);
-    const int code = Valid(part) ? Int(part, uiattr::kSystemFunction) : 0;
-    const int bare = code & kFramePartMask;
+    const int function = Valid(part) ? Int(part, uiattr::kSystemFunction) : 0;
+    const int bare = function & kFramePartMask;
+    bool menu_press = false;
     switch (bare) {
-    case UI_PART_TITLE_BAR:
     case UI_PART_MENU_ICON:
+        // The press that activated the dialog ends here: its SELECT is owed now.
+        if (action == UI_DISARM_ACTION) {
+            _ui_dialog_issue_delayed_select(dialog);
+            return 0;
+        }
+        [[fallthrough]];
+    case UI_PART_TITLE_BAR:
     case UI_PART_TITLE:
         if (action != UI_LBUTTON_ARM_ACTION && action != UI_RBUTTON_ARM_ACTION) {
             return 0;
         }
+        menu_press = bare == UI_PART_MENU_ICON;
         break;
     case UI_PART_GROUP:
         // The group lights its buttons while the pointer is over it.
@@ -1034,18 +1124,45 @@ int _ui_dialog_system_part_CB(DBHandle part, int action) {
         }
         return 0;
     default:
+        if (action == UI_DISARM_ACTION) {
+            _ui_dialog_issue_delayed_select(dialog);
+            return 0;
+        }
         if (action != UI_ACTIVATE_ACTION) {
             return 0;
+        }
+        // A window about to close or go away owes no SELECT.
+        if (PerformedCode(bare) == UI_PART_CLOSE || PerformedCode(bare) == UI_PART_MINIMIZE) {
+            _ui_dialog_cancel_delayed_select(dialog);
         }
         break;
     }
     if (!Valid(dialog) || _ui_dialog_is_realized(dialog) != 1) {
         return 0;
     }
-    if (_ui_comp_can_get_input(dialog) != 1 && _ui_trail_playback_active() == 0) {
+    if (_ui_comp_can_get_input(dialog) != 1 && _ui_trail_playback_active() == 0 &&
+        _ui_trail_noninteractive() == 0) {
         return 0;
     }
-    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, PerformedCode(code), action);
+    int code = PerformedCode(function);
+    if (bare == UI_PART_TITLE && action == UI_LBUTTON_ARM_ACTION && PressOpensMenu(dialog, part)) {
+        code = UI_PART_MENU_ICON;
+        menu_press = true;
+    }
+    // The press that activated the dialog opens no menu.
+    if (menu_press && _ui_dialog_select_owed(dialog) == 1) {
+        return 0;
+    }
+    if ((Int(dialog, uiattr::k_UserInput) & kUserInputBlocked) != 0) {
+        const DBHandle desktop = _ui_krn_get_desktop();
+        const auto packed = uintptr_t(uint32_t(code) << 16 | uint32_t(action & 0xFFFF));
+        return Valid(desktop) ? _ui_krn_do_operation_v(desktop, kSetAppActionOp,
+                                                       reinterpret_cast<void*>(DeferredRequest),
+                                                       reinterpret_cast<void*>(uintptr_t(dialog)),
+                                                       reinterpret_cast<void*>(packed))
+                              : 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, code, action);
 }
 
 int _ui_dialog_frame_style(DBHandle dialog) {
@@ -1073,6 +1190,10 @@ int _ui_dialog_update_part_styles(DBHandle dialog) {
             _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(frame), 0);
             ++changed;
         }
+    }
+    // The dialog waits on the redraw list, so that the restyled parts are drawn once, together.
+    if (changed > 0 && Int(dialog, uiattr::k_Redraw) != 0) {
+        _ui_krn_class_modify(dialog, uiattr::k_Redraw, 0, 0);
     }
     return changed;
 }

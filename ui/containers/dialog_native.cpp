@@ -154,11 +154,15 @@ void ReportGeometry(uiNativeWindow* window) {
         return;
     }
     // The main view covers the client area; the window carries the position.
+    const bool resized = view->width != window->width || view->height != window->height;
     const uiRect rect{0, 0, window->width, window->height};
     _ui_view_set_geometry(view, &rect, 1, 0);
     _ui_dialog_place_size_box(dialog);
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
+    if (resized) {
+        _ui_dialog_update_transparency(dialog);
+    }
 }
 
 void BeginMove(uiNativeWindow* window) {
@@ -297,11 +301,7 @@ void Activated(uiNativeWindow* window) {
 
 void Deactivated(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
-    if (dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
-        _main_thread_remove_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)),
-                                     nullptr);
-        dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
-    }
+    _ui_dialog_cancel_delayed_select(dialog);
     dialog_modify(dialog, dialog::k_Focused, 0, 0);
 }
 
@@ -1162,6 +1162,23 @@ int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
     return result;
 }
 
+int _ui_dialog_update_transparency(DBHandle dialog) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return 0;
+    }
+    // A background that is not flat stretches with the window: all of it is painted again.
+    const int32_t own = dialog::Int(dialog, uiattr::k_StylePartID);
+    const int part = own == -1 ? 193 : own;
+    const int style = dialog::Int(dialog, uiattr::k_StyleID);
+    const int state = dialog::Int(dialog, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    if (_ui_style_has_part(style, part, state) == 1 && _ui_style_part_is_flat(style, part, state) != 1) {
+        _ui_view_redraw(view);
+        return 1;
+    }
+    return 0;
+}
+
 int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event) {
     if (_ui_comp_can_get_input(dialog) != 1 && !Playing()) {
         return 0;
@@ -1202,6 +1219,20 @@ void _ui_dialog_issue_delayed_select(DBHandle dialog) {
     }
     dialog::Set(dialog, dialog::k_RegisteredSelect, 1);
     _main_thread_add_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+}
+
+void _ui_dialog_cancel_delayed_select(DBHandle dialog) {
+    if (dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
+        _main_thread_remove_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)),
+                                     nullptr);
+        dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
+    }
+}
+
+int _ui_dialog_select_owed(DBHandle dialog) {
+    return dialog::Int(dialog, dialog::k_DelayedSelect) != 0 && dialog::Int(dialog, dialog::k_IssuedSelect) == 0
+               ? 1
+               : 0;
 }
 
 namespace {

@@ -91,6 +91,10 @@ int _ui_dialog_collect_system_functions(DBHandle dialog);
 // A frame part's action: the dialog performs the part's system function (0 when it does nothing).
 int _ui_dialog_system_part_CB(DBHandle part, int action);
 
+// After a resize: a dialog whose own style part is not flat is painted again as a whole; 1 when
+// asked, else 0.
+int _ui_dialog_update_transparency(DBHandle dialog);
+
 // The style that draws the dialog's own frame: the composited frame's look where it has the frame,
 // else the dialog's style.
 int _ui_dialog_frame_style(DBHandle dialog);
