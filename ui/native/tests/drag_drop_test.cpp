@@ -7,12 +7,14 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/actions_queued.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 
@@ -390,6 +392,78 @@ TEST_F(DragDrop, DataIsStoredByTypeAndIncompleteOrOversizedDataLeavesNone) {
     freemem(name);
     _ui_dnd_reset_data();
     EXPECT_EQ(_ui_dnd_get_data(UI_DND_NONE), -1);
+}
+
+std::vector<int> queued_hook_calls;
+void QueuedHook(int pending_before) {
+    queued_hook_calls.push_back(pending_before);
+}
+
+// The drop is queued from inside the drag: whoever runs the event loop hears of it once, told that
+// nothing waited before.
+TEST_F(DragDrop, TheDropTellsTheActionQueueHook) {
+    queued_hook_calls.clear();
+    const ui_actions_queued_fn previous = _ui_set_actions_queued_hook(QueuedHook);
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    int tx = 0;
+    int ty = 0;
+    LowerRightOf("takes", &tx, &ty);
+    win::test::mouse_move(tx, ty);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(queued_hook_calls.empty()) << "moves queue nothing from outside";
+    win::test::mouse_release(MouseButton::left, tx, ty);
+    ui_testing::run_until_idle();
+    _ui_set_actions_queued_hook(previous);
+    EXPECT_TRUE(Logs("takes DROP"));
+    EXPECT_EQ(queued_hook_calls, std::vector<int>{0});
+}
+
+// A scrolled layout under the drag scrolls by itself while the pointer is over it (its drag
+// position follows the pointer) and stops once the drag leaves it or drops.
+TEST_F(DragDrop, AScrolledLayoutUnderTheDragScrollsUntilTheDragLeavesOrDrops) {
+    constexpr int kDragX = 618;
+    ASSERT_EQ(ui_testing::create_device(
+                  "scr", "(Dialog scr (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) "
+                         "(Cols 1) rows)) (.DialogStyle 1) (.X_Pos 700) (.Y_Pos 20)))"
+                         "(Layout rows (Components (Label row)) (Resources (.VisibleRows 1) "
+                         "(row.Label \"Scrolled\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle rows = component("scr", "rows");
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_retrieve_int(rows, kDragX), -1);
+    struct Step {
+        const char* where;
+        bool scrolling;
+    };
+    // Into it, on inside it, out to another target, back, and dropped there.
+    const Step steps[] = {{"rows", true}, {"rows+", true}, {"takes", false}, {"rows", true}};
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    int x = 0;
+    int y = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.where);
+        const std::string where = step.where;
+        if (where == "takes") {
+            LowerRightOf("takes", &x, &y);
+        } else {
+            ASSERT_TRUE(ui_testing::point_of(rows, &x, &y));
+            x += where == "rows+" ? 3 : 0;
+        }
+        win::test::mouse_move(x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(rows, kDragX) != -1, step.scrolling);
+    }
+    int rx = 0;
+    int ry = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(rows, &rx, &ry), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(rows, kDragX), x - rx) << "relative to the layout";
+    win::test::mouse_release(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(rows, kDragX), -1) << "the drop stops it";
+    ui_testing::destroy_device("scr");
 }
 
 } // namespace
