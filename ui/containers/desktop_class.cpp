@@ -188,14 +188,15 @@ struct ScreenDc {
 // too, so that the inverted shapes land on what the windows will show.
 void PaintPending() {
     win::Msg message{};
-    for (int pass = 0; pass < 256 && win::PeekMessageW(&message, nullptr, 0, 0, win::PM_NOREMOVE | win::PM_QS_PAINT) != 0;
-         ++pass) {
+    constexpr win::Uint kPaintsOnly = win::PM_NOREMOVE | win::PM_QS_PAINT;
+    for (int pass = 0; pass < 256 && win::PeekMessageW(&message, nullptr, 0, 0, kPaintsOnly) != 0; ++pass) {
         if (message.message != win::WM_PAINT || message.hwnd == nullptr) {
             break;
         }
         win::UpdateWindow(message.hwnd);
     }
-    for (const win::Uint kind : {win::Uint(win::WM_PAINT), win::Uint(win::WM_NCPAINT), win::Uint(win::WM_ERASEBKGND)}) {
+    for (const win::Uint kind :
+         {win::Uint(win::WM_PAINT), win::Uint(win::WM_NCPAINT), win::Uint(win::WM_ERASEBKGND)}) {
         for (int pass = 0; pass < 256 && win::PeekMessageW(&message, nullptr, kind, kind, win::PM_NOREMOVE) != 0;
              ++pass) {
             if (message.hwnd == nullptr) {

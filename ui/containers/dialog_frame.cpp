@@ -203,7 +203,7 @@ int PerformedCode(int code) {
 }
 
 // An item of the own system menu chosen: the dialog performs its code as a key request.
-int SystemMenuChosen(void* data, void*) {
+int _ui_dialog_system_menu_CB(void* data, void*) {
     const auto word = uintptr_t(data);
     const DBHandle dialog = DBHandle(uint32_t(word >> 8));
     const int code = int(word & 0xFF);
@@ -258,7 +258,7 @@ DBHandle BuildSystemMenu(DBHandle dialog) {
             Put(button, uiattr::kBitmap, intptr_t(item.image));
         }
         const uintptr_t data = (uintptr_t(dialog) << 8) | uintptr_t(item.code);
-        _ui_krn_class_add_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
+        _ui_krn_class_add_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(_ui_dialog_system_menu_CB),
                                  reinterpret_cast<void*>(data), nullptr);
     }
     return menu;
@@ -792,7 +792,8 @@ namespace dialog_frame {
 namespace {
 
 // The visible style-1 components, the dialog first; below a measured one nothing is visited.
-void Measure(DBHandle component, int32_t origin_x, int32_t origin_y, std::vector<ui_dialog_measured>* out) {
+void _ui_dialog_title_area_CB(DBHandle component, int32_t origin_x, int32_t origin_y,
+                              std::vector<ui_dialog_measured>* out) {
     if (_ui_krn_has_attr(component, uiattr::kVisible) == 1 && Int(component, uiattr::kVisible) != 0 &&
         _ui_krn_has_attr(component, uiattr::k_StyleID) == 1 && Int(component, uiattr::k_StyleID) == 1) {
         int x = 0;
@@ -806,7 +807,7 @@ void Measure(DBHandle component, int32_t origin_x, int32_t origin_y, std::vector
     for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
          child = db_next_subkey(component, child)) {
         if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_virtual(child) != 1) {
-            Measure(child, origin_x, origin_y, out);
+            _ui_dialog_title_area_CB(child, origin_x, origin_y, out);
         }
     }
 }
@@ -857,7 +858,7 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
         int origin_y = 0;
         _ui_get_comp_screen_pos(dialog, &origin_x, &origin_y);
         std::vector<ui_dialog_measured> measured;
-        dialog_frame::Measure(dialog, origin_x + client[0], origin_y + client[1], &measured);
+        dialog_frame::_ui_dialog_title_area_CB(dialog, origin_x + client[0], origin_y + client[1], &measured);
         int32_t insets[4] = {};
         _ui_dialog_frame_insets(margins, content.width, content.height, client[2], client[3], measured,
                                 insets);
@@ -986,7 +987,7 @@ std::vector<DBHandle> StoredTable(DBHandle dialog) {
 }
 
 // Every component of the dialog, its own parts included, the first of each code taking it.
-void Collect(DBHandle component, std::vector<DBHandle>* table) {
+void _ui_dialog_system_function_CB(DBHandle component, std::vector<DBHandle>* table) {
     for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
          child = db_next_subkey(component, child)) {
         const int class_id = _ui_krn_get_class_id(child);
@@ -999,7 +1000,7 @@ void Collect(DBHandle component, std::vector<DBHandle>* table) {
             (kind == UI_CLASS_LAYOUT || kind == UI_CLASS_PUSH_BUTTON)) {
             (*table)[size_t(code)] = child;
         }
-        Collect(child, table);
+        _ui_dialog_system_function_CB(child, table);
     }
 }
 
@@ -1030,7 +1031,7 @@ int _ui_dialog_collect_system_functions(DBHandle dialog) {
     }
     const std::vector<DBHandle> previous = StoredTable(dialog);
     std::vector<DBHandle> table(kTableSize, DB_NULL_HANDLE);
-    Collect(dialog, &table);
+    _ui_dialog_system_function_CB(dialog, &table);
     for (int code = 1; code < kTableSize; ++code) {
         const DBHandle before = previous[size_t(code)];
         if (Valid(before) && before != table[size_t(code)]) {

@@ -309,30 +309,11 @@ void Deactivated(uiNativeWindow* window) {
 // The query the window sends for Alt+Space: the menu key's value.
 constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
 
-// The window's hit test: over a resize zone of the frame the dialog draws, the zone (the window sizes
-// from it) with its size cursor; elsewhere -1, the cursor left to the view under the pointer.
-int FrameCursor(DBHandle dialog, int x, int y) {
-    DialogView* view = MainView(dialog);
-    if (view == nullptr) {
-        return -1;
-    }
-    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || Playing();
-    const char* cursor = nullptr;
-    const int zone = can_input ? _ui_dialog_resize_hit(dialog, x, y, &cursor) : 0;
-    const int shown = zone == 5 ? 0 : zone;
-    if (shown != view->zone) {
-        view->zone = shown;
-        _ui_view_set_cursor(view, shown != 0 ? cursor : dialog::Text(dialog, uiattr::kCursor));
-        _ui_view_update_cursor(view);
-    }
-    return shown != 0 ? shown : -1;
-}
-
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     if (event->type == UI_EVENT_MOTION) {
         event->direction =
-            _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
+            _ui_dialog_has_own_frame(dialog) == 1 ? _ui_dialog_frame_cursor(event) : -1;
         return 0;
     }
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
@@ -1160,6 +1141,24 @@ int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
         freemem(children);
     }
     return result;
+}
+
+int _ui_dialog_frame_cursor(const uiEvent* event) {
+    const DBHandle dialog = DialogOf(event->window);
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return -1;
+    }
+    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || Playing();
+    const char* cursor = nullptr;
+    const int zone = can_input ? _ui_dialog_resize_hit(dialog, event->x, event->y, &cursor) : 0;
+    const int shown = zone == 5 ? 0 : zone;
+    if (shown != view->zone) {
+        view->zone = shown;
+        _ui_view_set_cursor(view, shown != 0 ? cursor : dialog::Text(dialog, uiattr::kCursor));
+        _ui_view_update_cursor(view);
+    }
+    return shown != 0 ? shown : -1;
 }
 
 int _ui_dialog_update_transparency(DBHandle dialog) {

@@ -53,6 +53,10 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor);
 // The screen rectangle of the title bar, else of the menu icon, else of the dialog; 0 or -1.
 int _ui_dialog_frame_rect(DBHandle dialog, ui_krn_rect* rect);
+// The motion query of a dialog drawing its own frame: over a resize zone the zone (the window sizes
+// from it) with its size cursor; elsewhere -1, the cursor left to the view under the pointer.
+struct uiEvent;
+int _ui_dialog_frame_cursor(const uiEvent* event);
 // Opens the dialog's own system menu below the rectangle (null: over the dialog); 0 or -1.
 int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard);
 
