@@ -630,6 +630,7 @@ int dialog_create_instance(DBHandle dialog) {
         result = -1;
     }
     _ui_dialog_collect_system_functions(dialog);
+    _ui_dialog_system_decor(dialog);
     if (AdoptMenus(dialog) != 0) {
         result = -1;
     }

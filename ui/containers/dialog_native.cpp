@@ -1143,6 +1143,27 @@ int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
     return result;
 }
 
+int _ui_dialog_system_decor(DBHandle dialog) {
+    // The frame the system draws around the client area, as the window was made with it; the window
+    // places its client area at the dialog's position, so there is no client offset.
+    int32_t decor[4] = {0, 0, 0, 0};
+    const uiNativeWindow* window = WindowOf(dialog);
+    if (_ui_dialog_is_top_level(dialog) == 1 && dialog::Int(dialog, uiattr::kSystemFrame) != 0 &&
+        window != nullptr) {
+        decor[0] = window->inset_left;
+        decor[1] = window->inset_top;
+        decor[2] = window->inset_right;
+        decor[3] = window->inset_bottom;
+    }
+    dialog::Set(dialog, uiattr::k_LeftDecorDim, decor[0]);
+    dialog::Set(dialog, uiattr::k_TopDecorDim, decor[1]);
+    dialog::Set(dialog, uiattr::k_RightDecorDim, decor[2]);
+    dialog::Set(dialog, uiattr::k_BottomDecorDim, decor[3]);
+    dialog::Set(dialog, dialog::k_DialogXOffset, 0);
+    dialog::Set(dialog, dialog::k_DialogYOffset, 0);
+    return 0;
+}
+
 int _ui_dialog_frame_cursor(const uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     DialogView* view = MainView(dialog);

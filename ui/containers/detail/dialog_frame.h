@@ -46,6 +46,9 @@ int _ui_dialog_realize_title_bar(DBHandle dialog);
 int32_t _ui_dialog_title_height(DBHandle dialog);
 // Lays the own title bar over the content rectangle, title_height above its top.
 void _ui_dialog_place_title_bar(DBHandle dialog, const ui_krn_rect& content, int32_t title_height);
+// At create instance: the decoration dimensions of a top-level dialog in the system's frame (its
+// frame widths and caption), zeros for every other dialog; 0.
+int _ui_dialog_system_decor(DBHandle dialog);
 // Converts between the content rectangle and the outer one (outer 1: content to outer).
 int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 // The resize zone of a point in the dialog (1 top left ... 9 bottom right, 0 none) and the cursor

@@ -662,4 +662,50 @@ TEST_F(DialogFrame, ABlockedDialogsRequestWaitsOnTheDesktop) {
     ui_testing::destroy_device("blocked");
 }
 
+// The decoration a dialog counts around its content: the system's frame and caption as the window
+// has them, nothing where the dialog draws its frame itself or the system draws none.
+TEST_F(DialogFrame, TheDecorationIsTheSystemsFrameAroundTheClientArea) {
+    struct Case {
+        const char* resources;
+        bool system_frame;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"(.Resizeable True)", true},
+        {"(.LabelAlignment 1)", false},
+        {"(.Decorated False) (.TitleBar False)", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        const std::string name = "decor" + std::to_string(n++);
+        const DBHandle dialog = Make(name, c.resources);
+        constexpr int kDependentInfo = 2092;
+        void* info = nullptr;
+        win::Hwnd hwnd = nullptr;
+        void* view = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view), 0);
+        ASSERT_NE(hwnd, nullptr);
+        win::Rect outer{};
+        win::Rect client{};
+        ASSERT_NE(win::GetWindowRect(hwnd, &outer), 0);
+        ASSERT_NE(win::GetClientRect(hwnd, &client), 0);
+        win::Point origin{0, 0};
+        win::ClientToScreen(hwnd, &origin);
+        const std::vector<int32_t> frame{origin.x - outer.left, origin.y - outer.top,
+                                         outer.right - origin.x - client.right,
+                                         outer.bottom - origin.y - client.bottom};
+        const std::vector<int32_t> decor{Stored(dialog, uiattr::k_LeftDecorDim), Stored(dialog, uiattr::k_TopDecorDim),
+                                         Stored(dialog, uiattr::k_RightDecorDim),
+                                         Stored(dialog, uiattr::k_BottomDecorDim)};
+        if (c.system_frame) {
+            EXPECT_EQ(decor, frame);
+            EXPECT_GT(decor[1], decor[0]) << "the caption above";
+        } else {
+            EXPECT_EQ(decor, std::vector<int32_t>(4, 0));
+        }
+        ui_testing::destroy_device(name);
+    }
+}
+
 } // namespace
