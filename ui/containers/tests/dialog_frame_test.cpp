@@ -708,4 +708,37 @@ TEST_F(DialogFrame, TheDecorationIsTheSystemsFrameAroundTheClientArea) {
     }
 }
 
+// After a resize a dialog whose own background is not flat (an image stretched over it) is painted
+// again as a whole; a flat one only where the resize uncovered it.
+TEST_F(DialogFrame, AResizeRepaintsABackgroundThatIsNotFlat) {
+    struct Case {
+        const char* body;
+        int repainted;
+    };
+    const Case cases[] = {
+        {"BGColor = LightGrey", 0},
+        {"BGImage = Ulmar logo image", 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string path = ::testing::TempDir() + "body_look" + std::to_string(n);
+        std::ofstream(path + ".sdf") << "Name = Body Look " << n << "\n[Body(Hover)]\n" << c.body << "\n";
+        const std::string name = "body" + std::to_string(n++);
+        const DBHandle dialog = Make(name, "(.Style \"" + path + "\")");
+        constexpr int kDependentInfo = 2092;
+        void* info = nullptr;
+        win::Hwnd hwnd = nullptr;
+        void* view = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view), 0);
+        ui_testing::run_until_idle();
+        win::Rect waiting{};
+        ASSERT_EQ(win::GetUpdateRect(hwnd, &waiting, 0), 0) << "all painted";
+        EXPECT_EQ(_ui_dialog_update_transparency(dialog), c.repainted);
+        EXPECT_EQ(win::GetUpdateRect(hwnd, &waiting, 0) != 0, c.repainted == 1);
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(name);
+    }
+}
+
 } // namespace
