@@ -1090,8 +1090,8 @@ void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole)
 
 // Under a child drawn on its own (a capture): the dialog's origin in the context is the offset. Only
 // the asked rectangle (and region) is painted: the child's neighbours may already stand in the context.
-int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
-                               const ui_krn_point* offset, void* paint) {
+int dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
+                           const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;

@@ -89,8 +89,8 @@ int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const 
 // The dialog's face (unless its own part paints it all), frame and own part, the dialog at whole.
 void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole);
 // The draw_background slot: the dialog's background under a child drawn into a context of its own.
-int _ui_dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* target,
-                               const ui_krn_point* offset, void* paint);
+int dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* target,
+                           const ui_krn_point* offset, void* paint);
 
 // Finds the frame parts among the dialog's components (SystemFunction 1 to 12, the first of each
 // code), keeps them in _SystemFunctions and hands their presses and activations to the dialog; 0.

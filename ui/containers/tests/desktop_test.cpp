@@ -141,6 +141,37 @@ TEST_F(DesktopClass, FeedbackWaitsForThePaintsThatArePending) {
     EXPECT_EQ(win::test::snapshot_screen(), painted);
 }
 
+// A hidden window over the place takes no feedback: the inverted rectangle shows on the screen.
+TEST_F(DesktopClass, FeedbackIsNotDrawnIntoAHiddenWindow) {
+    const win::Rect r = UnderRect();
+    ASSERT_EQ(ui_testing::create_device(
+                  "over", "(Dialog over (Components (Label b)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                          "b)) (.DialogStyle 1) (.X_Pos 90) (.Y_Pos 90) (b.Label \"Hidden over the other\")))"),
+              0);
+    ui_testing::run_until_idle();
+    constexpr int kDependentInfo = 2092;
+    void* info = nullptr;
+    win::Hwnd hwnd = nullptr;
+    void* view = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(component("over", "over"), kDependentInfo, &info, &hwnd, &view), 0);
+    uiNativeWindow* record = nullptr;
+    ASSERT_EQ(_uint_window_from_handle(hwnd, &record), 1);
+    win::Rect over{};
+    win::GetWindowRect(hwnd, &over);
+    ASSERT_TRUE(over.left <= r.left && over.top <= r.top && over.right >= r.left + 10 && over.bottom >= r.top + 6)
+        << "the hidden window covers the place";
+    _uint_window_show_many(&record, 1, 1, 0);
+    ui_testing::run_until_idle();
+    const win::test::Image before = win::test::snapshot_screen();
+    const int32_t one[4] = {r.left, r.top, 10, 6};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_NE(win::test::snapshot_screen(), before) << "the rectangle shows inverted";
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_EQ(win::test::snapshot_screen(), before);
+    ui_testing::destroy_device("over");
+    ui_testing::run_until_idle();
+}
+
 // A pointer move first wakes what waits on the redraw list.
 TEST_F(DesktopClass, APointerMoveFirstRedrawsWhatWaits) {
     const DBHandle under = component("under", "under");
