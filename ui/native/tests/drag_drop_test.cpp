@@ -466,4 +466,40 @@ TEST_F(DragDrop, AScrolledLayoutUnderTheDragScrollsUntilTheDragLeavesOrDrops) {
     ui_testing::destroy_device("scr");
 }
 
+
+// A component that takes the type but is closed as a drop site hears the whole drag and gets the
+// drop, while the cursor says the drop is not allowed.
+TEST_F(DragDrop, AClosedDropSiteHearsTheDragUnderTheIllegalCursor) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "site", "(Dialog site (Components (CheckButton closed)) (Resources (.Layout (Grid (Rows 1) "
+                          "(Cols 1) closed)) (.DialogStyle 1) (.X_Pos 700) (.Y_Pos 300) (closed.Label \"Closed "
+                          "site\") (closed.ValidDropTypes 8) (closed.ValidDropSite 0)))"),
+              0);
+    ui_testing::run_until_idle();
+    static std::vector<Logged> logged;
+    logged.clear();
+    logged.reserve(4);
+    for (int action : kTargetActions) {
+        logged.push_back({"closed", action});
+        ASSERT_EQ(ui_add_action("site", "closed", action, Log, &logged.back(), nullptr), 0);
+    }
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    actions.clear();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(component("site", "closed"), &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Logs("closed DRAG_ENTER"));
+    EXPECT_FALSE(Logs("from DRAG_OVER_NOTHING")) << "the type is taken";
+    ASSERT_NE(_ui_dnd_shown_cursor(), nullptr);
+    EXPECT_STREQ(_ui_dnd_shown_cursor(), "UI illegal cursor image");
+    win::test::mouse_release(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Logs("closed DROP"));
+    EXPECT_EQ(actions.back(), "from DRAG_FINISHED");
+    ui_testing::destroy_device("site");
+}
+
 } // namespace
