@@ -80,15 +80,15 @@ protected:
                   0);
         ui_testing::run_until_idle();
     }
-    static win::Hwnd UnderWindow() {
+    // The dialog's native window, null before it has one.
+    static win::Hwnd WindowHandle(DBHandle dialog) {
         constexpr int kDependentInfo = 2092;
         void* info = nullptr;
         win::Hwnd hwnd = nullptr;
         void* view = nullptr;
-        return _ui_krn_do_operation_v(component("under", "under"), kDependentInfo, &info, &hwnd, &view) == 0
-                   ? hwnd
-                   : nullptr;
+        return _ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view) == 0 ? hwnd : nullptr;
     }
+    static win::Hwnd UnderWindow() { return WindowHandle(component("under", "under")); }
     static win::Rect UnderRect() {
         win::Rect r{};
         const auto* parts = static_cast<void**>(_ui_attr_retrieve_ptr(component("under", "under"), uiattr::k_ClassParts));
@@ -149,11 +149,8 @@ TEST_F(DesktopClass, FeedbackIsNotDrawnIntoAHiddenWindow) {
                           "b)) (.DialogStyle 1) (.X_Pos 90) (.Y_Pos 90) (b.Label \"Hidden over the other\")))"),
               0);
     ui_testing::run_until_idle();
-    constexpr int kDependentInfo = 2092;
-    void* info = nullptr;
-    win::Hwnd hwnd = nullptr;
-    void* view = nullptr;
-    ASSERT_EQ(_ui_krn_do_operation_v(component("over", "over"), kDependentInfo, &info, &hwnd, &view), 0);
+    const win::Hwnd hwnd = WindowHandle(component("over", "over"));
+    ASSERT_NE(hwnd, nullptr);
     uiNativeWindow* record = nullptr;
     ASSERT_EQ(_uint_window_from_handle(hwnd, &record), 1);
     win::Rect over{};

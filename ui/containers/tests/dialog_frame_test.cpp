@@ -51,6 +51,24 @@ std::u16string Label(DBHandle component) {
 
 class DialogFrame : public ::testing::Test {
 protected:
+    // The dialog's native window, null before it has one.
+    static win::Hwnd WindowHandle(DBHandle dialog) {
+        constexpr int kDependentInfo = 2092;
+        void* info = nullptr;
+        win::Hwnd hwnd = nullptr;
+        void* view = nullptr;
+        return _ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view) == 0 ? hwnd : nullptr;
+    }
+    // The own system menu is the posted menu; Escape takes it down again.
+    static void ExpectSystemMenuPostedAndEscape() {
+        const DBHandle menu = _ui_active_menu_top();
+        ASSERT_NE(menu, DB_NULL_HANDLE);
+        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    }
+
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
         // The own system menu is the real MenuPane.
@@ -282,12 +300,7 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
         ASSERT_NE(part, DB_NULL_HANDLE);
         _ui_krn_call_action(part, action);
         ui_testing::run_until_idle();
-        const DBHandle menu = _ui_active_menu_top();
-        ASSERT_NE(menu, DB_NULL_HANDLE);
-        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-        ui_testing::key(win::VK_ESCAPE);
-        ui_testing::run_until_idle();
-        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+        ExpectSystemMenuPostedAndEscape();
     }
     // Two presses on the title within the double-click time maximize the dialog; two more restore it.
     const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
@@ -583,11 +596,7 @@ TEST_F(DialogFrame, TheMenuIconOpensNothingWhileTheActivatingPressIsOwed) {
     EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
     _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
     ui_testing::run_until_idle();
-    const DBHandle menu = _ui_active_menu_top();
-    ASSERT_NE(menu, DB_NULL_HANDLE);
-    EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-    ui_testing::key(win::VK_ESCAPE);
-    ui_testing::run_until_idle();
+    ExpectSystemMenuPostedAndEscape();
     ui_testing::destroy_device("owing");
 }
 
@@ -680,11 +689,7 @@ TEST_F(DialogFrame, TheDecorationIsTheSystemsFrameAroundTheClientArea) {
         SCOPED_TRACE(c.resources);
         const std::string name = "decor" + std::to_string(n++);
         const DBHandle dialog = Make(name, c.resources);
-        constexpr int kDependentInfo = 2092;
-        void* info = nullptr;
-        win::Hwnd hwnd = nullptr;
-        void* view = nullptr;
-        ASSERT_EQ(_ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view), 0);
+        const win::Hwnd hwnd = WindowHandle(dialog);
         ASSERT_NE(hwnd, nullptr);
         win::Rect outer{};
         win::Rect client{};
@@ -726,11 +731,8 @@ TEST_F(DialogFrame, AResizeRepaintsABackgroundThatIsNotFlat) {
         std::ofstream(path + ".sdf") << "Name = Body Look " << n << "\n[Body(Hover)]\n" << c.body << "\n";
         const std::string name = "body" + std::to_string(n++);
         const DBHandle dialog = Make(name, "(.Style \"" + path + "\")");
-        constexpr int kDependentInfo = 2092;
-        void* info = nullptr;
-        win::Hwnd hwnd = nullptr;
-        void* view = nullptr;
-        ASSERT_EQ(_ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view), 0);
+        const win::Hwnd hwnd = WindowHandle(dialog);
+        ASSERT_NE(hwnd, nullptr);
         ui_testing::run_until_idle();
         win::Rect waiting{};
         ASSERT_EQ(win::GetUpdateRect(hwnd, &waiting, 0), 0) << "all painted";

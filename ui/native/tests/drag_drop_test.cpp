@@ -88,10 +88,15 @@ protected:
             ASSERT_EQ(ui_add_action("src", "from", action, Log, &logged.back(), nullptr), 0);
         }
         for (const char* name : {"texts", "takes"}) {
-            for (int action : kTargetActions) {
-                logged.push_back({name, action});
-                ASSERT_EQ(ui_add_action("dst", name, action, Log, &logged.back(), nullptr), 0);
-            }
+            LogTargetActions(&logged, "dst", name);
+        }
+    }
+    // Logs the component's target actions; the store is reserved large enough to keep its entries
+    // in place.
+    static void LogTargetActions(std::vector<Logged>* store, const char* device, const char* name) {
+        for (int action : kTargetActions) {
+            store->push_back({name, action});
+            ASSERT_EQ(ui_add_action(device, name, action, Log, &store->back(), nullptr), 0);
         }
     }
     void SetUp() override {
@@ -479,10 +484,7 @@ TEST_F(DragDrop, AClosedDropSiteHearsTheDragUnderTheIllegalCursor) {
     static std::vector<Logged> logged;
     logged.clear();
     logged.reserve(4);
-    for (int action : kTargetActions) {
-        logged.push_back({"closed", action});
-        ASSERT_EQ(ui_add_action("site", "closed", action, Log, &logged.back(), nullptr), 0);
-    }
+    LogTargetActions(&logged, "site", "closed");
     StartDrag();
     ASSERT_EQ(_ui_dnd_get_source(), Source());
     actions.clear();
