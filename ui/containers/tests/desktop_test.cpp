@@ -23,6 +23,7 @@
 #include "ui/kernel/redraw_list.h"
 #include "ui/native/window.h"
 #include "ui/testing/fixture.h"
+#include "ui/containers/tests/dialog_window.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +81,7 @@ protected:
                   0);
         ui_testing::run_until_idle();
     }
-    // The dialog's native window, null before it has one.
-    static win::Hwnd WindowHandle(DBHandle dialog) {
-        constexpr int kDependentInfo = 2092;
-        void* info = nullptr;
-        win::Hwnd hwnd = nullptr;
-        void* view = nullptr;
-        return _ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view) == 0 ? hwnd : nullptr;
-    }
-    static win::Hwnd UnderWindow() { return WindowHandle(component("under", "under")); }
+    static win::Hwnd UnderWindow() { return DialogWindow(component("under", "under")); }
     static win::Rect UnderRect() {
         win::Rect r{};
         const auto* parts = static_cast<void**>(_ui_attr_retrieve_ptr(component("under", "under"), uiattr::k_ClassParts));
@@ -149,7 +142,7 @@ TEST_F(DesktopClass, FeedbackIsNotDrawnIntoAHiddenWindow) {
                           "b)) (.DialogStyle 1) (.X_Pos 90) (.Y_Pos 90) (b.Label \"Hidden over the other\")))"),
               0);
     ui_testing::run_until_idle();
-    const win::Hwnd hwnd = WindowHandle(component("over", "over"));
+    const win::Hwnd hwnd = DialogWindow(component("over", "over"));
     ASSERT_NE(hwnd, nullptr);
     uiNativeWindow* record = nullptr;
     ASSERT_EQ(_uint_window_from_handle(hwnd, &record), 1);

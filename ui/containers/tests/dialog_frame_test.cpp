@@ -23,6 +23,7 @@
 #include "ui/native/base/window_services.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
+#include "ui/containers/tests/dialog_window.h"
 
 #include "coretools/run_mode.h"
 #include "platform/win/messages.h"
@@ -51,14 +52,6 @@ std::u16string Label(DBHandle component) {
 
 class DialogFrame : public ::testing::Test {
 protected:
-    // The dialog's native window, null before it has one.
-    static win::Hwnd WindowHandle(DBHandle dialog) {
-        constexpr int kDependentInfo = 2092;
-        void* info = nullptr;
-        win::Hwnd hwnd = nullptr;
-        void* view = nullptr;
-        return _ui_krn_do_operation_v(dialog, kDependentInfo, &info, &hwnd, &view) == 0 ? hwnd : nullptr;
-    }
     // The own system menu is the posted menu; Escape takes it down again.
     static void ExpectSystemMenuPostedAndEscape() {
         const DBHandle menu = _ui_active_menu_top();
@@ -689,7 +682,7 @@ TEST_F(DialogFrame, TheDecorationIsTheSystemsFrameAroundTheClientArea) {
         SCOPED_TRACE(c.resources);
         const std::string name = "decor" + std::to_string(n++);
         const DBHandle dialog = Make(name, c.resources);
-        const win::Hwnd hwnd = WindowHandle(dialog);
+        const win::Hwnd hwnd = DialogWindow(dialog);
         ASSERT_NE(hwnd, nullptr);
         win::Rect outer{};
         win::Rect client{};
@@ -731,7 +724,7 @@ TEST_F(DialogFrame, AResizeRepaintsABackgroundThatIsNotFlat) {
         std::ofstream(path + ".sdf") << "Name = Body Look " << n << "\n[Body(Hover)]\n" << c.body << "\n";
         const std::string name = "body" + std::to_string(n++);
         const DBHandle dialog = Make(name, "(.Style \"" + path + "\")");
-        const win::Hwnd hwnd = WindowHandle(dialog);
+        const win::Hwnd hwnd = DialogWindow(dialog);
         ASSERT_NE(hwnd, nullptr);
         ui_testing::run_until_idle();
         win::Rect waiting{};
