@@ -21,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -254,6 +257,39 @@ TEST_F(DragDrop, ARecordedDragPlaysBackTheSameActions) {
     EXPECT_EQ(played.lines_played, int(recorded.size())) << text;
     EXPECT_EQ(actions, by_hand) << text;
     EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+
+    // And in a program of its own, started afresh: the same notifications, every line played.
+    const std::string log = "drag_played_log.txt";
+    std::remove(log.c_str());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "DRAG_TRAIL_PLAY=" + file + " DRAG_TRAIL_LOG=" + log + " '" + self +
+                                "' --gtest_filter=DragDrop.PlaysTheTrailItIsGiven > drag_played_out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(log);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "played " + std::to_string(recorded.size())) << text;
+    std::vector<std::string> fresh;
+    for (std::string line; std::getline(in, line);) {
+        fresh.push_back(line);
+    }
+    EXPECT_EQ(fresh, by_hand) << text;
+}
+
+// Run by the test above in a program of its own: plays the trail it names on the dialogs made at
+// start and writes how many lines played and the notifications.
+TEST_F(DragDrop, PlaysTheTrailItIsGiven) {
+    const char* file = std::getenv("DRAG_TRAIL_PLAY");
+    const char* log = std::getenv("DRAG_TRAIL_LOG");
+    if (file == nullptr || log == nullptr) {
+        GTEST_SKIP() << "started by ARecordedDragPlaysBackTheSameActions";
+    }
+    const ui_testing::TrailResult played = ui_testing::play_trail(file);
+    std::ofstream out(log);
+    out << "played " << (played.ok() ? played.lines_played : -played.failed_line) << "\n";
+    for (const std::string& line : actions) {
+        out << line << "\n";
+    }
 }
 
 TEST_F(DragDrop, AReleaseOverAComponentWithoutTheTypeDropsOverNothing) {
