@@ -485,6 +485,10 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     if (full != 0 && code != UI_PART_TITLE_BAR && code != UI_PART_GROUP) {
         if (Int(part, uiattr::k_StyleID) == 0) {
             Put(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID));
+            if (const auto* style = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kStyle));
+                style != nullptr) {
+                Put(part, uiattr::kStyle, intptr_t(style));
+            }
             Put(part, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
         }
         if (const ButtonText* text = ButtonOf(code); text != nullptr && text->help != nullptr) {

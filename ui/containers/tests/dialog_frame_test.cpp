@@ -333,6 +333,11 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
     const DBHandle close = _ui_dialog_system_part(dialog, UI_PART_CLOSE);
     ASSERT_NE(close, DB_NULL_HANDLE);
     EXPECT_GT(Stored(close, uiattr::k_Width), 0) << "the look gives the button its size";
+    const auto text = [](DBHandle key, int attribute) {
+        const auto* value = static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute));
+        return std::string(value != nullptr ? value : "");
+    };
+    EXPECT_EQ(text(close, uiattr::kStyle), text(dialog, uiattr::kStyle)) << "the part names the dialog's style";
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "own_frame_styled_buttons",
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
