@@ -372,24 +372,15 @@ DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
     if (table != nullptr && code > 0 && code < count && Valid(DBHandle(uint32_t(table[code])))) {
         return DBHandle(uint32_t(table[code]));
     }
-    // A sub-component at a part's index is that part only when it carries the part's code: the
-    // dialog keeps other sub-components too.
-    const auto marked = [](DBHandle sub, int wanted) {
-        return Valid(sub) && _ui_krn_has_attr(sub, uiattr::kSystemFunction) == 1 &&
-                       (Int(sub, uiattr::kSystemFunction) & ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT)) ==
-                           wanted
-                   ? sub
-                   : DB_NULL_HANDLE;
-    };
-    const DBHandle bar = marked(Sub(dialog, kTitleBarIndex), UI_PART_TITLE_BAR);
+    const DBHandle bar = Sub(dialog, kTitleBarIndex);
     if (code == UI_PART_TITLE_BAR) {
         return bar;
     }
     if (code >= UI_PART_MENU_ICON && code <= UI_PART_GROUP) {
-        return marked(Sub(bar, code), code);
+        return Sub(bar, code);
     }
     if (code >= UI_PART_GROUP_CLOSE && code <= UI_PART_GROUP_HELP) {
-        return marked(Sub(marked(Sub(bar, UI_PART_GROUP), UI_PART_GROUP), code), code);
+        return Sub(Sub(bar, UI_PART_GROUP), code);
     }
     return DB_NULL_HANDLE;
 }
