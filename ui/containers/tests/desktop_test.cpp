@@ -394,4 +394,27 @@ TEST_F(DesktopClass, AddedComponentsTakeTheirAttributeList) {
     EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "hot"), 0);
 }
 
+
+// A dialog deleted by name goes through the interface's destroy: one whose event loop runs is
+// refused with its message and stays.
+TEST_F(DesktopClass, ADialogWhoseEventLoopRunsIsNotDeletedByName) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "looping", "(Dialog looping (Components (Label l)) (Resources (.Layout (Grid (Rows 1) "
+                             "(Cols 1) l)) (.DialogStyle 3)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle looping = component("looping", "looping");
+    ASSERT_NE(looping, DB_NULL_HANDLE);
+    _ui_attr_modify(looping, uiattr::k_InEventloop, 1, 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "looping"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Tried to destroy dialog inside event loop"), std::string::npos) << messages;
+    EXPECT_EQ(component("looping", "looping"), looping) << "still there";
+    _ui_attr_modify(looping, uiattr::k_InEventloop, 0, 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "looping"), 0);
+    EXPECT_EQ(component("looping", "looping"), DB_NULL_HANDLE);
+    ui_testing::run_until_idle();
+}
+
 } // namespace
