@@ -7,6 +7,7 @@
 #include "ui/containers/desktop_class.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -26,6 +27,7 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -37,7 +39,10 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
+#include "ui/kernel/timers.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/paint.h"
 #include "ui/native/window.h"
 
 #include <algorithm>
@@ -179,8 +184,34 @@ struct ScreenDc {
     win::Hdc dc = nullptr;
 };
 
+// Repaints what waits in this thread's queue, first the client areas, then frames and backgrounds
+// too, so that the inverted shapes land on what the windows will show.
+void PaintPending() {
+    win::Msg message{};
+    constexpr win::Uint kPaintsOnly = win::PM_NOREMOVE | win::PM_QS_PAINT;
+    for (int pass = 0; pass < 256 && win::PeekMessageW(&message, nullptr, 0, 0, kPaintsOnly) != 0; ++pass) {
+        if (message.message != win::WM_PAINT || message.hwnd == nullptr) {
+            break;
+        }
+        win::UpdateWindow(message.hwnd);
+    }
+    for (const win::Uint kind :
+         {win::Uint(win::WM_PAINT), win::Uint(win::WM_NCPAINT), win::Uint(win::WM_ERASEBKGND)}) {
+        for (int pass = 0; pass < 256 && win::PeekMessageW(&message, nullptr, kind, kind, win::PM_NOREMOVE) != 0;
+             ++pass) {
+            if (message.hwnd == nullptr) {
+                break;
+            }
+            win::UpdateWindow(message.hwnd);
+        }
+    }
+}
+
 ScreenDc ScreenContext(const win::Rect* box) {
     ScreenDc out;
+    if (_ui_trail_playback_active() == 0 || _ui_trail_tutorial_mode() != 0) {
+        PaintPending();
+    }
     out.window = win::GetDesktopWindow();
     if (box != nullptr && box->right > box->left && box->bottom > box->top) {
         for (uiNativeWindow* w = _uint_window_first(0, 1); w != nullptr; w = _uint_window_next(w, 0, 1)) {
@@ -453,6 +484,35 @@ void WaitUntil(uint64_t deadline) {
     }
 }
 
+// The hook an embedding application may bind under this name; looked up once.
+constexpr const char* kFlushHookName = "mousexy_flush_windows";
+bool flush_hook_looked_up = false;
+ozm_bound_fn flush_hook = nullptr;
+
+// Paints what waits, so that the pointer moves over what the windows show.
+void FlushRepaints() {
+    _ui_flush_redraw_list();
+    _ui_view_flush_paints();
+}
+
+} // namespace
+
+int mousexy_flush_windows() {
+    FlushRepaints();
+    if (_ui_trail_tutorial_mode() != 0) {
+        if (!flush_hook_looked_up) {
+            flush_hook_looked_up = true;
+            flush_hook = ozm_is_bound(kFlushHookName) != 0 ? ozm_call(kFlushHookName) : nullptr;
+        }
+        if (flush_hook != nullptr) {
+            flush_hook();
+        }
+    }
+    return 0;
+}
+
+namespace {
+
 int MoveCursor(DBHandle desktop, int32_t x, int32_t y, int wait) {
     int32_t screen_w = 0;
     int32_t screen_h = 0;
@@ -462,6 +522,10 @@ int MoveCursor(DBHandle desktop, int32_t x, int32_t y, int wait) {
     if (Parts(desktop) == nullptr) {
         return 0;
     }
+    if (_ui_trail_tutorial_mode() != 0) {
+        _ui_end_callback_processing();
+    }
+    mousexy_flush_windows();
     const win::Point p0 = Pointer();
     const int64_t dx = int64_t(x) - p0.x;
     const int64_t dy = int64_t(y) - p0.y;
@@ -481,6 +545,7 @@ int MoveCursor(DBHandle desktop, int32_t x, int32_t y, int wait) {
         const uint64_t start = win::GetTickCount64();
         for (int64_t i = 1; i <= n; ++i) {
             _ui_set_mouse_position(int(p0.x + dx * i / n), int(p0.y + dy * i / n));
+            FlushRepaints();
             WaitUntil(start + uint64_t(total * i / (n * 1000)));
             const int64_t elapsed = int64_t(win::GetTickCount64() - start);
             if (total > 0) {
@@ -492,6 +557,7 @@ int MoveCursor(DBHandle desktop, int32_t x, int32_t y, int wait) {
         }
         if (Pointer().x != x || Pointer().y != y) {
             _ui_set_mouse_position(x, y);
+            FlushRepaints();
         }
     }
     if (wait != 0 && moved > 0) {
@@ -585,6 +651,12 @@ int DeleteComponent(DBHandle desktop, const char* name) {
     }
     const DBHandle dialog = _ui_krn_global_device_hash_find(name);
     if (Live(dialog) && dialog != desktop) {
+        // The interface's own destroy, bound by name when it starts: it tells the dialog's users
+        // first and refuses a dialog whose event loop runs.
+        constexpr const char* kDestroyDevice = "ui_destroy_device";
+        if (ozm_is_bound(kDestroyDevice) != 0) {
+            return ozm_call(kDestroyDevice)(name);
+        }
         _ui_krn_unmanage(dialog);
         return _ui_krn_destroy_sub_tree(dialog) == 0 ? 0 : -1;
     }
@@ -850,8 +922,43 @@ int CreateParts(DBHandle desktop) {
     return _uint_app_window_add_handler(win::WM_POWERBROADCAST, PowerProc) < 0 ? -1 : 0;
 }
 
+// Drawing switched back on: the mapped dialogs' windows are shown and raised together.
+void RemapDialogs() {
+    DBHandle* devices = nullptr;
+    const int count = _ui_krn_get_device_list(&devices);
+    std::vector<uiNativeWindow*> windows;
+    for (int i = 0; i < count && devices != nullptr; ++i) {
+        const DBHandle device = devices[i];
+        int32_t mapped = 0;
+        if (!Live(device) || _ui_krn_is_managed(device) != 1 ||
+            _ui_krn_class_inquire(device, uiattr::kMapped, &mapped, 0) != 0 || mapped == 0) {
+            continue;
+        }
+        void* info = nullptr;
+        win::Hwnd hwnd = nullptr;
+        void* view = nullptr;
+        uiNativeWindow* window = nullptr;
+        if (_ui_krn_do_operation_v(device, kDependentInfoOp, &info, &hwnd, &view) == 0 && hwnd != nullptr &&
+            win::IsWindow(hwnd) != 0 && _uint_window_from_handle(hwnd, &window) == 1 && window != nullptr) {
+            windows.push_back(window);
+        }
+    }
+    freemem(devices);
+    if (!windows.empty()) {
+        _uint_window_show_many(windows.data(), int(windows.size()), 0, 1);
+    }
+}
+
 int desktop_modify(DBHandle desktop, int attribute, intptr_t value, int count) {
     switch (attribute) {
+    case uiattr::k_Redraw: {
+        const bool was_on = Int(desktop, uiattr::k_Redraw) != 0;
+        const int result = _ui_genclass_modify(desktop, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
+        if (result == 0 && !was_on && Int(desktop, uiattr::k_Redraw) != 0) {
+            RemapDialogs();
+        }
+        return result;
+    }
     case uiattr::kFocus: {
         const char* name = reinterpret_cast<const char*>(value);
         if (name == nullptr || name[0] == '\0') {

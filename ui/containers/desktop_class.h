@@ -22,3 +22,6 @@ ui_desktop_move _ui_desktop_move_values(DBHandle desktop);
 int _ui_desktop_apply_move(DBHandle desktop, const ui_desktop_move& move);
 // The rectangles the feedback has inverted on the screen now, four words each (x, y, width, height).
 std::vector<int32_t> _ui_desktop_feedback_rects();
+// Paints what waits (the redraw list, then the queued paints); in tutorial mode then calls the
+// function an embedding application bound under "mousexy_flush_windows", looked up once; 0.
+int mousexy_flush_windows();

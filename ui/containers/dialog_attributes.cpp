@@ -505,6 +505,8 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     // The own frame's parts show the title and whether the dialog is maximized.
     if (attribute == uiattr::kLabel) {
         _ui_dialog_update_system_part(dialog, UI_PART_TITLE, 0);
+    } else if (attribute == uiattr::kBitmap || attribute == uiattr::kTitleBarImage) {
+        _ui_dialog_update_system_part(dialog, UI_PART_MENU_ICON, 0);
     } else if (attribute == uiattr::k_Maximized || attribute == uiattr::k_FullScreen) {
         _ui_dialog_update_system_part(dialog, UI_PART_MAXIMIZE, 1);
         _ui_dialog_update_system_part(dialog, UI_PART_GROUP_CLOSE + 2, 1);

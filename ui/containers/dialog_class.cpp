@@ -630,6 +630,7 @@ int dialog_create_instance(DBHandle dialog) {
         result = -1;
     }
     _ui_dialog_collect_system_functions(dialog);
+    _ui_dialog_system_decor(dialog);
     if (AdoptMenus(dialog) != 0) {
         result = -1;
     }
@@ -1181,7 +1182,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     methods->read_trail_data = dialog_read_trail_data;
     methods->pre_reparent_child = dialog_pre_reparent_child;
     methods->post_reparent_child = dialog_post_reparent_child;
-    methods->draw_background = _ui_dialog_draw_background;
+    methods->draw_background = dialog_draw_background;
     methods->draw_foreground = dialog_draw_foreground;
     _ui_blocking_dialogs_install();
     return 0;

@@ -4,8 +4,11 @@
 
 #include "msgcat/msg.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -18,7 +21,9 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/window_services.h"
 
@@ -104,6 +109,32 @@ std::u16string Translated(int32_t id, const char* fallback) {
     return wide;
 }
 
+// The dialog's small icon, else its large one, at the size of the toolkit's small logo: the name
+// of a scaled copy where the sizes differ; empty without an icon.
+std::string MenuIconImage(DBHandle dialog) {
+    DBHandle large = DB_NULL_HANDLE;
+    DBHandle small = DB_NULL_HANDLE;
+    _ui_dialog_get_icons(dialog, &large, &small);
+    const DBHandle icon = small != DB_NULL_HANDLE ? small : large;
+    const char* name = icon != DB_NULL_HANDLE ? _ui_krn_image_name(icon) : nullptr;
+    if (name == nullptr) {
+        return {};
+    }
+    static const char* const kSizeOf = "Ulmar small logo image";
+    _ui_image_load(kSizeOf, 0);
+    const int width = _ui_image_width(kSizeOf);
+    const int height = _ui_image_height(kSizeOf);
+    if (width <= 0 || height <= 0 || (_ui_image_width(name) == width && _ui_image_height(name) == height)) {
+        return name;
+    }
+    uiImageDesc desc;
+    desc.handle = icon;
+    desc.name = name;
+    const DBHandle scaled = _ui_image_variant(&desc, width, height, 1, 1);
+    const char* scaled_name = scaled != DB_NULL_HANDLE ? _ui_krn_image_name(scaled) : nullptr;
+    return scaled_name != nullptr ? scaled_name : name;
+}
+
 DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
                  const std::vector<intptr_t>& pairs) {
     // A class that stands in for another takes the values it has attributes for.
@@ -172,7 +203,7 @@ int PerformedCode(int code) {
 }
 
 // An item of the own system menu chosen: the dialog performs its code as a key request.
-int SystemMenuChosen(void* data, void*) {
+int _ui_dialog_system_menu_CB(void* data, void*) {
     const auto word = uintptr_t(data);
     const DBHandle dialog = DBHandle(uint32_t(word >> 8));
     const int code = int(word & 0xFF);
@@ -227,7 +258,7 @@ DBHandle BuildSystemMenu(DBHandle dialog) {
             Put(button, uiattr::kBitmap, intptr_t(item.image));
         }
         const uintptr_t data = (uintptr_t(dialog) << 8) | uintptr_t(item.code);
-        _ui_krn_class_add_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
+        _ui_krn_class_add_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(_ui_dialog_system_menu_CB),
                                  reinterpret_cast<void*>(data), nullptr);
     }
     return menu;
@@ -367,6 +398,11 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         }
     };
     switch (code) {
+    case UI_PART_MENU_ICON: {
+        const std::string icon = MenuIconImage(dialog);
+        Put(part, uiattr::kBitmap, intptr_t(icon.c_str()));
+        break;
+    }
     case UI_PART_TITLE: {
         if (full != 0) {
             Put(part, uiattr::kForegroundColor, -1);
@@ -440,6 +476,10 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     if (full != 0 && code != UI_PART_TITLE_BAR && code != UI_PART_GROUP) {
         if (Int(part, uiattr::k_StyleID) == 0) {
             Put(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID));
+            if (const auto* style = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kStyle));
+                style != nullptr) {
+                Put(part, uiattr::kStyle, intptr_t(style));
+            }
             Put(part, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
         }
         if (const ButtonText* text = ButtonOf(code); text != nullptr && text->help != nullptr) {
@@ -747,7 +787,8 @@ namespace dialog_frame {
 namespace {
 
 // The visible style-1 components, the dialog first; below a measured one nothing is visited.
-void Measure(DBHandle component, int32_t origin_x, int32_t origin_y, std::vector<ui_dialog_measured>* out) {
+void _ui_dialog_title_area_CB(DBHandle component, int32_t origin_x, int32_t origin_y,
+                              std::vector<ui_dialog_measured>* out) {
     if (_ui_krn_has_attr(component, uiattr::kVisible) == 1 && Int(component, uiattr::kVisible) != 0 &&
         _ui_krn_has_attr(component, uiattr::k_StyleID) == 1 && Int(component, uiattr::k_StyleID) == 1) {
         int x = 0;
@@ -761,7 +802,7 @@ void Measure(DBHandle component, int32_t origin_x, int32_t origin_y, std::vector
     for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
          child = db_next_subkey(component, child)) {
         if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_virtual(child) != 1) {
-            Measure(child, origin_x, origin_y, out);
+            _ui_dialog_title_area_CB(child, origin_x, origin_y, out);
         }
     }
 }
@@ -812,7 +853,7 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
         int origin_y = 0;
         _ui_get_comp_screen_pos(dialog, &origin_x, &origin_y);
         std::vector<ui_dialog_measured> measured;
-        dialog_frame::Measure(dialog, origin_x + client[0], origin_y + client[1], &measured);
+        dialog_frame::_ui_dialog_title_area_CB(dialog, origin_x + client[0], origin_y + client[1], &measured);
         int32_t insets[4] = {};
         _ui_dialog_frame_insets(margins, content.width, content.height, client[2], client[3], measured,
                                 insets);
@@ -941,7 +982,7 @@ std::vector<DBHandle> StoredTable(DBHandle dialog) {
 }
 
 // Every component of the dialog, its own parts included, the first of each code taking it.
-void Collect(DBHandle component, std::vector<DBHandle>* table) {
+void _ui_dialog_system_function_CB(DBHandle component, std::vector<DBHandle>* table) {
     for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
          child = db_next_subkey(component, child)) {
         const int class_id = _ui_krn_get_class_id(child);
@@ -954,7 +995,7 @@ void Collect(DBHandle component, std::vector<DBHandle>* table) {
             (kind == UI_CLASS_LAYOUT || kind == UI_CLASS_PUSH_BUTTON)) {
             (*table)[size_t(code)] = child;
         }
-        Collect(child, table);
+        _ui_dialog_system_function_CB(child, table);
     }
 }
 
@@ -985,7 +1026,7 @@ int _ui_dialog_collect_system_functions(DBHandle dialog) {
     }
     const std::vector<DBHandle> previous = StoredTable(dialog);
     std::vector<DBHandle> table(kTableSize, DB_NULL_HANDLE);
-    Collect(dialog, &table);
+    _ui_dialog_system_function_CB(dialog, &table);
     for (int code = 1; code < kTableSize; ++code) {
         const DBHandle before = previous[size_t(code)];
         if (Valid(before) && before != table[size_t(code)]) {
@@ -1011,17 +1052,62 @@ int _ui_dialog_collect_system_functions(DBHandle dialog) {
     return 0;
 }
 
+namespace dialog_frame {
+namespace {
+
+constexpr int kSetAppActionOp = 2365;
+constexpr int kUserInputBlocked = 2;
+constexpr int kMenuIconZone = 16;
+
+// A press near the left end of an application's own title, in a dialog that has system buttons but
+// no title bar of the dialog's making, stands for the missing menu icon.
+bool PressOpensMenu(DBHandle dialog, DBHandle title) {
+    if (Valid(OwnTitleBar(dialog)) || Int(dialog, uiattr::kButtonAlignment) == 0 ||
+        (Int(dialog, uiattr::kMinimizeButton) == 0 && Int(dialog, uiattr::kMaximizeButton) == 0)) {
+        return false;
+    }
+    int left = 0;
+    int top = 0;
+    plat::win::Point pointer{0, 0};
+    if (_ui_get_comp_screen_pos(title, &left, &top) != 1 || _ui_get_mouse_position(&pointer) != 0) {
+        return false;
+    }
+    return pointer.x - left < _ui_scaled_pixels(kMenuIconZone);
+}
+
+// A request made while the dialog was blocked, run from the desktop's queue: the word packs the
+// code in its high half and the action in its low half.
+int DeferredRequest(void* data, void* word) {
+    const DBHandle dialog = DBHandle(uint32_t(uintptr_t(data)));
+    const auto packed = uintptr_t(word);
+    if (!Valid(dialog) || _ui_dialog_is_realized(dialog) != 1) {
+        return 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, int(packed >> 16), int(packed & 0xFFFF));
+}
+
+} // namespace
+} // namespace dialog_frame
+
 int _ui_dialog_system_part_CB(DBHandle part, int action) {
     const DBHandle dialog = _ui_krn_get_real_device(part);
-    const int code = Valid(part) ? Int(part, uiattr::kSystemFunction) : 0;
-    const int bare = code & kFramePartMask;
+    const int function = Valid(part) ? Int(part, uiattr::kSystemFunction) : 0;
+    const int bare = function & kFramePartMask;
+    bool menu_press = false;
     switch (bare) {
-    case UI_PART_TITLE_BAR:
     case UI_PART_MENU_ICON:
+        // The press that activated the dialog ends here: its SELECT is owed now.
+        if (action == UI_DISARM_ACTION) {
+            _ui_dialog_issue_delayed_select(dialog);
+            return 0;
+        }
+        [[fallthrough]];
+    case UI_PART_TITLE_BAR:
     case UI_PART_TITLE:
         if (action != UI_LBUTTON_ARM_ACTION && action != UI_RBUTTON_ARM_ACTION) {
             return 0;
         }
+        menu_press = bare == UI_PART_MENU_ICON;
         break;
     case UI_PART_GROUP:
         // The group lights its buttons while the pointer is over it.
@@ -1034,18 +1120,45 @@ int _ui_dialog_system_part_CB(DBHandle part, int action) {
         }
         return 0;
     default:
+        if (action == UI_DISARM_ACTION) {
+            _ui_dialog_issue_delayed_select(dialog);
+            return 0;
+        }
         if (action != UI_ACTIVATE_ACTION) {
             return 0;
+        }
+        // A window about to close or go away owes no SELECT.
+        if (PerformedCode(bare) == UI_PART_CLOSE || PerformedCode(bare) == UI_PART_MINIMIZE) {
+            _ui_dialog_cancel_delayed_select(dialog);
         }
         break;
     }
     if (!Valid(dialog) || _ui_dialog_is_realized(dialog) != 1) {
         return 0;
     }
-    if (_ui_comp_can_get_input(dialog) != 1 && _ui_trail_playback_active() == 0) {
+    if (_ui_comp_can_get_input(dialog) != 1 && _ui_trail_playback_active() == 0 &&
+        _ui_trail_noninteractive() == 0) {
         return 0;
     }
-    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, PerformedCode(code), action);
+    int code = PerformedCode(function);
+    if (bare == UI_PART_TITLE && action == UI_LBUTTON_ARM_ACTION && PressOpensMenu(dialog, part)) {
+        code = UI_PART_MENU_ICON;
+        menu_press = true;
+    }
+    // The press that activated the dialog opens no menu.
+    if (menu_press && _ui_dialog_select_owed(dialog) == 1) {
+        return 0;
+    }
+    if ((Int(dialog, uiattr::k_UserInput) & kUserInputBlocked) != 0) {
+        const DBHandle desktop = _ui_krn_get_desktop();
+        const auto packed = uintptr_t(uint32_t(code) << 16 | uint32_t(action & 0xFFFF));
+        return Valid(desktop) ? _ui_krn_do_operation_v(desktop, kSetAppActionOp,
+                                                       reinterpret_cast<void*>(DeferredRequest),
+                                                       reinterpret_cast<void*>(uintptr_t(dialog)),
+                                                       reinterpret_cast<void*>(packed))
+                              : 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, code, action);
 }
 
 int _ui_dialog_frame_style(DBHandle dialog) {
@@ -1073,6 +1186,10 @@ int _ui_dialog_update_part_styles(DBHandle dialog) {
             _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(frame), 0);
             ++changed;
         }
+    }
+    // The dialog waits on the redraw list, so that the restyled parts are drawn once, together.
+    if (changed > 0 && Int(dialog, uiattr::k_Redraw) != 0) {
+        _ui_krn_class_modify(dialog, uiattr::k_Redraw, 0, 0);
     }
     return changed;
 }

@@ -154,11 +154,15 @@ void ReportGeometry(uiNativeWindow* window) {
         return;
     }
     // The main view covers the client area; the window carries the position.
+    const bool resized = view->width != window->width || view->height != window->height;
     const uiRect rect{0, 0, window->width, window->height};
     _ui_view_set_geometry(view, &rect, 1, 0);
     _ui_dialog_place_size_box(dialog);
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
+    if (resized) {
+        _ui_dialog_update_transparency(dialog);
+    }
 }
 
 void BeginMove(uiNativeWindow* window) {
@@ -297,11 +301,7 @@ void Activated(uiNativeWindow* window) {
 
 void Deactivated(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
-    if (dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
-        _main_thread_remove_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)),
-                                     nullptr);
-        dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
-    }
+    _ui_dialog_cancel_delayed_select(dialog);
     dialog_modify(dialog, dialog::k_Focused, 0, 0);
 }
 
@@ -309,30 +309,11 @@ void Deactivated(uiNativeWindow* window) {
 // The query the window sends for Alt+Space: the menu key's value.
 constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
 
-// The window's hit test: over a resize zone of the frame the dialog draws, the zone (the window sizes
-// from it) with its size cursor; elsewhere -1, the cursor left to the view under the pointer.
-int FrameCursor(DBHandle dialog, int x, int y) {
-    DialogView* view = MainView(dialog);
-    if (view == nullptr) {
-        return -1;
-    }
-    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || Playing();
-    const char* cursor = nullptr;
-    const int zone = can_input ? _ui_dialog_resize_hit(dialog, x, y, &cursor) : 0;
-    const int shown = zone == 5 ? 0 : zone;
-    if (shown != view->zone) {
-        view->zone = shown;
-        _ui_view_set_cursor(view, shown != 0 ? cursor : dialog::Text(dialog, uiattr::kCursor));
-        _ui_view_update_cursor(view);
-    }
-    return shown != 0 ? shown : -1;
-}
-
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     if (event->type == UI_EVENT_MOTION) {
         event->direction =
-            _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
+            _ui_dialog_has_own_frame(dialog) == 1 ? _ui_dialog_frame_cursor(event) : -1;
         return 0;
     }
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
@@ -1109,8 +1090,8 @@ void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole)
 
 // Under a child drawn on its own (a capture): the dialog's origin in the context is the offset. Only
 // the asked rectangle (and region) is painted: the child's neighbours may already stand in the context.
-int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
-                               const ui_krn_point* offset, void* paint) {
+int dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
+                           const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
@@ -1162,6 +1143,62 @@ int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
     return result;
 }
 
+int _ui_dialog_system_decor(DBHandle dialog) {
+    // The frame the system draws around the client area, as the window was made with it; the window
+    // places its client area at the dialog's position, so there is no client offset.
+    int32_t decor[4] = {0, 0, 0, 0};
+    const uiNativeWindow* window = WindowOf(dialog);
+    if (_ui_dialog_is_top_level(dialog) == 1 && dialog::Int(dialog, uiattr::kSystemFrame) != 0 &&
+        window != nullptr) {
+        decor[0] = window->inset_left;
+        decor[1] = window->inset_top;
+        decor[2] = window->inset_right;
+        decor[3] = window->inset_bottom;
+    }
+    dialog::Set(dialog, uiattr::k_LeftDecorDim, decor[0]);
+    dialog::Set(dialog, uiattr::k_TopDecorDim, decor[1]);
+    dialog::Set(dialog, uiattr::k_RightDecorDim, decor[2]);
+    dialog::Set(dialog, uiattr::k_BottomDecorDim, decor[3]);
+    dialog::Set(dialog, dialog::k_DialogXOffset, 0);
+    dialog::Set(dialog, dialog::k_DialogYOffset, 0);
+    return 0;
+}
+
+int _ui_dialog_frame_cursor(const uiEvent* event) {
+    const DBHandle dialog = DialogOf(event->window);
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return -1;
+    }
+    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || Playing();
+    const char* cursor = nullptr;
+    const int zone = can_input ? _ui_dialog_resize_hit(dialog, event->x, event->y, &cursor) : 0;
+    const int shown = zone == 5 ? 0 : zone;
+    if (shown != view->zone) {
+        view->zone = shown;
+        _ui_view_set_cursor(view, shown != 0 ? cursor : dialog::Text(dialog, uiattr::kCursor));
+        _ui_view_update_cursor(view);
+    }
+    return shown != 0 ? shown : -1;
+}
+
+int _ui_dialog_update_transparency(DBHandle dialog) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return 0;
+    }
+    // A background that is not flat stretches with the window: all of it is painted again.
+    const int32_t own = dialog::Int(dialog, uiattr::k_StylePartID);
+    const int part = own == -1 ? 193 : own;
+    const int style = dialog::Int(dialog, uiattr::k_StyleID);
+    const int state = dialog::Int(dialog, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    if (_ui_style_has_part(style, part, state) == 1 && _ui_style_part_is_flat(style, part, state) != 1) {
+        _ui_view_redraw(view);
+        return 1;
+    }
+    return 0;
+}
+
 int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event) {
     if (_ui_comp_can_get_input(dialog) != 1 && !Playing()) {
         return 0;
@@ -1202,6 +1239,20 @@ void _ui_dialog_issue_delayed_select(DBHandle dialog) {
     }
     dialog::Set(dialog, dialog::k_RegisteredSelect, 1);
     _main_thread_add_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+}
+
+void _ui_dialog_cancel_delayed_select(DBHandle dialog) {
+    if (dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
+        _main_thread_remove_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)),
+                                     nullptr);
+        dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
+    }
+}
+
+int _ui_dialog_select_owed(DBHandle dialog) {
+    return dialog::Int(dialog, dialog::k_DelayedSelect) != 0 && dialog::Int(dialog, dialog::k_IssuedSelect) == 0
+               ? 1
+               : 0;
 }
 
 namespace {

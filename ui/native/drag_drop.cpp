@@ -4,6 +4,7 @@
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_name.h"
+#include "ui/events/actions_queued.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
@@ -426,7 +427,11 @@ int Notify(DBHandle component, int code) {
         s.target = _ui_dnd_drop_component(component);
         ReduceByOrigin();
         _ui_dnd_update_corner(s.target);
-        _ui_krn_callback(s.target, UI_DROP_ACTION);
+        {
+            const int pending = _ui_krn_actions_pending() > 0 ? 1 : 0;
+            _ui_krn_callback(s.target, UI_DROP_ACTION);
+            _ui_actions_queued_hook(pending);
+        }
         break;
     case UI_DROP_OVER_NOTHING_ACTION:
         s.origin[0] = s.origin[1] = 0;

@@ -124,6 +124,9 @@ int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event);
 // from the main-thread queue.
 void _ui_dialog_issue_delayed_select(DBHandle dialog);
 int _ui_dialog_delayed_select(void* data, void*);
+// Takes a queued owed SELECT off the main-thread queue; 1 while a SELECT is owed and not yet issued.
+void _ui_dialog_cancel_delayed_select(DBHandle dialog);
+int _ui_dialog_select_owed(DBHandle dialog);
 
 // The window's icons: the first loadable Bitmap (TitleBarImage for the small one) of the dialog and
 // its _Parent chain, then the built-in ones; none where nothing loads.

@@ -46,6 +46,9 @@ int _ui_dialog_realize_title_bar(DBHandle dialog);
 int32_t _ui_dialog_title_height(DBHandle dialog);
 // Lays the own title bar over the content rectangle, title_height above its top.
 void _ui_dialog_place_title_bar(DBHandle dialog, const ui_krn_rect& content, int32_t title_height);
+// At create instance: the decoration dimensions of a top-level dialog in the system's frame (its
+// frame widths and caption), zeros for every other dialog; 0.
+int _ui_dialog_system_decor(DBHandle dialog);
 // Converts between the content rectangle and the outer one (outer 1: content to outer).
 int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 // The resize zone of a point in the dialog (1 top left ... 9 bottom right, 0 none) and the cursor
@@ -53,6 +56,10 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor);
 // The screen rectangle of the title bar, else of the menu icon, else of the dialog; 0 or -1.
 int _ui_dialog_frame_rect(DBHandle dialog, ui_krn_rect* rect);
+// The motion query of a dialog drawing its own frame: over a resize zone the zone (the window sizes
+// from it) with its size cursor; elsewhere -1, the cursor left to the view under the pointer.
+struct uiEvent;
+int _ui_dialog_frame_cursor(const uiEvent* event);
 // Opens the dialog's own system menu below the rectangle (null: over the dialog); 0 or -1.
 int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard);
 
@@ -82,14 +89,18 @@ int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const 
 // The dialog's face (unless its own part paints it all), frame and own part, the dialog at whole.
 void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole);
 // The draw_background slot: the dialog's background under a child drawn into a context of its own.
-int _ui_dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* target,
-                               const ui_krn_point* offset, void* paint);
+int dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* target,
+                           const ui_krn_point* offset, void* paint);
 
 // Finds the frame parts among the dialog's components (SystemFunction 1 to 12, the first of each
 // code), keeps them in _SystemFunctions and hands their presses and activations to the dialog; 0.
 int _ui_dialog_collect_system_functions(DBHandle dialog);
 // A frame part's action: the dialog performs the part's system function (0 when it does nothing).
 int _ui_dialog_system_part_CB(DBHandle part, int action);
+
+// After a resize: a dialog whose own style part is not flat is painted again as a whole; 1 when
+// asked, else 0.
+int _ui_dialog_update_transparency(DBHandle dialog);
 
 // The style that draws the dialog's own frame: the composited frame's look where it has the frame,
 // else the dialog's style.

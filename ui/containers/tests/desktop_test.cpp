@@ -7,18 +7,23 @@
 #include "platform/win/power.h"
 #include "ui/events/settings/display.h"
 #include "platform/win/user.h"
+#include "platform/win/winpos.h"
 #include "ui/events/desktop_services.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
+#include "ui/containers/tests/dialog_window.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,7 @@ protected:
                   0);
         ui_testing::run_until_idle();
     }
+    static win::Hwnd UnderWindow() { return DialogWindow(component("under", "under")); }
     static win::Rect UnderRect() {
         win::Rect r{};
         const auto* parts = static_cast<void**>(_ui_attr_retrieve_ptr(component("under", "under"), uiattr::k_ClassParts));
@@ -107,6 +113,91 @@ TEST_F(DesktopClass, FillingARectangleTwiceRestoresTheScreenAndClearAreaRestores
     ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kClearArea), 0);
     EXPECT_EQ(win::test::snapshot_screen(), before) << "ClearArea takes all three away";
     EXPECT_TRUE(Cache().empty());
+}
+
+// A paint that waits when the feedback is drawn is made first: the inverted rectangle lands on what
+// the window shows, and filling it again gives back the picture of the painted window.
+TEST_F(DesktopClass, FeedbackWaitsForThePaintsThatArePending) {
+    const win::Rect r = UnderRect();
+    const win::Hwnd window = UnderWindow();
+    ASSERT_NE(window, nullptr);
+    ui_testing::run_until_idle();
+    const win::test::Image painted = win::test::snapshot_screen();
+    win::InvalidateRect(window, nullptr, 1);
+    win::Rect waiting{};
+    ASSERT_NE(win::GetUpdateRect(window, &waiting, 0), 0) << "a paint waits";
+    const int32_t one[4] = {r.left, r.top, 10, 6};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_EQ(win::GetUpdateRect(window, &waiting, 0), 0) << "painted before the feedback";
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(win::test::snapshot_screen(), painted);
+}
+
+// A hidden window over the place takes no feedback: the inverted rectangle shows on the screen.
+TEST_F(DesktopClass, FeedbackIsNotDrawnIntoAHiddenWindow) {
+    const win::Rect r = UnderRect();
+    ASSERT_EQ(ui_testing::create_device(
+                  "over", "(Dialog over (Components (Label b)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                          "b)) (.DialogStyle 1) (.X_Pos 90) (.Y_Pos 90) (b.Label \"Hidden over the other\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const win::Hwnd hwnd = DialogWindow(component("over", "over"));
+    ASSERT_NE(hwnd, nullptr);
+    uiNativeWindow* record = nullptr;
+    ASSERT_EQ(_uint_window_from_handle(hwnd, &record), 1);
+    win::Rect over{};
+    win::GetWindowRect(hwnd, &over);
+    ASSERT_TRUE(over.left <= r.left && over.top <= r.top && over.right >= r.left + 10 && over.bottom >= r.top + 6)
+        << "the hidden window covers the place";
+    _uint_window_show_many(&record, 1, 1, 0);
+    ui_testing::run_until_idle();
+    const win::test::Image before = win::test::snapshot_screen();
+    const int32_t one[4] = {r.left, r.top, 10, 6};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_NE(win::test::snapshot_screen(), before) << "the rectangle shows inverted";
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_EQ(win::test::snapshot_screen(), before);
+    ui_testing::destroy_device("over");
+    ui_testing::run_until_idle();
+}
+
+// A pointer move first wakes what waits on the redraw list.
+TEST_F(DesktopClass, APointerMoveFirstRedrawsWhatWaits) {
+    const DBHandle under = component("under", "under");
+    ASSERT_EQ(_ui_krn_class_modify(under, uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    const win::Point at = [] {
+        win::Point p{};
+        win::GetCursorPos(&p);
+        return p;
+    }();
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kMoveCursor, at.x, at.y, 0), 0);
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(under, uiattr::k_Redraw), 1);
+}
+
+// Drawing switched back on shows the windows of the mapped dialogs again; switched on while it is
+// on already, it leaves them alone.
+TEST_F(DesktopClass, RedrawSwitchedBackOnShowsTheMappedDialogs) {
+    const win::Hwnd window = UnderWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(win::IsWindowVisible(window), 0);
+    struct Case {
+        int before;
+        bool shown;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.before);
+        ASSERT_EQ(_ui_krn_class_modify(Desktop(), uiattr::k_Redraw, c.before, 0), 0);
+        uiNativeWindow* record = nullptr;
+        ASSERT_EQ(_uint_window_from_handle(window, &record), 1);
+        _uint_window_show_many(&record, 1, 1, 0);
+        ASSERT_EQ(win::IsWindowVisible(window), 0);
+        ASSERT_EQ(_ui_krn_class_modify(Desktop(), uiattr::k_Redraw, 1, 0), 0);
+        EXPECT_EQ(win::IsWindowVisible(window) != 0, c.shown);
+    }
+    ui_testing::run_until_idle();
 }
 
 // The quarters of the box (upper left, upper right, lower left, lower right) in which the two
@@ -301,6 +392,29 @@ TEST_F(DesktopClass, AddedComponentsTakeTheirAttributeList) {
     const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(hot, uiattr::kLabel));
     EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Go") << "a wide text";
     EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "hot"), 0);
+}
+
+
+// A dialog deleted by name goes through the interface's destroy: one whose event loop runs is
+// refused with its message and stays.
+TEST_F(DesktopClass, ADialogWhoseEventLoopRunsIsNotDeletedByName) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "looping", "(Dialog looping (Components (Label l)) (Resources (.Layout (Grid (Rows 1) "
+                             "(Cols 1) l)) (.DialogStyle 3)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle looping = component("looping", "looping");
+    ASSERT_NE(looping, DB_NULL_HANDLE);
+    _ui_attr_modify(looping, uiattr::k_InEventloop, 1, 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "looping"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Tried to destroy dialog inside event loop"), std::string::npos) << messages;
+    EXPECT_EQ(component("looping", "looping"), looping) << "still there";
+    _ui_attr_modify(looping, uiattr::k_InEventloop, 0, 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "looping"), 0);
+    EXPECT_EQ(component("looping", "looping"), DB_NULL_HANDLE);
+    ui_testing::run_until_idle();
 }
 
 } // namespace

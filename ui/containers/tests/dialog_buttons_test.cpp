@@ -3,14 +3,19 @@
 // right, and the device's shared sizes.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/dialog_buttons.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -231,6 +236,60 @@ TEST_F(DialogButtons, ASharedSizeIsTheLargestProposedForItsKey) {
     EXPECT_EQ(_ui_dialog_group_width(label, 6, 10), 10) << "keys are apart";
     EXPECT_EQ(_ui_dialog_group_height(label, 5, 12), 12) << "heights are apart from widths";
     EXPECT_EQ(_ui_dialog_group_width(DB_NULL_HANDLE, 5, 33), 33) << "no device: the proposal";
+}
+
+std::u16string Label(DBHandle component) {
+    const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, uiattr::kLabel));
+    return text != nullptr ? text : u"";
+}
+
+int Applied(void* label, void*) {
+    return _ui_krn_class_modify(DBHandle(uintptr_t(label)), uiattr::kLabel, intptr_t(u"Done"), 0);
+}
+
+// A dialog of five standard buttons, 260 wide, driven by a trail that activates Apply.
+TEST_F(DialogButtons, TheBandPicture) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "bandpic",
+                  "(Dialog bandpic (Components (Label a) (StdButton ok) (StdButton apply) (StdButton cancel) "
+                  "(StdButton reset) (StdButton help)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a)) "
+                  "(.DialogStyle 1) (.Label \"Band\") (a.Label \"Pending\") (ok.Label \"OK\") "
+                  "(apply.Label \"Apply\") (cancel.Label \"Cancel\") (reset.Label \"Reset\") "
+                  "(help.Label \"Help\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component("bandpic", "bandpic");
+    const DBHandle label = component("bandpic", "a");
+    ASSERT_EQ(Stored(dialog, dialog::k_StdButtonCnt), 5);
+    ASSERT_EQ(_ui_krn_class_add_action(component("bandpic", "apply"), UI_ACTIVATE_ACTION,
+                                       reinterpret_cast<void*>(Applied), reinterpret_cast<void*>(uintptr_t(label)),
+                                       nullptr),
+              0);
+    constexpr int kSetSize = 2156;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 160), 0);
+    ui_testing::run_until_idle();
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/band_apply.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Label(label), u"Done") << "the played line activated Apply";
+    // Four cells fit the width: the fifth button starts the second row under the first.
+    const DBHandle ok = component("bandpic", "ok");
+    const DBHandle help = component("bandpic", "help");
+    for (const char* name : {"apply", "cancel", "reset"}) {
+        EXPECT_EQ(Stored(component("bandpic", name), uiattr::k_Y), Stored(ok, uiattr::k_Y)) << name;
+    }
+    EXPECT_EQ(Stored(help, uiattr::k_X), Stored(ok, uiattr::k_X));
+    EXPECT_GT(Stored(help, uiattr::k_Y), Stored(ok, uiattr::k_Y));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(dialog), "dialog_button_band",
+        "a dialog in the system's frame titled \"Band\", 260 by 160: the label \"Done\" (the played "
+        "line activated Apply) in its box in the middle of the grid area, and along the bottom the band "
+        "of standard buttons in two rows: OK (with the dotted focus mark), Apply, Cancel and Reset side "
+        "by side, Help alone below OK; the standard separator above the band has no height in the "
+        "classic look"));
+    ui_testing::destroy_device("bandpic");
 }
 
 } // namespace

@@ -3,21 +3,31 @@
 // own system menu that Alt+Space opens as a posted menu pane.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
+#include "ui/containers/tests/dialog_window.h"
 
+#include "coretools/run_mode.h"
 #include "platform/win/messages.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +52,16 @@ std::u16string Label(DBHandle component) {
 
 class DialogFrame : public ::testing::Test {
 protected:
+    // The own system menu is the posted menu; Escape takes it down again.
+    static void ExpectSystemMenuPostedAndEscape() {
+        const DBHandle menu = _ui_active_menu_top();
+        ASSERT_NE(menu, DB_NULL_HANDLE);
+        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    }
+
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
         // The own system menu is the real MenuPane.
@@ -183,7 +203,8 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "own_frame_title_and_band",
         "a dialog drawing its own frame in the classic look, 260 by 120 on the face colour: across the "
-        "top the title bar with the title \"Report\" centred (the classic look gives the minimize, "
+        "top the title bar with the menu icon (the green small logo) at its left and the title "
+        "\"Report\" centred (the classic look gives the minimize, "
         "maximize and close buttons at its right no size and the frame no edge); below it the label "
         "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
         "Cancel and Help in one row, OK, the first focusable one, with the dotted focus mark"));
@@ -272,12 +293,7 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
         ASSERT_NE(part, DB_NULL_HANDLE);
         _ui_krn_call_action(part, action);
         ui_testing::run_until_idle();
-        const DBHandle menu = _ui_active_menu_top();
-        ASSERT_NE(menu, DB_NULL_HANDLE);
-        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-        ui_testing::key(win::VK_ESCAPE);
-        ui_testing::run_until_idle();
-        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+        ExpectSystemMenuPostedAndEscape();
     }
     // Two presses on the title within the double-click time maximize the dialog; two more restore it.
     const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
@@ -317,10 +333,16 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
     const DBHandle close = _ui_dialog_system_part(dialog, UI_PART_CLOSE);
     ASSERT_NE(close, DB_NULL_HANDLE);
     EXPECT_GT(Stored(close, uiattr::k_Width), 0) << "the look gives the button its size";
+    const auto text = [](DBHandle key, int attribute) {
+        const auto* value = static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute));
+        return std::string(value != nullptr ? value : "");
+    };
+    EXPECT_EQ(text(close, uiattr::kStyle), text(dialog, uiattr::kStyle)) << "the part names the dialog's style";
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "own_frame_styled_buttons",
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
-        "the light grey body; along the top the title \"Report\" centred on darker grey and at the right "
+        "the light grey body; along the top the menu icon (the green small logo) at the left, the title "
+        "\"Report\" centred on darker grey and at the right "
         "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
         "below, and along the bottom the three standard buttons OK, Cancel and Help in one row, OK with "
         "the dotted focus mark"));
@@ -336,6 +358,13 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
     EXPECT_EQ(Stored(dialog, dialog::k_FrameStyleID), 0);
     EXPECT_EQ(Stored(close, uiattr::k_StyleID), 0);
     EXPECT_EQ(Stored(minimize, uiattr::k_StyleID), looked + 7);
+    // The restyled dialog waits on the redraw list until the event loop's next pass wakes it.
+    EXPECT_EQ(Stored(dialog, uiattr::k_Redraw), 0);
+    EXPECT_EQ(_ui_redraw_pending(), 1);
+    _ui_redraw_list_flush_all();
+    EXPECT_EQ(Stored(dialog, uiattr::k_Redraw), 1);
+    EXPECT_EQ(_ui_dialog_update_part_styles(dialog), 0) << "nothing left to restyle";
+    EXPECT_EQ(_ui_redraw_pending(), 0) << "and nothing to wait for";
     ui_testing::destroy_device("looked");
 }
 
@@ -499,6 +528,217 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     ui_testing::destroy_device("sysmenu");
+}
+
+int CountInto(void* count, void*) {
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
+// The press that activated a dialog by one of its frame parts owes the dialog its SELECT: a release
+// on the menu icon, maximize or help button pays it; activating the close or minimize button takes
+// it back, since the window goes away; the title pays nothing.
+TEST_F(DialogFrame, AReleaseOnAFramePartPaysTheOwedSelectUnlessTheWindowGoesAway) {
+    struct Case {
+        int code;
+        std::vector<int> actions;
+        int selects;
+    };
+    const Case cases[] = {
+        {UI_PART_MENU_ICON, {UI_DISARM_ACTION}, 1},
+        {UI_PART_MAXIMIZE, {UI_DISARM_ACTION}, 1},
+        {UI_PART_HELP, {UI_DISARM_ACTION}, 1},
+        {UI_PART_CLOSE, {UI_DISARM_ACTION, UI_ACTIVATE_ACTION}, 0},
+        {UI_PART_MINIMIZE, {UI_DISARM_ACTION, UI_ACTIVATE_ACTION}, 0},
+        {UI_PART_TITLE, {UI_DISARM_ACTION}, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string name = "owed" + std::to_string(n++);
+        const DBHandle dialog = Make(name, "(.LabelAlignment 1) (.MaximizeButton 1) (.HelpButton 1)");
+        int selects = 0;
+        int closed = 0;
+        ASSERT_EQ(ui_add_action(name.c_str(), name.c_str(), UI_SELECT_ACTION, CountInto, &selects, nullptr), 0);
+        ASSERT_EQ(ui_add_action(name.c_str(), name.c_str(), UI_CLOSE_ACTION, CountInto, &closed, nullptr), 0);
+        ASSERT_EQ(ui_add_action(name.c_str(), name.c_str(), UI_HELP_ACTION, CountInto, &closed, nullptr), 0);
+        ui_testing::run_until_idle();
+        selects = 0;
+        // As a press on the frame of the inactive window leaves it.
+        _ui_attr_modify(dialog, dialog::k_DelayedSelect, 1, 0);
+        _ui_attr_modify(dialog, dialog::k_IssuedSelect, 0, 0);
+        const DBHandle part = _ui_dialog_system_part(dialog, c.code);
+        ASSERT_NE(part, DB_NULL_HANDLE);
+        for (const int action : c.actions) {
+            _ui_krn_call_action(part, action);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(selects, c.selects);
+        ui_testing::destroy_device(name);
+    }
+}
+
+// While the press that activated the dialog still owes its SELECT, a press on the menu icon opens
+// no menu; once paid, it does.
+TEST_F(DialogFrame, TheMenuIconOpensNothingWhileTheActivatingPressIsOwed) {
+    const DBHandle dialog = Make("owing", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    const DBHandle icon = _ui_dialog_system_part(dialog, UI_PART_MENU_ICON);
+    ASSERT_NE(icon, DB_NULL_HANDLE);
+    _ui_attr_modify(dialog, dialog::k_DelayedSelect, 1, 0);
+    _ui_attr_modify(dialog, dialog::k_IssuedSelect, 0, 0);
+    _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    _ui_krn_call_action(icon, UI_DISARM_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
+    _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
+    ui_testing::run_until_idle();
+    ExpectSystemMenuPostedAndEscape();
+    ui_testing::destroy_device("owing");
+}
+
+// The menu icon shows the dialog's small icon, at the size of the toolkit's small logo.
+TEST_F(DialogFrame, TheMenuIconShowsTheDialogsSmallIcon) {
+    const DBHandle dialog = Make("iconic", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    const DBHandle icon = _ui_dialog_system_part(dialog, UI_PART_MENU_ICON);
+    ASSERT_NE(icon, DB_NULL_HANDLE);
+    const auto bitmap = [&] {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(icon, uiattr::kBitmap));
+        return std::string(name != nullptr ? name : "");
+    };
+    EXPECT_EQ(bitmap(), "Ulmar small logo image") << "the partner of the default large icon";
+    // A large icon without a small partner is scaled down to the small logo's size.
+    ASSERT_EQ(_ui_krn_class_modify(dialog, uiattr::kBitmap, intptr_t("UI close image"), 0), 0);
+    const std::string scaled = bitmap();
+    EXPECT_NE(scaled.find("UI close image"), std::string::npos) << scaled;
+    EXPECT_EQ(_ui_image_width(scaled.c_str()), _ui_image_width("Ulmar small logo image")) << scaled;
+    EXPECT_EQ(_ui_image_height(scaled.c_str()), _ui_image_height("Ulmar small logo image")) << scaled;
+    ui_testing::destroy_device("iconic");
+}
+
+// Where the system draws the title bar over an own frame, a title part of the application's: a
+// press within the first 16 pixels of it opens the system menu as the missing menu icon would;
+// further right it only moves the window.
+TEST_F(DialogFrame, APressAtTheLeftEndOfATitleWithoutTheOwnBarOpensTheSystemMenu) {
+    const DBHandle dialog = Make("ownbar", "(.LabelAlignment 1) (.MinimizeButton 1)");
+    const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
+    ASSERT_NE(title, DB_NULL_HANDLE);
+    _ui_krn_resize(title, 0, 0, 100, 20);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(title, &x, &y), 1);
+    struct Case {
+        bool own_bar;
+        int dx;
+        bool opens;
+    };
+    for (const Case c : {Case{false, 40, false}, Case{false, 5, true}, Case{true, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.own_bar << " " << c.dx);
+        _ui_attr_modify(dialog, uiattr::kSystemTitleBar, c.own_bar ? 0 : 1, 0);
+        win::test::mouse_move(x + c.dx, y + 2);
+        _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top() != DB_NULL_HANDLE, c.opens);
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+        // Far enough apart in time that no two presses make a double click.
+        ui_testing::advance(2000);
+    }
+    ui_testing::destroy_device("ownbar");
+}
+
+// A frame part used while its dialog is blocked, during a run nobody watches: the request waits on
+// the desktop's queue and the dialog performs it once it runs.
+TEST_F(DialogFrame, ABlockedDialogsRequestWaitsOnTheDesktop) {
+    const DBHandle dialog = Make("blocked", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    int closed = 0;
+    ASSERT_EQ(ui_add_action("blocked", "blocked", UI_CLOSE_ACTION, CountInto, &closed, nullptr), 0);
+    ui_testing::run_until_idle();
+    const DBHandle close = _ui_dialog_system_part(dialog, UI_PART_CLOSE);
+    ASSERT_NE(close, DB_NULL_HANDLE);
+    const int32_t mode = run_mode_set(1111);
+    _ui_attr_modify(dialog, uiattr::k_UserInput, 2, 0);
+    _ui_krn_call_action(close, UI_ACTIVATE_ACTION);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(_ui_krn_actions_pending(), 1) << "queued on the desktop";
+    _ui_attr_modify(dialog, uiattr::k_UserInput, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(closed, 1);
+    run_mode_set(mode);
+    ui_testing::destroy_device("blocked");
+}
+
+// The decoration a dialog counts around its content: the system's frame and caption as the window
+// has them, nothing where the dialog draws its frame itself or the system draws none.
+TEST_F(DialogFrame, TheDecorationIsTheSystemsFrameAroundTheClientArea) {
+    struct Case {
+        const char* resources;
+        bool system_frame;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"(.Resizeable True)", true},
+        {"(.LabelAlignment 1)", false},
+        {"(.Decorated False) (.TitleBar False)", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        const std::string name = "decor" + std::to_string(n++);
+        const DBHandle dialog = Make(name, c.resources);
+        const win::Hwnd hwnd = DialogWindow(dialog);
+        ASSERT_NE(hwnd, nullptr);
+        win::Rect outer{};
+        win::Rect client{};
+        ASSERT_NE(win::GetWindowRect(hwnd, &outer), 0);
+        ASSERT_NE(win::GetClientRect(hwnd, &client), 0);
+        win::Point origin{0, 0};
+        win::ClientToScreen(hwnd, &origin);
+        const std::vector<int32_t> frame{origin.x - outer.left, origin.y - outer.top,
+                                         outer.right - origin.x - client.right,
+                                         outer.bottom - origin.y - client.bottom};
+        const std::vector<int32_t> decor{Stored(dialog, uiattr::k_LeftDecorDim), Stored(dialog, uiattr::k_TopDecorDim),
+                                         Stored(dialog, uiattr::k_RightDecorDim),
+                                         Stored(dialog, uiattr::k_BottomDecorDim)};
+        if (c.system_frame) {
+            EXPECT_EQ(decor, frame);
+            EXPECT_GT(decor[1], decor[0]) << "the caption above";
+        } else {
+            EXPECT_EQ(decor, std::vector<int32_t>(4, 0));
+        }
+        ui_testing::destroy_device(name);
+    }
+}
+
+// After a resize a dialog whose own background is not flat (an image stretched over it) is painted
+// again as a whole; a flat one only where the resize uncovered it.
+TEST_F(DialogFrame, AResizeRepaintsABackgroundThatIsNotFlat) {
+    struct Case {
+        const char* body;
+        int repainted;
+    };
+    const Case cases[] = {
+        {"BGColor = LightGrey", 0},
+        {"BGImage = Ulmar logo image", 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string path = ::testing::TempDir() + "body_look" + std::to_string(n);
+        std::ofstream(path + ".sdf") << "Name = Body Look " << n << "\n[Body(Hover)]\n" << c.body << "\n";
+        const std::string name = "body" + std::to_string(n++);
+        const DBHandle dialog = Make(name, "(.Style \"" + path + "\")");
+        const win::Hwnd hwnd = DialogWindow(dialog);
+        ASSERT_NE(hwnd, nullptr);
+        ui_testing::run_until_idle();
+        win::Rect waiting{};
+        ASSERT_EQ(win::GetUpdateRect(hwnd, &waiting, 0), 0) << "all painted";
+        EXPECT_EQ(_ui_dialog_update_transparency(dialog), c.repainted);
+        EXPECT_EQ(win::GetUpdateRect(hwnd, &waiting, 0) != 0, c.repainted == 1);
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(name);
+    }
 }
 
 } // namespace

@@ -83,6 +83,7 @@ void BindEntryPoints() {
         {"_ui_global_do_voperation", ui_untyped(_ui_global_do_voperation)},
         {"_ui_exit_device", ui_untyped(_ui_exit_device)},
         {"uicmd_cmd_find", ui_untyped(uicmd_cmd_find)},
+        {"ui_destroy_device", ui_untyped(ui_destroy_device)},
     };
     for (const Entry& e : entries) {
         if (!ozm_is_bound(e.name)) {

@@ -7,19 +7,24 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/actions_queued.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,10 +91,15 @@ protected:
             ASSERT_EQ(ui_add_action("src", "from", action, Log, &logged.back(), nullptr), 0);
         }
         for (const char* name : {"texts", "takes"}) {
-            for (int action : kTargetActions) {
-                logged.push_back({name, action});
-                ASSERT_EQ(ui_add_action("dst", name, action, Log, &logged.back(), nullptr), 0);
-            }
+            LogTargetActions(&logged, "dst", name);
+        }
+    }
+    // Logs the component's target actions; the store is reserved large enough to keep its entries
+    // in place.
+    static void LogTargetActions(std::vector<Logged>* store, const char* device, const char* name) {
+        for (int action : kTargetActions) {
+            store->push_back({name, action});
+            ASSERT_EQ(ui_add_action(device, name, action, Log, &store->back(), nullptr), 0);
         }
     }
     void SetUp() override {
@@ -247,6 +257,39 @@ TEST_F(DragDrop, ARecordedDragPlaysBackTheSameActions) {
     EXPECT_EQ(played.lines_played, int(recorded.size())) << text;
     EXPECT_EQ(actions, by_hand) << text;
     EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+
+    // And in a program of its own, started afresh: the same notifications, every line played.
+    const std::string log = "drag_played_log.txt";
+    std::remove(log.c_str());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "DRAG_TRAIL_PLAY=" + file + " DRAG_TRAIL_LOG=" + log + " '" + self +
+                                "' --gtest_filter=DragDrop.PlaysTheTrailItIsGiven > drag_played_out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(log);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "played " + std::to_string(recorded.size())) << text;
+    std::vector<std::string> fresh;
+    for (std::string line; std::getline(in, line);) {
+        fresh.push_back(line);
+    }
+    EXPECT_EQ(fresh, by_hand) << text;
+}
+
+// Run by the test above in a program of its own: plays the trail it names on the dialogs made at
+// start and writes how many lines played and the notifications.
+TEST_F(DragDrop, PlaysTheTrailItIsGiven) {
+    const char* file = std::getenv("DRAG_TRAIL_PLAY");
+    const char* log = std::getenv("DRAG_TRAIL_LOG");
+    if (file == nullptr || log == nullptr) {
+        GTEST_SKIP() << "started by ARecordedDragPlaysBackTheSameActions";
+    }
+    const ui_testing::TrailResult played = ui_testing::play_trail(file);
+    std::ofstream out(log);
+    out << "played " << (played.ok() ? played.lines_played : -played.failed_line) << "\n";
+    for (const std::string& line : actions) {
+        out << line << "\n";
+    }
 }
 
 TEST_F(DragDrop, AReleaseOverAComponentWithoutTheTypeDropsOverNothing) {
@@ -390,6 +433,111 @@ TEST_F(DragDrop, DataIsStoredByTypeAndIncompleteOrOversizedDataLeavesNone) {
     freemem(name);
     _ui_dnd_reset_data();
     EXPECT_EQ(_ui_dnd_get_data(UI_DND_NONE), -1);
+}
+
+std::vector<int> queued_hook_calls;
+void QueuedHook(int pending_before) {
+    queued_hook_calls.push_back(pending_before);
+}
+
+// The drop is queued from inside the drag: whoever runs the event loop hears of it once, told that
+// nothing waited before.
+TEST_F(DragDrop, TheDropTellsTheActionQueueHook) {
+    queued_hook_calls.clear();
+    const ui_actions_queued_fn previous = _ui_set_actions_queued_hook(QueuedHook);
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    int tx = 0;
+    int ty = 0;
+    LowerRightOf("takes", &tx, &ty);
+    win::test::mouse_move(tx, ty);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(queued_hook_calls.empty()) << "moves queue nothing from outside";
+    win::test::mouse_release(MouseButton::left, tx, ty);
+    ui_testing::run_until_idle();
+    _ui_set_actions_queued_hook(previous);
+    EXPECT_TRUE(Logs("takes DROP"));
+    EXPECT_EQ(queued_hook_calls, std::vector<int>{0});
+}
+
+// A scrolled layout under the drag scrolls by itself while the pointer is over it (its drag
+// position follows the pointer) and stops once the drag leaves it or drops.
+TEST_F(DragDrop, AScrolledLayoutUnderTheDragScrollsUntilTheDragLeavesOrDrops) {
+    constexpr int kDragX = 618;
+    ASSERT_EQ(ui_testing::create_device(
+                  "scr", "(Dialog scr (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) "
+                         "(Cols 1) rows)) (.DialogStyle 1) (.X_Pos 700) (.Y_Pos 20)))"
+                         "(Layout rows (Components (Label row)) (Resources (.VisibleRows 1) "
+                         "(row.Label \"Scrolled\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle rows = component("scr", "rows");
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_retrieve_int(rows, kDragX), -1);
+    struct Step {
+        const char* where;
+        bool scrolling;
+    };
+    // Into it, on inside it, out to another target, back, and dropped there.
+    const Step steps[] = {{"rows", true}, {"rows+", true}, {"takes", false}, {"rows", true}};
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    int x = 0;
+    int y = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.where);
+        const std::string where = step.where;
+        if (where == "takes") {
+            LowerRightOf("takes", &x, &y);
+        } else {
+            ASSERT_TRUE(ui_testing::point_of(rows, &x, &y));
+            x += where == "rows+" ? 3 : 0;
+        }
+        win::test::mouse_move(x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(rows, kDragX) != -1, step.scrolling);
+    }
+    int rx = 0;
+    int ry = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(rows, &rx, &ry), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(rows, kDragX), x - rx) << "relative to the layout";
+    win::test::mouse_release(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(rows, kDragX), -1) << "the drop stops it";
+    ui_testing::destroy_device("scr");
+}
+
+
+// A component that takes the type but is closed as a drop site hears the whole drag and gets the
+// drop, while the cursor says the drop is not allowed.
+TEST_F(DragDrop, AClosedDropSiteHearsTheDragUnderTheIllegalCursor) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "site", "(Dialog site (Components (CheckButton closed)) (Resources (.Layout (Grid (Rows 1) "
+                          "(Cols 1) closed)) (.DialogStyle 1) (.X_Pos 700) (.Y_Pos 300) (closed.Label \"Closed "
+                          "site\") (closed.ValidDropTypes 8) (closed.ValidDropSite 0)))"),
+              0);
+    ui_testing::run_until_idle();
+    static std::vector<Logged> logged;
+    logged.clear();
+    logged.reserve(4);
+    LogTargetActions(&logged, "site", "closed");
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    actions.clear();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(component("site", "closed"), &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Logs("closed DRAG_ENTER"));
+    EXPECT_FALSE(Logs("from DRAG_OVER_NOTHING")) << "the type is taken";
+    ASSERT_NE(_ui_dnd_shown_cursor(), nullptr);
+    EXPECT_STREQ(_ui_dnd_shown_cursor(), "UI illegal cursor image");
+    win::test::mouse_release(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Logs("closed DROP"));
+    EXPECT_EQ(actions.back(), "from DRAG_FINISHED");
+    ui_testing::destroy_device("site");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/drop_data.h"
 #include "ui/testing/fixture.h"
@@ -278,6 +279,60 @@ TEST_F(ForeignDrop, ReadersStayWithinWhatWasHandedOver) {
     EXPECT_EQ(_ui_dnd_rows_to_pixels(rows, sizeof rows, 65536, 65536, &pixels), -1);
     EXPECT_TRUE(pixels.empty());
     EXPECT_EQ(_ui_dnd_rows_to_pixels(rows, sizeof rows, -2, 2, &pixels), -1);
+}
+
+
+struct Crossing {
+    std::string line;
+    int32_t x, y;
+};
+std::vector<Crossing> crossings;
+
+int LogCrossing(void* name, void* action) {
+    int32_t x = 0;
+    int32_t y = 0;
+    _ui_dnd_get_position(&x, &y);
+    crossings.push_back({std::string(static_cast<const char*>(name)) + " " +
+                             _ui_action_short_name(int(intptr_t(action))),
+                         x, y});
+    return 0;
+}
+
+// From one component to the next inside one window: the first hears the drag leave, the second its
+// entry, each with the position taken from its own origin.
+TEST_F(ForeignDrop, ADragBetweenComponentsOfOneWindowLeavesOneAndEntersTheNext) {
+    crossings.clear();
+    for (const char* name : {"both", "files"}) {
+        for (const int action : {UI_DRAG_ENTER_ACTION, UI_DRAG_LEAVE_ACTION}) {
+            ASSERT_EQ(ui_add_action("drops", name, action, LogCrossing, const_cast<char*>(name),
+                                    reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    int bx = 0;
+    int by = 0;
+    int fx = 0;
+    int fy = 0;
+    ASSERT_TRUE(ui_testing::point_of(component("drops", "both"), &bx, &by));
+    ASSERT_TRUE(ui_testing::point_of(component("drops", "files"), &fx, &fy));
+    int both_x = 0;
+    int both_y = 0;
+    int files_x = 0;
+    int files_y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(component("drops", "both"), &both_x, &both_y), 1);
+    ASSERT_EQ(_ui_get_comp_screen_pos(component("drops", "files"), &files_x, &files_y), 1);
+    Data data({{win::CF_HDROP, u"", "", {u"a.txt"}}});
+    win::test::drag_from_outside(&data, {win::Point{bx, by}, win::Point{fx, fy}}, 0, true);
+    ui_testing::run_until_idle();
+    ASSERT_GE(crossings.size(), 3u);
+    EXPECT_EQ(crossings[0].line, "both DRAG_ENTER");
+    EXPECT_EQ(std::vector<int32_t>({crossings[0].x, crossings[0].y}),
+              std::vector<int32_t>({bx - both_x, by - both_y}));
+    EXPECT_EQ(crossings[1].line, "both DRAG_LEAVE");
+    EXPECT_EQ(crossings[2].line, "files DRAG_ENTER");
+    EXPECT_EQ(std::vector<int32_t>({crossings[2].x, crossings[2].y}),
+              std::vector<int32_t>({fx - files_x, fy - files_y}));
+    EXPECT_EQ(drops, std::vector<std::string>{"files"});
 }
 
 } // namespace
