@@ -61,6 +61,7 @@ struct Playback {
     std::string narrow_line; // the last line handed to the application
     // A line the application is offered (not a "~" line, or one that failed), until it reads it.
     std::optional<std::string> held;
+    std::u16string data_line; // the continuation a reader took as its data
 };
 Playback play;
 
@@ -762,6 +763,23 @@ extern "C" int _ui_trail_play_step(void) {
 void _ui_trail_set_line_source(ui_trail_line_source source) {
     play.line_source = source;
     play.source_lines = 0;
+}
+
+const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {
+    const char16_t* at = *cursor;
+    while (at != nullptr && (*at == u' ' || *at == u'\t')) {
+        ++at;
+    }
+    if (at != nullptr && *at != 0) {
+        return *cursor;
+    }
+    if (!ReadLine(&play.data_line)) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Unexpected end of trail file");
+        *cursor = nullptr;
+        return nullptr;
+    }
+    *cursor = play.data_line.c_str();
+    return *cursor;
 }
 
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook) {

@@ -28,6 +28,9 @@ using ui_trail_mapkey_fixer = int (*)(const char* device, char* fixed_device, co
 using ui_trail_context_fixer = const char* (*)(const char* context);
 
 void _ui_trail_set_line_source(ui_trail_line_source source);
+// The data of a line that continues on the next: with nothing left at the cursor the next line is
+// read and the cursor set to it; null (reported) at the end of the trail.
+const char16_t* _ui_trail_line_source_read(const char16_t** cursor);
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook);
 void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
 // The first fixer that answers non-zero wins.
