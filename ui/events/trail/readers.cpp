@@ -90,13 +90,6 @@ int WriteValueOrOwn(DBHandle component, int action) {
     return WriteValue(component, action);
 }
 
-// The class's own writer, for data only the class knows how to write (the TextArea's selection).
-int WriteOwn(DBHandle component, int action) {
-    return OwnWriter(_ui_krn_get_inst_methods(component))
-               ? _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)))
-               : -1;
-}
-
 int ReadValueOrOwn(DBHandle component, int action, const char16_t* data) {
     if (OwnReader(_ui_krn_get_inst_methods(component))) {
         return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
@@ -238,15 +231,15 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
-    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, WriteOwn},
+    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, _ui_trail_write_selection_position},
     {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, _ui_trail_write_text_value},
     {UI_CLASS_INPUT_PANEL, UI_UPDATE_ACTION, _ui_trl_get_value, _ui_trail_write_text_value},
     {UI_CLASS_INPUT_PANEL, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
-    {UI_CLASS_INPUT_PANEL, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_INPUT_PANEL, UI_MOVE_ACTION, _ui_trl_get_selection_position, _ui_trail_write_selection_position},
     {UI_CLASS_OPTION_MENU, UI_INPUT_ACTION, _ui_trl_get_value, _ui_trail_write_value_attr},
     {UI_CLASS_OPTION_MENU, UI_UPDATE_ACTION, _ui_trl_get_value, _ui_trail_write_value_attr},
     {UI_CLASS_OPTION_MENU, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
-    {UI_CLASS_OPTION_MENU, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_OPTION_MENU, UI_MOVE_ACTION, _ui_trl_get_selection_position, _ui_trail_write_selection_position},
     {UI_CLASS_SLIDER, UI_UPDATE_ACTION, ReadShownInteger, WriteInteger},
     {UI_CLASS_SLIDER, UI_DISARM_ACTION, ReadShownInteger, WriteInteger},
     {UI_CLASS_THUMB_WHEEL, UI_UPDATE_ACTION, ReadShownInteger, WriteInteger},
@@ -258,6 +251,7 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_STD_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
+    {UI_CLASS_TOOL_BAR, UI_ACTIVATE_ACTION, _ui_trl_get_toolbar_item, _ui_trail_write_toolbar_item},
     {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
@@ -271,17 +265,17 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_DIALOG, UI_RESTORE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
     {UI_CLASS_LIST, UI_SELECT_ACTION, _ui_trl_get_list_selection, _ui_trail_write_list_selection},
-    {UI_CLASS_LIST, UI_EXPAND_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
-    {UI_CLASS_LIST, UI_COLLAPSE_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
-    {UI_CLASS_LIST, UI_UPDATE_ACTION, _ui_trl_get_list_update, _ui_trl_write_list_update},
+    {UI_CLASS_LIST, UI_EXPAND_ACTION, _ui_trl_get_group_expand, _ui_trail_write_last_entered_group},
+    {UI_CLASS_LIST, UI_COLLAPSE_ACTION, _ui_trl_get_group_expand, _ui_trail_write_last_entered_group},
+    {UI_CLASS_LIST, UI_UPDATE_ACTION, _ui_trl_get_list_update, _ui_trail_write_item_set},
     {UI_CLASS_LIST, UI_RBUTTON_ARM_ACTION, _ui_trl_get_list_entered, _ui_trl_write_list_entered},
     {UI_CLASS_LIST, UI_TRIGGER_HIGHLIGHT_ACTION, _ui_trl_get_list_entered, _ui_trl_write_list_entered},
     {UI_CLASS_LIST, UI_LINK_ACTION, _ui_trl_get_list_link, _ui_trl_write_list_link},
-    {UI_CLASS_LIST, UI_DRAG_ACTION, _ui_trl_get_list_drag, _ui_trl_write_list_drag},
-    {UI_CLASS_LIST, UI_DROP_ACTION, _ui_trl_get_list_drop, _ui_trl_write_list_drop},
-    {UI_CLASS_LIST, UI_DRAG_ENTER_ACTION, _ui_trl_get_list_drop, _ui_trl_write_list_drop},
-    {UI_CLASS_LIST, UI_DRAG_OVER_ACTION, _ui_trl_get_list_drop, _ui_trl_write_list_drop},
-    {UI_CLASS_LIST, UI_DRAG_LEAVE_ACTION, _ui_trl_get_list_drop, _ui_trl_write_list_drop},
+    {UI_CLASS_LIST, UI_DRAG_ACTION, _ui_trl_get_list_drag, _ui_trail_write_drag_group_item},
+    {UI_CLASS_LIST, UI_DROP_ACTION, _ui_trl_get_list_drop, _ui_trail_write_drop_group_item},
+    {UI_CLASS_LIST, UI_DRAG_ENTER_ACTION, _ui_trl_get_list_drop, _ui_trail_write_drop_group_item},
+    {UI_CLASS_LIST, UI_DRAG_OVER_ACTION, _ui_trl_get_list_drop, _ui_trail_write_drop_group_item_at},
+    {UI_CLASS_LIST, UI_DRAG_LEAVE_ACTION, _ui_trl_get_list_drop, _ui_trail_write_drop_group_item_at},
     {UI_CLASS_TABLE, UI_ARM_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
     {UI_CLASS_TABLE, UI_DISARM_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
     {UI_CLASS_TABLE, UI_SELECT_ACTION, _ui_trl_get_table_selection, _ui_trl_write_table_selection},

@@ -86,23 +86,17 @@ int _ui_trail_write_drop(DBHandle component, int action);
 int _ui_trail_write_drag_over(DBHandle component, int action);
 int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 
-// The List's rows: its selection (-1 for every selectable item), the group of EXPAND and COLLAPSE, the
-// entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,
-// which a trail cannot activate.
+// The List's rows: its selection (-1 for every selectable item), the entered item's check state, the
+// entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK, which a trail cannot activate.
 int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
 int _ui_trail_write_list_selection(DBHandle list, int action);
-int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_group(DBHandle list, int action);
 int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_update(DBHandle list, int action);
 int _ui_trl_get_list_entered(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_entered(DBHandle list, int action);
-// DRAG: the dragged item, and its group when it is a heading; playing it starts the drag. The drop
-// actions put the drop-position (or drag-over) values in front of the drop item and group.
+// DRAG: the dragged item, or the group of a heading; playing it starts the drag. The drop actions
+// read the drop-position (or drag-over) values in front of the drop item and group.
 int _ui_trl_get_list_drag(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_drag(DBHandle list, int action);
 int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_drop(DBHandle list, int action);
 
 // The Table's rows: a cell by its names (with the key held for ARM, the rectangle in front for the
 // drop actions), and the cell selection.
