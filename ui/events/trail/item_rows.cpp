@@ -247,7 +247,8 @@ int _ui_trl_get_item_set(DBHandle component, int action, const char16_t* data) {
 }
 
 int _ui_trail_write_item_set(DBHandle component, int) {
-    std::string item = tr::text_of(component, uiattr::k_LastEnteredItem);
+    std::string item;
+    ItemInquireText(component, uiattr::k_LastEnteredItem, &item);
     if (item.empty()) {
         const std::vector<std::string> selectable = tr::strings_of(component, uiattr::kSelectableNames);
         const std::vector<std::string> names = selectable.empty() ? tr::strings_of(component, uiattr::kNames) : selectable;

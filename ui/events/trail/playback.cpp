@@ -774,7 +774,7 @@ const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {
         return *cursor;
     }
     if (!ReadLine(&play.data_line)) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Unexpected end of trail file");
+        _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
         *cursor = nullptr;
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +57,9 @@ std::pair<std::string, std::string> TreeRowsEnteredCell(DBHandle tree) {
     if (_ui_krn_do_operation_v(tree, kTreeRowsGetEnteredOp, &node, &column) == 0) {
         cell = {node != nullptr ? node : "", column != nullptr ? column : ""};
     }
-    _ui_attr_free(uiattr::k_Name, &node, 0);
-    _ui_attr_free(uiattr::k_Name, &column, 0);
+    // The Tree hands out copies the caller frees.
+    std::free(node);
+    std::free(column);
     return cell;
 }
 
