@@ -782,6 +782,24 @@ const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {
     return *cursor;
 }
 
+int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_reader reader) {
+    const char16_t* at = *cursor;
+    while (at != nullptr && (*at == u' ' || *at == u'\t')) {
+        ++at;
+    }
+    if (at != nullptr && *at != 0) {
+        return reader(cursor, out);
+    }
+    // The value stands alone on the next line; what follows it there is not read.
+    std::u16string line;
+    if (!ReadLine(&line)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
+        return -1;
+    }
+    const char16_t* next = line.c_str();
+    return reader(&next, out);
+}
+
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook) {
     play.state_hook = hook;
 }

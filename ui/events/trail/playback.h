@@ -2,6 +2,8 @@
 // that the kernel calls.
 #pragma once
 
+#include "ui/events/trail/tokens.h"
+
 #include "ui/events/trail_files.h"
 
 #include <string>
@@ -31,6 +33,9 @@ void _ui_trail_set_line_source(ui_trail_line_source source);
 // The data of a line that continues on the next: with nothing left at the cursor the next line is
 // read and the cursor set to it; null (reported) at the end of the trail.
 const char16_t* _ui_trail_line_source_read(const char16_t** cursor);
+// One value read by the reader at the cursor, or, with nothing left there, from the next line (the
+// rest of that line is dropped); the reader's answer, -1 (reported) at the end of the trail.
+int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_reader reader);
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook);
 void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
 // The first fixer that answers non-zero wins.

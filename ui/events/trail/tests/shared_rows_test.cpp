@@ -237,7 +237,7 @@ TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
 
     // The data on the next line.
     static std::vector<std::u16string> next_lines;
-    next_lines = {u"`date`"};
+    next_lines = {u"`date`", u"42 `rest`"};
     _ui_trail_set_line_source([]() -> const char16_t* {
         static std::u16string line;
         if (next_lines.empty()) {
@@ -249,6 +249,15 @@ TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
     });
     EXPECT_EQ(_ui_trl_get_last_entered_group_item(list, UI_RBUTTON_ARM_ACTION, nullptr), 0);
     EXPECT_EQ(ClassText(list, a::k_LastEnteredItem), "date");
+    // A value with text at the cursor reads there; with none, from the next line, whose rest is dropped.
+    ui_trail_value number;
+    const char16_t* here = u"7";
+    EXPECT_GE(_ui_trail_read_line(&number, &here, _ui_parser_reader_of_type(1)), 0);
+    EXPECT_EQ(number.ints, (std::vector<int32_t>{7}));
+    const char16_t* none = nullptr;
+    number = ui_trail_value{};
+    EXPECT_GE(_ui_trail_read_line(&number, &none, _ui_parser_reader_of_type(1)), 0);
+    EXPECT_EQ(number.ints, (std::vector<int32_t>{42}));
     const std::string end = Captured([&] {
         EXPECT_EQ(_ui_trl_get_last_entered_group_item(list, UI_RBUTTON_ARM_ACTION, nullptr), -1);
     });
