@@ -113,16 +113,25 @@ int _ui_trl_cell_op(DBHandle component, int action, int operation, const char16_
 }
 
 int _ui_trl_get_anchor_cell(DBHandle component, int action, const char16_t* data) {
-    if (_ui_trl_cell_op(component, action, kCellRowsSetAnchorOp, &data) != 0) {
+    // The key held after the cell; a replayed press shows with its key already down.
+    const char16_t* after = data;
+    ui_trail_value cell;
+    if (_ui_trail_read_value_by_type(&cell, &after, kCellRowsStringArray) < 0) {
         return -1;
     }
     int32_t key = 0;
-    if (tr::more(data)) {
+    if (tr::more(after)) {
         ui_trail_value code;
-        if (read_attr(uiattr::k_KeyPressed, &code, &data) != 0 || code.ints.empty()) {
+        if (read_attr(uiattr::k_KeyPressed, &code, &after) != 0 || code.ints.empty()) {
             return -1;
         }
         key = code.ints[0];
+    }
+    if (tr::tutorial()) {
+        _ui_attr_modify(component, uiattr::k_KeyPressed, key, 0);
+    }
+    if (_ui_trl_cell_op(component, action, kCellRowsSetAnchorOp, &data) != 0) {
+        return -1;
     }
     _ui_attr_modify(component, uiattr::k_KeyPressed, key, 0);
     return 0;

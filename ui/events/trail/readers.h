@@ -98,12 +98,8 @@ int _ui_trl_write_list_entered(DBHandle list, int action);
 int _ui_trl_get_list_drag(DBHandle list, int action, const char16_t* data);
 int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data);
 
-// The Table's rows: a cell by its names (with the key held for ARM, the rectangle in front for the
-// drop actions), and the cell selection.
-int _ui_trl_get_table_cell(DBHandle table, int action, const char16_t* data);
-int _ui_trl_write_table_cell(DBHandle table, int action);
+// The Table's cell selection.
 int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data);
-int _ui_trl_write_table_selection(DBHandle table, int action);
 int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_link(DBHandle list, int action);
 
