@@ -27,19 +27,6 @@ using namespace uiattr;
 
 constexpr int kTrailReplayAction = 2182;
 
-int Attribute(int action) {
-    switch (action) {
-    case UI_SELECT_ACTION:
-    case UI_ACTIVATE_ACTION:
-        return k_SelectedNames;
-    case UI_EXPAND_ACTION:
-    case UI_COLLAPSE_ACTION:
-        return k_TreeExpColNode;
-    default:
-        return 0;
-    }
-}
-
 constexpr int kGetLastEnteredCell = 2214, kSetLastEnteredCell = 2215;
 constexpr int kItemInquire = 2202;
 
@@ -220,14 +207,6 @@ int ReadHtml(DBHandle tree, const char16_t* text) {
     return 0;
 }
 
-int ReadDrag(DBHandle tree, const char16_t* text) {
-    std::string node;
-    if (ReadName(&text, &node) != 0 || !IsNode(tree, node)) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_DRAG_ACTION, node.c_str()) == 0 ? 0 : -1;
-}
-
 } // namespace
 
 int tree_write_trail_data(DBHandle tree, void* data) {
@@ -251,6 +230,9 @@ int tree_write_trail_data(DBHandle tree, void* data) {
     case UI_EXPAND_ACTION:
     case UI_COLLAPSE_ACTION:
         return _ui_trail_write_tree_expcol_node(tree, action);
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+        return _ui_trail_write_tree_selected_names(tree, action);
     case UI_HTML_ENTER_ACTION:
     case UI_HTML_EXIT_ACTION:
     case UI_HTML_ACTIVATE_ACTION:
@@ -258,9 +240,6 @@ int tree_write_trail_data(DBHandle tree, void* data) {
         return WriteHtml(tree);
     default:
         break;
-    }
-    if (const int attribute = Attribute(action); attribute != 0) {
-        return _ui_trail_write_attr_value(tree, attribute, 1, 1) == 0 ? 0 : -1;
     }
     const ui_inst_methods& up = tree_inherited_methods();
     return up.write_trail_data != nullptr ? up.write_trail_data(tree, data) : -1;
@@ -284,7 +263,13 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     case UI_MOVE_ACTION:
         return data != nullptr ? _ui_trl_get_cursor_pos(tree, action, data) : -1;
     case UI_DRAG_ACTION:
-        return ReadDrag(tree, data);
+        return _ui_trl_get_tree_drag_node(tree, action, data);
+    case UI_EXPAND_ACTION:
+    case UI_COLLAPSE_ACTION:
+        return _ui_trl_get_tree_expcol_node(tree, action, data);
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+        return _ui_trl_get_tree_selected_names(tree, action, data);
     case UI_HTML_ENTER_ACTION:
     case UI_HTML_EXIT_ACTION:
     case UI_HTML_ACTIVATE_ACTION:
@@ -293,23 +278,6 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     default:
         break;
     }
-    const int attribute = Attribute(action);
-    if (attribute == 0) {
-        const ui_inst_methods& up = tree_inherited_methods();
-        return up.read_trail_data != nullptr ? up.read_trail_data(tree, word1, word2) : 0;
-    }
-    const auto* text = reinterpret_cast<const char16_t*>(word2);
-    ui_trail_value value;
-    if (text == nullptr || _ui_trail_read_value_by_type(&value, &text, _ui_attr_data_type(attribute)) < 0) {
-        return -1;
-    }
-    if (attribute == k_TreeExpColNode) {
-        const char* node = value.texts.empty() ? "" : value.texts[0].c_str();
-        return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node) == 0 ? 0 : -1;
-    }
-    std::vector<const char*> names;
-    for (const std::string& name : value.texts) {
-        names.push_back(name.c_str());
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, int(names.size()), names.data()) == 0 ? 0 : -1;
+    const ui_inst_methods& up = tree_inherited_methods();
+    return up.read_trail_data != nullptr ? up.read_trail_data(tree, word1, word2) : 0;
 }

@@ -63,6 +63,11 @@ std::pair<std::string, std::string> TreeRowsEnteredCell(DBHandle tree) {
     return cell;
 }
 
+bool TreeRowsHolds(DBHandle tree, const std::string& node) {
+    int32_t exists = 0;
+    return _ui_krn_do_operation_v(tree, kTreeRowsNodeExistOp, node.c_str(), &exists) == 0 && exists != 0;
+}
+
 int TreeRowsReadText(int attribute, const char16_t** data, std::string* text) {
     ui_trail_value value;
     if (read_attr(attribute, &value, data) != 0) {
@@ -204,8 +209,10 @@ int _ui_trail_write_tree_current_node(DBHandle tree, int) {
 }
 
 int _ui_trl_get_tree_drag_node(DBHandle tree, int, const char16_t* data) {
+    // A drag starts from a node the Tree holds, as the expanded node must be one.
     std::string node;
-    if (TreeRowsReadText(uiattr::k_TreeDragNode, &data, &node) != 0 || TreeRowsSetText(tree, uiattr::k_TreeDragNode, node) != 0) {
+    if (TreeRowsReadText(uiattr::k_TreeDragNode, &data, &node) != 0 || !TreeRowsHolds(tree, node) ||
+        TreeRowsSetText(tree, uiattr::k_TreeDragNode, node) != 0) {
         return -1;
     }
     _ui_dnd_start(tree);
@@ -237,8 +244,7 @@ int _ui_trl_get_tree_expcol_node(DBHandle tree, int action, const char16_t* data
     if (TreeRowsReadText(uiattr::k_TreeExpColNode, &data, &node) != 0) {
         return -1;
     }
-    int32_t exists = 0;
-    if (_ui_krn_do_operation_v(tree, kTreeRowsNodeExistOp, node.c_str(), &exists) != 0 || exists == 0) {
+    if (!TreeRowsHolds(tree, node)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Component %s does not contain an item named %s",
                       _ui_msg_component_path(tree), node.c_str());
         return -1;

@@ -473,6 +473,15 @@ TEST_F(SharedRows, TreeNodesCarryTheirModifierPointerAndColumn) {
     EXPECT_EQ(Text(tree, a::k_TreeExpColNode), "root");
     EXPECT_EQ(Written([&] { return _ui_trail_write_tree_expcol_node(tree, UI_COLLAPSE_ACTION); }), " `root`\n");
 
+    // A drag starts from a node the Tree holds.
+    _ui_dnd_start(DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_trl_get_tree_drag_node(tree, UI_DRAG_ACTION, u"`zz`"), -1);
+    EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_trl_get_tree_drag_node(tree, UI_DRAG_ACTION, u"`n2`"), 0);
+    EXPECT_EQ(_ui_dnd_get_source(), tree);
+    EXPECT_EQ(Written([&] { return _ui_trail_write_tree_drag_node(tree, UI_DRAG_ACTION); }), " `n2`\n");
+    _ui_dnd_start(DB_NULL_HANDLE);
+
     // Tracking off: the node and the modifier.
     EXPECT_EQ(_ui_trl_get_tree_tracking(tree, UI_TRIGGER_HIGHLIGHT_ACTION, u"`n2` 4"), 0);
     EXPECT_EQ(ClassText(tree, a::k_LastEnteredItem), "n2");
