@@ -1,8 +1,8 @@
-// The Tree's trail data: a selection is written as the selected names, an expansion or collapse as
-// the node, a right press or highlight as the entered node and column, a check change as the node and
-// its state, a drop as the drop position and the node, a drag over or out of the Tree as the drag
-// position and the node, a link in a cell as the entered cell, the link's id and action; reading hands the
-// values to the replay operation, which acts as the user did.
+// The Tree's trail data of its own: a right press or highlight as the entered node and column, a
+// check change as the node and its state, a drop as the drop position and the node, a drag over or
+// out of the Tree as the drag position and the node, a link in a cell as the entered cell, the link's
+// id and action; reading hands the values to the replay operation, which acts as the user did. Its
+// selection, dragged and expanded nodes and pointer go through the shared Tree rows.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
