@@ -165,31 +165,6 @@ int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
     return ListReadEntered(list, data);
 }
 
-// The entered item, or for a heading an empty item and the group, then the link.
-int _ui_trl_write_list_link(DBHandle list, int) {
-    char* item = nullptr;
-    char* group = nullptr;
-    _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
-    std::vector<std::string> values{item != nullptr ? item : ""};
-    if (values[0].empty() && group != nullptr && group[0] != 0) {
-        values.emplace_back(group);
-    }
-    _ui_attr_free(uiattr::k_LastEnteredItem, &item, 0);
-    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
-    const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link));
-    values.emplace_back(target != nullptr ? target : "");
-    for (size_t i = 0; i < values.size(); ++i) {
-        ui_trail_value value;
-        value.type = 3;
-        value.texts.push_back(values[i]);
-        value.count = 1;
-        if (_ui_trail_write_value_by_type(value, 3, i == 0 ? 1 : 0, i + 1 == values.size() ? 1 : 0) != 0) {
-            return -1;
-        }
-    }
-    return 0;
-}
-
 // The List takes the link only when a label it shows holds it. Any other line leaves no link, not even
 // an earlier one, for the LINK that playback may still fire.
 int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {

@@ -288,7 +288,7 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_LIST, UI_UPDATE_ACTION, _ui_trl_get_list_update, _ui_trail_write_item_set},
     {UI_CLASS_LIST, UI_RBUTTON_ARM_ACTION, _ui_trl_get_list_entered, _ui_trl_write_list_entered},
     {UI_CLASS_LIST, UI_TRIGGER_HIGHLIGHT_ACTION, _ui_trl_get_list_entered, _ui_trl_write_list_entered},
-    {UI_CLASS_LIST, UI_LINK_ACTION, _ui_trl_get_list_link, _ui_trl_write_list_link},
+    {UI_CLASS_LIST, UI_LINK_ACTION, _ui_trl_get_list_link, _ui_trail_write_link},
     {UI_CLASS_LIST, UI_DRAG_ACTION, _ui_trl_get_list_drag, _ui_trail_write_drag_group_item},
     {UI_CLASS_LIST, UI_DROP_ACTION, _ui_trl_get_list_drop, _ui_trail_write_drop_group_item},
     {UI_CLASS_LIST, UI_DRAG_ENTER_ACTION, _ui_trl_get_list_drop, _ui_trail_write_drop_group_item},

@@ -101,7 +101,6 @@ int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data);
 // The Table's cell selection.
 int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data);
 int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_link(DBHandle list, int action);
 
 // One value typed as the attribute; a failure is reported. 0 or -1.
 int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor);

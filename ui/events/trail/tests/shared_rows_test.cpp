@@ -272,6 +272,11 @@ TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
     EXPECT_EQ(Written([&] { return _ui_trail_write_last_entered_group_item(list, UI_RBUTTON_ARM_ACTION); }),
               " `` `more`\n");
     EXPECT_EQ(Written([&] { return _ui_trail_write_last_entered_group(list, UI_COLLAPSE_ACTION); }), " `more`\n");
+    // A link follows the entered position on a line of its own.
+    ASSERT_EQ(_ui_attr_modify(list, a::k_Link, reinterpret_cast<intptr_t>("guide"), 0), 0);
+    EXPECT_EQ(Written([&] { return _ui_trail_write_link(list, UI_LINK_ACTION); }), " `` `more` \\\n `guide`\n");
+    ASSERT_EQ(_ui_trl_get_last_entered_group_item(list, UI_RBUTTON_ARM_ACTION, u"`fig`"), 0);
+    EXPECT_EQ(Written([&] { return _ui_trail_write_link(list, UI_LINK_ACTION); }), " `fig` \\\n `guide`\n");
 
     // Groups collapse and expand by name; an empty name is every group.
     struct Expand {
