@@ -27,35 +27,15 @@ constexpr int kDragItemsGetCaretOp = 2091;
 constexpr int kDragItemsGetSelectionOp = 2095;
 constexpr int kDragItemsGroupInquireOp = 2270;
 
-std::string DragItemsClassText(DBHandle component, int attribute) {
-    char* stored = nullptr;
-    _ui_krn_class_inquire(component, attribute, &stored, 0);
-    std::string text = stored != nullptr ? stored : "";
-    _ui_attr_free(attribute, &stored, 0);
-    return text;
-}
-
 // The rectangle of the drop item, or else of the drop group; false when neither names one.
 bool DragItemsDropRect(DBHandle component, bool with_group, ui_krn_rect* rect) {
-    const std::string item = DragItemsClassText(component, uiattr::k_DropItem);
+    const std::string item = tr::class_text(component, uiattr::k_DropItem);
     if (!item.empty()) {
         return _ui_krn_do_operation_v(component, tr::kItemInquireOp, item.c_str(), uiattr::k_Rectangle, rect, 0) == 0;
     }
-    const std::string group = with_group ? DragItemsClassText(component, uiattr::k_DropGroup) : std::string();
+    const std::string group = with_group ? tr::class_text(component, uiattr::k_DropGroup) : std::string();
     return !group.empty() &&
            _ui_krn_do_operation_v(component, kDragItemsGroupInquireOp, group.c_str(), uiattr::k_Rectangle, rect, 0) == 0;
-}
-
-// The item attribute and, with a group, its group on the same line.
-int DragItemsWriteNames(DBHandle component, int item_attribute, int group_attribute) {
-    const std::string group = group_attribute != 0 ? DragItemsClassText(component, group_attribute) : std::string();
-    if (group.empty()) {
-        return _ui_trail_write_item_attr(component, item_attribute, 1, 1);
-    }
-    if (_ui_trail_write_item_attr(component, item_attribute, 1, -1) != 0) {
-        return -1;
-    }
-    return tr::write_text(group, 0, 1, _ui_attr_data_type(group_attribute));
 }
 
 int DragItemsWriteDrop(DBHandle component, bool over, bool with_group) {
@@ -66,7 +46,7 @@ int DragItemsWriteDrop(DBHandle component, bool over, bool with_group) {
     if (placed != 0) {
         return -1;
     }
-    return DragItemsWriteNames(component, uiattr::k_DropItem, with_group ? int(uiattr::k_DropGroup) : 0);
+    return tr::write_item_and_group(component, uiattr::k_DropItem, with_group ? int(uiattr::k_DropGroup) : 0, 1);
 }
 
 // The values in front of the drop item; when they do not read, the item stands there itself.
@@ -74,14 +54,9 @@ int DragItemsReadDrop(DBHandle component, int action, const char16_t* data, bool
     if (_ui_trail_line_source_read(&data) == nullptr) {
         return -1;
     }
-    int32_t item[2] = {tr::kMissing, tr::kMissing};
-    const char16_t* start = data;
-    const bool placed = (over ? _ui_trail_read_drop_position_rel(component, &data, item)
-                              : _ui_trail_read_drop_position(component, &data, item)) == 0;
-    if (!placed) {
-        data = start;
-        item[0] = item[1] = tr::kMissing;
-    } else if (!over && tr::refuses_drop(component)) {
+    int32_t item[2];
+    const bool placed = tr::read_drop_values(component, &data, over, item);
+    if (placed && !over && tr::refuses_drop(component)) {
         return -1;
     }
     const int read = with_group ? _ui_trail_get_group_item(component, action, uiattr::k_DropItem,
@@ -189,7 +164,7 @@ int _ui_trail_write_drag_item(DBHandle component, int) {
 }
 
 int _ui_trail_write_drag_group_item(DBHandle component, int) {
-    return DragItemsWriteNames(component, uiattr::k_DragItem, uiattr::k_DragGroup);
+    return tr::write_item_and_group(component, uiattr::k_DragItem, uiattr::k_DragGroup, 1);
 }
 
 int _ui_trail_write_drop_item(DBHandle component, int) {

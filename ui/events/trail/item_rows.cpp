@@ -111,21 +111,6 @@ bool ItemInquireText(DBHandle component, int attribute, std::string* text) {
     return true;
 }
 
-// An item, and its group after it on the same line when there is one.
-int ItemWriteWithGroup(DBHandle component, int item_attribute, int group_attribute, int last) {
-    std::string group;
-    if (!ItemInquireText(component, group_attribute, &group)) {
-        return -1;
-    }
-    if (group.empty()) {
-        return _ui_trail_write_item_attr(component, item_attribute, 1, last);
-    }
-    if (_ui_trail_write_item_attr(component, item_attribute, 1, -1) != 0) {
-        return -1;
-    }
-    return tr::write_text(group, 0, last, _ui_attr_data_type(group_attribute));
-}
-
 } // namespace
 
 int _ui_trail_get_item(DBHandle component, int action, int name_attribute, int index_attribute,
@@ -168,7 +153,7 @@ int _ui_trl_get_last_entered_group_item(DBHandle component, int action, const ch
 }
 
 int _ui_trail_write_last_entered_group_item(DBHandle component, int) {
-    return ItemWriteWithGroup(component, uiattr::k_LastEnteredItem, uiattr::k_LastEnteredGroup, 1);
+    return tr::write_item_and_group(component, uiattr::k_LastEnteredItem, uiattr::k_LastEnteredGroup, 1);
 }
 
 int _ui_trail_write_last_entered_group(DBHandle component, int) {
@@ -200,7 +185,7 @@ int _ui_trl_get_link(DBHandle component, int action, const char16_t* data) {
 }
 
 int _ui_trail_write_link(DBHandle component, int) {
-    if (ItemWriteWithGroup(component, uiattr::k_LastEnteredItem, uiattr::k_LastEnteredGroup, 0) != 0) {
+    if (tr::write_item_and_group(component, uiattr::k_LastEnteredItem, uiattr::k_LastEnteredGroup, 0) != 0) {
         return -1;
     }
     return _ui_trail_write_item_attr(component, uiattr::k_Link, 0, 1);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
@@ -90,6 +92,45 @@ inline std::string first_text(const ui_trail_value& value) {
 inline std::string text_of(DBHandle component, int attribute) {
     const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
     return text != nullptr ? text : "";
+}
+
+// The attribute's text as the class answers it (a List keeps its entered item as a position).
+inline std::string class_text(DBHandle component, int attribute) {
+    char* stored = nullptr;
+    _ui_krn_class_inquire(component, attribute, &stored, 0);
+    std::string text = stored != nullptr ? stored : "";
+    _ui_attr_free(attribute, &stored, 0);
+    return text;
+}
+
+// The item attribute, then its group on the same line when the group attribute names one (0: none).
+// last as for the value writer.
+inline int write_item_and_group(DBHandle component, int item_attribute, int group_attribute, int last) {
+    const std::string group = group_attribute != 0 ? class_text(component, group_attribute) : std::string();
+    if (group.empty()) {
+        return _ui_trail_write_item_attr(component, item_attribute, 1, last);
+    }
+    if (_ui_trail_write_item_attr(component, item_attribute, 1, -1) != 0) {
+        return -1;
+    }
+    return _ui_trail_write_value_by_type(text_value(group, _ui_attr_data_type(group_attribute)),
+                                         _ui_attr_data_type(group_attribute), 0, last) == 0
+               ? 0
+               : -1;
+}
+
+// The drop-position (or drag-over) values at the cursor; when they do not read, the cursor stays
+// where it was and the item position missing. Whether they were read.
+inline bool read_drop_values(DBHandle component, const char16_t** data, bool over, int32_t item[2]) {
+    const char16_t* start = *data;
+    item[0] = item[1] = kMissing;
+    const bool placed = (over ? _ui_trail_read_drop_position_rel(component, data, item)
+                              : _ui_trail_read_drop_position(component, data, item)) == 0;
+    if (!placed) {
+        *data = start;
+        item[0] = item[1] = kMissing;
+    }
+    return placed;
 }
 
 inline std::vector<std::string> strings_of(DBHandle component, int attribute) {

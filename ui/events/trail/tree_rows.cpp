@@ -108,13 +108,8 @@ int TreeRowsReadDrop(DBHandle tree, int action, const char16_t* data, bool over)
     if (_ui_trail_line_source_read(&data) == nullptr) {
         return -1;
     }
-    int32_t item[2] = {tr::kMissing, tr::kMissing};
-    const char16_t* start = data;
-    const bool placed = (over ? _ui_trail_read_drop_position_rel(tree, &data, item)
-                              : _ui_trail_read_drop_position(tree, &data, item)) == 0;
-    if (!placed) {
-        data = start;
-    }
+    int32_t item[2];
+    const bool placed = tr::read_drop_values(tree, &data, over, item);
     std::string node;
     if (TreeRowsReadText(uiattr::k_TreeDropNode, &data, &node) != 0) {
         return -1;
