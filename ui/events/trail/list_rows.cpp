@@ -5,6 +5,7 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/trail/row_values.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -35,13 +36,7 @@ int ListSkipBlanks(const char16_t** data) {
 // The names of a List's selectable items: SelectableNames, or every name when all are selectable.
 std::vector<std::string> ListSelectableNames(DBHandle list) {
     const int attribute = _ui_attr_count(list, uiattr::kSelectableNames) > 0 ? int(uiattr::kSelectableNames) : int(uiattr::kNames);
-    std::vector<std::string> names;
-    const int count = _ui_attr_count(list, attribute);
-    const auto* values = static_cast<char* const*>(_ui_attr_retrieve_ptr(list, attribute));
-    for (int i = 0; values != nullptr && i < count; ++i) {
-        names.emplace_back(values[i] != nullptr ? values[i] : "");
-    }
-    return names;
+    return trail_rows::strings_of(list, attribute);
 }
 
 int ListReadName(const char16_t** data, std::string* name) {
