@@ -34,10 +34,16 @@ constexpr int kItemRowsGroupModifyOp = 2269;
 constexpr int kItemRowsGroupIndexModifyOp = 2282;
 constexpr int kItemRowsMenuCloseOp = 2025;
 
-// The names items are looked up in: a MenuBar's visible ones, else every name.
+// The names items are looked up in: a MenuBar's visible ones, else every name (a MenuBar without
+// visible names shows them all).
 std::vector<std::string> ItemRowNames(DBHandle component) {
-    const bool bar = (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_MENU_BAR;
-    return tr::strings_of(component, bar ? int(uiattr::kVisibleNames) : int(uiattr::kNames));
+    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_MENU_BAR) {
+        std::vector<std::string> visible = tr::strings_of(component, uiattr::kVisibleNames);
+        if (!visible.empty()) {
+            return visible;
+        }
+    }
+    return tr::strings_of(component, uiattr::kNames);
 }
 
 // A text attribute through the class, which may keep it as an index.

@@ -55,6 +55,13 @@ const char* const kListDialog =
     " (l.Names \"apple\" \"banana\" \"date\" \"fig\") (l.Labels \"Apple\" \"Banana\" \"Date\" \"Fig\")"
     " (l.GroupNames \"fruit\" \"more\") (l.GroupItems \"date\" \"fig\") (l.GroupLabels \"Fruit\" \"More\")))";
 
+const std::string kBarDialog =
+    "(Dialog srbar (Components (MenuBar bar File Edit View) (PushButton ok)) (Resources (.Label \"Bars\")"
+    " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+    " (MenuPane File (Components (PushButton f)) (Resources (.Label \"File\") (f.Label \"F\")))"
+    " (MenuPane Edit (Components (PushButton e)) (Resources (.Label \"Edit\") (e.Label \"E\")))"
+    " (MenuPane View (Components (PushButton v)) (Resources (.Label \"View\") (v.Label \"V\")))";
+
 const char* const kCheckListDialog =
     "(Dialog srchecks (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l))"
     " (l.VisibleRows 4) (l.Names \"apple\" \"banana\") (l.Labels \"Apple\" \"Banana\")))";
@@ -202,6 +209,46 @@ TEST_F(SharedRows, DroppedItemsAreFoundByNameWithThePointerInsideThem) {
     EXPECT_EQ(_ui_dnd_get_source(), tabs);
     _ui_dnd_start(DB_NULL_HANDLE);
     ui_testing::destroy_device("srtab");
+}
+
+// A MenuBar's titles go by their names among the visible ones, and are written by name though the
+// bar keeps them as indices.
+TEST_F(SharedRows, MenuBarTitlesGoByName) {
+    const DBHandle bar = Make("srbar", kBarDialog, "bar");
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    struct Case {
+        int action;
+        const char16_t* data;
+        int index_attribute;
+        int32_t index;
+        int (*write)(DBHandle, int);
+        const char* written;
+    };
+    const Case cases[] = {
+        {UI_RBUTTON_ARM_ACTION, u"`View`", a::k_LastEnteredItemId, 2, _ui_trail_write_last_entered_item, " `View`\n"},
+        {UI_DRAG_ACTION, u"`Edit`", a::k_DragItemIndex, 1, _ui_trail_write_drag_item, " `Edit`\n"},
+        {UI_DRAG_OVER_ACTION, u"2 10 5 `File`", a::k_DropItemIndex, 0, nullptr, nullptr},
+        {UI_RBUTTON_ARM_ACTION, u"``", a::k_LastEnteredItemId, -1, _ui_trail_write_last_entered_item, " ``\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        EXPECT_EQ(_ui_trail_read_class_data(bar, c.action, c.data), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, c.index_attribute), c.index);
+        if (c.write != nullptr) {
+            EXPECT_EQ(Written([&] { return c.write(bar, c.action); }), c.written);
+        }
+    }
+    _ui_dnd_start(DB_NULL_HANDLE);
+    // With some titles hidden, a title goes by its place among the visible ones.
+    const char* visible[] = {"Edit", "View"};
+    ASSERT_EQ(_ui_krn_class_modify(bar, a::kVisibleNames, 2, visible, 0), 0);
+    EXPECT_EQ(_ui_trl_get_last_entered_item(bar, UI_RBUTTON_ARM_ACTION, u"`View`"), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, a::k_LastEnteredItemId), 1);
+    const std::string hidden = Captured([&] {
+        EXPECT_EQ(_ui_trl_get_last_entered_item(bar, UI_RBUTTON_ARM_ACTION, u"`File`"), -1);
+    });
+    EXPECT_NE(hidden.find("item 'File' is not in UI_names_Attr"), std::string::npos) << hidden;
+    ui_testing::destroy_device("srbar");
 }
 
 // A List's entered position, its groups, check states and drag data; a reader whose line holds no
