@@ -281,6 +281,8 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_DRAWING_AREA, UI_DRAG_ACTION, _ui_trl_get_drag_item, _ui_trail_write_drag_item},
     {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_NAKED_WINDOW, UI_DRAG_ACTION, _ui_trl_get_drag_item, _ui_trail_write_drag_item},
+    {UI_CLASS_ZGL_WINDOW, UI_DRAG_ACTION, _ui_trl_get_drag_item, _ui_trail_write_drag_item},
     // The BrowserWindow's steps carry an optional name before the browser's data.
     {UI_CLASS_BROWSER_WINDOW, UI_TRAIL_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     // The Dialog reads its geometry and window states through its own trail-data slot, which calls
