@@ -65,8 +65,10 @@ struct Playback {
 };
 Playback play;
 
+} // namespace
+
 // The next line from the line source when one is installed, else from the file.
-bool ReadLine(std::u16string* line) {
+bool _ui_trail_next_line(std::u16string* line) {
     if (play.line_source != nullptr) {
         const char16_t* next = play.line_source();
         if (next == nullptr) {
@@ -78,6 +80,8 @@ bool ReadLine(std::u16string* line) {
     }
     return tc_read_line(line);
 }
+
+namespace {
 
 // The filter bound by the application decides whether bad data stops a line; none lets it go on.
 using ErrorFilter = int (*)(void);
@@ -92,7 +96,9 @@ bool RunModeDirectiveAllowed() {
     return value != nullptr && *value != 0 && *value != '0';
 }
 
-void CommentDirective(const std::string& line) {
+} // namespace
+
+void _ui_trail_comment_directive(const std::string& line) {
     const std::string_view text = std::string_view(line).substr(1);
     auto starts = [&](std::string_view word) { return text.compare(0, word.size(), word) == 0; };
     if (starts("single_step_mode")) {
@@ -120,9 +126,13 @@ void CommentDirective(const std::string& line) {
     }
 }
 
+namespace {
+
 int AskStatus(int kind);
 
-void OutOfSync() {
+} // namespace
+
+void _ui_trail_out_of_sync() {
     _ui_krn_global_call_action(UI_TRAIL_OOS_ACTION);
     // The step window may intercept: it pauses the trail.
     AskStatus(1);
@@ -130,6 +140,8 @@ void OutOfSync() {
         _ui_trail_end();
     }
 }
+
+namespace {
 
 // A dialog by name; "dlg.2" falls back to the one dialog named "dlg".
 DBHandle FindDevice(const std::string& name) {
@@ -203,7 +215,7 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
         // A continued line in error takes its continuation with it.
         if (*at == u'\\') {
             std::u16string rest;
-            ReadLine(&rest);
+            _ui_trail_next_line(&rest);
         }
         return -1;
     }
@@ -419,8 +431,8 @@ int OpenTrail() {
     if (play.name.empty() || !tc_open_input(play.name)) {
         return -1;
     }
-    tc_set_comment_hook(CommentDirective);
-    tc_set_fallback_hook(OutOfSync);
+    tc_set_comment_hook(_ui_trail_comment_directive);
+    tc_set_fallback_hook(_ui_trail_out_of_sync);
     std::u16string next;
     while (tc_peek_line(&next) && !next.empty() && next[0] == _ui_trail_comment_character()) {
         tc_read_line(&next);
@@ -512,14 +524,18 @@ int TutorialMode() {
     return decided || mouse_animation_get() != 0 ? 1 : 0;
 }
 
+} // namespace
+
 // Global operation 6016: an opened trail still playing ends at once.
-int Terminate() {
+int _ui_trail_terminate() {
     if (play.started && PlaybackActive() != 0) {
         _ui_msg_info(UI_MSG_APPLICATION, "Trail file processing terminated by application");
         _ui_trail_end();
     }
     return 0;
 }
+
+namespace {
 
 // Global operation 6063: one line played at once; -1 when it does not parse.
 int PlayGivenLine(const char16_t* text) {
@@ -536,9 +552,11 @@ int PlayGivenLine(const char16_t* text) {
     return ParseAndPlay(line) ? 0 : -1;
 }
 
+} // namespace
+
 // Global attribute 4043: with a playback-state hook the flag is taken as it is and becomes the input
 // mode; without, playback is on only when it was asked for and a trail was opened.
-int SetPlaybackActive(bool on) {
+int _ui_trail_set_playback_active(bool on) {
     if (play.state_hook != nullptr) {
         play.playing = on;
         tc_set_input_mode(on ? 1 : 0);
@@ -547,6 +565,8 @@ int SetPlaybackActive(bool on) {
     play.playing = on && play.started;
     return 0;
 }
+
+namespace {
 
 int GlobalOperation(int code, void* argument) {
     switch (code) {
@@ -580,14 +600,14 @@ int GlobalOperation(int code, void* argument) {
         _ui_trail_set_playback_state_hook(reinterpret_cast<ui_trail_state_hook>(argument));
         return 0;
     case 6016:
-        return Terminate();
+        return _ui_trail_terminate();
     case 6063:
         return PlayGivenLine(static_cast<const char16_t*>(argument));
     case 6037:
         tc_set_driven(argument != nullptr);
         return 0;
     case 4043:
-        return SetPlaybackActive(argument != nullptr);
+        return _ui_trail_set_playback_active(argument != nullptr);
     default:
         return UI_TRAIL_NOT_SERVED;
     }
@@ -719,7 +739,7 @@ extern "C" int _ui_trail_play_step(void) {
     }
     for (;;) {
         std::u16string line;
-        if (!ReadLine(&line)) {
+        if (!_ui_trail_next_line(&line)) {
             _ui_trail_end();
             return 0;
         }
@@ -773,7 +793,7 @@ const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {
     if (at != nullptr && *at != 0) {
         return *cursor;
     }
-    if (!ReadLine(&play.data_line)) {
+    if (!_ui_trail_next_line(&play.data_line)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
         *cursor = nullptr;
         return nullptr;
@@ -792,7 +812,7 @@ int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_
     }
     // The value stands alone on the next line; what follows it there is not read.
     std::u16string line;
-    if (!ReadLine(&line)) {
+    if (!_ui_trail_next_line(&line)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
         return -1;
     }

@@ -33,6 +33,18 @@ void _ui_trail_set_line_source(ui_trail_line_source source);
 // The data of a line that continues on the next: with nothing left at the cursor the next line is
 // read and the cursor set to it; null (reported) at the end of the trail.
 const char16_t* _ui_trail_line_source_read(const char16_t** cursor);
+// The next line from the program's line source (counted) or from the coordinator; false at the end.
+bool _ui_trail_next_line(std::u16string* line);
+// A comment line's directive ("single_step_mode", "run_mode N", "!> trl_debug ...").
+void _ui_trail_comment_directive(const std::string& line);
+// A failed line nobody took: the out-of-sync action, then the end of playback unless the continue
+// flag is set.
+void _ui_trail_out_of_sync();
+// The program ends an opened trail that still plays (global operation 6016).
+int _ui_trail_terminate();
+// Global attribute 4043: with a playback-state hook the flag becomes the input mode; without,
+// playback is on only when it was asked for and a trail was opened.
+int _ui_trail_set_playback_active(bool on);
 // One value read by the reader at the cursor, or, with nothing left there, from the next line (the
 // rest of that line is dropped); the reader's answer, -1 (reported) at the end of the trail.
 int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_reader reader);
