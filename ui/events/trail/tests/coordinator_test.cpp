@@ -26,6 +26,27 @@ std::vector<std::u16string> ReadAll(const std::string& body) {
     return lines;
 }
 
+// One input at a time: opening a second while one is open is refused and leaves the first playing.
+TEST(TrailCoordinator, ASecondInputWaitsUntilTheFirstIsClosed) {
+    std::ofstream("coordinator_first.txt", std::ios::binary) << "~ Activate `d` `a`\n~ Activate `d` `b`\n";
+    std::ofstream("coordinator_second.txt", std::ios::binary) << "~ Activate `d` `z`\n";
+    EXPECT_EQ(tc_input_file_name(), "");
+    ASSERT_TRUE(tc_open_input("coordinator_first.txt"));
+    EXPECT_EQ(tc_input_file_name(), "coordinator_first.txt");
+    std::u16string line;
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_FALSE(tc_open_input("coordinator_second.txt"));
+    EXPECT_EQ(tc_input_file_name(), "coordinator_first.txt");
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ Activate `d` `b`\n") << "the first goes on where it was";
+    tc_close_input();
+    EXPECT_EQ(tc_input_file_name(), "");
+    ASSERT_TRUE(tc_open_input("coordinator_second.txt"));
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ Activate `d` `z`\n");
+    tc_close_input();
+}
+
 TEST(TrailCoordinator, LogicalLines) {
     struct Case {
         const char* what;
