@@ -302,24 +302,15 @@ bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdVal
 
 // A command line: "Command" (or "CommandHover") then `name` or `name@context` and the value the
 // command's type writes; the command layer replays it.
-bool PlayCommandLine(const char16_t* at, const std::string& word) {
+bool PlayCommandLine(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    const bool hover = word == "CommandHover";
-    if ((word != "Command" && !hover) || hooks == nullptr || hooks->replay == nullptr) {
+    if (hooks == nullptr || hooks->replay == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
-                      word.c_str());
+                      hover ? "CommandHover" : "Command");
         return false;
     }
-    std::string name;
-    if (_ui_parser_read_str(&at, &name) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
-        return false;
-    }
-    std::string context_name;
-    const size_t sign = name.find('@');
-    if (sign != std::string::npos) {
-        context_name = name.substr(sign + 1);
-        name.resize(sign);
+    const size_t sign = has_context ? name.size() : std::string::npos;
+    if (has_context) {
         _ui_trail_fix_context(play.fixers, &context_name);
     }
     uiCmdCommand* command = uicmd_cmd_find(name.c_str());
@@ -370,30 +361,20 @@ bool PlayCommandLine(const char16_t* at, const std::string& word) {
 // Parses and carries out one "~" line; false when it is in error.
 bool ParseAndPlay(const std::u16string& line) {
     const char16_t* at = line.c_str() + 1;
-    while (*at == u' ') {
-        ++at;
-    }
-    std::string word;
-    while (*at != 0 && *at != u' ' && word.size() < 63) {
-        word += char(*at & 0x7F);
-        ++at;
-    }
-    if (word.compare(0, 7, "Command") == 0) {
-        return PlayCommandLine(at, word);
-    }
-    const int action = _ui_trail_action_of_word(word);
-    if (action < 0) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file action type '%s'", word.c_str());
-        return false;
-    }
     std::string device_name;
     std::string component_name;
-    if (_ui_parser_read_str(&at, &device_name) != 1 || _ui_parser_read_str(&at, &component_name) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+    std::string context_name;
+    std::string command_name;
+    bool has_context = false;
+    int action = -1;
+    if (parse_action(&at, &device_name, &component_name, &action, &context_name, &command_name, &has_context) != 0) {
         return false;
     }
+    if (!command_name.empty() || action == UI_COMMAND_HOVER_ACTION || action == -1) {
+        return PlayCommandLine(at, action == UI_COMMAND_HOVER_ACTION, command_name, context_name, has_context);
+    }
     _ui_trail_fix_names(play.fixers, &device_name, &component_name);
-    return PlayActionLine(at, action, device_name, component_name, word) != -1;
+    return PlayActionLine(at, action, device_name, component_name, _ui_trail_word_of_action(action)) != -1;
 }
 
 bool EchoLines() {
@@ -783,6 +764,56 @@ extern "C" int _ui_trail_play_step(void) {
 void _ui_trail_set_line_source(ui_trail_line_source source) {
     play.line_source = source;
     play.source_lines = 0;
+}
+
+int parse_action(const char16_t** cursor, std::string* device, std::string* component, int* action,
+                 std::string* context, std::string* command, bool* has_context) {
+    if (cursor == nullptr || *cursor == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL line argument", "parse_action");
+        return -1;
+    }
+    const char16_t* at = *cursor;
+    while (*at == u' ') {
+        ++at;
+    }
+    // The word up to the first blank, at most 63 characters, each reduced to 7 bits.
+    std::string word;
+    while (*at != 0 && *at != u' ' && word.size() < 63) {
+        word += char(*at & 0x7F);
+        ++at;
+    }
+    *action = -1;
+    *has_context = false;
+    if (word.compare(0, 7, "Command") == 0) {
+        if (word != "Command" && word != "CommandHover") {
+            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
+                          word.c_str());
+            return -1;
+        }
+        std::string name;
+        if (_ui_parser_read_str(&at, &name) != 1) {
+            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+            return -1;
+        }
+        const size_t sign = name.find('@');
+        *has_context = sign != std::string::npos;
+        *context = *has_context ? name.substr(sign + 1) : std::string();
+        *command = *has_context ? name.substr(0, sign) : name;
+        *action = word == "CommandHover" ? int(UI_COMMAND_HOVER_ACTION) : -1;
+        *cursor = at;
+        return 0;
+    }
+    *action = _ui_trail_action_of_word(word);
+    if (*action < 0) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file action type '%s'", word.c_str());
+        return -1;
+    }
+    if (_ui_parser_read_str(&at, device) != 1 || _ui_parser_read_str(&at, component) != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+        return -1;
+    }
+    *cursor = at;
+    return 0;
 }
 
 const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {

@@ -33,6 +33,11 @@ void _ui_trail_set_line_source(ui_trail_line_source source);
 // The data of a line that continues on the next: with nothing left at the cursor the next line is
 // read and the cursor set to it; null (reported) at the end of the trail.
 const char16_t* _ui_trail_line_source_read(const char16_t** cursor);
+// The names of a "~" line, the cursor just after the "~": an action line's action id with its dialog
+// and component, or a command line's command and context (has_context: written with "@"), its action
+// the hover action for CommandHover, else -1. The cursor is left after the names; 0, or -1 reported.
+int parse_action(const char16_t** cursor, std::string* device, std::string* component, int* action,
+                 std::string* context, std::string* command, bool* has_context);
 // The next line from the program's line source (counted) or from the coordinator; false at the end.
 bool _ui_trail_next_line(std::u16string* line);
 // A comment line's directive ("single_step_mode", "run_mode N", "!> trl_debug ...").
