@@ -154,6 +154,19 @@ DBHandle FindDevice(const std::string& name) {
                                     : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
 }
 
+} // namespace
+
+DBHandle _ui_trail_find_component(const std::string& device_name, const std::string& component_name,
+                                  DBHandle* device) {
+    *device = FindDevice(device_name);
+    if (*device == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    return device_name == component_name ? *device : _ui_krn_find_instance(*device, component_name.c_str());
+}
+
+namespace {
+
 // A line may act on a component only as a user could: its dialog not blocked by a modal one, the
 // component itself available. -1 when the line is in error, else 0.
 int CheckAvailable(DBHandle device, DBHandle component, int action, const std::string& device_name,
@@ -197,11 +210,8 @@ int CheckAvailable(DBHandle device, DBHandle component, int action, const std::s
 // -1: the line is in error; 0 played; -2 the reader carried the action out.
 int PlayActionLine(const char16_t* at, int action, const std::string& device_name,
                    const std::string& component_name, const std::string& word) {
-    const DBHandle device = FindDevice(device_name);
-    const DBHandle component = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
-                               : device_name == component_name
-                                   ? device
-                                   : _ui_krn_find_instance(device, component_name.c_str());
+    DBHandle device = DB_NULL_HANDLE;
+    const DBHandle component = _ui_trail_find_component(device_name, component_name, &device);
     if (component == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file device and component, '%s', '%s'",
                       device_name.c_str(), component_name.c_str());

@@ -5,6 +5,7 @@
 #include "ui/events/trail/tokens.h"
 
 #include "ui/events/trail_files.h"
+#include "ui/resources/db/db.h"
 
 #include <string>
 
@@ -38,6 +39,10 @@ const char16_t* _ui_trail_line_source_read(const char16_t** cursor);
 // the hover action for CommandHover, else -1. The cursor is left after the names; 0, or -1 reported.
 int parse_action(const char16_t** cursor, std::string* device, std::string* component, int* action,
                  std::string* context, std::string* command, bool* has_context);
+// The component a line names: its dialog by name ("dlg.2" falls back to the one dialog "dlg"), the
+// dialog itself when both names are the same; null when either is not found.
+DBHandle _ui_trail_find_component(const std::string& device_name, const std::string& component_name,
+                                  DBHandle* device);
 // The next line from the program's line source (counted) or from the coordinator; false at the end.
 bool _ui_trail_next_line(std::u16string* line);
 // A comment line's directive ("single_step_mode", "run_mode N", "!> trl_debug ...").

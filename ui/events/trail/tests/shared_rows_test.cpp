@@ -256,6 +256,20 @@ TEST_F(SharedRows, MenuBarTitlesGoByName) {
 TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
     const DBHandle list = Make("srlist", kListDialog, "l");
     ASSERT_NE(list, DB_NULL_HANDLE);
+    // The component a line names.
+    const struct {
+        const char* device;
+        const char* component;
+        DBHandle found;
+    } named[] = {{"srlist", "l", list},
+                 {"srlist.2", "l", list},
+                 {"srlist", "srlist", ui_testing::component("srlist", "srlist")},
+                 {"nope", "l", DB_NULL_HANDLE},
+                 {"srlist", "zz", DB_NULL_HANDLE}};
+    for (const auto& c : named) {
+        DBHandle device = DB_NULL_HANDLE;
+        EXPECT_EQ(_ui_trail_find_component(c.device, c.component, &device), c.found) << c.device << " " << c.component;
+    }
 
     struct Entered {
         const char16_t* data;
