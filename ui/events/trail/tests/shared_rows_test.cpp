@@ -7,6 +7,7 @@
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -62,6 +63,10 @@ const std::string kBarDialog =
     " (MenuPane Edit (Components (PushButton e)) (Resources (.Label \"Edit\") (e.Label \"E\")))"
     " (MenuPane View (Components (PushButton v)) (Resources (.Label \"View\") (v.Label \"V\")))";
 
+const char* const kOptionDialog =
+    "(Dialog sropt (Components (OptionMenu menu)) (Resources (.Layout (Grid (Rows 1) (Cols 1) menu))"
+    " (menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\")))";
+
 const char* const kCheckListDialog =
     "(Dialog srchecks (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l))"
     " (l.VisibleRows 4) (l.Names \"apple\" \"banana\") (l.Labels \"Apple\" \"Banana\")))";
@@ -102,6 +107,12 @@ std::vector<int32_t> Ints(DBHandle component, int attribute) {
     int32_t* values = nullptr;
     const int count = _ui_attr_retrieve(component, attribute, &values);
     return values != nullptr && count > 0 ? std::vector<int32_t>(values, values + count) : std::vector<int32_t>{};
+}
+
+int popups = 0;
+int CountPopup(void*, void*) {
+    ++popups;
+    return 0;
 }
 
 std::string Captured(const std::function<void()>& run) {
@@ -209,6 +220,22 @@ TEST_F(SharedRows, DroppedItemsAreFoundByNameWithThePointerInsideThem) {
     EXPECT_EQ(_ui_dnd_get_source(), tabs);
     _ui_dnd_start(DB_NULL_HANDLE);
     ui_testing::destroy_device("srtab");
+}
+
+// An option chosen on a line is the selection, and the choice counts as a change of the text.
+TEST_F(SharedRows, AnOptionSelectionIsAChangedText) {
+    const DBHandle menu = Make("sropt", kOptionDialog, "menu");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(menu, a::k_TextChanged, 0, 0), 0);
+    EXPECT_EQ(_ui_trl_get_option_select(menu, UI_SELECT_ACTION, u"1 `b`"), 0);
+    const auto* const* names = static_cast<const char* const*>(_ui_attr_retrieve_ptr(menu, a::k_SelectedNames));
+    ASSERT_NE(names, nullptr);
+    EXPECT_STREQ(names[0], "b");
+    EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_TextChanged), 1);
+    ASSERT_EQ(_ui_attr_modify(menu, a::k_TextChanged, 0, 0), 0);
+    Captured([&] { EXPECT_EQ(_ui_trl_get_option_select(menu, UI_SELECT_ACTION, u"`b`"), -1); });
+    EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_TextChanged), 0) << "a line that does not read changes nothing";
+    ui_testing::destroy_device("sropt");
 }
 
 // A MenuBar's titles go by their names among the visible ones, and are written by name though the
@@ -408,6 +435,25 @@ TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
     EXPECT_EQ(set, 0);
 
     ui_testing::destroy_device("srchecks");
+
+    // A heading dragged: no item, then its group; the drag starts from the List.
+    _ui_dnd_start(DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_trl_get_drag_group_item(list, UI_DRAG_ACTION, u"`` `more`"), 0);
+    EXPECT_EQ(ClassText(list, a::k_DragGroup), "more");
+    EXPECT_EQ(_ui_dnd_get_source(), list);
+    EXPECT_EQ(Written([&] { return _ui_trail_write_drag_group_item(list, UI_DRAG_ACTION); }), " `` `more`\n");
+    _ui_dnd_start(DB_NULL_HANDLE);
+
+    // A played Open pops the component's menu up through its Popup action; Close does nothing more.
+    ASSERT_EQ(_ui_krn_class_add_action(list, UI_POPUP_ACTION, reinterpret_cast<void*>(CountPopup), nullptr, nullptr),
+              0);
+    popups = 0;
+    EXPECT_EQ(_ui_trl_get_toolbar_open(list, UI_OPEN_ACTION, nullptr), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(_ui_trl_get_toolbar_close(list, UI_CLOSE_ACTION, nullptr), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(popups, 1);
 
     // The ToolBar's entered item reads and writes the same way on any component that has one.
     EXPECT_EQ(_ui_trl_get_toolbar_item(list, UI_ACTIVATE_ACTION, u"`apple`"), 0);
