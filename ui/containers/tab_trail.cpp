@@ -71,44 +71,6 @@ int WriteDrop(DBHandle tab, int action) {
     return written == 0 ? WriteItem(tab, uiattr::k_DropItem, item, 0) : -1;
 }
 
-const char16_t* SkipBlanks(const char16_t* data) {
-    while (data != nullptr && (*data == u' ' || *data == u'\t')) {
-        ++data;
-    }
-    return data;
-}
-
-// Reads an item name and gives its index (-1 for an empty name); an unknown name is reported.
-int ReadItem(DBHandle tab, int name_attribute, const char16_t** data, int* item) {
-    ui_trail_value value;
-    const char16_t* cursor = SkipBlanks(*data);
-    if (cursor == nullptr || *cursor == 0 ||
-        _ui_trail_read_value_by_type(&value, &cursor, _ui_attr_data_type(name_attribute)) < 0) {
-        return -1;
-    }
-    *data = cursor;
-    std::string name = value.texts.empty() ? std::string() : value.texts[0];
-    if (name.empty() && !value.wide_texts.empty()) {
-        name.assign(value.wide_texts[0].begin(), value.wide_texts[0].end());
-    }
-    *item = name.empty() ? -1 : IndexOf(Strs(tab, uiattr::kNames), name);
-    if (!name.empty() && *item < 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: item '%s' is not in UI_names_Attr on %s", "_ui_trail_get_item",
-                      name.c_str(), Path(tab));
-        return -1;
-    }
-    return 0;
-}
-
-// The item goes to its index attribute, or, in tutorial playback, to the replay.
-int TakeItem(DBHandle tab, int action, int index_attribute, int item) {
-    if (_ui_trail_tutorial_mode() != 0) {
-        return _ui_krn_do_operation_v(tab, kReplayOp, action, item) == 0 ? 0 : -1;
-    }
-    Set(tab, index_attribute, item);
-    return 0;
-}
-
 int ReadSelect(DBHandle tab, const char16_t* data) {
     // The selection goes through the Tab's own modify, so that the page follows as it followed the user.
     ui_trail_value value;
@@ -125,36 +87,6 @@ int ReadSelect(DBHandle tab, const char16_t* data) {
                                                                                                             : -1;
     }
     return Modify(tab, uiattr::k_SelectedNames, intptr_t(names.data()), int(names.size()));
-}
-
-int ReadDrop(DBHandle tab, int action, const char16_t* data) {
-    int32_t at[2] = {kMissing, kMissing};
-    const bool over = OverAction(action);
-    if ((over ? _ui_trail_read_drop_position_rel(tab, &data, at) : _ui_trail_read_drop_position(tab, &data, at)) !=
-        0) {
-        return -1;
-    }
-    if (!over) {
-        // A drop of a kind the Tab does not take fails.
-        const int type = _ui_dnd_get_type();
-        if (type != UI_DND_NONE && (Int(tab, uiattr::kValidDropTypes) & type) == 0) {
-            return -1;
-        }
-    }
-    int item = -1;
-    if (ReadItem(tab, uiattr::k_DropItem, &data, &item) != 0) {
-        return -1;
-    }
-    if (over && item >= 0 && at[0] != kMissing && at[1] != kMissing) {
-        // Where in the button the drag passed.
-        const ui_krn_rect r = ItemRect(tab, item);
-        _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + int(int64_t(at[0]) * r.width / 1000),
-                               r.y + int(int64_t(at[1]) * r.height / 1000), 0);
-    }
-    if (!over && _ui_trail_tutorial_mode() == 0 && _ui_active_menu_top() != DB_NULL_HANDLE) {
-        _ui_krn_dismiss_menus(tab);
-    }
-    return TakeItem(tab, action, uiattr::k_DropItemIndex, item);
 }
 
 // The pointer to the middle of the item's button, as a person's hand would go.
@@ -187,28 +119,18 @@ int ReadTrailData(DBHandle tab, int action, const char16_t* data) {
     switch (action) {
     case UI_SELECT_ACTION:
         return ReadSelect(tab, data);
-    case UI_RBUTTON_ARM_ACTION: {
-        int item = -1;
-        return ReadItem(tab, uiattr::k_LastEnteredItem, &data, &item) == 0
-                   ? TakeItem(tab, action, uiattr::k_LastEnteredItemId, item)
-                   : -1;
-    }
-    case UI_DRAG_ACTION: {
-        int item = -1;
-        if (ReadItem(tab, uiattr::k_DragItem, &data, &item) != 0) {
-            return -1;
-        }
-        Set(tab, uiattr::k_DragItemIndex, item);
+    case UI_RBUTTON_ARM_ACTION:
+        return _ui_trl_get_last_entered_item(tab, action, data);
+    case UI_DRAG_ACTION:
         // The recorded drag starts from the Tab, which becomes its source.
         Set(tab, k_TabDragComponent, intptr_t(tab));
-        _ui_dnd_start(tab);
-        return 0;
-    }
+        return _ui_trl_get_drag_item(tab, action, data);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
+        return _ui_trl_get_drop_item(tab, action, data);
     case UI_DRAG_OVER_ACTION:
     case UI_DRAG_LEAVE_ACTION:
-        return ReadDrop(tab, action, data);
+        return _ui_trl_get_drop_item_at(tab, action, data);
     default:
         return kNotOwnTrailData;
     }

@@ -217,14 +217,6 @@ int write_trail_data(DBHandle ta, int action, ui_inst_methods& super) {
         rebuild_values(ta);
         return _ui_trail_write_attr_value(ta, kValue, 1, 1) == 0 ? 0 : -1;
     }
-    if (action == UI_MOVE_ACTION) {
-        // The selection as the selection reader takes it: anchor, then caret.
-        ui_trail_value selection;
-        selection.type = 0x101;
-        selection.count = 2;
-        selection.ints = {Int(ta, k_SelAnchorPos), Int(ta, k_CaretPos)};
-        return _ui_trail_write_value_by_type(selection, 0x101, 1, 1);
-    }
     return super.write_trail_data != nullptr ? super.write_trail_data(ta, reinterpret_cast<void*>(intptr_t(action)))
                                              : -1;
 }

@@ -786,7 +786,6 @@ int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creati
     if (_ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
-    register_trail_data(_ui_krn_get_class_id(class_key) & UI_CLASS_ID_MASK);
     inherited = *methods;
     creation->init_instance = InitInstance;
     creation->create_instance = CreateInstance;

@@ -440,15 +440,9 @@ bool PositionAction(int action) {
     }
 }
 
-bool OwnTrailData(int action) {
-    return PositionAction(action) || action == UI_KEY_ACTION || action == UI_DRAG_ACTION;
-}
-
+// The pointer, key and drag lines go through the trail's shared rows; the rest is the superclass's.
 int WriteTrailData(DBHandle area, void* data) {
     const int action = int(intptr_t(data));
-    if (OwnTrailData(action)) {
-        return _ui_trail_write_class_action_attrs(area, action) == 1 ? 0 : -1;
-    }
     if (super.write_trail_data != nullptr) {
         return super.write_trail_data(area, data);
     }
@@ -462,9 +456,6 @@ int WriteTrailData(DBHandle area, void* data) {
 }
 
 int ReadTrailData(DBHandle area, intptr_t action, intptr_t data) {
-    if (OwnTrailData(int(action))) {
-        return _ui_trail_read_class_action_attrs(area, int(action), reinterpret_cast<const char16_t*>(data));
-    }
     return super.read_trail_data != nullptr ? super.read_trail_data(area, action, data) : 0;
 }
 
@@ -778,24 +769,6 @@ void forget_input(DBHandle area) {
     }
     // The help bubble must not wait on an area that is going.
     Help(area, UI_HELP_LEAVE);
-}
-
-int register_trail_data(int class_id) {
-    static const int32_t kPosition[] = {k_CursorPos, k_KeyPressed};
-    static const int32_t kKey[] = {k_KeyPressed};
-    static const int32_t kDrag[] = {k_DragItem};
-    static const int kActions[] = {
-        UI_MOVE_ACTION,           UI_ENTER_ACTION,           UI_EXIT_ACTION,          UI_WHEEL_ACTION,
-        UI_LBUTTON_ARM_ACTION,    UI_LBUTTON_DISARM_ACTION,  UI_LBUTTON_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION,
-        UI_MBUTTON_ARM_ACTION,    UI_MBUTTON_DISARM_ACTION,  UI_MBUTTON_ACTIVATE_ACTION, UI_MBUTTON_DBLCLK_ACTION,
-        UI_RBUTTON_ARM_ACTION,    UI_RBUTTON_DISARM_ACTION,  UI_RBUTTON_ACTIVATE_ACTION, UI_RBUTTON_DBLCLK_ACTION,
-    };
-    for (const int action : kActions) {
-        _ui_trail_register_class_action_list(class_id, action, 2, kPosition);
-    }
-    _ui_trail_register_class_action_list(class_id, UI_KEY_ACTION, 1, kKey);
-    _ui_trail_register_class_action_list(class_id, UI_DRAG_ACTION, 1, kDrag);
-    return 0;
 }
 
 } // namespace drawarea

@@ -77,6 +77,5 @@ void install_input_handlers(uiViewHandler* handlers);
 bool input_operation(DBHandle area, int operation, ui_krn_args* arguments, int* result);
 void set_input_slots(ui_inst_methods* methods, const ui_inst_methods& inherited);
 void forget_input(DBHandle area);
-int register_trail_data(int class_id);
 
 } // namespace drawarea

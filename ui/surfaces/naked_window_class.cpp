@@ -9,8 +9,7 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
-#include "ui/events/trail/format.h"
-#include "ui/events/trail/recording.h"
+#include "ui/events/trail/readers.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -917,36 +916,32 @@ int PreReparentChild(DBHandle naked, DBHandle child) {
 
 // ---------------------------------------------------------------- trail data
 
-int TrailAttribute(int action) {
+// KEY and WHEEL carry the key pressed, DRAG the drag item, as the trail's shared rows write them.
+int WriteTrailData(DBHandle naked, void* data) {
+    const int action = int(intptr_t(data));
     switch (action) {
-    case UI_DRAG_ACTION:
-        return k_DragItem;
     case UI_KEY_ACTION:
     case UI_WHEEL_ACTION:
-        return k_KeyPressed;
+        return _ui_trail_write_key_pressed(naked, action);
+    case UI_DRAG_ACTION:
+        return _ui_trail_write_drag_item(naked, action);
     default:
-        return 0;
+        return inherited.write_trail_data != nullptr ? inherited.write_trail_data(naked, data) : 0;
     }
-}
-
-int WriteTrailData(DBHandle naked, void* data) {
-    if (const int attribute = TrailAttribute(int(intptr_t(data))); attribute != 0) {
-        return _ui_trail_write_attr_value(naked, attribute, 1, 1) == 0 ? 0 : -1;
-    }
-    return inherited.write_trail_data != nullptr ? inherited.write_trail_data(naked, data) : 0;
 }
 
 int ReadTrailData(DBHandle naked, intptr_t word1, intptr_t word2) {
-    const int attribute = TrailAttribute(int(word1));
-    if (attribute == 0) {
+    const int action = int(word1);
+    const auto* text = reinterpret_cast<const char16_t*>(word2);
+    switch (action) {
+    case UI_KEY_ACTION:
+    case UI_WHEEL_ACTION:
+        return _ui_trl_get_key_pressed(naked, action, text);
+    case UI_DRAG_ACTION:
+        return _ui_trl_get_drag_item(naked, action, text);
+    default:
         return inherited.read_trail_data != nullptr ? inherited.read_trail_data(naked, word1, word2) : 0;
     }
-    const auto* text = reinterpret_cast<const char16_t*>(word2);
-    ui_trail_value value;
-    if (text == nullptr || _ui_trail_read_value_by_type(&value, &text, _ui_attr_data_type(attribute)) < 0) {
-        return -1;
-    }
-    return _ui_trail_set_attr_value(naked, attribute, value) == 0 ? 0 : -1;
 }
 
 // ---------------------------------------------------------------- painting

@@ -394,9 +394,6 @@ int zglwin_write_trail_data(DBHandle zgl, void* data) {
     if (PositionAction(action)) {
         return WriteCursor(zgl, 1);
     }
-    if (action == UI_DRAG_ACTION) {
-        return _ui_trail_write_attr_value(zgl, k_DragItem, 1, 1) == 0 ? 0 : -1;
-    }
     if (action == UI_KEY_ACTION) {
         if (KeyInTrailForm(zgl)) {
             if (WriteCursor(zgl, 0) != 0) {
@@ -415,13 +412,6 @@ int zglwin_write_trail_data(DBHandle zgl, void* data) {
 int zglwin_read_trail_data(DBHandle zgl, intptr_t word1, intptr_t word2) {
     const int action = int(word1);
     const auto* text = reinterpret_cast<const char16_t*>(word2);
-    if (action == UI_DRAG_ACTION) {
-        ui_trail_value item;
-        if (text == nullptr || _ui_trail_read_value_by_type(&item, &text, _ui_attr_data_type(k_DragItem)) < 0) {
-            return -1;
-        }
-        return _ui_trail_set_attr_value(zgl, k_DragItem, item) == 0 ? 0 : -1;
-    }
     const bool key = action == UI_KEY_ACTION;
     // A key in the graphics window's form leads with the nine words of _CursorPos.
     const bool key_form = key && Int(zgl, kZGLCallbacks) != 0 && text != nullptr &&

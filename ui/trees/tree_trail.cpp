@@ -1,9 +1,8 @@
-// The Tree's trail data: a selection is written as the selected names, an expansion or collapse as
-// the node, a right press or highlight as the entered node and column, a check change as the node and
-// its state, a drop as the drop position and the node, a drag over or out of the Tree as the drag
-// position and the node, a drag from the Tree as its node, a pointer move as the pointer's position
-// and the key held, a link in a cell as the entered cell, the link's id and action; reading hands the
-// values to the replay operation, which acts as the user did.
+// The Tree's trail data of its own: a right press or highlight as the entered node and column, a
+// check change as the node and its state, a drop as the drop position and the node, a drag over or
+// out of the Tree as the drag position and the node, a link in a cell as the entered cell, the link's
+// id and action; reading hands the values to the replay operation, which acts as the user did. Its
+// selection, dragged and expanded nodes and pointer go through the shared Tree rows.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
@@ -27,19 +26,6 @@ namespace {
 using namespace uiattr;
 
 constexpr int kTrailReplayAction = 2182;
-
-int Attribute(int action) {
-    switch (action) {
-    case UI_SELECT_ACTION:
-    case UI_ACTIVATE_ACTION:
-        return k_SelectedNames;
-    case UI_EXPAND_ACTION:
-    case UI_COLLAPSE_ACTION:
-        return k_TreeExpColNode;
-    default:
-        return 0;
-    }
-}
 
 constexpr int kGetLastEnteredCell = 2214, kSetLastEnteredCell = 2215;
 constexpr int kItemInquire = 2202;
@@ -137,45 +123,6 @@ int WriteDragPosition(DBHandle tree) {
     return WriteName(name, 0, 1);
 }
 
-constexpr int kIntArray = 0x101;
-
-// A pointer move: the position with the key held when the Tree has one, else what it holds.
-int WriteMove(DBHandle tree) {
-    int32_t* position = nullptr;
-    const int count = _ui_attr_retrieve(tree, k_CursorPos, &position);
-    ui_trail_value value;
-    value.type = kIntArray;
-    for (int i = 0; position != nullptr && i < count; ++i) {
-        value.ints.push_back(position[i]);
-    }
-    if (count == 2) {
-        value.ints.push_back(_ui_attr_retrieve_int(tree, k_KeyPressed));
-    }
-    value.count = int(value.ints.size());
-    return _ui_trail_write_value_by_type(value, kIntArray, 1, 1);
-}
-
-// {x, y} or {x, y, key}; any other count clears the position and the key. Played visibly, the
-// move goes to the replay operation.
-int ReadMove(DBHandle tree, const char16_t* text) {
-    ui_trail_value value;
-    if (text == nullptr || _ui_trail_read_value_by_type(&value, &text, kIntArray) < 0) {
-        return -1;
-    }
-    const std::vector<int32_t>& v = value.ints;
-    if (v.size() != 2 && v.size() != 3) {
-        _ui_attr_modify(tree, k_CursorPos, 0, 0);
-        _ui_attr_modify(tree, k_KeyPressed, 0, 0);
-        return 0;
-    }
-    _ui_attr_modify(tree, k_KeyPressed, v.size() == 3 ? v[2] : 0, 0);
-    if (_ui_trail_tutorial_mode() != 0) {
-        return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_MOVE_ACTION, int(v[0]), int(v[1])) == 0 ? 0 : -1;
-    }
-    const int32_t position[2] = {v[0], v[1]};
-    return _ui_attr_modify(tree, k_CursorPos, intptr_t(position), 2) == 0 ? 0 : -1;
-}
-
 int ReadCell(DBHandle tree, int action, const char16_t* text) {
     std::string node;
     std::string column;
@@ -260,20 +207,6 @@ int ReadHtml(DBHandle tree, const char16_t* text) {
     return 0;
 }
 
-// A drag from a node: the node.
-int WriteDrag(DBHandle tree) {
-    const std::string node = Text(tree, k_TreeDragNode);
-    return !node.empty() && IsNode(tree, node) ? WriteName(node, 1, 1) : -1;
-}
-
-int ReadDrag(DBHandle tree, const char16_t* text) {
-    std::string node;
-    if (ReadName(&text, &node) != 0 || !IsNode(tree, node)) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_DRAG_ACTION, node.c_str()) == 0 ? 0 : -1;
-}
-
 } // namespace
 
 int tree_write_trail_data(DBHandle tree, void* data) {
@@ -291,9 +224,15 @@ int tree_write_trail_data(DBHandle tree, void* data) {
     case UI_DRAG_LEAVE_ACTION:
         return WriteDragPosition(tree);
     case UI_MOVE_ACTION:
-        return WriteMove(tree);
+        return _ui_trail_write_cursor_pos(tree, action);
     case UI_DRAG_ACTION:
-        return WriteDrag(tree);
+        return _ui_trail_write_tree_drag_node(tree, action);
+    case UI_EXPAND_ACTION:
+    case UI_COLLAPSE_ACTION:
+        return _ui_trail_write_tree_expcol_node(tree, action);
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+        return _ui_trail_write_tree_selected_names(tree, action);
     case UI_HTML_ENTER_ACTION:
     case UI_HTML_EXIT_ACTION:
     case UI_HTML_ACTIVATE_ACTION:
@@ -301,9 +240,6 @@ int tree_write_trail_data(DBHandle tree, void* data) {
         return WriteHtml(tree);
     default:
         break;
-    }
-    if (const int attribute = Attribute(action); attribute != 0) {
-        return _ui_trail_write_attr_value(tree, attribute, 1, 1) == 0 ? 0 : -1;
     }
     const ui_inst_methods& up = tree_inherited_methods();
     return up.write_trail_data != nullptr ? up.write_trail_data(tree, data) : -1;
@@ -325,9 +261,15 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     case UI_DRAG_LEAVE_ACTION:
         return ReadDragPosition(tree, action, data);
     case UI_MOVE_ACTION:
-        return ReadMove(tree, data);
+        return data != nullptr ? _ui_trl_get_cursor_pos(tree, action, data) : -1;
     case UI_DRAG_ACTION:
-        return ReadDrag(tree, data);
+        return _ui_trl_get_tree_drag_node(tree, action, data);
+    case UI_EXPAND_ACTION:
+    case UI_COLLAPSE_ACTION:
+        return _ui_trl_get_tree_expcol_node(tree, action, data);
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+        return _ui_trl_get_tree_selected_names(tree, action, data);
     case UI_HTML_ENTER_ACTION:
     case UI_HTML_EXIT_ACTION:
     case UI_HTML_ACTIVATE_ACTION:
@@ -336,23 +278,6 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     default:
         break;
     }
-    const int attribute = Attribute(action);
-    if (attribute == 0) {
-        const ui_inst_methods& up = tree_inherited_methods();
-        return up.read_trail_data != nullptr ? up.read_trail_data(tree, word1, word2) : 0;
-    }
-    const auto* text = reinterpret_cast<const char16_t*>(word2);
-    ui_trail_value value;
-    if (text == nullptr || _ui_trail_read_value_by_type(&value, &text, _ui_attr_data_type(attribute)) < 0) {
-        return -1;
-    }
-    if (attribute == k_TreeExpColNode) {
-        const char* node = value.texts.empty() ? "" : value.texts[0].c_str();
-        return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node) == 0 ? 0 : -1;
-    }
-    std::vector<const char*> names;
-    for (const std::string& name : value.texts) {
-        names.push_back(name.c_str());
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, int(names.size()), names.data()) == 0 ? 0 : -1;
+    const ui_inst_methods& up = tree_inherited_methods();
+    return up.read_trail_data != nullptr ? up.read_trail_data(tree, word1, word2) : 0;
 }

@@ -602,13 +602,14 @@ TEST_F(TabDraw, PointerActionsRecordTheirItemAndPlayItBack) {
     }
     EXPECT_EQ(SelectedName(tabs), "one") << "none of them selects";
     _ui_dnd_start(DB_NULL_HANDLE);
-    // A recorded item the Tab does not have is refused with its name.
-    const int entered = tab::Int(tabs, uiattr::k_LastEnteredItemId);
+    // A recorded item the Tab does not have is refused with its name, and no item is entered, as in
+    // every class that reads its items by name.
+    ASSERT_GE(tab::Int(tabs, uiattr::k_LastEnteredItemId), 0);
     const std::string messages = Messages([&] {
         EXPECT_EQ(tab::ReadTrailData(tabs, UI_RBUTTON_ARM_ACTION, u" `nine`"), -1);
     });
     EXPECT_NE(messages.find("item 'nine' is not in UI_names_Attr"), std::string::npos) << messages;
-    EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), entered);
+    EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), -1);
     std::remove(played.c_str());
     EXPECT_EQ(ui_testing::destroy_device("ptrail"), 0);
 }

@@ -58,6 +58,7 @@ struct Entry {
 
 struct Input {
     FILE* file = nullptr;
+    std::string name; // of the open file
     int physical_lines = 0;
     int current_line = 0;
     int cr_mode = -1; // undecided
@@ -143,7 +144,7 @@ int timed_out_tag = -1;
 using Locked = std::lock_guard<std::recursive_mutex>;
 
 // Runs beside the main thread: touches nothing of the coordinator but the expired tag.
-void TagWatchdog(Watchdog* watchdog, int index, int seconds) {
+void tc_tag_watchdog(Watchdog* watchdog, int index, int seconds) {
     constexpr int kLongestWaitSeconds = 2'000'000;
     if (watchdog->wake.Wait(std::min(seconds, kLongestWaitSeconds) * 1000) == 0) {
         return;
@@ -181,7 +182,7 @@ void ArmWatchdog(size_t i, bool stop) {
         return;
     }
     try {
-        watchdog->thread = std::thread(TagWatchdog, watchdog, int(i), tag.timeout);
+        watchdog->thread = std::thread(tc_tag_watchdog, watchdog, int(i), tag.timeout);
     } catch (const std::system_error&) {
         _ui_msg_debug(UI_MSG_INTERNAL, "%s: no watchdog for tag '%s'", "tc_arm_tag_watchdog", tag.name.c_str());
         delete watchdog;
@@ -228,7 +229,7 @@ bool EndsWithContinuation(const std::string& line, size_t& cut) {
 }
 
 // One logical line as narrow text, with its LF; false at the end of input with nothing read.
-bool ReadLogical(std::string& logical, int& number) {
+bool tc_read_logical_line(std::string& logical, int& number) {
     logical.clear();
     bool any = false;
     std::string line;
@@ -310,11 +311,11 @@ void RegisterTags(std::string_view names, std::vector<size_t>& list) {
     }
 }
 
-void Fill(Entry& entry) {
+void tc_fill_lookahead(Entry& entry) {
     entry = Entry{};
     std::string logical;
     int number = 0;
-    while (in.file != nullptr && ReadLogical(logical, number)) {
+    while (in.file != nullptr && tc_read_logical_line(logical, number)) {
         if (logical.compare(0, 6, "~ Sync") == 0) {
             RegisterTags(std::string_view(logical).substr(6), entry.tags);
             entry.sync_line = number;
@@ -332,14 +333,14 @@ void Fill(Entry& entry) {
     }
 }
 
-bool AllReady(const Entry& entry) {
+bool tc_tags_ready(const Entry& entry) {
     return std::all_of(entry.tags.begin(), entry.tags.end(),
                        [](size_t i) { return in.tags[i].state == TagState::ready; });
 }
 
 // "Waiting" the first time a line's tags hold it, "Finished waiting" when they let it go; only in a
 // run mode other than the normal one.
-void PrintWaitStatus(const Entry& entry, bool waiting) {
+void tc_print_wait_status(const Entry& entry, bool waiting) {
     if (run_mode_is_normal() != 0 || entry.tags.empty()) {
         return;
     }
@@ -391,11 +392,15 @@ int64_t Milliseconds(std::chrono::steady_clock::duration span) {
 
 bool tc_open_input(const std::string& name) {
     Locked locked(CoordinatorLock());
-    tc_close_input();
+    // One input at a time: a second open while one is open is refused.
+    if (in.file != nullptr) {
+        return false;
+    }
     in.file = btk_fopen(name.c_str(), "r");
     if (in.file == nullptr) {
         return false;
     }
+    in.name = name;
     in.physical_lines = 0;
     in.current_line = 0;
     in.cr_mode = -1;
@@ -407,7 +412,7 @@ bool tc_open_input(const std::string& name) {
     // The look-ahead is filled before playback installs its comment hook: a directive on the first
     // line has no effect.
     in.comment = nullptr;
-    Fill(in.next);
+    tc_fill_lookahead(in.next);
     CountFresh(in.next);
     return true;
 }
@@ -422,6 +427,11 @@ void tc_close_input() {
     in.handed = Entry{};
     in.again = false;
     in.handed_again = false;
+}
+
+const std::string& tc_input_file_name() {
+    static const std::string none;
+    return in.file != nullptr ? in.name : none;
 }
 
 bool tc_input_open() {
@@ -465,7 +475,7 @@ bool tc_read_line(std::u16string* line) {
             tc_unregister_tag(int(*i));
         }
     }
-    Fill(in.next);
+    tc_fill_lookahead(in.next);
     CountFresh(in.next);
     if (!may) {
         // Handed out early: the next line waits for these tags as well.
@@ -501,16 +511,16 @@ bool tc_line_may_proceed() {
         tc_check_timeout();
     }
     Locked locked(CoordinatorLock());
-    if (AllReady(in.next)) {
+    if (tc_tags_ready(in.next)) {
         if (in.waiting || TagMessagesOn()) {
-            PrintWaitStatus(in.next, false);
+            tc_print_wait_status(in.next, false);
         }
         in.waiting = false;
         return true;
     }
     if (!in.waiting) {
         in.waiting = true;
-        PrintWaitStatus(in.next, true);
+        tc_print_wait_status(in.next, true);
     }
     return false;
 }
@@ -542,7 +552,7 @@ void tc_check_timeout() {
     }
     {
         Locked locked(CoordinatorLock());
-        PrintWaitStatus(in.next, true);
+        tc_print_wait_status(in.next, true);
         if (size_t(index) < in.tags.size()) {
             const Tag& tag = in.tags[size_t(index)];
             std::printf("Trail tag %s timed out after %d seconds.%s\n", tag.name.c_str(), tag.timeout,

@@ -19,6 +19,8 @@ using tc_handler = int (*)(void* data, intptr_t value);
 bool tc_open_input(const std::string& name);
 void tc_close_input();
 bool tc_input_open();
+// The name of the open input file; empty when none is open.
+const std::string& tc_input_file_name();
 // Hands out the next logical line (wide text); false at the end of input, after closing it.
 bool tc_read_line(std::u16string* line);
 // The next line without handing it out; false when none is left.

@@ -1,10 +1,11 @@
 // The List's data on action lines: the selection (a count of -1 stands for every selectable item, as
-// Ctrl+A made it), the group of EXPAND and COLLAPSE, the entered item and its check state of UPDATE,
-// and the entered position with the link of LINK. Reached through the List's attributes and
+// Ctrl+A made it), the entered item's check state of UPDATE, the entered position with the link of
+// LINK, and the dragged and dropped item or group. Reached through the List's attributes and
 // operations only.
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/trail/row_values.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -21,7 +22,7 @@ namespace {
 
 
 
-enum : int { kListItemInquireOp = 2202, kListGroupInquireOp = 2270, kListItemModifyOp = 2201, kListGroupModifyOp = 2269, kListGroupIndexModifyOp = 2282, kListReplayOp = 2182 };
+enum : int { kListItemModifyOp = 2201, kListReplayOp = 2182 };
 
 const uint32_t kListSelectAll = ui_key_code(UI_KEY_CTRL, 'A');
 
@@ -35,22 +36,7 @@ int ListSkipBlanks(const char16_t** data) {
 // The names of a List's selectable items: SelectableNames, or every name when all are selectable.
 std::vector<std::string> ListSelectableNames(DBHandle list) {
     const int attribute = _ui_attr_count(list, uiattr::kSelectableNames) > 0 ? int(uiattr::kSelectableNames) : int(uiattr::kNames);
-    std::vector<std::string> names;
-    const int count = _ui_attr_count(list, attribute);
-    const auto* values = static_cast<char* const*>(_ui_attr_retrieve_ptr(list, attribute));
-    for (int i = 0; values != nullptr && i < count; ++i) {
-        names.emplace_back(values[i] != nullptr ? values[i] : "");
-    }
-    return names;
-}
-
-// A name written as the line's only value (type Ascii).
-int ListWriteName(const char* name) {
-    ui_trail_value value;
-    value.type = 3;
-    value.texts.emplace_back(name != nullptr ? name : "");
-    value.count = 1;
-    return _ui_trail_write_value_by_type(value, 3, 1, 1);
+    return trail_rows::strings_of(list, attribute);
 }
 
 int ListReadName(const char16_t** data, std::string* name) {
@@ -97,64 +83,6 @@ int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data) 
     }
     // The List checks the names against its policy and fires the action itself.
     return _ui_krn_do_operation_v(list, kListReplayOp, action, int(words.size()), words.data()) == 0 ? -2 : -1;
-}
-
-// The entered group is computed by the List from its position: asked through the class. Empty after
-// "Expand all groups" or "Collapse all groups".
-int _ui_trl_write_list_group(DBHandle list, int) {
-    char* group = nullptr;
-    _ui_krn_class_inquire(list, uiattr::k_LastEnteredGroup, &group, 0);
-    const int result = ListWriteName(group);
-    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
-    return result;
-}
-
-int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data) {
-    if (ListSkipBlanks(&data) == 0) {
-        return 0;
-    }
-    std::string group;
-    if (ListReadName(&data, &group) != 0) {
-        return -1;
-    }
-    const int expanded = action == UI_EXPAND_ACTION ? 1 : 0;
-    if (group.empty()) {
-        // Every group, as the heading menu's entries for all groups change them.
-        return _ui_krn_do_operation_v(list, kListGroupIndexModifyOp, -1, uiattr::k_Expanded, expanded, 0) == 0 ? 0
-                                                                                                                : -1;
-    }
-    if (_ui_krn_class_modify(list, uiattr::k_LastEnteredGroup, reinterpret_cast<intptr_t>(group.c_str()), 0) != 0) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(list, kListGroupModifyOp, group.c_str(), uiattr::k_Expanded, expanded, 0) == 0 ? 0 : -1;
-}
-
-int _ui_trl_write_list_update(DBHandle list, int) {
-    const auto* entered = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_LastEnteredItem));
-    std::string name = entered != nullptr ? entered : "";
-    if (name.empty()) {
-        const std::vector<std::string> selectable = ListSelectableNames(list);
-        if (!selectable.empty()) {
-            name = selectable[0];
-        }
-    }
-    if (name.empty()) {
-        return -1;
-    }
-    int32_t state = 0;
-    _ui_krn_do_operation_v(list, 2202, name.c_str(), uiattr::kSet, &state, 0);
-    ui_trail_value value;
-    value.type = 3;
-    value.texts.push_back(name);
-    value.count = 1;
-    if (_ui_trail_write_value_by_type(value, 3, 1, 0) != 0) {
-        return -1;
-    }
-    ui_trail_value set;
-    set.type = 1;
-    set.ints.push_back(state);
-    set.count = 1;
-    return _ui_trail_write_value_by_type(set, 1, 0, 1);
 }
 
 int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
@@ -232,31 +160,6 @@ int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
     return ListReadEntered(list, data);
 }
 
-// The entered item, or for a heading an empty item and the group, then the link.
-int _ui_trl_write_list_link(DBHandle list, int) {
-    char* item = nullptr;
-    char* group = nullptr;
-    _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
-    std::vector<std::string> values{item != nullptr ? item : ""};
-    if (values[0].empty() && group != nullptr && group[0] != 0) {
-        values.emplace_back(group);
-    }
-    _ui_attr_free(uiattr::k_LastEnteredItem, &item, 0);
-    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
-    const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link));
-    values.emplace_back(target != nullptr ? target : "");
-    for (size_t i = 0; i < values.size(); ++i) {
-        ui_trail_value value;
-        value.type = 3;
-        value.texts.push_back(values[i]);
-        value.count = 1;
-        if (_ui_trail_write_value_by_type(value, 3, i == 0 ? 1 : 0, i + 1 == values.size() ? 1 : 0) != 0) {
-            return -1;
-        }
-    }
-    return 0;
-}
-
 // The List takes the link only when a label it shows holds it. Any other line leaves no link, not even
 // an earlier one, for the LINK that playback may still fire.
 int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {
@@ -279,32 +182,6 @@ int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {
 }
 
 namespace {
-
-// The item, then the group when the position is a heading (its item name is then empty).
-int ListWriteItemAndGroup(const std::string& item, const std::string& group) {
-    ui_trail_value name;
-    name.type = 3;
-    name.texts.push_back(item);
-    name.count = 1;
-    if (group.empty()) {
-        return _ui_trail_write_value_by_type(name, 3, 0, 1);
-    }
-    if (_ui_trail_write_value_by_type(name, 3, 0, 0) != 0) {
-        return -1;
-    }
-    name.texts[0] = group;
-    return _ui_trail_write_value_by_type(name, 3, 0, 1);
-}
-
-void ListNamesAt(DBHandle list, int item_attribute, int group_attribute, std::string* item, std::string* group) {
-    char* item_name = nullptr;
-    char* group_name = nullptr;
-    _ui_krn_class_inquire(list, item_attribute, &item_name, group_attribute, &group_name, 0);
-    *item = item_name != nullptr ? item_name : "";
-    *group = group_name != nullptr ? group_name : "";
-    _ui_attr_free(item_attribute, &item_name, 0);
-    _ui_attr_free(group_attribute, &group_name, 0);
-}
 
 // The item by name (an unknown one is bad data), or, when no item is named and data remains, the
 // group; each check stores the position's code in the index attribute.
@@ -329,13 +206,6 @@ bool ListDragOver(int action) {
 
 } // namespace
 
-int _ui_trl_write_list_drag(DBHandle list, int) {
-    std::string item;
-    std::string group;
-    ListNamesAt(list, uiattr::k_DragItem, uiattr::k_DragGroup, &item, &group);
-    return ListWriteItemAndGroup(item, group);
-}
-
 int _ui_trl_get_list_drag(DBHandle list, int, const char16_t* data) {
     if (ListSkipBlanks(&data) == 0) {
         return 0;
@@ -346,25 +216,6 @@ int _ui_trl_get_list_drag(DBHandle list, int, const char16_t* data) {
     // The recorded drag starts from the List, which becomes its source.
     _ui_dnd_start(list);
     return 0;
-}
-
-int _ui_trl_write_list_drop(DBHandle list, int action) {
-    std::string item;
-    std::string group;
-    ListNamesAt(list, uiattr::k_DropItem, uiattr::k_DropGroup, &item, &group);
-    ui_krn_rect rect{0, 0, 0, 0};
-    bool known = false;
-    if (!item.empty()) {
-        known = _ui_krn_do_operation_v(list, kListItemInquireOp, item.c_str(), uiattr::k_Rectangle, &rect, 0) == 0;
-    } else if (!group.empty()) {
-        known = _ui_krn_do_operation_v(list, kListGroupInquireOp, group.c_str(), uiattr::k_Rectangle, &rect, 0) == 0;
-    }
-    const ui_krn_rect* place = known ? &rect : nullptr;
-    if ((ListDragOver(action) ? _ui_trail_write_drop_position_rel(list, place, 0)
-                              : _ui_trail_write_drop_position(list, place, 0)) != 0) {
-        return -1;
-    }
-    return ListWriteItemAndGroup(item, group);
 }
 
 int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data) {

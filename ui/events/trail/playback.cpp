@@ -61,11 +61,14 @@ struct Playback {
     std::string narrow_line; // the last line handed to the application
     // A line the application is offered (not a "~" line, or one that failed), until it reads it.
     std::optional<std::string> held;
+    std::u16string data_line; // the continuation a reader took as its data
 };
 Playback play;
 
+} // namespace
+
 // The next line from the line source when one is installed, else from the file.
-bool ReadLine(std::u16string* line) {
+bool _ui_trail_next_line(std::u16string* line) {
     if (play.line_source != nullptr) {
         const char16_t* next = play.line_source();
         if (next == nullptr) {
@@ -77,6 +80,8 @@ bool ReadLine(std::u16string* line) {
     }
     return tc_read_line(line);
 }
+
+namespace {
 
 // The filter bound by the application decides whether bad data stops a line; none lets it go on.
 using ErrorFilter = int (*)(void);
@@ -91,7 +96,9 @@ bool RunModeDirectiveAllowed() {
     return value != nullptr && *value != 0 && *value != '0';
 }
 
-void CommentDirective(const std::string& line) {
+} // namespace
+
+void _ui_trail_comment_directive(const std::string& line) {
     const std::string_view text = std::string_view(line).substr(1);
     auto starts = [&](std::string_view word) { return text.compare(0, word.size(), word) == 0; };
     if (starts("single_step_mode")) {
@@ -119,9 +126,13 @@ void CommentDirective(const std::string& line) {
     }
 }
 
+namespace {
+
 int AskStatus(int kind);
 
-void OutOfSync() {
+} // namespace
+
+void _ui_trail_out_of_sync() {
     _ui_krn_global_call_action(UI_TRAIL_OOS_ACTION);
     // The step window may intercept: it pauses the trail.
     AskStatus(1);
@@ -129,6 +140,8 @@ void OutOfSync() {
         _ui_trail_end();
     }
 }
+
+namespace {
 
 // A dialog by name; "dlg.2" falls back to the one dialog named "dlg".
 DBHandle FindDevice(const std::string& name) {
@@ -140,6 +153,19 @@ DBHandle FindDevice(const std::string& name) {
     return dot == std::string::npos ? DB_NULL_HANDLE
                                     : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
 }
+
+} // namespace
+
+DBHandle _ui_trail_find_component(const std::string& device_name, const std::string& component_name,
+                                  DBHandle* device) {
+    *device = FindDevice(device_name);
+    if (*device == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    return device_name == component_name ? *device : _ui_krn_find_instance(*device, component_name.c_str());
+}
+
+namespace {
 
 // A line may act on a component only as a user could: its dialog not blocked by a modal one, the
 // component itself available. -1 when the line is in error, else 0.
@@ -184,11 +210,8 @@ int CheckAvailable(DBHandle device, DBHandle component, int action, const std::s
 // -1: the line is in error; 0 played; -2 the reader carried the action out.
 int PlayActionLine(const char16_t* at, int action, const std::string& device_name,
                    const std::string& component_name, const std::string& word) {
-    const DBHandle device = FindDevice(device_name);
-    const DBHandle component = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
-                               : device_name == component_name
-                                   ? device
-                                   : _ui_krn_find_instance(device, component_name.c_str());
+    DBHandle device = DB_NULL_HANDLE;
+    const DBHandle component = _ui_trail_find_component(device_name, component_name, &device);
     if (component == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file device and component, '%s', '%s'",
                       device_name.c_str(), component_name.c_str());
@@ -202,7 +225,7 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
         // A continued line in error takes its continuation with it.
         if (*at == u'\\') {
             std::u16string rest;
-            ReadLine(&rest);
+            _ui_trail_next_line(&rest);
         }
         return -1;
     }
@@ -289,24 +312,15 @@ bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdVal
 
 // A command line: "Command" (or "CommandHover") then `name` or `name@context` and the value the
 // command's type writes; the command layer replays it.
-bool PlayCommandLine(const char16_t* at, const std::string& word) {
+bool PlayCommandLine(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    const bool hover = word == "CommandHover";
-    if ((word != "Command" && !hover) || hooks == nullptr || hooks->replay == nullptr) {
+    if (hooks == nullptr || hooks->replay == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
-                      word.c_str());
+                      hover ? "CommandHover" : "Command");
         return false;
     }
-    std::string name;
-    if (_ui_parser_read_str(&at, &name) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
-        return false;
-    }
-    std::string context_name;
-    const size_t sign = name.find('@');
-    if (sign != std::string::npos) {
-        context_name = name.substr(sign + 1);
-        name.resize(sign);
+    const size_t sign = has_context ? name.size() : std::string::npos;
+    if (has_context) {
         _ui_trail_fix_context(play.fixers, &context_name);
     }
     uiCmdCommand* command = uicmd_cmd_find(name.c_str());
@@ -357,30 +371,20 @@ bool PlayCommandLine(const char16_t* at, const std::string& word) {
 // Parses and carries out one "~" line; false when it is in error.
 bool ParseAndPlay(const std::u16string& line) {
     const char16_t* at = line.c_str() + 1;
-    while (*at == u' ') {
-        ++at;
-    }
-    std::string word;
-    while (*at != 0 && *at != u' ' && word.size() < 63) {
-        word += char(*at & 0x7F);
-        ++at;
-    }
-    if (word.compare(0, 7, "Command") == 0) {
-        return PlayCommandLine(at, word);
-    }
-    const int action = _ui_trail_action_of_word(word);
-    if (action < 0) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file action type '%s'", word.c_str());
-        return false;
-    }
     std::string device_name;
     std::string component_name;
-    if (_ui_parser_read_str(&at, &device_name) != 1 || _ui_parser_read_str(&at, &component_name) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+    std::string context_name;
+    std::string command_name;
+    bool has_context = false;
+    int action = -1;
+    if (parse_action(&at, &device_name, &component_name, &action, &context_name, &command_name, &has_context) != 0) {
         return false;
     }
+    if (!command_name.empty() || action == UI_COMMAND_HOVER_ACTION || action == -1) {
+        return PlayCommandLine(at, action == UI_COMMAND_HOVER_ACTION, command_name, context_name, has_context);
+    }
     _ui_trail_fix_names(play.fixers, &device_name, &component_name);
-    return PlayActionLine(at, action, device_name, component_name, word) != -1;
+    return PlayActionLine(at, action, device_name, component_name, _ui_trail_word_of_action(action)) != -1;
 }
 
 bool EchoLines() {
@@ -418,8 +422,8 @@ int OpenTrail() {
     if (play.name.empty() || !tc_open_input(play.name)) {
         return -1;
     }
-    tc_set_comment_hook(CommentDirective);
-    tc_set_fallback_hook(OutOfSync);
+    tc_set_comment_hook(_ui_trail_comment_directive);
+    tc_set_fallback_hook(_ui_trail_out_of_sync);
     std::u16string next;
     while (tc_peek_line(&next) && !next.empty() && next[0] == _ui_trail_comment_character()) {
         tc_read_line(&next);
@@ -511,14 +515,18 @@ int TutorialMode() {
     return decided || mouse_animation_get() != 0 ? 1 : 0;
 }
 
+} // namespace
+
 // Global operation 6016: an opened trail still playing ends at once.
-int Terminate() {
+int _ui_trail_terminate() {
     if (play.started && PlaybackActive() != 0) {
         _ui_msg_info(UI_MSG_APPLICATION, "Trail file processing terminated by application");
         _ui_trail_end();
     }
     return 0;
 }
+
+namespace {
 
 // Global operation 6063: one line played at once; -1 when it does not parse.
 int PlayGivenLine(const char16_t* text) {
@@ -535,9 +543,11 @@ int PlayGivenLine(const char16_t* text) {
     return ParseAndPlay(line) ? 0 : -1;
 }
 
+} // namespace
+
 // Global attribute 4043: with a playback-state hook the flag is taken as it is and becomes the input
 // mode; without, playback is on only when it was asked for and a trail was opened.
-int SetPlaybackActive(bool on) {
+int _ui_trail_set_playback_active(bool on) {
     if (play.state_hook != nullptr) {
         play.playing = on;
         tc_set_input_mode(on ? 1 : 0);
@@ -546,6 +556,8 @@ int SetPlaybackActive(bool on) {
     play.playing = on && play.started;
     return 0;
 }
+
+namespace {
 
 int GlobalOperation(int code, void* argument) {
     switch (code) {
@@ -579,14 +591,14 @@ int GlobalOperation(int code, void* argument) {
         _ui_trail_set_playback_state_hook(reinterpret_cast<ui_trail_state_hook>(argument));
         return 0;
     case 6016:
-        return Terminate();
+        return _ui_trail_terminate();
     case 6063:
         return PlayGivenLine(static_cast<const char16_t*>(argument));
     case 6037:
         tc_set_driven(argument != nullptr);
         return 0;
     case 4043:
-        return SetPlaybackActive(argument != nullptr);
+        return _ui_trail_set_playback_active(argument != nullptr);
     default:
         return UI_TRAIL_NOT_SERVED;
     }
@@ -718,7 +730,7 @@ extern "C" int _ui_trail_play_step(void) {
     }
     for (;;) {
         std::u16string line;
-        if (!ReadLine(&line)) {
+        if (!_ui_trail_next_line(&line)) {
             _ui_trail_end();
             return 0;
         }
@@ -762,6 +774,91 @@ extern "C" int _ui_trail_play_step(void) {
 void _ui_trail_set_line_source(ui_trail_line_source source) {
     play.line_source = source;
     play.source_lines = 0;
+}
+
+int parse_action(const char16_t** cursor, std::string* device, std::string* component, int* action,
+                 std::string* context, std::string* command, bool* has_context) {
+    if (cursor == nullptr || *cursor == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL line argument", "parse_action");
+        return -1;
+    }
+    const char16_t* at = *cursor;
+    while (*at == u' ') {
+        ++at;
+    }
+    // The word up to the first blank, at most 63 characters, each reduced to 7 bits.
+    std::string word;
+    while (*at != 0 && *at != u' ' && word.size() < 63) {
+        word += char(*at & 0x7F);
+        ++at;
+    }
+    *action = -1;
+    *has_context = false;
+    if (word.compare(0, 7, "Command") == 0) {
+        if (word != "Command" && word != "CommandHover") {
+            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
+                          word.c_str());
+            return -1;
+        }
+        std::string name;
+        if (_ui_parser_read_str(&at, &name) != 1) {
+            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+            return -1;
+        }
+        const size_t sign = name.find('@');
+        *has_context = sign != std::string::npos;
+        *context = *has_context ? name.substr(sign + 1) : std::string();
+        *command = *has_context ? name.substr(0, sign) : name;
+        *action = word == "CommandHover" ? int(UI_COMMAND_HOVER_ACTION) : -1;
+        *cursor = at;
+        return 0;
+    }
+    *action = _ui_trail_action_of_word(word);
+    if (*action < 0) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file action type '%s'", word.c_str());
+        return -1;
+    }
+    if (_ui_parser_read_str(&at, device) != 1 || _ui_parser_read_str(&at, component) != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+        return -1;
+    }
+    *cursor = at;
+    return 0;
+}
+
+const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {
+    const char16_t* at = *cursor;
+    while (at != nullptr && (*at == u' ' || *at == u'\t')) {
+        ++at;
+    }
+    if (at != nullptr && *at != 0) {
+        return *cursor;
+    }
+    if (!_ui_trail_next_line(&play.data_line)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
+        *cursor = nullptr;
+        return nullptr;
+    }
+    *cursor = play.data_line.c_str();
+    return *cursor;
+}
+
+int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_reader reader) {
+    const char16_t* at = *cursor;
+    while (at != nullptr && (*at == u' ' || *at == u'\t')) {
+        ++at;
+    }
+    if (at != nullptr && *at != 0) {
+        return reader(cursor, out);
+    }
+    // The value stands alone on the next line; what follows it there is not read.
+    std::u16string line;
+    if (!_ui_trail_next_line(&line)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
+        return -1;
+    }
+    const char16_t* next = line.c_str();
+    return reader(&next, out);
 }
 
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook) {

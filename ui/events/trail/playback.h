@@ -2,7 +2,10 @@
 // that the kernel calls.
 #pragma once
 
+#include "ui/events/trail/tokens.h"
+
 #include "ui/events/trail_files.h"
+#include "ui/resources/db/db.h"
 
 #include <string>
 
@@ -28,6 +31,33 @@ using ui_trail_mapkey_fixer = int (*)(const char* device, char* fixed_device, co
 using ui_trail_context_fixer = const char* (*)(const char* context);
 
 void _ui_trail_set_line_source(ui_trail_line_source source);
+// The data of a line that continues on the next: with nothing left at the cursor the next line is
+// read and the cursor set to it; null (reported) at the end of the trail.
+const char16_t* _ui_trail_line_source_read(const char16_t** cursor);
+// The names of a "~" line, the cursor just after the "~": an action line's action id with its dialog
+// and component, or a command line's command and context (has_context: written with "@"), its action
+// the hover action for CommandHover, else -1. The cursor is left after the names; 0, or -1 reported.
+int parse_action(const char16_t** cursor, std::string* device, std::string* component, int* action,
+                 std::string* context, std::string* command, bool* has_context);
+// The component a line names: its dialog by name ("dlg.2" falls back to the one dialog "dlg"), the
+// dialog itself when both names are the same; null when either is not found.
+DBHandle _ui_trail_find_component(const std::string& device_name, const std::string& component_name,
+                                  DBHandle* device);
+// The next line from the program's line source (counted) or from the coordinator; false at the end.
+bool _ui_trail_next_line(std::u16string* line);
+// A comment line's directive ("single_step_mode", "run_mode N", "!> trl_debug ...").
+void _ui_trail_comment_directive(const std::string& line);
+// A failed line nobody took: the out-of-sync action, then the end of playback unless the continue
+// flag is set.
+void _ui_trail_out_of_sync();
+// The program ends an opened trail that still plays (global operation 6016).
+int _ui_trail_terminate();
+// Global attribute 4043: with a playback-state hook the flag becomes the input mode; without,
+// playback is on only when it was asked for and a trail was opened.
+int _ui_trail_set_playback_active(bool on);
+// One value read by the reader at the cursor, or, with nothing left there, from the next line (the
+// rest of that line is dropped); the reader's answer, -1 (reported) at the end of the trail.
+int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_reader reader);
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook);
 void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
 // The first fixer that answers non-zero wins.

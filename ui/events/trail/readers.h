@@ -86,44 +86,122 @@ int _ui_trail_write_drop(DBHandle component, int action);
 int _ui_trail_write_drag_over(DBHandle component, int action);
 int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 
-// The List's rows: its selection (-1 for every selectable item), the group of EXPAND and COLLAPSE, the
-// entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,
-// which a trail cannot activate.
+// The List's rows: its selection (-1 for every selectable item), the entered item's check state, the
+// entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK, which a trail cannot activate.
 int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
 int _ui_trail_write_list_selection(DBHandle list, int action);
-int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_group(DBHandle list, int action);
 int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_update(DBHandle list, int action);
 int _ui_trl_get_list_entered(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_entered(DBHandle list, int action);
-// DRAG: the dragged item, and its group when it is a heading; playing it starts the drag. The drop
-// actions put the drop-position (or drag-over) values in front of the drop item and group.
+// DRAG: the dragged item, or the group of a heading; playing it starts the drag. The drop actions
+// read the drop-position (or drag-over) values in front of the drop item and group.
 int _ui_trl_get_list_drag(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_drag(DBHandle list, int action);
 int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_drop(DBHandle list, int action);
 
-// The Table's rows: a cell by its names (with the key held for ARM, the rectangle in front for the
-// drop actions), and the cell selection.
-int _ui_trl_get_table_cell(DBHandle table, int action, const char16_t* data);
-int _ui_trl_write_table_cell(DBHandle table, int action);
+// The Table's cell selection.
 int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data);
-int _ui_trl_write_table_selection(DBHandle table, int action);
 int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_link(DBHandle list, int action);
 
 // One value typed as the attribute; a failure is reported. 0 or -1.
 int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor);
 
 // An item read by name (typed as the name attribute): without the index attribute on the component
 // the name is set (or replayed); otherwise its index among the names (a MenuBar's visible ones) is
-// set or replayed, -1 for an empty name; an unknown name is reported, sets -1 and answers -1.
+// set or replayed, -1 for an empty name; an unknown name is reported, sets -1 and answers -1. With a
+// position inside the item (thousandths of its rectangle, -32768 for none) the pointer moves there.
 int _ui_trail_get_item(DBHandle component, int action, int name_attribute, int index_attribute,
-                       const char16_t** cursor);
+                       const char16_t** cursor, const int32_t* relative = nullptr);
+// The item, then, when data is left and no item was found by index, its group.
+int _ui_trail_get_group_item(DBHandle component, int action, int name_attribute, int index_attribute,
+                             int group_attribute, const char16_t** cursor, const int32_t* relative = nullptr);
+// A text attribute as the class answers it (an entered item kept as an index), other types as
+// stored; a failed inquiry is reported and answers -1. first and last as for the value writer.
+int _ui_trail_write_item_attr(DBHandle component, int attribute, int first, int last);
 // The entered item, and the selected names (one name is also the entered item where the class keeps
 // one); in tutorial mode the component replays them.
 int _ui_trl_get_last_entered_item(DBHandle component, int action, const char16_t* data);
 int _ui_trail_write_last_entered_item(DBHandle component, int action);
 int _ui_trl_get_selected_names(DBHandle component, int action, const char16_t* data);
 int _ui_trail_write_selected_names(DBHandle component, int action);
+// The entered item and its group (a heading's position has only the group), the entered group, a
+// link after the entered position, an item's check state (by name, then its Set), a group expanded
+// or collapsed (an empty group is every group), and a selection that also closes the menu.
+int _ui_trl_get_last_entered_group_item(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_last_entered_group_item(DBHandle component, int action);
+int _ui_trail_write_last_entered_group(DBHandle component, int action);
+int _ui_trl_get_link(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_link(DBHandle component, int action);
+int _ui_trl_get_item_set(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_item_set(DBHandle component, int action);
+int _ui_trl_get_group_expand(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_option_select(DBHandle component, int action, const char16_t* data);
+// The ToolBar: its entered item (Activate), Close, and Open, which pops its menu up.
+int _ui_trl_get_toolbar_item(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_toolbar_item(DBHandle component, int action);
+int _ui_trl_get_toolbar_close(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_toolbar_open(DBHandle component, int action, const char16_t* data);
+
+// The pointer of a DrawingArea-like component, {x, y} with the key held; any other count read clears
+// the position and the key.
+int _ui_trl_get_cursor_pos(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_cursor_pos(DBHandle component, int action);
+// The selection {anchor, caret} of a text (a caret at the start of a selection is the anchor's end).
+int _ui_trail_write_selection_position(DBHandle component, int action);
+
+// Dragged and dropped items: the item (and its group) a drag starts from, which starts the drag; the
+// drop-position (or drag-over, the _at forms) values, then the drop item (and its group). A drop of
+// a kind the component does not take fails; a drop closes open menus.
+int _ui_trl_get_drag_item(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drag_group_item(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drop_item(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drop_item_at(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drop_group_item(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drop_group_item_at(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_drag_item(DBHandle component, int action);
+int _ui_trail_write_drag_group_item(DBHandle component, int action);
+int _ui_trail_write_drop_item(DBHandle component, int action);
+int _ui_trail_write_drop_item_at(DBHandle component, int action);
+int _ui_trail_write_drop_group_item(DBHandle component, int action);
+int _ui_trail_write_drop_group_item_at(DBHandle component, int action);
+
+// Cells as a string array {row, column}: read, the pointer moved into the cell when a position in
+// it is known, then the operation (or the replay) with both names.
+int _ui_trl_cell_op(DBHandle component, int action, int operation, const char16_t** cursor,
+                    const int32_t* relative = nullptr);
+int _ui_trl_get_anchor_cell(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drag_cell(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drop_cell(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_drop_cell_at(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_focus_cell(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_last_entered_cell(DBHandle component, int action, const char16_t* data);
+int _ui_trail_write_anchor_cell(DBHandle component, int action);
+int _ui_trail_write_drag_cell(DBHandle component, int action);
+int _ui_trail_write_focus_cell(DBHandle component, int action);
+int _ui_trail_write_last_entered_cell(DBHandle component, int action);
+int _ui_trail_write_drop_cell(DBHandle component, int action);
+int _ui_trail_write_drop_cell_at(DBHandle component, int action);
+
+// The Tree's nodes: the current node (with the attribute focus and column), the dragged, dropped and
+// expanded or collapsed node, its own key codes, the tracked node, its sash and its selection with
+// the modifier held.
+int _ui_trl_get_tree_current_node(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_drag_node(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_drop_node(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_drop_node_at(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_expcol_node(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_key_pressed(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_tracking(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_sash_pos(DBHandle tree, int action, const char16_t* data);
+int _ui_trl_get_tree_selected_names(DBHandle tree, int action, const char16_t* data);
+int _ui_trail_write_tree_current_node(DBHandle tree, int action);
+int _ui_trail_write_tree_drag_node(DBHandle tree, int action);
+int _ui_trail_write_tree_drop_node(DBHandle tree, int action);
+int _ui_trail_write_tree_drop_node_at(DBHandle tree, int action);
+int _ui_trail_write_tree_expcol_node(DBHandle tree, int action);
+int _ui_trail_write_tree_key_pressed(DBHandle tree, int action);
+int _ui_trail_write_tree_tracking(DBHandle tree, int action);
+int _ui_trail_write_tree_sash_pos(DBHandle tree, int action);
+int _ui_trail_write_tree_selected_names(DBHandle tree, int action);
+// The Tree's key code in memory and in a trail (the low five bits renumbered).
+int32_t _ui_trail_tree_key_to_trail(int32_t code);
+int32_t _ui_trail_tree_key_from_trail(int32_t code);

@@ -60,28 +60,38 @@ std::string DefaultFileName() {
     return base + std::to_string(n);
 }
 
+} // namespace
+
+bool _ui_trail_open_output_file() {
+    if (rec.file_name.empty()) {
+        rec.file_name = DefaultFileName();
+    }
+    if (!tc_open_output(rec.file_name)) {
+        _ui_msg_error(UI_MSG_USER, "Can not open output trail file '%s'", rec.file_name.c_str());
+        return false;
+    }
+    std::u16string header = u"UI trail file version " + btk::u16::number(kTrailVersion) + u"\nApplication name " +
+                            _ui_parser_write_wstr(btk::u16::widen(rec.application)) + u"\n";
+    tc_write_header(header);
+    return true;
+}
+
 // The output hook: the first text opens the file and writes the header in front of it.
-void WriteThroughHeader(std::u16string_view text) {
+void _ui_krn_write_trail_header(std::u16string_view text) {
     if (!rec.open_tried && !tc_output_open()) {
         rec.open_tried = true;
-        if (rec.file_name.empty()) {
-            rec.file_name = DefaultFileName();
-        }
-        if (!tc_open_output(rec.file_name)) {
-            _ui_msg_error(UI_MSG_USER, "Can not open output trail file '%s'", rec.file_name.c_str());
+        if (!_ui_trail_open_output_file()) {
             return;
         }
-        std::u16string header = u"UI trail file version " + btk::u16::number(kTrailVersion) +
-                                u"\nApplication name " +
-                                _ui_parser_write_wstr(btk::u16::widen(rec.application)) + u"\n";
-        tc_write_header(header);
     }
     tc_write_line(text);
 }
 
+namespace {
+
 // Recorded text also reaches the ghost session, which keeps it beside its own files.
 void WriteRecorded(std::u16string_view text) {
-    WriteThroughHeader(text);
+    _ui_krn_write_trail_header(text);
     constexpr int kGhostTrailText = 16;
     _ui_ghost_event(kGhostTrailText, std::u16string(text).c_str());
 }
@@ -289,10 +299,18 @@ int _ui_trail_vprintf(const char* format, va_list arguments) {
     va_end(copy);
     // Comments go straight to the file, never through the pending list.
     if (rec.hook_active) {
-        WriteThroughHeader(comment_character + btk::u16::widen(text));
+        _ui_krn_write_trail_header(comment_character + btk::u16::widen(text));
         tc_flush_output();
     }
     return 0;
+}
+
+int _ui_trail_printf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = _ui_trail_vprintf(format, arguments);
+    va_end(arguments);
+    return result;
 }
 
 int _ui_trail_register_class_action_list(int class_id, int action, int count, const int32_t* attributes) {

@@ -37,6 +37,12 @@ void _ui_trail_record_tag_list(DBHandle key);
 int _ui_trail_write_action_line(DBHandle component, int action);
 int _ui_trail_write_text_line(const char16_t* text);
 int _ui_trail_vprintf(const char* format, va_list arguments);
+int _ui_trail_printf(const char* format, ...);
+// Opens the output file (the name set, or the application's next free default name) and writes the
+// header; false, reported, when it cannot.
+bool _ui_trail_open_output_file();
+// The output hook: the first text written opens the file with its header in front.
+void _ui_krn_write_trail_header(std::u16string_view text);
 int _ui_trail_register_class_action_list(int class_id, int action, int count, const int32_t* attributes);
 int _ui_trail_register_class_action_attr(int class_id, int action, int attribute);
 // The registered attributes of the class and action; null for none.

@@ -51,10 +51,10 @@ TEST_F(TableTrails, CellLinesRestoreTheirCellsByName) {
         const char* selected; // the cell selection after it
     };
     const Case cases[] = {
-        {"2", "Disarm", UI_DISARM_ACTION, "`r2` `c1`", a::k_FocusItem, 5, "r2 c1"},
-        {"3", "Disarm", UI_DISARM_ACTION, "`r2` `c1`", a::k_FocusItem, 5, ""},
-        {"3", "Arm", UI_ARM_ACTION, "`r1` `c0`", a::k_SelAnchorPos, 2, ""},
-        {"3", "RButtonArm", UI_RBUTTON_ARM_ACTION, "`r0` `c1`", a::k_LastEnteredItemId, 1, ""},
+        {"2", "Disarm", UI_DISARM_ACTION, "2 `r2` `c1`", a::k_FocusItem, 5, "r2 c1"},
+        {"3", "Disarm", UI_DISARM_ACTION, "2 `r2` `c1`", a::k_FocusItem, 5, ""},
+        {"3", "Arm", UI_ARM_ACTION, "2 `r1` `c0`", a::k_SelAnchorPos, 2, ""},
+        {"3", "RButtonArm", UI_RBUTTON_ARM_ACTION, "2 `r0` `c1`", a::k_LastEnteredItemId, 1, ""},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(CreateGrid(3, 2, std::string("(t.SelectionPolicy ") + c.policy + ")"), 0);
@@ -223,7 +223,7 @@ TEST_F(TableTrails, AReplayedCellBringsThePointerOntoItsMiddle) {
 TEST_F(TableTrails, ADragLineStartsTheDragFromItsCell) {
     ASSERT_EQ(CreateGrid(3, 2, "(t.ValidDragSite True)"), 0);
     ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_DRAG_ACTION, Heard, nullptr, nullptr), 0);
-    ASSERT_TRUE(Play(Line("Drag", "`r2` `c1`")).ok());
+    ASSERT_TRUE(Play(Line("Drag", "2 `r2` `c1`")).ok());
     EXPECT_EQ(Int(a::k_DragItemIndex), 5);
     EXPECT_EQ(_ui_dnd_get_source(), T());
     EXPECT_EQ(_ui_dnd_get_type(), int(UI_DND_COMPONENT));

@@ -1,5 +1,6 @@
 // The coordinator's physical and logical lines, read and written through real files.
 #include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/playback.h"
 
 #include "coretools/run_mode.h"
 
@@ -24,6 +25,27 @@ std::vector<std::u16string> ReadAll(const std::string& body) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// One input at a time: opening a second while one is open is refused and leaves the first playing.
+TEST(TrailCoordinator, ASecondInputWaitsUntilTheFirstIsClosed) {
+    std::ofstream("coordinator_first.txt", std::ios::binary) << "~ Activate `d` `a`\n~ Activate `d` `b`\n";
+    std::ofstream("coordinator_second.txt", std::ios::binary) << "~ Activate `d` `z`\n";
+    EXPECT_EQ(tc_input_file_name(), "");
+    ASSERT_TRUE(tc_open_input("coordinator_first.txt"));
+    EXPECT_EQ(tc_input_file_name(), "coordinator_first.txt");
+    std::u16string line;
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_FALSE(tc_open_input("coordinator_second.txt"));
+    EXPECT_EQ(tc_input_file_name(), "coordinator_first.txt");
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ Activate `d` `b`\n") << "the first goes on where it was";
+    tc_close_input();
+    EXPECT_EQ(tc_input_file_name(), "");
+    ASSERT_TRUE(tc_open_input("coordinator_second.txt"));
+    ASSERT_TRUE(tc_read_line(&line));
+    EXPECT_EQ(line, u"~ Activate `d` `z`\n");
+    tc_close_input();
 }
 
 TEST(TrailCoordinator, LogicalLines) {
@@ -242,6 +264,62 @@ TEST(TrailCoordinator, ATagIsUsedUpByTheLineThatWaitedForIt) {
     const std::string tail = "~ Sync kept\n~ Activate `d` `one`\n~ Activate `d` `two`\n";
     ASSERT_GE(written.str().size(), tail.size());
     EXPECT_EQ(written.str().substr(written.str().size() - tail.size()), tail) << written.str();
+}
+
+} // namespace
+
+namespace {
+
+// The names of each kind of "~" line, the cursor left where the values start; lines that are no
+// action or command line are refused.
+TEST(TrailLineNames, ActionAndCommandLinesGiveTheirNames) {
+    struct Case {
+        const char16_t* text; // after the "~"
+        int result;
+        int action;
+        const char* device;
+        const char* component;
+        const char* command;
+        const char* context;
+        bool has_context;
+        const char16_t* rest;
+    };
+    const Case cases[] = {
+        {u" Activate `login` `ok`", 0, 4, "login", "ok", "", "", false, u""},
+        {u" Input `login` `name` `alice`", 0, 8, "login", "name", "", "", false, u"`alice`"},
+        {u" UserDefined3 `d` `c` 7", 0, 130, "d", "c", "", "", false, u"7"},
+        {u" Command `save@editor` 1", 0, -1, "", "", "save", "editor", true, u"1"},
+        {u" Command `save`", 0, -1, "", "", "save", "", false, u""},
+        {u" CommandHover `save` 1", 0, 136, "", "", "save", "", false, u"1"},
+        {u" None `d` `c`", -1, -1, "", "", "", "", false, nullptr},
+        {u" Bogus `d` `c`", -1, -1, "", "", "", "", false, nullptr},
+        {u" CommandX `save`", -1, -1, "", "", "", "", false, nullptr},
+        {u" Activate `d`", -1, 4, "d", "", "", "", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        const char16_t* at = c.text;
+        std::string device, component, context, command;
+        int action = 99;
+        bool has_context = false;
+        ASSERT_EQ(parse_action(&at, &device, &component, &action, &context, &command, &has_context), c.result);
+        EXPECT_EQ(action, c.action);
+        if (c.result != 0) {
+            continue;
+        }
+        EXPECT_EQ(device, c.device);
+        EXPECT_EQ(component, c.component);
+        EXPECT_EQ(command, c.command);
+        EXPECT_EQ(context, c.context);
+        EXPECT_EQ(has_context, c.has_context);
+        EXPECT_EQ(std::u16string(at != nullptr ? at : u""), c.rest);
+    }
+    const char16_t* none = nullptr;
+    std::string device, component, context, command;
+    int action = 0;
+    bool has_context = false;
+    EXPECT_EQ(parse_action(&none, &device, &component, &action, &context, &command, &has_context), -1);
+    EXPECT_EQ(parse_action(nullptr, &device, &component, &action, &context, &command, &has_context), -1);
 }
 
 } // namespace

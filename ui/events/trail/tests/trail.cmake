@@ -22,3 +22,5 @@ foreach(_class dialog drawing_area)
   ulmar_test(NAME ui_trail_own_line_end_${_class}_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/own_line_end_test.cpp
     LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_LINE_END_CLASS=${_class} OWN_PROGRAM)
 endforeach()
+ulmar_test(NAME ui_trail_shared_rows_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shared_rows_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
