@@ -58,10 +58,9 @@ TEST(DesktopTutorial, APointerMoveInTutorialPlaybackCallsTheBoundFlushFirst) {
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(tutorial_while_moving, 1);
     EXPECT_GT(flushes, 0);
-    plat::win::Point pointer{};
-    ASSERT_TRUE(plat::win::GetCursorPos(&pointer));
-    EXPECT_EQ(pointer.x, 300);
-    EXPECT_EQ(pointer.y, 200);
+    // Tutorial playback shows the pointer it replays; the system's own stays where it was.
+    EXPECT_EQ(played.pointer.x, 300);
+    EXPECT_EQ(played.pointer.y, 200);
     ui_testing::destroy_device("shown");
 }
 
