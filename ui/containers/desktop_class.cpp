@@ -7,7 +7,9 @@
 #include "ui/containers/desktop_class.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/app_options.h"
 #include "coretools/bind.h"
+#include "pfa/pfa_intname.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -15,6 +17,7 @@
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/graphics/text/text.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
@@ -569,8 +572,9 @@ int MoveCursor(DBHandle desktop, int32_t x, int32_t y, int wait) {
 int SetCursorPos(DBHandle desktop, int32_t x, int32_t y) {
     x = x == kUnset ? Int(desktop, uiattr::k_Width) / 2 : x;
     y = y == kUnset ? Int(desktop, uiattr::k_Height) / 2 : y;
-    // Outside tutorial playback the program does not take the user's pointer away.
-    if (Parts(desktop) != nullptr && Tutorial()) {
+    // Outside tutorial playback the program does not take the user's pointer away unless the
+    // application's option word allows it.
+    if (Parts(desktop) != nullptr && (Tutorial() || ui_global_option_get() == 0)) {
         _ui_set_mouse_position(x, y);
     }
     return 0;
@@ -1080,7 +1084,11 @@ int desktop_init_resource(DBHandle desktop, DBHandle resource) {
     (void)resource;
     const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(desktop, uiattr::kLabel));
     if (label == nullptr || label[0] == 0) {
-        _ui_attr_modify(desktop, uiattr::kLabel, reinterpret_cast<intptr_t>(u"Ulmar"), 0);
+        const char* title = app_title_get();
+        const char16_t* wide = _ui_scratch_to_wide(title[0] != 0 ? title : get_product_prefix());
+        if (wide != nullptr) {
+            _ui_attr_modify(desktop, uiattr::kLabel, reinterpret_cast<intptr_t>(wide), 0);
+        }
     }
     const int result = CreateParts(desktop);
     if (const int32_t key = Int(desktop, uiattr::kAcceleratorCode); key != 0) {

@@ -4,6 +4,7 @@
 #include "ui/containers/desktop_class.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/app_options.h"
 #include "platform/win/power.h"
 #include "ui/events/settings/display.h"
 #include "platform/win/user.h"
@@ -44,6 +45,7 @@ constexpr int kRubberBand = 2194;
 constexpr int kDrawArc = 2207;
 constexpr int kFillArcs = 2210;
 constexpr int kMoveCursor = 2185;
+constexpr int kSetCursorPos = 2184;
 constexpr int kAddComponent = 2053;
 constexpr int kDeleteComponent = 2085;
 constexpr int kTargetX = 617;
@@ -160,6 +162,40 @@ TEST_F(DesktopClass, FeedbackIsNotDrawnIntoAHiddenWindow) {
     EXPECT_EQ(win::test::snapshot_screen(), before);
     ui_testing::destroy_device("over");
     ui_testing::run_until_idle();
+}
+
+// Outside tutorial playback the pointer is put where the program asks only when the application's
+// option word is 0; x and y of -32768 stand for the middle of the screen.
+TEST_F(DesktopClass, SetCursorPosMovesThePointerOnlyWhenTheOptionWordAllowsIt) {
+    const int32_t width = _ui_attr_retrieve_int(Desktop(), uiattr::k_Width);
+    const int32_t height = _ui_attr_retrieve_int(Desktop(), uiattr::k_Height);
+    struct Case {
+        int32_t option;
+        int32_t x, y;
+        bool moves;
+        win::Point expected;
+    };
+    for (const Case& c : {Case{1, 40, 50, false, {}}, Case{0, 40, 50, true, {40, 50}},
+                          Case{0, -32768, -32768, true, {width / 2, height / 2}}}) {
+        SCOPED_TRACE(c.option);
+        ASSERT_TRUE(win::SetCursorPos(7, 9));
+        const int32_t before = ui_global_option_set(c.option);
+        EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kSetCursorPos, c.x, c.y), 0);
+        ui_global_option_set(before);
+        win::Point p{};
+        ASSERT_TRUE(win::GetCursorPos(&p));
+        const win::Point want = c.moves ? c.expected : win::Point{7, 9};
+        EXPECT_EQ(p.x, want.x);
+        EXPECT_EQ(p.y, want.y);
+    }
+}
+
+// Without an application title the Desktop is named by the product prefix.
+TEST_F(DesktopClass, WithoutAnApplicationTitleTheLabelIsTheProductPrefix) {
+    ASSERT_STREQ(app_title_get(), "");
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Desktop(), uiattr::kLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"OZM");
 }
 
 // A pointer move first wakes what waits on the redraw list.
