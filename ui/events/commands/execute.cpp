@@ -58,18 +58,57 @@ bool InContext(_uiCmdComponent* link, uiCmdPaletteId palette) {
                               : _uicmd_palette_get_context(link->palette) == context;
 }
 
-// Command pre and post functions: false when one returned 0.
-bool RunCommandList(uiCmdCommand* command, const std::vector<uiCmdFuncNode>& list, bool post) {
+// Command pre and post functions: 1 when all ran, 0 when one returned 0, -1 when a host function
+// could not be called.
+int RunCommandList(uiCmdCommand* command, const std::vector<uiCmdFuncNode>& list, bool post) {
+    static const char* const kName = "_uicmd_cmd_execute";
     for (const uiCmdFuncNode& node : list) {
-        if (reinterpret_cast<uicmd_command_hook_fn>(node.function)(command, node.user) == 0) {
+        int go = 0;
+        if (node.host == 0) {
+            go = reinterpret_cast<uicmd_command_hook_fn>(node.function)(command, node.user);
+        } else if (auto call = reinterpret_cast<uicmd_tk_app_call_fn>(uicmd_host_function(kTkAppCallName))) {
+            go = call(node.host, node.host_data, command);
+        } else {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - No OzmToolkit app call function bound", kName);
+            return -1;
+        }
+        if (go == 0) {
             _ui_msg_info(UI_MSG_INTERNAL,
                          post ? "%s: Post function processing stopped by call to '%s'"
                               : "%s: Pre function processing stopped by call to '%s'",
-                         "_uicmd_cmd_execute", node.name.c_str());
-            return false;
+                         kName, node.name.c_str());
+            return 0;
         }
     }
-    return true;
+    return 1;
+}
+
+// The action, local or the host toolkit's, logged to the host when the command carries host data.
+int RunAction(uiCmdCommand* command, uiCmdValue* value, void* extra, int result) {
+    static const char* const kName = "_uicmd_cmd_execute";
+    uiCmdCommandDef* def = command->definition;
+    const char* action_name = def->action_name.empty() ? "<NULL>" : def->action_name.c_str();
+    auto log = def->host_data != nullptr ? reinterpret_cast<uicmd_tk_log_fn>(uicmd_host_function(kTkLogName))
+                                         : nullptr;
+    uicmd_tk_action_fn host = nullptr;
+    if (def->host_action != -1) {
+        host = reinterpret_cast<uicmd_tk_action_fn>(uicmd_host_function(kTkActionName));
+        if (host == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: call_tk_action_func was not bound", kName);
+            return result;
+        }
+    } else if (def->action == nullptr) {
+        return result;
+    }
+    if (log != nullptr) {
+        log(def->host_data, 3, "CmdMgr action_func '%s' called for cmd '%s'", action_name, command->name);
+    }
+    result = host != nullptr ? host(def->host_data, def->host_action, command, value, extra)
+                             : def->action(command, value, extra);
+    if (log != nullptr) {
+        log(def->host_data, 4, "CmdMgr action_func '%s' returned for cmd '%s'", action_name, command->name);
+    }
+    return result;
 }
 
 void CheckType(const uiCmdValue& value, uint32_t type) {
@@ -163,7 +202,12 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
         return result;
     }
     const uint32_t type = value->type;
-    if (!RunCommandList(command, def->pre, false)) {
+    const int pre = RunCommandList(command, def->pre, false);
+    if (pre == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Command pre func did not return success - Command '%s' aborted",
+                      kName, command->name);
+        result = -1;
+    } else if (pre == 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' aborted by pre func", kName, command->name);
     } else {
         size_t stop = def->brackets.size();
@@ -182,9 +226,7 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
         if (stop == def->brackets.size()) {
             _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking action func '%s' for command '%s'", kName,
                          def->action_name.empty() ? "Null" : def->action_name.c_str(), command->name);
-            if (def->action != nullptr) {
-                result = def->action(command, value, extra);
-            }
+            result = RunAction(command, value, extra, result);
             StoreExecutedValue(command, palette, context, *value);
             if (uicmd_value_type(command->type) != UI_CMD_VAL_NONE) {
                 _uicmd_command_enum_links(command, palette, ForgetCachedValue, nullptr);
@@ -707,6 +749,16 @@ int _uicmd_command_get_value(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
     uiCmdCommandDef* def = command->definition;
     if (def == nullptr) {
         return -1;
+    }
+    if (def->host_value != -1) {
+        auto host = reinterpret_cast<uicmd_tk_value_fn>(uicmd_host_function(kTkValueName));
+        if (host == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: call_tk_value_func was not bound", "uicmd_command_get_value");
+            return -1;
+        }
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking tk value function ID=%d for command '%s'",
+                     "uicmd_command_get_value", def->host_value, command->name);
+        return host(def->host_data, def->host_value, command, value);
     }
     if (def->value_function != nullptr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking value function (%s) for command '%s'",
