@@ -284,18 +284,19 @@ struct Target {
     }
 };
 
-bool Failed(const Target& target, const char* what) {
-    _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>", "_uicmd_command_update_component",
-                  what, _ui_msg_component_path(target.component));
+// Each write names its own failure: a format taking the reporter and the component's path.
+bool Failed(const Target& target, const char* report) {
+    _ui_msg_error(UI_MSG_INTERNAL, report, "_uicmd_command_update_component",
+                  _ui_msg_component_path(target.component));
     return false;
 }
 
-bool Writes(const Target& target, int attribute, intptr_t value, const char* what) {
-    return target.Modify(attribute, value) || Failed(target, what);
+bool Writes(const Target& target, int attribute, intptr_t value, const char* report) {
+    return target.Modify(attribute, value) || Failed(target, report);
 }
 
-bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
-    return Writes(Target{component, nullptr}, attribute, value, what);
+bool Writes(DBHandle component, int attribute, intptr_t value, const char* report) {
+    return Writes(Target{component, nullptr}, attribute, value, report);
 }
 
 // A cascade button keeps CascadeSensitive to 0 or 1 and hides only for a command whose defaults name
@@ -305,7 +306,7 @@ bool CascadeVisibility(uiCmdCommand* command, DBHandle button, int* visible) {
     const int cascade = _ui_attr_retrieve_int(button, uiattr::kCascadeSensitive);
     if (cascade != 0 && cascade != 1) {
         ok = Writes(button, uiattr::kCascadeSensitive, _ui_attr_retrieve_int(button, uiattr::kSensitive),
-                    "UI_cascade_sensitive_Attr");
+                    "%s: error modifying UI_cascade_sensitive_Attr of component <%s>");
     }
     if (*visible != 0) {
         return ok;
@@ -417,31 +418,33 @@ bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& v
         const int mixed = target.Has(uiattr::k_MixedValue) ? target.Int(uiattr::k_MixedValue) : 0;
         if ((command->flags & UI_CMD_TOGGLE_MIXED) != 0 && set != 0 && set != 1) {
             *changed = mixed == 0;
-            return mixed != 0 || Writes(target, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
+            return mixed != 0 || Writes(target, uiattr::k_MixedValue, 1,
+                    "%s: error modifying UI_mixed_value_Attr of component <%s>");
         }
         if (!differs && mixed == 0) {
             return true;
         }
         *changed = true;
-        return Writes(target, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
+        return Writes(target, uiattr::kSet, set != 0 ? 1 : 0, "%s: error modifying UI_set_Attr of component <%s>");
     }
     case UI_CMD_TYPE_INTEGER_VALUE:
-        return Writes(target, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
+        return Writes(target, uiattr::kInteger, value.data.integer,
+                "%s: error modifying UI_integer_Attr of component <%s>");
     case UI_CMD_TYPE_DOUBLE_VALUE:
         return target.Modify(uiattr::kDouble, reinterpret_cast<intptr_t>(&value.data.number)) ||
-               Failed(target, "UI_double_Attr");
+               Failed(target, "%s: error modifying UI_double_Attr of component <%s>");
     case UI_CMD_TYPE_STRING_VALUE:
         return !differs ||
                Writes(target, uiattr::kString,
                       reinterpret_cast<intptr_t>(value.data.text != nullptr ? value.data.text : ""),
-                      "UI_string_Attr");
+                      "%s: error modifying UI_string_Attr of component <%s>");
     case UI_CMD_TYPE_WIDE_STRING_VALUE: {
         static const char16_t kEmpty[] = {0};
         const int attribute = target.Has(uiattr::kWideString) ? uiattr::kWideString : uiattr::kValue;
         return !differs ||
                Writes(target, attribute,
                       reinterpret_cast<intptr_t>(value.data.wide != nullptr ? value.data.wide : kEmpty),
-                      "UI_wstring_Attr/UI_value_Attr");
+                      "%s: error modifying UI_wstring_Attr/UI_value_Attr of component <%s>");
     }
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_MULTI_SELECT: {
@@ -467,7 +470,8 @@ bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& v
         const int count = browse ? (value.data.text != nullptr ? 1 : 0)
                                  : (value.data.texts != nullptr ? xar_count(&value.data.texts) : 0);
         void* names = browse ? static_cast<void*>(one) : static_cast<void*>(value.data.texts);
-        return target.ModifyArray(uiattr::k_SelectedNames, count, names) || Failed(target, "UI_sel_names_Attr");
+        return target.ModifyArray(uiattr::k_SelectedNames, count, names) || Failed(target,
+                "%s: error modifying UI_sel_names_Attr of component <%s>");
     }
     default:
         *changed = false;
@@ -911,15 +915,17 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     }
     const Target target{component, link->item};
     if (target.Int(uiattr::kSensitive) != sensitive) {
-        ok = Writes(target, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
+        ok = Writes(target, uiattr::kSensitive, sensitive,
+                "%s: error modifying UI_sensitive_Attr of component <%s>") && ok;
     }
     if (sensitive == 1 && target.Has(uiattr::k_UserInput)) {
-        ok = Writes(target, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") && ok;
+        ok = Writes(target, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0,
+                "%s: error modifying UI_user_input_Attr of component <%s>") && ok;
     }
     const bool own_visibility = _ui_krn_has_attr(component, uiattr::kCmdUpdateMode) == 1 &&
                                 _ui_attr_retrieve_int(component, uiattr::kCmdUpdateMode) != 0;
     if (!own_visibility && target.Int(uiattr::kVisible) != visible) {
-        ok = Writes(target, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
+        ok = Writes(target, uiattr::kVisible, visible, "%s: error modifying UI_visible_Attr of component <%s>") && ok;
     }
     const uiCmdCommandDef* def = command->definition;
     if (def != nullptr && def->is_group && def->chosen != nullptr) {

@@ -114,7 +114,8 @@ TEST_F(HostCalls, RecordsWithAHostIdentifierCallTheBoundToolkitFunctions) {
         EXPECT_EQ(Run(Command("c.host.unbound.action", true, 0, -1), &reports), 0);
         EXPECT_NE(reports.find("call_tk_action_func was not bound"), std::string::npos) << reports;
 
-        uiCmdCommand* valued = uicmd_define_command("c.host.unbound.value", UI_CMD_TYPE_INTEGER_VALUE, nullptr, nullptr);
+        uiCmdCommand* valued =
+            uicmd_define_command("c.host.unbound.value", UI_CMD_TYPE_INTEGER_VALUE, nullptr, nullptr);
         uicmd_command_set_host(valued, kData, -1, 2);
         uiCmdValue value;
         uicmd_init_value(&value, UI_CMD_VAL_INT);
