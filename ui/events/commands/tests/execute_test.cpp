@@ -59,12 +59,6 @@ int ChangesType(uiCmdCommand*, uiCmdValue* value, int, void*) {
     return 1;
 }
 
-uiCmdValue None() {
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    return value;
-}
-
 class Execute : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartToolkit()); }

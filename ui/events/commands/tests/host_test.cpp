@@ -63,12 +63,6 @@ ozm_bound_fn Bound(void* function) {
     return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
 }
 
-uiCmdValue None() {
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    return value;
-}
-
 class HostCalls : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartToolkit()); }
