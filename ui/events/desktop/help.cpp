@@ -313,7 +313,11 @@ void EnterOrMove(DBHandle component, int event) {
         ReadSettings(component);
         if (event == UI_HELP_ENTER && _ui_trans_display_ids() != 0) {
             StopLongTimer();
-            s.long_timer = s.delay > 0 ? _ui_timer_add(2 * s.delay, LongTimerFired, nullptr, nullptr) : nullptr;
+            if (s.delay > 0) {
+                s.long_timer = _ui_timer_add(2 * s.delay, LongTimerFired, nullptr, nullptr);
+            } else if (s.delay == 0) {
+                LongTimerEnded(); // twice no delay is none either
+            }
         }
         if (s.type == UI_MSG_HELP || s.type == UI_NO_HELP || InPopup(component)) {
             s.suppressed = true;
