@@ -299,6 +299,12 @@ int PreModify(DBHandle button, int attribute, intptr_t, int) {
     return 0;
 }
 
+// The help bubble follows the highlight as it follows the pointer; then ENTER or EXIT.
+void HighlightStep(DBHandle button) {
+    _ui_help_bubble_event(uint32_t(button), Int(button, uiattr::k_Highlight) != 0 ? UI_HELP_ENTER : UI_HELP_LEAVE);
+    push_button::HighlightChanged(button);
+}
+
 int PostModify(DBHandle button, int attribute) {
     switch (attribute) {
     case uiattr::kBitmap:
@@ -354,7 +360,7 @@ int PostModify(DBHandle button, int attribute) {
         }
         break;
     case uiattr::k_Highlight:
-        push_button::HighlightChanged(button);
+        HighlightStep(button);
         break;
     case uiattr::kAcceleratorCode:
         if (const int32_t key = Int(button, attribute); key != 0) {
@@ -666,7 +672,7 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
             if (!push_button::InMenu(button)) {
                 push_button::AttributeChanged(button, uiattr::k_Highlight);
             }
-            push_button::HighlightChanged(button);
+            HighlightStep(button);
             if (operation == kMenuItemActivateOp) {
                 push_button::MenuFeedback(button);
             }

@@ -26,12 +26,20 @@ const char* RecordName(const uiCmdAccessFunc* record) {
 }
 
 int Compute(uiCmdAccessFunc* record, int mode) {
-    if (record->function == nullptr) {
+    int state = ACCESS_AVAILABLE;
+    if (record->function != nullptr) {
+        state = record->function(mode, record->user);
+    } else if (record->host < 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: no access function found to get state from",
                       "_uicmd_access_list");
         return ACCESS_AVAILABLE;
+    } else if (auto host = reinterpret_cast<uicmd_tk_access_fn>(uicmd_host_function(kTkAccessName))) {
+        state = host(record->host_data, record->host, mode);
+    } else {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Attempt to call OzmToolkit function, but no func bound",
+                      "_uicmd_access_list");
+        return ACCESS_AVAILABLE;
     }
-    const int state = record->function(mode, record->user);
     if (access_traces) {
         _uicmd_trace("Access func '%s' returned %s\n", RecordName(record), _uicmd_access_name(state));
     }
@@ -57,7 +65,8 @@ int EvaluateList(const std::vector<uiCmdAccessFunc*>& list, int mode, int thresh
                 state = Compute(record, 0);
                 if (record->stale) {
                     record->cache.clear();
-                    record->stale = false;
+                    // The host's answer may change without telling us: it stays stale.
+                    record->stale = record->function == nullptr;
                 }
                 cached = std::find_if(record->cache.begin(), record->cache.end(),
                                       [&](const auto& entry) { return entry.second == context; });

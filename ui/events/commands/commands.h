@@ -85,6 +85,13 @@ int uicmd_command_add_hook(uiCmdCommand* command, uicmd_list_kind kind, uicmd_co
                            void* user, const char* name);
 int uicmd_command_add_bracket(uiCmdCommand* command, uicmd_command_bracket_fn function, void* user,
                               const char* name);
+// A command run by the host toolkit: an action or value identifier other than -1 goes to the host's
+// bound action or value call, with host_data first; host_data also goes to the host's log.
+int uicmd_command_set_host(uiCmdCommand* command, void* host_data, int action_id, int value_id);
+// A pre or post function (id not 0) or an access function (id 0 or more) the host toolkit answers.
+int uicmd_command_add_host_hook(uiCmdCommand* command, uicmd_list_kind kind, int id, void* host_data,
+                                const char* name);
+int uicmd_command_add_host_access(uiCmdCommand* command, int id, void* host_data, const char* name);
 // A command attribute record (its index, or -1) and its access, pre and post functions.
 int uicmd_command_add_attribute(uiCmdCommand* command);
 int uicmd_attribute_add_access(uiCmdCommand* command, int attribute, uicmd_access_fn function, void* user,

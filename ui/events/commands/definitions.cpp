@@ -1,9 +1,12 @@
 // The definition calls: commands with their functions and values, groups, palettes and contexts.
 #include "ui/events/commands/detail/records.h"
+#include "coretools/bind.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -58,6 +61,21 @@ uiCmdCommand* Define(const char* name, const char* caller) {
 }
 
 } // namespace
+
+void* uicmd_host_function(const char* name) {
+    // Kept once found; a host that binds late is still found.
+    static auto* found = new std::map<std::string, void*>;
+    auto known = found->find(name);
+    if (known != found->end()) {
+        return known->second;
+    }
+    if (ozm_is_bound(name) == 0) {
+        return nullptr;
+    }
+    void* function = reinterpret_cast<void*>(ozm_call(name));
+    found->emplace(name, function);
+    return function;
+}
 
 uint32_t uicmd_value_type(int32_t type) {
     static constexpr uint32_t kTypes[] = {UI_CMD_VAL_NONE,   UI_CMD_VAL_BOOL,   UI_CMD_VAL_STRING,
@@ -162,6 +180,43 @@ int uicmd_command_add_hook(uiCmdCommand* command, uicmd_list_kind kind, uicmd_co
     }
     (kind == UICMD_PRE ? def->pre : def->post)
         .push_back(uiCmdFuncNode{name != nullptr ? name : "", reinterpret_cast<void*>(function), user});
+    return 0;
+}
+
+int uicmd_command_set_host(uiCmdCommand* command, void* host_data, int action_id, int value_id) {
+    uiCmdCommandDef* def = Defined(command, "uicmd_command_set_host");
+    if (def == nullptr) {
+        return -1;
+    }
+    def->host_data = host_data;
+    def->host_action = action_id;
+    def->host_value = value_id;
+    return 0;
+}
+
+int uicmd_command_add_host_hook(uiCmdCommand* command, uicmd_list_kind kind, int id, void* host_data,
+                                const char* name) {
+    uiCmdCommandDef* def = Defined(command, "uicmd_command_add_host_hook");
+    // Identifier 0 marks a local function.
+    if (def == nullptr || id == 0 || (kind != UICMD_PRE && kind != UICMD_POST)) {
+        return -1;
+    }
+    uiCmdFuncNode node{name != nullptr ? name : "", nullptr, nullptr};
+    node.host = id;
+    node.host_data = host_data;
+    (kind == UICMD_PRE ? def->pre : def->post).push_back(node);
+    return 0;
+}
+
+int uicmd_command_add_host_access(uiCmdCommand* command, int id, void* host_data, const char* name) {
+    uiCmdCommandDef* def = Defined(command, "uicmd_command_add_host_access");
+    if (def == nullptr || id < 0) {
+        return -1;
+    }
+    uiCmdAccessFunc* record = NewAccess(nullptr, nullptr, name);
+    record->host = id;
+    record->host_data = host_data;
+    def->access.push_back(record);
     return 0;
 }
 

@@ -58,18 +58,57 @@ bool InContext(_uiCmdComponent* link, uiCmdPaletteId palette) {
                               : _uicmd_palette_get_context(link->palette) == context;
 }
 
-// Command pre and post functions: false when one returned 0.
-bool RunCommandList(uiCmdCommand* command, const std::vector<uiCmdFuncNode>& list, bool post) {
+// Command pre and post functions: 1 when all ran, 0 when one returned 0, -1 when a host function
+// could not be called.
+int RunCommandList(uiCmdCommand* command, const std::vector<uiCmdFuncNode>& list, bool post) {
+    static const char* const kName = "_uicmd_cmd_execute";
     for (const uiCmdFuncNode& node : list) {
-        if (reinterpret_cast<uicmd_command_hook_fn>(node.function)(command, node.user) == 0) {
+        int go = 0;
+        if (node.host == 0) {
+            go = reinterpret_cast<uicmd_command_hook_fn>(node.function)(command, node.user);
+        } else if (auto call = reinterpret_cast<uicmd_tk_app_call_fn>(uicmd_host_function(kTkAppCallName))) {
+            go = call(node.host, node.host_data, command);
+        } else {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - No OzmToolkit app call function bound", kName);
+            return -1;
+        }
+        if (go == 0) {
             _ui_msg_info(UI_MSG_INTERNAL,
                          post ? "%s: Post function processing stopped by call to '%s'"
                               : "%s: Pre function processing stopped by call to '%s'",
-                         "_uicmd_cmd_execute", node.name.c_str());
-            return false;
+                         kName, node.name.c_str());
+            return 0;
         }
     }
-    return true;
+    return 1;
+}
+
+// The action, local or the host toolkit's, logged to the host when the command carries host data.
+int RunAction(uiCmdCommand* command, uiCmdValue* value, void* extra, int result) {
+    static const char* const kName = "_uicmd_cmd_execute";
+    uiCmdCommandDef* def = command->definition;
+    const char* action_name = def->action_name.empty() ? "<NULL>" : def->action_name.c_str();
+    auto log = def->host_data != nullptr ? reinterpret_cast<uicmd_tk_log_fn>(uicmd_host_function(kTkLogName))
+                                         : nullptr;
+    uicmd_tk_action_fn host = nullptr;
+    if (def->host_action != -1) {
+        host = reinterpret_cast<uicmd_tk_action_fn>(uicmd_host_function(kTkActionName));
+        if (host == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: call_tk_action_func was not bound", kName);
+            return result;
+        }
+    } else if (def->action == nullptr) {
+        return result;
+    }
+    if (log != nullptr) {
+        log(def->host_data, 3, "CmdMgr action_func '%s' called for cmd '%s'", action_name, command->name);
+    }
+    result = host != nullptr ? host(def->host_data, def->host_action, command, value, extra)
+                             : def->action(command, value, extra);
+    if (log != nullptr) {
+        log(def->host_data, 4, "CmdMgr action_func '%s' returned for cmd '%s'", action_name, command->name);
+    }
+    return result;
 }
 
 void CheckType(const uiCmdValue& value, uint32_t type) {
@@ -163,7 +202,12 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
         return result;
     }
     const uint32_t type = value->type;
-    if (!RunCommandList(command, def->pre, false)) {
+    const int pre = RunCommandList(command, def->pre, false);
+    if (pre == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Command pre func did not return success - Command '%s' aborted",
+                      kName, command->name);
+        result = -1;
+    } else if (pre == 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' aborted by pre func", kName, command->name);
     } else {
         size_t stop = def->brackets.size();
@@ -182,9 +226,7 @@ int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContex
         if (stop == def->brackets.size()) {
             _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking action func '%s' for command '%s'", kName,
                          def->action_name.empty() ? "Null" : def->action_name.c_str(), command->name);
-            if (def->action != nullptr) {
-                result = def->action(command, value, extra);
-            }
+            result = RunAction(command, value, extra, result);
             StoreExecutedValue(command, palette, context, *value);
             if (uicmd_value_type(command->type) != UI_CMD_VAL_NONE) {
                 _uicmd_command_enum_links(command, palette, ForgetCachedValue, nullptr);
@@ -242,18 +284,19 @@ struct Target {
     }
 };
 
-bool Failed(const Target& target, const char* what) {
-    _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>", "_uicmd_command_update_component",
-                  what, _ui_msg_component_path(target.component));
+// Each write names its own failure: a format taking the reporter and the component's path.
+bool Failed(const Target& target, const char* report) {
+    _ui_msg_error(UI_MSG_INTERNAL, report, "_uicmd_command_update_component",
+                  _ui_msg_component_path(target.component));
     return false;
 }
 
-bool Writes(const Target& target, int attribute, intptr_t value, const char* what) {
-    return target.Modify(attribute, value) || Failed(target, what);
+bool Writes(const Target& target, int attribute, intptr_t value, const char* report) {
+    return target.Modify(attribute, value) || Failed(target, report);
 }
 
-bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
-    return Writes(Target{component, nullptr}, attribute, value, what);
+bool Writes(DBHandle component, int attribute, intptr_t value, const char* report) {
+    return Writes(Target{component, nullptr}, attribute, value, report);
 }
 
 // A cascade button keeps CascadeSensitive to 0 or 1 and hides only for a command whose defaults name
@@ -263,7 +306,7 @@ bool CascadeVisibility(uiCmdCommand* command, DBHandle button, int* visible) {
     const int cascade = _ui_attr_retrieve_int(button, uiattr::kCascadeSensitive);
     if (cascade != 0 && cascade != 1) {
         ok = Writes(button, uiattr::kCascadeSensitive, _ui_attr_retrieve_int(button, uiattr::kSensitive),
-                    "UI_cascade_sensitive_Attr");
+                    "%s: error modifying UI_cascade_sensitive_Attr of component <%s>");
     }
     if (*visible != 0) {
         return ok;
@@ -375,31 +418,33 @@ bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& v
         const int mixed = target.Has(uiattr::k_MixedValue) ? target.Int(uiattr::k_MixedValue) : 0;
         if ((command->flags & UI_CMD_TOGGLE_MIXED) != 0 && set != 0 && set != 1) {
             *changed = mixed == 0;
-            return mixed != 0 || Writes(target, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
+            return mixed != 0 || Writes(target, uiattr::k_MixedValue, 1,
+                    "%s: error modifying UI_mixed_value_Attr of component <%s>");
         }
         if (!differs && mixed == 0) {
             return true;
         }
         *changed = true;
-        return Writes(target, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
+        return Writes(target, uiattr::kSet, set != 0 ? 1 : 0, "%s: error modifying UI_set_Attr of component <%s>");
     }
     case UI_CMD_TYPE_INTEGER_VALUE:
-        return Writes(target, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
+        return Writes(target, uiattr::kInteger, value.data.integer,
+                "%s: error modifying UI_integer_Attr of component <%s>");
     case UI_CMD_TYPE_DOUBLE_VALUE:
         return target.Modify(uiattr::kDouble, reinterpret_cast<intptr_t>(&value.data.number)) ||
-               Failed(target, "UI_double_Attr");
+               Failed(target, "%s: error modifying UI_double_Attr of component <%s>");
     case UI_CMD_TYPE_STRING_VALUE:
         return !differs ||
                Writes(target, uiattr::kString,
                       reinterpret_cast<intptr_t>(value.data.text != nullptr ? value.data.text : ""),
-                      "UI_string_Attr");
+                      "%s: error modifying UI_string_Attr of component <%s>");
     case UI_CMD_TYPE_WIDE_STRING_VALUE: {
         static const char16_t kEmpty[] = {0};
         const int attribute = target.Has(uiattr::kWideString) ? uiattr::kWideString : uiattr::kValue;
         return !differs ||
                Writes(target, attribute,
                       reinterpret_cast<intptr_t>(value.data.wide != nullptr ? value.data.wide : kEmpty),
-                      "UI_wstring_Attr/UI_value_Attr");
+                      "%s: error modifying UI_wstring_Attr/UI_value_Attr of component <%s>");
     }
     case UI_CMD_TYPE_BROWSE_SELECT:
     case UI_CMD_TYPE_MULTI_SELECT: {
@@ -425,7 +470,8 @@ bool WriteValue(uiCmdCommand* command, const Target& target, const uiCmdValue& v
         const int count = browse ? (value.data.text != nullptr ? 1 : 0)
                                  : (value.data.texts != nullptr ? xar_count(&value.data.texts) : 0);
         void* names = browse ? static_cast<void*>(one) : static_cast<void*>(value.data.texts);
-        return target.ModifyArray(uiattr::k_SelectedNames, count, names) || Failed(target, "UI_sel_names_Attr");
+        return target.ModifyArray(uiattr::k_SelectedNames, count, names) || Failed(target,
+                "%s: error modifying UI_sel_names_Attr of component <%s>");
     }
     default:
         *changed = false;
@@ -708,6 +754,16 @@ int _uicmd_command_get_value(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
     if (def == nullptr) {
         return -1;
     }
+    if (def->host_value != -1) {
+        auto host = reinterpret_cast<uicmd_tk_value_fn>(uicmd_host_function(kTkValueName));
+        if (host == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: call_tk_value_func was not bound", "uicmd_command_get_value");
+            return -1;
+        }
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking tk value function ID=%d for command '%s'",
+                     "uicmd_command_get_value", def->host_value, command->name);
+        return host(def->host_data, def->host_value, command, value);
+    }
     if (def->value_function != nullptr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking value function (%s) for command '%s'",
                      "uicmd_command_get_value", def->value_name.empty() ? "Null" : def->value_name.c_str(),
@@ -859,15 +915,17 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     }
     const Target target{component, link->item};
     if (target.Int(uiattr::kSensitive) != sensitive) {
-        ok = Writes(target, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
+        ok = Writes(target, uiattr::kSensitive, sensitive,
+                "%s: error modifying UI_sensitive_Attr of component <%s>") && ok;
     }
     if (sensitive == 1 && target.Has(uiattr::k_UserInput)) {
-        ok = Writes(target, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") && ok;
+        ok = Writes(target, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0,
+                "%s: error modifying UI_user_input_Attr of component <%s>") && ok;
     }
     const bool own_visibility = _ui_krn_has_attr(component, uiattr::kCmdUpdateMode) == 1 &&
                                 _ui_attr_retrieve_int(component, uiattr::kCmdUpdateMode) != 0;
     if (!own_visibility && target.Int(uiattr::kVisible) != visible) {
-        ok = Writes(target, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
+        ok = Writes(target, uiattr::kVisible, visible, "%s: error modifying UI_visible_Attr of component <%s>") && ok;
     }
     const uiCmdCommandDef* def = command->definition;
     if (def != nullptr && def->is_group && def->chosen != nullptr) {

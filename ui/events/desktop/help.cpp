@@ -184,10 +184,18 @@ int HelpTimerFired(void*, void*) {
     return 0;
 }
 
+void HelpDelayEnded();
+
+// The timers take only positive durations. A delay of 0 ends at once; a negative one (a component
+// without a device has no delays) never ends, but a reset window without length is simply over.
 void StartHelpTimer(int milliseconds) {
     HelpState& s = state();
     StopTimer(s.help_timer);
-    s.help_timer = _ui_timer_add(std::max(milliseconds, 0), HelpTimerFired, nullptr, nullptr);
+    if (milliseconds > 0) {
+        s.help_timer = _ui_timer_add(milliseconds, HelpTimerFired, nullptr, nullptr);
+    } else if (milliseconds == 0 || s.quick) {
+        HelpDelayEnded();
+    }
 }
 
 void RunHelpAction(DBHandle component) {
@@ -305,7 +313,11 @@ void EnterOrMove(DBHandle component, int event) {
         ReadSettings(component);
         if (event == UI_HELP_ENTER && _ui_trans_display_ids() != 0) {
             StopLongTimer();
-            s.long_timer = _ui_timer_add(std::max(2 * s.delay, 0), LongTimerFired, nullptr, nullptr);
+            if (s.delay > 0) {
+                s.long_timer = _ui_timer_add(2 * s.delay, LongTimerFired, nullptr, nullptr);
+            } else if (s.delay == 0) {
+                LongTimerEnded(); // twice no delay is none either
+            }
         }
         if (s.type == UI_MSG_HELP || s.type == UI_NO_HELP || InPopup(component)) {
             s.suppressed = true;
@@ -397,6 +409,12 @@ void HelpTimerEnded() {
     }
     // The timer answered 0 and ends itself.
     s.help_timer = nullptr;
+    HelpDelayEnded();
+}
+
+// The help delay ended: the bubble shows, unless it was the reset window that ended.
+void HelpDelayEnded() {
+    HelpState& s = state();
     if (s.quick) {
         s.quick = false;
         return;

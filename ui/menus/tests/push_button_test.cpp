@@ -728,7 +728,8 @@ int NoHelp() {
 }
 
 // The help bubbles hear the pointer over a button: 1 as it enters, 3 as it moves, 2 as it leaves,
-// 4 for a press or release of any button and for a pressed activation key.
+// 4 for a press or release of any button and for a pressed activation key; 1 and 2 as the highlight
+// comes and goes.
 TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
     static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp};
     Create();
@@ -770,6 +771,9 @@ TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
          },
          {"start 4"}},
         {"leave", [&] { win::test::mouse_move(out_x, out_y); }, {"start 2"}},
+        // Keyboard navigation's highlight stands for the pointer.
+        {"highlight", [&] { _ui_krn_class_modify(C("start"), uiattr::k_Highlight, 1, 0); }, {"start 1"}},
+        {"unhighlight", [&] { _ui_krn_class_modify(C("start"), uiattr::k_Highlight, 0, 0); }, {"start 2"}},
     };
     for (const Step& step : steps) {
         heard.clear();

@@ -12,6 +12,9 @@ struct uiCmdFuncNode {
     std::string name;
     void* function = nullptr;
     void* user = nullptr;
+    // A node naming a host function (not 0) goes through the host application call.
+    int host = 0;
+    void* host_data = nullptr;
 };
 
 struct uiCmdAccessFunc {
@@ -20,6 +23,8 @@ struct uiCmdAccessFunc {
     std::vector<std::pair<int, const uiCmdContext*>> cache;
     uicmd_access_fn function = nullptr;
     void* user = nullptr;
+    void* host_data = nullptr;
+    int host = -1; // negative: none
     std::string name;
 };
 
@@ -34,6 +39,11 @@ struct uiCmdCommandDef {
     std::vector<uiCmdAttrRecord> attributes;
     uicmd_action_fn action = nullptr;
     std::string action_name;
+    // -1 selects the local action or value function; any other identifier goes to the host toolkit,
+    // called with the host data first.
+    int host_action = -1;
+    int host_value = -1;
+    void* host_data = nullptr;
     std::vector<uiCmdFuncNode> brackets, pre, post, listen, on_update;
     std::vector<uiCmdAccessFunc*> access;
     uicmd_hover_fn hover = nullptr;
@@ -65,6 +75,19 @@ struct uiCmdContext {
     std::vector<uiCmdContext*> supers;
     DBHandle device = DB_NULL_HANDLE;
 };
+
+// The host toolkit's functions, looked up by name until found: null while unbound.
+typedef int (*uicmd_tk_access_fn)(void* host_data, int id, int mode);
+typedef int (*uicmd_tk_action_fn)(void* host_data, int id, uiCmdCommand* command, uiCmdValue* value, void* extra);
+typedef int (*uicmd_tk_value_fn)(void* host_data, int id, uiCmdCommand* command, uiCmdValue* value);
+typedef int (*uicmd_tk_app_call_fn)(int id, void* host_data, uiCmdCommand* command);
+typedef void (*uicmd_tk_log_fn)(void* host_data, int level, const char* format, ...);
+void* uicmd_host_function(const char* name);
+inline constexpr char kTkAccessName[] = "call_tk_access_command_func";
+inline constexpr char kTkActionName[] = "call_tk_action_command_func";
+inline constexpr char kTkValueName[] = "call_tk_value_command_func";
+inline constexpr char kTkAppCallName[] = "call_tk_app_command_func";
+inline constexpr char kTkLogName[] = "OzmTkLog";
 
 // The palette's record, made on first use; null for an invalid handle.
 uiCmdPaletteDef* uicmd_palette_def(uiCmdPaletteId palette);

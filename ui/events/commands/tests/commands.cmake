@@ -2,5 +2,6 @@ ulmar_test(NAME ui_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/values_test.c
   ${CMAKE_CURRENT_LIST_DIR}/access_test.cpp ${CMAKE_CURRENT_LIST_DIR}/execute_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/callbacks_test.cpp ${CMAKE_CURRENT_LIST_DIR}/component_sets_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/groups_test.cpp ${CMAKE_CURRENT_LIST_DIR}/walks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_test.cpp
   LIBS ui_commands ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UICMD_TRACE_COMMAND=c.traced
   UI_TESTING_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)

@@ -13,6 +13,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/operations.h"
 
@@ -56,12 +57,6 @@ int PaletteBracket(uiCmdPaletteId palette, int pre, void* user) {
 int ChangesType(uiCmdCommand*, uiCmdValue* value, int, void*) {
     value->type = UI_CMD_VAL_DOUBLE;
     return 1;
-}
-
-uiCmdValue None() {
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    return value;
 }
 
 class Execute : public ::testing::Test {
@@ -845,7 +840,11 @@ TEST_F(Execute, AMultiSelectListWithAnEmptyNameIsReportedAndWritten) {
                       std::string::npos,
                   c.reported)
             << reports;
-        EXPECT_EQ(reports.find("error modifying UI_sel_names_Attr") != std::string::npos, c.result == 0) << reports;
+        // The whole line, as a reader of the log sees it.
+        const std::string refused = std::string("_uicmd_command_update_component: error modifying UI_sel_names_Attr "
+                                                "of component <") +
+                                    _ui_msg_component_path(bar) + ">";
+        EXPECT_EQ(reports.find(refused) != std::string::npos, c.result == 0) << reports;
         EXPECT_EQ(SelectedNames(bar), c.selected);
         uicmd_free_value(&value);
     }

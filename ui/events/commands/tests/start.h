@@ -19,6 +19,13 @@ inline bool StartToolkit() {
     return true;
 }
 
+// The value an execution without a value carries.
+inline uiCmdValue None() {
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    return value;
+}
+
 // The palette a component's commands live in.
 inline uiCmdPaletteId PaletteOf(DBHandle component) {
     return uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(component, uiattr::k_PaletteID)));

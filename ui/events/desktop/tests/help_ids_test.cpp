@@ -72,6 +72,15 @@ TEST(HelpIds, ALongHoverHandsTheIdentifierOnceToTheTool) {
         ui_testing::advance(step.wait);
         EXPECT_EQ(TakeClipboard(), step.handed) << step.wait;
     }
+    // Without a help delay the long hover is over as the pointer enters; without one at all it never is.
+    for (const int delay : {0, -1}) {
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpTimer, delay, 1), 0);
+        _ui_help_event(named, UI_HELP_LEAVE);
+        _ui_help_event(named, UI_HELP_ENTER);
+        EXPECT_EQ(TakeClipboard(), delay == 0 ? u"[ids::named = 'Name']" : u"") << delay;
+        ui_testing::advance(5000);
+        EXPECT_EQ(TakeClipboard(), u"") << delay;
+    }
     ui_testing::destroy_device("ids");
 }
 

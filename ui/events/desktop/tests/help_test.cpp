@@ -100,6 +100,49 @@ TEST_F(Help, TheBubbleWaitsTheHelpDelayThenComesQuickly) {
     EXPECT_TRUE(Visible());
 }
 
+// Delays the timers cannot take: a help delay of 0 shows at once, none (a component without a device
+// reads -1) shows nothing, and a reset window of 0 is over at once. None of them is reported.
+TEST_F(Help, DelaysOfZeroOrLessNeedNoTimer) {
+    struct Case {
+        int delay;
+        int reset;
+        bool shown_at_once;
+        bool shown_after_delay;
+        int quick_wait; // ms the next component's bubble takes after a leave, -1 for none shown
+    };
+    const Case cases[] = {
+        {0, 500, true, true, 50},
+        {-1, 500, false, false, -1},
+        {1000, 0, false, true, 1000},
+        {1000, -1, false, true, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delay) + " " + std::to_string(c.reset));
+        SetHelp("helped", UI_POP_HELP, c.delay, c.reset);
+        ::testing::internal::CaptureStderr();
+        _ui_help_event(C("a"), UI_HELP_ENTER);
+        EXPECT_EQ(Visible(), c.shown_at_once);
+        ui_testing::advance(1000);
+        EXPECT_EQ(Visible(), c.shown_after_delay);
+        _ui_help_event(C("a"), UI_HELP_LEAVE);
+        _ui_help_event(C("b"), UI_HELP_ENTER);
+        if (c.quick_wait > 0) {
+            ui_testing::advance(uint64_t(c.quick_wait - 1));
+            EXPECT_FALSE(Visible());
+            ui_testing::advance(1);
+            EXPECT_TRUE(Visible());
+        } else {
+            ui_testing::advance(5000);
+            EXPECT_FALSE(Visible());
+        }
+        _ui_help_event(C("b"), UI_HELP_LEAVE);
+        ui_testing::advance(1000);
+        const std::string reports = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reports.find("duration must be > 0"), std::string::npos) << reports;
+    }
+    SetHelp("helped", UI_POP_HELP, 1000, 500);
+}
+
 // A drawing area's bubble follows the toolkit-wide help settings, not its dialog's (which here allow no
 // help at all).
 TEST_F(Help, ADrawingAreaTakesTheToolkitWideSettings) {
