@@ -50,7 +50,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -568,11 +568,14 @@ void CheckIconSize(DBHandle dialog, int attribute, const char* attribute_name, i
     }
 }
 
-// The names of the images each dialog counts itself a user of, from its making to its destruction.
-std::unordered_map<DBHandle, std::vector<std::string>>& ImageUsers() {
-    static std::unordered_map<DBHandle, std::vector<std::string>> users;
+// The dialogs that count themselves users of their images, from their making to their destruction.
+// A new name moves the count through the generic modify, so a dialog lets go of the names it holds then.
+std::unordered_set<DBHandle>& ImageUsers() {
+    static std::unordered_set<DBHandle> users;
     return users;
 }
+
+constexpr int kImageAttributes[] = {uiattr::kBitmap, uiattr::kTitleBarImage, uiattr::kCursor};
 
 // The dialog's cursor and icons are loaded before its window needs them. Other dialogs may show the
 // same images, so the dialog counts itself in as one of their users.
@@ -582,28 +585,26 @@ void PreloadImages(DBHandle dialog) {
     }
     CheckIconSize(dialog, uiattr::kBitmap, "Bitmap", 32);
     CheckIconSize(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
-    if (ImageUsers().count(dialog) != 0) {
+    if (!ImageUsers().insert(dialog).second) {
         return;
     }
-    std::vector<std::string>& held = ImageUsers()[dialog];
-    for (const int attribute : {uiattr::kBitmap, uiattr::kTitleBarImage, uiattr::kCursor}) {
+    for (const int attribute : kImageAttributes) {
         if (const char* name = dialog::Text(dialog, attribute); name != nullptr && *name != '\0') {
             _ui_image_add_user(name);
-            held.emplace_back(name);
         }
     }
 }
 
 // The dialog's images lose a user; the last user takes their native objects with it.
 void ReleaseImages(DBHandle dialog) {
-    const auto found = ImageUsers().find(dialog);
-    if (found == ImageUsers().end()) {
+    if (ImageUsers().erase(dialog) == 0) {
         return;
     }
-    for (const std::string& name : found->second) {
-        _ui_image_drop_user(name.c_str());
+    for (const int attribute : kImageAttributes) {
+        if (const char* name = dialog::Text(dialog, attribute); name != nullptr && *name != '\0') {
+            _ui_image_drop_user(name);
+        }
     }
-    ImageUsers().erase(found);
 }
 
 int dialog_create_instance(DBHandle dialog) {

@@ -830,17 +830,8 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
         Set(sash, sash::k_FineSashPosition, kUnset);
         return 0;
     }
-    if (attribute != uiattr::kCursor && attribute != uiattr::kDragCursor) {
-        return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
-    }
-    // A new cursor name takes over the count the sash kept on the old one.
-    const char* held = Text(sash, attribute);
-    const std::string before = held != nullptr ? held : "";
-    const int result = _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
-    if (result == 0) {
-        containers_detail::MoveImageUser(before, Text(sash, attribute));
-    }
-    return result;
+    // The generic modify moves the sash's count from an old cursor name to the new one.
+    return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
 }
 
 int sash_inquire(DBHandle sash, int attribute, void* value, int* count) {

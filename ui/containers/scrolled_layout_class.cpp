@@ -1638,16 +1638,11 @@ int PostModify(DBHandle layout, int attribute) {
 
 int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     const int redraw = Int(layout, uiattr::k_Redraw);
-    const auto* held = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
-    const std::string cursor = attribute == uiattr::kCursor && held != nullptr ? held : "";
+    // The generic modify moves the layout's count from an old cursor name to the new one.
     const int result =
         _ui_genclass_modify(layout, attribute, value, count, CheckAttr, Validate, PostModify, NativeAttrChanged);
     if (result != 0) {
         return result;
-    }
-    if (attribute == uiattr::kCursor) {
-        containers_detail::MoveImageUser(cursor,
-                                         static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor)));
     }
     const bool redraw_back = attribute == uiattr::k_Redraw && redraw == 0 && Int(layout, uiattr::k_Redraw) != 0;
     if (Managed(layout) && ((attribute == uiattr::kNames && Int(layout, uiattr::k_Redraw) != 0) || redraw_back)) {

@@ -915,9 +915,19 @@ int _ui_replace_image(DBHandle component, int attribute, const char* name, int c
                       _ui_msg_component_path(component));
         return -1;
     }
-    if (current != nullptr && current[0] != '\0' && _ui_image_handle_by_name(current) != handle) {
-        // An old image that was never loaded has nothing to destroy.
-        (void)_ui_image_destroy_by_name(current);
+    const bool had = current != nullptr && current[0] != '\0';
+    if (had && (std::strcmp(current, name != nullptr ? name : "") == 0 ||
+                _ui_image_handle_by_name(current) == handle)) {
+        return 0;
+    }
+    // Other components may show the old image (a window may hold its native cursor): the component
+    // moves its count from the old name to the new one, and the old image goes with its last user.
+    // One that nobody counted may still be shown by a component that loaded it itself: it stays.
+    if (name != nullptr && name[0] != '\0') {
+        (void)_ui_image_add_user(name);
+    }
+    if (had) {
+        (void)_ui_image_drop_user(current);
     }
     return 0;
 }

@@ -29,8 +29,9 @@ int _ui_names_to_indexes(DBHandle component, int names_attribute, int count, con
                          int32_t** indexes);
 // For Visible and Mapped: manages a component that became shown; -1 for other ids.
 int _ui_attr_visibility_changed(DBHandle component, int attribute);
-// Loads the new image (as a cursor with the flag set) with the component's image search and destroys
-// the old one of the attribute when it differs; -1 when the old name cannot be read.
+// Loads the new image (as a cursor with the flag set) with the component's image search; when the old
+// one of the attribute differs, the component counts itself a user of the new image instead of the
+// old, which goes with its last user; -1 when the old name cannot be read.
 int _ui_replace_image(DBHandle component, int attribute, const char* name, int cursor);
 // Destroys the old images of the list attribute and loads the new names; -1 when the old names cannot be
 // read.

@@ -895,8 +895,10 @@ int GetSize(DBHandle menu, ui_krn_size* size, ui_krn_size* minimum) {
     const DBHandle input = Sub(menu, kInput);
     const DBHandle list = Sub(menu, kDisplayList);
     const DBHandle popup = Sub(menu, kPopupList);
+    // A part whose size a content change cleared is measured again: the height below takes the field's.
     for (const DBHandle sub : {input, popup}) {
-        if (sub != DB_NULL_HANDLE && _ui_krn_is_managed(sub) != 1) {
+        if (sub != DB_NULL_HANDLE &&
+            (_ui_krn_is_managed(sub) != 1 || Int(sub, k_Width) < 0 || Int(sub, k_Height) < 0)) {
             _ui_krn_manage(sub);
         }
     }

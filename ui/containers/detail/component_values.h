@@ -28,15 +28,4 @@ inline const char* Path(DBHandle component) {
     return path != nullptr ? path : "?";
 }
 
-// A component counts itself among the users of each cursor image it shows, so that its going frees
-// the native cursor only when no other component shows it. After a modify of such a name, the
-// count moves from the name held before to the one held now.
-inline void MoveImageUser(const std::string& before, const char* now) {
-    const std::string after = now != nullptr ? now : "";
-    if (after != before) {
-        _ui_image_add_user(after.c_str());
-        _ui_image_drop_user(before.c_str());
-    }
-}
-
 } // namespace containers_detail

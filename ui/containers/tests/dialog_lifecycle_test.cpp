@@ -42,6 +42,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,44 @@ TEST_F(DialogLifecycle, ADestroyedDialogReleasesItsImagesOnlyWhenNoOtherDialogSh
     }
     _ui_image_set_hooks(table_hooks);
     for (const char* name : {"team icon", "team small icon", "team cursor", "own icon"}) {
+        RemoveImage(name);
+    }
+}
+
+// A dialog that takes another cursor moves its count to it: when it goes, its new cursor goes with it,
+// and the old one stays with the other dialog that still shows it.
+TEST_F(DialogLifecycle, ADialogThatChangedItsCursorReleasesTheCursorItShowsNow) {
+    DefineImage("old cursor", 32, true);
+    DefineImage("new cursor", 32, true);
+    for (const char* name : {"moved", "stays"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name +
+                                                      " (Components) (Resources (.DialogStyle 1) (.Cursor \"old cursor\")))"),
+                  0);
+    }
+    table_hooks = _ui_image_get_hooks();
+    ASSERT_NE(table_hooks, nullptr);
+    ui_image_hooks hooks = *table_hooks;
+    hooks.destroy_by_name = RecordImageDrop;
+    _ui_image_set_hooks(&hooks);
+    struct Step {
+        const char* what;
+        std::function<int()> run;
+        std::vector<std::string> dropped;
+    } const kSteps[] = {
+        {"moved takes the new cursor: stays still shows the old one",
+         [] { return ui_modify("moved", "moved", uiattr::kCursor, "new cursor", 0); }, {}},
+        {"moved goes with the cursor it shows", [] { return ui_testing::destroy_device("moved"); }, {"new cursor"}},
+        {"stays goes, the old cursor's last user", [] { return ui_testing::destroy_device("stays"); },
+         {"old cursor"}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        image_drops.clear();
+        EXPECT_EQ(step.run(), 0);
+        EXPECT_EQ(image_drops, step.dropped);
+    }
+    _ui_image_set_hooks(table_hooks);
+    for (const char* name : {"old cursor", "new cursor"}) {
         RemoveImage(name);
     }
 }

@@ -2,6 +2,7 @@
 // and the component lookups built on them: child lists, the top device, commands and placeholders.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -58,6 +59,7 @@ int ListSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* crea
                    _ui_attr_modify(key, uiattr::kSelectionPolicy, 1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kValidDropTypes, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kBitmap, intptr_t(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kCursor, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kImages, intptr_t(&none), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kFontName, intptr_t("Sans"), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Font, 0, 0) != 0 ||
@@ -574,6 +576,68 @@ TEST_F(GenclassTest, ImageNamesAreStoredWhenTheirImagesCannotBeLoaded) {
         << errors;
     EXPECT_EQ(errors.find("error removing image: ,"), std::string::npos) << "empty names are skipped";
     EXPECT_EQ(Stored(list_, uiattr::kImages), (std::vector<std::string>{"b"}));
+}
+
+// An image table that loads every name and records whose native objects are dropped.
+std::vector<std::string> loaded_images;
+std::vector<std::string> dropped_images;
+
+int FakeLoad(const char* name, int) {
+    if (std::find(loaded_images.begin(), loaded_images.end(), name) == loaded_images.end()) {
+        loaded_images.emplace_back(name);
+    }
+    return 0;
+}
+
+uint32_t FakeFind(const char* name) {
+    const auto found = std::find(loaded_images.begin(), loaded_images.end(), name);
+    return found == loaded_images.end() ? 0 : uint32_t(found - loaded_images.begin() + 1);
+}
+
+int FakeDrop(const char* name) {
+    dropped_images.emplace_back(name);
+    return FakeFind(name) != 0 ? 0 : -1;
+}
+
+// Two components show one cursor: the one that changes its cursor leaves the other's in place, and the
+// last one to let go of it takes its native cursor along. A cursor nobody counted (one a component
+// loaded itself) is left to that component.
+TEST_F(GenclassTest, AReplacedCursorGoesOnlyWithItsLastUser) {
+    ui_image_hooks fake{};
+    fake.load = FakeLoad;
+    fake.cursor_load = FakeLoad;
+    fake.find = FakeFind;
+    fake.destroy_by_name = FakeDrop;
+    const ui_image_hooks* installed = _ui_image_get_hooks();
+    _ui_image_set_hooks(&fake);
+    loaded_images.clear();
+    const DBHandle other = _ui_krn_create_component(dialog_, "other", UI_CLASS_LIST, 0);
+    ASSERT_NE(other, DB_NULL_HANDLE);
+    FakeLoad("own cursor", 0);
+    ASSERT_EQ(_ui_attr_modify(other, uiattr::kCursor, intptr_t("own cursor"), 0), 0);
+    struct Step {
+        const char* what;
+        DBHandle component;
+        const char* cursor;
+        std::vector<std::string> dropped;
+    };
+    const Step steps[] = {
+        {"the list shows the hand", list_, "hand cursor", {}},
+        {"the other takes the hand: the cursor it loaded itself stays", other, "hand cursor", {}},
+        {"the list changes: the other still shows the hand", list_, "cross cursor", {}},
+        {"the same name again changes nothing", list_, "cross cursor", {}},
+        {"the other changes too, the hand's last user", other, "cross cursor", {"hand cursor"}},
+        {"the list drops its cursor: the other still shows the cross", list_, "", {}},
+        {"the other drops its cursor, the cross's last user", other, "", {"cross cursor"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        dropped_images.clear();
+        EXPECT_EQ(GenericModify(step.component, uiattr::kCursor, intptr_t(step.cursor), 0), 0);
+        EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(step.component, uiattr::kCursor)), step.cursor);
+        EXPECT_EQ(dropped_images, step.dropped);
+    }
+    _ui_image_set_hooks(installed);
 }
 
 TEST_F(GenclassTest, FontAttributesComeFromTheFontOnceTheComponentHasOne) {

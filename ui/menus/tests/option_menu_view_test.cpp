@@ -133,6 +133,39 @@ TEST_F(OptionMenuViews, AFieldThatChangedSizeIsPlacedAgainInTheMenu) {
         << "the field ends before the button";
 }
 
+// A content change measures the menu afresh from its parts: the field (hidden or not) is measured
+// again too, so the menu keeps the height of the taller of the field and the one-row list.
+TEST_F(OptionMenuViews, AContentChangeKeepsTheHeightOfTheTallerPart) {
+    const char16_t* labels[] = {u"avocado", u"banana", u"blue"};
+    const char* images[] = {"", "", ""};
+    struct Case {
+        const char* what;
+        const char* resources;
+        int attribute;
+        const void* values;
+    };
+    const Case cases[] = {
+        {"new labels of a resizeable menu", "(menu.Resizeable 1)", a::kLabels, labels},
+        {"new item images", "", a::kItemImage, images},
+        {"new labels of a resizeable combo box", "(menu.Resizeable 1) (menu.Editable 1)", a::kLabels, labels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create(c.resources);
+        const int before = _ui_attr_retrieve_int(Menu(), a::k_Height);
+        ASSERT_GT(before, 0);
+        ASSERT_EQ(_ui_krn_modify(Menu(), c.attribute, 3, c.values, 0), 0);
+        ui_testing::run_until_idle();
+        const DBHandle list = _ui_krn_get_sub_component(Menu(), option_menu::kDisplayList);
+        const DBHandle input = _ui_krn_get_sub_component(Menu(), option_menu::kInput);
+        EXPECT_GT(_ui_attr_retrieve_int(input, a::k_Height), 0) << "the field was measured again";
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Height),
+                  std::max(_ui_attr_retrieve_int(list, a::k_Height), _ui_attr_retrieve_int(input, a::k_Height)) + 4);
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Height), before);
+        ui_testing::destroy_device(device);
+    }
+}
+
 // Each way of opening and of closing, with the actions it fires in order and where the drop-down is.
 TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
     struct Case {
