@@ -679,6 +679,73 @@ TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
     }
 }
 
+// A cell's label is measured and drawn as the Tree's RichText says, as a node's label is: the markup
+// is not drawn and the bold part gets a font of its own; the cell's font style changes its font.
+// Without RichText the label is drawn as it stands, markup and all.
+TEST_F(TreeInput, CellTextsAreLaidOutByRichText) {
+    struct Case {
+        const char* resources;
+        std::u16string label;
+        int32_t font_style;
+        std::vector<std::u16string> texts; // the label's pieces as drawn
+        bool first_in_tree_font;
+    };
+    const Case cases[] = {
+        {"(t.RichText 1)", u"\\b Bold\\b0  x", 0, {u"Bold", u" x"}, false},
+        {"(t.RichText 2)", u"<b>Bold</b> x", 0, {u"Bold", u" x"}, false},
+        {"(t.RichText 2)", u"Styled", UI_FONT_BOLD, {u"Styled"}, false},
+        {"(t.RichText 1)", u"Plain", 0, {u"Plain"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources + std::string(c.font_style != 0 ? " font style" : ""));
+        RecordedTexts recorded;
+        Build(std::string(c.resources) + " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\")"
+                                         " (t.TreeColumnsWidths 30) (t.TreeInitialSashPercent 40)",
+              1);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kLabel, c.label.c_str(), 0), 0);
+        if (c.font_style != 0) {
+            ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kFontStyle, c.font_style, 0), 0);
+        }
+        ui_testing::run_until_idle();
+        size_t at = texts_drawn.size();
+        for (size_t i = texts_drawn.size(); i-- > 0;) {
+            if (texts_drawn[i].text == c.texts[0]) {
+                at = i;
+                break;
+            }
+        }
+        ASSERT_LT(at, texts_drawn.size()) << "the cell's label is drawn";
+        ASSERT_GE(texts_drawn.size() - at, c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(texts_drawn[at + i].text, c.texts[i]);
+        }
+        const DBHandle tree_font = [&] {
+            for (const DrawnText& d : texts_drawn) {
+                if (d.text == u"Root") {
+                    return d.font;
+                }
+            }
+            return DBHandle(DB_NULL_HANDLE);
+        }();
+        ASSERT_NE(tree_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
+        EXPECT_EQ(texts_drawn[at].font == tree_font, c.first_in_tree_font);
+        if (c.texts.size() > 1) {
+            EXPECT_EQ(texts_drawn[at + 1].font, tree_font) << "after the bold part";
+        }
+        TearDown();
+    }
+    // Without RichText the markup stays: the bold piece is never drawn on its own.
+    RecordedTexts recorded;
+    Build(std::string(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\")"
+                      " (t.TreeColumnsWidths 30) (t.TreeInitialSashPercent 40)"),
+          1);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kLabel, u"<b>Bold</b> x", 0), 0);
+    ui_testing::run_until_idle();
+    for (const DrawnText& d : texts_drawn) {
+        EXPECT_NE(d.text, u"Bold");
+    }
+}
+
 int LogHtmlActivate(void*, void*) {
     seen.push_back({UI_HTML_ACTIVATE_ACTION, 0});
     return 0;
