@@ -421,21 +421,19 @@ int _ui_graph_default_layout(uiGraphTop* g) {
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
-    // `ahead` runs a few nodes in front along the queue: its ring's links are asked for early, the
-    // children's links too, which lie elsewhere than the parent's.
+    // `ahead` runs a few nodes in front along the queue: the first link of its ring, the one from its
+    // parent and the only one the walk reads in a tree, is asked for early.
     uiGraphNode* ahead = g->header.queue_next;
     for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != &g->header; ++i) {
         ahead = ahead->queue_next;
     }
     for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        // The node's hot line and its ring's line; the counts are not read here.
+        // The node's hot line and its ring header's, which holds its counts.
         graph_prefetch(n, kGraphPrefetchAhead);
         graph_prefetch_at(n, kGraphPrefetchAhead * long(sizeof(uiGraphNode)) + long(offsetof(uiGraphNode, ring)));
         if (ahead != &g->header) {
             if (ahead->ring.parent_next != graph_ring(ahead)) {
                 __builtin_prefetch(ahead->ring.parent_next);
-                __builtin_prefetch(ahead->ring.parent_prev);
-                graph_prefetch(ahead->ring.parent_prev, -1);
             }
             ahead = ahead->queue_next;
         }
@@ -450,9 +448,17 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         column = std::max(column, n->width);
         if (n->x != x || n->y != y) {
             graph_push_node_redraw(g, n);
-            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
+            // Only the links into the node move with it; the parent count says how many there are, so
+            // the walk ends at the last of them (the link from the parent comes first) and leaves the
+            // links to the children, which their own visits erase, unread.
+            int into = n->ring.parent_count;
+            for (uiGraphLink* l = n->ring.parent_next; into > 0 && l != graph_ring(n) && l != nullptr;
                  l = l->parent == n ? l->parent_next : l->child_next) {
-                if (l->child == n && (l->flags & kLinkDrawn) != 0) {
+                if (l->child != n) {
+                    continue;
+                }
+                --into;
+                if ((l->flags & kLinkDrawn) != 0) {
                     _ui_graph_erase_link(g, l);
                     graph_push_link_redraw(g, l);
                 }
