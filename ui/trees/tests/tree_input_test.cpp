@@ -625,6 +625,36 @@ private:
     ui_richtext_primitives recording_{};
 };
 
+// Checks the last drawing of a label, found by its first piece: its pieces in order, the first in the
+// Tree's font (the root's) or not, and the piece after a bold part back in the Tree's font.
+void ExpectLastDrawing(const std::vector<std::u16string>& texts, bool first_in_tree_font) {
+    size_t at = texts_drawn.size();
+    for (size_t i = texts_drawn.size(); i-- > 0;) {
+        if (texts_drawn[i].text == texts[0]) {
+            at = i;
+            break;
+        }
+    }
+    ASSERT_LT(at, texts_drawn.size()) << "the label is drawn";
+    ASSERT_GE(texts_drawn.size() - at, texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts_drawn[at + i].text, texts[i]);
+    }
+    const DBHandle root_font = [&] {
+        for (const DrawnText& d : texts_drawn) {
+            if (d.text == u"Root") {
+                return d.font;
+            }
+        }
+        return DBHandle(DB_NULL_HANDLE);
+    }();
+    ASSERT_NE(root_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
+    EXPECT_EQ(texts_drawn[at].font == root_font, first_in_tree_font);
+    if (texts.size() > 1) {
+        EXPECT_EQ(texts_drawn[at + 1].font, root_font) << "after the bold part";
+    }
+}
+
 // A label is drawn as it stands, as rich text or as HTML by the Tree's RichText: the markup is not
 // drawn and its bold part gets a font of its own; a node's font style changes a plain label's font.
 TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
@@ -649,32 +679,7 @@ TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
             ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n0", kFontStyle, c.font_style, 0), 0);
             ui_testing::run_until_idle();
         }
-        // The last drawing of the label, found by its first piece.
-        size_t at = texts_drawn.size();
-        for (size_t i = texts_drawn.size(); i-- > 0;) {
-            if (texts_drawn[i].text == c.texts[0]) {
-                at = i;
-                break;
-            }
-        }
-        ASSERT_LT(at, texts_drawn.size()) << "the label is drawn";
-        ASSERT_GE(texts_drawn.size() - at, c.texts.size());
-        for (size_t i = 0; i < c.texts.size(); ++i) {
-            EXPECT_EQ(texts_drawn[at + i].text, c.texts[i]);
-        }
-        const DBHandle root_font = [&] {
-            for (const DrawnText& d : texts_drawn) {
-                if (d.text == u"Root") {
-                    return d.font;
-                }
-            }
-            return DBHandle(DB_NULL_HANDLE);
-        }();
-        ASSERT_NE(root_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
-        EXPECT_EQ(texts_drawn[at].font == root_font, c.first_in_tree_font);
-        if (c.texts.size() > 1) {
-            EXPECT_EQ(texts_drawn[at + 1].font, root_font) << "after the bold part";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLastDrawing(c.texts, c.first_in_tree_font));
         TearDown();
     }
 }
@@ -707,31 +712,7 @@ TEST_F(TreeInput, CellTextsAreLaidOutByRichText) {
             ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kFontStyle, c.font_style, 0), 0);
         }
         ui_testing::run_until_idle();
-        size_t at = texts_drawn.size();
-        for (size_t i = texts_drawn.size(); i-- > 0;) {
-            if (texts_drawn[i].text == c.texts[0]) {
-                at = i;
-                break;
-            }
-        }
-        ASSERT_LT(at, texts_drawn.size()) << "the cell's label is drawn";
-        ASSERT_GE(texts_drawn.size() - at, c.texts.size());
-        for (size_t i = 0; i < c.texts.size(); ++i) {
-            EXPECT_EQ(texts_drawn[at + i].text, c.texts[i]);
-        }
-        const DBHandle tree_font = [&] {
-            for (const DrawnText& d : texts_drawn) {
-                if (d.text == u"Root") {
-                    return d.font;
-                }
-            }
-            return DBHandle(DB_NULL_HANDLE);
-        }();
-        ASSERT_NE(tree_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
-        EXPECT_EQ(texts_drawn[at].font == tree_font, c.first_in_tree_font);
-        if (c.texts.size() > 1) {
-            EXPECT_EQ(texts_drawn[at + 1].font, tree_font) << "after the bold part";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLastDrawing(c.texts, c.first_in_tree_font));
         TearDown();
     }
     // Without RichText the markup stays: the bold piece is never drawn on its own.
