@@ -625,6 +625,15 @@ private:
     ui_richtext_primitives recording_{};
 };
 
+// A label laid out under the Tree's resources and a font style, and the pieces it is drawn in.
+struct LabelCase {
+    const char* resources;
+    std::u16string label;
+    int32_t font_style;
+    std::vector<std::u16string> texts; // the label's pieces as drawn
+    bool first_in_tree_font;
+};
+
 // Checks the last drawing of a label, found by its first piece: its pieces in order, the first in the
 // Tree's font (the root's) or not, and the piece after a bold part back in the Tree's font.
 void ExpectLastDrawing(const std::vector<std::u16string>& texts, bool first_in_tree_font) {
@@ -658,20 +667,13 @@ void ExpectLastDrawing(const std::vector<std::u16string>& texts, bool first_in_t
 // A label is drawn as it stands, as rich text or as HTML by the Tree's RichText: the markup is not
 // drawn and its bold part gets a font of its own; a node's font style changes a plain label's font.
 TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
-    struct Case {
-        const char* resources;
-        std::u16string label;
-        int32_t font_style;
-        std::vector<std::u16string> texts; // the label's pieces as drawn
-        bool first_in_tree_font;
-    };
-    const Case cases[] = {
+    const LabelCase cases[] = {
         {"", u"\\b Bold\\b0  x", 0, {u"\\b Bold\\b0  x"}, true},
         {"(t.RichText 1)", u"\\b Bold\\b0  x", 0, {u"Bold", u" x"}, false},
         {"(t.RichText 2)", u"<b>Bold</b> x", 0, {u"Bold", u" x"}, false},
         {"", u"Styled", UI_FONT_BOLD, {u"Styled"}, false},
     };
-    for (const Case& c : cases) {
+    for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.resources + std::string(c.font_style != 0 ? " font style" : ""));
         RecordedTexts recorded;
         Build(c.resources, 1, {}, {c.label});
@@ -688,20 +690,13 @@ TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
 // is not drawn and the bold part gets a font of its own; the cell's font style changes its font.
 // Without RichText the label is drawn as it stands, markup and all.
 TEST_F(TreeInput, CellTextsAreLaidOutByRichText) {
-    struct Case {
-        const char* resources;
-        std::u16string label;
-        int32_t font_style;
-        std::vector<std::u16string> texts; // the label's pieces as drawn
-        bool first_in_tree_font;
-    };
-    const Case cases[] = {
+    const LabelCase cases[] = {
         {"(t.RichText 1)", u"\\b Bold\\b0  x", 0, {u"Bold", u" x"}, false},
         {"(t.RichText 2)", u"<b>Bold</b> x", 0, {u"Bold", u" x"}, false},
         {"(t.RichText 2)", u"Styled", UI_FONT_BOLD, {u"Styled"}, false},
         {"(t.RichText 1)", u"Plain", 0, {u"Plain"}, true},
     };
-    for (const Case& c : cases) {
+    for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.resources + std::string(c.font_style != 0 ? " font style" : ""));
         RecordedTexts recorded;
         Build(std::string(c.resources) + " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\")"
