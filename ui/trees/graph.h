@@ -34,6 +34,26 @@ struct alignas(64) uiGraphLink {
     void* data = nullptr;
 };
 
+// A node's ring header: read through `uiGraphLink*` by the ring walks, so its members sit where a link
+// keeps the same ones; the link's redraw links, which a header never uses, hold the node's counts
+// instead, so that a walk reading a node's ring finds its counts in the same cache line.
+struct alignas(64) [[gnu::may_alias]] uiGraphRing {
+    uiGraphLink* parent_next = nullptr; // the ring's first link
+    uiGraphNode* parent = nullptr;      // the ring's owner
+    uiGraphLink* child_next = nullptr;  // unused: a header is on its owner's parent side
+    uiGraphNode* child = nullptr;       // null: the owner is never its own header's child
+    int32_t child_count = 0, visible_child_count = 0, parent_count = 0, self_link_count = 0;
+    int32_t flags = 0;
+    uiGraphLink* parent_prev = nullptr; // the ring's last link
+};
+static_assert(sizeof(uiGraphRing) == 64);
+static_assert(offsetof(uiGraphRing, parent_next) == offsetof(uiGraphLink, parent_next));
+static_assert(offsetof(uiGraphRing, parent) == offsetof(uiGraphLink, parent));
+static_assert(offsetof(uiGraphRing, child_next) == offsetof(uiGraphLink, child_next));
+static_assert(offsetof(uiGraphRing, child) == offsetof(uiGraphLink, child));
+static_assert(offsetof(uiGraphRing, flags) == offsetof(uiGraphLink, flags));
+static_assert(offsetof(uiGraphRing, parent_prev) == offsetof(uiGraphLink, parent_prev));
+
 struct alignas(64) uiGraphNode {
     // What layout, redraw, extent, expand and release passes read of every node comes first, in one
     // cache line, and the ring's first link opens the next: at 100,000 nodes each further line a pass
@@ -45,12 +65,11 @@ struct alignas(64) uiGraphNode {
     int32_t flags = 0;
     int32_t x = -1, y = -1, new_x = -1, new_y = -1;
     int32_t width = 0, height = -1, measured_width = 0;
-    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
+    uiGraphRing ring; // its counts with it
     uiGraphNode* hash_next = nullptr;
     // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
     uint32_t name_hash = 0;
     int32_t text_height = 0;
-    int32_t child_count = 0, visible_child_count = 0, parent_count = 0, self_link_count = 0;
     uiGraphNode* queue_prev = nullptr;
     uiGraphNode* type_next = nullptr;
     uiGraphNode* type_prev = nullptr;
@@ -423,6 +442,13 @@ inline int graph_scaled(int pixels) {
 inline bool graph_held(const uiGraphTop* g) {
     return g->hold_count > 0 || (g->flags & kGraphFrozen) != 0;
 }
+// A node's ring header as the ring walks see it: as the link it stands for.
+inline uiGraphLink* graph_ring(uiGraphNode* n) {
+    return reinterpret_cast<uiGraphLink*>(&n->ring);
+}
+inline const uiGraphLink* graph_ring(const uiGraphNode* n) {
+    return reinterpret_cast<const uiGraphLink*>(&n->ring);
+}
 // Asks early for the hot line of the record `ahead` places past `r` (negative: before it). Nodes and
 // links lie in their blocks in the order they were taken, which is the order the walks follow, so the
 // memory waits of several records overlap instead of following one another. A prefetch never faults,
@@ -434,18 +460,17 @@ inline void graph_prefetch_at(const void* r, long offset) {
 inline void graph_prefetch(const uiGraphLink* l, long ahead) {
     graph_prefetch_at(l, ahead * long(sizeof(uiGraphLink)));
 }
-// A node's hot line and, with `links`, the line its ring's first link opens and the one of its counts.
+// A node's hot line and, with `links`, the line of its ring header and counts.
 inline void graph_prefetch(const uiGraphNode* n, long ahead, bool links = false) {
     const long at = ahead * long(sizeof(uiGraphNode));
     graph_prefetch_at(n, at);
     if (links) {
         graph_prefetch_at(n, at + long(offsetof(uiGraphNode, ring)));
-        graph_prefetch_at(n, at + long(offsetof(uiGraphNode, child_count)));
     }
 }
 // The children of `n` in its ring, asked for before a walk visits them one after another.
 inline void graph_prefetch_children(const uiGraphNode* n) {
-    for (const uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+    for (const uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
          l = l->parent == n ? l->parent_next : l->child_next) {
         if (l->parent == n && l->child != n) {
             graph_prefetch(l->child, 0, true);

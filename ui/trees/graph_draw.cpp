@@ -244,7 +244,7 @@ void _ui_graph_erase_node_and_links(uiGraphTop* g, uiGraphNode* n) {
     if ((n->flags & kNodeVisible) == 0) {
         return;
     }
-    for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
          l = l->parent == n ? l->parent_next : l->child_next) {
         if ((l->flags & kLinkDrawn) != 0) {
             _ui_graph_erase_link(g, l);
@@ -323,21 +323,26 @@ int _ui_graph_default_node_redraw(uiGraphTop* g, uiGraphNode* n) {
 }
 
 int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
-    uiGraphNode* p = l->parent;
-    uiGraphNode* c = l->child;
+    const uiGraphNode* p = l->parent;
+    const uiGraphNode* c = l->child;
+    // Each end is read once into locals and the window's offset taken off as the points are made: the
+    // ends are in two records that are rarely in the cache, and points stored and read back whole stall.
+    const int px = p->x, py = p->y, pw = p->width, ph = p->height;
+    const int cx = c->x, cy = c->y, cw = c->width, ch = c->height;
+    const int ox = g->x_offset, oy = g->y_offset;
     uiGraphPoint pts[2];
-    if (p->x + p->width < c->x) {
-        pts[0] = {p->x + p->width, p->y + p->height / 2};
-        pts[1] = {c->x, c->y + c->height / 2};
-    } else if (c->x + c->width < p->x) {
-        pts[0] = {c->x + c->width, c->y + c->height / 2};
-        pts[1] = {p->x, p->y + p->height / 2};
-    } else if (p->y + p->height < c->y) {
-        pts[0] = {p->x + p->width / 2, p->y + p->height};
-        pts[1] = {c->x + c->width / 2, c->y};
-    } else if (c->y + c->height < p->y) {
-        pts[0] = {c->x + c->width / 2, c->y + c->height};
-        pts[1] = {p->x + p->width / 2, p->y};
+    if (px + pw < cx) {
+        pts[0] = {px + pw - ox, py + ph / 2 - oy};
+        pts[1] = {cx - ox, cy + ch / 2 - oy};
+    } else if (cx + cw < px) {
+        pts[0] = {cx + cw - ox, cy + ch / 2 - oy};
+        pts[1] = {px - ox, py + ph / 2 - oy};
+    } else if (py + ph < cy) {
+        pts[0] = {px + pw / 2 - ox, py + ph - oy};
+        pts[1] = {cx + cw / 2 - ox, cy - oy};
+    } else if (cy + ch < py) {
+        pts[0] = {cx + cw / 2 - ox, cy + ch - oy};
+        pts[1] = {px + pw / 2 - ox, py - oy};
     } else {
         if (p == c) {
             _ui_msg_info(4, "_ui_graph_default_link_redraw: Parent & child are same Node (%s)", p->name);
@@ -345,10 +350,6 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
             _ui_msg_info(4, "_ui_graph_default_link_redraw: Nodes overlap");
         }
         return 1;
-    }
-    for (uiGraphPoint& pt : pts) {
-        pt.x -= g->x_offset;
-        pt.y -= g->y_offset;
     }
     const UiGraphSysdepOps* ops = ui_graph_sysdep();
     if (draw != 0) {
@@ -388,10 +389,10 @@ uiGraphNode* _ui_graph_default_node_at(uiGraphTop* g, int x, int y) {
 
 int _ui_graph_default_area_redraw(uiGraphTop* g, int x1, int y1, int x2, int y2) {
     for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        if ((n->flags & kNodeVisible) == 0 || n->child_count == 0) {
+        if ((n->flags & kNodeVisible) == 0 || n->ring.child_count == 0) {
             continue;
         }
-        for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
              l = l->parent == n ? l->parent_next : l->child_next) {
             if (l->parent == n && g->link_in_area(g, l, x1, y1, x2, y2) != 0) {
                 _ui_graph_draw_link(g, l);
@@ -420,19 +421,19 @@ int _ui_graph_default_layout(uiGraphTop* g) {
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
-    // `ahead` runs a few nodes in front along the queue: its ring's links are asked for early, the
-    // children's links too, which lie elsewhere than the parent's.
+    // `ahead` runs a few nodes in front along the queue: the first link of its ring, the one from its
+    // parent and the only one the walk reads in a tree, is asked for early.
     uiGraphNode* ahead = g->header.queue_next;
     for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != &g->header; ++i) {
         ahead = ahead->queue_next;
     }
     for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        graph_prefetch(n, kGraphPrefetchAhead, true);
+        // The node's hot line and its ring header's, which holds its counts.
+        graph_prefetch(n, kGraphPrefetchAhead);
+        graph_prefetch_at(n, kGraphPrefetchAhead * long(sizeof(uiGraphNode)) + long(offsetof(uiGraphNode, ring)));
         if (ahead != &g->header) {
-            if (ahead->ring.parent_next != &ahead->ring) {
+            if (ahead->ring.parent_next != graph_ring(ahead)) {
                 __builtin_prefetch(ahead->ring.parent_next);
-                __builtin_prefetch(ahead->ring.parent_prev);
-                graph_prefetch(ahead->ring.parent_prev, -1);
             }
             ahead = ahead->queue_next;
         }
@@ -447,9 +448,17 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         column = std::max(column, n->width);
         if (n->x != x || n->y != y) {
             graph_push_node_redraw(g, n);
-            for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+            // Only the links into the node move with it; the parent count says how many there are, so
+            // the walk ends at the last of them (the link from the parent comes first) and leaves the
+            // links to the children, which their own visits erase, unread.
+            int into = n->ring.parent_count;
+            for (uiGraphLink* l = n->ring.parent_next; into > 0 && l != graph_ring(n) && l != nullptr;
                  l = l->parent == n ? l->parent_next : l->child_next) {
-                if (l->child == n && (l->flags & kLinkDrawn) != 0) {
+                if (l->child != n) {
+                    continue;
+                }
+                --into;
+                if ((l->flags & kLinkDrawn) != 0) {
                     _ui_graph_erase_link(g, l);
                     graph_push_link_redraw(g, l);
                 }
@@ -500,7 +509,7 @@ int change_expansion(uiGraphNode* n, bool expand) {
         return 1;
     }
     if ((g->flags & kGraphIndicateChildren) != 0 && !g->children_mark.empty() &&
-        (n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0)) {
+        (n->ring.child_count > 0 || (n->flags & kNodeIndicateChildren) != 0)) {
         n->measured_width = 0;
         g->node_changed(n);
     }

@@ -49,14 +49,14 @@ bool insert_before(uiGraphNode* node, uiGraphLink* l, uiGraphLink* at, bool pare
 }
 
 void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
-    ++parent->child_count;
+    ++parent->ring.child_count;
     if (parent == child) {
         l->child_next = l->child_prev = nullptr;
-        ++parent->self_link_count;
+        ++parent->ring.self_link_count;
     } else if ((child->flags & kNodeVisible) != 0) {
-        ++parent->visible_child_count;
+        ++parent->ring.visible_child_count;
     }
-    ++child->parent_count;
+    ++child->ring.parent_count;
 }
 
 const char* link_name(uiGraphLink* l) {
@@ -68,7 +68,7 @@ int alpha_insert(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
     l->child = child;
     uiGraphTop* g = parent->graph;
     auto place = [&](uiGraphNode* node, uiGraphNode* other, bool parent_side) {
-        uiGraphLink* head = &node->ring;
+        uiGraphLink* head = graph_ring(node);
         uiGraphLink* at = head;
         for (uiGraphLink* m = head->parent_next; m != head;) {
             if (!member(node, m)) {
@@ -133,11 +133,11 @@ int _ui_graph_link_link_end(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* ch
                             int before_flag) {
     l->parent = parent;
     l->child = child;
-    uiGraphLink* at = &parent->ring;
+    uiGraphLink* at = graph_ring(parent);
     const bool with_before = before_flag != 0 && before != nullptr;
     if (with_before) {
         uiGraphLink* own = nullptr;
-        for (uiGraphLink* m = before->ring.parent_next; m != &before->ring && m != nullptr;
+        for (uiGraphLink* m = before->ring.parent_next; m != graph_ring(before) && m != nullptr;
              m = ring_next(before, m)) {
             if (m->child == before && m->parent != before) {
                 own = m;
@@ -153,9 +153,9 @@ int _ui_graph_link_link_end(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* ch
     }
     if (!insert_before(parent, l, at, true)) {
         _ui_msg_error(4, "%s: Link list is corrupt (%d) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
-                      at != &parent->ring ? 1 : 2, parent->name, child->name, link_name(l));
+                      at != graph_ring(parent) ? 1 : 2, parent->name, child->name, link_name(l));
     }
-    if (parent != child && !insert_before(child, l, &child->ring, false)) {
+    if (parent != child && !insert_before(child, l, graph_ring(child), false)) {
         _ui_msg_error(4, "%s: Link list is corrupt (3) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
                       parent->name, child->name, link_name(l));
     }
@@ -167,8 +167,8 @@ int _ui_graph_link_link_start(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* 
     l->parent = parent;
     l->child = child;
     // First among the parent's child links (behind its parent links), first in the child's ring.
-    uiGraphLink* at = &parent->ring;
-    for (uiGraphLink* m = parent->ring.parent_next; m != &parent->ring && m != nullptr;
+    uiGraphLink* at = graph_ring(parent);
+    for (uiGraphLink* m = parent->ring.parent_next; m != graph_ring(parent) && m != nullptr;
          m = ring_next(parent, m)) {
         if (m->parent == parent) {
             at = m;
@@ -216,15 +216,15 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         };
         mend(parent, l->parent_next, l->parent_prev, 1);
         if (parent == child) {
-            --parent->self_link_count;
+            --parent->ring.self_link_count;
         } else {
             mend(child, l->child_next, l->child_prev, 3);
             if ((child->flags & kNodeVisible) != 0) {
-                --parent->visible_child_count;
+                --parent->ring.visible_child_count;
             }
         }
-        --parent->child_count;
-        --child->parent_count;
+        --parent->ring.child_count;
+        --child->ring.parent_count;
     }
     l->parent_next = l->parent_prev = l->child_next = l->child_prev = nullptr;
 }
@@ -233,7 +233,7 @@ uiGraphLink* _ui_graph_parent_link(uiGraphNode* n) {
     if (n == nullptr) {
         return nullptr;
     }
-    for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr; l = ring_next(n, l)) {
+    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr; l = ring_next(n, l)) {
         if (l->child == n && l->parent != n) {
             return l;
         }
@@ -245,7 +245,7 @@ uiGraphLink* _ui_graph_first_child_link(uiGraphNode* n) {
     if (n == nullptr) {
         return nullptr;
     }
-    for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr; l = ring_next(n, l)) {
+    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr; l = ring_next(n, l)) {
         if (l->parent == n) {
             return l;
         }
@@ -262,7 +262,7 @@ uiGraphNode* _ui_graph_last_child(uiGraphNode* n) {
     if (n == nullptr) {
         return nullptr;
     }
-    for (uiGraphLink* l = n->ring.parent_prev; l != &n->ring && l != nullptr; l = ring_prev(n, l)) {
+    for (uiGraphLink* l = n->ring.parent_prev; l != graph_ring(n) && l != nullptr; l = ring_prev(n, l)) {
         if (l->parent == n) {
             return l->child;
         }
@@ -276,7 +276,7 @@ uiGraphNode* _ui_graph_next_sibling(uiGraphNode* n) {
         return nullptr;
     }
     uiGraphLink* next = p->parent_next;
-    return next == &p->parent->ring ? nullptr : next->child;
+    return next == graph_ring(p->parent) ? nullptr : next->child;
 }
 
 uiGraphNode* _ui_graph_prev_sibling(uiGraphNode* n) {
@@ -285,7 +285,7 @@ uiGraphNode* _ui_graph_prev_sibling(uiGraphNode* n) {
         return nullptr;
     }
     uiGraphLink* prev = p->parent_prev;
-    return prev == &p->parent->ring || prev->parent != p->parent ? nullptr : prev->child;
+    return prev == graph_ring(p->parent) || prev->parent != p->parent ? nullptr : prev->child;
 }
 
 namespace {
@@ -323,7 +323,7 @@ uiGraphNode* _ui_graph_next_node(uiGraphNode* n) {
     if (n == nullptr) {
         return nullptr;
     }
-    for (uiGraphLink* l = _ui_graph_first_child_link(n); l != nullptr && l != &n->ring; l = ring_next(n, l)) {
+    for (uiGraphLink* l = _ui_graph_first_child_link(n); l != nullptr && l != graph_ring(n); l = ring_next(n, l)) {
         if (l->parent == n && l->child != n && shown(l->child)) {
             return l->child;
         }

@@ -46,7 +46,7 @@ bool grow_nodes(uiGraphTop* g) {
     block->record_size = sizeof(uiGraphNode);
     block->records = records;
     for (int i = count - 1; i >= 0; --i) {
-        records[i].ring.parent_next = records[i].ring.parent_prev = &records[i].ring;
+        records[i].ring.parent_next = records[i].ring.parent_prev = graph_ring(&records[i]);
         records[i].ring.parent = &records[i];
         records[i].ring.flags = kLinkRingHeader;
         records[i].queue_next = g->free_nodes;
@@ -182,7 +182,7 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
     g->header.queue_next = g->header.queue_prev = &g->header;
     g->header.flags = kNodeHeader;
     g->header.graph = g;
-    g->header.ring.parent_next = g->header.ring.parent_prev = &g->header.ring;
+    g->header.ring.parent_next = g->header.ring.parent_prev = graph_ring(&g->header);
     g->header.ring.parent = &g->header;
     g->node_queue = &g->header;
     g->type_hash = new uiGraphNodeType*[g->type_hash_size]();
@@ -485,8 +485,8 @@ namespace {
 
 bool shows_mark_or_touched(uiGraphTop* g, uiGraphNode* p) {
     return g->expander_at != nullptr &&
-           ((p->flags & kNodeIndicateChildren) != 0 || p->visible_child_count > 0 ||
-            ((p->flags & kNodeExpanded) == 0 && p->child_count > 0));
+           ((p->flags & kNodeIndicateChildren) != 0 || p->ring.visible_child_count > 0 ||
+            ((p->flags & kNodeExpanded) == 0 && p->ring.child_count > 0));
 }
 
 } // namespace
@@ -526,7 +526,7 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
 
 uiGraphLink* _ui_graph_find_link(uiGraphTop* g, uiGraphNode* parent, uiGraphNode* child, const char* name) {
     (void)g;
-    uiGraphLink* head = &parent->ring;
+    uiGraphLink* head = graph_ring(parent);
     for (uiGraphLink* l = head->parent_next; l != head;) {
         if (l->parent == parent) {
             if (l->child == child &&
@@ -630,7 +630,7 @@ const char16_t* _ui_graph_get_node_helptext(uiGraphNode* n) {
 
 bool _ui_graph_shows_children_mark(uiGraphTop* g, uiGraphNode* n) {
     return (g->flags & kGraphIndicateChildren) != 0 && !g->children_mark.empty() &&
-           (n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0) && (n->flags & kNodeExpanded) == 0;
+           (n->ring.child_count > 0 || (n->flags & kNodeIndicateChildren) != 0) && (n->flags & kNodeExpanded) == 0;
 }
 
 std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
@@ -756,20 +756,20 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
         }
     }
     const bool never_placed = n->x == -1 && n->y == -1;
-    while (n->ring.parent_next != &n->ring) {
+    while (n->ring.parent_next != graph_ring(n)) {
         uiGraphLink* l = n->ring.parent_next;
         uiGraphNode* parent = l->parent;
         if (never_placed) {
             l->flags &= ~kLinkDrawn;
         }
-        const bool had_visible_child = parent->visible_child_count > 0;
+        const bool had_visible_child = parent->ring.visible_child_count > 0;
         _ui_graph_release_link(g, l);
         if (parent == n) {
             continue;
         }
-        const bool keep = parent->child_count > 0 && (!had_visible_child || parent->visible_child_count > 0);
+        const bool keep = parent->ring.child_count > 0 && (!had_visible_child || parent->ring.visible_child_count > 0);
         const bool marked = (g->flags & kGraphIndicateChildren) != 0 && !g->children_mark.empty() &&
-                            (parent->child_count > 0 || (parent->flags & kNodeIndicateChildren) != 0) &&
+                            (parent->ring.child_count > 0 || (parent->flags & kNodeIndicateChildren) != 0) &&
                             (parent->flags & kNodeExpanded) == 0;
         if (!keep && !marked) {
             parent->measured_width = 0;

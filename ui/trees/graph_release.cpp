@@ -329,7 +329,7 @@ int _ui_graph_enum_offspring(void* a, void* b, uiGraphTop* g, uiGraphNode* node,
         uiGraphNode* n = stack.back();
         stack.pop_back();
         std::vector<uiGraphNode*> children;
-        for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
              l = l->parent == n ? l->parent_next : l->child_next) {
             if (l->parent == n && (l->child->flags & kNodeVisited) == 0) {
                 l->child->flags |= kNodeVisited;
@@ -387,9 +387,9 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
 }
 
 int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
-    if (n->ring.parent_next != &n->ring) {
+    if (n->ring.parent_next != graph_ring(n)) {
         _ui_msg_error(4, "_ui_graph_release_node: Link db not empty (<%s> - p=%d c=%d)", n->name,
-                      n->parent_count, n->child_count);
+                      n->ring.parent_count, n->ring.child_count);
         return 0;
     }
     if (n->tree_node != nullptr) {
@@ -435,7 +435,7 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     std::free(n->help_text);
     std::free(n->style_name);
     *n = uiGraphNode{};
-    n->ring.parent_next = n->ring.parent_prev = &n->ring;
+    n->ring.parent_next = n->ring.parent_prev = graph_ring(n);
     n->ring.parent = n;
     n->ring.flags = kLinkRingHeader;
     n->queue_next = g->free_nodes;

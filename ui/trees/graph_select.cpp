@@ -27,8 +27,8 @@ uiGraphNode* first_parent(uiGraphNode* n) {
 }
 
 bool shows_expander(uiGraphNode* p) {
-    return (p->flags & kNodeIndicateChildren) != 0 || p->visible_child_count > 0 ||
-           ((p->flags & kNodeExpanded) == 0 && p->child_count > 0);
+    return (p->flags & kNodeIndicateChildren) != 0 || p->ring.visible_child_count > 0 ||
+           ((p->flags & kNodeExpanded) == 0 && p->ring.child_count > 0);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
         }
         n->flags |= kNodeVisible;
         if (parent != nullptr) {
-            ++parent->visible_child_count;
+            ++parent->ring.visible_child_count;
         }
     } else {
         if ((n->flags & kNodeVisible) == 0) {
@@ -70,7 +70,7 @@ int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
         n->flags &= ~kNodeVisible;
         n->x = n->y = n->new_x = n->new_y = -1;
         if (parent != nullptr) {
-            --parent->visible_child_count;
+            --parent->ring.visible_child_count;
         }
     }
     if (parent != nullptr && g->link_style == 95 && expander_before != shows_expander(parent)) {
@@ -265,11 +265,11 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
         r->selected = (n->flags & kNodeSelected) != 0 ? 1 : 0;
     }
     if ((m & kReqChildCount) != 0) {
-        r->child_count = n->child_count;
+        r->child_count = n->ring.child_count;
     }
     auto walk = [n](bool children) {
         std::vector<std::string> names;
-        for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
              l = l->parent == n ? l->parent_next : l->child_next) {
             if (children && l->parent == n) {
                 names.emplace_back(l->child->name);

@@ -335,3 +335,5 @@ uint32_t tree_text_flags(const uiGraphTop*);
 // The font changed by the node's font style, its two link bits 0xC000 left out; the font itself
 // without a node or a style.
 DBHandle tree_node_font(DBHandle font, const uiGraphNode*);
+// The font changed by a node's or a cell's font style bits, 0xC000 left out.
+DBHandle tree_styled_font(DBHandle font, int32_t font_style);

@@ -80,12 +80,23 @@ void DrwNodeText(uiGC* gc, const uiGraphTop* g, DBHandle font, int32_t colour, c
     _ui_richtext_draw(text.c_str(), nullptr, tree_text_flags(g), font, &rect, 0, 3, gc);
 }
 
-void DrwText(uiGC* gc, DBHandle tree, int32_t colour, const std::u16string& text, int x, int y, int width, int height) {
+void DrwText(uiGC* gc, DBHandle font, int32_t colour, const std::u16string& text, int x, int y, int width, int height) {
     if (text.empty() || width <= 0) {
         return;
     }
     _ui_gfx_set_foreground(gc, colour);
-    _ui_gfx_draw_text(text.c_str(), 0, Font(tree), {x, y}, {width, height}, 0, gc);
+    _ui_gfx_draw_text(text.c_str(), 0, font, {x, y}, {width, height}, 0, gc);
+}
+
+// A cell's rich or HTML text from the box's top left; pieces wholly outside the box are left out.
+void DrwCellText(uiGC* gc, DBHandle font, uint32_t flags, int32_t colour, const std::u16string& text, uiRect box) {
+    if (text.empty() || box.width <= 0) {
+        return;
+    }
+    _ui_gfx_set_foreground(gc, colour);
+    uiRect at{box.x, box.y, box.width, 0};
+    const uiTextDrawRequest request{text.c_str(), nullptr, flags, font, &at, 0, 3, &box, gc};
+    _ui_richtext_draw_ex(&request);
 }
 
 // The colour of the tree lines: the style's, else the default link colour.
@@ -143,7 +154,11 @@ uint32_t tree_text_flags(const uiGraphTop* g) {
 }
 
 DBHandle tree_node_font(DBHandle font, const uiGraphNode* n) {
-    const int32_t style = n != nullptr ? n->font_style & ~0xC000 : 0;
+    return tree_styled_font(font, n != nullptr ? n->font_style : 0);
+}
+
+DBHandle tree_styled_font(DBHandle font, int32_t font_style) {
+    const int32_t style = font_style & ~0xC000;
     if (style == 0 || font == DB_NULL_HANDLE) {
         return font;
     }
@@ -388,8 +403,14 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
             }
             if (cell != nullptr && cell->label != nullptr && cell->label[0] != 0) {
                 const std::u16string label = cell->label;
+                const DBHandle font = tree_styled_font(Font(tree), cell->font_style);
+                const uint32_t flags = tree_text_flags(g);
                 ui_text_size size{0, 0};
-                _ui_text_extent(label.c_str(), int32_t(label.size()), 0, Font(tree), &size);
+                if (flags != 0) {
+                    _ui_richtext_extent(label.c_str(), nullptr, flags, font, &size);
+                } else {
+                    _ui_text_extent(label.c_str(), int32_t(label.size()), 0, font, &size);
+                }
                 const int free = std::max(0, available - size.width);
                 const int shift = c->justification == 3 ? free : (c->justification == 2 ? free / 2 : 0);
                 const int highlighted = _ui_tree_cell_is_highlighted(data, n, c);
@@ -401,8 +422,12 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
                 } else if (highlighted == 0 && Real(c->foreground)) {
                     colour = c->foreground;
                 }
-                DrwText(gc, tree, colour, label, x + DrwS(1) + shift, top + (n->height - size.height) / 2,
-                     std::min(available, size.width), size.height);
+                const int text_x = x + DrwS(1) + shift, text_y = top + (n->height - size.height) / 2;
+                if (flags != 0) {
+                    DrwCellText(gc, font, flags, colour, label, {text_x, text_y, std::min(available, size.width), size.height});
+                } else {
+                    DrwText(gc, font, colour, label, text_x, text_y, std::min(available, size.width), size.height);
+                }
             }
             if (DrwInt(tree, kShowGrid) != 0) {
                 Line(gc, kShadow, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
@@ -522,7 +547,7 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         _ui_text_extent(text.c_str(), int32_t(text.size()), 0, Font(tree), &size);
         const int free = std::max(0, text_width - size.width);
         const int shift = justification == 3 ? free : (justification == 2 ? free / 2 : 0);
-        DrwText(gc, tree, on ? kSelectionText : kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2,
+        DrwText(gc, Font(tree), on ? kSelectionText : kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2,
                 std::min(text_width, size.width), size.height);
     };
     if (attr_pane == 0) {

@@ -523,11 +523,11 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
         case k_ChildNames: {
             // Two values: the count, and (when given) a new array of the names.
             auto** names_out = static_cast<char***>(pairs->next_pointer());
-            put_int(n->child_count);
+            put_int(n->ring.child_count);
             if (names_out != nullptr) {
-                auto** names = new char*[size_t(n->child_count) + 1];
+                auto** names = new char*[size_t(n->ring.child_count) + 1];
                 int i = 0;
-                for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr && i < n->child_count;
+                for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr && i < n->ring.child_count;
                      c = _ui_graph_next_sibling(c)) {
                     names[i++] = ItemCopy(c->name);
                 }

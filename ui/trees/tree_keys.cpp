@@ -161,7 +161,7 @@ bool Selectable(const uiGraphNode* n) {
     return ShownRow(n) && (n->flags & kNodeSensitive) != 0 && (n->flags & kNodeHiddenRow) == 0;
 }
 bool Expandable(const uiGraphNode* n) {
-    return n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0;
+    return n->ring.child_count > 0 || (n->flags & kNodeIndicateChildren) != 0;
 }
 
 uiGraphNode* NextShown(uiGraphNode* n) {

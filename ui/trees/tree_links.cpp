@@ -19,7 +19,7 @@ int Mid(const uiGraphNode* n) {
 const uiGraphNode* PreviousPlaced(const uiGraphLink* link, int* y) {
     const uiGraphNode* p = link->parent;
     // The ring holds the node's child links and its parent links; each link continues on its own side.
-    for (const uiGraphLink* l = link->parent_prev; l != nullptr && l != &p->ring;
+    for (const uiGraphLink* l = link->parent_prev; l != nullptr && l != graph_ring(p);
          l = l->parent == p ? l->parent_prev : l->child_prev) {
         if (l->parent != p) {
             continue;
@@ -83,7 +83,7 @@ bool HiddenParent(const uiGraphLink* l) {
 } // namespace
 
 bool tree_shows_expander(const uiGraphNode* n) {
-    return (n->flags & kNodeIndicateChildren) != 0 || n->child_count > 0;
+    return (n->flags & kNodeIndicateChildren) != 0 || n->ring.child_count > 0;
 }
 
 int _ui_tree_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
@@ -172,7 +172,7 @@ uiGraphNode* Search(uiGraphTop* g, int x, int y, bool minus_one_any, Hit hit) {
         if (!hidden && n->y != -1 && y < n->y) {
             return nullptr;
         }
-        if ((!any_x && !hidden && x < n->x) || (n->flags & kNodeExpanded) == 0 || n->child_count == 0) {
+        if ((!any_x && !hidden && x < n->x) || (n->flags & kNodeExpanded) == 0 || n->ring.child_count == 0) {
             continue;
         }
         const size_t mark = stack.size();

@@ -110,7 +110,7 @@ void ParentLinkFirst(uiGraphNode* n, uiGraphLink* l) {
     RingNext(n, prev) = next;
     RingPrev(n, next) = prev;
     uiGraphLink* first = n->ring.parent_next;
-    l->child_prev = &n->ring;
+    l->child_prev = graph_ring(n);
     l->child_next = first;
     RingPrev(n, first) = l;
     n->ring.parent_next = l;
@@ -280,7 +280,7 @@ int tree_node_delete(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     if (deleted != 0 && parent != nullptr &&
         (tree_check_state(parent) == 2 || (tree_check_state(parent) == 1) != (state == 1))) {
         // The parent follows the children it has left.
-        const int follow = parent->child_count > 0 ? StateFromChildren(parent) : 0;
+        const int follow = parent->ring.child_count > 0 ? StateFromChildren(parent) : 0;
         SetCheckBits(g, parent, follow);
         tree_check_update_ancestors(g, parent);
     }
@@ -403,7 +403,7 @@ int tree_node_modify(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     if ((r->mask & kReqExpanded) != 0) {
         const bool expanded = (n->flags & kNodeExpanded) != 0;
         const bool change = (r->expanded == 0) == expanded || r->expanded == -1;
-        if ((n->flags & kNodeVisible) == 0 && n->child_count > 0 && change) {
+        if ((n->flags & kNodeVisible) == 0 && n->ring.child_count > 0 && change) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot change %s for invisible item <%s> whilst modifying component: %s",
                           _ui_krn_attr_name(data->component, k_Expanded), n->name,
                           _ui_msg_component_path(data->component));

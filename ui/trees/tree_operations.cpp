@@ -385,7 +385,7 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
             *static_cast<char**>(f.out) = TextCopy(r.node_type_out);
             break;
         case kReqChildCount:
-            *static_cast<int32_t*>(f.out) = n->child_count;
+            *static_cast<int32_t*>(f.out) = n->ring.child_count;
             break;
         case kReqChildren: {
             // A copy of each child's name in an array the caller frees with them.
@@ -397,7 +397,7 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
             break;
         }
         case kReqIndicateChildren:
-            *static_cast<int32_t*>(f.out) = n->child_count > 0 ? 1 : 0;
+            *static_cast<int32_t*>(f.out) = n->ring.child_count > 0 ? 1 : 0;
             break;
         case kReqVisible:
             *static_cast<int32_t*>(f.out) = (n->flags & kNodeVisible) != 0 ? 1 : 0;

@@ -331,7 +331,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         const bool hidden = (n->flags & kNodeHiddenRow) != 0;
         if ((n->new_x != step.x || n->new_y != *y) && !hidden) {
             graph_push_node_redraw(g, n);
-            for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
                  l = l->parent == n ? l->parent_next : l->child_next) {
                 graph_push_link_redraw(g, l);
             }
@@ -354,7 +354,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         if (n == root) {
             first_child_x = child_x;
         }
-        if ((n->flags & kNodeExpanded) != 0 && n->child_count > 0) {
+        if ((n->flags & kNodeExpanded) != 0 && n->ring.child_count > 0) {
             graph_prefetch_children(n);
             const size_t mark = stack.size();
             for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {

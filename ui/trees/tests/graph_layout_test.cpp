@@ -32,6 +32,27 @@ TEST_F(Layout, TwentyFiveNodesFallIntoColumnsOfTwentyAndFive) {
                                    3);
 }
 
+// A relayout that moves every node erases each link once at its old place and draws it once at the
+// new one, whatever the order of a node's ring: B's link from its parent follows the link to its child,
+// and D has two parents. Outside a repaint a link is drawn through the erase call, so each shows twice.
+TEST_F(Layout, MovingEveryNodeRedrawsEveryLinkOnce) {
+    uiGraphNode* a = add("A");
+    uiGraphNode* b = add("B");
+    uiGraphNode* c = add("C");
+    uiGraphNode* d = add("D");
+    link(b, c);
+    link(a, b);
+    link(a, d);
+    link(c, d);
+    ASSERT_NE(b->ring.parent_next->child, b) << "B's first link is the one to its child";
+    ops.recording().clear();
+    g->min_node_width += 40;
+    _ui_graph_relayout(g);
+    for (const char* l : {"A-B", "B-C", "A-D", "C-D"}) {
+        EXPECT_EQ(ops.recording().count(std::string("erase_link ") + l), 2) << l;
+    }
+}
+
 TEST_F(Layout, LinksBetweenOverlappingNodesDrawNothing) {
     uiGraphNode* a = add("A");
     uiGraphNode* b = add("B");

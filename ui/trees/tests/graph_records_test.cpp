@@ -232,7 +232,7 @@ TEST_F(Records, LinksBetweenTheSameNodes) {
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(_ui_graph_find_link(g, a, b, "x"), named);
     EXPECT_EQ(_ui_graph_find_link(g, a, b, "y"), nullptr);
-    EXPECT_EQ(a->child_count, 2);
+    EXPECT_EQ(a->ring.child_count, 2);
     EXPECT_EQ(g->active_link_count, 2);
 }
 
@@ -263,7 +263,7 @@ TEST_F(Order, ChildOrders) {
             link(root, add(c.children[i]), before);
         }
         EXPECT_EQ(children_of(root), c.expected) << "order " << c.order;
-        EXPECT_EQ(root->child_count, static_cast<int>(c.children.size()));
+        EXPECT_EQ(root->ring.child_count, static_cast<int>(c.children.size()));
     }
 }
 
@@ -272,15 +272,15 @@ TEST_F(Order, ASelfLinkCountsOnceEachWay) {
     uiGraphLink* l = nullptr;
     Messages([&] { l = link(a, a); });
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(a->child_count, 1);
-    EXPECT_EQ(a->self_link_count, 1);
-    EXPECT_EQ(a->parent_count, 1);
+    EXPECT_EQ(a->ring.child_count, 1);
+    EXPECT_EQ(a->ring.self_link_count, 1);
+    EXPECT_EQ(a->ring.parent_count, 1);
     EXPECT_EQ(l->child_next, nullptr);
     _ui_graph_unlink_link(l);
-    EXPECT_EQ(a->child_count, 0);
-    EXPECT_EQ(a->self_link_count, 0);
-    EXPECT_EQ(a->parent_count, 0);
-    EXPECT_EQ(a->ring.parent_next, &a->ring);
+    EXPECT_EQ(a->ring.child_count, 0);
+    EXPECT_EQ(a->ring.self_link_count, 0);
+    EXPECT_EQ(a->ring.parent_count, 0);
+    EXPECT_EQ(a->ring.parent_next, graph_ring(a));
 }
 
 TEST_F(Order, ChangingWithActiveNodesIsRefused) {

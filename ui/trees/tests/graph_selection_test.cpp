@@ -37,7 +37,7 @@ TEST_F(Release, ANodeWithALinkStays) {
     EXPECT_EQ(node("B"), b);
     EXPECT_EQ(_ui_graph_delete_node(g, b), 1);
     EXPECT_EQ(node("B"), nullptr);
-    EXPECT_EQ(a->child_count, 0);
+    EXPECT_EQ(a->ring.child_count, 0);
     EXPECT_EQ(g->active_node_count, 1);
     EXPECT_EQ(g->active_link_count, 0);
 }

@@ -625,23 +625,55 @@ private:
     ui_richtext_primitives recording_{};
 };
 
+// A label laid out under the Tree's resources and a font style, and the pieces it is drawn in.
+struct LabelCase {
+    const char* resources;
+    std::u16string label;
+    int32_t font_style;
+    std::vector<std::u16string> texts; // the label's pieces as drawn
+    bool first_in_tree_font;
+};
+
+// Checks the last drawing of a label, found by its first piece: its pieces in order, the first in the
+// Tree's font (the root's) or not, and the piece after a bold part back in the Tree's font.
+void ExpectLastDrawing(const std::vector<std::u16string>& texts, bool first_in_tree_font) {
+    size_t at = texts_drawn.size();
+    for (size_t i = texts_drawn.size(); i-- > 0;) {
+        if (texts_drawn[i].text == texts[0]) {
+            at = i;
+            break;
+        }
+    }
+    ASSERT_LT(at, texts_drawn.size()) << "the label is drawn";
+    ASSERT_GE(texts_drawn.size() - at, texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts_drawn[at + i].text, texts[i]);
+    }
+    const DBHandle root_font = [&] {
+        for (const DrawnText& d : texts_drawn) {
+            if (d.text == u"Root") {
+                return d.font;
+            }
+        }
+        return DBHandle(DB_NULL_HANDLE);
+    }();
+    ASSERT_NE(root_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
+    EXPECT_EQ(texts_drawn[at].font == root_font, first_in_tree_font);
+    if (texts.size() > 1) {
+        EXPECT_EQ(texts_drawn[at + 1].font, root_font) << "after the bold part";
+    }
+}
+
 // A label is drawn as it stands, as rich text or as HTML by the Tree's RichText: the markup is not
 // drawn and its bold part gets a font of its own; a node's font style changes a plain label's font.
 TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
-    struct Case {
-        const char* resources;
-        std::u16string label;
-        int32_t font_style;
-        std::vector<std::u16string> texts; // the label's pieces as drawn
-        bool first_in_tree_font;
-    };
-    const Case cases[] = {
+    const LabelCase cases[] = {
         {"", u"\\b Bold\\b0  x", 0, {u"\\b Bold\\b0  x"}, true},
         {"(t.RichText 1)", u"\\b Bold\\b0  x", 0, {u"Bold", u" x"}, false},
         {"(t.RichText 2)", u"<b>Bold</b> x", 0, {u"Bold", u" x"}, false},
         {"", u"Styled", UI_FONT_BOLD, {u"Styled"}, false},
     };
-    for (const Case& c : cases) {
+    for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.resources + std::string(c.font_style != 0 ? " font style" : ""));
         RecordedTexts recorded;
         Build(c.resources, 1, {}, {c.label});
@@ -649,33 +681,44 @@ TEST_F(TreeInput, NodeTextsAreLaidOutByRichText) {
             ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n0", kFontStyle, c.font_style, 0), 0);
             ui_testing::run_until_idle();
         }
-        // The last drawing of the label, found by its first piece.
-        size_t at = texts_drawn.size();
-        for (size_t i = texts_drawn.size(); i-- > 0;) {
-            if (texts_drawn[i].text == c.texts[0]) {
-                at = i;
-                break;
-            }
-        }
-        ASSERT_LT(at, texts_drawn.size()) << "the label is drawn";
-        ASSERT_GE(texts_drawn.size() - at, c.texts.size());
-        for (size_t i = 0; i < c.texts.size(); ++i) {
-            EXPECT_EQ(texts_drawn[at + i].text, c.texts[i]);
-        }
-        const DBHandle root_font = [&] {
-            for (const DrawnText& d : texts_drawn) {
-                if (d.text == u"Root") {
-                    return d.font;
-                }
-            }
-            return DBHandle(DB_NULL_HANDLE);
-        }();
-        ASSERT_NE(root_font, DB_NULL_HANDLE) << "the root is drawn in the Tree's font";
-        EXPECT_EQ(texts_drawn[at].font == root_font, c.first_in_tree_font);
-        if (c.texts.size() > 1) {
-            EXPECT_EQ(texts_drawn[at + 1].font, root_font) << "after the bold part";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLastDrawing(c.texts, c.first_in_tree_font));
         TearDown();
+    }
+}
+
+// A cell's label is measured and drawn as the Tree's RichText says, as a node's label is: the markup
+// is not drawn and the bold part gets a font of its own; the cell's font style changes its font.
+// Without RichText the label is drawn as it stands, markup and all.
+TEST_F(TreeInput, CellTextsAreLaidOutByRichText) {
+    const LabelCase cases[] = {
+        {"(t.RichText 1)", u"\\b Bold\\b0  x", 0, {u"Bold", u" x"}, false},
+        {"(t.RichText 2)", u"<b>Bold</b> x", 0, {u"Bold", u" x"}, false},
+        {"(t.RichText 2)", u"Styled", UI_FONT_BOLD, {u"Styled"}, false},
+        {"(t.RichText 1)", u"Plain", 0, {u"Plain"}, true},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.resources + std::string(c.font_style != 0 ? " font style" : ""));
+        RecordedTexts recorded;
+        Build(std::string(c.resources) + " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\")"
+                                         " (t.TreeColumnsWidths 30) (t.TreeInitialSashPercent 40)",
+              1);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kLabel, c.label.c_str(), 0), 0);
+        if (c.font_style != 0) {
+            ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kFontStyle, c.font_style, 0), 0);
+        }
+        ui_testing::run_until_idle();
+        ASSERT_NO_FATAL_FAILURE(ExpectLastDrawing(c.texts, c.first_in_tree_font));
+        TearDown();
+    }
+    // Without RichText the markup stays: the bold piece is never drawn on its own.
+    RecordedTexts recorded;
+    Build(std::string(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\")"
+                      " (t.TreeColumnsWidths 30) (t.TreeInitialSashPercent 40)"),
+          1);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "size", kLabel, u"<b>Bold</b> x", 0), 0);
+    ui_testing::run_until_idle();
+    for (const DrawnText& d : texts_drawn) {
+        EXPECT_NE(d.text, u"Bold");
     }
 }
 

@@ -950,7 +950,7 @@ TEST_F(TreeOpsTest, ObsoleteNodeAddAndInquireUseFieldLists) {
               0);
     uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
     ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->child_count, 2);
+    ASSERT_EQ(r->ring.child_count, 2);
     EXPECT_STREQ(_ui_graph_first_child(r)->name, "a") << "added before its sibling";
     Messages([&] { ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2036, "r", 0), 0); }); // shown once r is open
     char16_t* label = nullptr;
