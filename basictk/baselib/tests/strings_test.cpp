@@ -241,6 +241,30 @@ TEST(StringFields, LoneSeparatorWalkAndShortSearchAgreeWithTheGeneralOnes) {
     }
 }
 
+// Fields of every length around the eight-byte steps and past the bytes compared before memchr
+// takes over, over text whose bytes lie next to the separator's ("+" and "-") or equal it with the
+// top bit set (the second byte of U+00AC is 0xAC, a ',' with bit 7): the lone-separator walk must
+// give the fields of the general set walk.
+TEST(StringFields, LoneSeparatorFieldsOfEveryLengthAgreeWithTheGeneralWalk) {
+    const char* fills[] = {"a", "+-", "\xc2\xac", "x\xc2\xac-"};
+    for (const char* fill : fills) {
+        for (int length = 0; length <= 150; ++length) {
+            std::string field;
+            while (static_cast<int>(field.size()) < length)
+                field += fill;
+            for (const std::string& text : {field + "," + field, "," + field + ",,x", field + ",", field}) {
+                const btkString t(text.c_str());
+                for (int flags = 0; flags < 8; ++flags) {
+                    ASSERT_EQ(t.CountOf(",", flags), t.CountOf(",;", flags)) << text << " flags " << flags;
+                    for (int i = 0; i < 4; ++i)
+                        ASSERT_EQ(s(t.Token(i, ",", flags)), s(t.Token(i, ",;", flags)))
+                            << text << " field " << i << " flags " << flags;
+                }
+            }
+        }
+    }
+}
+
 // Character positions of byte offsets over texts of ASCII runs longer and shorter than the wide
 // steps, two- and three-byte characters anywhere, and a NUL that ends the count early.
 TEST(StringSearch, CharacterIndexOfEveryByteOffsetCountsCharactersUpToTheNul) {
