@@ -773,6 +773,22 @@ bool usable_here(btk_memmgr* mgr) {
     }
 }
 
+// Out of line, so that the plain block's free before it saves no registers.
+[[gnu::noinline]] void slot_free(void* block) {
+    // A slot of a size class of the calling thread's own manager.
+    SlotHeader* slot = slot_header(block);
+    btk_pool* pool = page_of_slot(slot)->pool;
+    btk_memmgr* mgr = pool->manager;
+    if (mgr != nullptr && mgr == t_manager && !mgr->has_block_lock) {
+        slot_release(pool, slot, false);
+        if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
+            free_deferred(mgr);
+        }
+        return;
+    }
+    free_general(block);
+}
+
 void p_freemem(void* block) {
     if (block == nullptr) {
         return;
@@ -788,17 +804,8 @@ void p_freemem(void* block) {
             return;
         }
     } else if ((h->size_word & 0xFF) == kSlotKind) {
-        // A slot of a size class of the calling thread's own manager.
-        SlotHeader* slot = slot_header(block);
-        btk_pool* pool = page_of_slot(slot)->pool;
-        btk_memmgr* mgr = pool->manager;
-        if (mgr != nullptr && mgr == t_manager && !mgr->has_block_lock) {
-            slot_release(pool, slot, false);
-            if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
-                free_deferred(mgr);
-            }
-            return;
-        }
+        slot_free(block);
+        return;
     }
     free_general(block);
 }
