@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -223,12 +224,33 @@ private:
     bool done_ = false;
     bool trailing_ = false;
     char byte_sep_ = 0;
+    static constexpr int kNearBytes = 64;
 
     bool separator_text() const { return (flags_ & btkString::kSeparatorText) != 0; }
 
     int field_length(int at) const {
         if (byte_sep_ != 0) {
-            const void* hit = std::memchr(text_ + at, byte_sep_, static_cast<size_t>(end_ - at));
+            // Fields are mostly short: a call of memchr costs more than comparing the first bytes
+            // here, eight at a time.
+            const int near_end = at + kNearBytes < end_ ? at + kNearBytes : end_;
+            const uint64_t ones = 0x0101010101010101ull;
+            const uint64_t pattern = ones * static_cast<unsigned char>(byte_sep_);
+            int i = at;
+            for (; i + 8 <= near_end; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, text_ + i, sizeof word);
+                const uint64_t x = word ^ pattern;
+                const uint64_t hit = (x - ones) & ~x & (ones << 7);
+                if (hit != 0)
+                    return i + __builtin_ctzll(hit) / 8 - at;
+            }
+            for (; i < near_end; ++i) {
+                if (text_[i] == byte_sep_)
+                    return i - at;
+            }
+            if (near_end == end_)
+                return end_ - at;
+            const void* hit = std::memchr(text_ + near_end, byte_sep_, static_cast<size_t>(end_ - near_end));
             return hit ? static_cast<int>(static_cast<const char*>(hit) - (text_ + at)) : end_ - at;
         }
         if (separator_text()) {

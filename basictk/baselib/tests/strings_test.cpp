@@ -211,6 +211,19 @@ TEST(StringFields, TokenMid2AndCountOf) {
     EXPECT_EQ(btkString("").CountOf(",", 0), 0);
 }
 
+// Under every flag combination, the fields of t split at ',' alone (the lone-separator walk) are
+// those of the general set walk, given a second separator that never occurs.
+void ExpectCommaFieldsOfTheGeneralWalk(const btkString& t, int fields) {
+    const std::string text = s(t);
+    for (int flags = 0; flags < 8; ++flags) {
+        ASSERT_EQ(t.CountOf(",", flags), t.CountOf(",;", flags)) << text << " flags " << flags;
+        for (int i = 0; i < fields; ++i)
+            ASSERT_EQ(s(t.Token(i, ",", flags)), s(t.Token(i, ",;", flags)))
+                << text << " field " << i << " flags " << flags;
+        ASSERT_EQ(s(t.Mid2(1, 2, ",", flags)), s(t.Mid2(1, 2, ",;", flags))) << text << " flags " << flags;
+    }
+}
+
 // Random texts over a small alphabet, so that separators run together and a needle's first byte
 // occurs often (past the few places compared before the library search takes over): a lone ASCII
 // separator walks bytewise, which must give the fields of the general set walk (a second separator
@@ -224,13 +237,7 @@ TEST(StringFields, LoneSeparatorWalkAndShortSearchAgreeWithTheGeneralOnes) {
         for (int i = 0; i < length; ++i)
             text += alphabet[rng() % 5];
         const btkString t(text.c_str());
-        for (int flags = 0; flags < 8; ++flags) {
-            ASSERT_EQ(t.CountOf(",", flags), t.CountOf(",;", flags)) << text << " flags " << flags;
-            for (int i = 0; i < 12; ++i)
-                ASSERT_EQ(s(t.Token(i, ",", flags)), s(t.Token(i, ",;", flags)))
-                    << text << " field " << i << " flags " << flags;
-            ASSERT_EQ(s(t.Mid2(1, 2, ",", flags)), s(t.Mid2(1, 2, ",;", flags))) << text << " flags " << flags;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectCommaFieldsOfTheGeneralWalk(t, 12));
         std::string needle;
         const int needle_length = 1 + static_cast<int>(rng() % 4);
         for (int i = 0; i < needle_length; ++i)
@@ -238,6 +245,24 @@ TEST(StringFields, LoneSeparatorWalkAndShortSearchAgreeWithTheGeneralOnes) {
         const size_t want = text.find(needle);
         ASSERT_EQ(t.Find(needle.c_str()), want == std::string::npos ? -1 : static_cast<int>(want))
             << text << " / " << needle;
+    }
+}
+
+// Fields of every length around the eight-byte steps and past the bytes compared before memchr
+// takes over, over text whose bytes lie next to the separator's ("+" and "-") or equal it with the
+// top bit set (the second byte of U+00AC is 0xAC, a ',' with bit 7): the lone-separator walk must
+// give the fields of the general set walk.
+TEST(StringFields, LoneSeparatorFieldsOfEveryLengthAgreeWithTheGeneralWalk) {
+    const char* fills[] = {"a", "+-", "\xc2\xac", "x\xc2\xac-"};
+    for (const char* fill : fills) {
+        for (int length = 0; length <= 150; ++length) {
+            std::string field;
+            while (static_cast<int>(field.size()) < length)
+                field += fill;
+            for (const std::string& text : {field + "," + field, "," + field + ",,x", field + ",", field}) {
+                ASSERT_NO_FATAL_FAILURE(ExpectCommaFieldsOfTheGeneralWalk(btkString(text.c_str()), 4));
+            }
+        }
     }
 }
 

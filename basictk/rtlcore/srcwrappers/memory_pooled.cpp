@@ -228,6 +228,14 @@ btk_memmgr* shared_manager() {
     }
 }
 constexpr int32_t kFillShort = 128;
+
+// A run longer than kFillShort. Where the compiler can bound the length it writes memset inline as
+// `rep stos`, whose start-up costs more than the whole fill of a block under a few KiB; hiding the
+// length makes it call the library's vector loop.
+[[gnu::always_inline]] inline void fill_long(void* at, size_t length, int value) {
+    asm("" : "+r"(length));
+    std::memset(at, value, length);
+}
 // The largest usable size whose block, with its header, glibc's per-thread cache holds.
 constexpr int32_t kMallocCached = 1032 - 16;
 
@@ -236,7 +244,7 @@ inline void fill_run(void* at, int32_t length, int value) {
     if (length <= kFillShort) {
         fill_short(at, length, value);
     } else {
-        std::memset(at, value, static_cast<size_t>(length));
+        fill_long(at, static_cast<size_t>(length), value);
     }
 }
 
@@ -249,10 +257,10 @@ inline void fill_run(void* at, int32_t length, int value) {
     if (total <= kFillShort) {
         fill_short(h, total, 0xFF);
     } else if (total <= kPoisonWhole) {
-        std::memset(h, 0xFF, static_cast<size_t>(total));
+        fill_long(h, static_cast<size_t>(total), 0xFF);
     } else {
-        std::memset(h, 0xFF, kPoisonEnds);
-        std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
+        fill_long(h, kPoisonEnds, 0xFF);
+        fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
     }
     asm volatile("" : : "r"(h) : "memory");
 }
@@ -417,8 +425,8 @@ void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
         if (total <= kPoisonWhole) {
             fill_run(h + 1, usable, 0xFF);
         } else {
-            std::memset(h + 1, 0xFF, kPoisonEnds);
-            std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
+            fill_long(h + 1, kPoisonEnds, 0xFF);
+            fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
         }
     }
     const bool was_full = page->first_free == 0;
@@ -765,6 +773,22 @@ bool usable_here(btk_memmgr* mgr) {
     }
 }
 
+// Out of line, so that the plain block's free before it saves no registers.
+[[gnu::noinline]] void slot_free(void* block) {
+    // A slot of a size class of the calling thread's own manager.
+    SlotHeader* slot = slot_header(block);
+    btk_pool* pool = page_of_slot(slot)->pool;
+    btk_memmgr* mgr = pool->manager;
+    if (mgr != nullptr && mgr == t_manager && !mgr->has_block_lock) {
+        slot_release(pool, slot, false);
+        if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
+            free_deferred(mgr);
+        }
+        return;
+    }
+    free_general(block);
+}
+
 void p_freemem(void* block) {
     if (block == nullptr) {
         return;
@@ -780,17 +804,8 @@ void p_freemem(void* block) {
             return;
         }
     } else if ((h->size_word & 0xFF) == kSlotKind) {
-        // A slot of a size class of the calling thread's own manager.
-        SlotHeader* slot = slot_header(block);
-        btk_pool* pool = page_of_slot(slot)->pool;
-        btk_memmgr* mgr = pool->manager;
-        if (mgr != nullptr && mgr == t_manager && !mgr->has_block_lock) {
-            slot_release(pool, slot, false);
-            if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
-                free_deferred(mgr);
-            }
-            return;
-        }
+        slot_free(block);
+        return;
     }
     free_general(block);
 }
@@ -866,7 +881,7 @@ void p_freemem(void* block) {
         if (usable <= kFillShort) {
             fill_short(h + 1, usable, 0);
         } else {
-            std::memset(h + 1, 0, static_cast<size_t>(usable));
+            fill_long(h + 1, static_cast<size_t>(usable), 0);
         }
     }
     h->manager = mgr;
