@@ -1,6 +1,7 @@
 #include "host/dialogs.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/ui_support.h"
 #include "host/dialog_resources.h"
 #include "host/dialogs_toolkit.h"
 #include "host/format.h"
@@ -178,6 +179,15 @@ Row* Component::row(const std::string& name) {
 int Component::column_index(const std::string& name) const {
     auto it = std::find(columns.begin(), columns.end(), name);
     return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
+}
+
+std::string picture_file(const Dialog& d, const std::string& image) {
+    if (image.empty() || std::filesystem::path(image).is_absolute()) {
+        return image;
+    }
+    std::error_code failed;
+    const std::filesystem::path beside = std::filesystem::path(d.resource_dir) / image;
+    return std::filesystem::is_regular_file(beside, failed) ? beside.string() : image;
 }
 
 Component* Dialog::find(const std::string& component) {
@@ -417,6 +427,8 @@ int Engine::activate(const std::string& name, int* status) {
             pictured = true;
         }
         play(*d, step);
+        // Input the step let the toolkit take besides (a person's click queued by then) is kept.
+        from_toolkit(*d);
     }
     if (!pictured) {
         take_picture(*d);
@@ -588,17 +600,6 @@ bool has_value(const std::string& kind) {
     return kind == "InputPanel" || kind == "TextArea";
 }
 
-// A picture the plug-in names at run time is one of its resource folder's, as in its resource
-// files, wherever kormo was started.
-std::string picture_file(const Dialog& d, const std::string& image) {
-    if (image.empty() || std::filesystem::path(image).is_absolute()) {
-        return image;
-    }
-    std::error_code failed;
-    const std::filesystem::path beside = std::filesystem::path(d.resource_dir) / image;
-    return std::filesystem::is_regular_file(beside, failed) ? beside.string() : image;
-}
-
 bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TreeNode& x, const TreeNode& y) {
         return x.name == y.name && x.label == y.label && x.parent == y.parent && x.expanded == y.expanded;
@@ -636,6 +637,34 @@ void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
         }
     }
     c.shown_nodes = c.nodes;
+}
+
+// The plug-in's column widths and cell colours, each given to the toolkit's table when it changed.
+void cells_to_toolkit(const Dialog& d, const std::string& table, Component& t) {
+    // The table's operations that modify a column and a cell by their names.
+    constexpr int kColumnModifyOp = 2189;
+    constexpr int kCellModifyOp = 2160;
+    const char* dialog = d.name.c_str();
+    for (const auto& [column, width] : t.widths) {
+        auto shown = t.shown_widths.find(column);
+        if (t.column_index(column) >= 0 && (shown == t.shown_widths.end() || shown->second != width) &&
+            ui_do_operation(dialog, table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width, width, 0) == 0) {
+            t.shown_widths[column] = width;
+        }
+    }
+    for (Row& r : t.rows) {
+        for (auto& [column, cell] : r.cells) {
+            if (cell.color == cell.shown_color) {
+                continue;
+            }
+            // A code that is no colour gives the cell the table's colour back.
+            const int32_t word = api::ui_support::colour_word(cell.color);
+            if (ui_do_operation(dialog, table.c_str(), kCellModifyOp, r.name.c_str(), column.c_str(),
+                                uiattr::kBackgroundColor, word, 0) == 0) {
+                cell.shown_color = cell.color;
+            }
+        }
+    }
 }
 
 // A name in a trail line, between back quotes.
@@ -714,6 +743,16 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                     toolkit::write_ints(h, uiattr::k_ItemStates, states);
                 }
             }
+            std::vector<std::u16string> help = c.help_texts;
+            if (!help.empty() && (items_changed || help != c.shown_help)) {
+                help.resize(c.names.size());
+                toolkit::write_texts(h, uiattr::kItemHelpText, help);
+                c.shown_help = c.help_texts;
+            }
+            if (c.kind == "OptionMenu" && c.visible_rows > 0 && toolkit::read_int(h, uiattr::kVisibleRows, &flag) &&
+                flag != c.visible_rows) {
+                toolkit::write_int(h, uiattr::kVisibleRows, c.visible_rows);
+            }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
             if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
@@ -752,6 +791,9 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
             }
+            if (!rows.empty() && !c.columns.empty()) {
+                cells_to_toolkit(d, name, c);
+            }
             copies_made = copy_cell_components(d, name, c) || copies_made;
         }
         if (c.kind == "DrawingArea") {
@@ -778,6 +820,8 @@ void Engine::to_toolkit_quietly(Dialog& d) {
     // armed its button, and its release must not be handled before the press is.
     if (in_callback_ == 0) {
         toolkit::run_until_idle();
+        // What a person chose while that work ran (a cell clicked) is not written over later.
+        from_toolkit(d);
     }
 }
 
@@ -832,7 +876,11 @@ void Engine::from_toolkit(Dialog& d) {
             toolkit::read_text(h, uiattr::kValue, &c.value);
         }
         std::vector<std::string> selected;
-        if ((has_items(c.kind) || c.kind == "Tree") && toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
+        // A table takes a choice only once it has rows and columns.
+        const bool chooses = has_items(c.kind) || c.kind == "Tree" ||
+                             (c.kind == "Table" && !c.rows.empty() && !c.columns.empty());
+        if (chooses &&
+            toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
             selected != c.selected) {
             c.selected = selected;
             if (c.kind == "OptionMenu") {

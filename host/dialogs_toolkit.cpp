@@ -223,6 +223,18 @@ bool laid_out(DBHandle component) {
     return true;
 }
 
+bool size_on_screen(DBHandle component, int* width, int* height) {
+    const bool dialog = component != DB_NULL_HANDLE &&
+                        (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG;
+    win::Rect rect;
+    if ((!dialog && !laid_out(component)) || !screen_rect(component, &rect)) {
+        return false;
+    }
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+    return true;
+}
+
 void show(const std::string& device) {
     if (const win::Hwnd window = window_of(find(device, device))) {
         win::ShowWindow(window, win::SW_SHOW);

@@ -2,6 +2,7 @@
 // holds, the state every component kind shares, components added and removed at run time, and the
 // actions registered per kind and event. The engine (host/dialogs.h) keeps the state.
 #include "host/api/ui_support.h"
+#include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -40,7 +41,7 @@ int is_visible(const char* dialog, const char* component, const char* kind, OzmB
     return OZM_TK_NO_ERROR;
 }
 
-// A headless component has no size on a screen.
+// The size the toolkit laid the component out at; -1 by -1 while it shows nowhere (a page not shown).
 int size_of(const char* dialog, const char* component, const char* kind, int* width, int* height) {
     if (!find(dialog, component, kind)) {
         return OZM_TK_E_NOT_FOUND;
@@ -48,8 +49,10 @@ int size_of(const char* dialog, const char* component, const char* kind, int* wi
     if (!width || !height) {
         return OZM_TK_BAD_INPUTS;
     }
-    *width = -1;
-    *height = -1;
+    if (!ui::toolkit::size_on_screen(ui::toolkit::find(dialog, component), width, height)) {
+        *width = -1;
+        *height = -1;
+    }
     return OZM_TK_NO_ERROR;
 }
 

@@ -72,7 +72,7 @@ int name_out(const std::string& name, char** out) {
 }
 
 int draw(const char* dialog, const char* area, const std::string& call,
-         const std::function<void(DBHandle area)>& paint) {
+         const std::function<void(DBHandle area)>& paint, bool setting) {
     ui::Component* c = find(dialog, area, "DrawingArea");
     if (!c) {
         return OZM_TK_E_NOT_FOUND;
@@ -89,7 +89,7 @@ int draw(const char* dialog, const char* area, const std::string& call,
     c->paints.push_back(paint);
     const DBHandle shown = ui::toolkit::find(dialog, area);
     c->drawable = ui::toolkit::laid_out(shown);
-    if (c->drawable) {
+    if (c->drawable || (setting && shown != DB_NULL_HANDLE)) {
         // What the toolkit says about a drawing it cannot make is for its developers.
         ui::toolkit::capture_errors([&] { paint(shown); });
     }

@@ -24,9 +24,10 @@ int text_out(const std::u16string& text, char16_t** out);
 int name_out(const std::string& name, char** out);
 
 // Records a drawing call of a drawing area (-4 when there is none of that name) and makes it on the
-// toolkit's drawing area when the toolkit holds one.
+// toolkit's drawing area when the toolkit holds one. A setting (a font size, say) is made at once
+// even while the area shows nowhere, so that what is measured before it shows is measured with it.
 int draw(const char* dialog, const char* area, const std::string& call,
-         const std::function<void(DBHandle area)>& paint = {});
+         const std::function<void(DBHandle area)>& paint = {}, bool setting = false);
 
 // A host colour as a colour word of the toolkit: the host's sixteen colour codes, or a word that
 // already is one (its bit 24 set); -1 for another code (no colour: the area keeps its own).
