@@ -430,11 +430,11 @@ bool read_names(DBHandle component, int attribute, std::vector<std::string>* nam
 }
 
 bool write_int(DBHandle component, int attribute, int32_t value) {
-    return _ui_krn_modify(component, attribute, static_cast<intptr_t>(value), 0) == 0;
+    return component != DB_NULL_HANDLE && _ui_krn_modify(component, attribute, static_cast<intptr_t>(value), 0) == 0;
 }
 
 bool write_text(DBHandle component, int attribute, const std::u16string& value) {
-    return _ui_krn_modify(component, attribute, value.c_str(), 0) == 0;
+    return component != DB_NULL_HANDLE && _ui_krn_modify(component, attribute, value.c_str(), 0) == 0;
 }
 
 bool write_narrow(DBHandle component, int attribute, const std::string& value) {

@@ -4,6 +4,7 @@
 #include "host/api/ui_support.h"
 #include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/attr.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
@@ -29,6 +30,13 @@ int set_flag(const char* dialog, const char* component, const char* kind, bool u
     }
     c->*flag = on;
     c->changed.insert(what);
+    // A dialog shows and hides with its modal run.
+    const int attribute = flag == &ui::Component::enabled ? uiattr::kSensitive
+                          : c->kind != "Dialog"             ? uiattr::kVisible
+                                                            : 0;
+    if (attribute != 0) {
+        ui::toolkit::write_int(ui_support::shown(dialog, component), attribute, on ? 1 : 0);
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -37,7 +45,11 @@ int is_visible(const char* dialog, const char* component, const char* kind, OzmB
     if (!c || !visible) {
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
-    *visible = c->visible ? 1 : 0;
+    int32_t shown = c->visible ? 1 : 0;
+    if (c->kind != "Dialog") {
+        ui::toolkit::read_int(ui_support::shown(dialog, component), uiattr::kVisible, &shown);
+    }
+    *visible = shown != 0 ? 1 : 0;
     return OZM_TK_NO_ERROR;
 }
 

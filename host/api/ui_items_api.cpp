@@ -2,7 +2,9 @@
 // arrays of lists, option menus and radio groups (names, labels, help texts, images, selected
 // names) and tab pages.
 #include "host/api/ui_support.h"
+#include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/attr.h"
 
 #include <algorithm>
 
@@ -24,18 +26,45 @@ int set_field(const char* dialog, const char* component, const char* kind, T ui:
     return OZM_TK_NO_ERROR;
 }
 
+// The toolkit's attribute of a text field of a component of the class; 0 for none.
+int text_attribute(const char* kind, std::u16string ui::Component::*field) {
+    return field == &ui::Component::text ? ui_support::label_attribute(kind)
+                                         : field == &ui::Component::value ? ui_support::value_attribute(kind) : 0;
+}
+
 int set_text(const char* dialog, const char* component, const char* kind,
              std::u16string ui::Component::*field, const char16_t* text, const char* what) {
     if (!text) {
         return OZM_TK_BAD_INPUTS;
     }
-    return set_field(dialog, component, kind, field, std::u16string(text), what);
+    const int status = set_field(dialog, component, kind, field, std::u16string(text), what);
+    if (const int attribute = text_attribute(kind, field); status == OZM_TK_NO_ERROR && attribute != 0) {
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_text(ui_support::shown(dialog, component), attribute, text); });
+    }
+    return status;
 }
 
+// A text a person can change (an input panel's value) is read from the toolkit's component.
 int get_text(const char* dialog, const char* component, const char* kind,
              std::u16string ui::Component::*field, char16_t** out) {
     ui::Component* c = find(dialog, component, kind);
-    return c ? ui_support::text_out(c->*field, out) : OZM_TK_E_NOT_FOUND;
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::u16string text = c->*field;
+    if (const int attribute = text_attribute(kind, field); attribute != 0) {
+        ui::toolkit::read_text(ui_support::shown(dialog, component), attribute, &text);
+    }
+    return ui_support::text_out(text, out);
+}
+
+int set_check(const char* dialog, const char* component, bool on) {
+    const int status = set_field(dialog, component, "CheckButton", &ui::Component::checked, on, "checked");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kSet, on ? 1 : 0);
+    }
+    return status;
 }
 
 int set_names(const char* dialog, const char* component, const char* kind,
@@ -130,11 +159,11 @@ int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* com
 }
 
 int OzmUICheckbuttonSet_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "CheckButton", &ui::Component::checked, true, "checked");
+    return set_check(dialog, component, true);
 }
 
 int OzmUICheckbuttonUnset_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "CheckButton", &ui::Component::checked, false, "checked");
+    return set_check(dialog, component, false);
 }
 
 int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, OzmBoolean* state) {
@@ -142,7 +171,9 @@ int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, O
     if (!c || !state) {
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
-    *state = c->checked ? 1 : 0;
+    int32_t set = c->checked ? 1 : 0;
+    ui::toolkit::read_int(ui_support::shown(dialog, component), uiattr::kSet, &set);
+    *state = set != 0 ? 1 : 0;
     return OZM_TK_NO_ERROR;
 }
 

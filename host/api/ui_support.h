@@ -16,6 +16,15 @@ namespace kormo::api::ui_support {
 // The component, or null when the dialog lacks it or it is of another class; class_name null: any.
 ui::Component* find(const char* dialog, const char* component, const char* class_name = nullptr);
 
+// The toolkit's component of a component the dialog holds (class_name as in find); DB_NULL_HANDLE
+// when the dialog lacks it or the toolkit holds no such component.
+DBHandle shown(const char* dialog, const char* component, const char* class_name = nullptr);
+
+// The attributes of the toolkit's components that hold a component's label text and its value text
+// in a class; 0 where the class keeps none.
+int label_attribute(const std::string& kind);
+int value_attribute(const std::string& kind);
+
 std::vector<std::string> names_in(int count, char** names);
 std::vector<std::u16string> texts_in(int count, char16_t** texts);
 int names_out(const std::vector<std::string>& names, int* count, char*** out);
