@@ -427,8 +427,8 @@ int Engine::activate(const std::string& name, int* status) {
             pictured = true;
         }
         play(*d, step);
-        // Input the step let the toolkit take besides (a person's click queued by then) is kept.
-        from_toolkit(*d);
+        // A cell a person clicked while the step played (input queued by then) is kept.
+        chosen_cells_from_toolkit(*d);
     }
     if (!pictured) {
         take_picture(*d);
@@ -713,9 +713,16 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             toolkit::write_narrow(h, uiattr::kBitmap, picture_file(d, c.image));
             c.shown_image = c.image;
         }
+        // A check state is written through to the toolkit when it is set, so after the first pass (a
+        // copy made in a table cell takes the plug-in's state) the toolkit's is the one a person turned.
         if (c.kind == "CheckButton" && toolkit::read_int(h, uiattr::kSet, &flag) && (flag != 0) != c.checked) {
-            toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
+            if (c.seen_in_toolkit) {
+                c.checked = flag != 0;
+            } else {
+                toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
+            }
         }
+        c.seen_in_toolkit = true;
         if (has_value(c.kind) && toolkit::read_text(h, uiattr::kValue, &text) && text != c.value) {
             toolkit::write_text(h, uiattr::kValue, c.value);
         }
@@ -820,8 +827,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
     // armed its button, and its release must not be handled before the press is.
     if (in_callback_ == 0) {
         toolkit::run_until_idle();
-        // What a person chose while that work ran (a cell clicked) is not written over later.
-        from_toolkit(d);
+        chosen_cells_from_toolkit(d);
     }
 }
 
@@ -886,6 +892,17 @@ void Engine::from_toolkit(Dialog& d) {
             if (c.kind == "OptionMenu") {
                 c.value.clear();
             }
+        }
+    }
+}
+
+void Engine::chosen_cells_from_toolkit(Dialog& d) {
+    for (auto& [name, c] : d.components) {
+        std::vector<std::string> chosen;
+        // A table takes a choice only once it has rows and columns.
+        if (c.kind == "Table" && !c.rows.empty() && !c.columns.empty() &&
+            toolkit::read_names(toolkit::find(d.name, name), uiattr::k_SelectedNames, &chosen)) {
+            c.selected = chosen;
         }
     }
 }
@@ -957,6 +974,8 @@ bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::st
         int32_t set = 0;
         for (int i = 0; i < 2 && toolkit::read_int(h, uiattr::kSet, &set) && (set != 0) != c.checked; ++i) {
             if (!toolkit::click(h)) {
+                // Where no click reaches it (a page not shown), the state goes in as a program sets it.
+                toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
                 return false;
             }
         }

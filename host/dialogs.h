@@ -95,6 +95,7 @@ struct Component {
     std::vector<std::string> drawing;
     std::vector<std::function<void(DBHandle)>> paints;
     bool drawable = false;
+    bool seen_in_toolkit = false; // the toolkit's component was given the record's values once
     // By event word ("activate", "select", ...): every function set for the event, called in the order
     // they were set.
     std::map<std::string, std::vector<Action>> actions;
@@ -176,6 +177,7 @@ private:
     void to_toolkit_quietly(Dialog& d);
     bool copy_cell_components(Dialog& d, const std::string& table, const Component& t);
     void from_toolkit(Dialog& d);
+    void chosen_cells_from_toolkit(Dialog& d);
     void bind_actions(Dialog& d);
     void take_picture(Dialog& d);
     // Hands the step to the toolkit as input; false when the toolkit shows nothing that takes it.

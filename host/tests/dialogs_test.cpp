@@ -958,3 +958,26 @@ TEST_F(DialogFixture, ATableCellAPersonClicksIsReadBack) {
     EXPECT_EQ(chosen[0][0], 'r');
     EXPECT_EQ(chosen[1], "c1");
 }
+
+// A check button a person turns while the dialog waits is what the plug-in reads, and what the
+// plug-in then sets is what the toolkit's button shows.
+TEST_F(DialogFixture, ACheckButtonAPersonTurnsIsReadBack) {
+    static OzmBoolean state = -1;
+    state = -1;
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", [](char*, char*, OzmAppData) {
+        ASSERT_TRUE(ui::toolkit::queue_click(ui::toolkit::find(dialog, "chk_ok")));
+    }, nullptr);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        api::OzmUICheckbuttonGetState_v(0, d, "chk_ok", &state);
+        api::OzmUICheckbuttonUnset_v(0, d, "chk_ok");
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    play("set test_dialog main_tab page_values\naction test_dialog pb_Cancel\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(state, 1);
+    int32_t shown = -1;
+    ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "chk_ok"), uiattr::kSet, &shown));
+    EXPECT_EQ(shown, 0);
+}
