@@ -722,10 +722,15 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
             }
         }
-        c.seen_in_toolkit = true;
+        // Values are written through as well: after the first pass the toolkit's is what a person typed.
         if (has_value(c.kind) && toolkit::read_text(h, uiattr::kValue, &text) && text != c.value) {
-            toolkit::write_text(h, uiattr::kValue, c.value);
+            if (c.seen_in_toolkit) {
+                c.value = text;
+            } else {
+                toolkit::write_text(h, uiattr::kValue, c.value);
+            }
         }
+        c.seen_in_toolkit = true;
         std::vector<std::string> names;
         if (has_items(c.kind)) {
             bool items_changed = false;
@@ -982,7 +987,17 @@ bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::st
         return true;
     }
     std::u16string line;
-    if (has_value(c.kind) || (c.kind == "OptionMenu" && c.selected.empty())) {
+    if (has_value(c.kind)) {
+        const bool played =
+            toolkit::play_trail_line(trail_line("Update", d, c.name) + u" " + quoted(btk::u16::to_utf8(c.value)));
+        // Where the input cannot reach it (a page not shown), the value goes in as a program sets it.
+        std::u16string shown;
+        if (toolkit::read_text(h, uiattr::kValue, &shown) && shown != c.value) {
+            toolkit::write_text(h, uiattr::kValue, c.value);
+        }
+        return played;
+    }
+    if (c.kind == "OptionMenu" && c.selected.empty()) {
         line = trail_line("Update", d, c.name) + u" " + quoted(btk::u16::to_utf8(c.value));
     } else if (has_items(c.kind) || c.kind == "Tab" || c.kind == "Table" || c.kind == "Tree") {
         // A table's choice is its row and column pairs, as its trail lines give them.

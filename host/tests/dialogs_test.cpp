@@ -959,17 +959,23 @@ TEST_F(DialogFixture, ATableCellAPersonClicksIsReadBack) {
     EXPECT_EQ(chosen[1], "c1");
 }
 
-// A check button a person turns while the dialog waits is what the plug-in reads, and what the
-// plug-in then sets is what the toolkit's button shows.
-TEST_F(DialogFixture, ACheckButtonAPersonTurnsIsReadBack) {
+// A check button a person turns and a text a person types while the dialog waits are what the plug-in
+// reads, and what the plug-in then sets is what the toolkit's components show.
+TEST_F(DialogFixture, WhatAPersonTurnsOrTypesIsReadBack) {
     static OzmBoolean state = -1;
+    static std::u16string typed;
     state = -1;
+    typed.clear();
+    ASSERT_EQ(api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M6"), OZM_TK_NO_ERROR);
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", [](char*, char*, OzmAppData) {
+        ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Update `test_dialog` `ip_name` `M10x1`"));
         ASSERT_TRUE(ui::toolkit::queue_click(ui::toolkit::find(dialog, "chk_ok")));
     }, nullptr);
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
         api::OzmUICheckbuttonGetState_v(0, d, "chk_ok", &state);
+        typed = input_value(d, "ip_name");
         api::OzmUICheckbuttonUnset_v(0, d, "chk_ok");
+        api::OzmUIInputpanelValueSet_v(0, d, "ip_name", u"M12");
         api::OzmUIDialogExit_v(0, d, 1);
     }, nullptr);
     play("set test_dialog main_tab page_values\naction test_dialog pb_Cancel\naction test_dialog pb_OK\n");
@@ -977,7 +983,11 @@ TEST_F(DialogFixture, ACheckButtonAPersonTurnsIsReadBack) {
     ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(state, 1);
+    EXPECT_EQ(typed, u"M10x1");
     int32_t shown = -1;
     ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "chk_ok"), uiattr::kSet, &shown));
     EXPECT_EQ(shown, 0);
+    std::u16string value;
+    ASSERT_TRUE(ui::toolkit::read_text(ui::toolkit::find(dialog, "ip_name"), uiattr::kValue, &value));
+    EXPECT_EQ(value, u"M12");
 }
