@@ -446,7 +446,8 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
     for (const std::string& n : names) {
         pointers.push_back(n.c_str());
     }
-    return _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
+    return component != DB_NULL_HANDLE &&
+           _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
 }
 
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts) {

@@ -300,11 +300,21 @@ int OzmUITabSelectednamesSet_v(int, const char* dialog, const char* component, i
     }
     tab->selected = chosen;
     tab->changed.insert("selected");
+    // The page the plug-in chooses is the one the toolkit's tab shows.
+    ui::toolkit::capture_errors(
+        [&] { ui::toolkit::write_names(ui_support::shown(dialog, component), uiattr::k_SelectedNames, chosen); });
     return OZM_TK_NO_ERROR;
 }
 
+// The page the toolkit's tab shows, which a person may have chosen.
 int OzmUITabSelectednamesGet_v(int, const char* dialog, const char* component, int* count, char*** names) {
-    return get_names(dialog, component, "Tab", &ui::Component::selected, count, names);
+    ui::Component* tab = find(dialog, component, "Tab");
+    if (!tab) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = tab->selected;
+    ui::toolkit::read_names(ui_support::shown(dialog, component), uiattr::k_SelectedNames, &chosen);
+    return ui_support::names_out(chosen, count, names);
 }
 
 } // namespace kormo::api

@@ -991,3 +991,23 @@ TEST_F(DialogFixture, WhatAPersonTurnsOrTypesIsReadBack) {
     ASSERT_TRUE(ui::toolkit::read_text(ui::toolkit::find(dialog, "ip_name"), uiattr::kValue, &value));
     EXPECT_EQ(value, u"M12");
 }
+
+// The page the plug-in chooses is the one the tab shows, and a page a person chooses is the one the
+// plug-in reads.
+TEST_F(DialogFixture, ATabsPageIsTheOneItShows) {
+    const auto shown_page = [] {
+        int count = 0;
+        char** names = nullptr;
+        EXPECT_EQ(api::OzmUITabSelectednamesGet_v(0, dialog, "main_tab", &count, &names), OZM_TK_NO_ERROR);
+        return joined(take_names(count, names));
+    };
+    std::vector<std::string> page = {"page_values"};
+    auto p = words(page);
+    ASSERT_EQ(api::OzmUITabSelectednamesSet_v(0, dialog, "main_tab", 1, p.data()), OZM_TK_NO_ERROR);
+    ui::toolkit::run_until_idle();
+    EXPECT_EQ(shown_page(), "page_values");
+    EXPECT_TRUE(ui::toolkit::laid_out(ui::toolkit::find(dialog, "ip_name")));
+    EXPECT_FALSE(ui::toolkit::laid_out(ui::toolkit::find(dialog, "hole_list")));
+    ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Select `test_dialog` `main_tab` 1 `page_empty`"));
+    EXPECT_EQ(shown_page(), "page_empty");
+}
