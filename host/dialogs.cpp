@@ -766,8 +766,16 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_int(h, uiattr::kVisibleRows, c.visible_rows);
             }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
-            if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
+            // Otherwise the choice was written through when the plug-in made it, so one that differs
+            // is a person's.
+            const bool read = toolkit::read_names(h, uiattr::k_SelectedNames, &names);
+            if (items_changed || !read || !c.seen_in_toolkit) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+            } else if (names != c.selected) {
+                c.selected = names;
+                if (c.kind == "OptionMenu") {
+                    c.value.clear();
+                }
             }
         }
         if (c.kind == "Table") {

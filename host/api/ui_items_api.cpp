@@ -113,6 +113,13 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
     }
     c->selected = chosen;
     c->changed.insert("selected");
+    // Written through while the toolkit's component holds the same items; new items take the choice
+    // with them when the dialog is next brought up to date.
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_names(shown, uiattr::k_SelectedNames, chosen); });
+    }
     return OZM_TK_NO_ERROR;
 }
 

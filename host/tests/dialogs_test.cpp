@@ -959,21 +959,28 @@ TEST_F(DialogFixture, ATableCellAPersonClicksIsReadBack) {
     EXPECT_EQ(chosen[1], "c1");
 }
 
-// A check button a person turns and a text a person types while the dialog waits are what the plug-in
-// reads, and what the plug-in then sets is what the toolkit's components show.
+// A check button a person turns, a text a person types and an item a person chooses while the dialog
+// waits are what the plug-in reads, and what the plug-in then sets is what the toolkit's components show.
 TEST_F(DialogFixture, WhatAPersonTurnsOrTypesIsReadBack) {
     static OzmBoolean state = -1;
     static std::u16string typed;
+    static std::string chosen_kind;
     state = -1;
     typed.clear();
+    chosen_kind.clear();
     ASSERT_EQ(api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M6"), OZM_TK_NO_ERROR);
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", [](char*, char*, OzmAppData) {
         ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Update `test_dialog` `ip_name` `M10x1`"));
+        ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Select `test_dialog` `om_kind` 1 `blind`"));
         ASSERT_TRUE(ui::toolkit::queue_click(ui::toolkit::find(dialog, "chk_ok")));
     }, nullptr);
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
         api::OzmUICheckbuttonGetState_v(0, d, "chk_ok", &state);
         typed = input_value(d, "ip_name");
+        int count = 0;
+        char** names = nullptr;
+        api::OzmUIOptionmenuSelectednamesGet_v(0, d, "om_kind", &count, &names);
+        chosen_kind = joined(take_names(count, names));
         api::OzmUICheckbuttonUnset_v(0, d, "chk_ok");
         api::OzmUIInputpanelValueSet_v(0, d, "ip_name", u"M12");
         api::OzmUIDialogExit_v(0, d, 1);
@@ -984,6 +991,7 @@ TEST_F(DialogFixture, WhatAPersonTurnsOrTypesIsReadBack) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(typed, u"M10x1");
+    EXPECT_EQ(chosen_kind, "blind");
     int32_t shown = -1;
     ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "chk_ok"), uiattr::kSet, &shown));
     EXPECT_EQ(shown, 0);
