@@ -751,7 +751,13 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                     auto state = c.item_states.find(item);
                     states.push_back(state == c.item_states.end() ? 0 : state->second);
                 }
-                if (states != shown_states) {
+                // Written through when set on the same items, so states that differ are a person's.
+                if (states != shown_states && !items_changed && c.seen_in_toolkit &&
+                    shown_states.size() == c.names.size()) {
+                    for (std::size_t i = 0; i < c.names.size(); ++i) {
+                        c.item_states[c.names[i]] = shown_states[i];
+                    }
+                } else if (states != shown_states) {
                     toolkit::write_ints(h, uiattr::k_ItemStates, states);
                 }
             }

@@ -254,6 +254,15 @@ int OzmUIListStateSet_v(int, const char* dialog, const char* component, const ch
     }
     c->item_states[item] = state;
     c->changed.insert("states");
+    // Written through while the toolkit's list holds the same items and shows check boxes.
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    std::vector<int32_t> states;
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
+        ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) && states.size() == items.size()) {
+        states[std::find(items.begin(), items.end(), item) - items.begin()] = state;
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_ints(shown, uiattr::k_ItemStates, states); });
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -267,6 +276,14 @@ int OzmUIListStateGet_v(int, const char* dialog, const char* component, const ch
     }
     auto it = c->item_states.find(item);
     *state = it == c->item_states.end() ? 0 : it->second;
+    // The toolkit's box, which a person may have turned.
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    std::vector<int32_t> states;
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
+        ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) && states.size() == items.size()) {
+        *state = states[std::find(items.begin(), items.end(), item) - items.begin()];
+    }
     return OZM_TK_NO_ERROR;
 }
 

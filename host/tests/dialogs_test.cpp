@@ -1019,3 +1019,26 @@ TEST_F(DialogFixture, ATabsPageIsTheOneItShows) {
     ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Select `test_dialog` `main_tab` 1 `page_empty`"));
     EXPECT_EQ(shown_page(), "page_empty");
 }
+
+// A list's check box the toolkit turns (as a person's click does) is the state the plug-in reads, and
+// a state the plug-in sets shows at once.
+TEST_F(DialogFixture, AListsCheckStatesAreTheToolkits) {
+    static int state = -1;
+    state = -1;
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h1", 1), OZM_TK_NO_ERROR);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", [](char*, char*, OzmAppData) {
+        ASSERT_TRUE(ui::toolkit::write_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, {1, 0, 2}));
+    }, nullptr);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        api::OzmUIListStateGet_v(0, d, "hole_list", "h3", &state);
+        api::OzmUIListStateSet_v(0, d, "hole_list", "h2", 1);
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    play("action test_dialog pb_Cancel\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(state, 2);
+    std::vector<int32_t> states;
+    ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, &states));
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 2}));
+}
