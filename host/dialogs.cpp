@@ -1,6 +1,7 @@
 #include "host/dialogs.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/ui_support.h"
 #include "host/dialog_resources.h"
 #include "host/dialogs_toolkit.h"
 #include "host/format.h"
@@ -178,6 +179,15 @@ Row* Component::row(const std::string& name) {
 int Component::column_index(const std::string& name) const {
     auto it = std::find(columns.begin(), columns.end(), name);
     return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
+}
+
+std::string picture_file(const Dialog& d, const std::string& image) {
+    if (image.empty() || std::filesystem::path(image).is_absolute()) {
+        return image;
+    }
+    std::error_code failed;
+    const std::filesystem::path beside = std::filesystem::path(d.resource_dir) / image;
+    return std::filesystem::is_regular_file(beside, failed) ? beside.string() : image;
 }
 
 Component* Dialog::find(const std::string& component) {
@@ -417,6 +427,8 @@ int Engine::activate(const std::string& name, int* status) {
             pictured = true;
         }
         play(*d, step);
+        // A cell a person clicked while the step played (input queued by then) is kept.
+        chosen_cells_from_toolkit(*d);
     }
     if (!pictured) {
         take_picture(*d);
@@ -588,17 +600,6 @@ bool has_value(const std::string& kind) {
     return kind == "InputPanel" || kind == "TextArea";
 }
 
-// A picture the plug-in names at run time is one of its resource folder's, as in its resource
-// files, wherever kormo was started.
-std::string picture_file(const Dialog& d, const std::string& image) {
-    if (image.empty() || std::filesystem::path(image).is_absolute()) {
-        return image;
-    }
-    std::error_code failed;
-    const std::filesystem::path beside = std::filesystem::path(d.resource_dir) / image;
-    return std::filesystem::is_regular_file(beside, failed) ? beside.string() : image;
-}
-
 bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TreeNode& x, const TreeNode& y) {
         return x.name == y.name && x.label == y.label && x.parent == y.parent && x.expanded == y.expanded;
@@ -636,6 +637,34 @@ void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
         }
     }
     c.shown_nodes = c.nodes;
+}
+
+// The plug-in's column widths and cell colours, each given to the toolkit's table when it changed.
+void cells_to_toolkit(const Dialog& d, const std::string& table, Component& t) {
+    // The table's operations that modify a column and a cell by their names.
+    constexpr int kColumnModifyOp = 2189;
+    constexpr int kCellModifyOp = 2160;
+    const char* dialog = d.name.c_str();
+    for (const auto& [column, width] : t.widths) {
+        auto shown = t.shown_widths.find(column);
+        if (t.column_index(column) >= 0 && (shown == t.shown_widths.end() || shown->second != width) &&
+            ui_do_operation(dialog, table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width, width, 0) == 0) {
+            t.shown_widths[column] = width;
+        }
+    }
+    for (Row& r : t.rows) {
+        for (auto& [column, cell] : r.cells) {
+            if (cell.color == cell.shown_color) {
+                continue;
+            }
+            // A code that is no colour gives the cell the table's colour back.
+            const int32_t word = api::ui_support::colour_word(cell.color);
+            if (ui_do_operation(dialog, table.c_str(), kCellModifyOp, r.name.c_str(), column.c_str(),
+                                uiattr::kBackgroundColor, word, 0) == 0) {
+                cell.shown_color = cell.color;
+            }
+        }
+    }
 }
 
 // A name in a trail line, between back quotes.
@@ -684,12 +713,24 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             toolkit::write_narrow(h, uiattr::kBitmap, picture_file(d, c.image));
             c.shown_image = c.image;
         }
+        // A check state is written through to the toolkit when it is set, so after the first pass (a
+        // copy made in a table cell takes the plug-in's state) the toolkit's is the one a person turned.
         if (c.kind == "CheckButton" && toolkit::read_int(h, uiattr::kSet, &flag) && (flag != 0) != c.checked) {
-            toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
+            if (c.seen_in_toolkit) {
+                c.checked = flag != 0;
+            } else {
+                toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
+            }
         }
+        // Values are written through as well: after the first pass the toolkit's is what a person typed.
         if (has_value(c.kind) && toolkit::read_text(h, uiattr::kValue, &text) && text != c.value) {
-            toolkit::write_text(h, uiattr::kValue, c.value);
+            if (c.seen_in_toolkit) {
+                c.value = text;
+            } else {
+                toolkit::write_text(h, uiattr::kValue, c.value);
+            }
         }
+        c.seen_in_toolkit = true;
         std::vector<std::string> names;
         if (has_items(c.kind)) {
             bool items_changed = false;
@@ -710,13 +751,37 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                     auto state = c.item_states.find(item);
                     states.push_back(state == c.item_states.end() ? 0 : state->second);
                 }
-                if (states != shown_states) {
+                // Written through when set on the same items, so states that differ are a person's.
+                if (states != shown_states && !items_changed && c.seen_in_toolkit &&
+                    shown_states.size() == c.names.size()) {
+                    for (std::size_t i = 0; i < c.names.size(); ++i) {
+                        c.item_states[c.names[i]] = shown_states[i];
+                    }
+                } else if (states != shown_states) {
                     toolkit::write_ints(h, uiattr::k_ItemStates, states);
                 }
             }
+            std::vector<std::u16string> help = c.help_texts;
+            if (!help.empty() && (items_changed || help != c.shown_help)) {
+                help.resize(c.names.size());
+                toolkit::write_texts(h, uiattr::kItemHelpText, help);
+                c.shown_help = c.help_texts;
+            }
+            if (c.kind == "OptionMenu" && c.visible_rows > 0 && toolkit::read_int(h, uiattr::kVisibleRows, &flag) &&
+                flag != c.visible_rows) {
+                toolkit::write_int(h, uiattr::kVisibleRows, c.visible_rows);
+            }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
-            if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
+            // Otherwise the choice was written through when the plug-in made it, so one that differs
+            // is a person's.
+            const bool read = toolkit::read_names(h, uiattr::k_SelectedNames, &names);
+            if (items_changed || !read || !c.seen_in_toolkit) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+            } else if (names != c.selected) {
+                c.selected = names;
+                if (c.kind == "OptionMenu") {
+                    c.value.clear();
+                }
             }
         }
         if (c.kind == "Table") {
@@ -752,6 +817,9 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
             }
+            if (!rows.empty() && !c.columns.empty()) {
+                cells_to_toolkit(d, name, c);
+            }
             copies_made = copy_cell_components(d, name, c) || copies_made;
         }
         if (c.kind == "DrawingArea") {
@@ -778,6 +846,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
     // armed its button, and its release must not be handled before the press is.
     if (in_callback_ == 0) {
         toolkit::run_until_idle();
+        chosen_cells_from_toolkit(d);
     }
 }
 
@@ -832,12 +901,27 @@ void Engine::from_toolkit(Dialog& d) {
             toolkit::read_text(h, uiattr::kValue, &c.value);
         }
         std::vector<std::string> selected;
-        if ((has_items(c.kind) || c.kind == "Tree") && toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
+        // A table takes a choice only once it has rows and columns.
+        const bool chooses = has_items(c.kind) || c.kind == "Tree" ||
+                             (c.kind == "Table" && !c.rows.empty() && !c.columns.empty());
+        if (chooses &&
+            toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
             selected != c.selected) {
             c.selected = selected;
             if (c.kind == "OptionMenu") {
                 c.value.clear();
             }
+        }
+    }
+}
+
+void Engine::chosen_cells_from_toolkit(Dialog& d) {
+    for (auto& [name, c] : d.components) {
+        std::vector<std::string> chosen;
+        // A table takes a choice only once it has rows and columns.
+        if (c.kind == "Table" && !c.rows.empty() && !c.columns.empty() &&
+            toolkit::read_names(toolkit::find(d.name, name), uiattr::k_SelectedNames, &chosen)) {
+            c.selected = chosen;
         }
     }
 }
@@ -909,13 +993,25 @@ bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::st
         int32_t set = 0;
         for (int i = 0; i < 2 && toolkit::read_int(h, uiattr::kSet, &set) && (set != 0) != c.checked; ++i) {
             if (!toolkit::click(h)) {
+                // Where no click reaches it (a page not shown), the state goes in as a program sets it.
+                toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
                 return false;
             }
         }
         return true;
     }
     std::u16string line;
-    if (has_value(c.kind) || (c.kind == "OptionMenu" && c.selected.empty())) {
+    if (has_value(c.kind)) {
+        const bool played =
+            toolkit::play_trail_line(trail_line("Update", d, c.name) + u" " + quoted(btk::u16::to_utf8(c.value)));
+        // Where the input cannot reach it (a page not shown), the value goes in as a program sets it.
+        std::u16string shown;
+        if (toolkit::read_text(h, uiattr::kValue, &shown) && shown != c.value) {
+            toolkit::write_text(h, uiattr::kValue, c.value);
+        }
+        return played;
+    }
+    if (c.kind == "OptionMenu" && c.selected.empty()) {
         line = trail_line("Update", d, c.name) + u" " + quoted(btk::u16::to_utf8(c.value));
     } else if (has_items(c.kind) || c.kind == "Tab" || c.kind == "Table" || c.kind == "Tree") {
         // A table's choice is its row and column pairs, as its trail lines give them.

@@ -30,6 +30,7 @@ struct Cell {
     std::u16string label;
     std::string component; // the component shown in the cell, empty for none
     int color = -1;        // background colour word; -1 for none set
+    int shown_color = -1;  // the colour the toolkit's cell was given last
 };
 
 // A table row; its cells stay with the row's place when rows are renamed.
@@ -84,6 +85,8 @@ struct Component {
     std::vector<std::u16string> shown_cells;  // the cell labels the toolkit's table was given last
     std::vector<std::u16string> shown_labels; // the item labels the toolkit's component was given last
     std::string shown_image;                  // the picture the toolkit's component was given last
+    std::vector<std::u16string> shown_help;   // the item help texts the toolkit's component was given last
+    std::map<std::string, int> shown_widths;  // the column widths the toolkit's table was given last
     // Trees.
     std::vector<TreeNode> nodes;
     std::vector<TreeNode> shown_nodes; // the nodes the toolkit's tree was given last
@@ -92,6 +95,7 @@ struct Component {
     std::vector<std::string> drawing;
     std::vector<std::function<void(DBHandle)>> paints;
     bool drawable = false;
+    bool seen_in_toolkit = false; // the toolkit's component was given the record's values once
     // By event word ("activate", "select", ...): every function set for the event, called in the order
     // they were set.
     std::map<std::string, std::vector<Action>> actions;
@@ -173,6 +177,7 @@ private:
     void to_toolkit_quietly(Dialog& d);
     bool copy_cell_components(Dialog& d, const std::string& table, const Component& t);
     void from_toolkit(Dialog& d);
+    void chosen_cells_from_toolkit(Dialog& d);
     void bind_actions(Dialog& d);
     void take_picture(Dialog& d);
     // Hands the step to the toolkit as input; false when the toolkit shows nothing that takes it.
@@ -188,6 +193,10 @@ private:
     bool muted_ = false; // while a set step plays
     int in_callback_ = 0; // toolkit callbacks running now, one inside another
 };
+
+// A picture the plug-in names at run time is one of its resource folder's, as in its resource
+// files, wherever kormo was started.
+std::string picture_file(const Dialog& d, const std::string& image);
 
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);

@@ -223,6 +223,18 @@ bool laid_out(DBHandle component) {
     return true;
 }
 
+bool size_on_screen(DBHandle component, int* width, int* height) {
+    const bool dialog = component != DB_NULL_HANDLE &&
+                        (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG;
+    win::Rect rect;
+    if ((!dialog && !laid_out(component)) || !screen_rect(component, &rect)) {
+        return false;
+    }
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+    return true;
+}
+
 void show(const std::string& device) {
     if (const win::Hwnd window = window_of(find(device, device))) {
         win::ShowWindow(window, win::SW_SHOW);
@@ -418,11 +430,11 @@ bool read_names(DBHandle component, int attribute, std::vector<std::string>* nam
 }
 
 bool write_int(DBHandle component, int attribute, int32_t value) {
-    return _ui_krn_modify(component, attribute, static_cast<intptr_t>(value), 0) == 0;
+    return component != DB_NULL_HANDLE && _ui_krn_modify(component, attribute, static_cast<intptr_t>(value), 0) == 0;
 }
 
 bool write_text(DBHandle component, int attribute, const std::u16string& value) {
-    return _ui_krn_modify(component, attribute, value.c_str(), 0) == 0;
+    return component != DB_NULL_HANDLE && _ui_krn_modify(component, attribute, value.c_str(), 0) == 0;
 }
 
 bool write_narrow(DBHandle component, int attribute, const std::string& value) {
@@ -434,7 +446,8 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
     for (const std::string& n : names) {
         pointers.push_back(n.c_str());
     }
-    return _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
+    return component != DB_NULL_HANDLE &&
+           _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
 }
 
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts) {

@@ -36,6 +36,8 @@ std::string class_name(DBHandle component);
 
 // Whether a component is laid out and shown, so that drawing on it shows.
 bool laid_out(DBHandle component);
+// The component's size on the screen (a dialog's with its frame); false when it shows nowhere.
+bool size_on_screen(DBHandle component, int* width, int* height);
 // Shows the device's window, or hides it.
 void show(const std::string& device);
 void hide(const std::string& device);

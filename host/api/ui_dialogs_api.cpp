@@ -2,7 +2,9 @@
 // holds, the state every component kind shares, components added and removed at run time, and the
 // actions registered per kind and event. The engine (host/dialogs.h) keeps the state.
 #include "host/api/ui_support.h"
+#include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/attr.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
@@ -28,6 +30,13 @@ int set_flag(const char* dialog, const char* component, const char* kind, bool u
     }
     c->*flag = on;
     c->changed.insert(what);
+    // A dialog shows and hides with its modal run.
+    const int attribute = flag == &ui::Component::enabled ? uiattr::kSensitive
+                          : c->kind != "Dialog"             ? uiattr::kVisible
+                                                            : 0;
+    if (attribute != 0) {
+        ui::toolkit::write_int(ui_support::shown(dialog, component), attribute, on ? 1 : 0);
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -36,11 +45,15 @@ int is_visible(const char* dialog, const char* component, const char* kind, OzmB
     if (!c || !visible) {
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
-    *visible = c->visible ? 1 : 0;
+    int32_t shown = c->visible ? 1 : 0;
+    if (c->kind != "Dialog") {
+        ui::toolkit::read_int(ui_support::shown(dialog, component), uiattr::kVisible, &shown);
+    }
+    *visible = shown != 0 ? 1 : 0;
     return OZM_TK_NO_ERROR;
 }
 
-// A headless component has no size on a screen.
+// The size the toolkit laid the component out at; -1 by -1 while it shows nowhere (a page not shown).
 int size_of(const char* dialog, const char* component, const char* kind, int* width, int* height) {
     if (!find(dialog, component, kind)) {
         return OZM_TK_E_NOT_FOUND;
@@ -48,8 +61,10 @@ int size_of(const char* dialog, const char* component, const char* kind, int* wi
     if (!width || !height) {
         return OZM_TK_BAD_INPUTS;
     }
-    *width = -1;
-    *height = -1;
+    if (!ui::toolkit::size_on_screen(ui::toolkit::find(dialog, component), width, height)) {
+        *width = -1;
+        *height = -1;
+    }
     return OZM_TK_NO_ERROR;
 }
 

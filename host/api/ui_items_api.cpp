@@ -2,7 +2,9 @@
 // arrays of lists, option menus and radio groups (names, labels, help texts, images, selected
 // names) and tab pages.
 #include "host/api/ui_support.h"
+#include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/attr.h"
 
 #include <algorithm>
 
@@ -24,18 +26,45 @@ int set_field(const char* dialog, const char* component, const char* kind, T ui:
     return OZM_TK_NO_ERROR;
 }
 
+// The toolkit's attribute of a text field of a component of the class; 0 for none.
+int text_attribute(const char* kind, std::u16string ui::Component::*field) {
+    return field == &ui::Component::text ? ui_support::label_attribute(kind)
+                                         : field == &ui::Component::value ? ui_support::value_attribute(kind) : 0;
+}
+
 int set_text(const char* dialog, const char* component, const char* kind,
              std::u16string ui::Component::*field, const char16_t* text, const char* what) {
     if (!text) {
         return OZM_TK_BAD_INPUTS;
     }
-    return set_field(dialog, component, kind, field, std::u16string(text), what);
+    const int status = set_field(dialog, component, kind, field, std::u16string(text), what);
+    if (const int attribute = text_attribute(kind, field); status == OZM_TK_NO_ERROR && attribute != 0) {
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_text(ui_support::shown(dialog, component), attribute, text); });
+    }
+    return status;
 }
 
+// A text a person can change (an input panel's value) is read from the toolkit's component.
 int get_text(const char* dialog, const char* component, const char* kind,
              std::u16string ui::Component::*field, char16_t** out) {
     ui::Component* c = find(dialog, component, kind);
-    return c ? ui_support::text_out(c->*field, out) : OZM_TK_E_NOT_FOUND;
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::u16string text = c->*field;
+    if (const int attribute = text_attribute(kind, field); attribute != 0) {
+        ui::toolkit::read_text(ui_support::shown(dialog, component), attribute, &text);
+    }
+    return ui_support::text_out(text, out);
+}
+
+int set_check(const char* dialog, const char* component, bool on) {
+    const int status = set_field(dialog, component, "CheckButton", &ui::Component::checked, on, "checked");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kSet, on ? 1 : 0);
+    }
+    return status;
 }
 
 int set_names(const char* dialog, const char* component, const char* kind,
@@ -84,6 +113,13 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
     }
     c->selected = chosen;
     c->changed.insert("selected");
+    // Written through while the toolkit's component holds the same items; new items take the choice
+    // with them when the dialog is next brought up to date.
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_names(shown, uiattr::k_SelectedNames, chosen); });
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -130,11 +166,11 @@ int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* com
 }
 
 int OzmUICheckbuttonSet_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "CheckButton", &ui::Component::checked, true, "checked");
+    return set_check(dialog, component, true);
 }
 
 int OzmUICheckbuttonUnset_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "CheckButton", &ui::Component::checked, false, "checked");
+    return set_check(dialog, component, false);
 }
 
 int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, OzmBoolean* state) {
@@ -142,7 +178,9 @@ int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, O
     if (!c || !state) {
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
-    *state = c->checked ? 1 : 0;
+    int32_t set = c->checked ? 1 : 0;
+    ui::toolkit::read_int(ui_support::shown(dialog, component), uiattr::kSet, &set);
+    *state = set != 0 ? 1 : 0;
     return OZM_TK_NO_ERROR;
 }
 
@@ -216,6 +254,15 @@ int OzmUIListStateSet_v(int, const char* dialog, const char* component, const ch
     }
     c->item_states[item] = state;
     c->changed.insert("states");
+    // Written through while the toolkit's list holds the same items and shows check boxes.
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    std::vector<int32_t> states;
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
+        ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) && states.size() == items.size()) {
+        states[std::find(items.begin(), items.end(), item) - items.begin()] = state;
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_ints(shown, uiattr::k_ItemStates, states); });
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -229,6 +276,14 @@ int OzmUIListStateGet_v(int, const char* dialog, const char* component, const ch
     }
     auto it = c->item_states.find(item);
     *state = it == c->item_states.end() ? 0 : it->second;
+    // The toolkit's box, which a person may have turned.
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    std::vector<int32_t> states;
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
+        ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) && states.size() == items.size()) {
+        *state = states[std::find(items.begin(), items.end(), item) - items.begin()];
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -269,11 +324,21 @@ int OzmUITabSelectednamesSet_v(int, const char* dialog, const char* component, i
     }
     tab->selected = chosen;
     tab->changed.insert("selected");
+    // The page the plug-in chooses is the one the toolkit's tab shows.
+    ui::toolkit::capture_errors(
+        [&] { ui::toolkit::write_names(ui_support::shown(dialog, component), uiattr::k_SelectedNames, chosen); });
     return OZM_TK_NO_ERROR;
 }
 
+// The page the toolkit's tab shows, which a person may have chosen.
 int OzmUITabSelectednamesGet_v(int, const char* dialog, const char* component, int* count, char*** names) {
-    return get_names(dialog, component, "Tab", &ui::Component::selected, count, names);
+    ui::Component* tab = find(dialog, component, "Tab");
+    if (!tab) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = tab->selected;
+    ui::toolkit::read_names(ui_support::shown(dialog, component), uiattr::k_SelectedNames, &chosen);
+    return ui_support::names_out(chosen, count, names);
 }
 
 } // namespace kormo::api

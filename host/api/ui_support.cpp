@@ -3,7 +3,11 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/dialogs_toolkit.h"
 
+#include "ui/kernel/attr.h"
+
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace kormo::api::ui_support {
 
@@ -13,6 +17,19 @@ ui::Component* find(const char* dialog, const char* component, const char* class
         return nullptr;
     }
     return c;
+}
+
+DBHandle shown(const char* dialog, const char* component, const char* class_name) {
+    return find(dialog, component, class_name) ? ui::toolkit::find(dialog, component) : DB_NULL_HANDLE;
+}
+
+int label_attribute(const std::string& kind) {
+    static const char* const labelled[] = {"PushButton", "CheckButton", "Label", "Layout", "Dialog"};
+    return std::find(std::begin(labelled), std::end(labelled), kind) != std::end(labelled) ? uiattr::kLabel : 0;
+}
+
+int value_attribute(const std::string& kind) {
+    return kind == "InputPanel" || kind == "TextArea" ? uiattr::kValue : 0;
 }
 
 std::vector<std::string> names_in(int count, char** names) {
@@ -72,7 +89,7 @@ int name_out(const std::string& name, char** out) {
 }
 
 int draw(const char* dialog, const char* area, const std::string& call,
-         const std::function<void(DBHandle area)>& paint) {
+         const std::function<void(DBHandle area)>& paint, bool setting) {
     ui::Component* c = find(dialog, area, "DrawingArea");
     if (!c) {
         return OZM_TK_E_NOT_FOUND;
@@ -89,7 +106,7 @@ int draw(const char* dialog, const char* area, const std::string& call,
     c->paints.push_back(paint);
     const DBHandle shown = ui::toolkit::find(dialog, area);
     c->drawable = ui::toolkit::laid_out(shown);
-    if (c->drawable) {
+    if (c->drawable || (setting && shown != DB_NULL_HANDLE)) {
         // What the toolkit says about a drawing it cannot make is for its developers.
         ui::toolkit::capture_errors([&] { paint(shown); });
     }

@@ -50,8 +50,9 @@ std::string rect(const OzmUIRectangle& r) {
 
 // The drawing area's operations the host's drawing calls are made with.
 enum : int {
-    kClearAreaOp = 2055, kDrawLineOp = 2059, kDrawRectOp = 2061, kFillRectOp = 2063, kDrawStringOp = 2071,
-    kDrawPolygonOp = 2211, kFillPolygonOp = 2212,
+    kClearAreaOp = 2055, kDrawLineOp = 2059, kDrawRectOp = 2061, kFillRectOp = 2063, kDrawImageOp = 2069,
+    kDrawStringOp = 2071, kGetImageSizeOp = 2073, kGetStringSizeOp = 2074, kDrawPolygonOp = 2211,
+    kFillPolygonOp = 2212,
 };
 
 // The toolkit's points: two 32-bit words each.
@@ -64,11 +65,46 @@ std::vector<int32_t> point_words(const OzmUIPoint* p, int count) {
     return words;
 }
 
-// Text of a headless drawing area: a fixed cell of 7 by 12 pixels a character.
-constexpr int char_width = 7;
-constexpr int char_height = 12;
-constexpr int area_width = 320;
-constexpr int area_height = 240;
+// The toolkit's drawing area of a drawing area the dialog holds; DB_NULL_HANDLE for none.
+DBHandle toolkit_area(const char* dialog, const char* area) {
+    return find(dialog, area, "DrawingArea") ? ui::toolkit::find(dialog, area) : DB_NULL_HANDLE;
+}
+
+// A size the toolkit's area measures (a text, an image) with one of its get-size operations.
+int measured(const char* dialog, const char* area, int operation, const void* what, OzmUISize* size) {
+    const DBHandle a = toolkit_area(dialog, area);
+    if (a == DB_NULL_HANDLE) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!what || !size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int32_t measure[2] = {0, 0};
+    int status = -1;
+    ui::toolkit::capture_errors([&] { status = _ui_krn_do_operation_v(a, operation, what, measure); });
+    if (status != 0) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    size->width = measure[0];
+    size->height = measure[1];
+    return OZM_TK_NO_ERROR;
+}
+
+int drawing_size(const char* dialog, const char* area, int attribute, int* size) {
+    const DBHandle a = toolkit_area(dialog, area);
+    if (a == DB_NULL_HANDLE) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    int32_t value = 0;
+    if (!size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!ui::toolkit::read_int(a, attribute, &value)) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    *size = value;
+    return OZM_TK_NO_ERROR;
+}
 
 } // namespace
 
@@ -184,6 +220,9 @@ int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int
     }
     t->color = color;
     t->changed.insert("color");
+    if (const int32_t word = ui_support::colour_word(color); word != -1) {
+        ui::toolkit::write_int(ui::toolkit::find(dialog, tree), uiattr::kBackgroundColor, word);
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -212,11 +251,14 @@ int OzmUIDrawingareaFgcolorSet_v(int, const char* dialog, const char* area, int 
 }
 
 int OzmUIDrawingareaLinestyleSet_v(int, const char* dialog, const char* area, int style) {
-    return draw(dialog, area, "linestyle " + std::to_string(style));
+    return draw(dialog, area, "linestyle " + std::to_string(style),
+                [style](DBHandle a) { _ui_krn_modify(a, uiattr::kLineStyle, static_cast<intptr_t>(style), 0); },
+                true);
 }
 
 int OzmUIDrawingareaFontsizeSet_v(int, const char* dialog, const char* area, double size) {
-    return draw(dialog, area, "fontsize " + num(size));
+    return draw(dialog, area, "fontsize " + num(size),
+                [size](DBHandle a) { _ui_krn_modify(a, uiattr::kFontSize, &size, 0); }, true);
 }
 
 int OzmUIDrawingareaClear_v(int, const char* dialog, const char* area) {
@@ -276,37 +318,28 @@ int OzmUIDrawingareaStringDraw_v(int, const char* dialog, const char* area, cons
 
 int OzmUIDrawingareaStringsizeGet_v(int, const char* dialog, const char* area, const char16_t* text,
                                     OzmUISize* size) {
-    if (!find(dialog, area, "DrawingArea")) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    if (!text || !size) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    size->width = static_cast<int>(std::u16string_view(text).size()) * char_width;
-    size->height = char_height;
-    return OZM_TK_NO_ERROR;
+    return measured(dialog, area, kGetStringSizeOp, text, size);
 }
 
 int OzmUIDrawingareaImagesSet_v(int, const char* dialog, const char* area, int count, char** images) {
     std::string call = "images";
-    for (const auto& i : ui_support::names_in(count, images)) {
+    std::vector<std::string> names = ui_support::names_in(count, images);
+    for (const auto& i : names) {
         call += " " + quote_text(i);
     }
-    return draw(dialog, area, call);
+    const ui::Dialog* d = session().dialogs.dialog(dialog ? dialog : "");
+    for (std::string& i : names) {
+        i = d ? ui::picture_file(*d, i) : i;
+    }
+    return draw(
+        dialog, area, call, [names](DBHandle a) { ui::toolkit::write_names(a, uiattr::kImages, names); }, true);
 }
 
-// Images are not read: every image is one size.
 int OzmUIDrawingareaImagesizeGet_v(int, const char* dialog, const char* area, const char* image,
                                    OzmUISize* size) {
-    if (!find(dialog, area, "DrawingArea")) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    if (!image || !size) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    size->width = 100;
-    size->height = 100;
-    return OZM_TK_NO_ERROR;
+    const ui::Dialog* d = session().dialogs.dialog(dialog ? dialog : "");
+    const std::string file = d && image ? ui::picture_file(*d, image) : std::string(image ? image : "");
+    return measured(dialog, area, kGetImageSizeOp, image ? file.c_str() : nullptr, size);
 }
 
 int OzmUIDrawingareaImageDraw_v(int, const char* dialog, const char* area, const char* image,
@@ -314,29 +347,19 @@ int OzmUIDrawingareaImageDraw_v(int, const char* dialog, const char* area, const
     if (!image || !at) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "image " + point(*at) + " " + quote_text(image));
+    const ui::Dialog* d = session().dialogs.dialog(dialog ? dialog : "");
+    return draw(dialog, area, "image " + point(*at) + " " + quote_text(image),
+                [file = d ? ui::picture_file(*d, image) : std::string(image), where = *at](DBHandle a) {
+                    _ui_krn_do_operation_v(a, kDrawImageOp, file.c_str(), where.x, where.y, 0);
+                });
 }
 
 int OzmUIDrawingareaDrawingwidthGet_v(int, const char* dialog, const char* area, int* width) {
-    if (!find(dialog, area, "DrawingArea")) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    if (!width) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    *width = area_width;
-    return OZM_TK_NO_ERROR;
+    return drawing_size(dialog, area, uiattr::kDrawingWidth, width);
 }
 
 int OzmUIDrawingareaDrawingheightGet_v(int, const char* dialog, const char* area, int* height) {
-    if (!find(dialog, area, "DrawingArea")) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    if (!height) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    *height = area_height;
-    return OZM_TK_NO_ERROR;
+    return drawing_size(dialog, area, uiattr::kDrawingHeight, height);
 }
 
 } // namespace kormo::api

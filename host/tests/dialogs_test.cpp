@@ -7,7 +7,9 @@
 #include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/resources/db/db.h"
 
 #include <gtest/gtest.h>
@@ -796,3 +798,247 @@ TEST(DialogResources, ATablesNamesAndLabelsAreItsColumns) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::u16string> toolkit_texts(DBHandle component, int attribute) {
+    char16_t** texts = nullptr;
+    const int count = _ui_attr_retrieve(component, attribute, &texts);
+    std::vector<std::u16string> out;
+    for (int i = 0; texts && i < count; ++i) {
+        out.emplace_back(texts[i] ? texts[i] : u"");
+    }
+    return out;
+}
+
+OzmUISize string_size(const char16_t* text) {
+    OzmUISize size{-7, -7};
+    EXPECT_EQ(api::OzmUIDrawingareaStringsizeGet_v(0, dialog, "preview_da", text, &size), OZM_TK_NO_ERROR);
+    return size;
+}
+
+} // namespace
+
+// Sizes the plug-in asks about are the toolkit's: the laid-out sizes of components (none for one on a
+// page not shown), the drawing area's drawing size, and text and pictures as its font and files make them.
+TEST_F(DialogFixture, SizesAreTheToolkitsMeasures) {
+    int dialog_width = 0, dialog_height = 0;
+    ASSERT_EQ(api::OzmUIDialogSizeGet_v(0, dialog, &dialog_width, &dialog_height), OZM_TK_NO_ERROR);
+    struct Case {
+        const char* component;
+        int (*size)(int, const char*, const char*, int*, int*);
+        bool shown;
+    };
+    const Case cases[] = {
+        {"pb_OK", api::OzmUIPushbuttonSizeGet_v, true},
+        {"preview_da", api::OzmUIDrawingareaSizeGet_v, true},
+        {"ip_name", api::OzmUIInputpanelSizeGet_v, false}, // on the second page
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        ASSERT_EQ(c.size(0, dialog, c.component, &width, &height), OZM_TK_NO_ERROR) << c.component;
+        if (c.shown) {
+            EXPECT_GT(width, 0) << c.component;
+            EXPECT_GT(height, 0) << c.component;
+            EXPECT_LT(width, dialog_width) << c.component;
+            EXPECT_LT(height, dialog_height) << c.component;
+        } else {
+            EXPECT_EQ(width, -1) << c.component;
+            EXPECT_EQ(height, -1) << c.component;
+        }
+    }
+    int area_width = 0, area_height = 0, drawing_width = 0, drawing_height = 0;
+    api::OzmUIDrawingareaSizeGet_v(0, dialog, "preview_da", &area_width, &area_height);
+    ASSERT_EQ(api::OzmUIDrawingareaDrawingwidthGet_v(0, dialog, "preview_da", &drawing_width), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIDrawingareaDrawingheightGet_v(0, dialog, "preview_da", &drawing_height), OZM_TK_NO_ERROR);
+    EXPECT_GT(drawing_width, 0);
+    EXPECT_GT(drawing_height, 0);
+    EXPECT_LE(drawing_width, area_width);
+    EXPECT_LE(drawing_height, area_height);
+
+    // A proportional font, one line high, taller at a larger size.
+    ASSERT_EQ(api::OzmUIDrawingareaFontsizeSet_v(0, dialog, "preview_da", 8), OZM_TK_NO_ERROR);
+    const OzmUISize narrow = string_size(u"iiii"), wide = string_size(u"WWWW"), small = string_size(u"W");
+    EXPECT_GT(narrow.width, 0);
+    EXPECT_GT(wide.width, narrow.width);
+    EXPECT_EQ(narrow.height, wide.height);
+    EXPECT_EQ(string_size(u"").width, 0);
+    ASSERT_EQ(api::OzmUIDrawingareaFontsizeSet_v(0, dialog, "preview_da", 24), OZM_TK_NO_ERROR);
+    EXPECT_GT(string_size(u"W").height, small.height);
+    EXPECT_GT(string_size(u"W").width, small.width);
+
+    const std::string image = std::string(HOST_PLUGIN_RESOURCES) + "/tvq_images/cfg_types_thru.png";
+    OzmUISize picture{0, 0};
+    ASSERT_EQ(api::OzmUIDrawingareaImagesizeGet_v(0, dialog, "preview_da", image.c_str(), &picture), OZM_TK_NO_ERROR);
+    EXPECT_EQ(picture.width, 16);
+    EXPECT_EQ(picture.height, 16);
+    EXPECT_EQ(api::OzmUIDrawingareaImagesizeGet_v(0, dialog, "preview_da", "no_such_picture.png", &picture),
+              OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(api::OzmUIDrawingareaStringsizeGet_v(0, dialog, "pb_OK", u"x", &picture), OZM_TK_E_NOT_FOUND);
+}
+
+// What the plug-in sets on drawing areas, option menus, trees and tables is in the toolkit's
+// components, including on a page not shown yet.
+TEST_F(DialogFixture, SettingsReachTheToolkitsComponents) {
+    const DBHandle area = ui::toolkit::find(dialog, "preview_da");
+    ASSERT_EQ(api::OzmUIDrawingareaFontsizeSet_v(0, dialog, "preview_da", 14.5), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIDrawingareaLinestyleSet_v(0, dialog, "preview_da", 2), OZM_TK_NO_ERROR);
+    const std::string image = std::string(HOST_PLUGIN_RESOURCES) + "/tvq_images/cfg_types_blind.png";
+    std::vector<std::string> images = {image};
+    auto i = words(images);
+    ASSERT_EQ(api::OzmUIDrawingareaImagesSet_v(0, dialog, "preview_da", 1, i.data()), OZM_TK_NO_ERROR);
+    OzmUIPoint at{3, 4};
+    ASSERT_EQ(api::OzmUIDrawingareaImageDraw_v(0, dialog, "preview_da", image.c_str(), &at), OZM_TK_NO_ERROR);
+    EXPECT_EQ(_ui_attr_retrieve_double(area, uiattr::kFontSize), 14.5);
+    int32_t style = 0;
+    ASSERT_TRUE(ui::toolkit::read_int(area, uiattr::kLineStyle, &style));
+    EXPECT_EQ(style, 2);
+    std::vector<std::string> named;
+    ASSERT_TRUE(ui::toolkit::read_names(area, uiattr::kImages, &named));
+    EXPECT_EQ(named, images);
+
+    std::vector<char16_t*> help = {const_cast<char16_t*>(u"All through"), const_cast<char16_t*>(u"Not through")};
+    ASSERT_EQ(api::OzmUIOptionmenuItemhelptextSet_v(0, dialog, "om_kind", 2, help.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuVisiblerowsSet_v(0, dialog, "om_kind", 7), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeBackgroundcolorSet_v(0, dialog, "value_tree", 12), OZM_TK_NO_ERROR);
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnWidthSet_v(0, dialog, "hole_table", "c2", 9), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9), OZM_TK_NO_ERROR);
+    play("exit-dialog test_dialog 0\n");
+    int status = -1;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+
+    const DBHandle menu = ui::toolkit::find(dialog, "om_kind");
+    EXPECT_EQ(toolkit_texts(menu, uiattr::kItemHelpText), (std::vector<std::u16string>{u"All through", u"Not through"}));
+    int32_t value = 0;
+    ASSERT_TRUE(ui::toolkit::read_int(menu, uiattr::kVisibleRows, &value));
+    EXPECT_EQ(value, 7);
+    ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "value_tree"), uiattr::kBackgroundColor, &value));
+    EXPECT_EQ(value, 0x10000FF);
+    std::vector<int32_t> widths;
+    ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_table"), uiattr::kColumnWidths, &widths));
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[1], 9);
+    constexpr int kCellInquireOp = 2161;
+    for (const char* row : {"r1", "r2"}) {
+        int32_t colour = 0;
+        ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, row, "c1", uiattr::kBackgroundColor, &colour, 0), 0);
+        EXPECT_EQ(colour == 0x1FF0000, std::string(row) == "r2") << row;
+    }
+}
+
+// A cell a person clicks is what the plug-in reads as the table's choice.
+TEST_F(DialogFixture, ATableCellAPersonClicksIsReadBack) {
+    std::vector<std::string> rows = {"r1", "r2", "r3", "r4", "r5", "r6", "r7"}, columns = {"c1"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 7, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnWidthSet_v(0, dialog, "hole_table", "c1", 400), OZM_TK_NO_ERROR);
+    static std::vector<std::string> chosen;
+    chosen.clear();
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        int count = 0;
+        char** names = nullptr;
+        api::OzmUITableSelectednamesGet_v(0, d, "hole_table", &count, &names);
+        chosen = take_names(count, names);
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    // The person's click waits in the input queue until the dialog takes input.
+    play("action test_dialog pb_add\naction test_dialog pb_OK\n");
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_add", [](char*, char*, OzmAppData) {
+        ASSERT_TRUE(ui::toolkit::queue_click(ui::toolkit::find(dialog, "hole_table")));
+    }, nullptr);
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(chosen.size(), 2u) << joined(chosen);
+    EXPECT_EQ(chosen[0][0], 'r');
+    EXPECT_EQ(chosen[1], "c1");
+}
+
+// A check button a person turns, a text a person types and an item a person chooses while the dialog
+// waits are what the plug-in reads, and what the plug-in then sets is what the toolkit's components show.
+TEST_F(DialogFixture, WhatAPersonTurnsOrTypesIsReadBack) {
+    static OzmBoolean state = -1;
+    static std::u16string typed;
+    static std::string chosen_kind;
+    state = -1;
+    typed.clear();
+    chosen_kind.clear();
+    ASSERT_EQ(api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M6"), OZM_TK_NO_ERROR);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", [](char*, char*, OzmAppData) {
+        ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Update `test_dialog` `ip_name` `M10x1`"));
+        ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Select `test_dialog` `om_kind` 1 `blind`"));
+        ASSERT_TRUE(ui::toolkit::queue_click(ui::toolkit::find(dialog, "chk_ok")));
+    }, nullptr);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        api::OzmUICheckbuttonGetState_v(0, d, "chk_ok", &state);
+        typed = input_value(d, "ip_name");
+        int count = 0;
+        char** names = nullptr;
+        api::OzmUIOptionmenuSelectednamesGet_v(0, d, "om_kind", &count, &names);
+        chosen_kind = joined(take_names(count, names));
+        api::OzmUICheckbuttonUnset_v(0, d, "chk_ok");
+        api::OzmUIInputpanelValueSet_v(0, d, "ip_name", u"M12");
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    play("set test_dialog main_tab page_values\naction test_dialog pb_Cancel\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(typed, u"M10x1");
+    EXPECT_EQ(chosen_kind, "blind");
+    int32_t shown = -1;
+    ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "chk_ok"), uiattr::kSet, &shown));
+    EXPECT_EQ(shown, 0);
+    std::u16string value;
+    ASSERT_TRUE(ui::toolkit::read_text(ui::toolkit::find(dialog, "ip_name"), uiattr::kValue, &value));
+    EXPECT_EQ(value, u"M12");
+}
+
+// The page the plug-in chooses is the one the tab shows, and a page a person chooses is the one the
+// plug-in reads.
+TEST_F(DialogFixture, ATabsPageIsTheOneItShows) {
+    const auto shown_page = [] {
+        int count = 0;
+        char** names = nullptr;
+        EXPECT_EQ(api::OzmUITabSelectednamesGet_v(0, dialog, "main_tab", &count, &names), OZM_TK_NO_ERROR);
+        return joined(take_names(count, names));
+    };
+    std::vector<std::string> page = {"page_values"};
+    auto p = words(page);
+    ASSERT_EQ(api::OzmUITabSelectednamesSet_v(0, dialog, "main_tab", 1, p.data()), OZM_TK_NO_ERROR);
+    ui::toolkit::run_until_idle();
+    EXPECT_EQ(shown_page(), "page_values");
+    EXPECT_TRUE(ui::toolkit::laid_out(ui::toolkit::find(dialog, "ip_name")));
+    EXPECT_FALSE(ui::toolkit::laid_out(ui::toolkit::find(dialog, "hole_list")));
+    ASSERT_TRUE(ui::toolkit::play_trail_line(u"~ Select `test_dialog` `main_tab` 1 `page_empty`"));
+    EXPECT_EQ(shown_page(), "page_empty");
+}
+
+// A list's check box the toolkit turns (as a person's click does) is the state the plug-in reads, and
+// a state the plug-in sets shows at once.
+TEST_F(DialogFixture, AListsCheckStatesAreTheToolkits) {
+    static int state = -1;
+    state = -1;
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h1", 1), OZM_TK_NO_ERROR);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", [](char*, char*, OzmAppData) {
+        ASSERT_TRUE(ui::toolkit::write_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, {1, 0, 2}));
+    }, nullptr);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        api::OzmUIListStateGet_v(0, d, "hole_list", "h3", &state);
+        api::OzmUIListStateSet_v(0, d, "hole_list", "h2", 1);
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    play("action test_dialog pb_Cancel\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(state, 2);
+    std::vector<int32_t> states;
+    ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, &states));
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 2}));
+}

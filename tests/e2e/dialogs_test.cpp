@@ -109,9 +109,10 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
                               "the table format's option menu showing Std-Format greyed (the plug-in makes "
                               "it insensitive with one format) and OK and Cancel"},
         {"tvq_config_output-1", "the output dialog titled \"Create hole chart\": the hole list with the columns "
-                                "NR, TYPE, DIR and its four holes 006 T_Cy, 001 B_CyCo, 007 T_CyCy and "
+                                "NR, TYPE, DIR, X, Y and Z at the widths the plug-in fits to their texts and "
+                                "its four holes 006 T_Cy, 001 B_CyCo, 007 T_CyCy and "
                                 "004 T_CoCy in view, each row's "
-                                "first cell a button with the green tick of its status, "
+                                "first cell a narrow button with the green tick of its status, "
                                 "the buttons "
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
                                 "In the chart, Show ignored holes, Show holes with errors, the message list "
@@ -158,8 +159,8 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T), "
                            "the format fields, the parameter list with New and Delete, the direction check "
                            "buttons +X to Others in a row and the type picture drawn when the page showed: the "
-                           "through cylinder in white between grey walls, its diameter D with arrows, D_To, "
-                           "D_Tu and the depth T"},
+                           "through cylinder in white between grey walls, its diameter D with arrows, D_To "
+                           "above D_Tu in the smaller font beside it, apart, and the depth T"},
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
                            "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "

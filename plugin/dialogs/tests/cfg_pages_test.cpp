@@ -262,7 +262,8 @@ TEST_F(CfgPages, NewCopyRenameAndDeleteKeepTheListAndTheFormatsInStep) {
     dialog.m_TableFormats[1].TypeNames.Add(u"step");
     dialog.m_TableFormats[1].TypeNames.Add(u"bore");
     dialog.FillHoleTypeList();
-    host("deftype_name")->value = u"drill";
+    // What the person typed into the name field.
+    ASSERT_EQ(OzmUIInputpanelValueSet("tvq_cfg_main", "deftype_name", u"drill"), 0);
     dialog.RenameHoleType();
     EXPECT_EQ(type_names(dialog.m_TableFormats[0]), (std::vector<std::u16string>{u"drill"}));
     EXPECT_EQ(type_names(dialog.m_TableFormats[1]), (std::vector<std::u16string>{u"step", u"drill"}));
@@ -407,7 +408,7 @@ TEST_F(CfgPages, ElementColoursComeFromTheColourDialogAndItsMenu) {
     EXPECT_EQ(e.iColorState, 0);
     EXPECT_EQ(e.Color[0], 0.0);
     EXPECT_EQ(e.iColorCheck, 1);
-    EXPECT_EQ(host("0_color")->drawing.back(), "line (0 0) (320 240)");
+    EXPECT_EQ(host("0_color")->drawing.back(), "line (0 0) (100 100)");
 
     // A UDF type's colour: its own area, a requirement that cannot be set, delete enabled once set.
     dialog.m_HoleTypes.Add(hole_type(u"pocket", u"UDF#pocket", {}));
@@ -452,13 +453,14 @@ TEST_F(CfgPages, ThePictureFollowsTheKindTheElementsAndTheColours) {
     // A type of a UDF kind without a picture file shows only the cleared area.
     const SDefTypes udf = hole_type(u"pocket", u"UDF#pocket", {element(u"CYLINDER")});
     EXPECT_EQ(picture_of(dialog, udf), (std::vector<std::string>{"bgcolor 255", "clear"}));
-    // With a GIF of the type's name and no PNG, the GIF is shown centred (kormo's images are 100 by 100).
+    // With a GIF of the type's name and no PNG, the GIF is shown centred (this one holds no picture, so
+    // it has no size and its corner stands in the middle).
     fs::create_directories(root / "A" / "holechart_pictures");
     std::ofstream(root / "A" / "holechart_pictures" / "pocket.gif") << "GIF89a";
     const std::string gif = (root / "A" / "holechart_pictures" / "pocket.gif").string();
     EXPECT_EQ(picture_of(dialog, udf),
               (std::vector<std::string>{"bgcolor 255", "clear", "images \"" + gif + "\"",
-                                        "image (110 70) \"" + gif + "\""}));
+                                        "image (160 120) \"" + gif + "\""}));
 
     // An element's colour fills it only when required or when COLOR_HOLES is on.
     struct Case {

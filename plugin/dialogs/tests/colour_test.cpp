@@ -70,7 +70,8 @@ TEST_F(Colour, TypedPartsAreClampedAndSlidersFollowTheFields) {
         if (name.ends_with("_slider")) {
             source->integer = std::stoi(c.typed);
         } else {
-            source->value = btk::u16::widen(c.typed);
+            // What the person typed into the field.
+            ASSERT_EQ(OzmUIInputpanelValueSet("tvq_color", c.component, btk::u16::widen(c.typed).c_str()), 0);
         }
         kormo::ui::Component* preview = host("preview_da");
         preview->drawing.clear();
