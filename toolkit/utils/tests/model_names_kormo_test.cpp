@@ -92,9 +92,10 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     // The drawing area holds the rectangle and both polygons; a polygon of no points kormo refuses.
     EXPECT_NE(text.find("polygon=0 fill=0\nempty=-2\n"), std::string::npos) << text;
     EXPECT_NE(dump.find("component area drawing=3\n"), std::string::npos) << dump;
-    // The dialog calls whose arguments are wide texts out and records of words travel too.
+    // The dialog calls whose arguments are wide texts out and records of words travel too; "abcd" is
+    // measured by the toolkit in the drawing area's font.
     for (const char* line : {"create=0\n", "title=0 Remote\n", "title block=runtime\n", "added=0\n",
-                             "rect=0\n", "size=0 28x12\n", "children=0 ok area holes added\n",
+                             "rect=0\n", "size=0 30x15\n", "children=0 ok area holes added\n",
                              "names=0 h1 h2\n", "labels=0 First Second\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     }
