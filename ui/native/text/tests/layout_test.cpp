@@ -437,6 +437,8 @@ TEST_F(RichTextLayout, ASelectionSplitsWhereItsEndsLieInsideRunsAndNumbers) {
         {u"\x05D0 12.5", 0, 3, {{0, 10}, {40, 20}}, "the number's start and the run's start"},
         {u"a\x05D0" u"12\x05D1", 0, 3, {{0, 10}, {20, 10}, {40, 10}}, "outside, the number's piece, the run's piece"},
         {u"a\x05D0" u"12\x05D1" u"c", 3, 6, {{10, 10}, {30, 10}, {50, 10}}, "from inside the number past the run"},
+        {u"\x05D0" u"12\x05D1" u"b\x05D2" u"34\x05D3", 2, 7, {{0, 10}, {20, 10}, {40, 10}, {60, 10}, {80, 10}},
+         "ends in numbers of two runs: five pieces"},
     };
     for (const Case& c : cases) {
         const uiSelectionRange* ranges = nullptr;
@@ -461,8 +463,8 @@ TEST_F(RichTextLayout, ASelectionSplitsWhereItsEndsLieInsideRunsAndNumbers) {
     EXPECT_EQ(ranges[0].x + ranges[0].width, line.width);
     ASSERT_EQ(_ui_richtext_selection_ranges(tabbed, nullptr, 0, 1, stops, 0, font_, 4, 5, &ranges), 1);
     EXPECT_EQ(ranges[0].x, 100) << "its last letter at the column's start";
-    EXPECT_EQ(_ui_richtext_index_to_x_tabbed(tabbed, nullptr, 0, 1, stops, 0, font_, 4), ranges[0].x + ranges[0].width)
-        << "a caret inside the run after a tab is mirrored too";
+    EXPECT_EQ(_ui_richtext_index_to_x_tabbed(tabbed, nullptr, 0, 1, stops, 0, font_, 5), 100)
+        << "the caret at the end of a run after a tab stands at the run's left";
     _ui_text_install_rtl_letters(0);
 }
 
