@@ -236,8 +236,19 @@ int _ui_richtext_index_to_x_tabbed(const char16_t* text, const uiTextFormat* for
     if (!HasTabBefore(text, index)) {
         return _ui_richtext_index_to_x(text, format, flags, font, index);
     }
-    const std::u16string prefix = std::u16string(text).substr(0, size_t(std::max(index, 0)));
+    // Mirrored as without tabs; a run ends at a tab, so the columns stay where they are.
+    const Directions directions(text, format, flags);
+    int32_t at = index;
+    const bool ranged = directions.MirrorInRange(&at);
     ui_text_size size{0, 0};
+    if (directions.MirrorInRun(&at) || ranged) {
+        const Visual visual(text, format, flags);
+        const std::u16string prefix = visual.text.substr(0, size_t(std::clamp(at, 0, int32_t(visual.text.size()))));
+        _ui_richtext_tabbed_extent(prefix.c_str(), &visual.format, flags | UI_TEXT_VISUAL, tab_count, stops,
+                                   tab_width, font, &size);
+        return size.width;
+    }
+    const std::u16string prefix = std::u16string(text).substr(0, size_t(std::max(index, 0)));
     _ui_richtext_tabbed_extent(prefix.c_str(), format, flags, tab_count, stops, tab_width, font, &size);
     return size.width;
 }
@@ -252,23 +263,86 @@ int _ui_richtext_selection_ranges(const char16_t* text, const uiTextFormat* form
     if (text == nullptr || from == to) {
         return 0;
     }
+    const std::u16string logical(text);
     const int32_t length = int32_t(ct_wcslen(text));
-    const int32_t low = std::clamp(std::min(from, to), 0, length);
-    const int32_t high = std::clamp(std::max(from, to), 0, length);
-    // Each character's box lies between the carets of its two sides; the boxes merge where they touch.
-    std::vector<std::pair<int, int>> boxes;
-    auto caret = [&](int32_t index) {
-        return _ui_richtext_index_to_x_tabbed(text, format, flags, tab_count, stops, tab_width, font, index);
+    int32_t low = std::clamp(std::min(from, to), 0, length);
+    int32_t high = std::clamp(std::max(from, to), 0, length);
+    const Directions directions(text, format, flags);
+    const Visual visual(text, format, flags);
+    auto width = [&](const std::u16string& line, const uiTextFormat* line_format, int32_t n) {
+        n = std::clamp(n, 0, int32_t(line.size()));
+        if (line.find(u'\t') >= size_t(n)) {
+            return PrefixWidth(line, n, line_format, flags, font);
+        }
+        const std::u16string prefix = line.substr(0, size_t(n));
+        ui_text_size size{0, 0};
+        _ui_richtext_tabbed_extent(prefix.c_str(), line_format, flags | UI_TEXT_VISUAL, tab_count, stops, tab_width,
+                                   font, &size);
+        return size.width;
     };
-    for (int32_t i = low; i < high;) {
-        const int32_t next = i + 1 < length && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]) ? i + 2 : i + 1;
-        const int a = caret(i);
-        const int b = caret(next);
-        boxes.emplace_back(std::min(a, b), std::max(a, b));
-        i = next;
+    // Outside the runs the logical and the visual order agree; inside a run an index is mirrored into
+    // the reversed run, inside a number range first back into the range's own order. Mirroring the
+    // run's start (or the range's end) gives its far edge, which a caret inside never reaches.
+    auto outside_x = [&](int32_t i) { return width(logical, format, i); };
+    auto run_x = [&](int32_t i, int32_t run_start, int32_t run_end) {
+        return width(visual.text, &visual.format, run_start + run_end - i);
+    };
+    auto range_x = [&](int32_t i, int32_t range_start, int32_t range_end, int32_t run_start, int32_t run_end) {
+        return run_x(range_start + range_end - i, run_start, run_end);
+    };
+    struct Span {
+        int32_t start = 0;
+        int32_t end = 0;
+        bool found = false;
+    };
+    auto containing = [](const std::vector<int32_t>& pairs, bool lengths, int32_t index) {
+        for (size_t r = 0; r + 1 < pairs.size(); r += 2) {
+            const int32_t end = lengths ? pairs[r] + pairs[r + 1] : pairs[r + 1];
+            if (index > pairs[r] && index < end) {
+                return Span{pairs[r], end, true};
+            }
+        }
+        return Span{};
+    };
+    auto run_of = [&](int32_t index) { return containing(directions.runs, false, index); };
+    auto range_of = [&](int32_t index) { return containing(directions.ranges, true, index); };
+    std::vector<std::pair<int, int>> intervals;
+    auto add = [&](int a, int b) { intervals.emplace_back(std::min(a, b), std::max(a, b)); };
+
+    // The pieces of the number ranges that hold an end, then of the runs that hold one, then the
+    // stretch between them, which covers any whole runs in one piece.
+    const Span low_range = range_of(low);
+    const Span high_range = range_of(high);
+    if (low_range.found) {
+        const Span run = run_of(low);
+        const int32_t end = high_range.found && high_range.start == low_range.start ? high : low_range.end;
+        add(range_x(low, low_range.start, low_range.end, run.start, run.end),
+            range_x(end, low_range.start, low_range.end, run.start, run.end));
+        low = end;
     }
-    std::sort(boxes.begin(), boxes.end());
-    for (const auto& [left, right] : boxes) {
+    if (high_range.found && low < high) {
+        const Span run = run_of(high);
+        add(range_x(high_range.start, high_range.start, high_range.end, run.start, run.end),
+            range_x(high, high_range.start, high_range.end, run.start, run.end));
+        high = high_range.start;
+    }
+    const Span low_run = run_of(low);
+    const Span high_run = run_of(high);
+    if (low_run.found && low < high) {
+        const int32_t end = high_run.found && high_run.start == low_run.start ? high : low_run.end;
+        add(run_x(low, low_run.start, low_run.end), run_x(end, low_run.start, low_run.end));
+        low = end;
+    }
+    if (high_run.found && low < high) {
+        add(run_x(high_run.start, high_run.start, high_run.end), run_x(high, high_run.start, high_run.end));
+        high = high_run.start;
+    }
+    if (low < high) {
+        add(outside_x(low), outside_x(high));
+    }
+
+    std::sort(intervals.begin(), intervals.end());
+    for (const auto& [left, right] : intervals) {
         if (!selection.empty() && left <= selection.back().x + selection.back().width) {
             uiSelectionRange& last = selection.back();
             last.width = std::max(last.width, right - last.x);

@@ -405,6 +405,69 @@ TEST_F(RichTextLayout, CaretsAndSelectionsFollowTheVisualOrder) {
     EXPECT_EQ(_ui_richtext_selection_ranges(u"abcdefg", nullptr, 0, 0, nullptr, 0, font_, 3, 3, &ranges), 0);
 }
 
+// Every character is 10 wide; right-to-left letters are reversed in place and a number inside them
+// keeps its own order, so a selection that holds an end inside a run or a number splits into the
+// stretch outside, the run's piece and the number's piece.
+TEST_F(RichTextLayout, ASelectionSplitsWhereItsEndsLieInsideRunsAndNumbers) {
+    Fake();
+    _ui_text_install_rtl_letters(1);
+    const int32_t stops[] = {100};
+    struct Case {
+        const char16_t* text;
+        int from;
+        int to;
+        std::vector<std::pair<int, int>> ranges; // {x, width}
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"abcdefg", 2, 5, {{20, 30}}, "a left-to-right line: one range between the two carets"},
+        {u"abcdefg", 5, 2, {{20, 30}}, "the ends may come in either order"},
+        {u"abcdefg", 4, 4, {}, "an empty selection"},
+        {u"ab\x05D0\x05D1\x05D2" u"cd", 1, 6, {{10, 50}}, "a whole run inside the selection is one stretch"},
+        {u"ab\x05D0\x05D1\x05D2" u"cd", 0, 3, {{0, 20}, {40, 10}}, "the first letter of a run stands at its right"},
+        {u"ab\x05D0\x05D1\x05D2" u"cd", 3, 7, {{20, 20}, {50, 20}}, "from inside the run to the line's end"},
+        {u"ab\x05D0\x05D1\x05D2" u"cd", 3, 4, {{30, 10}}, "both ends in one run"},
+        {u"ab\x05D0\x05D1\x05D2" u"cd", 2, 4, {{30, 20}}, "from the run's start to inside it"},
+        {u"ab\x05D0\x05D1\x05D2" u"cd", 1, 4, {{10, 10}, {30, 20}}, "into the run from before it"},
+        {u"\x05D0\x05D1\x05D2", 0, 1, {{20, 10}}, "a right-to-left line begins at its right"},
+        {u"\x05D0\x05D1\x05D2", 1, 3, {{0, 20}}, "and ends at its left"},
+        {u"\x05D0\x05D1\x05D2", 0, 3, {{0, 30}}, "the whole right-to-left line"},
+        {u"\x05D0 12.5", 3, 6, {{10, 30}}, "the end of a number shown first"},
+        {u"\x05D0 12.5", 3, 5, {{10, 20}}, "both ends inside the number"},
+        {u"\x05D0 12.5", 0, 3, {{0, 10}, {40, 20}}, "the number's start and the run's start"},
+        {u"a\x05D0" u"12\x05D1", 0, 3, {{0, 10}, {20, 10}, {40, 10}}, "outside, the number's piece, the run's piece"},
+        {u"a\x05D0" u"12\x05D1" u"c", 3, 6, {{10, 10}, {30, 10}, {50, 10}}, "from inside the number past the run"},
+        {u"\x05D0" u"12\x05D1" u"b\x05D2" u"34\x05D3", 2, 7, {{0, 10}, {20, 10}, {40, 10}, {60, 10}, {80, 10}},
+         "ends in numbers of two runs: five pieces"},
+    };
+    for (const Case& c : cases) {
+        const uiSelectionRange* ranges = nullptr;
+        const int count =
+            _ui_richtext_selection_ranges(c.text, nullptr, 0, 1, stops, 0, font_, c.from, c.to, &ranges);
+        std::vector<std::pair<int, int>> got;
+        for (int i = 0; i < count; ++i) {
+            got.emplace_back(ranges[i].x, ranges[i].width);
+        }
+        EXPECT_EQ(got, c.ranges) << c.why;
+    }
+    // A plain tabbed line is measured by the font itself: the column starts at its stop and the
+    // run after the tab is mirrored inside that column.
+    const char16_t* tabbed = u"ab\t\x05D0\x05D1";
+    ui_text_size line{0, 0};
+    _ui_richtext_tabbed_extent(tabbed, nullptr, 0, 1, stops, 0, font_, &line);
+    const uiSelectionRange* ranges = nullptr;
+    ASSERT_EQ(_ui_richtext_selection_ranges(tabbed, nullptr, 0, 1, stops, 0, font_, 1, 3, &ranges), 1);
+    EXPECT_EQ(ranges[0].x + ranges[0].width, 100) << "the tab's box ends at its stop";
+    ASSERT_EQ(_ui_richtext_selection_ranges(tabbed, nullptr, 0, 1, stops, 0, font_, 3, 4, &ranges), 1);
+    EXPECT_GT(ranges[0].x, 100) << "the run's first letter stands right in its column";
+    EXPECT_EQ(ranges[0].x + ranges[0].width, line.width);
+    ASSERT_EQ(_ui_richtext_selection_ranges(tabbed, nullptr, 0, 1, stops, 0, font_, 4, 5, &ranges), 1);
+    EXPECT_EQ(ranges[0].x, 100) << "its last letter at the column's start";
+    EXPECT_EQ(_ui_richtext_index_to_x_tabbed(tabbed, nullptr, 0, 1, stops, 0, font_, 5), 100)
+        << "the caret at the end of a run after a tab stands at the run's left";
+    _ui_text_install_rtl_letters(0);
+}
+
 TEST_F(RichTextLayout, MarkupOverARightToLeftLineMatchesItsGolden) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty())
         GTEST_SKIP() << why;
