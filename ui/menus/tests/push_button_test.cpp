@@ -11,6 +11,8 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/component_set_hooks.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/graphics/draw/transitions.h"
@@ -345,6 +347,59 @@ TEST_F(PushButtons, AChangeOfLookCrossFadesWhenTheStyleTimesIt) {
     ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 0, 0), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_gfx_transitions_in_use(), 0) << "the plain style times nothing";
+}
+
+// A highlight that comes and goes raises ENTER and EXIT: queued only for a button that listens, unless the
+// kernel's global flag asks for every highlight callback, when the kernel's action steps run regardless.
+TEST_F(PushButtons, TheGlobalFlagRaisesTheHighlightActionsForAButtonThatDoesNotListen) {
+    static std::vector<std::string> stepped;
+    static const ui_krn_component_set_hooks hooks = {
+        [](DBHandle) {},
+        [](DBHandle) {},
+        [](DBHandle, int, intptr_t, int) { return 0; },
+        [](DBHandle, int, const ui_krn_args*, int result) { return result; },
+        [](int, DBHandle, int, void*, void*, void*) { return 0; },
+        [](DBHandle component, int action) {
+            stepped.push_back(std::string(db_key_name(component)) + " " + _ui_action_short_name(action));
+        },
+        [](DBHandle, int, int) {},
+    };
+    struct Case {
+        uint32_t flag;
+        bool listens;
+        std::vector<std::string> steps;
+        std::vector<std::string> heard;
+    };
+    const std::vector<std::string> both = {"start ENTER", "start EXIT"};
+    const Case cases[] = {
+        {0, false, {}, {}},
+        {1, false, both, {}},
+        {0, true, both, both},
+        {1, true, both, both},
+    };
+    const ui_krn_component_set_hooks* saved = _ui_krn_get_component_set_hooks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << (c.listens ? ", listening" : ""));
+        Create();
+        if (c.listens) {
+            Watch("start", {UI_ENTER_ACTION, UI_EXIT_ACTION});
+        }
+        ui_testing::run_until_idle();
+        // A set id makes the kernel show this button's action steps to the hooks.
+        ASSERT_EQ(_ui_attr_modify(C("start"), uiattr::k_CompSetID, 1, 0), 0);
+        _ui_krn_set_component_set_hooks(&hooks);
+        stepped.clear();
+        ui_global_flag_b_set(c.flag);
+        _ui_krn_class_modify(C("start"), uiattr::k_Highlight, intptr_t(1), 0);
+        ui_testing::run_until_idle();
+        _ui_krn_class_modify(C("start"), uiattr::k_Highlight, intptr_t(0), 0);
+        const std::vector<std::string> heard = Take();
+        ui_global_flag_b_set(0);
+        _ui_krn_set_component_set_hooks(saved);
+        EXPECT_EQ(stepped, c.steps);
+        EXPECT_EQ(heard, c.heard);
+        Destroy();
+    }
 }
 
 TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
