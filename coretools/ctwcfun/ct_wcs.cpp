@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/dbg_err.h"
 #include "coretools/unicode/codepage.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -440,4 +442,32 @@ extern "C" const char16_t* ct_wcsrchr(const char16_t* text, char16_t unit) {
 
 extern "C" int ct_wcsnicmp(const char16_t* a, const char16_t* b, size_t n) {
     return btk_wcs_ncasecmp(a, b, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n), 1, 1);
+}
+
+extern "C" char* ct_strlwr(char* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const size_t length = std::strlen(text);
+    char16_t* wide = ct_mbs_to_wcs_dup(text);
+    char* lowered = nullptr;
+    if (wide != nullptr) {
+        const std::u16string lower = btk::u16::unicode_lower(wide);
+        freemem(wide);
+        lowered = ct_wcs_to_mbs_dup(lower.c_str());
+    }
+    // In place only: when the lower case needs more bytes than the text has, A to Z alone are lowered.
+    if (lowered != nullptr && std::strlen(lowered) <= length) {
+        std::memcpy(text, lowered, std::strlen(lowered) + 1);
+    } else {
+        for (char* at = text; *at != 0; ++at) {
+            if (*at >= 'A' && *at <= 'Z') {
+                *at = char(*at - 'A' + 'a');
+            }
+        }
+    }
+    if (lowered != nullptr) {
+        freemem(lowered);
+    }
+    return text;
 }

@@ -60,4 +60,7 @@ char16_t* ct_wcsncpy(char16_t* output, const char16_t* text, size_t n);
 const char16_t* ct_wcsrchr(const char16_t* text, char16_t unit);
 // Caseless by simple uppercase mapping.
 int ct_wcsnicmp(const char16_t* a, const char16_t* b, size_t n);
+// Lower-cases a multibyte text in place in the running mode's encoding (when the lower case would need
+// more bytes than the text has, A to Z alone). The text, null for null.
+char* ct_strlwr(char* text);
 }

@@ -31,10 +31,6 @@ constexpr int kMissing = -32768;
 // The standard pause between replayed steps.
 constexpr int kTrailPause = -32768;
 
-bool OverAction(int action) {
-    return action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
-}
-
 std::string NameOf(DBHandle tab, int item) {
     const std::vector<std::string> names = Strs(tab, uiattr::kNames);
     return item >= 0 && item < int(names.size()) ? names[size_t(item)] : std::string();
@@ -44,31 +40,10 @@ bool IsItem(DBHandle tab, int item) {
     return item >= 0 && item < int(Strs(tab, uiattr::kNames).size());
 }
 
-// The item's name (empty for none), typed as its name attribute, as the line's last value.
-int WriteItem(int name_attribute, const std::string& name, int first) {
-    ui_trail_value value;
-    value.type = _ui_attr_data_type(name_attribute);
-    value.texts.push_back(name);
-    value.count = 1;
-    return _ui_trail_write_value_by_type(value, value.type, first, 1) == 0 ? 0 : -1;
-}
-
-int WriteItem(DBHandle tab, int name_attribute, int item, int first) {
-    return WriteItem(name_attribute, NameOf(tab, item), first);
-}
-
-// The drag's position (over the Tab, or within it while the drag passes over), then the drop item.
-int WriteDrop(DBHandle tab, int action) {
-    const int item = Int(tab, uiattr::k_DropItemIndex);
-    ui_krn_rect rect{};
-    const ui_krn_rect* place = nullptr;
-    if (IsItem(tab, item)) {
-        rect = ItemRect(tab, item);
-        place = &rect;
-    }
-    const int written = OverAction(action) ? _ui_trail_write_drop_position_rel(tab, place, 0)
-                                           : _ui_trail_write_drop_position(tab, place, 0);
-    return written == 0 ? WriteItem(tab, uiattr::k_DropItem, item, 0) : -1;
+// The Tab keeps its entered, dragged and dropped items by index; the lines carry their names.
+void NameFromIndex(DBHandle tab, int index_attribute, int name_attribute) {
+    const std::string name = NameOf(tab, Int(tab, index_attribute));
+    Set(tab, name_attribute, intptr_t(name.c_str()));
 }
 
 int ReadSelect(DBHandle tab, const char16_t* data) {
@@ -100,16 +75,21 @@ void PointAt(DBHandle tab, int item, int flag) {
 int WriteTrailData(DBHandle tab, int action) {
     switch (action) {
     case UI_SELECT_ACTION:
-        return _ui_trail_write_attr_value(tab, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
+        return _ui_trail_write_selected_names(tab, action);
     case UI_RBUTTON_ARM_ACTION:
-        return WriteItem(tab, uiattr::k_LastEnteredItem, Int(tab, uiattr::k_LastEnteredItemId), 1);
+        NameFromIndex(tab, uiattr::k_LastEnteredItemId, uiattr::k_LastEnteredItem);
+        return _ui_trail_write_last_entered_item(tab, action);
     case UI_DRAG_ACTION:
-        return WriteItem(tab, uiattr::k_DragItem, Int(tab, uiattr::k_DragItemIndex), 1);
+        NameFromIndex(tab, uiattr::k_DragItemIndex, uiattr::k_DragItem);
+        return _ui_trail_write_drag_item(tab, action);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
+        NameFromIndex(tab, uiattr::k_DropItemIndex, uiattr::k_DropItem);
+        return _ui_trail_write_drop_item(tab, action);
     case UI_DRAG_OVER_ACTION:
     case UI_DRAG_LEAVE_ACTION:
-        return WriteDrop(tab, action);
+        NameFromIndex(tab, uiattr::k_DropItemIndex, uiattr::k_DropItem);
+        return _ui_trail_write_drop_item_at(tab, action);
     default:
         return kNotOwnTrailData;
     }

@@ -315,8 +315,18 @@ int DiscardVisitor(int type, void* data, void* user_data) {
 
 } // namespace
 
-int _ui_krn_action_trail_flag(DBHandle component, int action) {
+int _ui_krn_get_trail_flag(DBHandle component, int action) {
     return TrailFlag(component, action);
+}
+
+int _ui_krn_set_trail_flag(DBHandle component, int action, int on) {
+    const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
+    if (bit < 0 || bit >= UI_MAX_CLASS_ACTIONS) {
+        return -1;
+    }
+    const uint64_t mask = uint64_t(1) << bit;
+    const uint64_t bits = _ui_krn_get_action_bits(component, uiattr::k_TrailActionList);
+    return _ui_krn_set_action_bits(component, uiattr::k_TrailActionList, on != 0 ? bits | mask : bits & ~mask);
 }
 
 extern "C" void _ui_krn_keyboard_macro_rule(DBHandle component, int action) {

@@ -38,7 +38,9 @@ int _ui_krn_process_queued_action(void);
 int _ui_krn_actions_pending(void);
 int _ui_krn_action_priority(DBHandle component, int action);
 // The component's trail flag of the action (its bit of _TrailActionList), 0 for an action without one.
-int _ui_krn_action_trail_flag(DBHandle component, int action);
+int _ui_krn_get_trail_flag(DBHandle component, int action);
+// Sets or clears that bit; -1 for an action without one in the component's class.
+int _ui_krn_set_trail_flag(DBHandle component, int action, int on);
 // Clears a keyboard macro being entered unless the action leaves it alone (it is of high priority,
 // has no callback and is not recorded, or is one of the focus, help, pointer and trail events).
 void _ui_krn_keyboard_macro_rule(DBHandle component, int action);

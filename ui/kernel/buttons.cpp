@@ -112,7 +112,7 @@ int _ui_krn_press_default_button(DBHandle component) {
             run_mode_is_active(kQueuedDefaultButtonMode) != 0
                 ? _ui_krn_callback(device, UI_DEFAULT_BUTTON_ACTION)
                 : _ui_krn_process_act_prepost(device, UI_DEFAULT_BUTTON_ACTION, 0, 1, 0,
-                                              _ui_krn_action_trail_flag(device, UI_DEFAULT_BUTTON_ACTION));
+                                              _ui_krn_get_trail_flag(device, UI_DEFAULT_BUTTON_ACTION));
     }
     if (pressed == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to press default button over component <%s>",

@@ -2,12 +2,12 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -33,9 +33,7 @@ void (*font_demand)() = nullptr;
 
 std::string Lower(const char* text) {
     std::string out = text != nullptr ? text : "";
-    for (char& c : out) {
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    }
+    ct_strlwr(out.data());
     return out;
 }
 

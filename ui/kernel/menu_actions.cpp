@@ -63,7 +63,7 @@ bool KeptBack(DBHandle component, int action) {
         return false;
     }
     return _ui_trail_command_output_on(uint32_t(component)) == 1 &&
-           _ui_krn_action_trail_flag(component, action) == 1;
+           _ui_krn_get_trail_flag(component, action) == 1;
 }
 
 int Write(const Deferred& record) {
@@ -121,7 +121,7 @@ extern "C" int _ui_krn_menu_closed(DBHandle component) {
     if (!kept_back::KeptBack(component, UI_CLOSE_ACTION) ||
         _ui_krn_queued_dialog_action(&head, &head_action) == 1 || !kept_opening) {
         const int write =
-            _ui_trail_output_on() != 0 && _ui_krn_action_trail_flag(component, UI_CLOSE_ACTION) == 1;
+            _ui_trail_output_on() != 0 && _ui_krn_get_trail_flag(component, UI_CLOSE_ACTION) == 1;
         return _ui_krn_insert_action(component, UI_CLOSE_ACTION, write ? 1 : 0);
     }
     // Opened and closed without a choice: the trail need not show it. Lines kept back before the

@@ -198,22 +198,14 @@ bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn
         if (flag == nullptr) {
             *result = -1;
         } else {
-            *flag = _ui_krn_action_trail_flag(component, action);
+            *flag = _ui_krn_get_trail_flag(component, action);
         }
         return true;
     }
     case 2251: {
         const int action = arguments->next_int();
         const int on = arguments->next_int();
-        const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
-        if (bit < 0 || bit >= UI_MAX_CLASS_ACTIONS) {
-            *result = -1;
-        } else {
-            const uint64_t mask = uint64_t(1) << bit;
-            const uint64_t bits = _ui_krn_get_action_bits(component, uiattr::k_TrailActionList);
-            *result = _ui_krn_set_action_bits(component, uiattr::k_TrailActionList,
-                                              on != 0 ? bits | mask : bits & ~mask);
-        }
+        *result = _ui_krn_set_trail_flag(component, action, on);
         return true;
     }
     case 2298: {

@@ -65,16 +65,6 @@ int ReadSelect(DBHandle menu, const char16_t* data) {
     return 0;
 }
 
-int ReadHighlight(DBHandle menu, const char16_t* data) {
-    ui_trail_value value;
-    if (!ReadOne(k_LastEnteredItem, data, &value)) {
-        return -1;
-    }
-    const std::vector<std::string> names = Narrow(value);
-    Set(menu, k_LastEnteredItemId, names.empty() ? -1 : _ui_name_to_index(menu, kNames, names.front().c_str()));
-    return 0;
-}
-
 bool IsDropAction(int action) {
     return action == UI_DROP_ACTION || action == UI_DRAG_ENTER_ACTION || action == UI_DRAG_OVER_ACTION ||
            action == UI_DRAG_LEAVE_ACTION;
@@ -84,56 +74,29 @@ bool IsOverAction(int action) {
     return action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
 }
 
-// Where the drag stood (over the component, or relative to it while it passes over) and the item.
-int WriteDrop(DBHandle menu, int action) {
-    const int item = Int(menu, k_DropItemIndex);
+// The menu keeps the drop and entered items by index; the lines carry their names.
+void NameFromIndex(DBHandle menu, int index_attribute, int name_attribute) {
+    const int item = Int(menu, index_attribute);
     const std::vector<std::string> names = Strings(menu, kNames);
     const std::string name = item >= 0 && item < int(names.size()) ? names[size_t(item)] : std::string();
-    Set(menu, k_DropItem, intptr_t(name.c_str()));
-    const int placed = IsOverAction(action) ? _ui_trail_write_drop_position_rel(menu, nullptr, 0)
-                                            : _ui_trail_write_drop_position(menu, nullptr, 0);
-    if (placed != 0) {
-        return -1;
-    }
-    return _ui_trail_write_attr_value(menu, k_DropItem, 0, 1) == 0 ? 0 : -1;
-}
-
-int ReadDrop(DBHandle menu, int action, const char16_t* data) {
-    int32_t item[2] = {0, 0};
-    const int placed = IsOverAction(action) ? _ui_trail_read_drop_position_rel(menu, &data, item)
-                                            : _ui_trail_read_drop_position(menu, &data, item);
-    if (placed != 0) {
-        return -1;
-    }
-    ui_trail_value value;
-    if (!ReadOne(k_DropItem, data, &value)) {
-        return -1;
-    }
-    const std::vector<std::string> names = Narrow(value);
-    const std::string name = names.empty() ? std::string() : names.front();
-    Set(menu, k_DropItem, intptr_t(name.c_str()));
-    Set(menu, k_DropItemIndex, name.empty() ? -1 : _ui_name_to_index(menu, kNames, name.c_str()));
-    return 0;
+    Set(menu, name_attribute, intptr_t(name.c_str()));
 }
 
 int WriteTrailData(DBHandle menu, void* trail_data) {
     const int action = int(intptr_t(trail_data));
     if (IsDropAction(action)) {
-        return WriteDrop(menu, action);
+        NameFromIndex(menu, k_DropItemIndex, k_DropItem);
+        return IsOverAction(action) ? _ui_trail_write_drop_item_at(menu, action) : _ui_trail_write_drop_item(menu, action);
     }
     if (action == UI_DRAG_ACTION && _ui_krn_has_attr(menu, k_DragItem) == 1) {
-        return _ui_trail_write_attr_value(menu, k_DragItem, 1, 1) == 0 ? 0 : -1;
+        return _ui_trail_write_drag_item(menu, action);
     }
     switch (action) {
     case UI_SELECT_ACTION:
-        return _ui_trail_write_attr_value(menu, k_SelectedNames, 1, 1) == 0 ? 0 : -1;
-    case UI_TRIGGER_HIGHLIGHT_ACTION: {
-        const int item = Int(menu, k_LastEnteredItemId);
-        const std::vector<std::string> names = Strings(menu, kNames);
-        const std::string name = item >= 0 && item < int(names.size()) ? names[size_t(item)] : std::string();
-        Set(menu, k_LastEnteredItem, intptr_t(name.c_str()));
-        return _ui_trail_write_attr_value(menu, k_LastEnteredItem, 1, 1) == 0 ? 0 : -1;
-    }
+        return _ui_trail_write_selected_names(menu, action);
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+        NameFromIndex(menu, k_LastEnteredItemId, k_LastEnteredItem);
+        return _ui_trail_write_last_entered_item(menu, action);
     case UI_LINK_ACTION:
         // Written from the class's action list.
         return -1;
@@ -148,22 +111,21 @@ int WriteTrailData(DBHandle menu, void* trail_data) {
 }
 
 int ReadTrailData(DBHandle menu, intptr_t word1, intptr_t word2) {
+    const int action = int(word1);
     const auto* data = reinterpret_cast<const char16_t*>(word2);
-    if (IsDropAction(int(word1))) {
-        return ReadDrop(menu, int(word1), data);
+    if (IsDropAction(action)) {
+        return IsOverAction(action) ? _ui_trl_get_drop_item_at(menu, action, data)
+                                    : _ui_trl_get_drop_item(menu, action, data);
     }
-    if (int(word1) == UI_DRAG_ACTION && _ui_krn_has_attr(menu, k_DragItem) == 1) {
-        ui_trail_value value;
-        if (!ReadOne(k_DragItem, data, &value)) {
-            return -1;
-        }
-        return _ui_trail_set_attr_value(menu, k_DragItem, value) == 0 ? 0 : -1;
+    if (action == UI_DRAG_ACTION && _ui_krn_has_attr(menu, k_DragItem) == 1) {
+        return _ui_trl_get_drag_item(menu, action, data);
     }
-    switch (int(word1)) {
+    switch (action) {
     case UI_SELECT_ACTION:
+        // Its own reader: the selection goes through the class's modify, which moves the shown item.
         return ReadSelect(menu, data);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
-        return ReadHighlight(menu, data);
+        return _ui_trl_get_last_entered_item(menu, action, data);
     default:
         return trail_super.read_trail_data != nullptr ? trail_super.read_trail_data(menu, word1, word2) : 0;
     }

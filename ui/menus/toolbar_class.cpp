@@ -1083,27 +1083,6 @@ int ChildChangedSlot(DBHandle bar, DBHandle item) {
     return ChildChanged(bar, item);
 }
 
-int ReadTrailData(DBHandle bar, intptr_t word1, intptr_t word2) {
-    const int action = int(word1);
-    if (action == UI_CLOSE_ACTION || action == UI_OPEN_ACTION) {
-        if (_ui_trail_tutorial_mode() == 1) {
-            return ReplayAction(bar, action);
-        }
-        // Outside tutorial mode the chevron's menu opens as the user opened it, and a played Close
-        // closes it again rather than leave it posted.
-        const DBHandle chevron = Sub(bar, kChevron);
-        if (chevron == DB_NULL_HANDLE) {
-            return action == UI_OPEN_ACTION ? -1 : 0;
-        }
-        if (action == UI_OPEN_ACTION) {
-            return _ui_krn_do_operation_v(chevron, kMenuPopupOp);
-        }
-        const DBHandle menu = Sub(bar, kChevronMenu);
-        return menu != DB_NULL_HANDLE && Managed(menu) ? _ui_krn_do_operation_v(chevron, kMenuCloseOp) : 0;
-    }
-    return super.read_trail_data != nullptr ? super.read_trail_data(bar, word1, word2) : 0;
-}
-
 int InitInstance(DBHandle, DBHandle bar, const char*) {
     _ui_style_comp_update(bar);
     _ui_style_comp_update_part(bar);
@@ -1493,7 +1472,6 @@ int _ui_toolbar_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_m
     methods->child_min_resized = ChildMinResized;
     methods->allow_resize = AllowResize;
     methods->unrealize = Unrealize;
-    methods->read_trail_data = ReadTrailData;
     methods->draw_background = DrawBackgroundSlot;
     methods->draw_foreground = DrawForeground;
     return 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -85,6 +86,27 @@ TEST(WideStrings, BufferConversionReportsTheRoomItNeeds) {
     EXPECT_EQ(ct_wcs_to_mbs_buf(nullptr, out, 8), 92);
     const char16_t lone[] = {0xD800, 0};
     EXPECT_EQ(ct_wcs_to_mbs_buf(lone, out, 8), 11);
+}
+
+// Lowering stays inside the text's own bytes; text that is not in the running encoding, or whose
+// lower case needs more bytes, has A to Z lowered and keeps every other byte.
+TEST(NarrowStrings, LowerCasingStaysInPlace) {
+    const struct {
+        const char* text;
+        const char* lowered;
+    } cases[] = {
+        {"Helvetica Bold", "helvetica bold"},
+        {"", ""},
+        {"\xC3\x84RGER", "\xC3\xA4rger"},   // Ä and ä take two bytes each
+        {"\xC3\x28" "AB", "\xC3\x28" "ab"},    // not UTF-8
+        {"\xC8\xBA" "B", "\xC8\xBA" "b"},    // Ⱥ lowers to three bytes
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(ct_strlwr(text.data()), text.data());
+        EXPECT_EQ(text, c.lowered) << c.text;
+    }
+    EXPECT_EQ(ct_strlwr(nullptr), nullptr);
 }
 
 TEST(WideStrings, RingReturnsFourSlotsInTurn) {

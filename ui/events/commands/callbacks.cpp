@@ -139,7 +139,7 @@ int Call(const char* kind, ui_krn_action_fn function, void* data, void* data2) {
 void WriteTimerLine(const Record* timer) {
     const DBHandle component = timer->component;
     if ((timer->flags & kTrailOutput) == 0 || !db_key_is_valid(component) ||
-        _ui_krn_action_trail_flag(component, UI_TIMER_ACTION) == 0) {
+        _ui_krn_get_trail_flag(component, UI_TIMER_ACTION) == 0) {
         return;
     }
     _ui_attr_modify(component, uiattr::k_TrailName, reinterpret_cast<intptr_t>(timer->name.c_str()), 0);

@@ -85,6 +85,7 @@ struct Output {
     std::chrono::steady_clock::time_point clock_start;
     std::chrono::steady_clock::time_point last_timing;
     bool clock_started = false;
+    int lines = 0; // pieces of text written
 };
 Output out;
 
@@ -390,13 +391,17 @@ int64_t Milliseconds(std::chrono::steady_clock::duration span) {
 
 } // namespace
 
+FILE* tc_open_input_file(const std::string& name, const char* mode) {
+    return btk_fopen(name.c_str(), mode);
+}
+
 bool tc_open_input(const std::string& name) {
     Locked locked(CoordinatorLock());
     // One input at a time: a second open while one is open is refused.
     if (in.file != nullptr) {
         return false;
     }
-    in.file = btk_fopen(name.c_str(), "r");
+    in.file = tc_open_input_file(name, "r");
     if (in.file == nullptr) {
         return false;
     }
@@ -775,8 +780,20 @@ bool tc_write_line(std::u16string_view text) {
             }
         }
     }
-    WriteBytes(btk::u16::narrow(text));
+    tc_put_line(out.file, &out.lines, text);
     return true;
+}
+
+int tc_put_line(FILE* output, int* counter, std::u16string_view text) {
+    if (output == nullptr) {
+        return 0;
+    }
+    const std::string bytes = btk::u16::narrow(text);
+    btk_fwrite(bytes.data(), 1, bytes.size(), output);
+    if (counter != nullptr) {
+        ++*counter;
+    }
+    return 1;
 }
 
 void tc_tags_written(const int32_t* tags, int count) {
@@ -890,9 +907,7 @@ bool tc_write_comment(std::u16string_view text) {
         std::u16string_view line = text.substr(0, end);
         do {
             const std::u16string_view piece = line.substr(0, kCommentPiece);
-            WriteBytes("!");
-            WriteBytes(btk::u16::narrow(piece));
-            WriteBytes("\n");
+            tc_put_line(out.file, &out.lines, u"!" + std::u16string(piece) + u"\n");
             line.remove_prefix(piece.size());
         } while (!line.empty());
         if (end + 1 >= text.size()) {

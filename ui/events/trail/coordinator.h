@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ using tc_status_hook = int (*)(int code);
 using tc_handler = int (*)(void* data, intptr_t value);
 
 // Playback side.
+// Opens a trail file in the given mode; null when it cannot be opened.
+FILE* tc_open_input_file(const std::string& name, const char* mode);
 bool tc_open_input(const std::string& name);
 void tc_close_input();
 bool tc_input_open();
@@ -69,6 +72,9 @@ bool tc_output_open();
 const std::string& tc_output_file_name();
 // Text as it stands (the caller supplies line ends); false without output.
 bool tc_write_line(std::u16string_view text);
+// Writes the text in the session's encoding as it stands (no line end added) and counts it; 0 without
+// an output, else 1.
+int tc_put_line(FILE* output, int* counter, std::u16string_view text);
 // Comment lines: "!" and each line of the text, cut into pieces of at most 257 characters.
 bool tc_write_comment(std::u16string_view text);
 void tc_write_header(std::u16string_view text);

@@ -55,12 +55,16 @@ std::string _ui_trail_word_of_action(int action) {
     return word != nullptr ? word : "";
 }
 
-int _ui_trail_write_value_by_type(const ui_trail_value& value, int type, int, int last) {
+int _ui_trail_write_value_by_type(const ui_trail_value& value, int type, int first, int last) {
     const ui_parser_writer writer = _ui_parser_writer_of_type(type);
     if (writer == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "Unknown data type, %d", type);
         return -1;
     }
+    return _ui_trail_write_value(value, writer, first, last);
+}
+
+int _ui_trail_write_value(const ui_trail_value& value, ui_parser_writer writer, int, int last) {
     const std::u16string text = writer(value);
     _ui_trail_emit(text);
     _ui_trail_mapkey_concat(text, 0);

@@ -12,8 +12,10 @@ int _ui_trail_action_of_word(std::string_view word);
 // The word of an action id; empty for an internal action.
 std::string _ui_trail_word_of_action(int action);
 
-// Writes one value: the type's text, then " \" and a new physical line when last is 0, nothing when
-// last is -1, the line end otherwise. 0 or -1.
+// Writes one value as the writer gives its text, then " \" and a new physical line when last is 0,
+// nothing when last is -1, the line end otherwise. 0.
+int _ui_trail_write_value(const ui_trail_value& value, ui_parser_writer writer, int first, int last);
+// The same with the writer of the value's type; -1 (reported) for a type without one.
 int _ui_trail_write_value_by_type(const ui_trail_value& value, int type, int first, int last);
 // Reads one value at the cursor, which is left after it (null at the end of the text); the element
 // count, or -1 (reported).

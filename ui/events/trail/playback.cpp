@@ -57,6 +57,8 @@ struct Playback {
     bool playing = false;
     bool ending = false;
     bool failed = false;
+    bool line_failed = false; // the step's line was in error
+    int ends = 0;             // how often playback has ended
     bool offer_unknown = true;
     std::string narrow_line; // the last line handed to the application
     // A line the application is offered (not a "~" line, or one that failed), until it reads it.
@@ -207,9 +209,10 @@ int CheckAvailable(DBHandle device, DBHandle component, int action, const std::s
     return -1;
 }
 
-// -1: the line is in error; 0 played; -2 the reader carried the action out.
-int PlayActionLine(const char16_t* at, int action, const std::string& device_name,
-                   const std::string& component_name, const std::string& word) {
+// The component of an action line, its data read into it: 0 with *out set; -1 the line is in error;
+// -2 the reader carried the action out (*out stays none).
+int ParseActionLine(const char16_t* at, int action, const std::string& device_name,
+                    const std::string& component_name, const std::string& word, DBHandle* out) {
     DBHandle device = DB_NULL_HANDLE;
     const DBHandle component = _ui_trail_find_component(device_name, component_name, &device);
     if (component == DB_NULL_HANDLE) {
@@ -249,7 +252,7 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
             return -1;
         }
     }
-    _ui_trail_execute_action(component, action, nullptr, 0, nullptr);
+    *out = component;
     return 0;
 }
 
@@ -311,8 +314,9 @@ bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdVal
 }
 
 // A command line: "Command" (or "CommandHover") then `name` or `name@context` and the value the
-// command's type writes; the command layer replays it.
-bool PlayCommandLine(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context) {
+// command's type writes. A hover line sets the hover flag at once and leaves nothing to replay.
+bool ParseCommandLine(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context,
+                      ui_trail_parsed_line* out) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
     if (hooks == nullptr || hooks->replay == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
@@ -348,28 +352,54 @@ bool PlayCommandLine(const char16_t* at, bool hover, std::string name, std::stri
         command->flags = uint8_t(on != 0 ? command->flags | UI_CMD_HOVER : command->flags & ~UI_CMD_HOVER);
         return true;
     }
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    const bool read = ReadCommandValue(&at, command, &value);
-    if (read && _ui_modal_hook_active() != 0) {
-        const std::string text = sign == std::string::npos ? name : name + "@" + context_name;
-        _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, text.c_str());
-    }
-    if (read) {
-        // A played command is an action for no component, which ends a keyboard macro being typed.
-        _ui_krn_keyboard_macro_rule(DB_NULL_HANDLE, 0);
-    }
-    const bool played = read && hooks->replay(command, context, &value) == 0;
-    uicmd_free_value(&value);
-    if (!read) {
+    if (!ReadCommandValue(&at, command, &out->value)) {
+        uicmd_free_value(&out->value);
+        uicmd_init_value(&out->value, UI_CMD_VAL_NONE);
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for command '%s'",
                       name.c_str());
+        return false;
     }
+    out->command = command;
+    out->context = context;
+    out->command_text = sign == std::string::npos ? name : name + "@" + context_name;
+    return true;
+}
+
+// Carries out a parsed line: the action on its component, or the command replayed; false when the
+// command layer refused it.
+bool ExecuteParsed(ui_trail_parsed_line* parsed) {
+    if (parsed->component != DB_NULL_HANDLE) {
+        _ui_trail_execute_action(parsed->component, parsed->action, nullptr, 0, nullptr);
+        return true;
+    }
+    if (parsed->command == nullptr) {
+        return true;
+    }
+    if (_ui_modal_hook_active() != 0) {
+        _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, parsed->command_text.c_str());
+    }
+    // A played command is an action for no component, which ends a keyboard macro being typed.
+    _ui_krn_keyboard_macro_rule(DB_NULL_HANDLE, 0);
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    const bool played = hooks != nullptr && hooks->replay != nullptr &&
+                        hooks->replay(parsed->command, parsed->context, &parsed->value) == 0;
+    uicmd_free_value(&parsed->value);
+    uicmd_init_value(&parsed->value, UI_CMD_VAL_NONE);
     return played;
 }
 
-// Parses and carries out one "~" line; false when it is in error.
-bool ParseAndPlay(const std::u16string& line) {
+} // namespace
+
+int _ui_trail_parse_line(const std::u16string& line, ui_trail_parsed_line* out) {
+    out->component = DB_NULL_HANDLE;
+    out->action = 0;
+    out->context = nullptr;
+    out->command = nullptr;
+    out->command_text.clear();
+    uicmd_init_value(&out->value, UI_CMD_VAL_NONE);
+    if (line.empty() || line[0] != u'~') {
+        return -1;
+    }
     const char16_t* at = line.c_str() + 1;
     std::string device_name;
     std::string component_name;
@@ -378,14 +408,21 @@ bool ParseAndPlay(const std::u16string& line) {
     bool has_context = false;
     int action = -1;
     if (parse_action(&at, &device_name, &component_name, &action, &context_name, &command_name, &has_context) != 0) {
-        return false;
+        return -1;
     }
     if (!command_name.empty() || action == UI_COMMAND_HOVER_ACTION || action == -1) {
-        return PlayCommandLine(at, action == UI_COMMAND_HOVER_ACTION, command_name, context_name, has_context);
+        return ParseCommandLine(at, action == UI_COMMAND_HOVER_ACTION, command_name, context_name, has_context, out)
+                   ? 0
+                   : -1;
     }
     _ui_trail_fix_names(play.fixers, &device_name, &component_name);
-    return PlayActionLine(at, action, device_name, component_name, _ui_trail_word_of_action(action)) != -1;
+    const int parsed =
+        ParseActionLine(at, action, device_name, component_name, _ui_trail_word_of_action(action), &out->component);
+    out->action = out->component != DB_NULL_HANDLE ? action : 0;
+    return parsed;
 }
+
+namespace {
 
 bool EchoLines() {
     return !(_ui_msg_audience() == UI_MSG_USER && _ui_sysdep_level() > 0);
@@ -453,14 +490,23 @@ int AskStatus(int kind) {
     return status;
 }
 
-int PlaybackActive() {
-    const bool playing = play.state_hook != nullptr ? play.state_hook() != 0 : play.playing;
-    return playing && !play.ending && !asking_status ? 1 : 0;
+// The program's answer when it has a playback-state hook, else the playing flag.
+bool Playing() {
+    return play.state_hook != nullptr ? play.state_hook() != 0 : play.playing;
 }
 
-int NextLine(char** line) {
+int PlaybackActive() {
+    return Playing() && !play.ending && !asking_status ? 1 : 0;
+}
+
+int Noninteractive();
+
+} // namespace
+
+int _ui_trail_get_pending_line(char** line) {
     std::u16string wide;
-    if (line == nullptr) {
+    // Only a running playback hands out lines, unless a driver feeds the trail.
+    if (line == nullptr || ((!Playing() || play.ending) && Noninteractive() == 0)) {
         return -1;
     }
     if (play.held) {
@@ -476,9 +522,14 @@ int NextLine(char** line) {
     return 0;
 }
 
-int LineNumber() {
+int _ui_trail_current_line() {
+    if (!Playing()) {
+        return 0;
+    }
     return play.line_source != nullptr ? play.source_lines : tc_current_line();
 }
+
+namespace {
 
 int CommentPrintf(const char* format, va_list arguments) {
     return _ui_trail_vprintf(format, arguments);
@@ -540,7 +591,11 @@ int PlayGivenLine(const char16_t* text) {
     while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) {
         line.pop_back();
     }
-    return ParseAndPlay(line) ? 0 : -1;
+    ui_trail_parsed_line parsed;
+    if (_ui_trail_parse_line(line, &parsed) == -1) {
+        return -1;
+    }
+    return ExecuteParsed(&parsed) ? 0 : -1;
 }
 
 } // namespace
@@ -647,8 +702,8 @@ const ui_trail_hooks kHooks = {
     OpenTrail,
     StopPlayback,
     PlaybackActive,
-    NextLine,
-    LineNumber,
+    _ui_trail_get_pending_line,
+    _ui_trail_current_line,
     _ui_trail_set_output_file_name,
     SetOutputEnabled,
     _ui_trail_open_output_stream,
@@ -684,6 +739,7 @@ bool _ui_trail_failed() {
 void _ui_trail_end() {
     _ui_msg_info(UI_MSG_APPLICATION, "End of trail file");
     play.playing = false;
+    ++play.ends;
     tc_close_input();
     tc_call_status_hook(2);
     if (_ui_krn_global_action_exists(UI_TRAIL_END_ACTION) || _ui_sysdep_level() > 0) {
@@ -712,27 +768,28 @@ void _ui_trail_begin_wait(void) {
     tc_begin_wait();
 }
 
-extern "C" int _ui_trail_play_step(void) {
-    if (PlaybackActive() == 0) {
-        return 0;
+void _ui_trail_check_continue() {
+    if (play.ending) {
+        return;
     }
-    if (!tc_line_may_proceed()) {
-        return 1;
-    }
+    play.ending = true;
     // The step window's answer: 0 ends playback, 2 stops stepping and lets the trail run on.
     const int status = AskStatus(0);
     if (status == 0) {
         _ui_trail_end();
-        return 0;
-    }
-    if (status == 2) {
+    } else if (status == 2) {
         tc_set_driven(false);
     }
+    play.ending = false;
+}
+
+bool _ui_trail_next_command(ui_trail_parsed_line* out) {
+    play.line_failed = false;
     for (;;) {
         std::u16string line;
         if (!_ui_trail_next_line(&line)) {
             _ui_trail_end();
-            return 0;
+            return false;
         }
         // A ghost session's lines stand for what the application did.
         const int ghost = _ui_ghost_replay_trail_line(line.c_str());
@@ -740,35 +797,58 @@ extern "C" int _ui_trail_play_step(void) {
             continue;
         }
         if (ghost == -2) {
-            return 1;
+            return false;
         }
         if (line.empty() || line[0] != u'~') {
             play.held.reset();
             if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {
                 play.held = btk::u16::narrow(line);
                 _ui_krn_global_call_action(UI_TRAIL_ACTION);
-                return 1;
+                return false;
             }
             _ui_msg_error(UI_MSG_USER, "Invalid trail file command prefix, '%c'",
                           line.empty() ? ' ' : char(line[0]));
-            play.failed = true;
-            return -1;
+            play.failed = play.line_failed = true;
+            return false;
         }
-        if (ParseAndPlay(line)) {
+        if (_ui_trail_parse_line(line, out) != -1) {
             if (EchoLines()) {
                 const std::string text = btk::u16::narrow(line);
                 std::printf("%d::  %s%s", tc_current_line(), text.c_str(), text.back() == '\n' ? "" : "\n");
             }
-            return 1;
+            return true;
         }
-        play.failed = true;
+        play.failed = play.line_failed = true;
         // During a ghost session's playback no handler of the program stands in for a failed line.
         if (play.offer_unknown && _ui_ghost_is_playing() == 0) {
             play.held = btk::u16::narrow(line);
             tc_handle_unknown_line();
         }
+        return false;
+    }
+}
+
+extern "C" int _ui_trail_play_step(void) {
+    if (PlaybackActive() == 0) {
+        return 0;
+    }
+    if (!tc_line_may_proceed()) {
+        return 1;
+    }
+    const int ends = play.ends;
+    _ui_trail_check_continue();
+    if (play.ends != ends) {
+        return 0;
+    }
+    ui_trail_parsed_line parsed;
+    if (!_ui_trail_next_command(&parsed)) {
+        return play.line_failed ? -1 : play.ends != ends ? 0 : 1;
+    }
+    if (!ExecuteParsed(&parsed)) {
+        play.failed = true;
         return -1;
     }
+    return 1;
 }
 
 void _ui_trail_set_line_source(ui_trail_line_source source) {

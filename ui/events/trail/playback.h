@@ -5,6 +5,7 @@
 #include "ui/events/trail/tokens.h"
 
 #include "ui/events/trail_files.h"
+#include "ui/kernel/commands.h"
 #include "ui/resources/db/db.h"
 
 #include <string>
@@ -64,6 +65,31 @@ void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
 void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer);
 void _ui_trail_add_mapkey_input_fixer(ui_trail_mapkey_fixer fixer);
 void _ui_trail_add_context_input_fixer(ui_trail_context_fixer fixer);
+
+// What a trail line names: the component and action of an action line (none when its reader carried
+// the action out itself), or the command with its context and value (owned) of a command line.
+struct ui_trail_parsed_line {
+    DBHandle component = DB_NULL_HANDLE;
+    int action = 0;
+    void* context = nullptr;
+    uiCmdCommand* command = nullptr;
+    std::string command_text; // "name" or "name@context", for the mapped-key listeners
+    uiCmdValue value{};
+};
+
+// Parses one "~" line and reads its data into its component: 0 (also when nothing is left to carry
+// out), -1 reported, -2 when the component's reader carried the action out.
+int _ui_trail_parse_line(const std::u16string& line, ui_trail_parsed_line* out);
+// Reads lines until one parses; false at the end (playback ended), for a line in error or one the
+// program's TRAIL functions took, or a line of a ghost session.
+bool _ui_trail_next_command(ui_trail_parsed_line* out);
+// Asks the step window whether to go on: 0 ends playback, 2 stops stepping; no-op while it asks.
+void _ui_trail_check_continue();
+// While playing, the line counter of the program's line source or the file's current line; else 0.
+int _ui_trail_current_line();
+// The line handed to the program (the one held for it, else the next one): -1 when out is null, or
+// playback does not run and no driver feeds it, or at the end of input.
+int _ui_trail_get_pending_line(char** line);
 
 // Plays the next line: 1 when a line was played (or playback waits for its sync tags), -1 when the
 // line failed (reported; playback goes on), 0 when no trail is played or it has ended.

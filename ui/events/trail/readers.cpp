@@ -260,6 +260,8 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     {UI_CLASS_STD_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
     {UI_CLASS_TOOL_BAR, UI_ACTIVATE_ACTION, _ui_trl_get_toolbar_item, _ui_trail_write_toolbar_item},
+    {UI_CLASS_TOOL_BAR, UI_CLOSE_ACTION, _ui_trl_get_toolbar_close, nullptr},
+    {UI_CLASS_TOOL_BAR, UI_OPEN_ACTION, _ui_trl_get_toolbar_open, nullptr},
     {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
     // The DrawingArea's pointer actions carry the pointer with the key held; its drag, the item.
     {UI_CLASS_DRAWING_AREA, UI_MOVE_ACTION, _ui_trl_get_cursor_pos, _ui_trail_write_cursor_pos},

@@ -64,10 +64,16 @@ TEST_F(ActionBits, AFortyActionClassKeepsBit37OfEachSetApart) {
     for (int attribute : {uiattr::k_TrailActionList, uiattr::k_ActionCmdUpdate}) {
         EXPECT_EQ(_ui_krn_get_action_bits(component, attribute), uint64_t(1) << 37) << attribute;
     }
-    EXPECT_EQ(_ui_krn_action_trail_flag(component, action), 1);
-    EXPECT_EQ(_ui_krn_action_trail_flag(component, action - 1), 0);
+    EXPECT_EQ(_ui_krn_get_trail_flag(component, action), 1);
+    EXPECT_EQ(_ui_krn_get_trail_flag(component, action - 1), 0);
     EXPECT_EQ(_ui_krn_get_action_cmd_update(component, action), 1);
     EXPECT_EQ(_ui_krn_get_action_cmd_update(component, action - 1), 0);
+    // Clearing the high bit leaves the low word alone; an action the class lacks has no bit to set.
+    ASSERT_EQ(_ui_krn_set_trail_flag(component, action - 37, 1), 0);
+    EXPECT_EQ(_ui_krn_set_trail_flag(component, action, 0), 0);
+    EXPECT_EQ(_ui_krn_get_action_bits(component, uiattr::k_TrailActionList), uint64_t(1));
+    EXPECT_EQ(_ui_krn_set_trail_flag(component, 41, 1), -1);
+    EXPECT_EQ(_ui_krn_get_trail_flag(component, 41), 0);
 }
 
 TEST_F(ActionBits, MoreThanSixtyFourActionsAreRefused) {

@@ -80,8 +80,9 @@ void Note(std::ostringstream& record, const std::string& line) {
            << " done " << Int("done", uiattr::kInteger) << "\n";
 }
 
-// trails/tools_dialog.txt: the dialog 200 pixels wide, the edit bar's chevron opened (its obscured
-// items listed) and closed, the dialog widened, the fly-out's third tool chosen, the spin box stepped
+// trails/tools_dialog.txt: the dialog 200 pixels wide, the edit bar's Open and Close played (outside
+// tutorial mode Open runs the bar's Popup action and posts no chevron menu, and Close has nothing to
+// close, so the chevron menu stays empty), the dialog widened, the fly-out's third tool chosen, the spin box stepped
 // up from 9 round to 0, the slider pressed at 60 % (Arm, Update, Disarm) and the wheel dragged 15 further
 // (Arm, Update, Disarm). fixtures/tools_dialog.txt: the edit bar's six buttons of one width, the
 // reviewed record after each line, then the lines the run wrote to the trail (its Update lines among

@@ -9,6 +9,9 @@
 
 struct DBXdrBuffer;
 struct Grid;
+struct GridCell;
+struct GridStrip;
+struct GridStripElement;
 using DBHandle = uint32_t;
 
 inline constexpr int32_t DB_COMPILED_SIGNATURE = 998001;
@@ -37,3 +40,14 @@ int dbkey_fix_translations(DBHandle key);
 int _ui_grid_write_grid_information_to_file(const Grid* grid, DBXdrBuffer* buffer);
 // Reads into a zeroed grid; on failure the caller frees what was read with _ui_free_grid.
 int _ui_grid_read_grid_information_from_file(Grid* grid, DBXdrBuffer* buffer);
+// Its pieces, each 1 or 0 (a missing piece or buffer is reported): a cell record (a sub-grid in
+// place), a strip list with its count, one strip record, one geometry of three shorts.
+int _ui_grid_write_grid_cell_information_to_file(const GridCell* cell, DBXdrBuffer* buffer);
+int _ui_grid_read_grid_cell_information_from_file(GridCell* cell, DBXdrBuffer* buffer);
+int _ui_grid_write_grid_strip_information_to_file(const GridStrip* strips, DBXdrBuffer* buffer);
+// Allocates the list into *slot, also when the read then fails.
+int _ui_grid_read_grid_strip_information_from_file(GridStrip** slot, DBXdrBuffer* buffer);
+int _ui_grid_write_strip_geom_information_to_file(const GridStripElement* strip, DBXdrBuffer* buffer);
+int _ui_grid_read_strip_geom_information_from_file(GridStripElement* strip, DBXdrBuffer* buffer);
+int _ui_grid_write_grid_geom_information_to_file(const int16_t* geometry, DBXdrBuffer* buffer);
+int _ui_grid_read_grid_geom_information_from_file(int16_t* geometry, DBXdrBuffer* buffer);

@@ -24,143 +24,20 @@ bool IsCovered(const GridCell& cell) {
     return (cell.flags & 5) == 4;
 }
 
-int WriteGeometry(const int16_t* geometry, DBXdrBuffer* buffer) {
-    return db_xdr_put_int16(buffer, geometry[0]) && db_xdr_put_int16(buffer, geometry[1]) &&
-           db_xdr_put_int16(buffer, geometry[2]);
+// A missing piece or buffer is reported under the function's own name.
+bool Present(const void* piece, const char* what, DBXdrBuffer* buffer, const char* op) {
+    if (!buffer) {
+        _ui_msg_error(4, "%s: NULL file pointer", op);
+        return false;
+    }
+    if (!piece) {
+        _ui_msg_error(4, "%s: NULL %s pointer", op, what);
+        return false;
+    }
+    return true;
 }
 
-int ReadGeometry(int16_t* geometry, DBXdrBuffer* buffer) {
-    return db_xdr_get_int16(buffer, &geometry[0]) && db_xdr_get_int16(buffer, &geometry[1]) &&
-           db_xdr_get_int16(buffer, &geometry[2]);
-}
-
-int WriteStrips(const GridStrip* strip, DBXdrBuffer* buffer) {
-    const int count = strip ? strip->count : 0;
-    if (!db_xdr_put_int16(buffer, count)) {
-        return 0;
-    }
-    for (int i = 0; i < count; ++i) {
-        const GridStripElement& element = strip->elements[i];
-        if (!db_xdr_put_int16(buffer, element.value) || !db_xdr_put_int16(buffer, element.value2) ||
-            !WriteGeometry(element.geometry, buffer)) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-int ReadStrips(GridStrip** slot, DBXdrBuffer* buffer) {
-    int16_t count = 0;
-    if (!db_xdr_get_int16(buffer, &count) || count < 0 ||
-        int64_t(count) * kStripBytes > db_xdr_left(buffer)) {
-        return 0;
-    }
-    auto* strip = static_cast<GridStrip*>(getmem_null(sizeof(GridStrip)));
-    if (!strip) {
-        return 0;
-    }
-    std::memset(strip, 0, sizeof *strip);
-    *slot = strip;
-    if (count == 0) {
-        return 1;
-    }
-    const int32_t bytes = static_cast<int32_t>(sizeof(GridStripElement)) * count;
-    strip->elements = static_cast<GridStripElement*>(getmem_null(bytes));
-    if (!strip->elements) {
-        return 0;
-    }
-    for (int i = 0; i < count; ++i) {
-        GridStripElement& element = strip->elements[i];
-        if (!db_xdr_get_int16(buffer, &element.value) || !db_xdr_get_int16(buffer, &element.value2) ||
-            !ReadGeometry(element.geometry, buffer)) {
-            return 0;
-        }
-    }
-    strip->count = count;
-    return 1;
-}
-
-int WriteGrid(const Grid* grid, DBXdrBuffer* buffer);
 int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth);
-
-int WriteCell(const GridCell& cell, DBXdrBuffer* buffer) {
-    if (!db_xdr_put_char(buffer, cell.kind) || !db_xdr_put_char(buffer, cell.flags) ||
-        !db_xdr_put_char(buffer, cell.col_span) || !db_xdr_put_char(buffer, cell.row_span)) {
-        return 0;
-    }
-    if (IsCovered(cell)) {
-        return 1;
-    }
-    if (cell.kind == UI_CELL_COMPONENT) {
-        return db_xdr_put_string(buffer, static_cast<const char*>(cell.content));
-    }
-    if (cell.kind == UI_CELL_SUBGRID) {
-        return WriteGrid(static_cast<const Grid*>(cell.content), buffer);
-    }
-    if (cell.kind == UI_CELL_HANDLE) {
-        // A component cell is stored by its component's key name.
-        const char* name = db_key_name(DBHandle(reinterpret_cast<uintptr_t>(cell.content)));
-        return db_xdr_put_string(buffer, name != nullptr ? name : "");
-    }
-    return 1;
-}
-
-int WriteGrid(const Grid* grid, DBXdrBuffer* buffer) {
-    static const char* const op = "_ui_grid_write_grid_information_to_file";
-    if (!grid) {
-        _ui_msg_error(4, "%s: NULL ui_grid_t pointer", op);
-        return 0;
-    }
-    const char* name = ui_grid_name(grid);
-    if (!db_xdr_put_int16(buffer, name ? kNamed : static_cast<int>(grid->number)) ||
-        (name && !db_xdr_put_string(buffer, name)) || !WriteGeometry(grid->geometry[0], buffer) ||
-        !WriteGeometry(grid->geometry[1], buffer) || !WriteStrips(grid->cols, buffer) ||
-        !WriteStrips(grid->rows, buffer)) {
-        return 0;
-    }
-    const int cells = (grid->cols ? grid->cols->count : 0) * (grid->rows ? grid->rows->count : 0);
-    for (int i = 0; i < cells; ++i) {
-        if (!grid->cells || !WriteCell(grid->cells[i], buffer)) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// A covered cell takes the entry of the origin whose span holds it: its own copy of a name, or the
-// origin's shared grid. Without such an origin the cell stays empty.
-int FillCovered(Grid* grid) {
-    const int cols = grid->cols->count;
-    const int rows = grid->rows->count;
-    for (int i = 0; i < rows * cols; ++i) {
-        GridCell& cell = grid->cells[i];
-        if (!IsCovered(cell)) {
-            continue;
-        }
-        cell.kind = UI_CELL_EMPTY;
-        cell.content = nullptr;
-        for (int j = i - 1; j >= 0; --j) {
-            const GridCell& origin = grid->cells[j];
-            const int r = j / cols;
-            const int c = j % cols;
-            if ((origin.flags & 5) != 5 || !origin.content || i / cols >= r + origin.row_span ||
-                i % cols < c || i % cols >= c + origin.col_span) {
-                continue;
-            }
-            if (origin.kind == UI_CELL_COMPONENT) {
-                cell.content = ct_strdup(static_cast<const char*>(origin.content));
-                if (!cell.content) {
-                    return 0;
-                }
-            } else {
-                cell.content = origin.content;
-            }
-            cell.kind = origin.kind;
-            break;
-        }
-    }
-    return 1;
-}
 
 int ReadCell(GridCell& cell, DBXdrBuffer* buffer, int depth) {
     static const char* const op = "_ui_grid_read_grid_information_from_file";
@@ -206,6 +83,41 @@ int ReadCell(GridCell& cell, DBXdrBuffer* buffer, int depth) {
     return ReadGrid(inner, buffer, depth + 1);
 }
 
+// A covered cell takes the entry of the origin whose span holds it: its own copy of a name, or the
+// origin's shared grid. Without such an origin the cell stays empty.
+int FillCovered(Grid* grid) {
+    const int cols = grid->cols->count;
+    const int rows = grid->rows->count;
+    for (int i = 0; i < rows * cols; ++i) {
+        GridCell& cell = grid->cells[i];
+        if (!IsCovered(cell)) {
+            continue;
+        }
+        cell.kind = UI_CELL_EMPTY;
+        cell.content = nullptr;
+        for (int j = i - 1; j >= 0; --j) {
+            const GridCell& origin = grid->cells[j];
+            const int r = j / cols;
+            const int c = j % cols;
+            if ((origin.flags & 5) != 5 || !origin.content || i / cols >= r + origin.row_span ||
+                i % cols < c || i % cols >= c + origin.col_span) {
+                continue;
+            }
+            if (origin.kind == UI_CELL_COMPONENT) {
+                cell.content = ct_strdup(static_cast<const char*>(origin.content));
+                if (!cell.content) {
+                    return 0;
+                }
+            } else {
+                cell.content = origin.content;
+            }
+            cell.kind = origin.kind;
+            break;
+        }
+    }
+    return 1;
+}
+
 int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
     static const char* const op = "_ui_grid_read_grid_information_from_file";
     int16_t number = 0;
@@ -223,8 +135,10 @@ int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
     } else {
         return 0;
     }
-    if (!ReadGeometry(grid->geometry[0], buffer) || !ReadGeometry(grid->geometry[1], buffer) ||
-        !ReadStrips(&grid->cols, buffer) || !ReadStrips(&grid->rows, buffer)) {
+    if (!_ui_grid_read_grid_geom_information_from_file(grid->geometry[0], buffer) ||
+        !_ui_grid_read_grid_geom_information_from_file(grid->geometry[1], buffer) ||
+        !_ui_grid_read_grid_strip_information_from_file(&grid->cols, buffer) ||
+        !_ui_grid_read_grid_strip_information_from_file(&grid->rows, buffer)) {
         return 0;
     }
     const int64_t cells = int64_t(grid->cols->count) * grid->rows->count;
@@ -251,22 +165,142 @@ int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
 
 } // namespace
 
-int _ui_grid_write_grid_information_to_file(const Grid* grid, DBXdrBuffer* buffer) {
-    if (!buffer) {
-        _ui_msg_error(4, "%s: NULL file pointer", "_ui_grid_write_grid_information_to_file");
+int _ui_grid_write_grid_geom_information_to_file(const int16_t* geometry, DBXdrBuffer* buffer) {
+    if (!Present(geometry, "Grid", buffer, "_ui_grid_write_grid_geom_information_to_file")) {
         return 0;
     }
-    return WriteGrid(grid, buffer);
+    return db_xdr_put_int16(buffer, geometry[0]) && db_xdr_put_int16(buffer, geometry[1]) &&
+           db_xdr_put_int16(buffer, geometry[2]);
+}
+
+int _ui_grid_read_grid_geom_information_from_file(int16_t* geometry, DBXdrBuffer* buffer) {
+    if (!Present(geometry, "Grid", buffer, "_ui_grid_read_grid_geom_information_from_file")) {
+        return 0;
+    }
+    return db_xdr_get_int16(buffer, &geometry[0]) && db_xdr_get_int16(buffer, &geometry[1]) &&
+           db_xdr_get_int16(buffer, &geometry[2]);
+}
+
+int _ui_grid_write_strip_geom_information_to_file(const GridStripElement* strip, DBXdrBuffer* buffer) {
+    if (!Present(strip, "GridStrip", buffer, "_ui_grid_write_strip_geom_information_to_file")) {
+        return 0;
+    }
+    return db_xdr_put_int16(buffer, strip->value) && db_xdr_put_int16(buffer, strip->value2) &&
+           _ui_grid_write_grid_geom_information_to_file(strip->geometry, buffer);
+}
+
+int _ui_grid_read_strip_geom_information_from_file(GridStripElement* strip, DBXdrBuffer* buffer) {
+    if (!Present(strip, "GridStrip", buffer, "_ui_grid_read_strip_geom_information_from_file")) {
+        return 0;
+    }
+    return db_xdr_get_int16(buffer, &strip->value) && db_xdr_get_int16(buffer, &strip->value2) &&
+           _ui_grid_read_grid_geom_information_from_file(strip->geometry, buffer);
+}
+
+int _ui_grid_write_grid_strip_information_to_file(const GridStrip* strips, DBXdrBuffer* buffer) {
+    if (!Present(strips, "GridStrip", buffer, "_ui_grid_write_grid_strip_information_to_file") ||
+        !db_xdr_put_int16(buffer, strips->count)) {
+        return 0;
+    }
+    for (int i = 0; i < strips->count; ++i) {
+        if (!_ui_grid_write_strip_geom_information_to_file(&strips->elements[i], buffer)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int _ui_grid_read_grid_strip_information_from_file(GridStrip** slot, DBXdrBuffer* buffer) {
+    if (!Present(slot, "GridStrip", buffer, "_ui_grid_read_grid_strip_information_from_file")) {
+        return 0;
+    }
+    int16_t count = 0;
+    if (!db_xdr_get_int16(buffer, &count) || count < 0 ||
+        int64_t(count) * kStripBytes > db_xdr_left(buffer)) {
+        return 0;
+    }
+    auto* strip = static_cast<GridStrip*>(getmem_null(sizeof(GridStrip)));
+    if (!strip) {
+        return 0;
+    }
+    std::memset(strip, 0, sizeof *strip);
+    *slot = strip;
+    if (count == 0) {
+        return 1;
+    }
+    const int32_t bytes = static_cast<int32_t>(sizeof(GridStripElement)) * count;
+    strip->elements = static_cast<GridStripElement*>(getmem_null(bytes));
+    if (!strip->elements) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!_ui_grid_read_strip_geom_information_from_file(&strip->elements[i], buffer)) {
+            return 0;
+        }
+    }
+    strip->count = count;
+    return 1;
+}
+
+int _ui_grid_write_grid_cell_information_to_file(const GridCell* cell, DBXdrBuffer* buffer) {
+    if (!Present(cell, "GridCell", buffer, "_ui_grid_write_grid_cell_information_to_file")) {
+        return 0;
+    }
+    if (!db_xdr_put_char(buffer, cell->kind) || !db_xdr_put_char(buffer, cell->flags) ||
+        !db_xdr_put_char(buffer, cell->col_span) || !db_xdr_put_char(buffer, cell->row_span)) {
+        return 0;
+    }
+    if (IsCovered(*cell)) {
+        return 1;
+    }
+    if (cell->kind == UI_CELL_COMPONENT) {
+        return db_xdr_put_string(buffer, static_cast<const char*>(cell->content));
+    }
+    if (cell->kind == UI_CELL_SUBGRID) {
+        return _ui_grid_write_grid_information_to_file(static_cast<const Grid*>(cell->content), buffer);
+    }
+    if (cell->kind == UI_CELL_HANDLE) {
+        // A component cell is stored by its component's key name.
+        const char* name = db_key_name(DBHandle(reinterpret_cast<uintptr_t>(cell->content)));
+        return db_xdr_put_string(buffer, name != nullptr ? name : "");
+    }
+    return 1;
+}
+
+int _ui_grid_read_grid_cell_information_from_file(GridCell* cell, DBXdrBuffer* buffer) {
+    if (!Present(cell, "GridCell", buffer, "_ui_grid_read_grid_cell_information_from_file")) {
+        return 0;
+    }
+    return ReadCell(*cell, buffer, 0);
+}
+
+int _ui_grid_write_grid_information_to_file(const Grid* grid, DBXdrBuffer* buffer) {
+    if (!Present(grid, "ui_grid_t", buffer, "_ui_grid_write_grid_information_to_file")) {
+        return 0;
+    }
+    const char* name = ui_grid_name(grid);
+    // A grid without strips has none of either to store.
+    const auto strips = [buffer](const GridStrip* list) {
+        return list ? _ui_grid_write_grid_strip_information_to_file(list, buffer) : db_xdr_put_int16(buffer, 0);
+    };
+    if (!db_xdr_put_int16(buffer, name ? kNamed : static_cast<int>(grid->number)) ||
+        (name && !db_xdr_put_string(buffer, name)) ||
+        !_ui_grid_write_grid_geom_information_to_file(grid->geometry[0], buffer) ||
+        !_ui_grid_write_grid_geom_information_to_file(grid->geometry[1], buffer) || !strips(grid->cols) ||
+        !strips(grid->rows)) {
+        return 0;
+    }
+    const int cells = (grid->cols ? grid->cols->count : 0) * (grid->rows ? grid->rows->count : 0);
+    for (int i = 0; i < cells; ++i) {
+        if (!grid->cells || !_ui_grid_write_grid_cell_information_to_file(&grid->cells[i], buffer)) {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int _ui_grid_read_grid_information_from_file(Grid* grid, DBXdrBuffer* buffer) {
-    static const char* const op = "_ui_grid_read_grid_information_from_file";
-    if (!buffer) {
-        _ui_msg_error(4, "%s: NULL file pointer", op);
-        return 0;
-    }
-    if (!grid) {
-        _ui_msg_error(4, "%s: NULL ui_grid_t pointer", op);
+    if (!Present(grid, "ui_grid_t", buffer, "_ui_grid_read_grid_information_from_file")) {
         return 0;
     }
     return ReadGrid(grid, buffer, 0);

@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/grid.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/db/detail/store.h"
 #include "ui/resources/manager/compiled_buffer.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,133 @@ TEST(CompiledFormat, MessageReferencesTravelAsIdsAndReadBackAsTheSameTexts) {
         EXPECT_EQ(ReadBack(block, parent, "bar"), restest::DumpKeys(key));
         db_del_key(parent);
     }
+}
+
+// Reads the bytes back through one piece reader; false when it refused them.
+template <typename Read> bool ReadPiece(Bytes bytes, Read read) {
+    DBXdrBuffer* reader = nullptr;
+    const bool read_back = db_xdr_open(bytes.data(), int32_t(bytes.size()), &reader) == 1 && read(reader) == 1;
+    db_xdr_close(&reader, nullptr);
+    return read_back;
+}
+
+// Each piece of a grid record has its exact bytes and reads back as it was written; a record cut
+// short is refused.
+TEST(CompiledFormat, GridPiecesHaveTheirBytesAndReadBack) {
+    GridStripElement elements[2] = {{{3, 4, 5}, 1, 0}, {{0, 7, 0}, -1, 2}};
+    const GridStrip strips = {elements, 2};
+    char name[] = "ab";
+    const GridCell named = {name, UI_CELL_COMPONENT, 3, 1, 1};
+    const GridCell covered = {name, UI_CELL_COMPONENT, 4, 2, 1};
+    const Bytes geometry = Join({Be16(1), Be16(2), Be16(0xFFFF)});
+    const Bytes first_strip = Join({Be16(1), Be16(0), Be16(3), Be16(4), Be16(5)});
+    const Bytes strip_list = Join({Be16(2), first_strip, Be16(0xFFFF), Be16(2), Be16(0), Be16(7), Be16(0)});
+    const int16_t geometry_values[3] = {1, 2, -1};
+    struct Case {
+        const char* piece;
+        std::function<int(DBXdrBuffer*)> write;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"geometry", [&](DBXdrBuffer* b) { return _ui_grid_write_grid_geom_information_to_file(geometry_values, b); },
+         geometry},
+        {"strip", [&](DBXdrBuffer* b) { return _ui_grid_write_strip_geom_information_to_file(&elements[0], b); },
+         first_strip},
+        {"strip list", [&](DBXdrBuffer* b) { return _ui_grid_write_grid_strip_information_to_file(&strips, b); },
+         strip_list},
+        {"name cell", [&](DBXdrBuffer* b) { return _ui_grid_write_grid_cell_information_to_file(&named, b); },
+         {1, 3, 1, 1, 'a', 'b', 0}},
+        {"covered cell", [&](DBXdrBuffer* b) { return _ui_grid_write_grid_cell_information_to_file(&covered, b); },
+         {1, 4, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        Block block(64);
+        EXPECT_EQ(c.write(block.buffer), 1);
+        EXPECT_EQ(block.Written(), c.bytes);
+        Block tight(int32_t(c.bytes.size()) - 1);
+        EXPECT_EQ(c.write(tight.buffer), 0) << "a piece that does not fit fails";
+    }
+    int16_t read_geometry[3] = {};
+    EXPECT_TRUE(ReadPiece(geometry, [&](DBXdrBuffer* b) {
+        return _ui_grid_read_grid_geom_information_from_file(read_geometry, b);
+    }));
+    EXPECT_EQ(std::vector<int16_t>(read_geometry, read_geometry + 3), (std::vector<int16_t>{1, 2, -1}));
+    GridStrip* read_strips = nullptr;
+    EXPECT_TRUE(ReadPiece(strip_list, [&](DBXdrBuffer* b) {
+        return _ui_grid_read_grid_strip_information_from_file(&read_strips, b);
+    }));
+    ASSERT_NE(read_strips, nullptr);
+    ASSERT_EQ(read_strips->count, 2);
+    EXPECT_EQ(read_strips->elements[1].value, -1);
+    EXPECT_EQ(read_strips->elements[1].value2, 2);
+    EXPECT_EQ(read_strips->elements[1].geometry[1], 7);
+    freemem(read_strips->elements);
+    freemem(read_strips);
+    GridCell read_cell = {};
+    EXPECT_TRUE(ReadPiece({3, 3, 1, 1, 'x', 0}, [&](DBXdrBuffer* b) {
+        return _ui_grid_read_grid_cell_information_from_file(&read_cell, b);
+    }));
+    EXPECT_EQ(read_cell.kind, UI_CELL_COMPONENT) << "a stored component cell reads back as its name";
+    ASSERT_NE(read_cell.content, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(read_cell.content), "x");
+    freemem(read_cell.content);
+    GridStripElement read_strip = {};
+    EXPECT_FALSE(ReadPiece(Bytes(first_strip.begin(), first_strip.end() - 1), [&](DBXdrBuffer* b) {
+        return _ui_grid_read_strip_geom_information_from_file(&read_strip, b);
+    }));
+    EXPECT_FALSE(ReadPiece({1, 3, 1, 1, 'x'}, [&](DBXdrBuffer* b) {
+        GridCell cell = {};
+        return _ui_grid_read_grid_cell_information_from_file(&cell, b);
+    })) << "a name without its zero byte";
+}
+
+// A missing piece or buffer gives 0 and names the function that was handed it.
+TEST(CompiledFormat, GridPiecesRefuseWhatIsMissing) {
+    Block block(64);
+    DBXdrBuffer* buffer = block.buffer;
+    struct Case {
+        std::function<int()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { return _ui_grid_write_grid_geom_information_to_file(nullptr, buffer); },
+         "_ui_grid_write_grid_geom_information_to_file: NULL Grid pointer"},
+        {[&] { return _ui_grid_read_grid_geom_information_from_file(nullptr, buffer); },
+         "_ui_grid_read_grid_geom_information_from_file: NULL Grid pointer"},
+        {[&] { return _ui_grid_write_strip_geom_information_to_file(nullptr, buffer); },
+         "_ui_grid_write_strip_geom_information_to_file: NULL GridStrip pointer"},
+        {[&] { return _ui_grid_read_strip_geom_information_from_file(nullptr, buffer); },
+         "_ui_grid_read_strip_geom_information_from_file: NULL GridStrip pointer"},
+        {[&] { return _ui_grid_write_grid_strip_information_to_file(nullptr, buffer); },
+         "_ui_grid_write_grid_strip_information_to_file: NULL GridStrip pointer"},
+        {[&] { return _ui_grid_read_grid_strip_information_from_file(nullptr, buffer); },
+         "_ui_grid_read_grid_strip_information_from_file: NULL GridStrip pointer"},
+        {[&] { return _ui_grid_write_grid_cell_information_to_file(nullptr, buffer); },
+         "_ui_grid_write_grid_cell_information_to_file: NULL GridCell pointer"},
+        {[&] { return _ui_grid_read_grid_cell_information_from_file(nullptr, buffer); },
+         "_ui_grid_read_grid_cell_information_from_file: NULL GridCell pointer"},
+        {[&] { return _ui_grid_write_grid_information_to_file(nullptr, buffer); },
+         "_ui_grid_write_grid_information_to_file: NULL ui_grid_t pointer"},
+        {[&] {
+             GridCell cell = {};
+             return _ui_grid_read_grid_cell_information_from_file(&cell, nullptr);
+         },
+         "_ui_grid_read_grid_cell_information_from_file: NULL file pointer"},
+        {[&] {
+             const int16_t geometry[3] = {};
+             return _ui_grid_write_grid_geom_information_to_file(geometry, nullptr);
+         },
+         "_ui_grid_write_grid_geom_information_to_file: NULL file pointer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(c.call(), 0);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+    EXPECT_TRUE(block.Written().empty());
 }
 
 // A dialog whose grid holds a named sub-grid spanning both cells of its row, as a file writes it: the

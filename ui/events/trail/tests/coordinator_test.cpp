@@ -89,6 +89,23 @@ TEST(TrailCoordinator, SyncTagsHoldTheirLineUntilReady) {
     tc_close_input();
 }
 
+// A piece of text goes out as it stands and is counted; without a file nothing is written.
+TEST(TrailCoordinator, PutTextIsWrittenAsItStandsAndCounted) {
+    EXPECT_EQ(tc_open_input_file("no_such_folder/coordinator_put.txt", "r"), nullptr);
+    FILE* file = tc_open_input_file("coordinator_put.txt", "w");
+    ASSERT_NE(file, nullptr);
+    int counter = 0;
+    EXPECT_EQ(tc_put_line(file, &counter, u"~ Activate `d` \\\n"), 1);
+    EXPECT_EQ(tc_put_line(file, &counter, u" `a`"), 1);
+    EXPECT_EQ(tc_put_line(nullptr, &counter, u"lost\n"), 0);
+    EXPECT_EQ(std::fclose(file), 0);
+    EXPECT_EQ(counter, 2);
+    std::ifstream in("coordinator_put.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "~ Activate `d` \\\n `a`");
+}
+
 TEST(TrailCoordinator, CommentsAreCutIntoPieces) {
     ASSERT_TRUE(tc_open_output("coordinator_out.txt"));
     tc_write_comment(std::u16string(600, u'c'));

@@ -442,6 +442,45 @@ uiCmdCommand* TypedCommand(const char* name, int32_t type) {
     return command;
 }
 
+// Parsing finds what a line acts on and reads its data into it; nothing is carried out yet.
+TEST_F(Trails, AParsedLineNamesItsTargetWithoutActing) {
+    uiCmdCommand* go = TypedCommand("go", UI_CMD_TYPE_PUSH);
+    struct Case {
+        const char16_t* line;
+        int result;
+        const char* component; // null: none
+        int action;
+        uiCmdCommand* command;
+    };
+    const Case cases[] = {
+        {u"~ Activate `login` `ok`", 0, "ok", UI_ACTIVATE_ACTION, nullptr},
+        {u"~ Input `login` `name` `bob`", 0, "name", UI_INPUT_ACTION, nullptr},
+        {u"~ Command `go`", 0, nullptr, 0, go},
+        {u"~ Activate `login` `nope`", -1, nullptr, 0, nullptr},
+        {u"~ Nonsense `login` `ok`", -1, nullptr, 0, nullptr},
+        {u"Activate `login` `ok`", -1, nullptr, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)));
+        ui_trail_parsed_line parsed;
+        parsed.component = Part("remember");
+        parsed.command = go;
+        ::testing::internal::CaptureStderr();
+        const int result = _ui_trail_parse_line(c.line, &parsed);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(parsed.component, c.component != nullptr ? Part(c.component) : DB_NULL_HANDLE);
+        EXPECT_EQ(parsed.action, c.action);
+        EXPECT_EQ(parsed.command, c.command);
+        uicmd_free_value(&parsed.value);
+    }
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activations, 0);
+    const auto* value = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Part("name"), uiattr::kValue));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::u16string(value), u"bob");
+}
+
 // Each executed command gives one line: its name (with the context), then its value as its type
 // writes it; a text typed in a password field travels as asterisks only.
 TEST_F(Trails, CommandLinesCarryTheValueByTheCommandsType) {
@@ -743,6 +782,23 @@ TEST_F(Trails, TheProgramReadsTheLineItIsOffered) {
     EXPECT_EQ(_ui_trail_set_offer_unknown(1), 0);
     EXPECT_EQ(tc_remove_handler(ReadInHandler, nullptr), 1);
     ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, ReadInTrailAction), 0);
+}
+
+// A line the program left unread is not handed out once playback has ended.
+int IgnoreTrailLine(void*, void*) {
+    return 0;
+}
+
+TEST_F(Trails, AnOfferedLineIsHandedOutOnlyWhilePlaying) {
+    ASSERT_EQ(_ui_krn_global_add_action(UI_TRAIL_ACTION, IgnoreTrailLine, nullptr, nullptr), 0);
+    ::testing::internal::CaptureStderr();
+    PlayAll(WriteTrail("unread_trail.txt", kHeader + "left for later\n"));
+    ::testing::internal::GetCapturedStderr();
+    char* line = nullptr;
+    EXPECT_EQ(ui_read_trail(&line), -1);
+    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(_ui_trail_current_line(), 0);
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, IgnoreTrailLine), 0);
 }
 
 // With the program's playback-state hook, switching playback on and off is the process's input mode,
