@@ -522,11 +522,17 @@ int _ui_trail_get_pending_line(char** line) {
     return 0;
 }
 
-int _ui_trail_current_line() {
-    if (!Playing()) {
-        return 0;
-    }
+namespace {
+
+// The line reached, also once playback ended on it: a failed line is named after the run stopped.
+int LineNumber() {
     return play.line_source != nullptr ? play.source_lines : tc_current_line();
+}
+
+} // namespace
+
+int _ui_trail_current_line() {
+    return Playing() ? LineNumber() : 0;
 }
 
 namespace {
@@ -703,7 +709,7 @@ const ui_trail_hooks kHooks = {
     StopPlayback,
     PlaybackActive,
     _ui_trail_get_pending_line,
-    _ui_trail_current_line,
+    LineNumber,
     _ui_trail_set_output_file_name,
     SetOutputEnabled,
     _ui_trail_open_output_stream,
