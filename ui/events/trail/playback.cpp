@@ -810,12 +810,16 @@ bool _ui_trail_next_command(ui_trail_parsed_line* out) {
             if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {
                 play.held = btk::u16::narrow(line);
                 _ui_krn_global_call_action(UI_TRAIL_ACTION);
-                return false;
+                // What the application queued runs before the next line is read.
+                if (_ui_krn_actions_pending() > 0) {
+                    return false;
+                }
+                continue;
             }
             _ui_msg_error(UI_MSG_USER, "Invalid trail file command prefix, '%c'",
                           line.empty() ? ' ' : char(line[0]));
             play.failed = play.line_failed = true;
-            return false;
+            continue;
         }
         if (_ui_trail_parse_line(line, out) != -1) {
             if (EchoLines()) {

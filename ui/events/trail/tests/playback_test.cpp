@@ -14,6 +14,7 @@
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/args.h"
@@ -168,8 +169,8 @@ TEST_F(Trails, ADottedDialogNamePlaysOnTheDialog) {
 }
 
 TEST_F(Trails, BadLinesAreReportedAndMarkTheRunFailed) {
-    // A letter line is refused and the next line still plays.
-    EXPECT_EQ(PlayAll(WriteTrail("letter_trail.txt", kHeader + "x marks\n~ Activate `login` `ok`\n")), 1);
+    // A letter line is refused and the next line plays in the same step.
+    EXPECT_EQ(PlayAll(WriteTrail("letter_trail.txt", kHeader + "x marks\n~ Activate `login` `ok`\n")), 0);
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(_ui_trail_failed());
     // A line naming no component goes out of sync and ends the trail.
@@ -782,6 +783,45 @@ TEST_F(Trails, TheProgramReadsTheLineItIsOffered) {
     EXPECT_EQ(_ui_trail_set_offer_unknown(1), 0);
     EXPECT_EQ(tc_remove_handler(ReadInHandler, nullptr), 1);
     ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, ReadInTrailAction), 0);
+}
+
+// A line for the program ends the step only when the program queued actions for it; those run
+// before the next line is read.
+bool queue_on_trail_line = false;
+int QueueOnTrailLine(void*, void*) {
+    if (queue_on_trail_line) {
+        _ui_krn_push_action_simple(ui_testing::component("login", "ok"), UI_ACTIVATE_ACTION);
+    }
+    return 0;
+}
+
+TEST_F(Trails, AProgramLineEndsTheStepOnlyWhenItQueuedActions) {
+    struct Case {
+        bool queues;
+        int steps;
+        int activations;
+    };
+    const Case cases[] = {{false, 1, 1}, {true, 2, 2}};
+    ASSERT_EQ(_ui_krn_global_add_action(UI_TRAIL_ACTION, QueueOnTrailLine, nullptr, nullptr), 0);
+    for (const Case& c : cases) {
+        activations = 0;
+        queue_on_trail_line = c.queues;
+        const std::string file =
+            WriteTrail("queueing_trail.txt", kHeader + "program text\n~ Activate `login` `ok`\n");
+        ASSERT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
+        ASSERT_EQ(_ui_krn_open_trail(), 0);
+        int steps = 0;
+        for (int step = _ui_trail_play_step(); step != 0; step = _ui_trail_play_step()) {
+            EXPECT_EQ(step, 1) << c.queues;
+            ++steps;
+            ui_testing::run_until_idle();
+        }
+        EXPECT_EQ(steps, c.steps) << c.queues;
+        EXPECT_EQ(activations, c.activations) << c.queues;
+        EXPECT_FALSE(_ui_trail_failed()) << c.queues;
+    }
+    queue_on_trail_line = false;
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, QueueOnTrailLine), 0);
 }
 
 // A line the program left unread is not handed out once playback has ended.
