@@ -800,7 +800,11 @@ bool _ui_trail_next_command(ui_trail_parsed_line* out) {
         // A ghost session's lines stand for what the application did.
         const int ghost = _ui_ghost_replay_trail_line(line.c_str());
         if (ghost == 0) {
-            continue;
+            // A replayed ghost line may have ended the run.
+            if (Playing() && !play.ending) {
+                continue;
+            }
+            return false;
         }
         if (ghost == -2) {
             return false;

@@ -5,6 +5,7 @@
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
+#include "ui/events/ghost.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/command_lines.h"
@@ -201,6 +202,34 @@ TEST_F(Trails, DirectivesWorkFromTheSecondLine) {
         WriteTrail("second_directive.txt", "!x\n!!> trl_debug ui_debug_apis_on\n~ Activate `login` `ok`\n"));
     EXPECT_EQ(_ui_debug_apis_on(), 1);
     _ui_set_debug_apis(0);
+}
+
+// A ghost line that ends the run is the run's last: playback reads no further line after it.
+TEST_F(Trails, AGhostLineThatEndsTheRunEndsItOnce) {
+    static const ui_ghost_hooks hooks = {
+        [](int, va_list*) { return 0; },
+        [](const char16_t*, const char16_t*) -> const char16_t* { return nullptr; },
+        [](const char16_t* line) {
+            if (line[0] != u'G') {
+                return -1;
+            }
+            if (std::u16string(line).rfind(u"Gend", 0) == 0) {
+                _ui_krn_global_do_operation(6016);
+            }
+            return 0;
+        },
+        nullptr,
+        nullptr,
+        nullptr};
+    _ui_ghost_set_hooks(&hooks);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayAll(WriteTrail("ghost_end.txt", kHeader + "Gkept\nGend\n~ Activate `login` `ok`\n")), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    _ui_ghost_set_hooks(nullptr);
+    EXPECT_EQ(activations, 0);
+    const size_t first = messages.find("End of trail file");
+    ASSERT_NE(first, std::string::npos) << messages;
+    EXPECT_EQ(messages.find("End of trail file", first + 1), std::string::npos) << messages;
 }
 
 TEST_F(Trails, AHeaderOnlyTrailEndsAtOnce) {
