@@ -946,8 +946,11 @@ int _ui_replace_images(DBHandle component, int attribute, int count, const char*
     // nobody counted goes at once, as it always did.
     const bool counted = attribute != uiattr::kSymbolImages;
     for (int i = 0; current != nullptr && i < current_count; ++i) {
-        if (current[i] != nullptr && current[i][0] != '\0' &&
-            (!counted || _ui_image_drop_user(current[i]) < 0) && _ui_image_destroy_by_name(current[i]) != 0) {
+        if (current[i] == nullptr || current[i][0] == '\0') {
+            continue;
+        }
+        const int left = counted ? _ui_image_drop_user(current[i]) : -1;
+        if (left == -2 || (left == -1 && _ui_image_destroy_by_name(current[i]) != 0)) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error removing image: %s, from component: %s", kName,
                           current[i], path.c_str());
         }

@@ -120,8 +120,7 @@ int _ui_image_drop_user(const char* name) {
         return found->second;
     }
     Users().erase(found);
-    _ui_image_destroy_by_name(name);
-    return 0;
+    return _ui_image_destroy_by_name(name) == 0 ? 0 : -2;
 }
 
 int _ui_image_load_user(const char* name, int search_id, int cursor) {
