@@ -31,6 +31,7 @@
 
 #include <cctype>
 #include <iterator>
+#include <set>
 
 namespace tab {
 
@@ -67,6 +68,41 @@ std::vector<int32_t> Ints(DBHandle component, int attribute) {
     }
     const int count = _ui_attr_retrieve(component, attribute, &values);
     return count > 0 && values != nullptr ? std::vector<int32_t>(values, values + count) : std::vector<int32_t>{};
+}
+
+namespace {
+
+// The tabs that count themselves among the users of their item images (from instance creation on).
+std::set<DBHandle>& CountingTabs() {
+    static std::set<DBHandle> tabs;
+    return tabs;
+}
+
+void CountImageUsers(const std::vector<std::string>& names, bool in) {
+    for (const std::string& name : names) {
+        in ? (void)_ui_image_add_user(name.c_str()) : (void)_ui_image_drop_user(name.c_str());
+    }
+}
+
+} // namespace
+
+void CountItemImages(DBHandle tab, bool in) {
+    if (in == (CountingTabs().count(tab) != 0)) {
+        return;
+    }
+    CountImageUsers(Strs(tab, uiattr::kItemImage), in);
+    in ? (void)CountingTabs().insert(tab) : (void)CountingTabs().erase(tab);
+}
+
+int PutItemImages(DBHandle tab, const std::vector<std::string>& images) {
+    const bool counting = CountingTabs().count(tab) != 0;
+    const std::vector<std::string> before = counting ? Strs(tab, uiattr::kItemImage) : std::vector<std::string>{};
+    if (counting) {
+        CountImageUsers(images, true);
+    }
+    const int result = PutStrs(tab, uiattr::kItemImage, images);
+    CountImageUsers(before, false);
+    return result;
 }
 
 int PutStrs(DBHandle component, int attribute, const std::vector<std::string>& values) {
@@ -252,7 +288,7 @@ void ItemsFromPages(DBHandle tab, bool reset) {
         PutWStrs(tab, uiattr::kLabels, labels);
     }
     if (reset || Strs(tab, uiattr::kItemImage).empty()) {
-        PutStrs(tab, uiattr::kItemImage, images);
+        PutItemImages(tab, images);
     }
     if (reset || WStrs(tab, uiattr::kItemHelpText).empty()) {
         PutWStrs(tab, uiattr::kItemHelpText, help);
@@ -828,6 +864,7 @@ int CreateInstance(DBHandle tab) {
             _ui_image_load(image.c_str(), 0);
         }
     }
+    CountItemImages(tab, true);
     if (Int(tab, uiattr::kCollapsable) != 0 && Selected(tab) >= 0) {
         SetSizeability(tab, SelectedPage(tab));
     }
@@ -899,6 +936,7 @@ int Destroy(DBHandle tab, intptr_t word) {
     if (Decorated(tab)) {
         SetMnemonics(tab, false);
     }
+    CountItemImages(tab, false);
     _ui_attr_reset_class_parts(tab);
     return super_methods.destroy != nullptr ? super_methods.destroy(tab, word) : 0;
 }

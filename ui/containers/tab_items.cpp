@@ -52,7 +52,7 @@ struct Items {
         PutStrs(tab, uiattr::kNames, names);
         PutStrs(tab, uiattr::kVisibleNames, visible);
         PutWStrs(tab, uiattr::kLabels, labels);
-        PutStrs(tab, uiattr::kItemImage, images);
+        PutItemImages(tab, images);
         PutWStrs(tab, uiattr::kItemHelpText, help);
         PutInts(tab, uiattr::kItemForegroundColors, colours);
         PutStrs(tab, uiattr::kSelectableNames, selectables);
@@ -398,9 +398,6 @@ int DeleteItems(DBHandle tab, int count, const char* const* names) {
     drop(items.selected);
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
         const int index = *it;
-        if (!items.images.empty() && !items.images[index].empty()) {
-            _ui_image_destroy_by_name(items.images[index].c_str());
-        }
         items.EachArray([index](auto& values) { values.erase(values.begin() + index); });
     }
     if (items.selected.empty()) {
@@ -437,9 +434,6 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
                 if (!image.empty()) {
                     _ui_image_load(image.c_str(), 0);
                 }
-                if (!items.images[item].empty() && items.images[item] != image) {
-                    _ui_image_destroy_by_name(items.images[item].c_str());
-                }
                 items.images[item] = image;
             } else {
                 if (image.empty()) {
@@ -449,7 +443,7 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
                 items.images.assign(items.names.size(), "");
                 items.images[item] = image;
             }
-            PutStrs(tab, uiattr::kItemImage, items.images);
+            PutItemImages(tab, items.images);
             if (Decorated(tab)) {
                 Relayout(tab);
             }

@@ -942,8 +942,15 @@ int _ui_replace_images(DBHandle component, int attribute, int count, const char*
                       _ui_attr_name_text(component, attribute), path.c_str());
         return -1;
     }
+    // Each entry is one user of its image, so an image another component still shows stays; one that
+    // nobody counted goes at once, as it always did.
+    const bool counted = attribute != uiattr::kSymbolImages;
     for (int i = 0; current != nullptr && i < current_count; ++i) {
-        if (current[i] != nullptr && current[i][0] != '\0' && _ui_image_destroy_by_name(current[i]) != 0) {
+        if (current[i] == nullptr || current[i][0] == '\0') {
+            continue;
+        }
+        const int left = counted ? _ui_image_drop_user(current[i]) : -1;
+        if (left == -2 || (left == -1 && _ui_image_destroy_by_name(current[i]) != 0)) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error removing image: %s, from component: %s", kName,
                           current[i], path.c_str());
         }
@@ -958,6 +965,9 @@ int _ui_replace_images(DBHandle component, int attribute, int count, const char*
         if (loaded != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error loading image: %s, on component: %s", kName, names[i],
                           path.c_str());
+        }
+        if (counted) {
+            (void)_ui_image_add_user(names[i]);
         }
     }
     return 0;

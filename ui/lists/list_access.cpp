@@ -141,20 +141,15 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
     switch (c.id) {
     case a::kBitmap: {
         const std::string image = TextOf(c.value);
-        if (!image.empty()) {
-            _ui_image_load(image.c_str(), _ui_krn_get_search_id(list));
-        }
+        const std::vector<std::string> before = Array::Load(list, a::kGroupImages, Kind::text).texts;
         if (g >= 0 && Count(list, a::kGroupImages) > 0) {
-            const std::string old = g < Count(list, a::kGroupImages) ? Texts(list, a::kGroupImages)[g] : "";
-            if (!old.empty() && old != image) {
-                _ui_image_destroy_by_name(old.c_str());
-            }
             SetGroupEntry(list, a::kGroupImages, Kind::text, g, {image, {}, 0}, {});
         } else if (!image.empty()) {
             SetGroupEntry(list, a::kGroupImages, Kind::text, g, {image, {}, 0}, {});
         } else if (g < 0) {
             _ui_attr_modify(list, a::kGroupImages, 0, 0);
         }
+        MoveImageUsers(list, a::kGroupImages, before);
         PostModify(list, a::kGroupImages);
         break;
     }

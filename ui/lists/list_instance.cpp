@@ -243,11 +243,7 @@ int InitInstance(DBHandle, DBHandle list, const char*) {
 
 void LoadImage(const char* name, int search_id, bool cursor) {
     if (name != nullptr && name[0] != 0) {
-        if (cursor) {
-            _ui_cursor_image_load(name, search_id);
-        } else {
-            _ui_image_load(name, search_id);
-        }
+        _ui_image_load_user(name, search_id, cursor ? 1 : 0);
     }
 }
 
@@ -491,17 +487,13 @@ int Destroy(DBHandle list, intptr_t word) {
     for (const int attribute : {a::kItemImage, a::kGroupImages}) {
         const int images = Count(list, attribute);
         for (int i = 0; i < images; ++i) {
-            if (const char* name = Texts(list, attribute)[i]; name != nullptr && name[0] != 0) {
-                _ui_image_destroy_by_name(name);
-            }
+            _ui_image_drop_user(Texts(list, attribute)[i]);
         }
     }
+    // Each entry counted itself in when it was loaded: an image another component still shows stays.
     for (const int attribute : {a::kUnselected_image, a::kSelected_image, a::kDont_care_image, a::kCursor,
                                 a::kDragCursor, a::kIllegalDragCursor}) {
-        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute));
-            name != nullptr && name[0] != 0) {
-            _ui_image_destroy_by_name(name);
-        }
+        _ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute)));
     }
     list_forget_names(list);
     _ui_attr_reset_class_parts(list);
@@ -900,6 +892,17 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->refresh_colors = RefreshColors;
     methods->mousewheel = Wheel;
     methods->move_focus = MoveFocus;
+}
+
+void MoveImageUsers(DBHandle list, int attribute, const std::vector<std::string>& before) {
+    const int search_id = _ui_krn_get_search_id(list);
+    const int count = Count(list, attribute);
+    for (int i = 0; i < count; ++i) {
+        _ui_image_load_user(Texts(list, attribute)[i], search_id, 0);
+    }
+    for (const std::string& name : before) {
+        _ui_image_drop_user(name.c_str());
+    }
 }
 
 } // namespace list

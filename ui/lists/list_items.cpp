@@ -138,20 +138,16 @@ void SetBitmap(DBHandle list, int item, const char* name) {
     const std::string image = name != nullptr ? name : "";
     const int search_id = _ui_krn_get_search_id(list);
     Array images = Array::Load(list, a::kItemImage, Kind::text);
+    const std::vector<std::string> before = images.texts;
     if (images.size() > 0 && item >= 0) {
         std::string next = image;
         if (!next.empty() && _ui_image_load(next.c_str(), search_id) != 0) {
             next.clear();
         }
-        const std::string old = item < images.size() ? images.texts[item] : std::string();
-        if (!old.empty() && old != next) {
-            _ui_image_destroy_by_name(old.c_str());
-        }
         images.texts.resize(size_t(ItemCount(list)));
         images.texts[item] = next;
         images.Store(list);
     } else if (!image.empty()) {
-        _ui_image_load(image.c_str(), search_id);
         Array full{a::kItemImage, Kind::text};
         full.texts.assign(size_t(ItemCount(list)), item < 0 ? image : std::string());
         if (item >= 0) {
@@ -163,6 +159,7 @@ void SetBitmap(DBHandle list, int item, const char* name) {
     } else {
         return;
     }
+    MoveImageUsers(list, a::kItemImage, before);
     PostModify(list, a::kItemImage);
 }
 

@@ -770,6 +770,9 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
         if (old.size() > 0 || s.wanted(*s.given)) {
             // Old items past the end of the array (all of them for a new one) take the fill.
             old.Reshaped(from, s.given->present ? &s.given->values : nullptr, s.fill).Store(list);
+            if (s.attribute == a::kItemImage) {
+                MoveImageUsers(list, a::kItemImage, old.texts);
+            }
         }
     }
     const bool check_list = IsCheckList(list);
@@ -998,7 +1001,9 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
         }
         old.Reshaped(from, given.present ? &given.values : nullptr, fill).Store(list);
     };
+    const std::vector<std::string> old_images = Array::Load(list, a::kGroupImages, Kind::text).texts;
     spread(a::kGroupImages, Kind::text, images, {}, images.present);
+    MoveImageUsers(list, a::kGroupImages, old_images);
     spread(a::kGroupHelpText, Kind::wide, helps, {{}, DefaultHelp(list), 0}, helps.present);
     if (states.present) {
         for (intptr_t& s : states.values.numbers) {
@@ -1200,7 +1205,7 @@ int DeleteItems(DBHandle list, int count, const char* const* names, const int32_
     if (const Array images = Array::Load(list, a::kItemImage, Kind::text); images.size() > 0) {
         for (const int32_t g : gone) {
             if (g < images.size() && !images.texts[g].empty()) {
-                _ui_image_destroy_by_name(images.texts[g].c_str());
+                _ui_image_drop_user(images.texts[g].c_str());
             }
         }
     }
@@ -1297,7 +1302,7 @@ int DeleteGroups(DBHandle list, int count, const char* const* names) {
     if (const Array images = Array::Load(list, a::kGroupImages, Kind::text); images.size() > 0) {
         for (const int32_t d : gone) {
             if (d < images.size() && !images.texts[d].empty()) {
-                _ui_image_destroy_by_name(images.texts[d].c_str());
+                _ui_image_drop_user(images.texts[d].c_str());
             }
         }
     }

@@ -58,7 +58,7 @@ int InitInstance(DBHandle, DBHandle table, const char*) {
 void LoadImage(DBHandle table, int attribute) {
     if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(table, attribute));
         name != nullptr && name[0] != 0) {
-        _ui_cursor_image_load(name, _ui_krn_get_search_id(table));
+        _ui_image_load_user(name, _ui_krn_get_search_id(table), 1);
     }
 }
 
@@ -118,11 +118,9 @@ int Destroy(DBHandle table, intptr_t word) {
     }
     ForgetPress(table);
     _ui_comp_free_symbol_images(table);
+    // Another component may still show the same cursor: only the last user frees it.
     for (const int attribute : {a::kCursor, a::kDragCursor, a::kIllegalDragCursor}) {
-        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(table, attribute));
-            name != nullptr && name[0] != 0) {
-            _ui_image_destroy_by_name(name);
-        }
+        _ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(table, attribute)));
     }
     ClearStore(table, false);
     ForgetCellComponents(table);

@@ -875,7 +875,7 @@ int CreateInstance(DBHandle menu) {
     }
     if (const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
         bitmap != nullptr && bitmap[0] != 0) {
-        _ui_replace_image(menu, kBitmap, bitmap, 0);
+        _ui_image_load_user(bitmap, _ui_krn_get_search_id(menu), 0);
     }
     StoreMargins(menu);
     return 0;
@@ -1231,10 +1231,8 @@ int Destroy(DBHandle menu, intptr_t word) {
         SetShown(menu, 0, false);
     }
     DestroyParts(menu);
-    if (const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
-        bitmap != nullptr && bitmap[0] != 0) {
-        _ui_image_destroy_by_name(bitmap);
-    }
+    // Another component may show the same picture: only its last user frees it.
+    _ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap)));
     _ui_forget_names(menu);
     Set(menu, k_ClassParts, 0);
     return super.destroy != nullptr ? super.destroy(menu, word) : 0;

@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/desktop_services.h"
 #include "ui/inputs/expression.h"
+#include "ui/graphics/base/images.h"
 #include "ui/inputs/number_format.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -34,6 +35,18 @@ constexpr int kItemIndexModifyOp = 2279;
 constexpr int kItemIndexInquireOp = 2280;
 
 enum InputKind : int { kStringType = 0, kWideType = 1, kIntegerType = 2, kDoubleType = 3 };
+
+// The chosen item's picture becomes the menu's own; the menu's count as one of its users moves with it.
+void ShowBitmap(DBHandle menu, const std::string& image) {
+    const auto* shown = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
+    const std::string before = shown != nullptr ? shown : "";
+    if (before == image) {
+        return;
+    }
+    _ui_image_add_user(image.c_str());
+    Set(menu, kBitmap, intptr_t(image.c_str()));
+    _ui_image_drop_user(before.c_str());
+}
 
 int TypeOf(DBHandle menu) {
     return Int(menu, kInputType);
@@ -316,7 +329,7 @@ void SyncValue(DBHandle menu, bool notify) {
         } else {
             StoreStrings(menu, k_SelectedNames, {name});
             if (const std::vector<std::string> images = Strings(menu, kItemImage); item < int(images.size())) {
-                Set(menu, kBitmap, intptr_t(images[size_t(item)].c_str()));
+                ShowBitmap(menu, images[size_t(item)]);
             }
         }
         return;

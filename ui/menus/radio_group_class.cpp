@@ -39,6 +39,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace radio_group {
 
@@ -360,10 +362,29 @@ int Validate(DBHandle group, int attribute, intptr_t value, int count) {
     }
 }
 
+constexpr int32_t kImageArrays[] = {kItemImage, kUnselectedImages, kSelectedImages};
+constexpr int32_t kImageNames[] = {kUnselected_image, kSelected_image, kCursor, kDragCursor, kIllegalDragCursor};
+
+// The group counts itself once among the users of each image it names, so that letting one go (a new
+// item image, new names, the group destroyed) frees the image only when no other component shows it.
+void DropImageUsers(DBHandle group, bool with_names) {
+    for (const int32_t array : kImageArrays) {
+        for (const std::string& name : Strings(group, array)) {
+            _ui_image_drop_user(name.c_str());
+        }
+    }
+    for (const int32_t one : kImageNames) {
+        if (with_names) {
+            _ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(group, one)));
+        }
+    }
+}
+
 int PreModify(DBHandle group, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case kNames:
         RegisterShortcuts(group, false);
+        DropImageUsers(group, false);
         for (const int32_t array : std::initializer_list<int32_t>{kVisibleNames, kLabels, kItemImage, k_ItemImageFG, k_ItemImageBG, kItemHelpText,
                                     k_ItemUserData, kItemForegroundColors, kItemBackgroundColors, k_ItemStyleNames,
                                     k_ItemStyleIDs, kItemAcceleratorCodes, kItemMacAcceleratorCodes, kUnselectedImages,
@@ -621,12 +642,8 @@ void SetItemImage(DBHandle group, int32_t array, int item, const char* name) {
     if (old == image) {
         return;
     }
-    if (!old.empty()) {
-        _ui_image_destroy_by_name(old.c_str());
-    }
-    if (!image.empty()) {
-        _ui_image_load(image.c_str(), _ui_krn_get_search_id(group));
-    }
+    _ui_image_load_user(image.c_str(), _ui_krn_get_search_id(group), 0);
+    _ui_image_drop_user(old.c_str());
     names[size_t(item)] = image;
     StoreStrings(group, array, names);
     if (Managed(group) && Resizable(group)) {
@@ -1348,6 +1365,14 @@ void Preload(DBHandle group) {
             _ui_cursor_image_load(name, search_id);
         }
     }
+    for (const int32_t array : kImageArrays) {
+        for (const std::string& name : Strings(group, array)) {
+            _ui_image_add_user(name.c_str());
+        }
+    }
+    for (const int32_t one : kImageNames) {
+        _ui_image_add_user(static_cast<const char*>(_ui_attr_retrieve_ptr(group, one)));
+    }
     std::vector<std::string> images = Strings(group, kSymbolImages);
     const int style = Int(group, kButtonStyle);
     if (style == kCheckStyle) {
@@ -1406,6 +1431,7 @@ int PreCallback(DBHandle group, int action) {
 int Destroy(DBHandle group, intptr_t word) {
     Unrealize(group);
     RegisterShortcuts(group, false);
+    DropImageUsers(group, true);
     _ui_forget_names(group);
     return super.destroy != nullptr ? super.destroy(group, word) : 0;
 }

@@ -482,7 +482,7 @@ int CreateInstance(DBHandle browser) {
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(browser, kCursor));
     if (cursor != nullptr && *cursor != '\0') {
         // A cursor that cannot be loaded leaves the default one in place.
-        (void)_ui_cursor_image_load(cursor, _ui_krn_get_search_id(browser));
+        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(browser), 1);
     }
     if (!Realized(browser) && Sys().create != nullptr) {
         // Without a view the component has no browser either; the browser step below sees that.
@@ -511,11 +511,8 @@ int Destroy(DBHandle browser, intptr_t word) {
     if (Realized(browser)) {
         DestroyParts(browser);
     }
-    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(browser, kCursor));
-    if (cursor != nullptr && *cursor != '\0') {
-        // A cursor nobody loaded has nothing to drop.
-        (void)_ui_image_destroy_by_name(cursor);
-    }
+    // Another component may show the same cursor: only its last user frees it.
+    (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(browser, kCursor)));
     _ui_attr_reset_class_parts(browser);
     return inherited.destroy != nullptr ? inherited.destroy(browser, word) : 0;
 }

@@ -687,7 +687,7 @@ int InitInstance(DBHandle, DBHandle area, const char*) {
     const int search = _ui_krn_get_search_id(area);
     for (const std::string& name : NamedImages(area)) {
         // An image that cannot be loaded is reported where it is drawn.
-        (void)_ui_image_load(name.c_str(), search);
+        (void)_ui_image_load_user(name.c_str(), search, 0);
     }
     for (DBHandle child = db_first_subkey(area); child != DB_NULL_HANDLE; child = db_next_subkey(area, child)) {
         if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_private_class(child) != 1) {
@@ -734,7 +734,7 @@ int Destroy(DBHandle area, intptr_t word) {
     _ui_comp_free_symbol_images(area);
     const std::vector<std::string> images = NamedImages(area);
     for (auto name = images.rbegin(); name != images.rend(); ++name) {
-        (void)_ui_image_destroy_by_name(name->c_str());
+        (void)_ui_image_drop_user(name->c_str());
     }
     surface_release_cursors(area);
     _ui_attr_reset_class_parts(area);

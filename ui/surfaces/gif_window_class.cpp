@@ -246,11 +246,11 @@ int CreateInstance(DBHandle gif) {
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(gif, kCursor));
     if (cursor != nullptr && *cursor != '\0') {
         // A cursor that cannot be loaded leaves the default one in place.
-        (void)_ui_cursor_image_load(cursor, search);
+        (void)_ui_image_load_user(cursor, search, 1);
     }
     if (const char* name = ImageName(gif)) {
         // An image that cannot be loaded shows nothing; the image layer has reported it.
-        (void)_ui_image_load(name, search);
+        (void)_ui_image_load_user(name, search, 0);
     }
     SetFrameWidths(gif);
     return 0;
@@ -286,11 +286,8 @@ int Unrealize(DBHandle gif) {
 int Destroy(DBHandle gif, intptr_t word) {
     Unrealize(gif);
     for (const int attribute : {kCursor, kGifImage}) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(gif, attribute));
-        if (name != nullptr && *name != '\0') {
-            // An image nobody loaded has nothing to drop.
-            (void)_ui_image_destroy_by_name(name);
-        }
+        // Another component may show the same image: only its last user frees it.
+        (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(gif, attribute)));
     }
     _ui_attr_reset_class_parts(gif);
     return inherited.destroy != nullptr ? inherited.destroy(gif, word) : 0;

@@ -1061,7 +1061,7 @@ int CreateInstance(DBHandle w) {
     }
     if (const char* cursor = Text(w, kCursor); cursor[0] != '\0') {
         // A cursor that cannot be loaded leaves the default one in place.
-        (void)_ui_cursor_image_load(cursor, _ui_krn_get_search_id(w));
+        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(w), 1);
     }
     return 0;
 }
@@ -1072,10 +1072,8 @@ int Destroy(DBHandle w, intptr_t word) {
         DestroyViews(w);
     }
     ReleaseDocument(w, true);
-    if (const char* cursor = Text(w, kCursor); cursor[0] != '\0') {
-        // A cursor nobody loaded has nothing to drop.
-        (void)_ui_image_destroy_by_name(cursor);
-    }
+    // Another component may show the same cursor: only its last user frees it.
+    (void)_ui_image_drop_user(Text(w, kCursor));
     _ui_attr_reset_class_parts(w);
     return inherited.destroy != nullptr ? inherited.destroy(w, word) : 0;
 }

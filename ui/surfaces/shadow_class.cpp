@@ -536,7 +536,7 @@ int InitInstance(DBHandle, DBHandle shadow, const char*) {
         const char* name = Text(shadow, attribute);
         if (name != nullptr && *name != '\0') {
             // A cursor that cannot be loaded leaves the view with the one it inherits.
-            (void)_ui_cursor_image_load(name, _ui_krn_get_search_id(shadow));
+            (void)_ui_image_load_user(name, _ui_krn_get_search_id(shadow), 1);
         }
     }
     return 0;
@@ -584,11 +584,8 @@ int Destroy(DBHandle shadow, intptr_t word) {
     delete[] RectangleOf(shadow);
     Store(shadow, k_Rectangle, 0);
     for (const int32_t attribute : kCursorAttrs) {
-        const char* name = Text(shadow, attribute);
-        if (name != nullptr && *name != '\0') {
-            // An image that was never loaded has nothing to drop.
-            (void)_ui_image_destroy_by_name(name);
-        }
+        // Another component may show the same cursor: only its last user frees it.
+        (void)_ui_image_drop_user(Text(shadow, attribute));
     }
     if (result != 0) {
         return -1;

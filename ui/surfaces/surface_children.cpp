@@ -384,18 +384,15 @@ void surface_load_cursors(DBHandle surface) {
         const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(surface, attribute));
         if (name != nullptr && *name != '\0') {
             // A cursor that cannot be loaded leaves the default one in place.
-            (void)_ui_cursor_image_load(name, search);
+            (void)_ui_image_load_user(name, search, 1);
         }
     }
 }
 
 void surface_release_cursors(DBHandle surface) {
     for (const int attribute : kCursorAttributes) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(surface, attribute));
-        if (name != nullptr && *name != '\0') {
-            // A cursor nobody loaded has nothing to drop.
-            (void)_ui_image_destroy_by_name(name);
-        }
+        // Another component may show the same cursor: only its last user frees it.
+        (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(surface, attribute)));
     }
 }
 

@@ -1045,7 +1045,7 @@ int CreateInstance(DBHandle zgl) {
         const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(zgl, attribute));
         if (name != nullptr && *name != '\0') {
             // A cursor that cannot be loaded leaves the default one in place.
-            (void)_ui_cursor_image_load(name, search);
+            (void)_ui_image_load_user(name, search, 1);
         }
     }
     if (!Realized(zgl) && SysCreate(zgl, with_api) != 0) {
@@ -1121,11 +1121,8 @@ int Destroy(DBHandle zgl, intptr_t word) {
     surface_free_rectangle(zgl);
     surface_forget(zgl);
     for (const int attribute : kCursorAttrs) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(zgl, attribute));
-        if (name != nullptr && *name != '\0') {
-            // A cursor nobody loaded has nothing to drop.
-            (void)_ui_image_destroy_by_name(name);
-        }
+        // Another component may show the same cursor: only its last user frees it.
+        (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(zgl, attribute)));
     }
     _ui_attr_reset_class_parts(zgl);
     return inherited.destroy != nullptr ? inherited.destroy(zgl, word) : 0;

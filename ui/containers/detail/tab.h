@@ -69,6 +69,11 @@ std::vector<std::u16string> WStrs(DBHandle component, int attribute);
 std::vector<int32_t> Ints(DBHandle component, int attribute);
 // Stores the whole array (an empty one for no entries); 0 or -1.
 int PutStrs(DBHandle component, int attribute, const std::vector<std::string>& values);
+// The Tab counts itself once among the users of each item image from its instance creation until it
+// is destroyed, so an image another component shows stays when the Tab lets it go. `PutItemImages`
+// stores a new ItemImage list and moves the counts from the old entries to the new ones.
+void CountItemImages(DBHandle tab, bool in);
+int PutItemImages(DBHandle tab, const std::vector<std::string>& images);
 int PutWStrs(DBHandle component, int attribute, const std::vector<std::u16string>& values);
 int PutInts(DBHandle component, int attribute, const std::vector<int32_t>& values);
 std::string Text(DBHandle component, int attribute);

@@ -1,56 +1,6 @@
-// For the tests of classes that show cursor images: while a CursorDrops lives, the watched images whose
-// native objects are dropped are noted by name; each drop still goes on to the image table.
+// The cursor tests of the containers use the shared image-drop recorder under their own name.
 #pragma once
 
-#include "ui/graphics/base/images.h"
+#include "ui/testing/image_drops.h"
 
-#include <set>
-#include <string>
-#include <utility>
-
-class CursorDrops {
-public:
-    explicit CursorDrops(std::set<std::string> watched) {
-        Watched() = std::move(watched);
-        Dropped().clear();
-        Table() = _ui_image_get_hooks();
-        if (Table() != nullptr) {
-            hooks_ = *Table();
-            hooks_.destroy_by_name = Record;
-            _ui_image_set_hooks(&hooks_);
-        }
-    }
-    ~CursorDrops() {
-        if (Table() != nullptr) {
-            _ui_image_set_hooks(Table());
-        }
-    }
-    CursorDrops(const CursorDrops&) = delete;
-    CursorDrops& operator=(const CursorDrops&) = delete;
-
-    bool installed() const { return Table() != nullptr; }
-    // The watched names dropped since the last call.
-    std::set<std::string> take() { return std::exchange(Dropped(), {}); }
-
-private:
-    static const ui_image_hooks*& Table() {
-        static const ui_image_hooks* table = nullptr;
-        return table;
-    }
-    static std::set<std::string>& Watched() {
-        static std::set<std::string> watched;
-        return watched;
-    }
-    static std::set<std::string>& Dropped() {
-        static std::set<std::string> dropped;
-        return dropped;
-    }
-    static int Record(const char* name) {
-        if (Watched().count(name) != 0) {
-            Dropped().insert(name);
-        }
-        return Table()->destroy_by_name(name);
-    }
-
-    ui_image_hooks hooks_{};
-};
+using CursorDrops = ImageDrops;

@@ -120,6 +120,14 @@ int _ui_image_drop_user(const char* name) {
         return found->second;
     }
     Users().erase(found);
-    _ui_image_destroy_by_name(name);
-    return 0;
+    return _ui_image_destroy_by_name(name) == 0 ? 0 : -2;
+}
+
+int _ui_image_load_user(const char* name, int search_id, int cursor) {
+    if (name == nullptr || *name == '\0') {
+        return 0;
+    }
+    const int loaded = cursor != 0 ? _ui_cursor_image_load(name, search_id) : _ui_image_load(name, search_id);
+    (void)_ui_image_add_user(name);
+    return loaded;
 }

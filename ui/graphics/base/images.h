@@ -101,5 +101,9 @@ int _ui_image_capture(uint32_t component, int width, int height, void** bitmap, 
 // The users counted after the call; 0 for an empty name.
 int _ui_image_add_user(const char* name);
 // One user fewer; when none is left the image's native objects are dropped (`_ui_image_destroy_by_name`).
-// The users left, -1 for a name nobody counted itself in for.
+// The users left, -1 for a name nobody counted itself in for, -2 when the last user went but the
+// image's native objects could not be dropped.
 int _ui_image_drop_user(const char* name);
+// A component that loads an image (a cursor with `cursor`) to show it loads it this way, counting
+// itself in; it lets go with `_ui_image_drop_user`. What the load returned; 0 for an empty name.
+int _ui_image_load_user(const char* name, int search_id, int cursor);

@@ -98,6 +98,9 @@ std::vector<int32_t> IntVector(DBHandle list, int attribute);
 void SetInts(DBHandle list, int attribute, const std::vector<int32_t>& values);
 int ItemCount(DBHandle list);
 int GroupCount(DBHandle list);
+// The List counts itself once among the users of the image of each entry of an image array. After a
+// store, the counts move from the entries it replaced (`before`) to the ones it holds now.
+void MoveImageUsers(DBHandle list, int attribute, const std::vector<std::string>& before);
 bool Sensitive(DBHandle list);
 bool Wrapped(DBHandle list);
 bool HorizontalMode(DBHandle list);

@@ -96,3 +96,6 @@ ulmar_test(NAME ui_surfaces_html_window_find_test SOURCES ${CMAKE_CURRENT_LIST_D
 # The HTMLWindow without a display.
 ulmar_test(NAME ui_surfaces_html_window_level0_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_window_level0_test.cpp
   LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# Components of the classes that load their own images sharing one image.
+ulmar_test(NAME ui_surfaces_image_users_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_users_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
