@@ -50,7 +50,7 @@ int ListReadName(const char16_t** data, std::string* name) {
 
 } // namespace
 
-int _ui_trail_write_list_selection(DBHandle list, int) {
+int _ui_trail_write_list_select(DBHandle list, int) {
     const bool all = uint32_t(_ui_attr_retrieve_int(list, uiattr::k_LastKeyPressed)) == kListSelectAll;
     _ui_attr_modify(list, uiattr::k_LastKeyPressed, 0, 0);
     if (all) {
@@ -63,7 +63,7 @@ int _ui_trail_write_list_selection(DBHandle list, int) {
     return _ui_trail_write_attr_value(list, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
 }
 
-int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data) {
+int _ui_trail_read_list_select(DBHandle list, int action, const char16_t* data) {
     std::vector<std::string> names;
     if (ListSkipBlanks(&data) != 0) {
         if (data[0] == u'-' && data[1] == u'1' && (data[2] == 0 || data[2] == u' ')) {
@@ -85,7 +85,7 @@ int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data) 
     return _ui_krn_do_operation_v(list, kListReplayOp, action, int(words.size()), words.data()) == 0 ? -2 : -1;
 }
 
-int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
+int _ui_trail_read_list_update(DBHandle list, int, const char16_t* data) {
     if (ListSkipBlanks(&data) == 0) {
         return 0;
     }
@@ -98,6 +98,19 @@ int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
                                   state.ints[0] == 2 ? 1 : state.ints[0], 0) == 0
                ? 0
                : -1;
+}
+
+int _ui_trail_write_list_update(DBHandle list, int action) {
+    return _ui_trail_write_item_set(list, action);
+}
+
+// EXPAND and COLLAPSE name the heading's group; no group stands for every group.
+int _ui_trail_write_list_group(DBHandle list, int action) {
+    return _ui_trail_write_last_entered_group(list, action);
+}
+
+int _ui_trail_read_list_group(DBHandle list, int action, const char16_t* data) {
+    return _ui_trl_get_group_expand(list, action, data);
 }
 
 namespace {
@@ -149,20 +162,24 @@ int ListReadEntered(DBHandle list, const char16_t*& data) {
 
 } // namespace
 
-int _ui_trl_write_list_entered(DBHandle list, int) {
+int _ui_trail_write_list_entered(DBHandle list, int) {
     return ListWriteEntered(list);
 }
 
-int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
+int _ui_trail_read_list_entered(DBHandle list, int, const char16_t* data) {
     if (ListSkipBlanks(&data) == 0) {
         return 0;
     }
     return ListReadEntered(list, data);
 }
 
+int _ui_trail_write_list_link(DBHandle list, int action) {
+    return _ui_trail_write_link(list, action);
+}
+
 // The List takes the link only when a label it shows holds it. Any other line leaves no link, not even
 // an earlier one, for the LINK that playback may still fire.
-int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {
+int _ui_trail_read_list_link(DBHandle list, int, const char16_t* data) {
     std::string item;
     std::string group;
     std::string link;
@@ -200,13 +217,9 @@ int ListReadItemOrGroup(DBHandle list, const char16_t* data, int item_attribute,
     return _ui_krn_class_modify(list, group_attribute, reinterpret_cast<intptr_t>(group.c_str()), 0) == 0 ? 0 : -1;
 }
 
-bool ListDragOver(int action) {
-    return action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
-}
-
 } // namespace
 
-int _ui_trl_get_list_drag(DBHandle list, int, const char16_t* data) {
+int _ui_trail_read_list_drag(DBHandle list, int, const char16_t* data) {
     if (ListSkipBlanks(&data) == 0) {
         return 0;
     }
@@ -218,12 +231,26 @@ int _ui_trl_get_list_drag(DBHandle list, int, const char16_t* data) {
     return 0;
 }
 
-int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data) {
+int _ui_trail_write_list_drag(DBHandle list, int action) {
+    return _ui_trail_write_drag_group_item(list, action);
+}
+
+int _ui_trail_write_list_drop(DBHandle list, int action) {
+    return _ui_trail_write_drop_group_item(list, action);
+}
+
+int _ui_trail_write_list_drag_over(DBHandle list, int action) {
+    return _ui_trail_write_drop_group_item_at(list, action);
+}
+
+namespace {
+
+// The drop-position values (drag-over form when over), then the drop item or group.
+int ListReadDrop(DBHandle list, bool over, const char16_t* data) {
     if (ListSkipBlanks(&data) == 0) {
         return 0;
     }
     int32_t place[2] = {0, 0};
-    const bool over = ListDragOver(action);
     if ((over ? _ui_trail_read_drop_position_rel(list, &data, place) : _ui_trail_read_drop_position(list, &data, place)) !=
         0) {
         return -1;
@@ -242,4 +269,14 @@ int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data) {
         return 0;
     }
     return ListReadItemOrGroup(list, data, uiattr::k_DropItem, uiattr::k_DropGroup);
+}
+
+} // namespace
+
+int _ui_trail_read_list_drop(DBHandle list, int, const char16_t* data) {
+    return ListReadDrop(list, false, data);
+}
+
+int _ui_trail_read_list_drag_over(DBHandle list, int, const char16_t* data) {
+    return ListReadDrop(list, true, data);
 }

@@ -86,21 +86,31 @@ int _ui_trail_write_drop(DBHandle component, int action);
 int _ui_trail_write_drag_over(DBHandle component, int action);
 int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 
-// The List's rows: its selection (-1 for every selectable item), the entered item's check state, the
-// entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK, which a trail cannot activate.
-int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_selection(DBHandle list, int action);
-int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
-int _ui_trl_get_list_entered(DBHandle list, int action, const char16_t* data);
-int _ui_trl_write_list_entered(DBHandle list, int action);
-// DRAG: the dragged item, or the group of a heading; playing it starts the drag. The drop actions
-// read the drop-position (or drag-over) values in front of the drop item and group.
-int _ui_trl_get_list_drag(DBHandle list, int action, const char16_t* data);
-int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data);
+// The List's rows, one reader and writer per action group: its selection (-1 for every selectable
+// item), the entered item's check state, the heading's group of EXPAND and COLLAPSE, the entered
+// position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK, which a trail cannot activate. DRAG: the
+// dragged item, or the group of a heading; playing it starts the drag. The drop actions read the
+// drop-position (DROP, DRAG_ENTER) or drag-over (DRAG_OVER, DRAG_LEAVE) values in front of the drop
+// item and group. The selection reader answers -2 when the List fired the action itself.
+int _ui_trail_write_list_select(DBHandle list, int action);
+int _ui_trail_read_list_select(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_update(DBHandle list, int action);
+int _ui_trail_read_list_update(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_entered(DBHandle list, int action);
+int _ui_trail_read_list_entered(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_group(DBHandle list, int action);
+int _ui_trail_read_list_group(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_link(DBHandle list, int action);
+int _ui_trail_read_list_link(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_drag(DBHandle list, int action);
+int _ui_trail_read_list_drag(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_drop(DBHandle list, int action);
+int _ui_trail_read_list_drop(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_drag_over(DBHandle list, int action);
+int _ui_trail_read_list_drag_over(DBHandle list, int action, const char16_t* data);
 
 // The Table's cell selection.
 int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data);
-int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
 
 // One value typed as the attribute; a failure is reported. 0 or -1.
 int read_attr(int attribute, ui_trail_value* out, const char16_t** cursor);
