@@ -178,8 +178,8 @@ int CreateInstance(DBHandle button) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);
     }
     const bool check = style == kCheckStyle;
-    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
-                               check ? kCheckImages : kBitmapImage);
+    push_button::LoadImageUsers(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
+                                check ? kCheckImages : kBitmapImage);
     push_button::JoinStandardWidth(button);
     return 0;
 }

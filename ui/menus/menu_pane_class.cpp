@@ -222,7 +222,7 @@ int InitInstance(DBHandle, DBHandle pane, const char*) {
 
 // Loaded ahead so that the first posting does not wait on the image search.
 int CreateInstance(DBHandle pane) {
-    push_button::PreloadImages(pane, {uiattr::kCursor}, {uiattr::kBitmap});
+    push_button::LoadImageUsers(pane, {uiattr::kCursor}, {uiattr::kBitmap});
     menu_pane::SetRectangle(pane, menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0);
     return 0;
 }

@@ -258,8 +258,8 @@ int CreateInstance(DBHandle button) {
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
     }
-    push_button::PreloadImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
-                               {uiattr::kBitmap});
+    push_button::LoadImageUsers(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor},
+                                {uiattr::kBitmap});
     push_button::JoinStandardWidth(button);
     return 0;
 }
@@ -469,12 +469,15 @@ const char* ImageName(DBHandle component, int attribute) {
 
 } // namespace
 
-void push_button::PreloadImages(DBHandle component, std::initializer_list<int> cursors,
-                                std::initializer_list<int> images) {
+namespace {
+
+// Symbol images keep their own handling: they are loaded, never counted.
+void LoadImages(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images,
+                bool count_users) {
     const int search_id = _ui_krn_get_search_id(component);
     for (const int cursor : cursors) {
         if (const char* name = ImageName(component, cursor); name != nullptr) {
-            _ui_cursor_image_load(name, search_id);
+            count_users ? (void)_ui_image_load_user(name, search_id, 1) : (void)_ui_cursor_image_load(name, search_id);
         }
     }
     const auto* const* symbols =
@@ -487,15 +490,28 @@ void push_button::PreloadImages(DBHandle component, std::initializer_list<int> c
     }
     for (const int image : images) {
         if (const char* name = ImageName(component, image); name != nullptr) {
-            _ui_image_load(name, search_id);
+            count_users ? (void)_ui_image_load_user(name, search_id, 0) : (void)_ui_image_load(name, search_id);
         }
     }
 }
 
+} // namespace
+
+void push_button::PreloadImages(DBHandle component, std::initializer_list<int> cursors,
+                                std::initializer_list<int> images) {
+    LoadImages(component, cursors, images, false);
+}
+
+void push_button::LoadImageUsers(DBHandle component, std::initializer_list<int> cursors,
+                                 std::initializer_list<int> images) {
+    LoadImages(component, cursors, images, true);
+}
+
+// Another component may show the same picture or cursor: only its last user frees it.
 void push_button::DropImages(DBHandle component, std::initializer_list<int> images) {
     for (const int image : images) {
         if (const char* name = ImageName(component, image); name != nullptr) {
-            (void)_ui_image_destroy_by_name(name);
+            (void)_ui_image_drop_user(name);
         }
     }
 }

@@ -35,16 +35,9 @@ using namespace uiattr;
 
 constexpr const char* kBarNames[3] = {".TreeHsb", ".TreeAttribHsb", ".TreeVsb"};
 
+// The Tree counts itself among the users of what it loads, and lets go on destroy.
 void LoadNamedImage(DBHandle tree, int attribute, int search_id, bool cursor) {
-    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
-    if (name == nullptr || name[0] == '\0') {
-        return;
-    }
-    if (cursor) {
-        _ui_cursor_image_load(name, search_id);
-    } else {
-        _ui_image_load(name, search_id);
-    }
+    _ui_image_load_user(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute)), search_id, cursor ? 1 : 0);
 }
 
 // The style, images, cursors and font come first: creating the graph measures with them.
@@ -314,10 +307,8 @@ int Destroy(DBHandle tree, intptr_t word) {
     _ui_comp_free_symbol_images(tree);
     for (const int image : {kUnselected_image, kSelected_image, kDont_care_image, kCursor, kDragCursor,
                             kIllegalDragCursor}) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, image));
-        if (name != nullptr && name[0] != '\0') {
-            _ui_image_destroy_by_name(name);
-        }
+        // Another component may show the same picture or cursor: only its last user frees it.
+        (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, image)));
     }
     const ui_inst_methods& up = tree_inherited_methods();
     return up.destroy != nullptr ? up.destroy(tree, word) : 0;

@@ -77,9 +77,12 @@ void JoinStandardWidth(DBHandle button);
 // Destruction: the accelerator and the shown mnemonic leave the shortcut table.
 void RemoveShortcuts(DBHandle button);
 // Creation: the given cursors, the symbol images and the given images are loaded with the device's
-// search id; destruction drops the named images in the given order. Unset and empty names are
-// skipped. A menu pane loads its own the same way.
+// search id. Unset and empty names are skipped. A menu pane loads its own the same way.
 void PreloadImages(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images);
+// The same, the component counting itself among the users of the given cursors and images.
+void LoadImageUsers(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images);
+// Destruction: the component lets go of the named cursors and images it counted itself in for; each
+// goes with its last user.
 void DropImages(DBHandle component, std::initializer_list<int> images);
 
 // The button's view on the screen; false when it is not realized.

@@ -47,6 +47,15 @@ const Shown kShown[] = {
     {"GifWindow cursor", "(GifWindow c)", "(c.Cursor \"UI all size cursor image\")", "UI all size cursor image"},
     {"HTMLWindow cursor", "(HTMLWindow c)", "(c.Cursor \"UI horz size cursor image\")", "UI horz size cursor image"},
     {"NakedWindow cursor", "(NakedWindow c)", "(c.Cursor \"UI vert size cursor image\")", "UI vert size cursor image"},
+    {"PushButton bitmap", "(PushButton c)", "(c.Bitmap \"UI info image\")", "UI info image"},
+    {"PushButton cursor", "(PushButton c)", "(c.Cursor \"UI help cursor image\")", "UI help cursor image"},
+    {"CheckButton selected image", "(CheckButton c)", "(c.ButtonStyle 0) (c.Selected_image \"UI small info image\")",
+     "UI small info image"},
+    {"CheckButton toggle bitmap", "(CheckButton c)", "(c.ButtonStyle 1) (c.Bitmap \"UI file image\")", "UI file image"},
+    {"CheckButton illegal drag cursor", "(CheckButton c)", "(c.IllegalDragCursor \"UI busy cursor image\")",
+     "UI busy cursor image"},
+    {"Tree unselected image", "(Tree c)", "(c.Unselected_image \"UI warning image\")", "UI warning image"},
+    {"Tree drag cursor", "(Tree c)", "(c.DragCursor \"UI drag move cursor image\")", "UI drag move cursor image"},
 };
 
 class ImageUsers : public ::testing::Test {
