@@ -1042,3 +1042,49 @@ TEST_F(DialogFixture, AListsCheckStatesAreTheToolkits) {
     ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, &states));
     EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 2}));
 }
+
+// New item names reach the toolkit's list at once and before what belongs to them: the labels, help
+// texts, check states and choice set with the old names show with the new ones, and what the
+// toolkit's list holds is what the plug-in reads.
+TEST_F(DialogFixture, AListsItemsAreTheToolkits) {
+    char h2[] = "h2";
+    char* chosen[] = {h2};
+    ASSERT_EQ(api::OzmUIListSelectednamesSet_v(0, dialog, "hole_list", 1, chosen), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h2", 1), OZM_TK_NO_ERROR);
+    char16_t bore[] = u"Bore", thread[] = u"Thread";
+    char16_t* labels[] = {bore, thread};
+    ASSERT_EQ(api::OzmUIListLabelsSet_v(0, dialog, "hole_list", 2, labels), OZM_TK_NO_ERROR);
+    char16_t deep[] = u"Deep";
+    char16_t* help[] = {deep};
+    ASSERT_EQ(api::OzmUIListItemhelptextSet_v(0, dialog, "hole_list", 1, help), OZM_TK_NO_ERROR);
+    char h9[] = "h9";
+    char* items[] = {h2, h9};
+    ASSERT_EQ(api::OzmUIListNamesSet_v(0, dialog, "hole_list", 2, items), OZM_TK_NO_ERROR);
+
+    const DBHandle list = ui::toolkit::find(dialog, "hole_list");
+    std::vector<std::string> names, selected;
+    std::vector<std::u16string> texts, help_texts;
+    std::vector<int32_t> states;
+    ASSERT_TRUE(ui::toolkit::read_names(list, uiattr::kNames, &names));
+    ASSERT_TRUE(ui::toolkit::read_names(list, uiattr::k_SelectedNames, &selected));
+    ASSERT_TRUE(ui::toolkit::read_texts(list, uiattr::kLabels, &texts));
+    ASSERT_TRUE(ui::toolkit::read_texts(list, uiattr::kItemHelpText, &help_texts));
+    ASSERT_TRUE(ui::toolkit::read_ints(list, uiattr::k_ItemStates, &states));
+    EXPECT_EQ(names, (std::vector<std::string>{"h2", "h9"}));
+    EXPECT_EQ(selected, (std::vector<std::string>{"h2"}));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Bore", u"Thread"}));
+    EXPECT_EQ(help_texts, (std::vector<std::u16string>{u"Deep", u""}));
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 0}));
+
+    // What the toolkit's list holds is answered, whoever put it there.
+    ASSERT_TRUE(ui::toolkit::write_texts(list, uiattr::kLabels, {u"Bore", u"Tap"}));
+    int count = 0;
+    char16_t** got = nullptr;
+    ASSERT_EQ(api::OzmUIListLabelsGet_v(0, dialog, "hole_list", &count, &got), OZM_TK_NO_ERROR);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::u16string(got[1]), u"Tap");
+    for (int i = 0; i < count; ++i) {
+        std::free(got[i]);
+    }
+    std::free(got);
+}

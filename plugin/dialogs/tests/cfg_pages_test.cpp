@@ -636,7 +636,8 @@ TEST_F(CfgPages, AllTypesThenOneLessKeepsTheTypeOrder) {
     EXPECT_EQ(type_names(dialog.m_TableFormats[0]), all);
     kormo::ui::Component* list = host("types_in_table_list");
     EXPECT_EQ(list->item_states.at("1"), 1);
-    list->item_states["1"] = 0;
+    // The box a person turns off is the toolkit list's.
+    ASSERT_EQ(OzmUIListStateSet("tvq_cfg_main", "types_in_table_list", "1", 0), 0);
     list->selected = {"1"};
     dialog.ToggleTypeInTable();
     all.erase(all.begin() + 1);
