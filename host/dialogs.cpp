@@ -690,6 +690,45 @@ void Engine::to_toolkit(Dialog& d) {
     toolkit::capture_errors([&] { to_toolkit_quietly(d); });
 }
 
+// Columns go to the toolkit's table before rows, and both before the cell labels they place.
+bool table_to_toolkit(DBHandle h, Component& c) {
+    std::vector<std::string> rows, names;
+    // The toolkit's table takes its cell labels a row a text, the cells parted by tabs.
+    std::vector<std::u16string> row_labels, cells;
+    for (const Row& r : c.rows) {
+        rows.push_back(r.name);
+        row_labels.push_back(r.label);
+        std::u16string line;
+        for (std::size_t k = 0; k < c.columns.size(); ++k) {
+            auto cell = r.cells.find(c.columns[k]);
+            line += (k ? u"\t" : u"") + (cell == r.cells.end() ? std::u16string() : cell->second.label);
+        }
+        cells.push_back(line);
+    }
+    // A label renamed on the same names is given again as well.
+    std::vector<std::u16string> labels;
+    if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
+        toolkit::write_names(h, uiattr::kColumnNames, c.columns);
+        toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
+        c.shown_cells.clear();
+    } else if (!c.columns.empty() && toolkit::read_texts(h, uiattr::kColumnLabels, &labels) &&
+               labels != c.column_labels) {
+        toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
+    }
+    if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
+        toolkit::write_names(h, uiattr::kRowNames, rows);
+        toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
+        c.shown_cells.clear();
+    } else if (!rows.empty() && toolkit::read_texts(h, uiattr::kRowLabels, &labels) && labels != row_labels) {
+        toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
+    }
+    if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
+        toolkit::write_texts(h, uiattr::kLabels, cells);
+        c.shown_cells = cells;
+    }
+    return !rows.empty() && !c.columns.empty();
+}
+
 void Engine::to_toolkit_quietly(Dialog& d) {
     bool copies_made = false;
     for (auto& [name, c] : d.components) {
@@ -785,39 +824,12 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
         }
         if (c.kind == "Table") {
-            std::vector<std::string> rows;
-            // The toolkit's table takes its cell labels a row a text, the cells parted by tabs.
-            std::vector<std::u16string> row_labels, cells;
-            for (const Row& r : c.rows) {
-                rows.push_back(r.name);
-                row_labels.push_back(r.label);
-                std::u16string line;
-                for (std::size_t k = 0; k < c.columns.size(); ++k) {
-                    auto cell = r.cells.find(c.columns[k]);
-                    line += (k ? u"\t" : u"") + (cell == r.cells.end() ? std::u16string() : cell->second.label);
-                }
-                cells.push_back(line);
-            }
-            if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
-                toolkit::write_names(h, uiattr::kColumnNames, c.columns);
-                toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
-                c.shown_cells.clear();
-            }
-            if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
-                toolkit::write_names(h, uiattr::kRowNames, rows);
-                toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
-                c.shown_cells.clear();
-            }
-            if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
-                toolkit::write_texts(h, uiattr::kLabels, cells);
-                c.shown_cells = cells;
-            }
+            const bool filled = table_to_toolkit(h, c);
             // The plug-in's choice of cells, as row and column pairs.
-            if (!rows.empty() && !c.columns.empty() &&
-                (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
+            if (filled && (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
             }
-            if (!rows.empty() && !c.columns.empty()) {
+            if (filled) {
                 cells_to_toolkit(d, name, c);
             }
             copies_made = copy_cell_components(d, name, c) || copies_made;

@@ -198,6 +198,10 @@ private:
 // files, wherever kormo was started.
 std::string picture_file(const Dialog& d, const std::string& image);
 
+// The table's columns, rows and cell labels into the toolkit's table h where it holds others; true
+// when the table has both rows and columns.
+bool table_to_toolkit(DBHandle h, Component& c);
+
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);
 

@@ -1088,3 +1088,43 @@ TEST_F(DialogFixture, AListsItemsAreTheToolkits) {
     }
     std::free(got);
 }
+
+// A table's columns, rows and cell labels reach the toolkit's table with each call, the cells in the
+// places of their row and column names (a renamed row label too), and a cell label the toolkit's
+// table holds is the one the plug-in reads.
+TEST_F(DialogFixture, ATablesRowsColumnsAndCellsAreTheToolkits) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellLabelSet_v(0, dialog, "hole_table", "b", "TYPE", u"bore"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowLabelSet_v(0, dialog, "hole_table", "a", u"First"), OZM_TK_NO_ERROR);
+    char z[] = "z";
+    char* after[] = {z};
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, after), OZM_TK_NO_ERROR);
+
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    std::vector<std::string> names;
+    std::vector<std::u16string> texts;
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::kColumnNames, &names));
+    EXPECT_EQ(names, columns);
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::kRowNames, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "b"}));
+    ASSERT_TRUE(ui::toolkit::read_texts(table, uiattr::kRowLabels, &texts));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"z", u"First", u"b"}));
+    ASSERT_TRUE(ui::toolkit::read_texts(table, uiattr::kLabels, &texts));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"\t", u"\t", u"\tbore"}));
+
+    ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kLabels, {u"\t", u"1\tdrill", u"\tbore"}));
+    const struct {
+        const char* row;
+        const char* column;
+        std::u16string label;
+    } cells[] = {{"a", "NR", u"1"}, {"a", "TYPE", u"drill"}, {"b", "TYPE", u"bore"}, {"z", "NR", u""}};
+    for (const auto& c : cells) {
+        char16_t* label = nullptr;
+        ASSERT_EQ(api::OzmUITableCellLabelGet_v(0, dialog, "hole_table", c.row, c.column, &label), OZM_TK_NO_ERROR);
+        EXPECT_EQ(std::u16string(label), c.label) << c.row << " " << c.column;
+        std::free(label);
+    }
+}
