@@ -690,6 +690,30 @@ void Engine::to_toolkit(Dialog& d) {
     toolkit::capture_errors([&] { to_toolkit_quietly(d); });
 }
 
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes) {
+    return toolkit::find(dialog, tree) != DB_NULL_HANDLE && c.nodes.size() >= new_nodes &&
+           same_nodes({c.nodes.begin(), c.nodes.end() - static_cast<std::ptrdiff_t>(new_nodes)}, c.shown_nodes);
+}
+
+void tree_node_added(const std::string& dialog, const std::string& tree, Component& c) {
+    constexpr int kInsertItemByIndexOp = 2332;
+    constexpr int kAppend = 1 << 20; // after the parent's last child
+    if (!tree_in_step(dialog, tree, c, 1)) {
+        return;
+    }
+    const TreeNode& n = c.nodes.back();
+    toolkit::capture_errors([&] {
+        if (n.parent.empty()) {
+            ui_do_operation(dialog.c_str(), tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
+                            n.label.c_str(), 0);
+        } else {
+            ui_do_operation(dialog.c_str(), tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(),
+                            uiattr::k_ParentName, n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
+        }
+    });
+    c.shown_nodes.push_back(n);
+}
+
 // Columns go to the toolkit's table before rows, and both before the cell labels they place.
 bool table_to_toolkit(DBHandle h, Component& c) {
     std::vector<std::string> rows, names;

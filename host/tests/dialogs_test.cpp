@@ -1128,3 +1128,23 @@ TEST_F(DialogFixture, ATablesRowsColumnsAndCellsAreTheToolkits) {
         std::free(label);
     }
 }
+
+// Nodes added one by one reach the toolkit's tree at once, so the node the plug-in chooses among them
+// is chosen there, and the node the toolkit's tree has chosen is the one the plug-in reads.
+TEST_F(DialogFixture, ATreesNodesAndChoiceAreTheToolkits) {
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    char leaf[] = "leaf";
+    char* chosen[] = {leaf};
+    ASSERT_EQ(api::OzmUITreeSelectednamesSet_v(0, dialog, "value_tree", 1, chosen), OZM_TK_NO_ERROR);
+    const DBHandle tree = ui::toolkit::find(dialog, "value_tree");
+    std::vector<std::string> names;
+    ASSERT_TRUE(ui::toolkit::read_names(tree, uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"leaf"}));
+
+    ASSERT_TRUE(ui::toolkit::write_names(tree, uiattr::k_SelectedNames, {"top"}));
+    int count = 0;
+    char** got = nullptr;
+    ASSERT_EQ(api::OzmUITreeSelectednamesGet_v(0, dialog, "value_tree", &count, &got), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, got)), "top");
+}
