@@ -606,13 +606,24 @@ bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) 
     });
 }
 
+// A node put into the toolkit's tree, a top node or after its parent's last child.
+void insert_node(const char* dialog, const std::string& tree, const TreeNode& n) {
+    constexpr int kInsertItemByIndexOp = 2332;
+    constexpr int kAppend = 1 << 20;
+    if (n.parent.empty()) {
+        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
+                        n.label.c_str(), 0);
+    } else {
+        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
+                        n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
+    }
+}
+
 // The toolkit's tree is given the plug-in's nodes anew when they differ from what it was given last.
 void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
     // The tree's operations that delete a node with what is below it, add one and modify one.
     constexpr int kNodeDeleteOp = 2031;
-    constexpr int kInsertItemByIndexOp = 2332;
     constexpr int kItemModifyOp = 2201;
-    constexpr int kAppend = 1 << 20; // after the parent's last child
     if (same_nodes(c.nodes, c.shown_nodes)) {
         return;
     }
@@ -623,13 +634,7 @@ void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
         }
     }
     for (const TreeNode& n : c.nodes) {
-        if (n.parent.empty()) {
-            ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
-                            n.label.c_str(), 0);
-        } else {
-            ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
-                            n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
-        }
+        insert_node(dialog, tree, n);
     }
     for (const TreeNode& n : c.nodes) {
         if (n.expanded) {
@@ -696,22 +701,11 @@ bool tree_in_step(const std::string& dialog, const std::string& tree, const Comp
 }
 
 void tree_node_added(const std::string& dialog, const std::string& tree, Component& c) {
-    constexpr int kInsertItemByIndexOp = 2332;
-    constexpr int kAppend = 1 << 20; // after the parent's last child
     if (!tree_in_step(dialog, tree, c, 1)) {
         return;
     }
-    const TreeNode& n = c.nodes.back();
-    toolkit::capture_errors([&] {
-        if (n.parent.empty()) {
-            ui_do_operation(dialog.c_str(), tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
-                            n.label.c_str(), 0);
-        } else {
-            ui_do_operation(dialog.c_str(), tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(),
-                            uiattr::k_ParentName, n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
-        }
-    });
-    c.shown_nodes.push_back(n);
+    toolkit::capture_errors([&] { insert_node(dialog.c_str(), tree, c.nodes.back()); });
+    c.shown_nodes.push_back(c.nodes.back());
 }
 
 // Columns go to the toolkit's table before rows, and both before the cell labels they place.
