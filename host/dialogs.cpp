@@ -708,6 +708,25 @@ void tree_node_added(const std::string& dialog, const std::string& tree, Compone
     c.shown_nodes.push_back(c.nodes.back());
 }
 
+void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node) {
+    constexpr int kNodeDeleteOp = 2031; // with what is below it
+    toolkit::capture_errors([&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
+    c.shown_nodes = c.nodes;
+}
+
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c) {
+    constexpr int kItemModifyOp = 2201;
+    toolkit::capture_errors([&] {
+        for (std::size_t i = 0; i < c.nodes.size() && i < c.shown_nodes.size(); ++i) {
+            if (c.nodes[i].expanded != c.shown_nodes[i].expanded) {
+                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, c.nodes[i].name.c_str(),
+                                uiattr::k_Expanded, c.nodes[i].expanded ? 1 : 0, 0);
+            }
+        }
+    });
+    c.shown_nodes = c.nodes;
+}
+
 // Columns go to the toolkit's table before rows, and both before the cell labels they place.
 bool table_to_toolkit(DBHandle h, Component& c) {
     std::vector<std::string> rows, names;

@@ -207,6 +207,11 @@ bool tree_in_step(const std::string& dialog, const std::string& tree, const Comp
 // The node just added put straight into the toolkit's tree while it holds the others.
 void tree_node_added(const std::string& dialog, const std::string& tree, Component& c);
 
+// With the toolkit's tree in step before the change: the node deleted from it (with what is below
+// it), or the nodes opened and closed in it as the tree's nodes are.
+void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node);
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c);
+
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);
 

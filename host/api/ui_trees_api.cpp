@@ -136,6 +136,7 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     if (!t || !node(*t, name)) {
         return OZM_TK_E_NOT_FOUND;
     }
+    const bool in_step = ui::tree_in_step(dialog, tree, *t, 0);
     std::vector<std::string> gone{name};
     for (std::size_t i = 0; i < gone.size(); ++i) {
         for (const ui::TreeNode& n : t->nodes) {
@@ -148,6 +149,9 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     std::erase_if(t->nodes, [&](const ui::TreeNode& n) { return is_gone(n.name); });
     std::erase_if(t->selected, is_gone);
     t->changed.insert("nodes");
+    if (in_step) {
+        ui::tree_node_deleted(dialog, tree, *t, name);
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -157,6 +161,7 @@ int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char*
     if (!n) {
         return OZM_TK_E_NOT_FOUND;
     }
+    const bool in_step = ui::tree_in_step(dialog, tree, *t, 0);
     n->expanded = true;
     if (all) {
         std::vector<std::string> below{n->name};
@@ -168,6 +173,9 @@ int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char*
                 }
             }
         }
+    }
+    if (in_step) {
+        ui::tree_nodes_expanded(dialog, tree, *t);
     }
     return OZM_TK_NO_ERROR;
 }

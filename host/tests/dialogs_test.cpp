@@ -1148,3 +1148,19 @@ TEST_F(DialogFixture, ATreesNodesAndChoiceAreTheToolkits) {
     ASSERT_EQ(api::OzmUITreeSelectednamesGet_v(0, dialog, "value_tree", &count, &got), OZM_TK_NO_ERROR);
     EXPECT_EQ(joined(take_names(count, got)), "top");
 }
+
+// A node deleted and a node opened while the toolkit's tree is in step change it at once: the
+// choice the plug-in makes afterwards among the nodes left is the toolkit tree's.
+TEST_F(DialogFixture, ATreesDeletedAndOpenedNodesAreTheToolkits) {
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "gone", u"Gone", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeDelete_v(0, dialog, "value_tree", "gone"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
+    char leaf[] = "leaf";
+    char* chosen[] = {leaf};
+    ASSERT_EQ(api::OzmUITreeSelectednamesSet_v(0, dialog, "value_tree", 1, chosen), OZM_TK_NO_ERROR);
+    std::vector<std::string> names;
+    ASSERT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "value_tree"), uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"leaf"}));
+}
