@@ -606,13 +606,24 @@ bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) 
     });
 }
 
+// A node put into the toolkit's tree, a top node or after its parent's last child.
+void insert_node(const char* dialog, const std::string& tree, const TreeNode& n) {
+    constexpr int kInsertItemByIndexOp = 2332;
+    constexpr int kAppend = 1 << 20;
+    if (n.parent.empty()) {
+        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
+                        n.label.c_str(), 0);
+    } else {
+        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
+                        n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
+    }
+}
+
 // The toolkit's tree is given the plug-in's nodes anew when they differ from what it was given last.
 void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
     // The tree's operations that delete a node with what is below it, add one and modify one.
     constexpr int kNodeDeleteOp = 2031;
-    constexpr int kInsertItemByIndexOp = 2332;
     constexpr int kItemModifyOp = 2201;
-    constexpr int kAppend = 1 << 20; // after the parent's last child
     if (same_nodes(c.nodes, c.shown_nodes)) {
         return;
     }
@@ -623,13 +634,7 @@ void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
         }
     }
     for (const TreeNode& n : c.nodes) {
-        if (n.parent.empty()) {
-            ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
-                            n.label.c_str(), 0);
-        } else {
-            ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
-                            n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
-        }
+        insert_node(dialog, tree, n);
     }
     for (const TreeNode& n : c.nodes) {
         if (n.expanded) {
@@ -688,6 +693,77 @@ void Engine::to_toolkit(Dialog& d) {
     // What the toolkit says while it takes the plug-in's values is for the toolkit's developers (a
     // table without columns yet, say); a value it refuses stays with the host's record.
     toolkit::capture_errors([&] { to_toolkit_quietly(d); });
+}
+
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes) {
+    return toolkit::find(dialog, tree) != DB_NULL_HANDLE && c.nodes.size() >= new_nodes &&
+           same_nodes({c.nodes.begin(), c.nodes.end() - static_cast<std::ptrdiff_t>(new_nodes)}, c.shown_nodes);
+}
+
+void tree_node_added(const std::string& dialog, const std::string& tree, Component& c) {
+    if (!tree_in_step(dialog, tree, c, 1)) {
+        return;
+    }
+    toolkit::capture_errors([&] { insert_node(dialog.c_str(), tree, c.nodes.back()); });
+    c.shown_nodes.push_back(c.nodes.back());
+}
+
+void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node) {
+    constexpr int kNodeDeleteOp = 2031; // with what is below it
+    toolkit::capture_errors([&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
+    c.shown_nodes = c.nodes;
+}
+
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c) {
+    constexpr int kItemModifyOp = 2201;
+    toolkit::capture_errors([&] {
+        for (std::size_t i = 0; i < c.nodes.size() && i < c.shown_nodes.size(); ++i) {
+            if (c.nodes[i].expanded != c.shown_nodes[i].expanded) {
+                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, c.nodes[i].name.c_str(),
+                                uiattr::k_Expanded, c.nodes[i].expanded ? 1 : 0, 0);
+            }
+        }
+    });
+    c.shown_nodes = c.nodes;
+}
+
+// Columns go to the toolkit's table before rows, and both before the cell labels they place.
+bool table_to_toolkit(DBHandle h, Component& c) {
+    std::vector<std::string> rows, names;
+    // The toolkit's table takes its cell labels a row a text, the cells parted by tabs.
+    std::vector<std::u16string> row_labels, cells;
+    for (const Row& r : c.rows) {
+        rows.push_back(r.name);
+        row_labels.push_back(r.label);
+        std::u16string line;
+        for (std::size_t k = 0; k < c.columns.size(); ++k) {
+            auto cell = r.cells.find(c.columns[k]);
+            line += (k ? u"\t" : u"") + (cell == r.cells.end() ? std::u16string() : cell->second.label);
+        }
+        cells.push_back(line);
+    }
+    // A label renamed on the same names is given again as well.
+    std::vector<std::u16string> labels;
+    if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
+        toolkit::write_names(h, uiattr::kColumnNames, c.columns);
+        toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
+        c.shown_cells.clear();
+    } else if (!c.columns.empty() && toolkit::read_texts(h, uiattr::kColumnLabels, &labels) &&
+               labels != c.column_labels) {
+        toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
+    }
+    if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
+        toolkit::write_names(h, uiattr::kRowNames, rows);
+        toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
+        c.shown_cells.clear();
+    } else if (!rows.empty() && toolkit::read_texts(h, uiattr::kRowLabels, &labels) && labels != row_labels) {
+        toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
+    }
+    if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
+        toolkit::write_texts(h, uiattr::kLabels, cells);
+        c.shown_cells = cells;
+    }
+    return !rows.empty() && !c.columns.empty();
 }
 
 void Engine::to_toolkit_quietly(Dialog& d) {
@@ -785,39 +861,12 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
         }
         if (c.kind == "Table") {
-            std::vector<std::string> rows;
-            // The toolkit's table takes its cell labels a row a text, the cells parted by tabs.
-            std::vector<std::u16string> row_labels, cells;
-            for (const Row& r : c.rows) {
-                rows.push_back(r.name);
-                row_labels.push_back(r.label);
-                std::u16string line;
-                for (std::size_t k = 0; k < c.columns.size(); ++k) {
-                    auto cell = r.cells.find(c.columns[k]);
-                    line += (k ? u"\t" : u"") + (cell == r.cells.end() ? std::u16string() : cell->second.label);
-                }
-                cells.push_back(line);
-            }
-            if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
-                toolkit::write_names(h, uiattr::kColumnNames, c.columns);
-                toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
-                c.shown_cells.clear();
-            }
-            if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
-                toolkit::write_names(h, uiattr::kRowNames, rows);
-                toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
-                c.shown_cells.clear();
-            }
-            if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
-                toolkit::write_texts(h, uiattr::kLabels, cells);
-                c.shown_cells = cells;
-            }
+            const bool filled = table_to_toolkit(h, c);
             // The plug-in's choice of cells, as row and column pairs.
-            if (!rows.empty() && !c.columns.empty() &&
-                (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
+            if (filled && (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
             }
-            if (!rows.empty() && !c.columns.empty()) {
+            if (filled) {
                 cells_to_toolkit(d, name, c);
             }
             copies_made = copy_cell_components(d, name, c) || copies_made;

@@ -198,6 +198,20 @@ private:
 // files, wherever kormo was started.
 std::string picture_file(const Dialog& d, const std::string& image);
 
+// The table's columns, rows and cell labels into the toolkit's table h where it holds others; true
+// when the table has both rows and columns.
+bool table_to_toolkit(DBHandle h, Component& c);
+
+// Whether the toolkit's tree holds the tree's nodes but the last new_nodes (the ones just added).
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes);
+// The node just added put straight into the toolkit's tree while it holds the others.
+void tree_node_added(const std::string& dialog, const std::string& tree, Component& c);
+
+// With the toolkit's tree in step before the change: the node deleted from it (with what is below
+// it), or the nodes opened and closed in it as the tree's nodes are.
+void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node);
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c);
+
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);
 

@@ -473,6 +473,20 @@ bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values) 
     return true;
 }
 
+bool read_texts(DBHandle component, int attribute, std::vector<std::u16string>* texts) {
+    char16_t** array = nullptr;
+    const int count =
+        _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &array) : -1;
+    if (count < 0) {
+        return false;
+    }
+    texts->clear();
+    for (int i = 0; array && i < count; ++i) {
+        texts->emplace_back(array[i] ? array[i] : u"");
+    }
+    return true;
+}
+
 bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values) {
     return _ui_krn_modify(component, attribute, static_cast<int>(values.size()), values.data(), 0) == 0;
 }

@@ -90,10 +90,88 @@ int set_texts(const char* dialog, const char* component, const char* kind,
     return set_field(dialog, component, kind, field, ui_support::texts_in(count, texts), what);
 }
 
-int get_texts(const char* dialog, const char* component, const char* kind,
-              std::vector<std::u16string> ui::Component::*field, int* count, char16_t*** out) {
+// The items go to the toolkit's component in the order it needs them: the names first, since new
+// names take away the labels, help texts, check states and choice of the old ones, then those again.
+void items_to_toolkit(const char* dialog, const char* component, ui::Component& c) {
+    const DBHandle shown = ui_support::shown(dialog, component);
+    if (shown == DB_NULL_HANDLE) {
+        return;
+    }
+    ui::toolkit::capture_errors([&] {
+        if (!ui::toolkit::write_names(shown, uiattr::kNames, c.names)) {
+            return;
+        }
+        std::vector<std::u16string> labels = c.labels;
+        labels.resize(c.names.size());
+        ui::toolkit::write_texts(shown, uiattr::kLabels, labels);
+        c.shown_labels = labels;
+        if (!c.help_texts.empty()) {
+            std::vector<std::u16string> help = c.help_texts;
+            help.resize(c.names.size());
+            ui::toolkit::write_texts(shown, uiattr::kItemHelpText, help);
+            c.shown_help = c.help_texts;
+        }
+        if (!c.item_states.empty()) {
+            std::vector<int32_t> states;
+            for (const std::string& item : c.names) {
+                auto state = c.item_states.find(item);
+                states.push_back(state == c.item_states.end() ? 0 : state->second);
+            }
+            ui::toolkit::write_ints(shown, uiattr::k_ItemStates, states);
+        }
+        ui::toolkit::write_names(shown, uiattr::k_SelectedNames, c.selected);
+    });
+}
+
+// Item labels and help texts written through while the toolkit's component holds the same names,
+// and the shown copies kept, so the dialog's update does not give them again.
+int set_item_texts(const char* dialog, const char* component, const char* kind,
+                   std::vector<std::u16string> ui::Component::*field, int attribute, int count, char16_t** texts,
+                   const char* what) {
+    const int status = set_texts(dialog, component, kind, field, count, texts, what);
     ui::Component* c = find(dialog, component, kind);
-    return c ? ui_support::texts_out(c->*field, count, out) : OZM_TK_E_NOT_FOUND;
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    if (status != OZM_TK_NO_ERROR || !ui::toolkit::read_names(shown, uiattr::kNames, &items) || items != c->names) {
+        return status;
+    }
+    std::vector<std::u16string> written = c->*field;
+    written.resize(c->names.size());
+    ui::toolkit::capture_errors([&] { ui::toolkit::write_texts(shown, attribute, written); });
+    if (field == &ui::Component::labels) {
+        c->shown_labels = written;
+    } else {
+        c->shown_help = c->help_texts;
+    }
+    return status;
+}
+
+// An item array as the toolkit's component holds it; the record's where no toolkit component shows it.
+int get_item_names(const char* dialog, const char* component, const char* kind, int* count, char*** out) {
+    ui::Component* c = find(dialog, component, kind);
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> names = c->names;
+    ui::toolkit::read_names(ui_support::shown(dialog, component), uiattr::kNames, &names);
+    return ui_support::names_out(names, count, out);
+}
+
+int get_item_texts(const char* dialog, const char* component, const char* kind,
+                   std::vector<std::u16string> ui::Component::*field, int attribute, int* count, char16_t*** out) {
+    ui::Component* c = find(dialog, component, kind);
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::u16string> texts = c->*field;
+    std::vector<std::string> items;
+    const DBHandle shown = ui_support::shown(dialog, component);
+    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
+        ui::toolkit::read_texts(shown, attribute, &texts)) {
+        // The toolkit holds a text for every item; those the plug-in never gave are not answered.
+        texts.resize(std::min(texts.size(), (c->*field).size()));
+    }
+    return ui_support::texts_out(texts, count, out);
 }
 
 // Selected names must be items the component holds, as a person can select no other.
@@ -131,6 +209,7 @@ int set_item_names(const char* dialog, const char* component, const char* kind, 
         std::erase_if(c->selected, [&](const std::string& s) {
             return std::find(c->names.begin(), c->names.end(), s) == c->names.end();
         });
+        items_to_toolkit(dialog, component, *c);
     }
     return status;
 }
@@ -217,19 +296,19 @@ int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* compone
         return set_item_names(d, c, Class, n, v);                                                            \
     }                                                                                                        \
     int OzmUI##Word##NamesGet_v(int, const char* d, const char* c, int* n, char*** v) {                      \
-        return get_names(d, c, Class, &ui::Component::names, n, v);                                          \
+        return get_item_names(d, c, Class, n, v);                                          \
     }                                                                                                        \
     int OzmUI##Word##LabelsSet_v(int, const char* d, const char* c, int n, char16_t** v) {                   \
-        return set_texts(d, c, Class, &ui::Component::labels, n, v, "labels");                               \
+        return set_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v, "labels");                               \
     }                                                                                                        \
     int OzmUI##Word##LabelsGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {                 \
-        return get_texts(d, c, Class, &ui::Component::labels, n, v);                                         \
+        return get_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v);                                         \
     }                                                                                                        \
     int OzmUI##Word##ItemhelptextSet_v(int, const char* d, const char* c, int n, char16_t** v) {             \
-        return set_texts(d, c, Class, &ui::Component::help_texts, n, v, "help_texts");                       \
+        return set_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v, "help_texts");                       \
     }                                                                                                        \
     int OzmUI##Word##ItemhelptextGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {           \
-        return get_texts(d, c, Class, &ui::Component::help_texts, n, v);                                     \
+        return get_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v);                                     \
     }                                                                                                        \
     int OzmUI##Word##ItemimageSet_v(int, const char* d, const char* c, int n, char** v) {                    \
         return set_names(d, c, Class, &ui::Component::images, n, v, "images");                               \

@@ -8,7 +8,10 @@
 // renaming takes the names in row order and leaves the rows beyond the names as they are; a cell
 // can show only a component the dialog holds (-4 otherwise).
 #include "host/api/ui_support.h"
+#include "host/dialogs.h"
+#include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/attr.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
@@ -101,6 +104,14 @@ int rename(std::vector<std::string> current, const std::vector<std::string>& nam
     return OZM_TK_NO_ERROR;
 }
 
+// The change written straight to the toolkit's table, so it shows and is read back as it is there.
+int written(const char* dialog, const char* name, ui::Component& t) {
+    if (const DBHandle shown = ui_support::shown(dialog, name); shown != DB_NULL_HANDLE) {
+        ui::toolkit::capture_errors([&] { ui::table_to_toolkit(shown, t); });
+    }
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace
 
 int OzmUITableRownamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
@@ -131,7 +142,7 @@ int OzmUITableRownamesSet_v(int, const char* dialog, const char* name, int count
     }
     prune_selection(*t);
     t->changed.insert("rows");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableColumnnamesSet_v(int, const char* dialog, const char* name, int count, char** names) {
@@ -158,7 +169,7 @@ int OzmUITableColumnnamesSet_v(int, const char* dialog, const char* name, int co
     t->columns = renamed;
     prune_selection(*t);
     t->changed.insert("columns");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableRowsInsert_v(int, const char* dialog, const char* name, const char* after, int count,
@@ -178,7 +189,7 @@ int OzmUITableRowsInsert_v(int, const char* dialog, const char* name, const char
     }
     t->rows.insert(t->rows.begin() + static_cast<std::ptrdiff_t>(at), rows.begin(), rows.end());
     t->changed.insert("rows");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableColumnsInsert_v(int, const char* dialog, const char* name, const char* after, int count,
@@ -200,7 +211,7 @@ int OzmUITableColumnsInsert_v(int, const char* dialog, const char* name, const c
     t->columns.insert(t->columns.begin() + offset, added.begin(), added.end());
     t->column_labels.insert(t->column_labels.begin() + offset, labels.begin(), labels.end());
     t->changed.insert("columns");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableRowsDelete_v(int, const char* dialog, const char* name, int count, char** names) {
@@ -218,7 +229,7 @@ int OzmUITableRowsDelete_v(int, const char* dialog, const char* name, int count,
         t->rows, [&](const ui::Row& r) { return std::find(gone.begin(), gone.end(), r.name) != gone.end(); });
     prune_selection(*t);
     t->changed.insert("rows");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableColumnsDelete_v(int, const char* dialog, const char* name, int count, char** names) {
@@ -242,7 +253,7 @@ int OzmUITableColumnsDelete_v(int, const char* dialog, const char* name, int cou
     }
     prune_selection(*t);
     t->changed.insert("columns");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableRowLabelSet_v(int, const char* dialog, const char* name, const char* row,
@@ -254,7 +265,7 @@ int OzmUITableRowLabelSet_v(int, const char* dialog, const char* name, const cha
     }
     r->label = label;
     t->changed.insert("rows");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableRowLabelGet_v(int, const char* dialog, const char* name, const char* row, char16_t** label) {
@@ -272,7 +283,7 @@ int OzmUITableColumnLabelSet_v(int, const char* dialog, const char* name, const 
     }
     t->column_labels[static_cast<std::size_t>(i)] = label;
     t->changed.insert("columns");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableColumnLabelGet_v(int, const char* dialog, const char* name, const char* column,
@@ -295,7 +306,7 @@ int OzmUITableColumnlabelsSet_v(int, const char* dialog, const char* name, int c
     // The labels name the columns from the first on; with fewer labels the last columns keep theirs.
     std::copy(given.begin(), given.end(), t->column_labels.begin());
     t->changed.insert("columns");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableColumnlabelsGet_v(int, const char* dialog, const char* name, int* count, char16_t*** labels) {
@@ -336,14 +347,36 @@ int OzmUITableCellLabelSet_v(int, const char* dialog, const char* name, const ch
     }
     c->label = label;
     t->changed.insert("cells");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableCellLabelGet_v(int, const char* dialog, const char* name, const char* row, const char* column,
                              char16_t** label) {
     ui::Component* t = table(dialog, name);
     ui::Cell* c = t ? cell(*t, row, column) : nullptr;
-    return c ? ui_support::text_out(c->label, label) : OZM_TK_E_NOT_FOUND;
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    // The toolkit's table holds its cell labels a row a text, the cells parted by tabs.
+    const DBHandle shown = ui_support::shown(dialog, name);
+    std::vector<std::string> rows, columns;
+    std::vector<std::u16string> lines;
+    if (ui::toolkit::read_names(shown, uiattr::kRowNames, &rows) &&
+        ui::toolkit::read_names(shown, uiattr::kColumnNames, &columns) &&
+        ui::toolkit::read_texts(shown, uiattr::kLabels, &lines)) {
+        const auto r = std::find(rows.begin(), rows.end(), row);
+        const auto k = std::find(columns.begin(), columns.end(), column);
+        const auto at = static_cast<std::size_t>(r - rows.begin());
+        if (r != rows.end() && k != columns.end() && at < lines.size()) {
+            std::u16string_view line = lines[at];
+            for (auto skip = k - columns.begin(); skip > 0 && !line.empty(); --skip) {
+                const auto tab = line.find(u'\t');
+                line = tab == std::u16string_view::npos ? std::u16string_view() : line.substr(tab + 1);
+            }
+            return ui_support::text_out(std::u16string(line.substr(0, line.find(u'\t'))), label);
+        }
+    }
+    return ui_support::text_out(c->label, label);
 }
 
 // The labels of a row's cells in column order, separated by tabs.
@@ -367,7 +400,7 @@ int OzmUITableRowCellLabelsSet_v(int, const char* dialog, const char* name, cons
         }
     }
     t->changed.insert("cells");
-    return OZM_TK_NO_ERROR;
+    return written(dialog, name, *t);
 }
 
 int OzmUITableCellComponentNameSet_v(int, const char* dialog, const char* name, const char* row,

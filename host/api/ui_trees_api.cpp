@@ -2,6 +2,7 @@
 // selected) and of drawing areas, whose drawing calls are recorded in order with their arguments and
 // made on the toolkit's drawing area.
 #include "host/api/ui_support.h"
+#include "host/dialogs.h"
 #include "host/dialogs_toolkit.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
@@ -126,6 +127,7 @@ int OzmUITreeNodeAdd_v(int, const char* dialog, const char* tree, const char* na
     }
     t->nodes.push_back(ui::TreeNode{name, label, parent_name, type ? type : "", false});
     t->changed.insert("nodes");
+    ui::tree_node_added(dialog, tree, *t);
     return OZM_TK_NO_ERROR;
 }
 
@@ -134,6 +136,7 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     if (!t || !node(*t, name)) {
         return OZM_TK_E_NOT_FOUND;
     }
+    const bool in_step = ui::tree_in_step(dialog, tree, *t, 0);
     std::vector<std::string> gone{name};
     for (std::size_t i = 0; i < gone.size(); ++i) {
         for (const ui::TreeNode& n : t->nodes) {
@@ -146,6 +149,9 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     std::erase_if(t->nodes, [&](const ui::TreeNode& n) { return is_gone(n.name); });
     std::erase_if(t->selected, is_gone);
     t->changed.insert("nodes");
+    if (in_step) {
+        ui::tree_node_deleted(dialog, tree, *t, name);
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -155,6 +161,7 @@ int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char*
     if (!n) {
         return OZM_TK_E_NOT_FOUND;
     }
+    const bool in_step = ui::tree_in_step(dialog, tree, *t, 0);
     n->expanded = true;
     if (all) {
         std::vector<std::string> below{n->name};
@@ -166,6 +173,9 @@ int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char*
                 }
             }
         }
+    }
+    if (in_step) {
+        ui::tree_nodes_expanded(dialog, tree, *t);
     }
     return OZM_TK_NO_ERROR;
 }
@@ -205,12 +215,26 @@ int OzmUITreeSelectednamesSet_v(int, const char* dialog, const char* tree, int c
     }
     t->selected = chosen;
     t->changed.insert("selected");
+    // Written through while the toolkit's tree holds the same nodes.
+    if (ui::tree_in_step(dialog, tree, *t, 0)) {
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_names(ui::toolkit::find(dialog, tree), uiattr::k_SelectedNames, chosen);
+        });
+    }
     return OZM_TK_NO_ERROR;
 }
 
+// The nodes the toolkit's tree has chosen, a person's choice among them, while it holds the same nodes.
 int OzmUITreeSelectednamesGet_v(int, const char* dialog, const char* tree, int* count, char*** names) {
     ui::Component* t = find(dialog, tree, "Tree");
-    return t ? ui_support::names_out(t->selected, count, names) : OZM_TK_E_NOT_FOUND;
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = t->selected;
+    if (ui::tree_in_step(dialog, tree, *t, 0)) {
+        ui::toolkit::read_names(ui::toolkit::find(dialog, tree), uiattr::k_SelectedNames, &chosen);
+    }
+    return ui_support::names_out(chosen, count, names);
 }
 
 int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int color) {

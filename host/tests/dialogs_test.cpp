@@ -1042,3 +1042,125 @@ TEST_F(DialogFixture, AListsCheckStatesAreTheToolkits) {
     ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, &states));
     EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 2}));
 }
+
+// New item names reach the toolkit's list at once and before what belongs to them: the labels, help
+// texts, check states and choice set with the old names show with the new ones, and what the
+// toolkit's list holds is what the plug-in reads.
+TEST_F(DialogFixture, AListsItemsAreTheToolkits) {
+    char h2[] = "h2";
+    char* chosen[] = {h2};
+    ASSERT_EQ(api::OzmUIListSelectednamesSet_v(0, dialog, "hole_list", 1, chosen), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h2", 1), OZM_TK_NO_ERROR);
+    char16_t bore[] = u"Bore", thread[] = u"Thread";
+    char16_t* labels[] = {bore, thread};
+    ASSERT_EQ(api::OzmUIListLabelsSet_v(0, dialog, "hole_list", 2, labels), OZM_TK_NO_ERROR);
+    char16_t deep[] = u"Deep";
+    char16_t* help[] = {deep};
+    ASSERT_EQ(api::OzmUIListItemhelptextSet_v(0, dialog, "hole_list", 1, help), OZM_TK_NO_ERROR);
+    char h9[] = "h9";
+    char* items[] = {h2, h9};
+    ASSERT_EQ(api::OzmUIListNamesSet_v(0, dialog, "hole_list", 2, items), OZM_TK_NO_ERROR);
+
+    const DBHandle list = ui::toolkit::find(dialog, "hole_list");
+    std::vector<std::string> names, selected;
+    std::vector<std::u16string> texts, help_texts;
+    std::vector<int32_t> states;
+    ASSERT_TRUE(ui::toolkit::read_names(list, uiattr::kNames, &names));
+    ASSERT_TRUE(ui::toolkit::read_names(list, uiattr::k_SelectedNames, &selected));
+    ASSERT_TRUE(ui::toolkit::read_texts(list, uiattr::kLabels, &texts));
+    ASSERT_TRUE(ui::toolkit::read_texts(list, uiattr::kItemHelpText, &help_texts));
+    ASSERT_TRUE(ui::toolkit::read_ints(list, uiattr::k_ItemStates, &states));
+    EXPECT_EQ(names, (std::vector<std::string>{"h2", "h9"}));
+    EXPECT_EQ(selected, (std::vector<std::string>{"h2"}));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Bore", u"Thread"}));
+    EXPECT_EQ(help_texts, (std::vector<std::u16string>{u"Deep", u""}));
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 0}));
+
+    // What the toolkit's list holds is answered, whoever put it there.
+    ASSERT_TRUE(ui::toolkit::write_texts(list, uiattr::kLabels, {u"Bore", u"Tap"}));
+    int count = 0;
+    char16_t** got = nullptr;
+    ASSERT_EQ(api::OzmUIListLabelsGet_v(0, dialog, "hole_list", &count, &got), OZM_TK_NO_ERROR);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::u16string(got[1]), u"Tap");
+    for (int i = 0; i < count; ++i) {
+        std::free(got[i]);
+    }
+    std::free(got);
+}
+
+// A table's columns, rows and cell labels reach the toolkit's table with each call, the cells in the
+// places of their row and column names (a renamed row label too), and a cell label the toolkit's
+// table holds is the one the plug-in reads.
+TEST_F(DialogFixture, ATablesRowsColumnsAndCellsAreTheToolkits) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellLabelSet_v(0, dialog, "hole_table", "b", "TYPE", u"bore"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowLabelSet_v(0, dialog, "hole_table", "a", u"First"), OZM_TK_NO_ERROR);
+    char z[] = "z";
+    char* after[] = {z};
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, after), OZM_TK_NO_ERROR);
+
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    std::vector<std::string> names;
+    std::vector<std::u16string> texts;
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::kColumnNames, &names));
+    EXPECT_EQ(names, columns);
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::kRowNames, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "b"}));
+    ASSERT_TRUE(ui::toolkit::read_texts(table, uiattr::kRowLabels, &texts));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"z", u"First", u"b"}));
+    ASSERT_TRUE(ui::toolkit::read_texts(table, uiattr::kLabels, &texts));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"\t", u"\t", u"\tbore"}));
+
+    ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kLabels, {u"\t", u"1\tdrill", u"\tbore"}));
+    const struct {
+        const char* row;
+        const char* column;
+        std::u16string label;
+    } cells[] = {{"a", "NR", u"1"}, {"a", "TYPE", u"drill"}, {"b", "TYPE", u"bore"}, {"z", "NR", u""}};
+    for (const auto& c : cells) {
+        char16_t* label = nullptr;
+        ASSERT_EQ(api::OzmUITableCellLabelGet_v(0, dialog, "hole_table", c.row, c.column, &label), OZM_TK_NO_ERROR);
+        EXPECT_EQ(std::u16string(label), c.label) << c.row << " " << c.column;
+        std::free(label);
+    }
+}
+
+// Nodes added one by one reach the toolkit's tree at once, so the node the plug-in chooses among them
+// is chosen there, and the node the toolkit's tree has chosen is the one the plug-in reads.
+TEST_F(DialogFixture, ATreesNodesAndChoiceAreTheToolkits) {
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    char leaf[] = "leaf";
+    char* chosen[] = {leaf};
+    ASSERT_EQ(api::OzmUITreeSelectednamesSet_v(0, dialog, "value_tree", 1, chosen), OZM_TK_NO_ERROR);
+    const DBHandle tree = ui::toolkit::find(dialog, "value_tree");
+    std::vector<std::string> names;
+    ASSERT_TRUE(ui::toolkit::read_names(tree, uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"leaf"}));
+
+    ASSERT_TRUE(ui::toolkit::write_names(tree, uiattr::k_SelectedNames, {"top"}));
+    int count = 0;
+    char** got = nullptr;
+    ASSERT_EQ(api::OzmUITreeSelectednamesGet_v(0, dialog, "value_tree", &count, &got), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, got)), "top");
+}
+
+// A node deleted and a node opened while the toolkit's tree is in step change it at once: the
+// choice the plug-in makes afterwards among the nodes left is the toolkit tree's.
+TEST_F(DialogFixture, ATreesDeletedAndOpenedNodesAreTheToolkits) {
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "gone", u"Gone", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeDelete_v(0, dialog, "value_tree", "gone"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
+    char leaf[] = "leaf";
+    char* chosen[] = {leaf};
+    ASSERT_EQ(api::OzmUITreeSelectednamesSet_v(0, dialog, "value_tree", 1, chosen), OZM_TK_NO_ERROR);
+    std::vector<std::string> names;
+    ASSERT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "value_tree"), uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"leaf"}));
+}

@@ -163,7 +163,7 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "above D_Tu in the smaller font beside it, apart, and the depth T"},
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
-                           "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "
+                           "their names 49 to 54) with NR, TYPE, X, Y, D, T, the hole types list with every type's "
                            "check box ticked, All and None, "
                            "and the tree of column values from root, Standard values open"},
         {"tvq_cfg_main-4", "the Thread names page: the text of thread names and diameters, one a line"},

@@ -584,7 +584,14 @@ TEST_F(CfgPages, ColumnsComeFromTheTreeAndMoveWithTheirCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nodes.empty() ? "nothing" : c.nodes[0]);
-        host("tree_column_values")->selected = c.nodes;
+        // The node a person chooses is the toolkit tree's.
+        std::vector<char*> chosen;
+        for (const std::string& n : c.nodes) {
+            chosen.push_back(const_cast<char*>(n.c_str()));
+        }
+        ASSERT_EQ(OzmUITreeSelectednamesSet("tvq_cfg_main", "tree_column_values", static_cast<int>(chosen.size()),
+                                            chosen.data()),
+                  0);
         dialog.m_iCurrentColumn = -1;
         const INT_PTR before = format.Columns.GetSize();
         dialog.NewColumn();
@@ -636,7 +643,8 @@ TEST_F(CfgPages, AllTypesThenOneLessKeepsTheTypeOrder) {
     EXPECT_EQ(type_names(dialog.m_TableFormats[0]), all);
     kormo::ui::Component* list = host("types_in_table_list");
     EXPECT_EQ(list->item_states.at("1"), 1);
-    list->item_states["1"] = 0;
+    // The box a person turns off is the toolkit list's.
+    ASSERT_EQ(OzmUIListStateSet("tvq_cfg_main", "types_in_table_list", "1", 0), 0);
     list->selected = {"1"};
     dialog.ToggleTypeInTable();
     all.erase(all.begin() + 1);
