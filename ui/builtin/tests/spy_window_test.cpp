@@ -1098,15 +1098,19 @@ TEST_F(SpyWindow, TheFinderListsDialogsAndTheirComponentsWhenTheyTakeTheFocus) {
     Close(spy);
 }
 
+// A dialog whose File menu holds a cascade button opening "recent_pane".
+int MakeMenuDialog() {
+    return ui_testing::create_device(
+        "menus",
+        "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
+        " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+        " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
+        " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
+        " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))");
+}
+
 TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menus",
-                  "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
-                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
-                  " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
-                  " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
-                  " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
-              0);
+    ASSERT_EQ(MakeMenuDialog(), 0);
     const DBHandle pane = ui_testing::component("menus", "recent_pane");
     auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
     const char* spy = Open();
@@ -1131,14 +1135,7 @@ TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
 
 // Once open, the menu stays while the pointer moves into it and closes after the pause elsewhere.
 TEST_F(SpyWindow, AnOpenedMenuStaysWhileHoveredAndClosesElsewhere) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menus",
-                  "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
-                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
-                  " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
-                  " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
-                  " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
-              0);
+    ASSERT_EQ(MakeMenuDialog(), 0);
     const DBHandle pane = ui_testing::component("menus", "recent_pane");
     auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
     const char* spy = Open();

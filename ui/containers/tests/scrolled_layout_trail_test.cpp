@@ -1,5 +1,6 @@
 // The ScrolledLayout in a recorded session: what the user's scrolling writes to the trail, and the
 // rows scrolled again when the trail plays.
+#include "testing/files.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +30,6 @@ constexpr int kScrollToComponentOp = 2007;
 constexpr int kDelInstanceRangeOp = 2109;
 constexpr int kSetTrailActionOp = 2260;
 constexpr intptr_t kWheelDown = 0x70000;
-
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ScrolledTrail : public ::testing::Test {
 protected:
@@ -102,7 +95,7 @@ int ContentY(DBHandle rows) {
 // The layout's scroll lines of the recording, in order, each as its two offsets.
 std::vector<std::string> ScrollLines(const std::string& device) {
     tc_flush_output();
-    const std::string text = ReadFile(kRecorded);
+    const std::string text = ulmar::test::read_file(kRecorded);
     const std::string head = "~ Trail `" + device + "` `rows` `ScrollPosition` \\\n `";
     std::vector<std::string> lines;
     for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
@@ -114,7 +107,7 @@ std::vector<std::string> ScrollLines(const std::string& device) {
 
 void Copy(const std::string& to) {
     tc_flush_output();
-    std::ofstream(to, std::ios::binary) << ReadFile(kRecorded);
+    std::ofstream(to, std::ios::binary) << ulmar::test::read_file(kRecorded);
 }
 
 // The user scrolls with the wheel and on the bar: each scroll is written under the layout, not under
@@ -135,7 +128,7 @@ TEST_F(ScrolledTrail, TheUsersScrollingIsRecordedUnderTheLayoutAndPlaysBack) {
     ASSERT_EQ(Top(rows), 3 * 16 + 5 * 15);
     EXPECT_EQ(ScrollLines("recorded"), (std::vector<std::string>{"0 16", "0 32", "0 48", "0 123"}));
     tc_flush_output();
-    const std::string recorded = ReadFile(kRecorded);
+    const std::string recorded = ulmar::test::read_file(kRecorded);
     EXPECT_EQ(recorded.find(".LayoutVertScroll"), std::string::npos) << recorded;
     EXPECT_EQ(recorded.find(".LayoutHorzScroll"), std::string::npos) << recorded;
 
