@@ -507,9 +507,7 @@ void btkMsgTChannel::dispatch(btkMsgEnvelopeImpl* envelope) {
 }
 
 void btkMsgTChannel::OnVAck(btkMsgEnvelopeImpl* envelope) {
-    PeerT* entry = requestPending() ? nullptr
-                                    : findPeerEntry(envelope->GetDestinationName().c_str(),
-                                                    envelope->GetSourceName().c_str());
+    PeerT* entry = receivedEntry(envelope);
     if (entry == nullptr) {
         return;
     }
@@ -527,9 +525,7 @@ void btkMsgTChannel::OnVNack(btkMsgEnvelopeImpl* envelope) {
 }
 
 void btkMsgTChannel::OnVRecoverAck(btkMsgEnvelopeImpl* envelope) {
-    PeerT* entry = requestPending() ? nullptr
-                                    : findPeerEntry(envelope->GetDestinationName().c_str(),
-                                                    envelope->GetSourceName().c_str());
+    PeerT* entry = receivedEntry(envelope);
     if (entry != nullptr) {
         entry->flags |= kConnected;
         btk_mtp_post(entry->handler, btkMtp::kPostVRecoverAck, envelope);
@@ -550,9 +546,7 @@ void btkMsgTChannel::OnRecoveryFailedNotice(btkMsgEnvelopeImpl* envelope) {
 
 // The far side kept the virtual channel: an end opened here asks to recover it.
 void btkMsgTChannel::OnRecoveryCompletedNotice(btkMsgEnvelopeImpl* envelope) {
-    PeerT* entry = requestPending() ? nullptr
-                                    : findPeerEntry(envelope->GetDestinationName().c_str(),
-                                                    envelope->GetSourceName().c_str());
+    PeerT* entry = receivedEntry(envelope);
     if (entry != nullptr && (entry->flags & (kConnected | kRemoteOpened)) == kConnected) {
         sendAbout(entry, btkMtp::kVRecover);
     }
@@ -563,16 +557,16 @@ void btkMsgTChannel::OnVError(btkMsgEnvelopeImpl* envelope) {
 }
 
 void btkMsgTChannel::answerEntry(btkMsgEnvelopeImpl* envelope, uintptr_t code, bool remove) {
-    if (requestPending()) {
+    PeerT* entry = receivedEntry(envelope);
+    if (entry == nullptr) {
         return;
     }
+    // The names are taken before the post hands the envelope on.
     const std::string local = envelope->GetDestinationName().c_str();
     const std::string remote = envelope->GetSourceName().c_str();
-    if (PeerT* entry = findPeerEntry(local, remote)) {
-        btk_mtp_post(entry->handler, code, envelope);
-        if (remove) {
-            removePeerEntry(local, remote);
-        }
+    btk_mtp_post(entry->handler, code, envelope);
+    if (remove) {
+        removePeerEntry(local, remote);
     }
 }
 
@@ -799,6 +793,11 @@ void btkMsgTChannel::proxyStep(uintptr_t code, void* data) {
     default:
         break;
     }
+}
+
+btkMsgTChannel::PeerT* btkMsgTChannel::receivedEntry(btkMsgEnvelopeImpl* received) {
+    return requestPending() ? nullptr
+                            : findPeerEntry(received->GetDestinationName().c_str(), received->GetSourceName().c_str());
 }
 
 btkMsgTChannel::PeerT* btkMsgTChannel::sentEntry(btkMsgEnvelopeImpl* sent) {

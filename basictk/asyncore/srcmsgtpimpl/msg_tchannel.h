@@ -197,6 +197,9 @@ private:
     void forwarded(void* record, bool recover);
     // The entry of an envelope about to be sent: its source is the local peer.
     PeerT* sentEntry(btkMsgEnvelopeImpl* sent);
+    // The entry of a received envelope (its destination is the local peer); none while a request is
+    // pending.
+    PeerT* receivedEntry(btkMsgEnvelopeImpl* received);
     // Posts code to the entry's handler and, with remove, removes the entry.
     void answerEntry(btkMsgEnvelopeImpl* envelope, uintptr_t code, bool remove);
     void proxyStep(uintptr_t code, void* data);
