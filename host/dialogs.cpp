@@ -743,8 +743,9 @@ bool table_to_toolkit(DBHandle h, Component& c) {
         cells.push_back(line);
     }
     // A label renamed on the same names is given again as well.
+    // Emptied ones are emptied there too, so none of the old ones show.
     std::vector<std::u16string> labels;
-    if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
+    if (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns) {
         toolkit::write_names(h, uiattr::kColumnNames, c.columns);
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
         c.shown_cells.clear();
@@ -752,7 +753,7 @@ bool table_to_toolkit(DBHandle h, Component& c) {
                labels != c.column_labels) {
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
     }
-    if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
+    if (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows) {
         toolkit::write_names(h, uiattr::kRowNames, rows);
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
         c.shown_cells.clear();
@@ -812,8 +813,8 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             bool items_changed = false;
             std::vector<std::u16string> labels = c.labels;
             labels.resize(c.names.size());
-            if (!c.names.empty() && (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names ||
-                                     labels != c.shown_labels)) {
+            // Emptied items are emptied there too.
+            if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names || labels != c.shown_labels) {
                 items_changed = true;
                 toolkit::write_names(h, uiattr::kNames, c.names);
                 toolkit::write_texts(h, uiattr::kLabels, labels);

@@ -1164,3 +1164,39 @@ TEST_F(DialogFixture, ATreesDeletedAndOpenedNodesAreTheToolkits) {
     ASSERT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "value_tree"), uiattr::k_SelectedNames, &names));
     EXPECT_EQ(names, (std::vector<std::string>{"leaf"}));
 }
+
+// What the plug-in empties is empty in the toolkit too, at once and after the dialog was brought up
+// to date by a run: a table left without rows or columns and a list or option menu left without
+// items show none of the old ones.
+TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsDelete_v(0, dialog, "hole_table", 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListNamesSet_v(0, dialog, "hole_list", 0, nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuNamesSet_v(0, dialog, "om_kind", 0, nullptr), OZM_TK_NO_ERROR);
+    const struct {
+        const char* component;
+        int attribute;
+    } emptied[] = {{"hole_table", uiattr::kRowNames}, {"hole_list", uiattr::kNames}, {"om_kind", uiattr::kNames}};
+    auto expect_empty = [&](const char* when) {
+        for (const auto& e : emptied) {
+            std::vector<std::string> names{"?"};
+            ui::toolkit::read_names(ui::toolkit::find(dialog, e.component), e.attribute, &names);
+            EXPECT_TRUE(names.empty()) << e.component << " " << when << ": " << joined(names);
+        }
+    };
+    expect_empty("at once");
+    play("exit-dialog test_dialog 0\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    expect_empty("after a run");
+
+    // The columns too, rows or none.
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsDelete_v(0, dialog, "hole_table", 2, cl.data()), OZM_TK_NO_ERROR);
+    std::vector<std::string> names{"?"};
+    ui::toolkit::read_names(ui::toolkit::find(dialog, "hole_table"), uiattr::kColumnNames, &names);
+    EXPECT_TRUE(names.empty()) << joined(names);
+}
