@@ -181,6 +181,23 @@ int Component::column_index(const std::string& name) const {
     return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
 }
 
+std::vector<std::string> item_images(const Dialog& d, const Component& c) {
+    std::vector<std::string> images;
+    for (const std::string& image : c.images) {
+        images.push_back(picture_file(d, image));
+    }
+    if (!images.empty()) {
+        images.resize(c.names.size());
+    }
+    return images;
+}
+
+std::string picture_name(const Dialog& d, const std::string& file) {
+    const std::string folder = d.resource_dir + separator;
+    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size())
+                                                                                     : file;
+}
+
 std::string picture_file(const Dialog& d, const std::string& image) {
     if (image.empty() || std::filesystem::path(image).is_absolute()) {
         return image;
@@ -819,6 +836,10 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_names(h, uiattr::kNames, c.names);
                 toolkit::write_texts(h, uiattr::kLabels, labels);
                 c.shown_labels = labels;
+                // New names take the item images away; the plug-in's are given again.
+                if (!c.images.empty()) {
+                    toolkit::write_names(h, uiattr::kItemImage, item_images(d, c));
+                }
             }
             // The check boxes of a list that has them, in the order of its items.
             std::vector<int32_t> states, shown_states;

@@ -198,6 +198,11 @@ private:
 // files, wherever kormo was started.
 std::string picture_file(const Dialog& d, const std::string& image);
 
+// The item images as the toolkit's component takes them: a picture for each item ("" for none), or none.
+std::vector<std::string> item_images(const Dialog& d, const Component& c);
+// The name the plug-in gives a picture file of its resource folder, the inverse of picture_file.
+std::string picture_name(const Dialog& d, const std::string& file);
+
 // The table's columns, rows and cell labels into the toolkit's table h where it holds others; true
 // when the table has both rows and columns.
 bool table_to_toolkit(DBHandle h, Component& c);

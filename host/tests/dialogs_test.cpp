@@ -1200,3 +1200,53 @@ TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
     ui::toolkit::read_names(ui::toolkit::find(dialog, "hole_table"), uiattr::kColumnNames, &names);
     EXPECT_TRUE(names.empty()) << joined(names);
 }
+
+// Item images are the toolkit component's: given to it as the plug-in names them (the items beyond
+// them without one), given again with new item names, which take the old images away there, and
+// answered from it.
+TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
+    using Set = int (*)(int, const char*, const char*, int, char**);
+    using Get = int (*)(int, const char*, const char*, int*, char***);
+    const struct {
+        const char* component;
+        Set set_images, set_names;
+        Get get_images;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"hole_list", api::OzmUIListItemimageSet_v, api::OzmUIListNamesSet_v, api::OzmUIListItemimageGet_v,
+         {"h1", "h2", "h3"}},
+        {"om_kind", api::OzmUIOptionmenuItemimageSet_v, api::OzmUIOptionmenuNamesSet_v,
+         api::OzmUIOptionmenuItemimageGet_v, {"thru", "blind"}},
+    };
+    for (const auto& c : cases) {
+        const DBHandle shown = ui::toolkit::find(dialog, c.component);
+        std::vector<std::string> images = {"drill.gif"};
+        auto given = words(images);
+        ASSERT_EQ(c.set_images(0, dialog, c.component, 1, given.data()), OZM_TK_NO_ERROR) << c.component;
+        // The toolkit takes the picture of the plug-in's resource folder.
+        std::vector<std::string> expected(c.items.size());
+        expected[0] = resource_dir + "/drill.gif";
+        std::vector<std::string> held;
+        EXPECT_TRUE(ui::toolkit::read_names(shown, uiattr::kItemImage, &held)) << c.component;
+        EXPECT_EQ(held, expected) << c.component;
+
+        std::vector<std::string> items = c.items;
+        items.push_back("more");
+        auto names = words(items);
+        ASSERT_EQ(c.set_names(0, dialog, c.component, static_cast<int>(names.size()), names.data()), OZM_TK_NO_ERROR);
+        expected.push_back("");
+        EXPECT_TRUE(ui::toolkit::read_names(shown, uiattr::kItemImage, &held)) << c.component;
+        EXPECT_EQ(held, expected) << c.component << " after new names";
+
+        const std::string elsewhere = std::string(HOST_PLUGIN_RESOURCES) + "/tvq_images/elem_THREAD.gif";
+        expected.back() = elsewhere;
+        ASSERT_TRUE(ui::toolkit::write_names(shown, uiattr::kItemImage, expected));
+        int count = 0;
+        char** got = nullptr;
+        ASSERT_EQ(c.get_images(0, dialog, c.component, &count, &got), OZM_TK_NO_ERROR);
+        std::vector<std::string> answered(expected.size());
+        answered.front() = "drill.gif";
+        answered.back() = elsewhere;
+        EXPECT_EQ(take_names(count, got), answered) << c.component;
+    }
+}
