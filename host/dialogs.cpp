@@ -663,28 +663,12 @@ void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
 
 // The plug-in's column widths and cell colours, each given to the toolkit's table when it changed.
 void cells_to_toolkit(const Dialog& d, const std::string& table, Component& t) {
-    // The table's operations that modify a column and a cell by their names.
-    constexpr int kColumnModifyOp = 2189;
-    constexpr int kCellModifyOp = 2160;
-    const char* dialog = d.name.c_str();
     for (const auto& [column, width] : t.widths) {
-        auto shown = t.shown_widths.find(column);
-        if (t.column_index(column) >= 0 && (shown == t.shown_widths.end() || shown->second != width) &&
-            ui_do_operation(dialog, table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width, width, 0) == 0) {
-            t.shown_widths[column] = width;
-        }
+        column_width_to_toolkit(d.name, table, t, column);
     }
     for (Row& r : t.rows) {
         for (auto& [column, cell] : r.cells) {
-            if (cell.color == cell.shown_color) {
-                continue;
-            }
-            // A code that is no colour gives the cell the table's colour back.
-            const int32_t word = api::ui_support::colour_word(cell.color);
-            if (ui_do_operation(dialog, table.c_str(), kCellModifyOp, r.name.c_str(), column.c_str(),
-                                uiattr::kBackgroundColor, word, 0) == 0) {
-                cell.shown_color = cell.color;
-            }
+            cell_colour_to_toolkit(d.name, table, r.name, column, cell);
         }
     }
 }
@@ -705,6 +689,86 @@ int call_back(void* binding, void*) {
 }
 
 } // namespace
+
+namespace {
+
+// The table's operations that modify a column and a cell by their names, that copy a component of a
+// device into a cell (by row and column name).
+constexpr int kColumnModifyOp = 2189;
+constexpr int kCellModifyOp = 2160;
+constexpr int kCellCopyComponentOp = 2168;
+
+} // namespace
+
+void column_width_to_toolkit(const std::string& dialog, const std::string& table, Component& t,
+                             const std::string& column) {
+    auto width = t.widths.find(column);
+    auto shown = t.shown_widths.find(column);
+    if (width == t.widths.end() || t.column_index(column) < 0 ||
+        (shown != t.shown_widths.end() && shown->second == width->second)) {
+        return;
+    }
+    toolkit::capture_errors([&] {
+        if (ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width,
+                            width->second, 0) == 0) {
+            t.shown_widths[column] = width->second;
+        }
+    });
+}
+
+void cell_colour_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
+                            const std::string& column, Cell& cell) {
+    if (cell.color == cell.shown_color) {
+        return;
+    }
+    // A code that is no colour gives the cell the table's colour back.
+    const int32_t word = api::ui_support::colour_word(cell.color);
+    toolkit::capture_errors([&] {
+        if (ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
+                            uiattr::kBackgroundColor, word, 0) == 0) {
+            cell.shown_color = cell.color;
+        }
+    });
+}
+
+bool cell_component_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
+                               const std::string& column, const std::string& component) {
+    bool placed = false;
+    toolkit::capture_errors([&] {
+        placed = ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
+                                 uiattr::kComponent, component.c_str(), 0) == 0;
+    });
+    return placed;
+}
+
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
+                          const std::string& component) {
+    Component* shown = component.empty() ? nullptr : d.find(component);
+    if (shown == nullptr || !shown->added || shown->source.empty() ||
+        toolkit::find(d.name, component) != DB_NULL_HANDLE) {
+        return false;
+    }
+    bool copied = false;
+    toolkit::capture_errors([&] {
+        copied = ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, row.c_str(), column.c_str(),
+                                 shown->source_dialog.c_str(), shown->source.c_str(), component.c_str(), 0) == 0;
+    });
+    if (!copied) {
+        return false;
+    }
+    // The copy has its template's size (a button without a label or picture is a sliver): it fills
+    // its cell, and takes its picture before the cell places it again.
+    const DBHandle copy = toolkit::find(d.name, component);
+    for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
+        toolkit::write_int(copy, side, 1);
+    }
+    if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
+        toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
+        shown->shown_image = shown->image;
+    }
+    cell_component_to_toolkit(d.name, table, row, column, component);
+    return true;
+}
 
 void Engine::to_toolkit(Dialog& d) {
     // What the toolkit says while it takes the plug-in's values is for the toolkit's developers (a
@@ -924,35 +988,10 @@ void Engine::to_toolkit_quietly(Dialog& d) {
 // The plug-in's copies of its template components become the toolkit's own components in their
 // table cells, copied from the same templates.
 bool Engine::copy_cell_components(Dialog& d, const std::string& table, const Component& t) {
-    // The table's operations that copy a component of a device into one of its cells (by row and
-    // column name) and that modify a cell (by row and column index).
-    constexpr int kCellCopyComponentOp = 2168;
-    constexpr int kCellIndexModifyOp = 2237;
     bool made = false;
-    for (std::size_t row = 0; row < t.rows.size(); ++row) {
-        const Row& r = t.rows[row];
+    for (const Row& r : t.rows) {
         for (const auto& [column, cell] : r.cells) {
-            Component* shown = cell.component.empty() ? nullptr : d.find(cell.component);
-            if (shown == nullptr || !shown->added || shown->source.empty() ||
-                toolkit::find(d.name, cell.component) != DB_NULL_HANDLE ||
-                ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, r.name.c_str(),
-                                column.c_str(), shown->source_dialog.c_str(), shown->source.c_str(),
-                                cell.component.c_str(), 0) != 0) {
-                continue;
-            }
-            made = true;
-            // The copy has its template's size (a button without a label or picture is a sliver):
-            // it fills its cell, and takes its picture before the cell places it again.
-            const DBHandle copy = toolkit::find(d.name, cell.component);
-            for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
-                toolkit::write_int(copy, side, 1);
-            }
-            if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
-                toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
-                shown->shown_image = shown->image;
-            }
-            ui_do_operation(d.name.c_str(), table.c_str(), kCellIndexModifyOp, static_cast<int>(row),
-                            t.column_index(column), uiattr::kComponent, cell.component.c_str(), 0);
+            made = cell_copy_to_toolkit(d, table, r.name, column, cell.component) || made;
         }
     }
     return made;

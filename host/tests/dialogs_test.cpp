@@ -2,6 +2,7 @@
 // and its components listed, the script's values in the toolkit's components, modal runs driven by the session script (values set, actions fired,
 // exits with a status, a dialog opened from a callback of another), an undriven dialog failing the
 // script with its name, the table rules callers rely on, and what the dump records of a run.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/dialog_resources.h"
 #include "host/dialogs_toolkit.h"
@@ -1249,4 +1250,45 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
         answered.back() = elsewhere;
         EXPECT_EQ(take_names(count, got), answered) << c.component;
     }
+}
+
+// A table's column widths, cell colours, cell components and choice reach the toolkit's table with
+// each call, before the dialog is brought up to date.
+TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnWidthSet_v(0, dialog, "hole_table", "c2", 9), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c2", dialog, "pb_add", "r1_button"),
+              OZM_TK_NO_ERROR);
+    std::vector<std::string> chosen = {"r2", "c2"};
+    auto ch = words(chosen);
+    ASSERT_EQ(api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", 2, ch.data()), OZM_TK_NO_ERROR);
+
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    std::vector<int32_t> widths;
+    ASSERT_TRUE(ui::toolkit::read_ints(table, uiattr::kColumnWidths, &widths));
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[1], 9);
+    constexpr int kCellInquireOp = 2161;
+    int32_t colour = 0;
+    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r2", "c1", uiattr::kBackgroundColor, &colour, 0), 0);
+    EXPECT_EQ(colour, 0x1FF0000);
+    char* shown = nullptr;
+    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c2", uiattr::kComponent, &shown, 0), 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown, "r1_button");
+    freemem(shown);
+    std::vector<std::string> names;
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, chosen);
+
+    // New rows take the choice away in the toolkit's table; it is given again.
+    std::vector<std::string> more = {"r3"};
+    auto m = words(more);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", "r2", 1, m.data()), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, chosen);
 }
