@@ -181,6 +181,23 @@ int Component::column_index(const std::string& name) const {
     return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
 }
 
+std::vector<std::string> item_images(const Dialog& d, const Component& c) {
+    std::vector<std::string> images;
+    for (const std::string& image : c.images) {
+        images.push_back(picture_file(d, image));
+    }
+    if (!images.empty()) {
+        images.resize(c.names.size());
+    }
+    return images;
+}
+
+std::string picture_name(const Dialog& d, const std::string& file) {
+    const std::string folder = d.resource_dir + separator;
+    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size())
+                                                                                     : file;
+}
+
 std::string picture_file(const Dialog& d, const std::string& image) {
     if (image.empty() || std::filesystem::path(image).is_absolute()) {
         return image;
@@ -646,28 +663,12 @@ void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
 
 // The plug-in's column widths and cell colours, each given to the toolkit's table when it changed.
 void cells_to_toolkit(const Dialog& d, const std::string& table, Component& t) {
-    // The table's operations that modify a column and a cell by their names.
-    constexpr int kColumnModifyOp = 2189;
-    constexpr int kCellModifyOp = 2160;
-    const char* dialog = d.name.c_str();
     for (const auto& [column, width] : t.widths) {
-        auto shown = t.shown_widths.find(column);
-        if (t.column_index(column) >= 0 && (shown == t.shown_widths.end() || shown->second != width) &&
-            ui_do_operation(dialog, table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width, width, 0) == 0) {
-            t.shown_widths[column] = width;
-        }
+        column_width_to_toolkit(d.name, table, t, column);
     }
     for (Row& r : t.rows) {
         for (auto& [column, cell] : r.cells) {
-            if (cell.color == cell.shown_color) {
-                continue;
-            }
-            // A code that is no colour gives the cell the table's colour back.
-            const int32_t word = api::ui_support::colour_word(cell.color);
-            if (ui_do_operation(dialog, table.c_str(), kCellModifyOp, r.name.c_str(), column.c_str(),
-                                uiattr::kBackgroundColor, word, 0) == 0) {
-                cell.shown_color = cell.color;
-            }
+            cell_colour_to_toolkit(d.name, table, r.name, column, cell);
         }
     }
 }
@@ -688,6 +689,86 @@ int call_back(void* binding, void*) {
 }
 
 } // namespace
+
+namespace {
+
+// The table's operations that modify a column and a cell by their names, that copy a component of a
+// device into a cell (by row and column name).
+constexpr int kColumnModifyOp = 2189;
+constexpr int kCellModifyOp = 2160;
+constexpr int kCellCopyComponentOp = 2168;
+
+} // namespace
+
+void column_width_to_toolkit(const std::string& dialog, const std::string& table, Component& t,
+                             const std::string& column) {
+    auto width = t.widths.find(column);
+    auto shown = t.shown_widths.find(column);
+    if (width == t.widths.end() || t.column_index(column) < 0 ||
+        (shown != t.shown_widths.end() && shown->second == width->second)) {
+        return;
+    }
+    toolkit::capture_errors([&] {
+        if (ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width,
+                            width->second, 0) == 0) {
+            t.shown_widths[column] = width->second;
+        }
+    });
+}
+
+void cell_colour_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
+                            const std::string& column, Cell& cell) {
+    if (cell.color == cell.shown_color) {
+        return;
+    }
+    // A code that is no colour gives the cell the table's colour back.
+    const int32_t word = api::ui_support::colour_word(cell.color);
+    toolkit::capture_errors([&] {
+        if (ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
+                            uiattr::kBackgroundColor, word, 0) == 0) {
+            cell.shown_color = cell.color;
+        }
+    });
+}
+
+bool cell_component_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
+                               const std::string& column, const std::string& component) {
+    bool placed = false;
+    toolkit::capture_errors([&] {
+        placed = ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
+                                 uiattr::kComponent, component.c_str(), 0) == 0;
+    });
+    return placed;
+}
+
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
+                          const std::string& component) {
+    Component* shown = component.empty() ? nullptr : d.find(component);
+    if (shown == nullptr || !shown->added || shown->source.empty() ||
+        toolkit::find(d.name, component) != DB_NULL_HANDLE) {
+        return false;
+    }
+    bool copied = false;
+    toolkit::capture_errors([&] {
+        copied = ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, row.c_str(), column.c_str(),
+                                 shown->source_dialog.c_str(), shown->source.c_str(), component.c_str(), 0) == 0;
+    });
+    if (!copied) {
+        return false;
+    }
+    // The copy has its template's size (a button without a label or picture is a sliver): it fills
+    // its cell, and takes its picture before the cell places it again.
+    const DBHandle copy = toolkit::find(d.name, component);
+    for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
+        toolkit::write_int(copy, side, 1);
+    }
+    if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
+        toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
+        shown->shown_image = shown->image;
+    }
+    cell_component_to_toolkit(d.name, table, row, column, component);
+    return true;
+}
 
 void Engine::to_toolkit(Dialog& d) {
     // What the toolkit says while it takes the plug-in's values is for the toolkit's developers (a
@@ -743,8 +824,9 @@ bool table_to_toolkit(DBHandle h, Component& c) {
         cells.push_back(line);
     }
     // A label renamed on the same names is given again as well.
+    // Emptied ones are emptied there too, so none of the old ones show.
     std::vector<std::u16string> labels;
-    if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
+    if (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns) {
         toolkit::write_names(h, uiattr::kColumnNames, c.columns);
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
         c.shown_cells.clear();
@@ -752,7 +834,7 @@ bool table_to_toolkit(DBHandle h, Component& c) {
                labels != c.column_labels) {
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
     }
-    if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
+    if (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows) {
         toolkit::write_names(h, uiattr::kRowNames, rows);
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
         c.shown_cells.clear();
@@ -812,12 +894,16 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             bool items_changed = false;
             std::vector<std::u16string> labels = c.labels;
             labels.resize(c.names.size());
-            if (!c.names.empty() && (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names ||
-                                     labels != c.shown_labels)) {
+            // Emptied items are emptied there too.
+            if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names || labels != c.shown_labels) {
                 items_changed = true;
                 toolkit::write_names(h, uiattr::kNames, c.names);
                 toolkit::write_texts(h, uiattr::kLabels, labels);
                 c.shown_labels = labels;
+                // New names take the item images away; the plug-in's are given again.
+                if (!c.images.empty()) {
+                    toolkit::write_names(h, uiattr::kItemImage, item_images(d, c));
+                }
             }
             // The check boxes of a list that has them, in the order of its items.
             std::vector<int32_t> states, shown_states;
@@ -902,35 +988,10 @@ void Engine::to_toolkit_quietly(Dialog& d) {
 // The plug-in's copies of its template components become the toolkit's own components in their
 // table cells, copied from the same templates.
 bool Engine::copy_cell_components(Dialog& d, const std::string& table, const Component& t) {
-    // The table's operations that copy a component of a device into one of its cells (by row and
-    // column name) and that modify a cell (by row and column index).
-    constexpr int kCellCopyComponentOp = 2168;
-    constexpr int kCellIndexModifyOp = 2237;
     bool made = false;
-    for (std::size_t row = 0; row < t.rows.size(); ++row) {
-        const Row& r = t.rows[row];
+    for (const Row& r : t.rows) {
         for (const auto& [column, cell] : r.cells) {
-            Component* shown = cell.component.empty() ? nullptr : d.find(cell.component);
-            if (shown == nullptr || !shown->added || shown->source.empty() ||
-                toolkit::find(d.name, cell.component) != DB_NULL_HANDLE ||
-                ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, r.name.c_str(),
-                                column.c_str(), shown->source_dialog.c_str(), shown->source.c_str(),
-                                cell.component.c_str(), 0) != 0) {
-                continue;
-            }
-            made = true;
-            // The copy has its template's size (a button without a label or picture is a sliver):
-            // it fills its cell, and takes its picture before the cell places it again.
-            const DBHandle copy = toolkit::find(d.name, cell.component);
-            for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
-                toolkit::write_int(copy, side, 1);
-            }
-            if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
-                toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
-                shown->shown_image = shown->image;
-            }
-            ui_do_operation(d.name.c_str(), table.c_str(), kCellIndexModifyOp, static_cast<int>(row),
-                            t.column_index(column), uiattr::kComponent, cell.component.c_str(), 0);
+            made = cell_copy_to_toolkit(d, table, r.name, column, cell.component) || made;
         }
     }
     return made;

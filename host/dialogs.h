@@ -198,9 +198,28 @@ private:
 // files, wherever kormo was started.
 std::string picture_file(const Dialog& d, const std::string& image);
 
+// The item images as the toolkit's component takes them: a picture for each item ("" for none), or none.
+std::vector<std::string> item_images(const Dialog& d, const Component& c);
+// The name the plug-in gives a picture file of its resource folder, the inverse of picture_file.
+std::string picture_name(const Dialog& d, const std::string& file);
+
 // The table's columns, rows and cell labels into the toolkit's table h where it holds others; true
 // when the table has both rows and columns.
 bool table_to_toolkit(DBHandle h, Component& c);
+
+// The plug-in's column width, cell colour and cell component given to the toolkit's table when it
+// holds the column and cell and shows another; what the toolkit refuses stays to be given again.
+void column_width_to_toolkit(const std::string& dialog, const std::string& table, Component& t,
+                             const std::string& column);
+void cell_colour_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
+                            const std::string& column, Cell& cell);
+// The component (a child of the toolkit's table) shown in the cell; false when the toolkit refused it.
+bool cell_component_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
+                               const std::string& column, const std::string& component);
+// The plug-in's copy of a template put into the cell as the toolkit's own copy of the same template;
+// false when it is there already or the toolkit's table cannot take it yet.
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
+                          const std::string& component);
 
 // Whether the toolkit's tree holds the tree's nodes but the last new_nodes (the ones just added).
 bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes);

@@ -2,6 +2,7 @@
 // arrays of lists, option menus and radio groups (names, labels, help texts, images, selected
 // names) and tab pages.
 #include "host/api/ui_support.h"
+#include "host/dialogs.h"
 #include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
 #include "ui/kernel/attr.h"
@@ -105,6 +106,9 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
         labels.resize(c.names.size());
         ui::toolkit::write_texts(shown, uiattr::kLabels, labels);
         c.shown_labels = labels;
+        if (const ui::Dialog* d = session().dialogs.dialog(dialog); d && !c.images.empty()) {
+            ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(*d, c));
+        }
         if (!c.help_texts.empty()) {
             std::vector<std::u16string> help = c.help_texts;
             help.resize(c.names.size());
@@ -172,6 +176,38 @@ int get_item_texts(const char* dialog, const char* component, const char* kind,
         texts.resize(std::min(texts.size(), (c->*field).size()));
     }
     return ui_support::texts_out(texts, count, out);
+}
+
+// Item images go to the toolkit's component while it holds the same items, and are answered from it,
+// named as the plug-in names them; the empty names it needs for the items beyond the plug-in's images
+// are not answered.
+int set_item_images(const char* dialog, const char* component, const char* kind, int count, char** images) {
+    const int status = set_names(dialog, component, kind, &ui::Component::images, count, images, "images");
+    ui::Component* c = find(dialog, component, kind);
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    if (status == OZM_TK_NO_ERROR && ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
+        const ui::Dialog& d = *session().dialogs.dialog(dialog);
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(d, *c)); });
+    }
+    return status;
+}
+
+int get_item_images(const char* dialog, const char* component, const char* kind, int* count, char*** out) {
+    ui::Component* c = find(dialog, component, kind);
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> images = c->images;
+    if (ui::toolkit::read_names(ui_support::shown(dialog, component), uiattr::kItemImage, &images)) {
+        while (!images.empty() && images.back().empty()) {
+            images.pop_back();
+        }
+        for (std::string& image : images) {
+            image = ui::picture_name(*session().dialogs.dialog(dialog), image);
+        }
+    }
+    return ui_support::names_out(images, count, out);
 }
 
 // Selected names must be items the component holds, as a person can select no other.
@@ -311,10 +347,10 @@ int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* compone
         return get_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v);                                     \
     }                                                                                                        \
     int OzmUI##Word##ItemimageSet_v(int, const char* d, const char* c, int n, char** v) {                    \
-        return set_names(d, c, Class, &ui::Component::images, n, v, "images");                               \
+        return set_item_images(d, c, Class, n, v);                                                           \
     }                                                                                                        \
     int OzmUI##Word##ItemimageGet_v(int, const char* d, const char* c, int* n, char*** v) {                  \
-        return get_names(d, c, Class, &ui::Component::images, n, v);                                         \
+        return get_item_images(d, c, Class, n, v);                                                           \
     }                                                                                                        \
     int OzmUI##Word##SelectednamesSet_v(int, const char* d, const char* c, int n, char** v) {                \
         return set_selected(d, c, Class, n, v);                                                              \

@@ -104,11 +104,31 @@ int rename(std::vector<std::string> current, const std::vector<std::string>& nam
     return OZM_TK_NO_ERROR;
 }
 
-// The change written straight to the toolkit's table, so it shows and is read back as it is there.
+
+// Whether the toolkit's table holds the table's rows and columns, and some of each, so that it takes
+// a choice of its cells.
+bool holds_cells(const char* dialog, const char* name, const ui::Component& t) {
+    const DBHandle shown = ui_support::shown(dialog, name);
+    std::vector<std::string> rows, columns;
+    return !t.rows.empty() && !t.columns.empty() && ui::toolkit::read_names(shown, uiattr::kRowNames, &rows) &&
+           rows == row_names(t) && ui::toolkit::read_names(shown, uiattr::kColumnNames, &columns) &&
+           columns == t.columns;
+}
+
+// The change written straight to the toolkit's table, so it shows and is read back as it is there;
+// new rows or columns take the choice away there, so it is given again.
 int written(const char* dialog, const char* name, ui::Component& t) {
-    if (const DBHandle shown = ui_support::shown(dialog, name); shown != DB_NULL_HANDLE) {
-        ui::toolkit::capture_errors([&] { ui::table_to_toolkit(shown, t); });
+    const DBHandle shown = ui_support::shown(dialog, name);
+    if (shown == DB_NULL_HANDLE) {
+        return OZM_TK_NO_ERROR;
     }
+    ui::toolkit::capture_errors([&] {
+        std::vector<std::string> chosen;
+        if (ui::table_to_toolkit(shown, t) &&
+            (!ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen) || chosen != t.selected)) {
+            ui::toolkit::write_names(shown, uiattr::k_SelectedNames, t.selected);
+        }
+    });
     return OZM_TK_NO_ERROR;
 }
 
@@ -320,6 +340,7 @@ int OzmUITableColumnWidthSet_v(int, const char* dialog, const char* name, const 
         return OZM_TK_E_NOT_FOUND;
     }
     t->widths[column] = width;
+    ui::column_width_to_toolkit(dialog, name, *t, column);
     return OZM_TK_NO_ERROR;
 }
 
@@ -415,6 +436,11 @@ int OzmUITableCellComponentNameSet_v(int, const char* dialog, const char* name, 
     }
     c->component = component;
     t->changed.insert("cells");
+    // A copy the toolkit's table has not made yet is made there now; a component it holds is placed.
+    ui::Dialog& d = *session().dialogs.dialog(dialog);
+    if (!ui::cell_copy_to_toolkit(d, name, row, column, component) && ui::toolkit::find(dialog, component) != DB_NULL_HANDLE) {
+        ui::cell_component_to_toolkit(dialog, name, row, column, component);
+    }
     return OZM_TK_NO_ERROR;
 }
 
@@ -454,6 +480,7 @@ int OzmUITableCellComponentCopy_v(int, const char* dialog, const char* name, con
     *made = copy;
     c->component = component;
     t->changed.insert("cells");
+    ui::cell_copy_to_toolkit(*session().dialogs.dialog(dialog), name, row, column, component);
     return OZM_TK_NO_ERROR;
 }
 
@@ -499,6 +526,7 @@ int OzmUITableCellBackgroundColorSet_v(int, const char* dialog, const char* name
     }
     c->color = color;
     t->changed.insert("cells");
+    ui::cell_colour_to_toolkit(dialog, name, row, column, *c);
     return OZM_TK_NO_ERROR;
 }
 
@@ -518,9 +546,14 @@ int OzmUITableSelectednamesSet_v(int, const char* dialog, const char* name, int 
     }
     t->selected = pairs;
     t->changed.insert("selected");
+    if (holds_cells(dialog, name, *t)) {
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs); });
+    }
     return OZM_TK_NO_ERROR;
 }
 
+// The choice as the plug-in made it or, once the dialog ran, as the toolkit's table holds it.
 int OzmUITableSelectednamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
     return t ? ui_support::names_out(t->selected, count, names) : OZM_TK_E_NOT_FOUND;

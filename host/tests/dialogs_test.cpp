@@ -2,6 +2,7 @@
 // and its components listed, the script's values in the toolkit's components, modal runs driven by the session script (values set, actions fired,
 // exits with a status, a dialog opened from a callback of another), an undriven dialog failing the
 // script with its name, the table rules callers rely on, and what the dump records of a run.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/dialog_resources.h"
 #include "host/dialogs_toolkit.h"
@@ -1163,4 +1164,131 @@ TEST_F(DialogFixture, ATreesDeletedAndOpenedNodesAreTheToolkits) {
     std::vector<std::string> names;
     ASSERT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "value_tree"), uiattr::k_SelectedNames, &names));
     EXPECT_EQ(names, (std::vector<std::string>{"leaf"}));
+}
+
+// What the plug-in empties is empty in the toolkit too, at once and after the dialog was brought up
+// to date by a run: a table left without rows or columns and a list or option menu left without
+// items show none of the old ones.
+TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsDelete_v(0, dialog, "hole_table", 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListNamesSet_v(0, dialog, "hole_list", 0, nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuNamesSet_v(0, dialog, "om_kind", 0, nullptr), OZM_TK_NO_ERROR);
+    const struct {
+        const char* component;
+        int attribute;
+    } emptied[] = {{"hole_table", uiattr::kRowNames}, {"hole_list", uiattr::kNames}, {"om_kind", uiattr::kNames}};
+    auto expect_empty = [&](const char* when) {
+        for (const auto& e : emptied) {
+            std::vector<std::string> names{"?"};
+            ui::toolkit::read_names(ui::toolkit::find(dialog, e.component), e.attribute, &names);
+            EXPECT_TRUE(names.empty()) << e.component << " " << when << ": " << joined(names);
+        }
+    };
+    expect_empty("at once");
+    play("exit-dialog test_dialog 0\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    expect_empty("after a run");
+
+    // The columns too, rows or none.
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsDelete_v(0, dialog, "hole_table", 2, cl.data()), OZM_TK_NO_ERROR);
+    std::vector<std::string> names{"?"};
+    ui::toolkit::read_names(ui::toolkit::find(dialog, "hole_table"), uiattr::kColumnNames, &names);
+    EXPECT_TRUE(names.empty()) << joined(names);
+}
+
+// Item images are the toolkit component's: given to it as the plug-in names them (the items beyond
+// them without one), given again with new item names, which take the old images away there, and
+// answered from it.
+TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
+    using Set = int (*)(int, const char*, const char*, int, char**);
+    using Get = int (*)(int, const char*, const char*, int*, char***);
+    const struct {
+        const char* component;
+        Set set_images, set_names;
+        Get get_images;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"hole_list", api::OzmUIListItemimageSet_v, api::OzmUIListNamesSet_v, api::OzmUIListItemimageGet_v,
+         {"h1", "h2", "h3"}},
+        {"om_kind", api::OzmUIOptionmenuItemimageSet_v, api::OzmUIOptionmenuNamesSet_v,
+         api::OzmUIOptionmenuItemimageGet_v, {"thru", "blind"}},
+    };
+    for (const auto& c : cases) {
+        const DBHandle shown = ui::toolkit::find(dialog, c.component);
+        std::vector<std::string> images = {"drill.gif"};
+        auto given = words(images);
+        ASSERT_EQ(c.set_images(0, dialog, c.component, 1, given.data()), OZM_TK_NO_ERROR) << c.component;
+        // The toolkit takes the picture of the plug-in's resource folder.
+        std::vector<std::string> expected(c.items.size());
+        expected[0] = resource_dir + "/drill.gif";
+        std::vector<std::string> held;
+        EXPECT_TRUE(ui::toolkit::read_names(shown, uiattr::kItemImage, &held)) << c.component;
+        EXPECT_EQ(held, expected) << c.component;
+
+        std::vector<std::string> items = c.items;
+        items.push_back("more");
+        auto names = words(items);
+        ASSERT_EQ(c.set_names(0, dialog, c.component, static_cast<int>(names.size()), names.data()), OZM_TK_NO_ERROR);
+        expected.push_back("");
+        EXPECT_TRUE(ui::toolkit::read_names(shown, uiattr::kItemImage, &held)) << c.component;
+        EXPECT_EQ(held, expected) << c.component << " after new names";
+
+        const std::string elsewhere = std::string(HOST_PLUGIN_RESOURCES) + "/tvq_images/elem_THREAD.gif";
+        expected.back() = elsewhere;
+        ASSERT_TRUE(ui::toolkit::write_names(shown, uiattr::kItemImage, expected));
+        int count = 0;
+        char** got = nullptr;
+        ASSERT_EQ(c.get_images(0, dialog, c.component, &count, &got), OZM_TK_NO_ERROR);
+        std::vector<std::string> answered(expected.size());
+        answered.front() = "drill.gif";
+        answered.back() = elsewhere;
+        EXPECT_EQ(take_names(count, got), answered) << c.component;
+    }
+}
+
+// A table's column widths, cell colours, cell components and choice reach the toolkit's table with
+// each call, before the dialog is brought up to date.
+TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnWidthSet_v(0, dialog, "hole_table", "c2", 9), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c2", dialog, "pb_add", "r1_button"),
+              OZM_TK_NO_ERROR);
+    std::vector<std::string> chosen = {"r2", "c2"};
+    auto ch = words(chosen);
+    ASSERT_EQ(api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", 2, ch.data()), OZM_TK_NO_ERROR);
+
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    std::vector<int32_t> widths;
+    ASSERT_TRUE(ui::toolkit::read_ints(table, uiattr::kColumnWidths, &widths));
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[1], 9);
+    constexpr int kCellInquireOp = 2161;
+    int32_t colour = 0;
+    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r2", "c1", uiattr::kBackgroundColor, &colour, 0), 0);
+    EXPECT_EQ(colour, 0x1FF0000);
+    char* shown = nullptr;
+    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c2", uiattr::kComponent, &shown, 0), 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown, "r1_button");
+    freemem(shown);
+    std::vector<std::string> names;
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, chosen);
+
+    // New rows take the choice away in the toolkit's table; it is given again.
+    std::vector<std::string> more = {"r3"};
+    auto m = words(more);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", "r2", 1, m.data()), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &names));
+    EXPECT_EQ(names, chosen);
 }

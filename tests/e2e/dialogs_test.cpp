@@ -154,7 +154,8 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "\"config\", the page buttons Options, Hole types, Table formats, Thread names with "
                            "Options open: the options in three columns (name, value, description), the first "
                            "heading chosen, the Option field and the Value menu, and Help, OK, Cancel"},
-        {"tvq_cfg_main-2", "the Hole types page: the hole types with T_Cy chosen and its name, Up, Down, New, "
+        {"tvq_cfg_main-2", "the Hole types page: the hole types, each with its through or blind icon, with T_Cy "
+                           "chosen and its name, Up, Down, New, "
                            "Delete, Copy, the Through/Blind/UDF choice, the Elements and UDF page buttons over "
                            "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T), "
                            "the format fields, the parameter list with New and Delete, the direction check "
@@ -164,7 +165,7 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
                            "their names 49 to 54) with NR, TYPE, X, Y, D, T, the hole types list with every type's "
-                           "check box ticked, All and None, "
+                           "check box ticked and its through or blind icon, All and None, "
                            "and the tree of column values from root, Standard values open"},
         {"tvq_cfg_main-4", "the Thread names page: the text of thread names and diameters, one a line"},
         {"message_dialog-1", "the question box titled \"Tavolix\": the question image, \"Remove the mark from "
