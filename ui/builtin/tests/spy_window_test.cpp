@@ -1373,17 +1373,25 @@ TEST_F(SpyWindow, TheTreeMenuOpensTheCollectorWithTheSelection) {
     Close(spy);
 }
 
-// A style lists the parts it defines itself, a part its states; a part or state shows the style page
-// with the style manager's numbers, a style key itself none.
-TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
-    const char* spy = Open();
+// Fills the kernel key, the styles and the first style, whose node it gives (empty without styles).
+std::string FirstStyleExpanded(const char* spy) {
     _dui_spy_database_browser(spy, "db", _dui_spy_level_path(3), 0, 1);
     const std::string styles = _dui_spy_level_path(8);
     _dui_spy_database_browser(spy, "db", styles, 0, 1);
     const std::vector<std::string> style_nodes = Children(spy, styles);
-    ASSERT_FALSE(style_nodes.empty());
-    const std::string style_node = style_nodes[0];
-    _dui_spy_database_browser(spy, "db", style_node, 0, 1);
+    if (style_nodes.empty()) {
+        return "";
+    }
+    _dui_spy_database_browser(spy, "db", style_nodes[0], 0, 1);
+    return style_nodes[0];
+}
+
+// A style lists the parts it defines itself, a part its states; a part or state shows the style page
+// with the style manager's numbers, a style key itself none.
+TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
+    const char* spy = Open();
+    const std::string style_node = FirstStyleExpanded(spy);
+    ASSERT_FALSE(style_node.empty());
     const std::vector<std::string> parts = Children(spy, style_node);
     ASSERT_FALSE(parts.empty()) << "the first style defines parts of its own";
     const DBHandle style_key = db_key_by_name(style_node.c_str());
@@ -1508,14 +1516,9 @@ TEST_F(SpyWindow, AWholeBranchShowsEveryKeyInStoreOrderAndARefillKeepsIt) {
 
 TEST_F(SpyWindow, CollapsingAStyleRemovesAllItsPartsAndExpandingMakesThemOnce) {
     const char* spy = Open();
-    _dui_spy_database_browser(spy, "db", _dui_spy_level_path(3), 0, 1);
-    const std::string styles = _dui_spy_level_path(8);
-    _dui_spy_database_browser(spy, "db", styles, 0, 1);
-    const std::vector<std::string> style_nodes = Children(spy, styles);
-    ASSERT_FALSE(style_nodes.empty());
-    const std::string style = style_nodes[0];
+    const std::string style = FirstStyleExpanded(spy);
+    ASSERT_FALSE(style.empty());
     const DBHandle key = db_key_by_name(style.c_str());
-    _dui_spy_database_browser(spy, "db", style, 0, 1);
     const std::vector<std::string> parts = Children(spy, style);
     ASSERT_GE(parts.size(), 2u) << "the first style defines parts of its own";
     EXPECT_EQ(db_num_subkeys(key), int(parts.size()));
