@@ -1,6 +1,7 @@
 // UI Spy's browser filling the whole "Component Database" branch (100 dialogs of 100 labels each
-// among the live dialogs) beside a walk of the same keys in the DB store that reads what the browser
-// reads of each (its path, name and subkey count). Goal: at most 5x the reference.
+// among the live dialogs, and their resources in the dialog cache: 20,530 keys) beside a walk of the
+// same keys in the DB store that reads what the browser reads of each (its path, name and subkey
+// count). Goal: at most 5x the reference; run it from a Release build.
 #include "ui/builtin/point_help.h"
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_window.h"

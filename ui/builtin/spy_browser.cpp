@@ -82,9 +82,8 @@ std::u16string Wide(const std::string& text) {
     return btk::u16::from_utf8(text);
 }
 
-// The label a child gets, or nothing when it is hidden.
+// The label and node type a shown child gets.
 struct Shown {
-    bool shown = false;
     std::u16string label;
     const char* type = "node";
 };
@@ -163,49 +162,58 @@ Rule RuleFor(const std::string& path) {
     return r;
 }
 
-Shown LabelFor(const Rule& rule, DBHandle child) {
-    Shown s;
-    const char* name = db_key_name(child);
+// A key name as the Tree's text: names are nearly always ASCII, widened into the caller's buffer.
+void WidenInto(const char* text, std::u16string* out) {
+    out->clear();
+    for (const char* p = text; *p != 0; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            *out = Wide(text);
+            return;
+        }
+        out->push_back(char16_t(static_cast<unsigned char>(*p)));
+    }
+}
+
+// Fills `s` (its label buffer is reused from child to child); false when the child is hidden.
+bool LabelFor(const Rule& rule, DBHandle child, const char* name, Shown* s) {
+    s->type = "node";
     if (name == nullptr) {
-        return s;
+        return false;
     }
     if (rule.prefix_root) {
         if (std::string(db_key_path(child)) != Paths()[1]) {
-            return s;
+            return false;
         }
-        s.shown = true;
-        s.label = Wide(get_product_prefix() != nullptr ? get_product_prefix() : "");
-        s.type = "root";
-        return s;
+        s->label = Wide(get_product_prefix() != nullptr ? get_product_prefix() : "");
+        s->type = "root";
+        return true;
     }
     if (!rule.labels.empty()) {
         for (const auto& [key, label] : rule.labels) {
             if (std::strcmp(key, name) == 0) {
-                s.shown = true;
-                s.label = label;
+                s->label = label;
+                return true;
             }
         }
-        return s;
+        return false;
     }
     if (rule.fonts && db_num_subkeys(child) == 0) {
         DBHandle family = DB_NULL_HANDLE;
         int32_t style = 0;
         double size = 0;
         if (_ui_krn_font_get_info(child, &family, &style, &size, nullptr) != 0) {
-            return s;
+            return false;
         }
         const char* encoding = _dui_spy_font_encoding_name(style);
         if (*encoding == 0) {
-            return s;
+            return false;
         }
-        s.shown = true;
-        s.label = Wide(std::string(encoding) + ", " + _dui_spy_font_style_text(style) + ", " +
-                       _dui_spy_font_size_text(size));
-        return s;
+        s->label = Wide(std::string(encoding) + ", " + _dui_spy_font_style_text(style) + ", " +
+                        _dui_spy_font_size_text(size));
+        return true;
     }
-    s.shown = true;
-    s.label = Wide(name);
-    return s;
+    WidenInto(name, &s->label);
+    return true;
 }
 
 bool NodeExists(const char* spy, const char* tree, const std::string& node) {
@@ -335,7 +343,8 @@ void AddLevelKey(DBHandle parent, const char* name, int level, int number, bool 
 
 void DeleteSubkeys(DBHandle key) {
     for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_first_subkey(key)) {
-        if (db_del_key(child) != 0) {
+        // The store answers 1 for a deleted key; a key it refuses ends the loop.
+        if (db_del_key(child) == 0) {
             return;
         }
     }
@@ -470,34 +479,52 @@ DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
 namespace {
 
 // Fills the node of the key's path; the key is given so that a deep walk never looks it up again.
+// A node inserted by this same fill (`fresh`) is known to have no child nodes yet.
 void Fill(const char* spy, const char* tree, const std::string& path, DBHandle key, int recursive,
-          int expand) {
+          int expand, bool fresh) {
     const Rule rule = RuleFor(path);
     int shown = 0;
     std::vector<std::pair<std::string, DBHandle>> filled;
     if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
         // Node names are key paths, so a child node can only stand under this node.
-        const std::vector<std::string> existing = ChildNames(spy, tree, path);
+        const std::vector<std::string> existing =
+            fresh ? std::vector<std::string>() : ChildNames(spy, tree, path);
         const std::set<std::string> present(existing.begin(), existing.end());
+        // Each new node goes after the previous child. Under a node without children every new node
+        // is the last so far and is appended, so the Tree looks up no anchor; the inserts go to the
+        // Tree's class straight, as a branch may hold thousands of them.
+        const bool append = existing.empty();
         // The root's one child is "/UI" itself.
         const DBHandle first = path == "/" ? key : _dui_spy_db_prepare_children(key, 1);
-        // Each new node goes after the previous child, which the Tree finds without walking the level;
-        // the inserts go to the Tree's class straight, as a branch may hold thousands of them.
-        std::string previous;
         const DBHandle tree_key = _ui_mgr_find_component(spy, tree);
+        std::string previous;
+        std::string node;
+        Shown s;
+        const char* help_class = nullptr;
+        std::u16string help;
         for (DBHandle child = first; child != DB_NULL_HANDLE;
              child = path == "/" ? DB_NULL_HANDLE : db_next_subkey(key, child)) {
-            const Shown s = LabelFor(rule, child);
-            if (!s.shown) {
+            const char* name = db_key_name(child);
+            if (!LabelFor(rule, child, name, &s)) {
                 continue;
             }
             ++shown;
-            std::string node = db_key_path(child);
+            // A child's path is its parent's and its name: the store is not walked up for every key.
+            if (path == "/") {
+                node = db_key_path(child);
+            } else {
+                node.assign(path).append(1, '/').append(name);
+            }
             const int subkeys = db_num_subkeys(child);
             if (present.count(node) == 0) {
+                // Most siblings share their class, whose name is converted once.
                 const char* class_name = rule.class_help ? _ui_krn_get_type_name(child) : nullptr;
-                const std::u16string help = class_name != nullptr ? Wide(class_name) : u"";
-                (void)_ui_krn_do_operation_v(tree_key, kInsertItem, previous.c_str(), node.c_str(), a::k_ParentName,
+                if (class_name != help_class) {
+                    help_class = class_name;
+                    help = class_name != nullptr ? Wide(class_name) : u"";
+                }
+                (void)_ui_krn_do_operation_v(tree_key, kInsertItem, append ? "" : previous.c_str(), node.c_str(),
+                                             a::k_RelativePlacement, append ? 0 : 1, a::k_ParentName,
                                              path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
                                              a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
                                              subkeys > 0 ? 1 : 0, 0);
@@ -506,11 +533,13 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
             if (recursive && subkeys > 0) {
                 filled.emplace_back(node, child);
             }
-            previous = std::move(node);
+            if (!append) {
+                previous = node;
+            }
         }
-    }
-    for (const auto& [node, child] : filled) {
-        Fill(spy, tree, node, child, 1, 0);
+        for (auto& [child_node, child] : filled) {
+            Fill(spy, tree, child_node, child, 1, 0, present.count(child_node) == 0);
+        }
     }
     if (shown > 1 && rule.sorted) {
         Sort(spy, tree, path);
@@ -535,7 +564,7 @@ void _dui_spy_database_browser(const char* spy, const char* tree, const std::str
     if (recursive) {
         ui_modify(spy, tree, a::k_TreeRedraw, 0, 0);
     }
-    Fill(spy, tree, path, key, recursive, expand);
+    Fill(spy, tree, path, key, recursive, expand, false);
     if (recursive) {
         ui_modify(spy, tree, a::k_TreeRedraw, 1, 0);
     }

@@ -23,6 +23,7 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/styles.h"
 #include "platform/win/input.h"
@@ -1372,17 +1373,25 @@ TEST_F(SpyWindow, TheTreeMenuOpensTheCollectorWithTheSelection) {
     Close(spy);
 }
 
-// A style lists the parts it defines itself, a part its states; a part or state shows the style page
-// with the style manager's numbers, a style key itself none.
-TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
-    const char* spy = Open();
+// Fills the kernel key, the styles and the first style, whose node it gives (empty without styles).
+std::string FirstStyleExpanded(const char* spy) {
     _dui_spy_database_browser(spy, "db", _dui_spy_level_path(3), 0, 1);
     const std::string styles = _dui_spy_level_path(8);
     _dui_spy_database_browser(spy, "db", styles, 0, 1);
     const std::vector<std::string> style_nodes = Children(spy, styles);
-    ASSERT_FALSE(style_nodes.empty());
-    const std::string style_node = style_nodes[0];
-    _dui_spy_database_browser(spy, "db", style_node, 0, 1);
+    if (style_nodes.empty()) {
+        return "";
+    }
+    _dui_spy_database_browser(spy, "db", style_nodes[0], 0, 1);
+    return style_nodes[0];
+}
+
+// A style lists the parts it defines itself, a part its states; a part or state shows the style page
+// with the style manager's numbers, a style key itself none.
+TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
+    const char* spy = Open();
+    const std::string style_node = FirstStyleExpanded(spy);
+    ASSERT_FALSE(style_node.empty());
     const std::vector<std::string> parts = Children(spy, style_node);
     ASSERT_FALSE(parts.empty()) << "the first style defines parts of its own";
     const DBHandle style_key = db_key_by_name(style_node.c_str());
@@ -1443,6 +1452,87 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
 
 // A handle that names no live key is refused with a warning, and the finder stays open for another.
 // Last in this program: the message box it raises stays among the dialogs the pictures above list.
+// Every key below a dialog, walked in the store: its node under its parent's node in store order,
+// named by its path, labelled by its name, with its class as help, and open with an expander when it
+// has keys.
+void ExpectBranchMirrorsTheStore(const char* spy, DBHandle key, int* nodes) {
+    const std::string path = db_key_path(key);
+    std::vector<std::string> keys;
+    for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
+        const std::string child_path = db_key_path(child);
+        keys.push_back(child_path);
+        ++*nodes;
+        EXPECT_EQ(NodeLabel(spy, child_path), btk::u16::from_utf8(db_key_name(child))) << child_path;
+        char16_t* help = nullptr;
+        ASSERT_EQ(ui_do_operation(spy, "db", kItemInquire, child_path.c_str(), a::kHelpText, &help, 0), 0);
+        const char* type = _ui_krn_get_type_name(child);
+        EXPECT_EQ(Narrow(help != nullptr ? help : u""), type != nullptr ? type : "") << child_path;
+        std::free(help);
+        const bool inner = db_num_subkeys(child) > 0;
+        EXPECT_EQ(NodeInt(spy, child_path, a::kTreeIndicateChildren), inner ? 1 : 0) << child_path;
+        if (inner) {
+            EXPECT_EQ(NodeInt(spy, child_path, a::k_Expanded), 1) << child_path;
+        }
+        ExpectBranchMirrorsTheStore(spy, child, nodes);
+    }
+    EXPECT_EQ(Children(spy, path), keys) << path;
+}
+
+TEST_F(SpyWindow, AWholeBranchShowsEveryKeyInStoreOrderAndARefillKeepsIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "branch", "(Dialog branch (Components (PushButton zeta) (SubLayout alpha) (Label mid))"
+                            " (Resources (.Label \"Branch\") (.Layout (Grid (Rows 1 1 1) (Cols 1) zeta alpha mid))))"
+                            " (Layout alpha (Components (Label inner) (PushButton deep))"
+                            " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) inner deep))))"),
+              0);
+    const DBHandle dialog = ui_testing::component("branch", "branch");
+    const DBHandle alpha = ui_testing::component("branch", "alpha");
+    // A key name outside ASCII is shown as the text it spells.
+    const DBHandle odd = db_add_key_by_handle(alpha, "gr\xc3\xbcn \xe2\x82\xac", DB_DIRECT_KEY);
+    ASSERT_NE(odd, DB_NULL_HANDLE);
+    const char* spy = Open();
+    GoTo(spy, dialog);
+    const std::string path = db_key_path(dialog);
+    _dui_spy_db_collapse(spy, "db", path);
+    _dui_spy_database_browser(spy, "db", path, 1, 1);
+    int nodes = 0;
+    ExpectBranchMirrorsTheStore(spy, dialog, &nodes);
+    EXPECT_GE(nodes, 6);
+    EXPECT_EQ(NodeLabel(spy, db_key_path(odd)), u"gr\u00fcn \u20ac");
+
+    // A node gone from the middle of a filled level comes back between its neighbours.
+    const std::vector<std::string> before = Children(spy, path);
+    ASSERT_GE(before.size(), 3u);
+    const char* gone[] = {before[1].c_str()};
+    ASSERT_EQ(ui_do_operation(spy, "db", 2205, 1, gone), 0);
+    ASSERT_EQ(Children(spy, path).size(), before.size() - 1);
+    _dui_spy_database_browser(spy, "db", path, 1, 1);
+    nodes = 0;
+    ExpectBranchMirrorsTheStore(spy, dialog, &nodes);
+    Close(spy);
+    ASSERT_EQ(db_del_key(odd), 1);
+    ASSERT_EQ(ui_testing::destroy_device("branch"), 0);
+}
+
+TEST_F(SpyWindow, CollapsingAStyleRemovesAllItsPartsAndExpandingMakesThemOnce) {
+    const char* spy = Open();
+    const std::string style = FirstStyleExpanded(spy);
+    ASSERT_FALSE(style.empty());
+    const DBHandle key = db_key_by_name(style.c_str());
+    const std::vector<std::string> parts = Children(spy, style);
+    ASSERT_GE(parts.size(), 2u) << "the first style defines parts of its own";
+    EXPECT_EQ(db_num_subkeys(key), int(parts.size()));
+    for (int round = 0; round < 2; ++round) {
+        _dui_spy_db_collapse(spy, "db", style);
+        EXPECT_TRUE(Children(spy, style).empty());
+        EXPECT_EQ(db_num_subkeys(key), 0) << "round " << round;
+        _dui_spy_database_browser(spy, "db", style, 0, 1);
+        EXPECT_EQ(Children(spy, style), parts) << "round " << round;
+        EXPECT_EQ(db_num_subkeys(key), int(parts.size())) << "round " << round;
+    }
+    Close(spy);
+}
+
 TEST_F(SpyWindow, AnInvalidHandleIsRefusedAndTheFinderStaysOpen) {
     const char* spy = Open();
     constexpr const char* kBox = "UI Message Dialog";
