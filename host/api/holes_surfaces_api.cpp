@@ -229,6 +229,7 @@ public:
         for (int j = 0; j < extreme_samples; ++j) {
             v_[j] = sample_v(s_, j);
             w_[j] = cone ? v_[j] * k : s_.radius;
+            along_[j] = at_o_ + v_[j] * at_z_;
         }
         for (int i = 0; i < extreme_samples; ++i) {
             radial_[i] = frame_.radial(sample_u(s_, i));
@@ -236,15 +237,19 @@ public:
             if (!std::isfinite(at_r_[i])) {
                 return false;
             }
+            ends_[i][0] = estimate(1.0, i, 0);
+            ends_[i][1] = estimate(1.0, i, extreme_steps);
         }
         return std::isfinite(at_o_) && std::isfinite(at_z_);
     }
 
     // The first sample in the full search's order whose value times sign is lowest.
     Vec3 first_lowest(double sign) const {
+        double line_low[extreme_samples];
         double best = std::numeric_limits<double>::infinity();
         for (int i = 0; i < extreme_samples; ++i) {
-            best = std::min(best, std::min(estimate(sign, i, 0), estimate(sign, i, extreme_steps)));
+            line_low[i] = std::min(sign * ends_[i][0], sign * ends_[i][1]);
+            best = std::min(best, line_low[i]);
         }
         const double take = best + 2 * slack_;
         const double beyond = best + 4 * slack_;
@@ -252,7 +257,7 @@ public:
         double kept_value = 0;
         bool first = true;
         for (int i = 0; i < extreme_samples; ++i) {
-            if (std::min(estimate(sign, i, 0), estimate(sign, i, extreme_steps)) > beyond) {
+            if (line_low[i] > beyond) {
                 continue;
             }
             // The line's low part is a run from one end: walk in from both ends until past it.
@@ -264,8 +269,8 @@ public:
             while (from_end > from_start && estimate(sign, i, from_end) <= beyond) {
                 --from_end;
             }
-            for (int j = 0; j < extreme_samples; ++j) {
-                if ((j < from_start || j > from_end) && estimate(sign, i, j) <= take) {
+            auto consider = [&](int j) {
+                if (estimate(sign, i, j) <= take) {
                     Vec3 p = surface_point(s_, frame_, radial_[i], v_[j]);
                     double t = sign * dot(p, d_);
                     if (first || t < kept_value) {
@@ -274,19 +279,26 @@ public:
                     }
                     first = false;
                 }
+            };
+            for (int j = 0; j < from_start; ++j) {
+                consider(j);
+            }
+            for (int j = std::max(from_start, from_end + 1); j < extreme_samples; ++j) {
+                consider(j);
             }
         }
         return kept;
     }
 
 private:
-    double estimate(double sign, int i, int j) const { return sign * (at_o_ + v_[j] * at_z_ + w_[j] * at_r_[i]); }
+    double estimate(double sign, int i, int j) const { return sign * (along_[j] + w_[j] * at_r_[i]); }
 
     const Surface& s_;
     const SurfaceFrame frame_;
     const Vec3 d_;
     double slack_ = 0, at_o_ = 0, at_z_ = 0;
-    double v_[extreme_samples], w_[extreme_samples], at_r_[extreme_samples];
+    double v_[extreme_samples], w_[extreme_samples], along_[extreme_samples], at_r_[extreme_samples];
+    double ends_[extreme_samples][2];
     Vec3 radial_[extreme_samples];
 };
 
