@@ -3,6 +3,7 @@
 // points and coordinate systems. A surface handle is the surface's record in its model; a surface
 // has one contour, which holds every edge that bounds it.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/surface_extremes.h"
 #include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 namespace kormo::api {
@@ -122,31 +124,47 @@ struct SurfaceFrame {
 };
 
 // The point of a surface of revolution at the radial direction and v along its axis (for a torus:
-// v around its tube, in degrees), and the unit normal that points out of the material.
+// v around its tube, in degrees). Out of line: the boundary searches evaluate their samples through
+// this one copy, so that no caller's inlining can round a sample differently.
+[[gnu::noinline]] Vec3 surface_point(const Surface& s, const SurfaceFrame& frame, Vec3 radial, double v) {
+    const Vec3 z = frame.z;
+    switch (s.type) {
+    case SurfaceType::plane:
+        return s.origin;
+    case SurfaceType::cylinder:
+        return s.origin + z * v + radial * s.radius;
+    case SurfaceType::cone:
+        return s.origin + z * v + radial * (v * std::tan(s.half_angle * hole_radians));
+    case SurfaceType::torus: {
+        double t = v * hole_radians;
+        Vec3 tube = radial * std::cos(t) + z * std::sin(t);
+        return s.origin + radial * s.radius + tube * s.radius2;
+    }
+    }
+    return s.origin;
+}
+
+// The same point and the unit normal that points out of the material.
 void evaluate_at(const Surface& s, const SurfaceFrame& frame, Vec3 radial, double v, Vec3* point,
                  Vec3* normal) {
     const Vec3 z = frame.z;
+    *point = surface_point(s, frame, radial, v);
     Vec3 outward;
     switch (s.type) {
     case SurfaceType::plane:
-        *point = s.origin;
         outward = z;
         break;
     case SurfaceType::cylinder:
-        *point = s.origin + z * v + radial * s.radius;
         outward = radial;
         break;
     case SurfaceType::cone: {
         double a = s.half_angle * hole_radians;
-        *point = s.origin + z * v + radial * (v * std::tan(a));
         outward = normalized(radial * std::cos(a) - z * std::sin(a));
         break;
     }
     case SurfaceType::torus: {
         double t = v * hole_radians;
-        Vec3 tube = radial * std::cos(t) + z * std::sin(t);
-        *point = s.origin + radial * s.radius + tube * s.radius2;
-        outward = tube;
+        outward = radial * std::cos(t) + z * std::sin(t);
         break;
     }
     }
@@ -161,6 +179,169 @@ void evaluate(const Surface& s, double u, double v, Vec3* point, Vec3* normal) {
 }
 
 } // namespace
+
+namespace {
+
+// The boundary samples: extreme_steps + 1 values of u and of v, both ends included.
+constexpr int extreme_steps = 72;
+constexpr int extreme_samples = extreme_steps + 1;
+
+double sample_u(const Surface& s, int i) {
+    return s.u0 + (s.u1 - s.u0) * i / extreme_steps;
+}
+
+double sample_v(const Surface& s, int j) {
+    return s.v0 + (s.v1 - s.v0) * j / extreme_steps;
+}
+
+// A cylinder's or cone's value along d at the sample (i, j) is o.d + v (z.d) + w(v) (r(u).d), with w
+// the radius at v. Along a line of constant u that is linear in v, and v grows (or falls) steadily
+// with j, so a line's lowest value is at one of its ends. An estimate from those dot products is off
+// the exact sample by less than `slack`; a sample whose estimate is further than twice that above
+// the lowest estimate can neither be nor tie the lowest sample, so only the others are evaluated,
+// in the full search's order, and the first lowest of them is the full search's answer, to the bit.
+// The search for the highest is the same with every value negated.
+class RevolvedExtremes {
+public:
+    RevolvedExtremes(const Surface& s, Vec3 d) : s_(s), frame_(s), d_(d) {}
+
+    // False where no bound on the rounding can be given (values that are not finite or near overflow).
+    bool prepare() {
+        const bool cone = s_.type == SurfaceType::cone;
+        const double k = cone ? std::tan(s_.half_angle * hole_radians) : 0.0;
+        const double v_most = std::max(std::fabs(s_.v0), std::fabs(s_.v1));
+        const double w_most = cone ? v_most * std::fabs(k) : std::fabs(s_.radius);
+        const Vec3 o = s_.origin, z = frame_.z, x = frame_.x, y = frame_.y;
+        const double dk[3] = {d_.x, d_.y, d_.z}, ok[3] = {o.x, o.y, o.z}, zk[3] = {z.x, z.y, z.z},
+                     xk[3] = {x.x, x.y, x.z}, yk[3] = {y.x, y.y, y.z};
+        double size = 0;
+        for (int c = 0; c < 3; ++c) {
+            size += std::fabs(dk[c]) * (std::fabs(ok[c]) + std::fabs(zk[c]) * v_most +
+                                        (std::fabs(xk[c]) + std::fabs(yk[c])) * w_most);
+        }
+        // Sums of a dozen rounded terms each err by under a dozen units of the last place of size.
+        if (!(size < 1e300)) {
+            return false;
+        }
+        slack_ = 64 * std::numeric_limits<double>::epsilon() * size + 1e-300;
+        at_o_ = dot(o, d_);
+        at_z_ = dot(z, d_);
+        for (int j = 0; j < extreme_samples; ++j) {
+            v_[j] = sample_v(s_, j);
+            w_[j] = cone ? v_[j] * k : s_.radius;
+            along_[j] = at_o_ + v_[j] * at_z_;
+        }
+        for (int i = 0; i < extreme_samples; ++i) {
+            radial_[i] = frame_.radial(sample_u(s_, i));
+            at_r_[i] = dot(radial_[i], d_);
+            if (!std::isfinite(at_r_[i])) {
+                return false;
+            }
+            ends_[i][0] = estimate(1.0, i, 0);
+            ends_[i][1] = estimate(1.0, i, extreme_steps);
+        }
+        return std::isfinite(at_o_) && std::isfinite(at_z_);
+    }
+
+    // The first sample in the full search's order whose value times sign is lowest.
+    Vec3 first_lowest(double sign) const {
+        double line_low[extreme_samples];
+        double best = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < extreme_samples; ++i) {
+            line_low[i] = std::min(sign * ends_[i][0], sign * ends_[i][1]);
+            best = std::min(best, line_low[i]);
+        }
+        const double take = best + 2 * slack_;
+        const double beyond = best + 4 * slack_;
+        Vec3 kept;
+        double kept_value = 0;
+        bool first = true;
+        for (int i = 0; i < extreme_samples; ++i) {
+            if (line_low[i] > beyond) {
+                continue;
+            }
+            // The line's low part is a run from one end: walk in from both ends until past it.
+            int from_start = 0;
+            while (from_start < extreme_samples && estimate(sign, i, from_start) <= beyond) {
+                ++from_start;
+            }
+            int from_end = extreme_steps;
+            while (from_end > from_start && estimate(sign, i, from_end) <= beyond) {
+                --from_end;
+            }
+            auto consider = [&](int j) {
+                if (estimate(sign, i, j) <= take) {
+                    Vec3 p = surface_point(s_, frame_, radial_[i], v_[j]);
+                    double t = sign * dot(p, d_);
+                    if (first || t < kept_value) {
+                        kept = p;
+                        kept_value = t;
+                    }
+                    first = false;
+                }
+            };
+            for (int j = 0; j < from_start; ++j) {
+                consider(j);
+            }
+            for (int j = std::max(from_start, from_end + 1); j < extreme_samples; ++j) {
+                consider(j);
+            }
+        }
+        return kept;
+    }
+
+private:
+    double estimate(double sign, int i, int j) const { return sign * (along_[j] + w_[j] * at_r_[i]); }
+
+    const Surface& s_;
+    const SurfaceFrame frame_;
+    const Vec3 d_;
+    double slack_ = 0, at_o_ = 0, at_z_ = 0;
+    double v_[extreme_samples], w_[extreme_samples], along_[extreme_samples], at_r_[extreme_samples];
+    double ends_[extreme_samples][2];
+    Vec3 radial_[extreme_samples];
+};
+
+} // namespace
+
+void sampled_surface_extremes(const Surface& s, Vec3 d, Vec3* lo, Vec3* hi) {
+    double lo_d = 0, hi_d = 0;
+    bool first = true;
+    // The frame once a surface and the radial direction once an angle: the samples are the same.
+    const SurfaceFrame frame(s);
+    for (int i = 0; i < extreme_samples; ++i) {
+        const Vec3 radial = frame.radial(sample_u(s, i));
+        for (int j = 0; j < extreme_samples; ++j) {
+            Vec3 p = surface_point(s, frame, radial, sample_v(s, j));
+            double t = dot(p, d);
+            if (first || t < lo_d) {
+                *lo = p;
+                lo_d = t;
+            }
+            if (first || t > hi_d) {
+                *hi = p;
+                hi_d = t;
+            }
+            first = false;
+        }
+    }
+}
+
+void surface_extremes(const Surface& s, Vec3 d, Vec3* lo, Vec3* hi) {
+    if (s.type == SurfaceType::plane) {
+        *lo = *hi = s.origin;
+        return;
+    }
+    if (s.type == SurfaceType::cylinder || s.type == SurfaceType::cone) {
+        RevolvedExtremes search(s, d);
+        if (search.prepare()) {
+            *lo = search.first_lowest(1.0);
+            *hi = search.first_lowest(-1.0);
+            return;
+        }
+    }
+    sampled_surface_extremes(s, d, lo, hi);
+}
 
 int OzmMdlNameGet_v(int, OzmMdl model, char16_t* name) {
     Model* m = model_of(model);
@@ -256,37 +437,8 @@ int OzmSurfaceExtremesEval_v(int, OzmSurface surface, const double* direction, d
     if (length(d) == 0) {
         return OZM_TK_BAD_INPUTS;
     }
-    if (s->type == SurfaceType::plane) {
-        put_vec3(min_point, s->origin);
-        put_vec3(max_point, s->origin);
-        return OZM_TK_NO_ERROR;
-    }
-    // Sample the surface's boundary and keep the extreme samples along the direction.
     Vec3 lo, hi;
-    double lo_d = 0, hi_d = 0;
-    bool first = true;
-    constexpr int steps = 72;
-    // The frame once a surface and the radial direction once an angle: the samples are the same.
-    const SurfaceFrame frame(*s);
-    for (int i = 0; i <= steps; ++i) {
-        double u = s->u0 + (s->u1 - s->u0) * i / steps;
-        const Vec3 radial = frame.radial(u);
-        for (int j = 0; j <= steps; ++j) {
-            double v = s->v0 + (s->v1 - s->v0) * j / steps;
-            Vec3 p, n;
-            evaluate_at(*s, frame, radial, v, &p, &n);
-            double t = dot(p, d);
-            if (first || t < lo_d) {
-                lo = p;
-                lo_d = t;
-            }
-            if (first || t > hi_d) {
-                hi = p;
-                hi_d = t;
-            }
-            first = false;
-        }
-    }
+    surface_extremes(*s, d, &lo, &hi);
     put_vec3(min_point, lo);
     put_vec3(max_point, hi);
     return OZM_TK_NO_ERROR;
