@@ -243,8 +243,18 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
         Report report;
         report.status = initiate_session(other, 60, &report.result);
         if (report.result == SR_REJECTED) {
-            // The other side's request waits in our queue; serving accepts it.
+            // The other side's request waits in our queue; serving accepts it, and the run ends once it
+            // has served the session's first call.
             comm_engine_serve(5, 0);
+        } else if (report.status == COM_SES_SUCCESS && report.result == SR_ACCEPTED) {
+            // The granted session carries a call: the side that gave way serves it.
+            int value = 4;
+            int* request = &value;
+            int* answer = nullptr;
+            comm_request(other, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
+                         reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
+            report.value = answer != nullptr ? *answer : 0;
+            freemem(answer);
         }
         return report;
     };
@@ -259,6 +269,9 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
     EXPECT_EQ(second.status, COM_SES_SUCCESS);
     EXPECT_EQ((first.result == SR_REJECTED) + (second.result == SR_REJECTED), 1);
     EXPECT_EQ((first.result == SR_ACCEPTED) + (second.result == SR_ACCEPTED), 1);
+    const Report& granted = first.result == SR_ACCEPTED ? first : second;
+    EXPECT_EQ(granted.p_error_callback, 0);
+    EXPECT_EQ(granted.value, 5) << "the call in the granted session (4 + 1)";
     const std::string logs = log_of(x) + log_of(y);
     EXPECT_EQ(count_of(logs, "Sending reply of type SM_MSG_REJECT"), 1u);
 }
