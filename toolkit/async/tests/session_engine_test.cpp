@@ -151,6 +151,17 @@ Report serve_forever(peer_handle, int) {
 
 using session_pair::wait_for_go;
 
+// The peer's increment of value (0 without an answer).
+int call_increment(peer_handle peer, int value, int32_t* p_error) {
+    int* request = &value;
+    int* answer = nullptr;
+    comm_request(peer, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
+                 reinterpret_cast<void**>(&answer), 30, 0, p_error);
+    const int result = answer != nullptr ? *answer : 0;
+    freemem(answer);
+    return result;
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -248,13 +259,7 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
             comm_engine_serve(5, 0);
         } else if (report.status == COM_SES_SUCCESS && report.result == SR_ACCEPTED) {
             // The granted session carries a call: the side that gave way serves it.
-            int value = 4;
-            int* request = &value;
-            int* answer = nullptr;
-            comm_request(other, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
-                         reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
-            report.value = answer != nullptr ? *answer : 0;
-            freemem(answer);
+            report.value = call_increment(other, 4, &report.p_error_callback);
         }
         return report;
     };
@@ -303,13 +308,7 @@ TEST_F(SessionEngine, ASessionGrantedLateInAServingRunStillGetsItsCallServed) {
         setvbuf(log, nullptr, _IONBF, 0);
         ozm_log_status_update(3, kNetLogModule, 0, log, "test", "");
         Report report;
-        int value = 4;
-        int* request = &value;
-        int* answer = nullptr;
-        comm_request(y_peer, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
-                     reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
-        report.value = answer != nullptr ? *answer : 0;
-        freemem(answer);
+        report.value = call_increment(y_peer, 4, &report.p_error_callback);
         return report;
     });
     pair(x, y);
