@@ -27,6 +27,10 @@ endif()
 if(TARGET platform_win_present_x11)
   target_compile_definitions(launcher_run_test PRIVATE RUNVANE_PRESENTS=1)
 endif()
+if(runvane_unmapped)
+  list(JOIN runvane_unmapped " " unmapped)
+  target_compile_definitions(launcher_run_test PRIVATE RUNVANE_UNMAPPED_RUNTIME="${unmapped}")
+endif()
 add_dependencies(launcher_units_test launcher_test_messages)
 
 # The configuration dialog on the toolkit at the native level, built from the launcher's resource folder.

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -545,8 +547,8 @@ TEST(Runvane, PhaFileChoosesTheTypeAndTheStartFile) {
 }
 
 // The toolkit client (libtirpc and the Kerberos libraries behind it) and the text and picture
-// libraries are loaded only when a launch needs them: the command of a plain start sees none of
-// them in runvane's memory.
+// libraries are loaded only when a launch needs them, and the C++ runtime, ICU, uuid and Xlib are
+// in the program itself: the command of a plain start sees none of them in runvane's memory.
 TEST(Runvane, PlainStartMapsNoClientAndNoFontLibraries) {
     Installation inst("plain_maps");
     inst.AddRunvane();
@@ -563,6 +565,13 @@ TEST(Runvane, PlainStartMapsNoClientAndNoFontLibraries) {
     for (const char* library : unmapped) {
         EXPECT_EQ(text.find(library), std::string::npos) << library;
     }
+#ifdef RUNVANE_UNMAPPED_RUNTIME
+    // The runtime libraries linked into the program from their archives: no shared copy joins them.
+    std::istringstream runtime(RUNVANE_UNMAPPED_RUNTIME);
+    for (std::string library; runtime >> library;) {
+        EXPECT_EQ(text.find("/" + library + "."), std::string::npos) << library;
+    }
+#endif
 }
 
 // A copy of the program without the installation's lib/ folder cannot hand the model to a session:

@@ -151,6 +151,17 @@ Report serve_forever(peer_handle, int) {
 
 using session_pair::wait_for_go;
 
+// The peer's increment of value (0 without an answer).
+int call_increment(peer_handle peer, int value, int32_t* p_error) {
+    int* request = &value;
+    int* answer = nullptr;
+    comm_request(peer, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
+                 reinterpret_cast<void**>(&answer), 30, 0, p_error);
+    const int result = answer != nullptr ? *answer : 0;
+    freemem(answer);
+    return result;
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -243,8 +254,12 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
         Report report;
         report.status = initiate_session(other, 60, &report.result);
         if (report.result == SR_REJECTED) {
-            // The other side's request waits in our queue; serving accepts it.
+            // The other side's request waits in our queue; serving accepts it, and the run ends once it
+            // has served the session's first call.
             comm_engine_serve(5, 0);
+        } else if (report.status == COM_SES_SUCCESS && report.result == SR_ACCEPTED) {
+            // The granted session carries a call: the side that gave way serves it.
+            report.value = call_increment(other, 4, &report.p_error_callback);
         }
         return report;
     };
@@ -259,6 +274,9 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
     EXPECT_EQ(second.status, COM_SES_SUCCESS);
     EXPECT_EQ((first.result == SR_REJECTED) + (second.result == SR_REJECTED), 1);
     EXPECT_EQ((first.result == SR_ACCEPTED) + (second.result == SR_ACCEPTED), 1);
+    const Report& granted = first.result == SR_ACCEPTED ? first : second;
+    EXPECT_EQ(granted.p_error_callback, 0);
+    EXPECT_EQ(granted.value, 5) << "the call in the granted session (4 + 1)";
     const std::string logs = log_of(x) + log_of(y);
     EXPECT_EQ(count_of(logs, "Sending reply of type SM_MSG_REJECT"), 1u);
 }
@@ -290,13 +308,7 @@ TEST_F(SessionEngine, ASessionGrantedLateInAServingRunStillGetsItsCallServed) {
         setvbuf(log, nullptr, _IONBF, 0);
         ozm_log_status_update(3, kNetLogModule, 0, log, "test", "");
         Report report;
-        int value = 4;
-        int* request = &value;
-        int* answer = nullptr;
-        comm_request(y_peer, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
-                     reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
-        report.value = answer != nullptr ? *answer : 0;
-        freemem(answer);
+        report.value = call_increment(y_peer, 4, &report.p_error_callback);
         return report;
     });
     pair(x, y);

@@ -50,7 +50,6 @@ public:
         close(down[0]);
         from_ = up[0];
         to_ = down[1];
-        EXPECT_EQ(read(from_, &own_, sizeof own_), static_cast<ssize_t>(sizeof own_));
     }
     ~Node() {
         kill(pid_, SIGKILL);
@@ -60,16 +59,24 @@ public:
     }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    const Addresses& addresses() const { return own_; }
+    // Read on first use, so that the processes of a test set themselves up side by side.
+    const Addresses& addresses() {
+        if (!own_read_) {
+            EXPECT_EQ(read(from_, &own_, sizeof own_), static_cast<ssize_t>(sizeof own_));
+            own_read_ = true;
+        }
+        return own_;
+    }
     pid_t pid() const { return pid_; }
     // Lets a part waiting in wait_for_go() go on.
     void go() { EXPECT_EQ(write(to_, "g", 1), 1); }
     // The program number the other process knows this one by.
-    int32_t program() const { return own_.mm.program; }
+    int32_t program() { return addresses().mm.program; }
     void introduce(const Addresses& other) {
         EXPECT_EQ(write(to_, &other, sizeof other), static_cast<ssize_t>(sizeof other));
     }
     Report report() {
+        addresses();
         Report answer{};
         EXPECT_EQ(read(from_, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer)) << "no report";
         return answer;
@@ -98,6 +105,7 @@ private:
     int from_ = -1;
     int to_ = -1;
     Addresses own_ = {};
+    bool own_read_ = false;
 };
 
 template <typename A, typename B> void pair(A& a, B& b) {
