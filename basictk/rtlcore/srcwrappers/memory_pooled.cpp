@@ -66,6 +66,28 @@ struct SlotHeader {
 };
 static_assert(sizeof(SlotHeader) == 8);
 
+// Plain blocks that the owner of a manager frees are kept by size class for its next allocations, so
+// the common free and the allocation after it skip the heap's own bins. A kept block holds 0xFF from
+// its header on, as every freed block does, and is zeroed when it is given out again. The address
+// sanitizer sees only what goes back to the heap, so its builds keep nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreed = false;
+#else
+constexpr bool kKeepFreed = true;
+#endif
+constexpr int32_t kKeptLargest = 1024;
+constexpr int32_t kKeptDepth = 64;
+constexpr int64_t kKeptBytes = 256 * 1024; // of one manager, headers included
+
+struct KeptClass {
+    int32_t count;
+    void* blocks[kKeptDepth];
+};
+struct KeptBlocks {
+    int64_t bytes;
+    KeptClass classes[kKeptLargest / 8];
+};
+
 } // namespace btk_pooled_detail
 
 using namespace btk_pooled_detail;
@@ -129,6 +151,8 @@ struct btk_memmgr {
     Counter bytes;
     Counter pages_less_slots;
     Counter blocks;
+    // Touched by the owner only; made on its first free of a block that it keeps.
+    KeptBlocks* kept;
     int32_t index;
     int32_t next_free;
     int32_t heap_index;
@@ -269,8 +293,54 @@ int32_t usable_of(const BlockHeader* h) {
     return static_cast<int32_t>(h->size_word & ~7u);
 }
 
+[[gnu::noinline]] KeptBlocks* make_kept(btk_memmgr* mgr) {
+    void* record = btk_sys_alloc(sizeof(KeptBlocks));
+    if (record != nullptr) {
+        std::memset(record, 0, sizeof(KeptBlocks));
+        mgr->kept = static_cast<KeptBlocks*>(record);
+    }
+    return mgr->kept;
+}
+
+// The owner's free of a plain block already filled with 0xFF: kept for its next allocation of the
+// size while the manager keeps few enough, else given back to the heap.
+[[gnu::always_inline]] inline void keep_or_free(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    if (kKeepFreed && usable <= kKeptLargest) {
+        KeptBlocks* kept = mgr->kept != nullptr ? mgr->kept : make_kept(mgr);
+        const int64_t total = static_cast<int64_t>(sizeof(BlockHeader)) + usable;
+        if (kept != nullptr && kept->bytes + total <= kKeptBytes) {
+            KeptClass& c = kept->classes[usable / 8 - 1];
+            if (c.count < kKeptDepth) {
+                c.blocks[c.count++] = h;
+                kept->bytes += total;
+                return;
+            }
+        }
+    }
+    std::free(h);
+}
+
+// A kept block of the usable size for the owner's allocation, zeroed unless the manager never zeroes;
+// NULL when none waits. The caller writes the header.
+[[gnu::always_inline]] inline BlockHeader* take_kept(btk_memmgr* mgr, int32_t usable) {
+    KeptBlocks* kept = mgr->kept;
+    if (!kKeepFreed || kept == nullptr || usable > kKeptLargest) {
+        return nullptr;
+    }
+    KeptClass& c = kept->classes[usable / 8 - 1];
+    if (c.count == 0) {
+        return nullptr;
+    }
+    auto* h = static_cast<BlockHeader*>(c.blocks[--c.count]);
+    kept->bytes -= static_cast<int64_t>(sizeof(BlockHeader)) + usable;
+    if ((mgr->flags & kFlagNoZero) == 0) {
+        fill_run(h + 1, usable, 0);
+    }
+    return h;
+}
+
 [[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers,
-                                        bool shared_counters) {
+                                         bool shared_counters) {
     const int64_t rest = with_headers - bytes - blocks * static_cast<int64_t>(sizeof(BlockHeader));
     if (shared_counters) {
         mgr->blocks.add_shared(blocks);
@@ -590,7 +660,12 @@ void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
     }
     const int32_t usable = usable_of(h);
     poison(h, usable);
-    std::free(h);
+    // Only the owner frees without the shared counters, and only a manager without block lock is owned.
+    if (!shared_counters && !mgr->has_block_lock) {
+        keep_or_free(mgr, h, usable);
+    } else {
+        std::free(h);
+    }
     if (shared_counters) {
         mgr->bytes.add_shared(-usable);
         mgr->blocks.add_shared(-1);
@@ -662,7 +737,13 @@ void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
     const int32_t usable = usable_size(n);
     const bool zero = (mgr->flags & kFlagNoZero) == 0;
     const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
-    auto* h = static_cast<BlockHeader*>(zero ? std::calloc(1, total) : std::malloc(total));
+    BlockHeader* h = nullptr;
+    if (!mgr->has_block_lock && mgr->owner.load(std::memory_order_relaxed) == btk_thread_id()) {
+        h = take_kept(mgr, usable);
+    }
+    if (h == nullptr) {
+        h = static_cast<BlockHeader*>(zero ? std::calloc(1, total) : std::malloc(total));
+    }
     if (h == nullptr) {
         if (report) {
             print_line(" Serious error - out of virtual memory.\n");
@@ -765,7 +846,7 @@ bool usable_here(btk_memmgr* mgr) {
 [[gnu::noinline]] void plain_free(btk_memmgr* mgr, BlockHeader* h) {
     const int32_t usable = usable_of(h);
     poison(h, usable);
-    std::free(h);
+    keep_or_free(mgr, h, usable);
     mgr->bytes.add(-usable);
     mgr->blocks.add(-1);
     if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
@@ -867,6 +948,14 @@ void p_freemem(void* block) {
 // Out of line, so that the checks before it need no saved registers; NULL when the heap says no.
 [[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
     const int32_t usable = usable_size(n);
+    if (BlockHeader* kept = take_kept(mgr, usable)) {
+        kept->manager = mgr;
+        kept->tag = 0;
+        kept->size_word = static_cast<uint32_t>(usable) | kLongHeader;
+        mgr->bytes.add(usable);
+        mgr->blocks.add(1);
+        return kept + 1;
+    }
     const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
     // Blocks that fit glibc's per-thread cache (chunks up to 1,032 bytes) are taken by malloc, which
     // serves them from that cache where calloc does not, and zeroed here; calloc knows when larger
@@ -1437,6 +1526,14 @@ void free_manager(btk_memmgr* mgr) {
     }
     for (int32_t i = 0; i < mgr->cached_pages; ++i) {
         std::free(mgr->page_cache[i]);
+    }
+    if (mgr->kept != nullptr) {
+        for (const KeptClass& c : mgr->kept->classes) {
+            for (int32_t i = 0; i < c.count; ++i) {
+                std::free(c.blocks[i]);
+            }
+        }
+        btk_sys_free(mgr->kept);
     }
     mgr->~btk_memmgr();
     btk_sys_free(mgr);
