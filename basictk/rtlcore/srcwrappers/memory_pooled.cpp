@@ -232,23 +232,34 @@ btk_memmgr* shared_manager() {
     return g_managers.shared;
 }
 
-// Fills 8 to 128 bytes with two runs of fixed length, one from each end, which the compiler writes as
-// a few wide stores instead of a call.
+// Fills 8 to 128 bytes with two runs of fixed length, one from each end, stored 8 or 16 bytes at a
+// time: left to memset, the compiler writes some of these lengths as `rep stos`, whose start-up costs
+// more than the whole fill.
+using Fill16 = unsigned char __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline void store_run(char* at, Fill16 v, int n16) {
+    for (int i = 0; i < n16; ++i) {
+        std::memcpy(at + 16 * i, &v, 16);
+    }
+}
 [[gnu::always_inline]] inline void fill_short(void* at, int32_t length, int value) {
     char* const start = static_cast<char*>(at);
     char* const end = start + length;
     if (length <= 16) {
-        std::memset(start, value, 8);
-        std::memset(end - 8, value, 8);
-    } else if (length <= 32) {
-        std::memset(start, value, 16);
-        std::memset(end - 16, value, 16);
+        const uint64_t word = 0x0101010101010101ull * static_cast<uint8_t>(value);
+        std::memcpy(start, &word, 8);
+        std::memcpy(end - 8, &word, 8);
+        return;
+    }
+    const Fill16 v = Fill16{} + static_cast<unsigned char>(value);
+    if (length <= 32) {
+        store_run(start, v, 1);
+        store_run(end - 16, v, 1);
     } else if (length <= 64) {
-        std::memset(start, value, 32);
-        std::memset(end - 32, value, 32);
+        store_run(start, v, 2);
+        store_run(end - 32, v, 2);
     } else {
-        std::memset(start, value, 64);
-        std::memset(end - 64, value, 64);
+        store_run(start, v, 4);
+        store_run(end - 64, v, 4);
     }
 }
 constexpr int32_t kFillShort = 128;
@@ -453,6 +464,41 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
     return page;
 }
 
+// The slot at `position`, just off its page's free list, is handed out: marked, counted and zeroed.
+[[gnu::always_inline]] inline void* hand_out_slot(btk_pool* pool, SlotPage* page, SlotHeader* h,
+                                                  int32_t position, bool shared_counters) {
+    h->state = kSlotKind;
+    h->index = static_cast<uint16_t>(position);
+    h->tag = 0;
+    ++page->in_use;
+    const int32_t usable = slot_usable(pool);
+    if (!pool->no_zero) {
+        fill_run(h + 1, usable, 0);
+    }
+    count(counting_manager(pool), 1, usable, 0, shared_counters);
+    return h + 1;
+}
+
+// The slot in use at `position` goes on its page's free list, filled with 0xFF, and leaves the counts.
+[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, SlotPage* page, SlotHeader* h,
+                                                  int32_t position, bool shared_counters) {
+    const int32_t usable = slot_usable(pool);
+    if (!pool->no_zero) {
+        const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
+        if (total <= kPoisonWhole) {
+            fill_run(h + 1, usable, 0xFF);
+        } else {
+            fill_long(h + 1, kPoisonEnds, 0xFF);
+            fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
+        }
+    }
+    h->state = kSlotFree;
+    h->index = page->first_free;
+    page->first_free = static_cast<uint16_t>(position);
+    --page->in_use;
+    count(counting_manager(pool), -1, -usable, 0, shared_counters);
+}
+
 void* slot_take(btk_pool* pool, bool shared_counters) {
     SlotPage* page = pool->first;
     if (page != nullptr && page->first_free == 0) {
@@ -468,20 +514,11 @@ void* slot_take(btk_pool* pool, bool shared_counters) {
     const int32_t position = page->first_free;
     SlotHeader* h = slot_at(page, position);
     unlink_first_free(pool, page, h);
-    h->state = kSlotKind;
-    h->index = static_cast<uint16_t>(position);
-    h->tag = 0;
-    ++page->in_use;
     if (page->first_free == 0 && page != pool->last) {
         unlink_page(pool, page);
         link_back(pool, page);
     }
-    const int32_t usable = slot_usable(pool);
-    if (!pool->no_zero) {
-        fill_run(h + 1, usable, 0);
-    }
-    count(counting_manager(pool), 1, usable, 0, shared_counters);
-    return h + 1;
+    return hand_out_slot(pool, page, h, position, shared_counters);
 }
 
 void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
@@ -489,23 +526,8 @@ void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
     if (h->state != kSlotKind) {
         misuse("pool_freemem", "slot not in use");
     }
-    const int32_t usable = slot_usable(pool);
-    if (!pool->no_zero) {
-        const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
-        if (total <= kPoisonWhole) {
-            fill_run(h + 1, usable, 0xFF);
-        } else {
-            fill_long(h + 1, kPoisonEnds, 0xFF);
-            fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
-        }
-    }
     const bool was_full = page->first_free == 0;
-    h->state = kSlotFree;
-    h->index = page->first_free;
-    page->first_free =
-        static_cast<uint16_t>((reinterpret_cast<char*>(h) - reinterpret_cast<char*>(page)) / 8);
-    --page->in_use;
-    count(counting_manager(pool), -1, -usable, 0, shared_counters);
+    take_back_slot(pool, page, h, h->index, shared_counters);
     if (page->in_use == 0 && pool->page_count > 1) {
         unlink_page(pool, page);
         --pool->page_count;
@@ -885,6 +907,21 @@ void p_freemem(void* block) {
             return;
         }
     } else if ((h->size_word & 0xFF) == kSlotKind) {
+        // A slot of the thread's own size class that neither fills nor empties its page, while no
+        // frees of other threads wait; slot_free does the rest.
+        SlotHeader* slot = slot_header(block);
+        const int32_t position = slot->index;
+        auto* page =
+            reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
+        if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
+            btk_pool* pool = page->pool;
+            btk_memmgr* mgr = pool->manager;
+            if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
+                page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0) [[likely]] {
+                take_back_slot(pool, page, slot, position, false);
+                return;
+            }
+        }
         slot_free(block);
         return;
     }
@@ -990,7 +1027,16 @@ void p_freemem(void* block) {
         if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
             g_managers.small_blocks.load(std::memory_order_relaxed)) {
             btk_pool* pool = mgr->classes != nullptr ? mgr->classes[(n - 1) / 8] : nullptr;
-            if (pool != nullptr && pool->first != nullptr && pool->first->first_free != 0) {
+            SlotPage* page = pool != nullptr ? pool->first : nullptr;
+            if (page != nullptr && page->first_free != 0) {
+                // A freed slot at the head of the first page's list, when taking it leaves the page
+                // where it is; slot_take does the rest.
+                const int32_t position = page->first_free;
+                SlotHeader* h = slot_at(page, position);
+                if (position != page->fresh && (h->index != 0 || page == pool->last)) [[likely]] {
+                    page->first_free = h->index;
+                    return hand_out_slot(pool, page, h, position, false);
+                }
                 return slot_take(pool, false);
             }
         } else if (static_cast<uint32_t>(n) - 1 <

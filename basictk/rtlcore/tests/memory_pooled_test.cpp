@@ -472,6 +472,106 @@ TEST_F(SmallBlocks, ManyPagesComeAndGo) {
     EXPECT_EQ(memmgr_check_pools(), 0);
 }
 
+// The page a slot lives on, from the position its header records (8-byte units from the page start).
+uintptr_t page_of(const void* slot) {
+    uint16_t position = 0;
+    std::memcpy(&position, static_cast<const char*>(slot) - 2, 2);
+    return reinterpret_cast<uintptr_t>(slot) - 8 - position * 8u;
+}
+
+// One run of takes and frees over several pages of one size class: pages filled, thinned out, emptied
+// and filled again, slots freed by another thread, the rest freed in a mixed order. Every slot taken
+// reads zero and differs from the live ones, every freed slot whose page stays reads 0xFF, the pools
+// pass their check; the counts after each step are returned.
+template <class Get> std::vector<int64_t> run_slots(int32_t size, Get get) {
+    std::vector<int64_t> steps;
+    const Counts before = counts();
+    std::vector<unsigned char*> live;
+    auto note = [&] {
+        const Counts now = counts();
+        steps.push_back(now.blocks - before.blocks);
+        steps.push_back(now.bytes - before.bytes);
+        EXPECT_EQ(memmgr_check_pools(), 0);
+    };
+    auto take = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto* p = static_cast<unsigned char*>(get(size));
+            ASSERT_EQ(kind_of(p), 's');
+            const int32_t usable = getmem_size(p);
+            ASSERT_GE(usable, size);
+            ASSERT_TRUE(std::all_of(p, p + usable, [](unsigned char b) { return b == 0; }));
+            ASSERT_EQ(std::count(live.begin(), live.end(), p), 0);
+            std::memset(p, 0x3C, static_cast<size_t>(usable));
+            live.push_back(p);
+        }
+        note();
+    };
+    auto release = [&](auto&& which) {
+        std::vector<unsigned char*> kept;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (!which(i, live[i])) {
+                kept.push_back(live[i]);
+                continue;
+            }
+            unsigned char* p = live[i];
+            const int32_t usable = getmem_size(p);
+            freemem(p);
+            const bool page_stays = std::any_of(kept.begin(), kept.end(),
+                                                [p](unsigned char* q) { return page_of(q) == page_of(p); }) ||
+                                    std::any_of(live.begin() + static_cast<std::ptrdiff_t>(i) + 1, live.end(),
+                                                [p](unsigned char* q) { return page_of(q) == page_of(p); });
+            if (page_stays) {
+                ASSERT_TRUE(std::all_of(p, p + usable, [](unsigned char b) { return b == 0xFF; })) << i;
+            }
+        }
+        live = kept;
+        note();
+    };
+    take(300);
+    release([](size_t i, unsigned char*) { return i % 3 == 0; });
+    take(120);
+    const uintptr_t first_page = page_of(live.front());
+    release([first_page](size_t, unsigned char* p) { return page_of(p) == first_page; });
+    take(200);
+    // Another thread's frees wait until the owner frees again.
+    std::vector<unsigned char*> theirs(live.end() - 60, live.end());
+    live.resize(live.size() - 60);
+    std::thread([&] {
+        for (unsigned char* p : theirs) {
+            freemem(p);
+        }
+    }).join();
+    note();
+    release([](size_t i, unsigned char*) { return i == 0; });
+    std::vector<size_t> order(live.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = (i * 7919) % order.size();
+    }
+    std::vector<unsigned char*> mixed;
+    for (size_t i : order) {
+        mixed.push_back(live[i]);
+    }
+    live = mixed;
+    release([](size_t, unsigned char*) { return true; });
+    EXPECT_TRUE(live.empty());
+    return steps;
+}
+
+// The thread's own size classes hand out and take back slots without the general path where the
+// page's lists allow; a manager made for the test, which the thread owns but does not hold as its
+// own, goes through the general path every time. Both give the same counts after every step.
+TEST_F(SmallBlocks, OwnSlotsTakenAndFreedMatchTheGeneralPath) {
+    btk_memmgr* general = memmgr_create(1, 0);
+    ASSERT_NE(general, nullptr);
+    for (int32_t size : {8, 56, 136, 520, 1016, 1024}) {
+        SCOPED_TRACE(size);
+        const std::vector<int64_t> expected =
+            run_slots(size, [general](int32_t n) { return memmgr_getmem(general, n); });
+        EXPECT_EQ(run_slots(size, [](int32_t n) { return getmem(n); }), expected);
+        EXPECT_EQ(expected.back(), 0);
+    }
+}
+
 TEST_F(SmallBlocks, SlotFreedByAnotherThreadWaitsForItsOwner) {
     void* p = getmem(48);
     ASSERT_EQ(kind_of(p), 's');
