@@ -25,6 +25,11 @@ constexpr bool kHeapResizesInPlace = false;
 constexpr bool kHeapResizesInPlace = true;
 #endif
 
+// Managers that take the general path: one with a lock, one that the main thread owns without
+// holding it as its own. Made before any test runs, as one of them takes all 64 managers.
+btk_memmgr* const g_locked_manager = memmgr_create(0, 0);
+btk_memmgr* const g_owned_manager = memmgr_create(1, 0);
+
 int32_t live_blocks() {
     int32_t blocks = 0;
     memmgr_statistics(&blocks, nullptr, nullptr, nullptr);
@@ -166,7 +171,7 @@ template <class Get> BlockView view_block(int32_t size, Get get, bool* freed = n
 // classes, of the sizes freed blocks are kept for (up to 1 KiB) and of glibc's per-thread cache. A
 // freed block of the thread's own that is kept for it reads 0xFF whole, its header too.
 TEST(PooledMemory, BlocksTakenAgainAfterAFreeMatchTheGeneralPath) {
-    btk_memmgr* locked = memmgr_create(0, 0);
+    btk_memmgr* locked = g_locked_manager;
     ASSERT_NE(locked, nullptr);
     const int32_t sizes[] = {1,   8,   9,    16,   17,   24,   63,   64,   65,   100,
                              128, 129, 1000, 1008, 1009, 1016, 1017, 1024, 1025, 1100};
@@ -561,7 +566,7 @@ template <class Get> std::vector<int64_t> run_slots(int32_t size, Get get) {
 // page's lists allow; a manager made for the test, which the thread owns but does not hold as its
 // own, goes through the general path every time. Both give the same counts after every step.
 TEST_F(SmallBlocks, OwnSlotsTakenAndFreedMatchTheGeneralPath) {
-    btk_memmgr* general = memmgr_create(1, 0);
+    btk_memmgr* general = g_owned_manager;
     ASSERT_NE(general, nullptr);
     for (int32_t size : {8, 56, 136, 520, 1016, 1024}) {
         SCOPED_TRACE(size);
