@@ -79,13 +79,9 @@ constexpr int32_t kKeptLargest = 1024;
 constexpr int32_t kKeptDepth = 64;
 constexpr int64_t kKeptBytes = 256 * 1024; // of one manager, headers included
 
-struct KeptClass {
-    int32_t count;
-    void* blocks[kKeptDepth];
-};
+constexpr int32_t kKeptClasses = kKeptLargest / 8;
 struct KeptBlocks {
-    int64_t bytes;
-    KeptClass classes[kKeptLargest / 8];
+    void* blocks[kKeptClasses][kKeptDepth];
 };
 
 } // namespace btk_pooled_detail
@@ -141,7 +137,9 @@ struct btk_memmgr {
     void* parked;
     void* debug_record;
     std::mutex class_lock;
-    btk_pool** classes; // one pool per 8-byte size class, made on first use
+    // One pool per 8-byte size class, made on first use; in the record, so that taking a slot loads
+    // one pointer fewer.
+    btk_pool* classes[kClassCount];
     void* page_cache[kPageCache];
     int32_t cached_pages;
     bool default_chunk;
@@ -151,8 +149,10 @@ struct btk_memmgr {
     Counter bytes;
     Counter pages_less_slots;
     Counter blocks;
-    // Touched by the owner only; made on its first free of a block that it keeps.
+    // Touched by the owner only; the blocks' table is made on its first free of a block that it keeps.
     KeptBlocks* kept;
+    int64_t kept_bytes;
+    uint8_t kept_count[kKeptClasses];
     int32_t index;
     int32_t next_free;
     int32_t heap_index;
@@ -307,7 +307,6 @@ int32_t usable_of(const BlockHeader* h) {
 [[gnu::noinline]] KeptBlocks* make_kept(btk_memmgr* mgr) {
     void* record = btk_sys_alloc(sizeof(KeptBlocks));
     if (record != nullptr) {
-        std::memset(record, 0, sizeof(KeptBlocks));
         mgr->kept = static_cast<KeptBlocks*>(record);
     }
     return mgr->kept;
@@ -319,13 +318,13 @@ int32_t usable_of(const BlockHeader* h) {
     if (kKeepFreed && usable <= kKeptLargest) {
         KeptBlocks* kept = mgr->kept != nullptr ? mgr->kept : make_kept(mgr);
         const int64_t total = static_cast<int64_t>(sizeof(BlockHeader)) + usable;
-        if (kept != nullptr && kept->bytes + total <= kKeptBytes) {
-            KeptClass& c = kept->classes[usable / 8 - 1];
-            if (c.count < kKeptDepth) {
-                c.blocks[c.count++] = h;
-                kept->bytes += total;
-                return;
-            }
+        const int32_t k = usable / 8 - 1;
+        const int32_t count = mgr->kept_count[k];
+        if (kept != nullptr && count < kKeptDepth && mgr->kept_bytes + total <= kKeptBytes) {
+            kept->blocks[k][count] = h;
+            mgr->kept_count[k] = static_cast<uint8_t>(count + 1);
+            mgr->kept_bytes += total;
+            return;
         }
     }
     std::free(h);
@@ -334,16 +333,17 @@ int32_t usable_of(const BlockHeader* h) {
 // A kept block of the usable size for the owner's allocation, zeroed unless the manager never zeroes;
 // NULL when none waits. The caller writes the header.
 [[gnu::always_inline]] inline BlockHeader* take_kept(btk_memmgr* mgr, int32_t usable) {
-    KeptBlocks* kept = mgr->kept;
-    if (!kKeepFreed || kept == nullptr || usable > kKeptLargest) {
+    if (!kKeepFreed || usable > kKeptLargest) {
         return nullptr;
     }
-    KeptClass& c = kept->classes[usable / 8 - 1];
-    if (c.count == 0) {
+    const int32_t k = usable / 8 - 1;
+    const int32_t count = mgr->kept_count[k];
+    if (count == 0) {
         return nullptr;
     }
-    auto* h = static_cast<BlockHeader*>(c.blocks[--c.count]);
-    kept->bytes -= static_cast<int64_t>(sizeof(BlockHeader)) + usable;
+    auto* h = static_cast<BlockHeader*>(mgr->kept->blocks[k][count - 1]);
+    mgr->kept_count[k] = static_cast<uint8_t>(count - 1);
+    mgr->kept_bytes -= static_cast<int64_t>(sizeof(BlockHeader)) + usable;
     if ((mgr->flags & kFlagNoZero) == 0) {
         fill_run(h + 1, usable, 0);
     }
@@ -578,7 +578,7 @@ btk_pool* make_pool(btk_memmgr* mgr, int32_t slot_size, int32_t chunk, int32_t f
 // when the calling thread may not make it.
 btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
     const int32_t k = (n - 1) / 8;
-    if (mgr->classes != nullptr && mgr->classes[k] != nullptr) {
+    if (mgr->classes[k] != nullptr) {
         return mgr->classes[k];
     }
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
@@ -600,13 +600,6 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
             std::abort();
         }
         return nullptr;
-    }
-    if (mgr->classes == nullptr) {
-        mgr->classes = static_cast<btk_pool**>(btk_sys_alloc(sizeof(btk_pool*) * kClassCount));
-        if (mgr->classes == nullptr) {
-            return nullptr;
-        }
-        std::memset(mgr->classes, 0, sizeof(btk_pool*) * kClassCount);
     }
     if (mgr->classes[k] == nullptr) {
         const int32_t stride = ((k + 1) * 8 + static_cast<int32_t>(sizeof(SlotHeader)) + 15) & ~15;
@@ -1026,7 +1019,7 @@ void p_freemem(void* block) {
     if (mgr != nullptr && !mgr->has_block_lock) [[likely]] {
         if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
             g_managers.small_blocks.load(std::memory_order_relaxed)) {
-            btk_pool* pool = mgr->classes != nullptr ? mgr->classes[(n - 1) / 8] : nullptr;
+            btk_pool* pool = mgr->classes[(n - 1) / 8];
             SlotPage* page = pool != nullptr ? pool->first : nullptr;
             if (page != nullptr && page->first_free != 0) {
                 // A freed slot at the head of the first page's list, when taking it leaves the page
@@ -1139,7 +1132,7 @@ void* p_relocmem(void* block, int32_t n) {
     }
     // A slot that the new size would be given from again (its own size class) stays where it is.
     if (!plain && classed && mgr != nullptr && usable_here(mgr) && n <= old_usable &&
-        mgr->classes != nullptr && mgr->classes[(n - 1) / 8] == page_of_slot(slot_header(block))->pool) {
+        mgr->classes[(n - 1) / 8] == page_of_slot(slot_header(block))->pool) {
         return block;
     }
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
@@ -1222,9 +1215,6 @@ template <class Visit> void for_each_usable_pool(Visit visit) {
             lock.lock();
         }
         std::lock_guard<std::mutex> deferred(mgr->deferred_lock);
-        if (mgr->classes == nullptr) {
-            return;
-        }
         for (int32_t k = 0; k < kClassCount; ++k) {
             if (mgr->classes[k] != nullptr) {
                 visit(mgr, mgr->classes[k]);
@@ -1562,21 +1552,18 @@ bool manager_idle(const btk_memmgr* mgr) {
 }
 
 void free_manager(btk_memmgr* mgr) {
-    if (mgr->classes != nullptr) {
-        for (int32_t k = 0; k < kClassCount; ++k) {
-            if (mgr->classes[k] != nullptr) {
-                p_pool_destroy(mgr->classes[k]);
-            }
+    for (btk_pool* pool : mgr->classes) {
+        if (pool != nullptr) {
+            p_pool_destroy(pool);
         }
-        btk_sys_free(mgr->classes);
     }
     for (int32_t i = 0; i < mgr->cached_pages; ++i) {
         std::free(mgr->page_cache[i]);
     }
     if (mgr->kept != nullptr) {
-        for (const KeptClass& c : mgr->kept->classes) {
-            for (int32_t i = 0; i < c.count; ++i) {
-                std::free(c.blocks[i]);
+        for (int32_t k = 0; k < kKeptClasses; ++k) {
+            for (int32_t i = 0; i < mgr->kept_count[k]; ++i) {
+                std::free(mgr->kept->blocks[k][i]);
             }
         }
         btk_sys_free(mgr->kept);
