@@ -144,11 +144,14 @@ struct btk_memmgr {
     int32_t cached_pages;
     bool default_chunk;
     bool registering = false; // a size class is being made
-    // Bytes including headers are bytes + 16 per block + pages_less_slots: a plain block changes only
-    // the first two, so the common allocation and free update two counters.
+    // Plain blocks, slots and pages are counted apart, so that a block or a slot changes two counters;
+    // the statistics sum them when read. Bytes including headers are the plain blocks' bytes, 16 per
+    // plain block and the pages' bytes, which hold the slots.
     Counter bytes;
-    Counter pages_less_slots;
     Counter blocks;
+    Counter slot_bytes;
+    Counter slots;
+    Counter page_bytes;
     // Touched by the owner only; the blocks' table is made on its first free of a block that it keeps.
     KeptBlocks* kept;
     int64_t kept_bytes;
@@ -257,6 +260,9 @@ using Fill16 = unsigned char __attribute__((vector_size(16)));
     } else if (length <= 64) {
         store_run(start, v, 2);
         store_run(end - 32, v, 2);
+    } else if (length <= 96) {
+        store_run(start, v, 4);
+        store_run(end - 32, v, 2);
     } else {
         store_run(start, v, 4);
         store_run(end - 64, v, 4);
@@ -313,19 +319,30 @@ int32_t usable_of(const BlockHeader* h) {
 }
 
 // The owner's free of a plain block already filled with 0xFF: kept for its next allocation of the
-// size while the manager keeps few enough, else given back to the heap.
+// size while the manager keeps few enough; false when it is not kept.
+[[gnu::always_inline]] inline bool try_keep(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    const uint32_t k = static_cast<uint32_t>(usable) / 8 - 1;
+    const int64_t total = static_cast<int64_t>(sizeof(BlockHeader)) + usable;
+    if (!kKeepFreed || usable > kKeptLargest || mgr->kept == nullptr || mgr->kept_count[k] >= kKeptDepth ||
+        mgr->kept_bytes + total > kKeptBytes) {
+        return false;
+    }
+    const int32_t count = mgr->kept_count[k];
+    mgr->kept->blocks[k][count] = h;
+    mgr->kept_count[k] = static_cast<uint8_t>(count + 1);
+    mgr->kept_bytes += total;
+    return true;
+}
+
+// The same, making the manager's table of kept blocks on first use; what is not kept goes back to
+// the heap.
 [[gnu::always_inline]] inline void keep_or_free(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
-    if (kKeepFreed && usable <= kKeptLargest) {
-        KeptBlocks* kept = mgr->kept != nullptr ? mgr->kept : make_kept(mgr);
-        const int64_t total = static_cast<int64_t>(sizeof(BlockHeader)) + usable;
-        const int32_t k = usable / 8 - 1;
-        const int32_t count = mgr->kept_count[k];
-        if (kept != nullptr && count < kKeptDepth && mgr->kept_bytes + total <= kKeptBytes) {
-            kept->blocks[k][count] = h;
-            mgr->kept_count[k] = static_cast<uint8_t>(count + 1);
-            mgr->kept_bytes += total;
-            return;
-        }
+    if (try_keep(mgr, h, usable)) {
+        return;
+    }
+    if (kKeepFreed && usable <= kKeptLargest && mgr->kept == nullptr && make_kept(mgr) != nullptr &&
+        try_keep(mgr, h, usable)) {
+        return;
     }
     std::free(h);
 }
@@ -336,7 +353,7 @@ int32_t usable_of(const BlockHeader* h) {
     if (!kKeepFreed || usable > kKeptLargest) {
         return nullptr;
     }
-    const int32_t k = usable / 8 - 1;
+    const uint32_t k = static_cast<uint32_t>(usable) / 8 - 1;
     const int32_t count = mgr->kept_count[k];
     if (count == 0) {
         return nullptr;
@@ -350,18 +367,26 @@ int32_t usable_of(const BlockHeader* h) {
     return h;
 }
 
-[[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers,
+// Slots and pages of a slot pool.
+[[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t slots, int64_t bytes, int64_t pages,
                                          bool shared_counters) {
-    const int64_t rest = with_headers - bytes - blocks * static_cast<int64_t>(sizeof(BlockHeader));
     if (shared_counters) {
-        mgr->blocks.add_shared(blocks);
-        mgr->bytes.add_shared(bytes);
-        mgr->pages_less_slots.add_shared(rest);
-    } else {
-        mgr->blocks.add(blocks);
-        mgr->bytes.add(bytes);
-        mgr->pages_less_slots.add(rest);
+        mgr->slots.add_shared(slots);
+        mgr->slot_bytes.add_shared(bytes);
+        mgr->page_bytes.add_shared(pages);
+        return;
     }
+    if (slots != 0 || bytes != 0) {
+        mgr->slots.add(slots);
+        mgr->slot_bytes.add(bytes);
+    }
+    if (pages != 0) {
+        mgr->page_bytes.add(pages);
+    }
+}
+
+int64_t bytes_in_use(const btk_memmgr* mgr) {
+    return mgr->bytes.get() + mgr->slot_bytes.get();
 }
 
 btk_memmgr* shared_manager();
@@ -464,39 +489,45 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
     return page;
 }
 
-// The slot at `position`, just off its page's free list, is handed out: marked, counted and zeroed.
-[[gnu::always_inline]] inline void* hand_out_slot(btk_pool* pool, SlotPage* page, SlotHeader* h,
-                                                  int32_t position, bool shared_counters) {
+// The slot at `position`, just off its page's free list, is handed out: marked, counted in `counted`
+// (the pool's counting manager) and zeroed.
+[[gnu::always_inline]] inline void* hand_out_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
+                                                  SlotHeader* h, int32_t position, bool shared_counters) {
     h->state = kSlotKind;
     h->index = static_cast<uint16_t>(position);
     h->tag = 0;
     ++page->in_use;
     const int32_t usable = slot_usable(pool);
+    count(counted, 1, usable, 0, shared_counters);
+    // Last, so that a long fill can be the function's last call.
     if (!pool->no_zero) {
         fill_run(h + 1, usable, 0);
     }
-    count(counting_manager(pool), 1, usable, 0, shared_counters);
     return h + 1;
 }
 
-// The slot in use at `position` goes on its page's free list, filled with 0xFF, and leaves the counts.
-[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, SlotPage* page, SlotHeader* h,
-                                                  int32_t position, bool shared_counters) {
+// The slot in use at `position` goes on its page's free list, filled with 0xFF, and leaves the counts
+// of `counted`.
+// `short_slot`: the caller knows the slot is filled whole.
+template <bool short_slot = false>
+[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
+                                                  SlotHeader* h, int32_t position, bool shared_counters) {
     const int32_t usable = slot_usable(pool);
+    h->state = kSlotFree;
+    h->index = page->first_free;
+    page->first_free = static_cast<uint16_t>(position);
+    --page->in_use;
+    count(counted, -1, -usable, 0, shared_counters);
+    // Last, so that a long fill can be the function's last call.
     if (!pool->no_zero) {
         const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
-        if (total <= kPoisonWhole) {
+        if (short_slot || total <= kPoisonWhole) {
             fill_run(h + 1, usable, 0xFF);
         } else {
             fill_long(h + 1, kPoisonEnds, 0xFF);
             fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
         }
     }
-    h->state = kSlotFree;
-    h->index = page->first_free;
-    page->first_free = static_cast<uint16_t>(position);
-    --page->in_use;
-    count(counting_manager(pool), -1, -usable, 0, shared_counters);
 }
 
 void* slot_take(btk_pool* pool, bool shared_counters) {
@@ -518,7 +549,7 @@ void* slot_take(btk_pool* pool, bool shared_counters) {
         unlink_page(pool, page);
         link_back(pool, page);
     }
-    return hand_out_slot(pool, page, h, position, shared_counters);
+    return hand_out_slot(pool, counting_manager(pool), page, h, position, shared_counters);
 }
 
 void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
@@ -527,7 +558,7 @@ void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
         misuse("pool_freemem", "slot not in use");
     }
     const bool was_full = page->first_free == 0;
-    take_back_slot(pool, page, h, h->index, shared_counters);
+    take_back_slot(pool, counting_manager(pool), page, h, h->index, shared_counters);
     if (page->in_use == 0 && pool->page_count > 1) {
         unlink_page(pool, page);
         --pool->page_count;
@@ -843,7 +874,7 @@ void release_current_manager(void*) {
     }
     std::lock_guard<std::mutex> hold(g_managers.lock);
     int32_t* link = &g_managers.free_head;
-    while (*link >= 0 && g_managers.table[*link]->bytes.get() >= mgr->bytes.get()) {
+    while (*link >= 0 && bytes_in_use(g_managers.table[*link]) >= bytes_in_use(mgr)) {
         link = &g_managers.table[*link]->next_free;
     }
     mgr->next_free = *link;
@@ -858,9 +889,8 @@ bool usable_here(btk_memmgr* mgr) {
 
 [[gnu::noinline]] void free_general(void* block);
 
-[[gnu::noinline]] void plain_free(btk_memmgr* mgr, BlockHeader* h) {
-    const int32_t usable = usable_of(h);
-    poison(h, usable);
+// The rest of the owner's free of a plain block filled with 0xFF.
+[[gnu::always_inline]] inline void finish_free(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
     keep_or_free(mgr, h, usable);
     mgr->bytes.add(-usable);
     mgr->blocks.add(-1);
@@ -868,10 +898,43 @@ bool usable_here(btk_memmgr* mgr) {
         free_deferred(mgr);
     }
 }
+[[gnu::noinline]] void free_poisoned(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    finish_free(mgr, h, usable);
+}
+
+[[gnu::noinline]] void plain_free(btk_memmgr* mgr, BlockHeader* h) {
+    const int32_t usable = usable_of(h);
+    poison(h, usable);
+    finish_free(mgr, h, usable);
+}
+
+[[gnu::noinline]] void slot_free_rest(void* block);
 
 // Out of line, so that the plain block's free before it saves no registers.
 [[gnu::noinline]] void slot_free(void* block) {
-    // A slot of a size class of the calling thread's own manager.
+    // A slot of the thread's own size class that neither fills nor empties its page, while no frees of
+    // other threads wait, goes straight back on its page's list.
+    SlotHeader* slot = slot_header(block);
+    const int32_t position = slot->index;
+    auto* page =
+        reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
+    if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
+        btk_pool* own = page->pool;
+        btk_memmgr* mgr = own->manager;
+        // A size class's slot is filled whole; saying so spares the frame the two-ended fill needs.
+        const bool whole = slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) <= kPoisonWhole;
+        if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
+            page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && whole)
+            [[likely]] {
+            take_back_slot<true>(own, mgr, page, slot, position, false);
+            return;
+        }
+    }
+    slot_free_rest(block);
+}
+
+// Any other slot: of a size class of the calling thread's own manager, or of anything else.
+[[gnu::noinline]] void slot_free_rest(void* block) {
     SlotHeader* slot = slot_header(block);
     btk_pool* pool = page_of_slot(slot)->pool;
     btk_memmgr* mgr = pool->manager;
@@ -896,25 +959,22 @@ void p_freemem(void* block) {
     if ((h->size_word & 0xFF) != kSlotKind && h->tag == 0) [[likely]] {
         btk_memmgr* mgr = h->manager;
         if (mgr == t_manager && !mgr->has_block_lock) [[likely]] {
-            plain_free(mgr, h);
+            // A short block is filled and kept here; the rest, after the fill, out of line.
+            const int32_t usable = usable_of(h);
+            if (usable + static_cast<int32_t>(sizeof(BlockHeader)) > kFillShort) {
+                plain_free(mgr, h);
+                return;
+            }
+            poison(h, usable);
+            if (mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && try_keep(mgr, h, usable)) {
+                mgr->bytes.add(-usable);
+                mgr->blocks.add(-1);
+                return;
+            }
+            free_poisoned(mgr, h, usable);
             return;
         }
     } else if ((h->size_word & 0xFF) == kSlotKind) {
-        // A slot of the thread's own size class that neither fills nor empties its page, while no
-        // frees of other threads wait; slot_free does the rest.
-        SlotHeader* slot = slot_header(block);
-        const int32_t position = slot->index;
-        auto* page =
-            reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
-        if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
-            btk_pool* pool = page->pool;
-            btk_memmgr* mgr = pool->manager;
-            if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
-                page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0) [[likely]] {
-                take_back_slot(pool, page, slot, position, false);
-                return;
-            }
-        }
         slot_free(block);
         return;
     }
@@ -976,15 +1036,20 @@ void p_freemem(void* block) {
 }
 
 // Out of line, so that the checks before it need no saved registers; NULL when the heap says no.
+// A plain block of the owner's manager leaves with its header written and is counted.
+[[gnu::always_inline]] inline void* hand_out_block(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    h->manager = mgr;
+    h->tag = 0;
+    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
+    mgr->bytes.add(usable);
+    mgr->blocks.add(1);
+    return h + 1;
+}
+
 [[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
     const int32_t usable = usable_size(n);
     if (BlockHeader* kept = take_kept(mgr, usable)) {
-        kept->manager = mgr;
-        kept->tag = 0;
-        kept->size_word = static_cast<uint32_t>(usable) | kLongHeader;
-        mgr->bytes.add(usable);
-        mgr->blocks.add(1);
-        return kept + 1;
+        return hand_out_block(mgr, kept, usable);
     }
     const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
     // Blocks that fit glibc's per-thread cache (chunks up to 1,032 bytes) are taken by malloc, which
@@ -1003,12 +1068,26 @@ void p_freemem(void* block) {
             fill_long(h + 1, static_cast<size_t>(usable), 0);
         }
     }
-    h->manager = mgr;
-    h->tag = 0;
-    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
-    mgr->bytes.add(usable);
-    mgr->blocks.add(1);
-    return h + 1;
+    return hand_out_block(mgr, h, usable);
+}
+
+// A slot of the size class of n bytes of the thread's own manager, while the small-block switch is
+// on; out of line, so that the plain blocks' allocation saves no registers.
+[[gnu::noinline]] void* slot_getmem(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
+    btk_pool* pool = mgr->classes[static_cast<uint32_t>(n - 1) / 8];
+    SlotPage* page = pool != nullptr ? pool->first : nullptr;
+    if (page != nullptr && page->first_free != 0) {
+        // A freed slot at the head of the first page's list, when taking it leaves the page where it
+        // is; slot_take does the rest.
+        const int32_t position = page->first_free;
+        SlotHeader* h = slot_at(page, position);
+        if (position != page->fresh && (h->index != 0 || page == pool->last)) [[likely]] {
+            page->first_free = h->index;
+            return hand_out_slot(pool, mgr, page, h, position, false);
+        }
+        return slot_take(pool, false);
+    }
+    return alloc_from(mgr, label, n, report);
 }
 
 // The common allocations, done without alloc_from's frame, from the calling thread's own manager: a
@@ -1019,23 +1098,18 @@ void p_freemem(void* block) {
     if (mgr != nullptr && !mgr->has_block_lock) [[likely]] {
         if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
             g_managers.small_blocks.load(std::memory_order_relaxed)) {
-            btk_pool* pool = mgr->classes[(n - 1) / 8];
-            SlotPage* page = pool != nullptr ? pool->first : nullptr;
-            if (page != nullptr && page->first_free != 0) {
-                // A freed slot at the head of the first page's list, when taking it leaves the page
-                // where it is; slot_take does the rest.
-                const int32_t position = page->first_free;
-                SlotHeader* h = slot_at(page, position);
-                if (position != page->fresh && (h->index != 0 || page == pool->last)) [[likely]] {
-                    page->first_free = h->index;
-                    return hand_out_slot(pool, page, h, position, false);
-                }
-                return slot_take(pool, false);
-            }
+            return slot_getmem(mgr, n, label, report);
         } else if (static_cast<uint32_t>(n) - 1 <
                    static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64)) {
             const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
             if (shared == nullptr || shared->debug_record == nullptr) [[likely]] {
+                // A short kept block is zeroed here; the rest out of line.
+                const int32_t usable = usable_size(n);
+                if (usable <= kFillShort) {
+                    if (BlockHeader* kept = take_kept(mgr, usable)) {
+                        return hand_out_block(mgr, kept, usable);
+                    }
+                }
                 if (void* block = plain_alloc(mgr, n)) [[likely]] {
                     return block;
                 }
@@ -1273,10 +1347,10 @@ int p_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks
     int64_t w = 0;
     auto add = [&](btk_memmgr* mgr) {
         if (mgr != nullptr) {
-            b += mgr->blocks.get();
-            n += mgr->bytes.get();
+            b += mgr->blocks.get() + mgr->slots.get();
+            n += bytes_in_use(mgr);
             w += mgr->bytes.get() + mgr->blocks.get() * static_cast<int64_t>(sizeof(BlockHeader)) +
-                 mgr->pages_less_slots.get();
+                 mgr->page_bytes.get();
         }
     };
     {
@@ -1547,7 +1621,7 @@ void p_visit_managers(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* us
 // holds blocks must stay for their frees.
 bool manager_idle(const btk_memmgr* mgr) {
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
-    return mgr->blocks.get() == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
+    return mgr->blocks.get() + mgr->slots.get() == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
            mgr->debug_record == nullptr && (owner == 0 || owner == kReleased || owner == btk_thread_id());
 }
 
