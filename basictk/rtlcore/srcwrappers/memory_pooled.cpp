@@ -1046,7 +1046,9 @@ void p_freemem(void* block) {
     return h + 1;
 }
 
-[[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
+// The rest of a plain block's allocation from the thread's own manager; the general path when the
+// heap says no, so that it reports the failure.
+[[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
     const int32_t usable = usable_size(n);
     if (BlockHeader* kept = take_kept(mgr, usable)) {
         return hand_out_block(mgr, kept, usable);
@@ -1059,7 +1061,7 @@ void p_freemem(void* block) {
                                             ? std::calloc(1, total)
                                             : std::malloc(total));
     if (h == nullptr) [[unlikely]] {
-        return nullptr;
+        return alloc_from(mgr, label, n, report);
     }
     if (usable <= kMallocCached && (mgr->flags & kFlagNoZero) == 0) {
         if (usable <= kFillShort) {
@@ -1072,8 +1074,8 @@ void p_freemem(void* block) {
 }
 
 // A slot of the size class of n bytes of the thread's own manager, while the small-block switch is
-// on; out of line, so that the plain blocks' allocation saves no registers.
-[[gnu::noinline]] void* slot_getmem(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
+// on.
+[[gnu::always_inline]] inline void* slot_getmem(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
     btk_pool* pool = mgr->classes[static_cast<uint32_t>(n - 1) / 8];
     SlotPage* page = pool != nullptr ? pool->first : nullptr;
     if (page != nullptr && page->first_free != 0) {
@@ -1110,9 +1112,7 @@ void p_freemem(void* block) {
                         return hand_out_block(mgr, kept, usable);
                     }
                 }
-                if (void* block = plain_alloc(mgr, n)) [[likely]] {
-                    return block;
-                }
+                return plain_alloc(mgr, n, label, report);
             }
         }
     }
