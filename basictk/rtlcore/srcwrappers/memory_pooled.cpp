@@ -921,7 +921,7 @@ bool usable_here(btk_memmgr* mgr) {
     if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
         btk_pool* own = page->pool;
         btk_memmgr* mgr = own->manager;
-        // A size class's slot is filled whole; saying so spares the frame the two-ended fill needs.
+        // A size class's slot, of at most 1,032 bytes, is filled whole.
         const bool whole = slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) <= kPoisonWhole;
         if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
             page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && whole)
