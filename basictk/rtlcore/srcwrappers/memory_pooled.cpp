@@ -66,6 +66,24 @@ struct SlotHeader {
 };
 static_assert(sizeof(SlotHeader) == 8);
 
+// Plain blocks that the owner of a manager frees are kept by size class for its next allocations, so
+// the common free and the allocation after it skip the heap's own bins. A kept block holds 0xFF from
+// its header on, as every freed block does, and is zeroed when it is given out again. The address
+// sanitizer sees only what goes back to the heap, so its builds keep nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreed = false;
+#else
+constexpr bool kKeepFreed = true;
+#endif
+constexpr int32_t kKeptLargest = 1024;
+constexpr int32_t kKeptDepth = 64;
+constexpr int64_t kKeptBytes = 256 * 1024; // of one manager, headers included
+
+constexpr int32_t kKeptClasses = kKeptLargest / 8;
+struct KeptBlocks {
+    void* blocks[kKeptClasses][kKeptDepth];
+};
+
 } // namespace btk_pooled_detail
 
 using namespace btk_pooled_detail;
@@ -119,16 +137,25 @@ struct btk_memmgr {
     void* parked;
     void* debug_record;
     std::mutex class_lock;
-    btk_pool** classes; // one pool per 8-byte size class, made on first use
+    // One pool per 8-byte size class, made on first use; in the record, so that taking a slot loads
+    // one pointer fewer.
+    btk_pool* classes[kClassCount];
     void* page_cache[kPageCache];
     int32_t cached_pages;
     bool default_chunk;
     bool registering = false; // a size class is being made
-    // Bytes including headers are bytes + 16 per block + pages_less_slots: a plain block changes only
-    // the first two, so the common allocation and free update two counters.
+    // Plain blocks, slots and pages are counted apart, so that a block or a slot changes two counters;
+    // the statistics sum them when read. Bytes including headers are the plain blocks' bytes, 16 per
+    // plain block and the pages' bytes, which hold the slots.
     Counter bytes;
-    Counter pages_less_slots;
     Counter blocks;
+    Counter slot_bytes;
+    Counter slots;
+    Counter page_bytes;
+    // Touched by the owner only; the blocks' table is made on its first free of a block that it keeps.
+    KeptBlocks* kept;
+    int64_t kept_bytes;
+    uint8_t kept_count[kKeptClasses];
     int32_t index;
     int32_t next_free;
     int32_t heap_index;
@@ -208,23 +235,37 @@ btk_memmgr* shared_manager() {
     return g_managers.shared;
 }
 
-// Fills 8 to 128 bytes with two runs of fixed length, one from each end, which the compiler writes as
-// a few wide stores instead of a call.
+// Fills 8 to 128 bytes with two runs of fixed length, one from each end, stored 8 or 16 bytes at a
+// time: left to memset, the compiler writes some of these lengths as `rep stos`, whose start-up costs
+// more than the whole fill.
+using Fill16 = unsigned char __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline void store_run(char* at, Fill16 v, int n16) {
+    for (int i = 0; i < n16; ++i) {
+        std::memcpy(at + 16 * i, &v, 16);
+    }
+}
 [[gnu::always_inline]] inline void fill_short(void* at, int32_t length, int value) {
     char* const start = static_cast<char*>(at);
     char* const end = start + length;
     if (length <= 16) {
-        std::memset(start, value, 8);
-        std::memset(end - 8, value, 8);
-    } else if (length <= 32) {
-        std::memset(start, value, 16);
-        std::memset(end - 16, value, 16);
+        const uint64_t word = 0x0101010101010101ull * static_cast<uint8_t>(value);
+        std::memcpy(start, &word, 8);
+        std::memcpy(end - 8, &word, 8);
+        return;
+    }
+    const Fill16 v = Fill16{} + static_cast<unsigned char>(value);
+    if (length <= 32) {
+        store_run(start, v, 1);
+        store_run(end - 16, v, 1);
     } else if (length <= 64) {
-        std::memset(start, value, 32);
-        std::memset(end - 32, value, 32);
+        store_run(start, v, 2);
+        store_run(end - 32, v, 2);
+    } else if (length <= 96) {
+        store_run(start, v, 4);
+        store_run(end - 32, v, 2);
     } else {
-        std::memset(start, value, 64);
-        std::memset(end - 64, value, 64);
+        store_run(start, v, 4);
+        store_run(end - 64, v, 4);
     }
 }
 constexpr int32_t kFillShort = 128;
@@ -269,18 +310,83 @@ int32_t usable_of(const BlockHeader* h) {
     return static_cast<int32_t>(h->size_word & ~7u);
 }
 
-[[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers,
-                                        bool shared_counters) {
-    const int64_t rest = with_headers - bytes - blocks * static_cast<int64_t>(sizeof(BlockHeader));
-    if (shared_counters) {
-        mgr->blocks.add_shared(blocks);
-        mgr->bytes.add_shared(bytes);
-        mgr->pages_less_slots.add_shared(rest);
-    } else {
-        mgr->blocks.add(blocks);
-        mgr->bytes.add(bytes);
-        mgr->pages_less_slots.add(rest);
+[[gnu::noinline]] KeptBlocks* make_kept(btk_memmgr* mgr) {
+    void* record = btk_sys_alloc(sizeof(KeptBlocks));
+    if (record != nullptr) {
+        mgr->kept = static_cast<KeptBlocks*>(record);
     }
+    return mgr->kept;
+}
+
+// The owner's free of a plain block already filled with 0xFF: kept for its next allocation of the
+// size while the manager keeps few enough; false when it is not kept.
+[[gnu::always_inline]] inline bool try_keep(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    const uint32_t k = static_cast<uint32_t>(usable) / 8 - 1;
+    const int64_t total = static_cast<int64_t>(sizeof(BlockHeader)) + usable;
+    if (!kKeepFreed || usable > kKeptLargest || mgr->kept == nullptr || mgr->kept_count[k] >= kKeptDepth ||
+        mgr->kept_bytes + total > kKeptBytes) {
+        return false;
+    }
+    const int32_t count = mgr->kept_count[k];
+    mgr->kept->blocks[k][count] = h;
+    mgr->kept_count[k] = static_cast<uint8_t>(count + 1);
+    mgr->kept_bytes += total;
+    return true;
+}
+
+// The same, making the manager's table of kept blocks on first use; what is not kept goes back to
+// the heap.
+[[gnu::always_inline]] inline void keep_or_free(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    if (try_keep(mgr, h, usable)) {
+        return;
+    }
+    if (kKeepFreed && usable <= kKeptLargest && mgr->kept == nullptr && make_kept(mgr) != nullptr &&
+        try_keep(mgr, h, usable)) {
+        return;
+    }
+    std::free(h);
+}
+
+// A kept block of the usable size for the owner's allocation, zeroed unless the manager never zeroes;
+// NULL when none waits. The caller writes the header.
+[[gnu::always_inline]] inline BlockHeader* take_kept(btk_memmgr* mgr, int32_t usable) {
+    if (!kKeepFreed || usable > kKeptLargest) {
+        return nullptr;
+    }
+    const uint32_t k = static_cast<uint32_t>(usable) / 8 - 1;
+    const int32_t count = mgr->kept_count[k];
+    if (count == 0) {
+        return nullptr;
+    }
+    auto* h = static_cast<BlockHeader*>(mgr->kept->blocks[k][count - 1]);
+    mgr->kept_count[k] = static_cast<uint8_t>(count - 1);
+    mgr->kept_bytes -= static_cast<int64_t>(sizeof(BlockHeader)) + usable;
+    if ((mgr->flags & kFlagNoZero) == 0) {
+        fill_run(h + 1, usable, 0);
+    }
+    return h;
+}
+
+// Slots and pages of a slot pool.
+[[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t slots, int64_t bytes, int64_t pages,
+                                         bool shared_counters) {
+    if (shared_counters) {
+        mgr->slots.add_shared(slots);
+        mgr->slot_bytes.add_shared(bytes);
+        mgr->page_bytes.add_shared(pages);
+        return;
+    }
+    if (slots != 0 || bytes != 0) {
+        mgr->slots.add(slots);
+        mgr->slot_bytes.add(bytes);
+    }
+    if (pages != 0) {
+        mgr->page_bytes.add(pages);
+    }
+}
+
+int64_t bytes_in_use(const btk_memmgr* mgr) {
+    return mgr->bytes.get() + mgr->slot_bytes.get();
 }
 
 btk_memmgr* shared_manager();
@@ -383,6 +489,47 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
     return page;
 }
 
+// The slot at `position`, just off its page's free list, is handed out: marked, counted in `counted`
+// (the pool's counting manager) and zeroed.
+[[gnu::always_inline]] inline void* hand_out_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
+                                                  SlotHeader* h, int32_t position, bool shared_counters) {
+    h->state = kSlotKind;
+    h->index = static_cast<uint16_t>(position);
+    h->tag = 0;
+    ++page->in_use;
+    const int32_t usable = slot_usable(pool);
+    count(counted, 1, usable, 0, shared_counters);
+    // Last, so that a long fill can be the function's last call.
+    if (!pool->no_zero) {
+        fill_run(h + 1, usable, 0);
+    }
+    return h + 1;
+}
+
+// The slot in use at `position` goes on its page's free list, filled with 0xFF, and leaves the counts
+// of `counted`.
+// `short_slot`: the caller knows the slot is filled whole.
+template <bool short_slot = false>
+[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
+                                                  SlotHeader* h, int32_t position, bool shared_counters) {
+    const int32_t usable = slot_usable(pool);
+    h->state = kSlotFree;
+    h->index = page->first_free;
+    page->first_free = static_cast<uint16_t>(position);
+    --page->in_use;
+    count(counted, -1, -usable, 0, shared_counters);
+    // Last, so that a long fill can be the function's last call.
+    if (!pool->no_zero) {
+        const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
+        if (short_slot || total <= kPoisonWhole) {
+            fill_run(h + 1, usable, 0xFF);
+        } else {
+            fill_long(h + 1, kPoisonEnds, 0xFF);
+            fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
+        }
+    }
+}
+
 void* slot_take(btk_pool* pool, bool shared_counters) {
     SlotPage* page = pool->first;
     if (page != nullptr && page->first_free == 0) {
@@ -398,20 +545,11 @@ void* slot_take(btk_pool* pool, bool shared_counters) {
     const int32_t position = page->first_free;
     SlotHeader* h = slot_at(page, position);
     unlink_first_free(pool, page, h);
-    h->state = kSlotKind;
-    h->index = static_cast<uint16_t>(position);
-    h->tag = 0;
-    ++page->in_use;
     if (page->first_free == 0 && page != pool->last) {
         unlink_page(pool, page);
         link_back(pool, page);
     }
-    const int32_t usable = slot_usable(pool);
-    if (!pool->no_zero) {
-        fill_run(h + 1, usable, 0);
-    }
-    count(counting_manager(pool), 1, usable, 0, shared_counters);
-    return h + 1;
+    return hand_out_slot(pool, counting_manager(pool), page, h, position, shared_counters);
 }
 
 void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
@@ -419,23 +557,8 @@ void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
     if (h->state != kSlotKind) {
         misuse("pool_freemem", "slot not in use");
     }
-    const int32_t usable = slot_usable(pool);
-    if (!pool->no_zero) {
-        const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
-        if (total <= kPoisonWhole) {
-            fill_run(h + 1, usable, 0xFF);
-        } else {
-            fill_long(h + 1, kPoisonEnds, 0xFF);
-            fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
-        }
-    }
     const bool was_full = page->first_free == 0;
-    h->state = kSlotFree;
-    h->index = page->first_free;
-    page->first_free =
-        static_cast<uint16_t>((reinterpret_cast<char*>(h) - reinterpret_cast<char*>(page)) / 8);
-    --page->in_use;
-    count(counting_manager(pool), -1, -usable, 0, shared_counters);
+    take_back_slot(pool, counting_manager(pool), page, h, h->index, shared_counters);
     if (page->in_use == 0 && pool->page_count > 1) {
         unlink_page(pool, page);
         --pool->page_count;
@@ -486,7 +609,7 @@ btk_pool* make_pool(btk_memmgr* mgr, int32_t slot_size, int32_t chunk, int32_t f
 // when the calling thread may not make it.
 btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
     const int32_t k = (n - 1) / 8;
-    if (mgr->classes != nullptr && mgr->classes[k] != nullptr) {
+    if (mgr->classes[k] != nullptr) {
         return mgr->classes[k];
     }
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
@@ -508,13 +631,6 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
             std::abort();
         }
         return nullptr;
-    }
-    if (mgr->classes == nullptr) {
-        mgr->classes = static_cast<btk_pool**>(btk_sys_alloc(sizeof(btk_pool*) * kClassCount));
-        if (mgr->classes == nullptr) {
-            return nullptr;
-        }
-        std::memset(mgr->classes, 0, sizeof(btk_pool*) * kClassCount);
     }
     if (mgr->classes[k] == nullptr) {
         const int32_t stride = ((k + 1) * 8 + static_cast<int32_t>(sizeof(SlotHeader)) + 15) & ~15;
@@ -590,7 +706,12 @@ void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
     }
     const int32_t usable = usable_of(h);
     poison(h, usable);
-    std::free(h);
+    // Only the owner frees without the shared counters, and only a manager without block lock is owned.
+    if (!shared_counters && !mgr->has_block_lock) {
+        keep_or_free(mgr, h, usable);
+    } else {
+        std::free(h);
+    }
     if (shared_counters) {
         mgr->bytes.add_shared(-usable);
         mgr->blocks.add_shared(-1);
@@ -662,7 +783,13 @@ void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
     const int32_t usable = usable_size(n);
     const bool zero = (mgr->flags & kFlagNoZero) == 0;
     const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
-    auto* h = static_cast<BlockHeader*>(zero ? std::calloc(1, total) : std::malloc(total));
+    BlockHeader* h = nullptr;
+    if (!mgr->has_block_lock && mgr->owner.load(std::memory_order_relaxed) == btk_thread_id()) {
+        h = take_kept(mgr, usable);
+    }
+    if (h == nullptr) {
+        h = static_cast<BlockHeader*>(zero ? std::calloc(1, total) : std::malloc(total));
+    }
     if (h == nullptr) {
         if (report) {
             print_line(" Serious error - out of virtual memory.\n");
@@ -747,7 +874,7 @@ void release_current_manager(void*) {
     }
     std::lock_guard<std::mutex> hold(g_managers.lock);
     int32_t* link = &g_managers.free_head;
-    while (*link >= 0 && g_managers.table[*link]->bytes.get() >= mgr->bytes.get()) {
+    while (*link >= 0 && bytes_in_use(g_managers.table[*link]) >= bytes_in_use(mgr)) {
         link = &g_managers.table[*link]->next_free;
     }
     mgr->next_free = *link;
@@ -762,20 +889,52 @@ bool usable_here(btk_memmgr* mgr) {
 
 [[gnu::noinline]] void free_general(void* block);
 
-[[gnu::noinline]] void plain_free(btk_memmgr* mgr, BlockHeader* h) {
-    const int32_t usable = usable_of(h);
-    poison(h, usable);
-    std::free(h);
+// The rest of the owner's free of a plain block filled with 0xFF.
+[[gnu::always_inline]] inline void finish_free(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    keep_or_free(mgr, h, usable);
     mgr->bytes.add(-usable);
     mgr->blocks.add(-1);
     if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
         free_deferred(mgr);
     }
 }
+[[gnu::noinline]] void free_poisoned(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    finish_free(mgr, h, usable);
+}
+
+[[gnu::noinline]] void plain_free(btk_memmgr* mgr, BlockHeader* h) {
+    const int32_t usable = usable_of(h);
+    poison(h, usable);
+    finish_free(mgr, h, usable);
+}
+
+[[gnu::noinline]] void slot_free_rest(void* block);
 
 // Out of line, so that the plain block's free before it saves no registers.
 [[gnu::noinline]] void slot_free(void* block) {
-    // A slot of a size class of the calling thread's own manager.
+    // A slot of the thread's own size class that neither fills nor empties its page, while no frees of
+    // other threads wait, goes straight back on its page's list.
+    SlotHeader* slot = slot_header(block);
+    const int32_t position = slot->index;
+    auto* page =
+        reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
+    if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
+        btk_pool* own = page->pool;
+        btk_memmgr* mgr = own->manager;
+        // A size class's slot, of at most 1,032 bytes, is filled whole.
+        const bool whole = slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) <= kPoisonWhole;
+        if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
+            page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && whole)
+            [[likely]] {
+            take_back_slot<true>(own, mgr, page, slot, position, false);
+            return;
+        }
+    }
+    slot_free_rest(block);
+}
+
+// Any other slot: of a size class of the calling thread's own manager, or of anything else.
+[[gnu::noinline]] void slot_free_rest(void* block) {
     SlotHeader* slot = slot_header(block);
     btk_pool* pool = page_of_slot(slot)->pool;
     btk_memmgr* mgr = pool->manager;
@@ -800,7 +959,19 @@ void p_freemem(void* block) {
     if ((h->size_word & 0xFF) != kSlotKind && h->tag == 0) [[likely]] {
         btk_memmgr* mgr = h->manager;
         if (mgr == t_manager && !mgr->has_block_lock) [[likely]] {
-            plain_free(mgr, h);
+            // A short block is filled and kept here; the rest, after the fill, out of line.
+            const int32_t usable = usable_of(h);
+            if (usable + static_cast<int32_t>(sizeof(BlockHeader)) > kFillShort) {
+                plain_free(mgr, h);
+                return;
+            }
+            poison(h, usable);
+            if (mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && try_keep(mgr, h, usable)) {
+                mgr->bytes.add(-usable);
+                mgr->blocks.add(-1);
+                return;
+            }
+            free_poisoned(mgr, h, usable);
             return;
         }
     } else if ((h->size_word & 0xFF) == kSlotKind) {
@@ -865,8 +1036,23 @@ void p_freemem(void* block) {
 }
 
 // Out of line, so that the checks before it need no saved registers; NULL when the heap says no.
-[[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
+// A plain block of the owner's manager leaves with its header written and is counted.
+[[gnu::always_inline]] inline void* hand_out_block(btk_memmgr* mgr, BlockHeader* h, int32_t usable) {
+    h->manager = mgr;
+    h->tag = 0;
+    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
+    mgr->bytes.add(usable);
+    mgr->blocks.add(1);
+    return h + 1;
+}
+
+// The rest of a plain block's allocation from the thread's own manager; the general path when the
+// heap says no, so that it reports the failure.
+[[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
     const int32_t usable = usable_size(n);
+    if (BlockHeader* kept = take_kept(mgr, usable)) {
+        return hand_out_block(mgr, kept, usable);
+    }
     const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
     // Blocks that fit glibc's per-thread cache (chunks up to 1,032 bytes) are taken by malloc, which
     // serves them from that cache where calloc does not, and zeroed here; calloc knows when larger
@@ -875,7 +1061,7 @@ void p_freemem(void* block) {
                                             ? std::calloc(1, total)
                                             : std::malloc(total));
     if (h == nullptr) [[unlikely]] {
-        return nullptr;
+        return alloc_from(mgr, label, n, report);
     }
     if (usable <= kMallocCached && (mgr->flags & kFlagNoZero) == 0) {
         if (usable <= kFillShort) {
@@ -884,12 +1070,26 @@ void p_freemem(void* block) {
             fill_long(h + 1, static_cast<size_t>(usable), 0);
         }
     }
-    h->manager = mgr;
-    h->tag = 0;
-    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
-    mgr->bytes.add(usable);
-    mgr->blocks.add(1);
-    return h + 1;
+    return hand_out_block(mgr, h, usable);
+}
+
+// A slot of the size class of n bytes of the thread's own manager, while the small-block switch is
+// on.
+[[gnu::always_inline]] inline void* slot_getmem(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
+    btk_pool* pool = mgr->classes[static_cast<uint32_t>(n - 1) / 8];
+    SlotPage* page = pool != nullptr ? pool->first : nullptr;
+    if (page != nullptr && page->first_free != 0) {
+        // A freed slot at the head of the first page's list, when taking it leaves the page where it
+        // is; slot_take does the rest.
+        const int32_t position = page->first_free;
+        SlotHeader* h = slot_at(page, position);
+        if (position != page->fresh && (h->index != 0 || page == pool->last)) [[likely]] {
+            page->first_free = h->index;
+            return hand_out_slot(pool, mgr, page, h, position, false);
+        }
+        return slot_take(pool, false);
+    }
+    return alloc_from(mgr, label, n, report);
 }
 
 // The common allocations, done without alloc_from's frame, from the calling thread's own manager: a
@@ -900,17 +1100,19 @@ void p_freemem(void* block) {
     if (mgr != nullptr && !mgr->has_block_lock) [[likely]] {
         if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
             g_managers.small_blocks.load(std::memory_order_relaxed)) {
-            btk_pool* pool = mgr->classes != nullptr ? mgr->classes[(n - 1) / 8] : nullptr;
-            if (pool != nullptr && pool->first != nullptr && pool->first->first_free != 0) {
-                return slot_take(pool, false);
-            }
+            return slot_getmem(mgr, n, label, report);
         } else if (static_cast<uint32_t>(n) - 1 <
                    static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64)) {
             const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
             if (shared == nullptr || shared->debug_record == nullptr) [[likely]] {
-                if (void* block = plain_alloc(mgr, n)) [[likely]] {
-                    return block;
+                // A short kept block is zeroed here; the rest out of line.
+                const int32_t usable = usable_size(n);
+                if (usable <= kFillShort) {
+                    if (BlockHeader* kept = take_kept(mgr, usable)) {
+                        return hand_out_block(mgr, kept, usable);
+                    }
                 }
+                return plain_alloc(mgr, n, label, report);
             }
         }
     }
@@ -1004,7 +1206,7 @@ void* p_relocmem(void* block, int32_t n) {
     }
     // A slot that the new size would be given from again (its own size class) stays where it is.
     if (!plain && classed && mgr != nullptr && usable_here(mgr) && n <= old_usable &&
-        mgr->classes != nullptr && mgr->classes[(n - 1) / 8] == page_of_slot(slot_header(block))->pool) {
+        mgr->classes[(n - 1) / 8] == page_of_slot(slot_header(block))->pool) {
         return block;
     }
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
@@ -1087,9 +1289,6 @@ template <class Visit> void for_each_usable_pool(Visit visit) {
             lock.lock();
         }
         std::lock_guard<std::mutex> deferred(mgr->deferred_lock);
-        if (mgr->classes == nullptr) {
-            return;
-        }
         for (int32_t k = 0; k < kClassCount; ++k) {
             if (mgr->classes[k] != nullptr) {
                 visit(mgr, mgr->classes[k]);
@@ -1148,10 +1347,10 @@ int p_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks
     int64_t w = 0;
     auto add = [&](btk_memmgr* mgr) {
         if (mgr != nullptr) {
-            b += mgr->blocks.get();
-            n += mgr->bytes.get();
+            b += mgr->blocks.get() + mgr->slots.get();
+            n += bytes_in_use(mgr);
             w += mgr->bytes.get() + mgr->blocks.get() * static_cast<int64_t>(sizeof(BlockHeader)) +
-                 mgr->pages_less_slots.get();
+                 mgr->page_bytes.get();
         }
     };
     {
@@ -1422,21 +1621,26 @@ void p_visit_managers(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* us
 // holds blocks must stay for their frees.
 bool manager_idle(const btk_memmgr* mgr) {
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
-    return mgr->blocks.get() == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
+    return mgr->blocks.get() + mgr->slots.get() == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
            mgr->debug_record == nullptr && (owner == 0 || owner == kReleased || owner == btk_thread_id());
 }
 
 void free_manager(btk_memmgr* mgr) {
-    if (mgr->classes != nullptr) {
-        for (int32_t k = 0; k < kClassCount; ++k) {
-            if (mgr->classes[k] != nullptr) {
-                p_pool_destroy(mgr->classes[k]);
-            }
+    for (btk_pool* pool : mgr->classes) {
+        if (pool != nullptr) {
+            p_pool_destroy(pool);
         }
-        btk_sys_free(mgr->classes);
     }
     for (int32_t i = 0; i < mgr->cached_pages; ++i) {
         std::free(mgr->page_cache[i]);
+    }
+    if (mgr->kept != nullptr) {
+        for (int32_t k = 0; k < kKeptClasses; ++k) {
+            for (int32_t i = 0; i < mgr->kept_count[k]; ++i) {
+                std::free(mgr->kept->blocks[k][i]);
+            }
+        }
+        btk_sys_free(mgr->kept);
     }
     mgr->~btk_memmgr();
     btk_sys_free(mgr);

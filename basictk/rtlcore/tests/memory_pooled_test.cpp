@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -23,6 +24,11 @@ constexpr bool kHeapResizesInPlace = false;
 #else
 constexpr bool kHeapResizesInPlace = true;
 #endif
+
+// Managers that take the general path: one with a lock, one that the main thread owns without
+// holding it as its own. Made before any test runs, as one of them takes all 64 managers.
+btk_memmgr* const g_locked_manager = memmgr_create(0, 0);
+btk_memmgr* const g_owned_manager = memmgr_create(1, 0);
 
 int32_t live_blocks() {
     int32_t blocks = 0;
@@ -109,6 +115,153 @@ TEST(PooledMemory, PlainBlocksAreZeroedPoisonedAndCountedAtEverySize) {
                 }
             }
         }
+    }
+}
+
+struct Counts {
+    int32_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t with_headers = 0;
+};
+Counts counts() {
+    Counts c;
+    memmgr_statistics(&c.blocks, &c.bytes, &c.with_headers, nullptr);
+    return c;
+}
+
+// What a block of `size` bytes shows while in use: its usable size, whether it reads zero, what it
+// adds to the statistics and the heap chunk behind it. `freed` tells whether the whole block, from its
+// header on, read 0xFF after the free, where the block can be read then.
+struct BlockView {
+    int32_t usable = 0;
+    bool zeroed = false;
+    bool chunk_holds_it = false;
+    int64_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t with_headers = 0;
+    bool operator==(const BlockView&) const = default;
+};
+
+template <class Get> BlockView view_block(int32_t size, Get get, bool* freed = nullptr) {
+    BlockView v;
+    const Counts before = counts();
+    auto* p = static_cast<unsigned char*>(get(size));
+    const Counts during = counts();
+    v.usable = getmem_size(p);
+    v.zeroed = std::all_of(p, p + v.usable, [](unsigned char b) { return b == 0; });
+    // Blocks come from glibc with a 16-byte header in front.
+    v.chunk_holds_it = malloc_usable_size(p - 16) >= static_cast<size_t>(v.usable) + 16;
+    v.blocks = during.blocks - before.blocks;
+    v.bytes = during.bytes - before.bytes;
+    v.with_headers = during.with_headers - before.with_headers;
+    std::memset(p, 0xAB, static_cast<size_t>(v.usable));
+    freemem(p);
+    const Counts after = counts();
+    EXPECT_EQ(after.blocks, before.blocks) << size;
+    EXPECT_EQ(after.bytes, before.bytes) << size;
+    EXPECT_EQ(after.with_headers, before.with_headers) << size;
+    if (freed != nullptr) {
+        *freed = std::all_of(p - 16, p + v.usable, [](unsigned char b) { return b == 0xFF; });
+    }
+    return v;
+}
+
+// The thread's own blocks, freed and taken again at once, come back the same way as blocks of a
+// manager with a lock, which go through the general path every time: at the edges of the 8-byte
+// classes, of the sizes freed blocks are kept for (up to 1 KiB) and of glibc's per-thread cache. A
+// freed block of the thread's own that is kept for it reads 0xFF whole, its header too.
+TEST(PooledMemory, BlocksTakenAgainAfterAFreeMatchTheGeneralPath) {
+    btk_memmgr* locked = g_locked_manager;
+    ASSERT_NE(locked, nullptr);
+    const int32_t sizes[] = {1,   8,   9,    16,   17,   24,   63,   64,   65,   100,
+                             128, 129, 1000, 1008, 1009, 1016, 1017, 1024, 1025, 1100};
+    for (int32_t size : sizes) {
+        const BlockView general = view_block(size, [locked](int32_t n) { return memmgr_getmem(locked, n); });
+        EXPECT_EQ(general.usable, ((size - 1) & ~7) + 8) << size;
+        EXPECT_TRUE(general.zeroed) << size;
+        EXPECT_TRUE(general.chunk_holds_it) << size;
+        for (int round = 0; round < 3; ++round) {
+            bool freed = false;
+            const bool readable = kHeapResizesInPlace && size <= 1024;
+            EXPECT_EQ(view_block(
+                          size, [](int32_t n) { return getmem(n); }, readable ? &freed : nullptr),
+                      general)
+                << size << " round " << round;
+            EXPECT_EQ(freed, readable) << size << " round " << round;
+        }
+    }
+}
+
+// Many blocks of one size freed at once, more than any cache of freed blocks holds, and taken again:
+// each comes back zeroed, distinct and counted, whether it was kept or went back to the heap; the
+// blocks that other threads free join them once their owner frees.
+TEST(PooledMemory, ManyFreedBlocksComeBackZeroedAndCounted) {
+    struct Case {
+        int32_t size;
+        int count;
+        bool freed_elsewhere;
+    };
+    const Case cases[] = {{16, 200, false}, {1024, 300, false}, {48, 100, true}, {1024, 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " x " << c.count << (c.freed_elsewhere ? " elsewhere" : ""));
+        const Counts before = counts();
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<unsigned char*> blocks;
+            for (int i = 0; i < c.count; ++i) {
+                auto* p = static_cast<unsigned char*>(getmem(c.size));
+                ASSERT_TRUE(std::all_of(p, p + getmem_size(p), [](unsigned char b) { return b == 0; }))
+                    << "pass " << pass << " block " << i;
+                ASSERT_GE(malloc_usable_size(p - 16), static_cast<size_t>(getmem_size(p)) + 16);
+                std::memset(p, 0x5C, static_cast<size_t>(getmem_size(p)));
+                blocks.push_back(p);
+            }
+            EXPECT_EQ(std::set<unsigned char*>(blocks.begin(), blocks.end()).size(), blocks.size());
+            const Counts during = counts();
+            EXPECT_EQ(during.blocks - before.blocks, c.count);
+            EXPECT_EQ(during.bytes - before.bytes, static_cast<int64_t>(c.count) * getmem_size(blocks[0]));
+            if (c.freed_elsewhere) {
+                std::thread([&] {
+                    for (unsigned char* p : blocks) {
+                        freemem(p);
+                    }
+                }).join();
+                EXPECT_EQ(counts().blocks, during.blocks) << "the owner has not freed yet";
+                freemem(getmem(c.size)); // the owner's free takes the waiting blocks with it
+            } else {
+                for (unsigned char* p : blocks) {
+                    freemem(p);
+                }
+            }
+            const Counts after = counts();
+            EXPECT_EQ(after.blocks, before.blocks);
+            EXPECT_EQ(after.bytes, before.bytes);
+            EXPECT_EQ(after.with_headers, before.with_headers);
+        }
+    }
+}
+
+// A thread that ends leaves its manager, freed blocks and all, to a later thread, whose blocks read
+// zero as any others.
+TEST(PooledMemory, AManagerLeftByAnEndedThreadGivesZeroedBlocks) {
+    const int32_t sizes[] = {8, 40, 512, 1024};
+    for (int t = 0; t < 4; ++t) {
+        std::thread([&] {
+            std::vector<unsigned char*> blocks;
+            for (int32_t size : sizes) {
+                for (int i = 0; i < 10; ++i) {
+                    auto* p = static_cast<unsigned char*>(getmem(size));
+                    EXPECT_TRUE(std::all_of(p, p + getmem_size(p), [](unsigned char b) { return b == 0; }))
+                        << "thread " << t << " size " << size;
+                    EXPECT_EQ(memmgr_of_block(p), memmgr_current());
+                    std::memset(p, 0x77, static_cast<size_t>(getmem_size(p)));
+                    blocks.push_back(p);
+                }
+            }
+            for (unsigned char* p : blocks) {
+                freemem(p);
+            }
+        }).join();
     }
 }
 
@@ -322,6 +475,106 @@ TEST_F(SmallBlocks, ManyPagesComeAndGo) {
         freemem(blocks[i]);
     }
     EXPECT_EQ(memmgr_check_pools(), 0);
+}
+
+// The page a slot lives on, from the position its header records (8-byte units from the page start).
+uintptr_t page_of(const void* slot) {
+    uint16_t position = 0;
+    std::memcpy(&position, static_cast<const char*>(slot) - 2, 2);
+    return reinterpret_cast<uintptr_t>(slot) - 8 - position * 8u;
+}
+
+// One run of takes and frees over several pages of one size class: pages filled, thinned out, emptied
+// and filled again, slots freed by another thread, the rest freed in a mixed order. Every slot taken
+// reads zero and differs from the live ones, every freed slot whose page stays reads 0xFF, the pools
+// pass their check; the counts after each step are returned.
+template <class Get> std::vector<int64_t> run_slots(int32_t size, Get get) {
+    std::vector<int64_t> steps;
+    const Counts before = counts();
+    std::vector<unsigned char*> live;
+    auto note = [&] {
+        const Counts now = counts();
+        steps.push_back(now.blocks - before.blocks);
+        steps.push_back(now.bytes - before.bytes);
+        EXPECT_EQ(memmgr_check_pools(), 0);
+    };
+    auto take = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto* p = static_cast<unsigned char*>(get(size));
+            ASSERT_EQ(kind_of(p), 's');
+            const int32_t usable = getmem_size(p);
+            ASSERT_GE(usable, size);
+            ASSERT_TRUE(std::all_of(p, p + usable, [](unsigned char b) { return b == 0; }));
+            ASSERT_EQ(std::count(live.begin(), live.end(), p), 0);
+            std::memset(p, 0x3C, static_cast<size_t>(usable));
+            live.push_back(p);
+        }
+        note();
+    };
+    auto release = [&](auto&& which) {
+        std::vector<unsigned char*> kept;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (!which(i, live[i])) {
+                kept.push_back(live[i]);
+                continue;
+            }
+            unsigned char* p = live[i];
+            const int32_t usable = getmem_size(p);
+            freemem(p);
+            const bool page_stays = std::any_of(kept.begin(), kept.end(),
+                                                [p](unsigned char* q) { return page_of(q) == page_of(p); }) ||
+                                    std::any_of(live.begin() + static_cast<std::ptrdiff_t>(i) + 1, live.end(),
+                                                [p](unsigned char* q) { return page_of(q) == page_of(p); });
+            if (page_stays) {
+                ASSERT_TRUE(std::all_of(p, p + usable, [](unsigned char b) { return b == 0xFF; })) << i;
+            }
+        }
+        live = kept;
+        note();
+    };
+    take(300);
+    release([](size_t i, unsigned char*) { return i % 3 == 0; });
+    take(120);
+    const uintptr_t first_page = page_of(live.front());
+    release([first_page](size_t, unsigned char* p) { return page_of(p) == first_page; });
+    take(200);
+    // Another thread's frees wait until the owner frees again.
+    std::vector<unsigned char*> theirs(live.end() - 60, live.end());
+    live.resize(live.size() - 60);
+    std::thread([&] {
+        for (unsigned char* p : theirs) {
+            freemem(p);
+        }
+    }).join();
+    note();
+    release([](size_t i, unsigned char*) { return i == 0; });
+    std::vector<size_t> order(live.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = (i * 7919) % order.size();
+    }
+    std::vector<unsigned char*> mixed;
+    for (size_t i : order) {
+        mixed.push_back(live[i]);
+    }
+    live = mixed;
+    release([](size_t, unsigned char*) { return true; });
+    EXPECT_TRUE(live.empty());
+    return steps;
+}
+
+// The thread's own size classes hand out and take back slots without the general path where the
+// page's lists allow; a manager made for the test, which the thread owns but does not hold as its
+// own, goes through the general path every time. Both give the same counts after every step.
+TEST_F(SmallBlocks, OwnSlotsTakenAndFreedMatchTheGeneralPath) {
+    btk_memmgr* general = g_owned_manager;
+    ASSERT_NE(general, nullptr);
+    for (int32_t size : {8, 56, 136, 520, 1016, 1024}) {
+        SCOPED_TRACE(size);
+        const std::vector<int64_t> expected =
+            run_slots(size, [general](int32_t n) { return memmgr_getmem(general, n); });
+        EXPECT_EQ(run_slots(size, [](int32_t n) { return getmem(n); }), expected);
+        EXPECT_EQ(expected.back(), 0);
+    }
 }
 
 TEST_F(SmallBlocks, SlotFreedByAnotherThreadWaitsForItsOwner) {

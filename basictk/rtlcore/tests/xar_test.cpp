@@ -232,13 +232,17 @@ TEST(Xar, AppendInSmallBlockSlotsStaysWithinTheSlot) {
     xar_free(&a);
 }
 
+// Made before any test runs, as another test of the same program may take all 64 managers; none in
+// the slim style.
+btk_memmgr* const g_no_zero_manager = memmgr_create(2, 0);
+
 // A manager made without zero fill hands out blocks as the heap left them; an array's new elements
 // read zero all the same, at its making and at every growth.
 TEST(Xar, ArraysOfAManagerWithoutZeroFillStillGrowZeroed) {
     if (slim()) {
         GTEST_SKIP() << "the slim style has no managers";
     }
-    btk_memmgr* mgr = memmgr_create(2, 0);
+    btk_memmgr* mgr = g_no_zero_manager;
     ASSERT_NE(mgr, nullptr);
     for (const int32_t size : {64, 4096, 65536}) {
         // Leaves dirty memory for the heap to hand out again.
