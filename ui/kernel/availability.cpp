@@ -26,7 +26,8 @@ bool Flag(DBHandle component, int attribute) {
 
 // True when the component has the flag and it is off.
 bool Off(DBHandle component, int attribute) {
-    return _ui_krn_has_attr(component, attribute) == 1 && !Flag(component, attribute);
+    int32_t value = 0;
+    return _ui_attr_read_int(component, attribute, &value) && value == 0;
 }
 
 bool Sensitive(DBHandle component) {

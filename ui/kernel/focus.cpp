@@ -713,7 +713,7 @@ constexpr int kBlockedBit = 2;
 ui_krn_blocking_dialog_fn blocking_dialog_hook = nullptr;
 
 int Int(DBHandle key, int attribute) {
-    return _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve_int(key, attribute) : 0;
+    return _ui_attr_int_or(key, attribute, 0);
 }
 
 // An owner dialog blocks the owned one while it is managed and blocked itself.
@@ -755,8 +755,7 @@ int _ui_dlg_can_get_user_input(DBHandle component) {
         return kInputFree;
     }
     // A device whose class has no dialog styles blocks nothing of its own.
-    const int style = _ui_krn_has_attr(device, uiattr::kDialogStyle) == 1 ? Int(device, uiattr::kDialogStyle)
-                                                                          : kModelessStyle;
+    const int style = _ui_attr_int_or_kept(device, uiattr::kDialogStyle, kModelessStyle);
     const int level = Int(device, uiattr::k_BlockingLevel);
     const bool owned_modeless = style == kMenuModelessStyle || style == kOwnedModelessStyle;
     if (level < 0 || (level > 0 && !owned_modeless)) {

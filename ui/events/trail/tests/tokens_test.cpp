@@ -50,6 +50,43 @@ TEST(TrailTokens, NarrowTextsRoundTrip) {
     }
 }
 
+// A narrow token read straight into bytes (every character ASCII) ends where the wide read ends
+// and holds what narrowing the wide token gives; tokens with other characters, the byte marker, an
+// unclosed quote or no token at all take the general path and answer as it does.
+TEST(TrailTokens, NarrowReadsAnswerAsTheWideReadNarrowed) {
+    const std::u16string cases[] = {
+        u"`bench` `name` `value 1`",
+        u"  plain next",
+        u"`x y`rest",
+        u"\\q next",
+        u"\"mixed` tail",
+        u"`a\\nb\\z\\``",
+        u"`tab\there` x",
+        u"``",
+        u"`\x7F\x01`",
+        u"`caf\u00E9` after",
+        u"`\u00E9`",
+        u"`abc\u4E2D`",
+        u"`x\uE000\u00FF`",
+        u"`unclosed",
+        u"abc",
+        u"   ",
+        u"",
+    };
+    for (const std::u16string& text : cases) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        const char16_t* wide_at = text.c_str();
+        std::u16string wide;
+        const int wide_result = _ui_parser_read_wstr(&wide_at, &wide);
+        const char16_t* narrow_at = text.c_str();
+        std::string narrow = "untouched";
+        const int narrow_result = _ui_parser_read_str(&narrow_at, &narrow);
+        ASSERT_EQ(narrow_result, wide_result);
+        EXPECT_EQ(narrow_at, wide_at) << "where the next token starts";
+        EXPECT_EQ(narrow, wide_result == 1 ? _ui_parser_narrow_of(wide) : "untouched");
+    }
+}
+
 TEST(TrailTokens, Numbers) {
     const char16_t* at = u" 42  -7 x";
     int32_t value = 0;
