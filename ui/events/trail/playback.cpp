@@ -827,8 +827,14 @@ bool _ui_trail_next_command(ui_trail_parsed_line* out) {
         }
         if (_ui_trail_parse_line(line, out) != -1) {
             if (EchoLines()) {
-                const std::string text = btk::u16::narrow(line);
-                std::printf("%d::  %s%s", tc_current_line(), text.c_str(), text.back() == '\n' ? "" : "\n");
+                // "<line>::  <text>", ending in one new line: put together and written in one piece.
+                std::string echo = std::to_string(tc_current_line());
+                echo += "::  ";
+                echo += btk::u16::narrow(line);
+                if (echo.back() != '\n') {
+                    echo += '\n';
+                }
+                std::fwrite(echo.data(), 1, echo.size(), stdout);
             }
             return true;
         }

@@ -875,6 +875,24 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
         }
         int mask = 0xFF;
         unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
+        if (value_kind == 3 || value_kind == 4 || value_kind == 5) {
+            // A text or an address: the data block holds the reference of its cell.
+            void** cell = db_cell(*reinterpret_cast<const uint32_t*>(raw));
+            const void* address = cell != nullptr ? *cell : nullptr;
+            if (address == nullptr && value_kind != 5) {
+                address = value_kind == 3 ? static_cast<const void*>(kEmpty) : static_cast<const void*>(kWideEmpty);
+            }
+            if (out) {
+                std::memcpy(out, &address, sizeof address);
+            }
+            if (kind) {
+                *kind = value_kind;
+            }
+            if (count) {
+                *count = 0;
+            }
+            return 0;
+        }
         if (!db_is_integer_kind(value_kind)) {
             DBPlace place;
             place.open(holder, type, raw, mask);

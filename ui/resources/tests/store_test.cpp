@@ -479,6 +479,7 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
     const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5}, {3, DB_Int16, -300}, {4, DB_Int1, 1},
                             {5, DB_Int1, 0},       {6, DB_Int1, 1},  {7, DB_Int1, 1},     {8, DB_Int1, 0},
                             {9, DB_Int1, 1},       {10, DB_Int1, 1}, {11, DB_Int1, 0},    {12, DB_Int1, 1}};
+    int number_of_fills = 0;
     const auto fill = [&](DBHandle key) {
         for (const Value& v : values) {
             ASSERT_NE(db_add_value(key, v.name, v.type, db_int(v.value), 0), DB_NULL_HANDLE) << v.name;
@@ -486,6 +487,13 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
         ASSERT_NE(db_add_value(key, 13, DB_Ascii, "text", 0), DB_NULL_HANDLE);
         const int32_t elements[] = {7, 8, 9};
         ASSERT_NE(db_add_value(key, 14, DB_IntArray, elements, 3), DB_NULL_HANDLE);
+        ASSERT_NE(db_add_value(key, 16, DB_Wchar, u"wide", 0), DB_NULL_HANDLE);
+        void* address = &number_of_fills;
+        ASSERT_NE(db_add_value(key, 17, DB_Void, &address, 0), DB_NULL_HANDLE);
+        void* none = nullptr;
+        ASSERT_NE(db_add_value(key, 18, DB_Void, &none, 0), DB_NULL_HANDLE);
+        ASSERT_NE(db_add_value(key, 19, DB_Ascii, "", 0), DB_NULL_HANDLE);
+        ++number_of_fills;
     };
     const DBHandle direct = Key("/", "direct");
     fill(direct);
@@ -503,7 +511,7 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
     db_add_value(direct_class, 1, DB_Int1, db_int(1), 0);
 
     for (const DBHandle key : {direct, classed, child, direct_class}) {
-        for (int name = 0; name <= 15; ++name) {
+        for (int name = 0; name <= 20; ++name) {
             int64_t fast = 0x5555555555555555;
             int64_t general = 0x5555555555555555;
             int fast_kind = -9, general_kind = -9, fast_count = -9, general_count = -9, size = 0;
