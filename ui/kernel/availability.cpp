@@ -25,9 +25,10 @@ bool Flag(DBHandle component, int attribute) {
 }
 
 // True when the component has the flag and it is off.
+// Sensitive and Visible are asked of a component and its ancestors every action; they change far
+// less often, so the answers are kept until they do.
 bool Off(DBHandle component, int attribute) {
-    int32_t value = 0;
-    return _ui_attr_read_int(component, attribute, &value) && value == 0;
+    return _ui_attr_int_or_kept(component, attribute, -1) == 0;
 }
 
 bool Sensitive(DBHandle component) {

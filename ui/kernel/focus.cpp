@@ -718,7 +718,7 @@ int Int(DBHandle key, int attribute) {
 
 // An owner dialog blocks the owned one while it is managed and blocked itself.
 int StateOfOwner(DBHandle dialog) {
-    const auto owner = DBHandle(uint32_t(Int(dialog, uiattr::k_OwnerID)));
+    const auto owner = DBHandle(uint32_t(_ui_attr_int_or_kept(dialog, uiattr::k_OwnerID, 0)));
     if (owner == 0 || owner == DB_NULL_HANDLE) {
         return kInputFree;
     }
@@ -756,7 +756,7 @@ int _ui_dlg_can_get_user_input(DBHandle component) {
     }
     // A device whose class has no dialog styles blocks nothing of its own.
     const int style = _ui_attr_int_or_kept(device, uiattr::kDialogStyle, kModelessStyle);
-    const int level = Int(device, uiattr::k_BlockingLevel);
+    const int level = _ui_attr_int_or_kept(device, uiattr::k_BlockingLevel, 0);
     const bool owned_modeless = style == kMenuModelessStyle || style == kOwnedModelessStyle;
     if (level < 0 || (level > 0 && !owned_modeless)) {
         return kInputBlocked;

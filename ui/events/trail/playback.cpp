@@ -16,6 +16,7 @@
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
@@ -830,7 +831,7 @@ bool _ui_trail_next_command(ui_trail_parsed_line* out) {
                 // "<line>::  <text>", ending in one new line: put together and written in one piece.
                 std::string echo = std::to_string(tc_current_line());
                 echo += "::  ";
-                echo += btk::u16::narrow(line);
+                echo += _ui_trail_narrow_line(line);
                 if (echo.back() != '\n') {
                     echo += '\n';
                 }

@@ -388,6 +388,29 @@ std::string _ui_parser_narrow_of(std::u16string_view text) {
     return out;
 }
 
+std::u16string _ui_trail_widen_line(std::string_view bytes) {
+    std::u16string wide(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0 || byte >= 0x80) {
+            return btk::u16::widen_or_bytes(bytes);
+        }
+        wide[i] = byte;
+    }
+    return wide;
+}
+
+std::string _ui_trail_narrow_line(std::u16string_view text) {
+    std::string bytes(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 0 || text[i] >= 0x80) {
+            return btk::u16::narrow(text);
+        }
+        bytes[i] = char(text[i]);
+    }
+    return bytes;
+}
+
 int _ui_parser_read_str(const char16_t** cursor, std::string* out) {
     if (out == nullptr || cursor == nullptr || *cursor == nullptr) {
         return -1;

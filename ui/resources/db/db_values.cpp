@@ -875,12 +875,19 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
         }
         int mask = 0xFF;
         unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
-        if (value_kind == 3 || value_kind == 4 || value_kind == 5) {
-            // A text or an address: the data block holds the reference of its cell.
+        if (db_kind_is_address(value_kind)) {
+            // A text, an address or an array: the data block holds the reference of its cell.
             void** cell = db_cell(*reinterpret_cast<const uint32_t*>(raw));
-            const void* address = cell != nullptr ? *cell : nullptr;
-            if (address == nullptr && value_kind != 5) {
-                address = value_kind == 3 ? static_cast<const void*>(kEmpty) : static_cast<const void*>(kWideEmpty);
+            void* address = cell != nullptr ? *cell : nullptr;
+            int n = 0;
+            if (value_kind & DB_KIND_ARRAY) {
+                n = xar_count_safe(&address);
+                if (n == 0 || db_type_info(type)->element_size == 0) {
+                    address = nullptr;
+                }
+            } else if (address == nullptr && value_kind != 5) {
+                address = value_kind == 3 ? const_cast<char*>(kEmpty)
+                                          : static_cast<void*>(const_cast<char16_t*>(kWideEmpty));
             }
             if (out) {
                 std::memcpy(out, &address, sizeof address);
@@ -889,7 +896,7 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
                 *kind = value_kind;
             }
             if (count) {
-                *count = 0;
+                *count = n;
             }
             return 0;
         }

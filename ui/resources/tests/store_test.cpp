@@ -493,6 +493,9 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
         void* none = nullptr;
         ASSERT_NE(db_add_value(key, 18, DB_Void, &none, 0), DB_NULL_HANDLE);
         ASSERT_NE(db_add_value(key, 19, DB_Ascii, "", 0), DB_NULL_HANDLE);
+        ASSERT_NE(db_add_value(key, 20, DB_IntArray, elements, 0), DB_NULL_HANDLE);
+        const char* const texts[] = {"one", "two"};
+        ASSERT_NE(db_add_value(key, 21, DB_AsciiArray, texts, 2), DB_NULL_HANDLE);
         ++number_of_fills;
     };
     const DBHandle direct = Key("/", "direct");
@@ -511,7 +514,7 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
     db_add_value(direct_class, 1, DB_Int1, db_int(1), 0);
 
     for (const DBHandle key : {direct, classed, child, direct_class}) {
-        for (int name = 0; name <= 20; ++name) {
+        for (int name = 0; name <= 22; ++name) {
             int64_t fast = 0x5555555555555555;
             int64_t general = 0x5555555555555555;
             int fast_kind = -9, general_kind = -9, fast_count = -9, general_count = -9, size = 0;

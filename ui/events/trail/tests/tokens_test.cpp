@@ -1,5 +1,7 @@
 #include "ui/events/trail/tokens.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +86,32 @@ TEST(TrailTokens, NarrowReadsAnswerAsTheWideReadNarrowed) {
         ASSERT_EQ(narrow_result, wide_result);
         EXPECT_EQ(narrow_at, wide_at) << "where the next token starts";
         EXPECT_EQ(narrow, wide_result == 1 ? _ui_parser_narrow_of(wide) : "untouched");
+    }
+}
+
+// A line converts as the general conversions convert it, whether it is ASCII throughout (every
+// character from 1 to 127), holds other characters, bytes that do not convert, or a NUL.
+TEST(TrailTokens, LinesConvertAsTheGeneralConversionsConvertThem) {
+    std::string ascii;
+    for (int c = 1; c < 128; ++c) {
+        ascii += char(c);
+    }
+    const std::string lines[] = {"",
+                                 ascii,
+                                 "~ Input `bench` `name` `value number 1`\n",
+                                 "~ Input `d` `f` `caf\xC3\xA9`",
+                                 "bad \xFF\xFE byte",
+                                 std::string("nul\0inside", 10),
+                                 "\xE4\xB8\xAD"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const std::u16string wide = _ui_trail_widen_line(line);
+        EXPECT_EQ(wide, btk::u16::widen_or_bytes(line));
+        EXPECT_EQ(_ui_trail_narrow_line(wide), btk::u16::narrow(wide));
+    }
+    const std::u16string texts[] = {u"", u"plain", u"\u00E9t\u00E9", u"x\uE000y", std::u16string(u"a\0b", 3)};
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(_ui_trail_narrow_line(text), btk::u16::narrow(text));
     }
 }
 
