@@ -72,11 +72,14 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
 
 namespace {
 
+// A read kept while the store's epoch for its attribute stays; a kept setting also keeps whether the
+// key held the attribute.
 struct KeptRead {
     DBHandle key;
     int attribute;
     uint64_t epoch;
     int32_t value;
+    bool present;
 };
 
 constexpr uint32_t kKeptReads = 128;
@@ -93,7 +96,7 @@ KeptRead kept_reads[kKeptReads] = {};
     }
     int32_t read = 0;
     std::memcpy(&read, &word, sizeof read);
-    entry = {key, attribute, epoch, read};
+    entry = {key, attribute, epoch, read, true};
     *value = read;
     return true;
 }
@@ -314,33 +317,36 @@ int32_t _ui_attr_int_or(DBHandle key, int attribute, int32_t absent) {
 
 namespace {
 
-struct KeptSetting {
-    DBHandle key;
-    int attribute;
-    uint64_t epoch;
-    int32_t absent;
-    int32_t value;
-};
-
 constexpr uint32_t kKeptSettings = 64;
-KeptSetting kept_settings[kKeptSettings] = {};
+KeptRead kept_settings[kKeptSettings] = {};
 
 } // namespace
 
-int32_t _ui_attr_int_or_kept(DBHandle key, int attribute, int32_t absent) {
+bool _ui_attr_read_int_kept(DBHandle key, int attribute, int32_t* value) {
     const uint64_t epoch = db_value_epoch(attribute);
-    KeptSetting& entry = kept_settings[(key * 17u + uint32_t(attribute)) % kKeptSettings];
-    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch && entry.absent == absent &&
-        key != DB_NULL_HANDLE) {
-        return entry.value;
+    KeptRead& entry = kept_settings[(key * 17u + uint32_t(attribute)) % kKeptSettings];
+    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch && key != DB_NULL_HANDLE) {
+        if (entry.present) {
+            *value = entry.value;
+        }
+        return entry.present;
     }
     // Only a valid key is kept: a removal moves every epoch, so a kept key is still the same key.
     if (!db_key_is_valid(key)) {
-        return absent;
+        return false;
     }
-    const int32_t value = _ui_attr_int_or(key, attribute, absent);
-    entry = {key, attribute, epoch, absent, value};
-    return value;
+    int32_t read = 0;
+    const bool present = _ui_attr_read_int(key, attribute, &read);
+    entry = {key, attribute, epoch, read, present};
+    if (present) {
+        *value = read;
+    }
+    return present;
+}
+
+int32_t _ui_attr_int_or_kept(DBHandle key, int attribute, int32_t absent) {
+    int32_t value = 0;
+    return _ui_attr_read_int_kept(key, attribute, &value) ? value : absent;
 }
 
 int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {

@@ -53,7 +53,7 @@ bool IsDefaultButton(DBHandle component) {
 
 // A virtual dialog is as managed as the dialog whose sub-tree it took over.
 bool DialogManaged(DBHandle dialog) {
-    const DBHandle decides = Flag(dialog, uiattr::k_Virtual)
+    const DBHandle decides = _ui_attr_int_or_kept(dialog, uiattr::k_Virtual, 0) != 0
                                  ? DBHandle(uint32_t(_ui_attr_retrieve_int(dialog, uiattr::k_Parent)))
                                  : dialog;
     return _ui_krn_is_managed(decides) == 1;

@@ -373,6 +373,11 @@ TEST_F(ClassRegistry, AKeptSettingAnswersAsThePlainReadAfterEveryChange) {
                     EXPECT_EQ(_ui_attr_int_or_kept(key, style, absent), _ui_attr_int_or(key, style, absent))
                         << "step " << step << (key == other ? " other" : " dialog") << " absent " << absent;
                 }
+                int32_t kept = -7;
+                int32_t plain = -7;
+                EXPECT_EQ(_ui_attr_read_int_kept(key, style, &kept), _ui_attr_read_int(key, style, &plain))
+                    << "step " << step;
+                EXPECT_EQ(kept, plain) << "step " << step;
             }
         }
         ++step;
