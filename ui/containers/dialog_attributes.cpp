@@ -465,10 +465,10 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     if (attribute == uiattr::kVisible) {
         attribute = uiattr::kMapped;
     }
-    const bool managed = Managed(dialog);
-    const int32_t mapped_before = dialog::Int(dialog, uiattr::kMapped);
-    const int32_t redraw_before = dialog::Int(dialog, uiattr::k_Redraw);
-    if (attribute == uiattr::kMapped && managed && (value != 0) != (mapped_before != 0)) {
+    // What is read before the change is read only for the attributes that need it.
+    const int32_t redraw_before = attribute == uiattr::k_Redraw ? dialog::Int(dialog, uiattr::k_Redraw) : 0;
+    if (attribute == uiattr::kMapped && (value != 0) != (dialog::Int(dialog, uiattr::kMapped) != 0) &&
+        Managed(dialog)) {
         if (value != 0) {
             ParentOnShow(dialog);
         } else if (_ui_krn_reset_device_parent(dialog) != 0) {

@@ -157,7 +157,7 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked, int
         return -1;
     }
     // A working device (DialogStyle 6) records nothing of its own actions.
-    if (_ui_attr_int_or(device, uiattr::kDialogStyle, -1) == 6) {
+    if (_ui_attr_int_or_kept(device, uiattr::kDialogStyle, -1) == 6) {
         return 0;
     }
     if (command_line) {

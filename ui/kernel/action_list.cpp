@@ -375,8 +375,10 @@ int _ui_krn_is_managed(DBHandle component) {
     if (!db_key_is_valid(component)) {
         return -1;
     }
-    if (_ui_krn_has_attr(component, uiattr::k_Managed) == 1) {
-        return _ui_attr_retrieve_int(component, uiattr::k_Managed) != 0 ? 1 : 0;
+    // A flag that is held but does not read counts as 0; kept, as every availability test asks.
+    int32_t managed = 0;
+    if (_ui_attr_read_int_kept(component, uiattr::k_Managed, &managed)) {
+        return managed != 0 ? 1 : 0;
     }
     // Without the flag a component counts as managed once it was given a size.
     int32_t width = 0;

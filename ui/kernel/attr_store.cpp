@@ -72,11 +72,14 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
 
 namespace {
 
+// A read kept while the store's epoch for its attribute stays; a kept setting also keeps whether the
+// key held the attribute.
 struct KeptRead {
     DBHandle key;
     int attribute;
     uint64_t epoch;
     int32_t value;
+    bool present;
 };
 
 constexpr uint32_t kKeptReads = 128;
@@ -93,7 +96,7 @@ KeptRead kept_reads[kKeptReads] = {};
     }
     int32_t read = 0;
     std::memcpy(&read, &word, sizeof read);
-    entry = {key, attribute, epoch, read};
+    entry = {key, attribute, epoch, read, true};
     *value = read;
     return true;
 }
@@ -312,6 +315,40 @@ int32_t _ui_attr_int_or(DBHandle key, int attribute, int32_t absent) {
     return _ui_attr_read_int(key, attribute, &value) ? value : absent;
 }
 
+namespace {
+
+constexpr uint32_t kKeptSettings = 64;
+KeptRead kept_settings[kKeptSettings] = {};
+
+} // namespace
+
+bool _ui_attr_read_int_kept(DBHandle key, int attribute, int32_t* value) {
+    const uint64_t epoch = db_value_epoch(attribute);
+    KeptRead& entry = kept_settings[(key * 17u + uint32_t(attribute)) % kKeptSettings];
+    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch && key != DB_NULL_HANDLE) {
+        if (entry.present) {
+            *value = entry.value;
+        }
+        return entry.present;
+    }
+    // Only a valid key is kept: a removal moves every epoch, so a kept key is still the same key.
+    if (!db_key_is_valid(key)) {
+        return false;
+    }
+    int32_t read = 0;
+    const bool present = _ui_attr_read_int(key, attribute, &read);
+    entry = {key, attribute, epoch, read, present};
+    if (present) {
+        *value = read;
+    }
+    return present;
+}
+
+int32_t _ui_attr_int_or_kept(DBHandle key, int attribute, int32_t absent) {
+    int32_t value = 0;
+    return _ui_attr_read_int_kept(key, attribute, &value) ? value : absent;
+}
+
 int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
     int kind = 0;
     if (_ui_krn_attr_kind(attribute, &kind) != 0) {
@@ -327,13 +364,19 @@ int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
     if (kind == DB_Void) {
         source = &value;
     }
-    if (db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
-        return db_add_value(key, attribute, kind, source, array ? count : 0) != DB_NULL_HANDLE ? 0 : -1;
+    // The value is looked up once and changed where it was found.
+    if (!array) {
+        const int written = db_write_value(key, attribute, source);
+        if (written >= 0) {
+            return written != 0 ? 0 : -1;
+        }
+        return db_add_value(key, attribute, kind, source, 0) != DB_NULL_HANDLE ? 0 : -1;
     }
-    if (array) {
-        return db_modify_value_array_by_name(key, attribute, source, count) ? 0 : -1;
+    const DBHandle held = db_value_by_name(key, attribute);
+    if (held == DB_NULL_HANDLE) {
+        return db_add_value(key, attribute, kind, source, count) != DB_NULL_HANDLE ? 0 : -1;
     }
-    return db_modify_value_by_name(key, attribute, source, 0) ? 0 : -1;
+    return db_modify_value_array(held, source, count) ? 0 : -1;
 }
 
 int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults) {

@@ -45,6 +45,11 @@ int _ui_krn_has_attr(DBHandle key, int attribute);
 bool _ui_attr_read_int(DBHandle key, int attribute, int32_t* value);
 // The value of an integer attribute, absent when the key is not valid or lacks it.
 int32_t _ui_attr_int_or(DBHandle key, int attribute, int32_t absent);
+// _ui_attr_read_int and _ui_attr_int_or for settings that are read every action and seldom written
+// (a dialog's style, a component's Visible): the answer, absence included, stays in a small cache
+// until the store's epoch for the attribute moves.
+bool _ui_attr_read_int_kept(DBHandle key, int attribute, int32_t* value);
+int32_t _ui_attr_int_or_kept(DBHandle key, int attribute, int32_t absent);
 // Stores a value of the attribute's own type (adding it when missing): integers as the value word,
 // Float and Void through the address of the value, texts as the pointer, arrays as count and elements.
 int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count);

@@ -25,8 +25,10 @@ bool Flag(DBHandle component, int attribute) {
 }
 
 // True when the component has the flag and it is off.
+// Sensitive and Visible are asked of a component and its ancestors every action; they change far
+// less often, so the answers are kept until they do.
 bool Off(DBHandle component, int attribute) {
-    return _ui_krn_has_attr(component, attribute) == 1 && !Flag(component, attribute);
+    return _ui_attr_int_or_kept(component, attribute, -1) == 0;
 }
 
 bool Sensitive(DBHandle component) {
@@ -51,7 +53,7 @@ bool IsDefaultButton(DBHandle component) {
 
 // A virtual dialog is as managed as the dialog whose sub-tree it took over.
 bool DialogManaged(DBHandle dialog) {
-    const DBHandle decides = Flag(dialog, uiattr::k_Virtual)
+    const DBHandle decides = _ui_attr_int_or_kept(dialog, uiattr::k_Virtual, 0) != 0
                                  ? DBHandle(uint32_t(_ui_attr_retrieve_int(dialog, uiattr::k_Parent)))
                                  : dialog;
     return _ui_krn_is_managed(decides) == 1;

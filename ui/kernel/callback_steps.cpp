@@ -63,8 +63,8 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
                       "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
     }
-    const int style = _ui_attr_int_or(device, uiattr::kDialogStyle, kDialogModeless);
-    const int blocked_in_cb = _ui_attr_int_or(device, uiattr::k_BlockedInCB, 0);
+    const int style = _ui_attr_int_or_kept(device, uiattr::kDialogStyle, kDialogModeless);
+    const int blocked_in_cb = _ui_attr_int_or_kept(device, uiattr::k_BlockedInCB, 0);
     int input = _ui_attr_int_or(device, uiattr::k_UserInput, 0);
     if (flags != nullptr) {
         *flags = input;

@@ -713,12 +713,12 @@ constexpr int kBlockedBit = 2;
 ui_krn_blocking_dialog_fn blocking_dialog_hook = nullptr;
 
 int Int(DBHandle key, int attribute) {
-    return _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve_int(key, attribute) : 0;
+    return _ui_attr_int_or(key, attribute, 0);
 }
 
 // An owner dialog blocks the owned one while it is managed and blocked itself.
 int StateOfOwner(DBHandle dialog) {
-    const auto owner = DBHandle(uint32_t(Int(dialog, uiattr::k_OwnerID)));
+    const auto owner = DBHandle(uint32_t(_ui_attr_int_or_kept(dialog, uiattr::k_OwnerID, 0)));
     if (owner == 0 || owner == DB_NULL_HANDLE) {
         return kInputFree;
     }
@@ -755,9 +755,8 @@ int _ui_dlg_can_get_user_input(DBHandle component) {
         return kInputFree;
     }
     // A device whose class has no dialog styles blocks nothing of its own.
-    const int style = _ui_krn_has_attr(device, uiattr::kDialogStyle) == 1 ? Int(device, uiattr::kDialogStyle)
-                                                                          : kModelessStyle;
-    const int level = Int(device, uiattr::k_BlockingLevel);
+    const int style = _ui_attr_int_or_kept(device, uiattr::kDialogStyle, kModelessStyle);
+    const int level = _ui_attr_int_or_kept(device, uiattr::k_BlockingLevel, 0);
     const bool owned_modeless = style == kMenuModelessStyle || style == kOwnedModelessStyle;
     if (level < 0 || (level > 0 && !owned_modeless)) {
         return kInputBlocked;

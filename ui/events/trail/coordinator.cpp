@@ -1,4 +1,5 @@
 #include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/tokens.h"
 
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
@@ -324,7 +325,7 @@ void tc_fill_lookahead(Entry& entry) {
         }
         entry.present = true;
         // The whole logical line converts at once, so no character is split between pieces.
-        entry.text = btk::u16::widen_or_bytes(logical);
+        entry.text = _ui_trail_widen_line(logical);
         trl_substitute_variables(&entry.text, number);
         entry.line = number;
         if (entry.sync_line < 0) {

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -31,11 +32,20 @@ int _ui_trail_action_of_word(std::string_view word) {
     for (size_t i = 0; i < word.size() && i < kWordMax; ++i) {
         seven_bit += char(word[i] & 0x7F);
     }
-    for (int action = 1; action < UI_ACTION_COUNT; ++action) {
-        const char* known = _ui_action_word(action);
-        if (known != nullptr && *known != 0 && seven_bit == known) {
-            return action;
+    // Every line names its action: the words are looked up in a table made once, where a word that
+    // two actions share stands for the lower id.
+    static const std::unordered_map<std::string, int> actions = [] {
+        std::unordered_map<std::string, int> table;
+        for (int action = 1; action < UI_ACTION_COUNT; ++action) {
+            const char* known = _ui_action_word(action);
+            if (known != nullptr && *known != 0) {
+                table.emplace(known, action);
+            }
         }
+        return table;
+    }();
+    if (const auto found = actions.find(seven_bit); found != actions.end()) {
+        return found->second;
     }
     constexpr std::string_view kUser = "UserDefined";
     if (seven_bit.size() == kUser.size() + 1 && seven_bit.compare(0, kUser.size(), kUser) == 0) {

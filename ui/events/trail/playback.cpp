@@ -16,6 +16,7 @@
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
@@ -827,8 +828,14 @@ bool _ui_trail_next_command(ui_trail_parsed_line* out) {
         }
         if (_ui_trail_parse_line(line, out) != -1) {
             if (EchoLines()) {
-                const std::string text = btk::u16::narrow(line);
-                std::printf("%d::  %s%s", tc_current_line(), text.c_str(), text.back() == '\n' ? "" : "\n");
+                // "<line>::  <text>", ending in one new line: put together and written in one piece.
+                std::string echo = std::to_string(tc_current_line());
+                echo += "::  ";
+                echo += _ui_trail_narrow_line(line);
+                if (echo.back() != '\n') {
+                    echo += '\n';
+                }
+                std::fwrite(echo.data(), 1, echo.size(), stdout);
             }
             return true;
         }

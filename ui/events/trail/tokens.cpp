@@ -305,23 +305,24 @@ std::u16string _ui_parser_write_str(const char* text) {
     return _ui_parser_write_wstr(wide);
 }
 
-int _ui_parser_read_wstr(const char16_t** cursor, std::u16string* out) {
-    if (cursor == nullptr || *cursor == nullptr || out == nullptr) {
-        return -1;
-    }
-    const char16_t* at = *cursor;
-    std::u16string text;
+namespace {
+
+// One token from at: a word up to the next blank, or a text between quotes, with the escapes undone.
+// The characters go into text as they are; with ascii_only a character past ASCII stops the read
+// (false), so that the caller can take the general path. False too at the end of the line.
+template <class Text>
+bool ReadToken(const char16_t*& at, Text& text, bool ascii_only) {
     bool quoted = false;
     bool escape = false;
     bool collected = false;
     for (;; ++at) {
         const char16_t c = *at;
-        if (c == 0) {
-            return -1;
+        if (c == 0 || (ascii_only && c >= 0x80)) {
+            return false;
         }
         if (IsBlank(c)) {
             if (quoted) {
-                text += c;
+                text += typename Text::value_type(c);
             } else if (collected) {
                 break;
             }
@@ -330,7 +331,7 @@ int _ui_parser_read_wstr(const char16_t** cursor, std::u16string* out) {
         }
         if (c == u'"' || c == u'`') {
             if (escape) {
-                text += c;
+                text += typename Text::value_type(c);
                 escape = false;
                 collected = true;
             } else if (quoted) {
@@ -347,16 +348,30 @@ int _ui_parser_read_wstr(const char16_t** cursor, std::u16string* out) {
             continue;
         }
         if (escape && c == u'n') {
-            text += u'\n';
+            text += typename Text::value_type(u'\n');
         } else if (escape && c == u'z') {
-            text += char16_t(0x1A);
+            text += typename Text::value_type(0x1A);
         } else {
-            text += c;
+            text += typename Text::value_type(c);
         }
         escape = false;
         collected = true;
     }
     SkipBlanks(at);
+    return true;
+}
+
+} // namespace
+
+int _ui_parser_read_wstr(const char16_t** cursor, std::u16string* out) {
+    if (cursor == nullptr || *cursor == nullptr || out == nullptr) {
+        return -1;
+    }
+    const char16_t* at = *cursor;
+    std::u16string text;
+    if (!ReadToken(at, text, false)) {
+        return -1;
+    }
     *cursor = at;
     *out = std::move(text);
     return 1;
@@ -373,9 +388,44 @@ std::string _ui_parser_narrow_of(std::u16string_view text) {
     return out;
 }
 
+std::u16string _ui_trail_widen_line(std::string_view bytes) {
+    std::u16string wide(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0 || byte >= 0x80) {
+            return btk::u16::widen_or_bytes(bytes);
+        }
+        wide[i] = byte;
+    }
+    return wide;
+}
+
+std::string _ui_trail_narrow_line(std::u16string_view text) {
+    std::string bytes(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 0 || text[i] >= 0x80) {
+            return btk::u16::narrow(text);
+        }
+        bytes[i] = char(text[i]);
+    }
+    return bytes;
+}
+
 int _ui_parser_read_str(const char16_t** cursor, std::string* out) {
+    if (out == nullptr || cursor == nullptr || *cursor == nullptr) {
+        return -1;
+    }
+    // Names and most texts are ASCII, whose narrow form is the same characters: read straight into
+    // bytes, and only a token with other characters goes through wide text.
+    const char16_t* at = *cursor;
+    std::string bytes;
+    if (ReadToken(at, bytes, true)) {
+        *cursor = at;
+        *out = std::move(bytes);
+        return 1;
+    }
     std::u16string wide;
-    if (out == nullptr || _ui_parser_read_wstr(cursor, &wide) != 1) {
+    if (_ui_parser_read_wstr(cursor, &wide) != 1) {
         return -1;
     }
     *out = _ui_parser_narrow_of(wide);

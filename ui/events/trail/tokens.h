@@ -24,6 +24,11 @@ std::u16string _ui_parser_write_double(const double* value);
 // The narrow text the token text stands for (the inverse of the U+E000 form).
 std::string _ui_parser_narrow_of(std::u16string_view text);
 
+// A line read from a trail as wide text (bytes that do not convert, one character a byte), and a
+// wide line as bytes to show. Lines are mostly ASCII, whose characters stay as they are.
+std::u16string _ui_trail_widen_line(std::string_view bytes);
+std::string _ui_trail_narrow_line(std::u16string_view text);
+
 // One value of a DB type code: a scalar (count 0 when written) or an array. Only the member of the
 // type's kind is used.
 struct ui_trail_value {

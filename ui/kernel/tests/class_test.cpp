@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -336,6 +337,52 @@ TEST_F(ClassRegistry, AComponentsClassIsReadAnewAfterEveryChangeOfIt) {
     ASSERT_EQ(next & 0xFFFFF, key & 0xFFFFF);
     ASSERT_EQ(_ui_attr_modify(next, uiattr::k_ClassId, UI_CLASS_LABEL, 0), 0);
     EXPECT_EQ(_ui_krn_get_class_id(next), UI_CLASS_LABEL);
+}
+
+// A kept setting answers as the plain read after every kind of change that can alter it: a write
+// through the kernel or straight into the store, a removal and a new value, the key's removal and a
+// new key in its slot, and a write of the same name on another key. Absence is kept too, and two
+// callers asking with different defaults each get their own.
+TEST_F(ClassRegistry, AKeptSettingAnswersAsThePlainReadAfterEveryChange) {
+    DBHandle dialog = db_add_key_by_handle(root_, "dialog", DB_DIRECT_KEY);
+    const DBHandle other = db_add_key_by_handle(root_, "other", DB_DIRECT_KEY);
+    const int style = uiattr::kDialogStyle;
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { ASSERT_EQ(_ui_attr_modify(dialog, style, 3, 0), 0); },
+        [&] { ASSERT_EQ(_ui_attr_modify(dialog, style, 6, 0), 0); },
+        [&] { ASSERT_EQ(db_modify_value_by_name(dialog, style, db_int(2), 0), 1); },
+        [&] { ASSERT_EQ(_ui_attr_modify(other, style, 5, 0), 0); },
+        [&] { ASSERT_EQ(db_del_value(dialog, style), 1); },
+        [&] { ASSERT_NE(db_add_value(dialog, style, DB_Int32, db_int(4), 0), DB_NULL_HANDLE); },
+        [&] { ASSERT_EQ(db_del_key(dialog), 1); },
+        [&] {
+            const DBHandle next = db_add_key_by_handle(root_, "next", DB_DIRECT_KEY);
+            ASSERT_EQ(next & 0xFFFFF, dialog & 0xFFFFF);
+            dialog = next;
+        },
+        [&] { ASSERT_EQ(_ui_attr_modify(dialog, style, 1, 0), 0); },
+    };
+    int step = 0;
+    for (const auto& change : steps) {
+        change();
+        // Asked twice, so that the second answer comes from what was kept.
+        for (int round = 0; round < 2; ++round) {
+            for (const DBHandle key : {dialog, other}) {
+                for (const int32_t absent : {-1, 1}) {
+                    EXPECT_EQ(_ui_attr_int_or_kept(key, style, absent), _ui_attr_int_or(key, style, absent))
+                        << "step " << step << (key == other ? " other" : " dialog") << " absent " << absent;
+                }
+                int32_t kept = -7;
+                int32_t plain = -7;
+                EXPECT_EQ(_ui_attr_read_int_kept(key, style, &kept), _ui_attr_read_int(key, style, &plain))
+                    << "step " << step;
+                EXPECT_EQ(kept, plain) << "step " << step;
+            }
+        }
+        ++step;
+    }
+    EXPECT_EQ(_ui_attr_int_or_kept(DB_NULL_HANDLE, style, 7), 7);
 }
 
 TEST_F(ClassRegistry, DeclarationsOnAKeyWithoutClassAreReported) {

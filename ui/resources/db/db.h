@@ -108,6 +108,9 @@ DBHandle db_retrieve_value_and_info(DBHandle key, int name, void* out, int* kind
 int db_read_value(DBHandle key, int name, void* out, int* kind, int* count);
 int db_modify_value(DBHandle value, const void* new_value, int position);
 int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int position);
+// db_modify_value_by_name at position 0 with one lookup of the value: 1 written, 0 refused, -1 without
+// a message when the key holds no such value.
+int db_write_value(DBHandle key, int name, const void* new_value);
 int db_modify_value_array(DBHandle value, const void* source, int n);
 int db_modify_value_array_by_name(DBHandle key, int name, const void* source, int n);
 int db_append_to_value_array(DBHandle value, const void* source, int n);

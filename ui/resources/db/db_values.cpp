@@ -875,6 +875,31 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
         }
         int mask = 0xFF;
         unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
+        if (db_kind_is_address(value_kind)) {
+            // A text, an address or an array: the data block holds the reference of its cell.
+            void** cell = db_cell(*reinterpret_cast<const uint32_t*>(raw));
+            void* address = cell != nullptr ? *cell : nullptr;
+            int n = 0;
+            if (value_kind & DB_KIND_ARRAY) {
+                n = xar_count_safe(&address);
+                if (n == 0 || db_type_info(type)->element_size == 0) {
+                    address = nullptr;
+                }
+            } else if (address == nullptr && value_kind != 5) {
+                address = value_kind == 3 ? const_cast<char*>(kEmpty)
+                                          : static_cast<void*>(const_cast<char16_t*>(kWideEmpty));
+            }
+            if (out) {
+                std::memcpy(out, &address, sizeof address);
+            }
+            if (kind) {
+                *kind = value_kind;
+            }
+            if (count) {
+                *count = n;
+            }
+            return 0;
+        }
         if (!db_is_integer_kind(value_kind)) {
             DBPlace place;
             place.open(holder, type, raw, mask);
@@ -900,12 +925,10 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
     return 0;
 }
 
-int db_modify_value(DBHandle value, const void* new_value, int position) {
-    db_note_value_write(value);
-    DBPlace place;
-    if (!db_decode_value(value, "db_modify_value", place)) {
-        return 0;
-    }
+namespace {
+
+// db_modify_value's work once the value's place is open.
+int WriteOpenPlace(DBPlace& place, const void* new_value, int position) {
     if (new_value == nullptr && !db_is_integer_kind(place.kind)) {
         _ui_msg_error(4, "DB: db_modify_value - NULL pointer given as address for data");
         return 0;
@@ -923,6 +946,35 @@ int db_modify_value(DBHandle value, const void* new_value, int position) {
         return 0;
     }
     return 1;
+}
+
+} // namespace
+
+int db_modify_value(DBHandle value, const void* new_value, int position) {
+    db_note_value_write(value);
+    DBPlace place;
+    if (!db_decode_value(value, "db_modify_value", place)) {
+        return 0;
+    }
+    return WriteOpenPlace(place, new_value, position);
+}
+
+int db_write_value(DBHandle key_handle, int name, const void* new_value) {
+    DBKey* key = db_decode_key(key_handle, "db_value_by_name", "key_handle");
+    if (key == nullptr) {
+        return -1;
+    }
+    if (!db_is_classed(key)) {
+        const DBHandle value = db_value_by_name(key_handle, name);
+        return value == DB_NULL_HANDLE ? -1 : db_modify_value(value, new_value, 0);
+    }
+    // A classed key's value: the keyclass walk that finds it also opens it.
+    DBPlace place;
+    if (!db_classed_place(key, name, place)) {
+        return -1;
+    }
+    db_note_name_write(name);
+    return place.kind >= 0 ? WriteOpenPlace(place, new_value, 0) : 0;
 }
 
 int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int position) {

@@ -479,6 +479,7 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
     const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5}, {3, DB_Int16, -300}, {4, DB_Int1, 1},
                             {5, DB_Int1, 0},       {6, DB_Int1, 1},  {7, DB_Int1, 1},     {8, DB_Int1, 0},
                             {9, DB_Int1, 1},       {10, DB_Int1, 1}, {11, DB_Int1, 0},    {12, DB_Int1, 1}};
+    int number_of_fills = 0;
     const auto fill = [&](DBHandle key) {
         for (const Value& v : values) {
             ASSERT_NE(db_add_value(key, v.name, v.type, db_int(v.value), 0), DB_NULL_HANDLE) << v.name;
@@ -486,6 +487,16 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
         ASSERT_NE(db_add_value(key, 13, DB_Ascii, "text", 0), DB_NULL_HANDLE);
         const int32_t elements[] = {7, 8, 9};
         ASSERT_NE(db_add_value(key, 14, DB_IntArray, elements, 3), DB_NULL_HANDLE);
+        ASSERT_NE(db_add_value(key, 16, DB_Wchar, u"wide", 0), DB_NULL_HANDLE);
+        void* address = &number_of_fills;
+        ASSERT_NE(db_add_value(key, 17, DB_Void, &address, 0), DB_NULL_HANDLE);
+        void* none = nullptr;
+        ASSERT_NE(db_add_value(key, 18, DB_Void, &none, 0), DB_NULL_HANDLE);
+        ASSERT_NE(db_add_value(key, 19, DB_Ascii, "", 0), DB_NULL_HANDLE);
+        ASSERT_NE(db_add_value(key, 20, DB_IntArray, elements, 0), DB_NULL_HANDLE);
+        const char* const texts[] = {"one", "two"};
+        ASSERT_NE(db_add_value(key, 21, DB_AsciiArray, texts, 2), DB_NULL_HANDLE);
+        ++number_of_fills;
     };
     const DBHandle direct = Key("/", "direct");
     fill(direct);
@@ -503,7 +514,7 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
     db_add_value(direct_class, 1, DB_Int1, db_int(1), 0);
 
     for (const DBHandle key : {direct, classed, child, direct_class}) {
-        for (int name = 0; name <= 15; ++name) {
+        for (int name = 0; name <= 22; ++name) {
             int64_t fast = 0x5555555555555555;
             int64_t general = 0x5555555555555555;
             int fast_kind = -9, general_kind = -9, fast_count = -9, general_count = -9, size = 0;
@@ -524,6 +535,110 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
     EXPECT_EQ(int32_t(out), -5) << "shared from the parent";
     ASSERT_EQ(db_read_value(classed, 3, &out, nullptr, nullptr), 0);
     EXPECT_EQ(int32_t(out), -300);
+}
+
+// db_write_value changes a value where db_modify_value_by_name would, with the same answer and the
+// same epoch moves: on direct, direct-class and classed keys, for own and shared values, for bits of
+// Int1 values, texts and arrays, and for names the key does not hold. Two identical worlds take the
+// same writes, one through each path.
+TEST_F(Store, WriteValueChangesWhatTheGeneralModifyChanges) {
+    struct Value {
+        int name;
+        int32_t type;
+        intptr_t value;
+    };
+    const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5}, {3, DB_Int16, -300}, {4, DB_Int1, 1},
+                            {5, DB_Int1, 0},       {6, DB_Int1, 1},  {9, DB_Int1, 1},     {12, DB_Int1, 0}};
+    const auto world = [&](const char* root) {
+        std::vector<DBHandle> keys;
+        const DBHandle top = Key("/", root);
+        const std::string path = std::string("/") + root;
+        for (const char* name : {"direct", "classed"}) {
+            const DBHandle key = Key(path.c_str(), name);
+            for (const Value& v : values) {
+                db_add_value(key, v.name, v.type, db_int(v.value), 0);
+            }
+            db_add_value(key, 13, DB_Ascii, "text", 0);
+            const int32_t elements[] = {7, 8, 9};
+            db_add_value(key, 14, DB_IntArray, elements, 3);
+            keys.push_back(key);
+        }
+        uint16_t number = 0;
+        EXPECT_EQ(db_add_keyclass(keys[1], &number), 1);
+        const uint16_t sharing = db_duplicate_keyclass(number);
+        const int32_t shared[] = {2, 9};
+        db_set_shared_values(sharing, 2, shared);
+        keys.push_back(db_add_key_by_handle(keys[1], "child", sharing));
+        const DBHandle direct_class = Key(path.c_str(), "direct_class", DB_DIRECT_KEYCLASS);
+        db_add_value(direct_class, 0, DB_Int16, db_int(-2), 0);
+        db_add_value(direct_class, 1, DB_Int1, db_int(1), 0);
+        keys.push_back(direct_class);
+        (void)top;
+        return keys;
+    };
+    const std::vector<DBHandle> fast_keys = world("a");
+    const std::vector<DBHandle> general_keys = world("b");
+    const auto dump = [](const std::vector<DBHandle>& keys) {
+        std::string text;
+        for (const DBHandle key : keys) {
+            for (int name = 0; name <= 15; ++name) {
+                int64_t word = 0;
+                int kind = -9, count = -9;
+                if (db_read_value(key, name, &word, &kind, &count) != 0) {
+                    continue;
+                }
+                text += std::to_string(name) + ":";
+                if (kind == 3) {
+                    text += *reinterpret_cast<const char* const*>(&word);
+                } else if (kind & DB_KIND_ARRAY) {
+                    const auto* elements = *reinterpret_cast<const int32_t* const*>(&word);
+                    for (int i = 0; i < count; ++i) {
+                        text += std::to_string(elements[i]) + ",";
+                    }
+                } else {
+                    text += std::to_string(int32_t(word));
+                }
+                text += " ";
+            }
+            text += "| ";
+        }
+        return text;
+    };
+    ASSERT_EQ(dump(fast_keys), dump(general_keys));
+    for (size_t k = 0; k < fast_keys.size(); ++k) {
+        for (int name = 0; name <= 15; ++name) {
+            for (const intptr_t given : {intptr_t(0), intptr_t(1), intptr_t(-77)}) {
+                const char* text = given == 0 ? "" : "new";
+                const void* source = name == 13 ? static_cast<const void*>(text) : db_int(given);
+                SCOPED_TRACE(std::string(db_key_name(fast_keys[k])) + " value " + std::to_string(name) +
+                             " given " + std::to_string(given));
+                ::testing::internal::CaptureStderr();
+                const uint64_t fast_before = db_value_epoch(name);
+                const int fast = db_write_value(fast_keys[k], name, source);
+                const uint64_t fast_moved = db_value_epoch(name) - fast_before;
+                const std::string fast_messages = ::testing::internal::GetCapturedStderr();
+                ::testing::internal::CaptureStderr();
+                const uint64_t general_before = db_value_epoch(name);
+                const int general = db_value_by_name(general_keys[k], name) == DB_NULL_HANDLE
+                                        ? -1
+                                        : db_modify_value_by_name(general_keys[k], name, source, 0);
+                const uint64_t general_moved = db_value_epoch(name) - general_before;
+                const std::string general_messages = ::testing::internal::GetCapturedStderr();
+                EXPECT_EQ(fast, general);
+                EXPECT_EQ(fast_moved, general_moved);
+                EXPECT_EQ(fast_messages, general_messages);
+                ASSERT_EQ(dump(fast_keys), dump(general_keys));
+            }
+        }
+    }
+    // A shared value written through the child is the parent's.
+    ASSERT_EQ(db_write_value(fast_keys[2], 2, db_int(33)), 1);
+    int64_t out = 0;
+    ASSERT_EQ(db_read_value(fast_keys[1], 2, &out, nullptr, nullptr), 0);
+    EXPECT_EQ(int32_t(out), 33);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_write_value(DBHandle(0x7FFF0), 1, db_int(1)), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "") << "a handle that is no key is reported";
 }
 
 TEST_F(Store, SharedValuesComeFromTheParent) {

@@ -140,6 +140,19 @@ TEST_F(Trails, ALoginTrailPlaysAndRecordsTheSameLines) {
     EXPECT_NE(recorded.find("\n" + kLogin), std::string::npos) << recorded;
 }
 
+// Each played line is echoed with its line number, as read (a continued line as one), ending in a
+// single new line; a non-ASCII text is echoed as it stands in the file.
+TEST_F(Trails, PlayedLinesAreEchoedWithTheirNumbers) {
+    const std::string body = kHeader + "~ Input `login` `name` `caf\xC3\xA9`\n!note\n~ Activate `login` `ok`\n" +
+                             "~ Input `login` `name` \\\n `bob`\n";
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(PlayAll(WriteTrail("echo_trail.txt", body)), 0);
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(echoed, "3::  ~ Input `login` `name` `caf\xC3\xA9`\n"
+                      "5::  ~ Activate `login` `ok`\n"
+                      "6::  ~ Input `login` `name`  `bob`\n");
+}
+
 TEST_F(Trails, ActivateWithoutDataStepsTheState) {
     const int expected[] = {1, 0, 1};
     for (int set : expected) {
@@ -257,6 +270,26 @@ TEST_F(Trails, UserActionsHaveWords) {
     EXPECT_EQ(_ui_trail_action_of_word("UserDefined3"), 130);
     EXPECT_EQ(_ui_trail_word_of_action(135), "UserDefined8");
     EXPECT_EQ(_ui_trail_action_of_word("None"), -1);
+}
+
+// Every action's word reads back as the first action that has it; bit 7 of each byte is dropped,
+// and a word is compared whole.
+TEST_F(Trails, EveryActionWordReadsBackAsTheFirstActionWithIt) {
+    for (int action = 1; action < UI_ACTION_COUNT; ++action) {
+        const std::string word = _ui_trail_word_of_action(action);
+        if (word.empty()) {
+            continue;
+        }
+        int first = 1;
+        while (_ui_trail_word_of_action(first) != word) {
+            ++first;
+        }
+        EXPECT_EQ(_ui_trail_action_of_word(word), first) << word;
+        std::string high = word;
+        high[0] = char(high[0] | 0x80);
+        EXPECT_EQ(_ui_trail_action_of_word(high), first) << word;
+        EXPECT_EQ(_ui_trail_action_of_word(word + "x"), -1) << word;
+    }
 }
 
 // The event loop itself plays the trail until its Activate line runs.

@@ -1,5 +1,7 @@
 #include "ui/events/trail/tokens.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +49,69 @@ TEST(TrailTokens, NarrowTextsRoundTrip) {
         std::string back;
         ASSERT_EQ(_ui_parser_read_str(&at, &back), 1);
         EXPECT_EQ(back, text);
+    }
+}
+
+// A narrow token read straight into bytes (every character ASCII) ends where the wide read ends
+// and holds what narrowing the wide token gives; tokens with other characters, the byte marker, an
+// unclosed quote or no token at all take the general path and answer as it does.
+TEST(TrailTokens, NarrowReadsAnswerAsTheWideReadNarrowed) {
+    const std::u16string cases[] = {
+        u"`bench` `name` `value 1`",
+        u"  plain next",
+        u"`x y`rest",
+        u"\\q next",
+        u"\"mixed` tail",
+        u"`a\\nb\\z\\``",
+        u"`tab\there` x",
+        u"``",
+        u"`\x7F\x01`",
+        u"`caf\u00E9` after",
+        u"`\u00E9`",
+        u"`abc\u4E2D`",
+        u"`x\uE000\u00FF`",
+        u"`unclosed",
+        u"abc",
+        u"   ",
+        u"",
+    };
+    for (const std::u16string& text : cases) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        const char16_t* wide_at = text.c_str();
+        std::u16string wide;
+        const int wide_result = _ui_parser_read_wstr(&wide_at, &wide);
+        const char16_t* narrow_at = text.c_str();
+        std::string narrow = "untouched";
+        const int narrow_result = _ui_parser_read_str(&narrow_at, &narrow);
+        ASSERT_EQ(narrow_result, wide_result);
+        EXPECT_EQ(narrow_at, wide_at) << "where the next token starts";
+        EXPECT_EQ(narrow, wide_result == 1 ? _ui_parser_narrow_of(wide) : "untouched");
+    }
+}
+
+// A line converts as the general conversions convert it, whether it is ASCII throughout (every
+// character from 1 to 127), holds other characters, bytes that do not convert, or a NUL.
+TEST(TrailTokens, LinesConvertAsTheGeneralConversionsConvertThem) {
+    std::string ascii;
+    for (int c = 1; c < 128; ++c) {
+        ascii += char(c);
+    }
+    const std::string lines[] = {"",
+                                 ascii,
+                                 "~ Input `bench` `name` `value number 1`\n",
+                                 "~ Input `d` `f` `caf\xC3\xA9`",
+                                 "bad \xFF\xFE byte",
+                                 std::string("nul\0inside", 10),
+                                 "\xE4\xB8\xAD"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const std::u16string wide = _ui_trail_widen_line(line);
+        EXPECT_EQ(wide, btk::u16::widen_or_bytes(line));
+        EXPECT_EQ(_ui_trail_narrow_line(wide), btk::u16::narrow(wide));
+    }
+    const std::u16string texts[] = {u"", u"plain", u"\u00E9t\u00E9", u"x\uE000y", std::u16string(u"a\0b", 3)};
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(_ui_trail_narrow_line(text), btk::u16::narrow(text));
     }
 }
 
