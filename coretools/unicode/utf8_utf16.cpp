@@ -65,8 +65,12 @@ constexpr LaneGather MakeLaneGather() {
 
 constexpr LaneGather kLaneGather = MakeLaneGather();
 
-bool HasByteShuffle() {
-    static const bool has = __builtin_cpu_supports("avx2");
+bool HasAvx2() {
+    // Texts may be converted by static constructors, before the library's CPU check has run.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 
@@ -86,7 +90,7 @@ __attribute__((target("avx2"))) inline __m256i UnitsOfPlaces(const uint8_t* at) 
     return _mm256_blendv_epi8(one_or_two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
 }
 
-// Gathers the places of `units` whose bits are set in `starts` (16 bits) to d; the count stored.
+// Gathers the places of `units` whose bits are set in `starts` (16 bits) to d; returns their end.
 __attribute__((target("avx2"))) inline char16_t* GatherPlaces(__m256i units, unsigned starts, char16_t* d) {
     const unsigned first = starts & 0xFF;
     const unsigned second = (starts >> 8) & 0xFF;
@@ -161,7 +165,7 @@ __attribute__((target("avx2"))) void Utf8ToUtf16Blocks(const uint8_t*& from, con
 template <bool W>
 int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16_t* de, int64_t& n) {
 #if defined(__SSE2__)
-    const bool blocks = W && HasByteShuffle();
+    const bool blocks = W && HasAvx2();
 #else
     const bool blocks = false;
 #endif
