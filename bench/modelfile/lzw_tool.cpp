@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -15,37 +14,45 @@ bool Write(std::FILE* out, const void* data, size_t length) {
     return length == 0 || std::fwrite(data, 1, length, out) == length;
 }
 
-bool Compress(const std::vector<uint8_t>& data, std::FILE* out) {
+// Reads the next block of up to kBlock bytes into `block`: its length, 0 at the end, -1 on failure.
+long Read(std::FILE* in, std::vector<uint8_t>& block) {
+    const size_t n = std::fread(block.data(), 1, kBlock, in);
+    return n == 0 && std::ferror(in) ? -1 : long(n);
+}
+
+bool Compress(std::FILE* in, std::FILE* out) {
+    std::vector<uint8_t> block(kBlock);
     std::vector<uint8_t> area(2 * kBlock + 256);
     ugc_lzw_state* state = nullptr;
-    for (size_t at = 0; at < data.size(); at += kBlock) {
+    long length = 0;
+    while ((length = Read(in, block)) > 0) {
         uint8_t* piece = area.data();
-        const int32_t n = ugc_lzw_compress_block(&state, data.data() + at,
-                                                 int32_t(std::min(kBlock, data.size() - at)), &piece, 1);
+        const int32_t n = ugc_lzw_compress_block(&state, block.data(), int32_t(length), &piece, 1);
         if (n < 0 || !Write(out, area.data(), size_t(n))) {
             return false;
         }
     }
     const int32_t n = ugc_lzw_compress_finish(&state, area.data());
-    return n >= 0 && Write(out, area.data(), size_t(n));
+    return length == 0 && n >= 0 && Write(out, area.data(), size_t(n));
 }
 
-bool Decompress(const std::vector<uint8_t>& stream, std::FILE* out) {
+bool Decompress(std::FILE* in, std::FILE* out) {
+    std::vector<uint8_t> block(kBlock);
     std::vector<uint32_t> table(UGC_LZW_STRING_TABLE_ENTRIES);
     uint32_t* strings = table.data();
     ugc_lzw_decoder* state = nullptr;
     ugc_lzw_pool* pool = nullptr;
     char* plain = nullptr;
     bool ok = true;
-    for (size_t at = 0; ok && at < stream.size(); at += kBlock) {
-        const int32_t n = uncompress_buffer(stream.data() + at, int32_t(std::min(kBlock, stream.size() - at)),
-                                            &plain, &state, &strings, &pool, ugc_lzw_block_size,
-                                            ugc_lzw_block_grow, nullptr, nullptr);
+    long length = 0;
+    while (ok && (length = Read(in, block)) > 0) {
+        const int32_t n = uncompress_buffer(block.data(), int32_t(length), &plain, &state, &strings, &pool,
+                                            ugc_lzw_block_size, ugc_lzw_block_grow, nullptr, nullptr);
         ok = n >= 0 && Write(out, plain, size_t(n));
     }
     const int32_t n = uncompress_buffer_finish(&plain, &state, &strings, &pool, ugc_lzw_block_size,
                                                ugc_lzw_block_grow, nullptr);
-    ok = ok && n >= 0 && Write(out, plain, size_t(n));
+    ok = ok && length == 0 && n >= 0 && Write(out, plain, size_t(n));
     ugc_lzw_output_free(&plain);
     return ok;
 }
@@ -57,17 +64,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lzw_tool -c|-d INPUT OUTPUT\n");
         return 2;
     }
-    // The input in one read, as compress reads its own.
-    std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
-    std::vector<uint8_t> data(in ? size_t(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+    // The input a block at a time into one buffer, as compress reads its own.
+    std::FILE* in = std::fopen(argv[2], "rb");
     const bool to_stdout = std::strcmp(argv[3], "-") == 0;
     std::FILE* out = to_stdout ? stdout : std::fopen(argv[3], "wb");
-    if (!in || out == nullptr) {
-        std::fprintf(stderr, "lzw_tool: cannot open %s\n", out == nullptr ? argv[3] : argv[2]);
+    if (in == nullptr || out == nullptr) {
+        std::fprintf(stderr, "lzw_tool: cannot open %s\n", in == nullptr ? argv[2] : argv[3]);
         return 1;
     }
-    const bool ok = argv[1][1] == 'c' ? Compress(data, out) : Decompress(data, out);
+    const bool ok = argv[1][1] == 'c' ? Compress(in, out) : Decompress(in, out);
+    std::fclose(in);
     return (to_stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -37,13 +38,146 @@ const char16_t* WideEnd(const char16_t* s, int32_t len) {
     return p;
 }
 
+#if defined(__SSE2__)
+// Byte shuffles that gather the 16-bit lanes whose bit is set in an 8-bit mask to the front.
+struct LaneGather {
+    alignas(16) uint8_t control[256][16];
+    uint8_t count[256];
+};
+
+constexpr LaneGather MakeLaneGather() {
+    LaneGather g{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int n = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            if (mask & (1 << lane)) {
+                g.control[mask][2 * n] = uint8_t(2 * lane);
+                g.control[mask][2 * n + 1] = uint8_t(2 * lane + 1);
+                ++n;
+            }
+        }
+        for (int at = 2 * n; at < 16; ++at)
+            g.control[mask][at] = 0x80;
+        g.count[mask] = uint8_t(n);
+    }
+    return g;
+}
+
+constexpr LaneGather kLaneGather = MakeLaneGather();
+
+bool HasAvx2() {
+    // Texts may be converted by static constructors, before the library's CPU check has run.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// The units of 16 places: each decoded as if a character started there, from its byte and the
+// two after it (places at continuation bytes are dropped by the gather).
+__attribute__((target("avx2"))) inline __m256i UnitsOfPlaces(const uint8_t* at) {
+    const __m256i b0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const __m256i b1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)));
+    const __m256i b2 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2)));
+    const __m256i low6 = _mm256_set1_epi16(0x3F);
+    const __m256i t1 = _mm256_and_si256(b1, low6);
+    const __m256i two =
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), t1);
+    const __m256i three = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(t1, 6)), _mm256_and_si256(b2, low6));
+    const __m256i one_or_two = _mm256_blendv_epi8(b0, two, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xBF)));
+    return _mm256_blendv_epi8(one_or_two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
+}
+
+// Gathers the places of `units` whose bits are set in `starts` (16 bits) to d; returns their end.
+__attribute__((target("avx2"))) inline char16_t* GatherPlaces(__m256i units, unsigned starts, char16_t* d) {
+    const unsigned first = starts & 0xFF;
+    const unsigned second = (starts >> 8) & 0xFF;
+    const __m256i control = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kLaneGather.control[first]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneGather.control[second])), 1);
+    const __m256i gathered = _mm256_shuffle_epi8(units, control);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(gathered));
+    d += kLaneGather.count[first];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_extracti128_si256(gathered, 1));
+    return d + kLaneGather.count[second];
+}
+
+// The places of bytes below `limit`, the bytes taken as signed.
+__attribute__((target("avx2"))) inline uint32_t BytesBelow(__m256i v, char limit) {
+    return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(limit), v)));
+}
+
+// Converts 32 bytes at a time while they hold only ASCII (no 0x01) and valid two- and three-byte
+// sequences: a block of mixed text takes the characters that start in its first 30 bytes, each
+// decoded in its place, with no branch per character. Stops, at a character boundary, before the
+// first block with anything else (an escape, a four-byte or invalid sequence), less than 34 bytes
+// from the end or with less than 32 units of room.
+__attribute__((target("avx2"))) void Utf8ToUtf16Blocks(const uint8_t*& from, const uint8_t* e, char16_t*& to,
+                                                       char16_t* de) {
+    // Locals, since the vector stores may alias the caller's pointers.
+    const uint8_t* s = from;
+    char16_t* d = to;
+    const __m256i one = _mm256_set1_epi8(1);
+    while (e - s >= 34 && de - d >= 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(v));
+        const uint32_t escape = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, one)));
+        if ((high | escape) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 16),
+                                _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+            s += 32;
+            d += 32;
+            continue;
+        }
+        // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xDF -64..-33, 0xE0-0xEF -32..-17.
+        const uint32_t cont = BytesBelow(v, -64);
+        const uint32_t lead = high & ~cont;
+        const uint32_t lead3 = high & ~BytesBelow(v, -32);
+        // C0 and C1 (overlong), F0-FF (four bytes or none) and the escape go the long way.
+        const uint32_t refused = (lead & BytesBelow(v, -62)) | (high & ~BytesBelow(v, -16)) | escape;
+        const uint32_t expected = lead << 1 | lead3 << 2;
+        // E0 needs a second byte from A0 (else overlong), ED one below A0 (else a surrogate).
+        const uint32_t from_a0 = ~BytesBelow(v, -96);
+        const uint32_t e0 =
+            uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(char(0xE0)))));
+        const uint32_t ed =
+            uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(char(0xED)))));
+        if (refused != 0 || cont != expected || ((e0 << 1) & ~from_a0) != 0 || ((ed << 1) & from_a0) != 0)
+            break;
+        const uint32_t starts = ~cont & 0x3FFFFFFFu;
+        d = GatherPlaces(UnitsOfPlaces(s), starts & 0xFFFF, d);
+        d = GatherPlaces(UnitsOfPlaces(s + 16), starts >> 16, d);
+        // The block ends before the first character that starts at byte 30 or later.
+        const uint32_t cont30 = (cont >> 30) & 1;
+        s += 30 + cont30 + (cont30 & (cont >> 31));
+    }
+    from = s;
+    to = d;
+}
+#endif
+
 // UTF-8 to UTF-16 of ordinary text, stopping at a 0x01 (kAtEscape), at a character that does not fit
 // (-7) or at an invalid sequence (-42). Without W only n counts the units.
 template <bool W>
 int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16_t* de, int64_t& n) {
+#if defined(__SSE2__)
+    const bool blocks = W && HasAvx2();
+#else
+    const bool blocks = false;
+#endif
+    // With blocks, the characters after a block the block loop refused are taken one at a time up
+    // to this place, past that block.
+    const uint8_t* resume = s;
     while (s < e) {
 #if defined(__SSE2__)
-        if constexpr (W) {
+        if (W && blocks) {
+            Utf8ToUtf16Blocks(s, e, d, de);
+            resume = s + 16;
+        } else if constexpr (W) {
             const __m128i zero = _mm_setzero_si128();
             const __m128i one = _mm_set1_epi8(1);
             while (e - s >= 16 && de - d >= 16) {
@@ -89,8 +223,11 @@ int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16
         }
 #endif
         // One character at a time until two ASCII bytes in a row make the vector loop worth
-        // trying again: trying it at every character of non-ASCII text costs more than converting.
+        // trying again (trying it at every character of non-ASCII text costs more than converting),
+        // or with blocks up to the place past the refused one.
         while (s < e) {
+            if (blocks && s >= resume)
+                break;
             const uint32_t b0 = *s;
             if (b0 < 0x80) {
                 if (b0 == 0x01)
@@ -103,7 +240,7 @@ int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16
                     ++n;
                 }
                 ++s;
-                if (W && e - s >= 2 && (s[0] | s[1]) < 0x80)
+                if (W && !blocks && e - s >= 2 && (s[0] | s[1]) < 0x80)
                     break;
                 continue;
             }

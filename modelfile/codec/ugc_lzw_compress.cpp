@@ -103,7 +103,7 @@ uint32_t code_by_lookup(ugc_lzw_state* s, const uint8_t* data, int32_t from, int
             prefix = c;
         }
     }
-    s->codes_at_16 = (s->codes_at_16 + written) & 7;
+    s->codes_at_16 = (s->codes_at_16 + written / 2) & 7;
     return prefix;
 }
 
@@ -155,12 +155,40 @@ Small small_of(ugc_lzw_state* s) {
     return Small{static_cast<int32_t*>(s->table1), static_cast<uint16_t*>(s->table2)};
 }
 
+// The lookups after the dictionary filled, for the ranked tables. After a miss the next prefix is the byte itself, so the
+// slot that byte and the one after it hash to is known from the data alone: asked for two bytes
+// ahead, it arrives while the lookup in between waits on memory (random data misses every second
+// or third byte). The tables and the output are held in locals, which the byte stores cannot alias.
+uint32_t lookup_ranked(ugc_lzw_state* s, const Ranked t, const uint8_t* data, int32_t from, int32_t length,
+                       uint32_t prefix, Writer& w) {
+    uint8_t* out = w.out + w.written;
+    uint8_t* const first = out;
+    for (int32_t i = from; i < length; ++i) {
+        if (i + 2 < length && t.ranking[data[i + 2]] == 0) {
+            const uint32_t ahead = 2 * (uint32_t(data[i + 1]) << 8 | data[i + 2]);
+            __builtin_prefetch(t.codes + ahead);
+            __builtin_prefetch(t.keys + ahead);
+        }
+        const uint8_t c = data[i];
+        uint32_t key = 0;
+        const uint32_t found = *t.slot(prefix, c, &key);
+        if (found != 0) {
+            prefix = found;
+            continue;
+        }
+        out[0] = static_cast<uint8_t>(prefix);
+        out[1] = static_cast<uint8_t>(prefix >> 8);
+        out += 2;
+        prefix = c;
+    }
+    const int32_t written = static_cast<int32_t>(out - first);
+    w.written += written;
+    s->codes_at_16 = (s->codes_at_16 + written / 2) & 7;
+    return prefix;
+}
+
 uint32_t compress_ranked(ugc_lzw_state* s, const uint8_t* data, int32_t from, int32_t length, Writer& w) {
     const Ranked t = ranked_of(s);
-    const auto lookup = [&t](uint32_t p, uint8_t c) -> uint32_t {
-        uint32_t key = 0;
-        return *t.slot(p, c, &key);
-    };
     uint32_t prefix = s->prefix;
     if (s->next_code < kFullDictionary) {
         for (int32_t i = from; i < length; ++i) {
@@ -174,7 +202,7 @@ uint32_t compress_ranked(ugc_lzw_state* s, const uint8_t* data, int32_t from, in
             emit(s, w, prefix);
             prefix = c;
             if (s->next_code == kFullDictionary) {
-                return code_by_lookup(s, data, i + 1, length, prefix, w, lookup);
+                return lookup_ranked(s, t, data, i + 1, length, prefix, w);
             }
             *slot = static_cast<uint16_t>(s->next_code);
             if (t.ranking[c] == 0) {
@@ -184,7 +212,7 @@ uint32_t compress_ranked(ugc_lzw_state* s, const uint8_t* data, int32_t from, in
         }
         return prefix;
     }
-    return code_by_lookup(s, data, from, length, prefix, w, lookup);
+    return lookup_ranked(s, t, data, from, length, prefix, w);
 }
 
 uint32_t compress_small(ugc_lzw_state* s, const uint8_t* data, int32_t from, int32_t length, Writer& w) {

@@ -165,6 +165,41 @@ TEST(LzwCompressor, WidthStepsAndFullDictionaryAtBlockEdges) {
     }
 }
 
+// The streams of inputs that take every path of the coder (both table variants, the lookups after
+// the dictionary filled, a CLEAR in block mode), pinned by their length and a hash of their bytes
+// as the coder first wrote them: a faster index or writer must not change a single byte.
+TEST(LzwCompressor, StreamsStayByteForByteTheSame) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        size_t block;
+        int32_t kind;
+        size_t length;
+        uint64_t hash;
+    };
+    const Bytes text = text_of(3 << 20, 13);
+    const Bytes noise = random_of(3 << 20, 17);
+    Bytes mixed = text_of(1 << 20, 19);
+    const Bytes tail = random_of(1 << 20, 23);
+    mixed.insert(mixed.end(), tail.begin(), tail.end());
+    const Case cases[] = {
+        {"text, ranked by its bytes", text, 0x20000, 1, 896296, 0xF0828EC316F70F76u},
+        {"text, default ranking, odd blocks", text, 99999 + 128000, 0, 896296, 0xF0828EC316F70F76u},
+        {"random bytes, ranked", noise, 0x20000, 1, 3871606, 0xE7A2F6A4EF514785u},
+        {"random bytes in small tables", random_of(400000, 29), 1000, 0, 503252, 0x808905D958CCB67Fu},
+        {"text then random bytes in block mode", mixed, 0x20000, 2, 1783907, 0x55A6ACDF104944FAu},
+    };
+    for (const Case& c : cases) {
+        const Bytes stream = compress(c.data, c.block, c.kind);
+        uint64_t hash = 0xCBF29CE484222325u;
+        for (const uint8_t b : stream) {
+            hash = (hash ^ b) * 0x100000001B3u;
+        }
+        EXPECT_EQ(stream.size(), c.length) << c.name;
+        EXPECT_EQ(hash, c.hash) << c.name;
+    }
+}
+
 TEST(LzwDecompressor, ReadsCompressB16WholeAndByteByByte) {
     const Bytes inputs[] = {text_of(3 << 20, 9), random_of(1 << 20, 4), Bytes(70000, 0), text_of(1000, 2)};
     for (const Bytes& data : inputs) {

@@ -380,26 +380,77 @@ void btkMBSFunc::LowerInPlace(char* text) const {
     btk_mbslwr(text);
 }
 
-// A valid UTF-8 needle can only match on character boundaries, so a byte search is exact. The first
-// few places of the needle's first byte are compared in turn, which costs less than the library's
-// search takes to set up on the short texts of most calls; after them the library's search, linear in
-// the worst case, takes over.
-const char* btkMBSFunc::FindSub(const char* text, const char* sub) const {
-    if (sub[0] == 0)
-        return text;
-    const char* p = text;
-    for (int tries = 0; tries < 8; ++tries, ++p) {
-        p = std::strchr(p, sub[0]);
-        if (!p)
+namespace {
+
+#if defined(__SSE2__)
+// The first place of `sub` (not empty) in `text`, both NUL-terminated, and whether every byte before
+// it is ASCII, so that its byte offset is its character index. Sixteen places are tried at once by
+// the needle's first two bytes. The loads are whole aligned blocks, which never cross a page, so
+// the bytes read past the text's NUL are never used. After a few false candidates the library's
+// search, linear in the worst case, takes the rest.
+__attribute__((no_sanitize_address)) const char* find_sub_blocks(const char* text, const char* sub,
+                                                                 bool* ascii_before) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_set1_epi8(sub[0]);
+    const __m128i second = _mm_set1_epi8(sub[1]);
+    const unsigned any_second = sub[1] == 0 ? 0xFFFFu : 0u;
+    const unsigned lead = static_cast<unsigned>(reinterpret_cast<uintptr_t>(text) & 15u);
+    const char* block = text - lead;
+    unsigned from = 0xFFFFu << lead & 0xFFFFu;
+    bool high = false;
+    int misses = 0;
+    for (;; block += 16, from = 0xFFFFu) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & from;
+        const unsigned live = nul != 0 ? (nul ^ (nul - 1)) : 0xFFFFu;
+        const unsigned seconds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, second))) | any_second;
+        // The block's last place is always a candidate: its second byte is in the next block.
+        unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, first))) &
+                              (seconds >> 1 | 0x8000u) & from & live;
+        const unsigned top = static_cast<unsigned>(_mm_movemask_epi8(v)) & from;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(candidates));
+            const char* p = block + at;
+            // The text's NUL differs from every byte of the needle before the needle's own.
+            size_t k = 1;
+            while (sub[k] != 0 && p[k] == sub[k])
+                ++k;
+            if (sub[k] == 0) {
+                *ascii_before = !high && (top & ((1u << at) - 1)) == 0;
+                return p;
+            }
+            if (++misses == 16) {
+                *ascii_before = false;
+                return std::strstr(p + 1, sub);
+            }
+        }
+        if (nul != 0)
             return nullptr;
-        // The text's NUL differs from every byte of the needle before the needle's own.
-        size_t k = 1;
-        while (sub[k] != 0 && p[k] == sub[k])
-            ++k;
-        if (sub[k] == 0)
-            return p;
+        high = high || top != 0;
     }
-    return std::strstr(p, sub);
+}
+#endif
+
+// A valid UTF-8 needle can only match on character boundaries, so a byte search is exact.
+const char* find_sub(const char* text, const char* sub, bool* ascii_before) {
+    *ascii_before = false;
+    if (sub[0] == 0) {
+        *ascii_before = true;
+        return text;
+    }
+#if defined(__SSE2__)
+    return find_sub_blocks(text, sub, ascii_before);
+#else
+    return std::strstr(text, sub);
+#endif
+}
+
+} // namespace
+
+const char* btkMBSFunc::FindSub(const char* text, const char* sub) const {
+    bool ascii_before;
+    return find_sub(text, sub, &ascii_before);
 }
 
 int btkMBSFunc::SpanOf(const char* text, const char* set) const {
@@ -576,8 +627,20 @@ bool btkString::EndsWith(const char* text) const {
 }
 
 int btkString::Find(const char* text) const {
-    const char* hit = mbs_func()->FindSub(c_str(), text ? text : "");
-    return hit ? mbs_func()->CharIndexOfByte(c_str(), static_cast<int>(hit - c_str())) : -1;
+    const btkOBSFunc* f = mbs_func();
+    const char* sub = text ? text : "";
+    if (typeid(*f) == typeid(btkMBSFunc)) {
+        // The built-in search also tells whether the bytes before the hit are all ASCII, so
+        // that the common hit needs no second pass to count its characters.
+        bool ascii_before;
+        const char* hit = find_sub(c_str(), sub, &ascii_before);
+        if (hit == nullptr)
+            return -1;
+        const int offset = static_cast<int>(hit - c_str());
+        return ascii_before ? offset : f->CharIndexOfByte(c_str(), offset);
+    }
+    const char* hit = f->FindSub(c_str(), sub);
+    return hit ? f->CharIndexOfByte(c_str(), static_cast<int>(hit - c_str())) : -1;
 }
 
 int btkString::FindLast(const char* text) const {

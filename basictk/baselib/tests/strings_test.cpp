@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -221,6 +222,58 @@ void ExpectCommaFieldsOfTheGeneralWalk(const btkString& t, int fields) {
             ASSERT_EQ(s(t.Token(i, ",", flags)), s(t.Token(i, ",;", flags)))
                 << text << " field " << i << " flags " << flags;
         ASSERT_EQ(s(t.Mid2(1, 2, ",", flags)), s(t.Mid2(1, 2, ",;", flags))) << text << " flags " << flags;
+    }
+}
+
+// Needles of one to five bytes at every place 0-40 of texts that start at every offset of a 16-byte
+// block, after fills of ASCII, of two- and three-byte characters, of the needle's first byte alone
+// and of its first two bytes before a wrong third; the bytes past the text's NUL hold the needle
+// over and over. The search must find the first place std::string::find finds (none where the text
+// ends one byte short of the needle), and Find must give that place's character index.
+TEST(StringSearch, FindAtEveryPlaceAndOffsetAgreesWithTheByteSearch) {
+    const btkMBSFunc bytes;
+    const std::string needles[] = {"q", "qr", "qrs", "qrst", "q\xc3\xa9z"};
+    const std::string fills[] = {"x", "\xc3\xa9", "\xe4\xb8\xad", "q", "qrx", "qq"};
+    alignas(16) char area[128];
+    for (const std::string& needle : needles) {
+        for (const std::string& fill : fills) {
+            for (int place = 0; place <= 40; ++place) {
+                std::string head;
+                while (head.size() + fill.size() <= static_cast<size_t>(place))
+                    head += fill;
+                head.resize(static_cast<size_t>(place), 'x');
+                for (const std::string& text : {head + needle, head + needle + "x", head + needle.substr(1),
+                                                head + needle.substr(0, needle.size() - 1)}) {
+                    const size_t want = text.find(needle);
+                    int characters = 0;
+                    for (size_t i = 0; want != std::string::npos && i < want; ++i)
+                        characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+                    ASSERT_EQ(btkString(text.c_str()).Find(needle.c_str()),
+                              want == std::string::npos ? -1 : characters)
+                        << text << " / " << needle;
+                    for (size_t offset = 0; offset < 16; ++offset) {
+                        for (size_t i = 0; i < sizeof area; ++i)
+                            area[i] = needle[i % needle.size()];
+                        std::memcpy(area + offset, text.c_str(), text.size() + 1);
+                        const char* hit = bytes.FindSub(area + offset, needle.c_str());
+                        ASSERT_EQ(hit, want == std::string::npos ? nullptr : area + offset + want)
+                            << text << " / " << needle << " at offset " << offset;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A text of one byte repeated, searched for needles that match it up to their last byte, makes
+// every place a candidate; the search must stay right past the candidates it compares itself.
+TEST(StringSearch, FindThroughManyFalseCandidates) {
+    const std::string text = std::string(200, 'a') + "ab" + std::string(30, 'a') + "\xc3\xa9" + "aac";
+    const btkString t(text.c_str());
+    for (const char* needle : {"aab", "aaab", "aaac", "ab", "\xc3\xa9\x61", "aaaab", "aad"}) {
+        const size_t want = text.find(needle);
+        const int expected = want == std::string::npos ? -1 : static_cast<int>(want > 232 ? want - 1 : want);
+        EXPECT_EQ(t.Find(needle), expected) << needle;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,28 @@ TEST(Utf8ToWide, RejectsInvalidSequences) {
     }
 }
 
+// The units of a text read one character at a time, up to its first invalid sequence.
+std::u16string DecodeByCharacters(const std::string& text, int32_t* status) {
+    std::u16string units;
+    *status = BTK_E_OK;
+    for (size_t at = 0; at < text.size();) {
+        uint32_t cp = 0;
+        const int32_t used = btk_utf8_to_cp(&cp, text.c_str() + at, int32_t(text.size() - at));
+        if (used <= 0) {
+            *status = BTK_E_INVALID_CHAR_SEQUENCE;
+            break;
+        }
+        if (cp >= 0x10000) {
+            units += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            units += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            units += char16_t(cp);
+        }
+        at += size_t(used);
+    }
+    return units;
+}
+
 // Long texts go through the vector loop and the in-place two- and three-byte decoders: each sequence,
 // placed at every offset around a 16-byte block, alone or within a run of other sequences, converts as
 // the character-by-character decoder reads it.
@@ -70,23 +94,8 @@ TEST(Utf8ToWide, LongTextsAgreeWithTheCharacterDecoder) {
                                             ? std::string("\xE3\x81\x82") + sequence + "\xD0\x96" + sequence
                                             : std::string(sequence);
                 const std::string text = std::string(size_t(offset), 'a') + run + std::string(20, 'b');
-                std::u16string expected;
                 int32_t expected_status = BTK_E_OK;
-                for (size_t at = 0; at < text.size();) {
-                    uint32_t cp = 0;
-                    const int32_t used = btk_utf8_to_cp(&cp, text.c_str() + at, int32_t(text.size() - at));
-                    if (used <= 0) {
-                        expected_status = BTK_E_INVALID_CHAR_SEQUENCE;
-                        break;
-                    }
-                    if (cp >= 0x10000) {
-                        expected += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-                        expected += char16_t(0xDC00 + (cp & 0x3FF));
-                    } else {
-                        expected += char16_t(cp);
-                    }
-                    at += size_t(used);
-                }
+                const std::u16string expected = DecodeByCharacters(text, &expected_status);
                 std::u16string out(text.size() + 1, u'\0');
                 int32_t len = -1;
                 EXPECT_EQ(expected_status,
@@ -96,6 +105,95 @@ TEST(Utf8ToWide, LongTextsAgreeWithTheCharacterDecoder) {
                 EXPECT_EQ(u'\0', out[size_t(len)]) << offset;
             }
         }
+    }
+}
+
+// Texts of valid one- to three-byte characters mixed at random (or of ASCII), 30 to 160 bytes long so that
+// blocks of 32 bytes and their last places meet every kind of character, with one fault put in at a random
+// character boundary (a four-byte character, a surrogate, overlong forms, a stray continuation byte,
+// a cut sequence), or cut short at a random byte: the units and the status are those of the
+// character decoder. Each text is also converted into exactly enough room and into less, with
+// guard units after the room, and with an escape and more text after it, which must convert as
+// its two parts do apart.
+TEST(Utf8ToWide, MixedTextsAgreeWithTheCharacterDecoderAtEveryBlockEdge) {
+    const char* valid[] = {"a",
+                           " ",
+                           "7",
+                           "\xD0\x96",
+                           "\xC2\x80",
+                           "\xDF\xBF",
+                           "\xE3\x81\x82",
+                           "\xE0\xA0\x80",
+                           "\xED\x9F\xBF",
+                           "\xEF\xBF\xBF",
+                           "\xE0\xBF\xBF",
+                           "\xEE\x80\x80",
+                           "\xE4\xB8\xAD"};
+    const char* faults[] = {"",
+                            "\xF0\x9F\x98\x80",
+                            "\xED\xA0\x80",
+                            "\xED\xBF\xBF",
+                            "\xE0\x9F\xBF",
+                            "\xC1\xBF",
+                            "\xC0\x80",
+                            "\x80",
+                            "\xE3\x81",
+                            "\xE3\x41\x82",
+                            "\xF8\x88\x80\x80\x80",
+                            "\xD0"};
+    std::mt19937 rng(105);
+    for (int round = 0; round < 6000; ++round) {
+        std::string text;
+        const size_t length = 30 + rng() % 131;
+        std::vector<size_t> boundaries = {0};
+        // Every third text is ASCII but for its fault, so that whole blocks of ASCII meet the room.
+        const size_t kinds = round % 3 == 0 ? 3 : sizeof valid / sizeof *valid;
+        while (text.size() < length) {
+            text += valid[rng() % kinds];
+            boundaries.push_back(text.size());
+        }
+        const std::string clean = text;
+        const char* fault = faults[rng() % (sizeof faults / sizeof *faults)];
+        text.insert(boundaries[rng() % boundaries.size()], fault);
+        if (round % 7 == 0)
+            text.resize(rng() % (text.size() + 1));
+        int32_t expected_status = BTK_E_OK;
+        const std::u16string expected = DecodeByCharacters(text, &expected_status);
+        std::u16string out(text.size() + 1, u'\0');
+        int32_t len = -1;
+        ASSERT_EQ(expected_status, btkStrMultibyteToWideEx(out.data(), int32_t(out.size()), &len, text.data(),
+                                                           int32_t(text.size()), 0))
+            << round;
+        ASSERT_EQ(expected, out.substr(0, size_t(len))) << round;
+
+        int32_t clean_status = BTK_E_OK;
+        const std::u16string units = DecodeByCharacters(clean, &clean_status);
+        ASSERT_EQ(BTK_E_OK, clean_status);
+        for (const size_t room : {units.size() + 1, size_t(rng() % (units.size() + 1)) + 1}) {
+            std::u16string area(room + 40, u'#');
+            len = -1;
+            const int32_t status = btkStrMultibyteToWideEx(area.data(), int32_t(room), &len, clean.data(),
+                                                           int32_t(clean.size()), 0);
+            ASSERT_EQ(room > units.size() ? BTK_E_OK : BTK_E_BUFFER_OVERFLOW, status)
+                << round << " in " << room;
+            ASSERT_LE(size_t(len), room - 1) << round;
+            ASSERT_EQ(units.substr(0, size_t(len)), area.substr(0, size_t(len))) << round << " in " << room;
+            ASSERT_EQ(std::u16string(40, u'#'), area.substr(room))
+                << round << " wrote past its room of " << room;
+        }
+
+        const std::string escaped = std::string("\x01") + clean.substr(0, clean.size() / 2);
+        std::u16string whole(clean.size() + escaped.size() + 1, u'\0');
+        std::u16string tail(escaped.size() + 1, u'\0');
+        int32_t whole_len = -1;
+        int32_t tail_len = -1;
+        const std::string joined = clean + escaped;
+        const int32_t whole_status = btkStrMultibyteToWideEx(whole.data(), int32_t(whole.size()), &whole_len,
+                                                             joined.data(), int32_t(joined.size()), 0);
+        const int32_t tail_status = btkStrMultibyteToWideEx(tail.data(), int32_t(tail.size()), &tail_len,
+                                                            escaped.data(), int32_t(escaped.size()), 0);
+        ASSERT_EQ(tail_status, whole_status) << round;
+        ASSERT_EQ(units + tail.substr(0, size_t(tail_len)), whole.substr(0, size_t(whole_len))) << round;
     }
 }
 
