@@ -183,7 +183,13 @@ int _ui_text_extent(const char16_t* text, int32_t length, uint32_t flags, DBHand
             c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
         }
         uint16_t advance = 0, overhang = 0;
-        _ui_text_char_metrics(font, cache, c, &advance, &overhang);
+        // Most characters of a label are below 256 and measured already: read them straight.
+        if (c <= 255 && cache->advances[c] != kUnmeasured) {
+            advance = cache->advances[c];
+            overhang = cache->overhangs[c];
+        } else {
+            _ui_text_char_metrics(font, cache, c, &advance, &overhang);
+        }
         total += int32_t(advance) - int32_t(overhang);
         line_has_text = true;
         last_overhang = overhang;
