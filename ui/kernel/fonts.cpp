@@ -23,6 +23,8 @@ constexpr int kBuiltinCount = 7;
 // of the fonts installed with the toolkit.
 constexpr const char* kFallbackFaces[] = {"sans serif", "dejavu sans", "dejavu sans mono", "dejavu serif"};
 constexpr size_t kExtentCacheBytes = 3 * 2 + 2 * 256 * 2 + 16 * 4;
+// The font key's value that holds its extent record.
+constexpr int kExtentCacheValue = 4;
 constexpr int kCharsetGroups[][3] = {{0x0B, 0x19, 0x25}, {0x0C, 0x23, 0}, {0x0E, 0x2A, 0},
                                      {0x0F, 0x24, 0},    {0x10, 0x29, 0}, {0x11, 0x26, 0},
                                      {0x12, 0x28, 0},    {0x13, 0x27, 0}, {0x2F, 0x31, 0}};
@@ -187,15 +189,31 @@ int _ui_krn_font_set_sysdep_handle(DBHandle font, void* handle) {
 }
 
 void* _ui_krn_font_extent_cache(DBHandle font) {
-    void* cache = PointerValue(font, 4);
+    // Every string measured asks for its font's record: the last few answers are kept while the
+    // store's count of changes to this value (and of removed keys) stays, as an answer read again
+    // would be the same. The toolkit's store is used from one thread, and so is this.
+    struct Kept {
+        DBHandle font;
+        uint64_t epoch;
+        void* cache;
+    };
+    static Kept kept[4] = {};
+    Kept& entry = kept[font % 4];
+    if (entry.cache != nullptr && entry.font == font && entry.epoch == db_value_epoch(kExtentCacheValue)) {
+        return entry.cache;
+    }
+    void* cache = PointerValue(font, kExtentCacheValue);
     if (cache == nullptr && db_key_is_valid(font)) {
         cache = getmem(int32_t(kExtentCacheBytes));
         if (cache != nullptr) {
             auto* words = static_cast<uint16_t*>(cache);
             words[0] = words[1] = 0xFFFF;
             std::fill(words + 3, words + 3 + 2 * 256, uint16_t(0xFFFF));
-            db_modify_value_by_name(font, 4, &cache, 0);
+            db_modify_value_by_name(font, kExtentCacheValue, &cache, 0);
         }
+    }
+    if (cache != nullptr) {
+        entry = {font, db_value_epoch(kExtentCacheValue), cache};
     }
     return cache;
 }

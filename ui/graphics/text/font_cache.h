@@ -6,6 +6,10 @@
 
 #include "ui/resources/db/db.h"
 
+struct ui_font_metrics;
+struct ui_kerning_pair;
+struct ui_unicode_range;
+
 #include <cstdint>
 #include <cstring>
 
@@ -38,3 +42,9 @@ template <class T> void ui_font_cache_set(ui_font_cache* cache, ui_font_cache_sl
 
 // The record of a font, null for the null handle or when it cannot be made.
 ui_font_cache* _ui_font_cache(DBHandle font);
+
+// The metrics, kerning pairs and Unicode ranges of a font whose record the caller already holds
+// (`cache` from _ui_font_cache(font), may be null): measuring a string looks the record up once.
+int _ui_font_cached_metrics(DBHandle font, ui_font_cache* cache, ui_font_metrics* out);
+int _ui_font_cached_kerning_pairs(DBHandle font, ui_font_cache* cache, ui_kerning_pair** list);
+int _ui_font_cached_unicode_ranges(DBHandle font, ui_font_cache* cache, const ui_unicode_range** list);

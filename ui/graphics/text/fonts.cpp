@@ -199,7 +199,10 @@ void* _ui_font_export_native(DBHandle font) {
 // ---------------------------------------------------------------- metrics
 
 int _ui_font_get_metrics(DBHandle font, ui_font_metrics* out) {
-    ui_font_cache* cache = _ui_font_cache(font);
+    return _ui_font_cached_metrics(font, _ui_font_cache(font), out);
+}
+
+int _ui_font_cached_metrics(DBHandle font, ui_font_cache* cache, ui_font_metrics* out) {
     if (cache == nullptr || out == nullptr) {
         return -1;
     }
@@ -241,7 +244,10 @@ int _ui_font_descent(DBHandle font) {
 }
 
 int _ui_font_unicode_ranges(DBHandle font, const ui_unicode_range** list) {
-    ui_font_cache* cache = _ui_font_cache(font);
+    return _ui_font_cached_unicode_ranges(font, _ui_font_cache(font), list);
+}
+
+int _ui_font_cached_unicode_ranges(DBHandle font, ui_font_cache* cache, const ui_unicode_range** list) {
     if (cache == nullptr) {
         *list = nullptr;
         return 0;
@@ -263,7 +269,10 @@ int _ui_font_unicode_ranges(DBHandle font, const ui_unicode_range** list) {
 }
 
 int _ui_font_kerning_pairs(DBHandle font, ui_kerning_pair** list) {
-    ui_font_cache* cache = _ui_font_cache(font);
+    return _ui_font_cached_kerning_pairs(font, _ui_font_cache(font), list);
+}
+
+int _ui_font_cached_kerning_pairs(DBHandle font, ui_font_cache* cache, ui_kerning_pair** list) {
     if (cache == nullptr) {
         *list = nullptr;
         return 0;

@@ -40,9 +40,9 @@ const ui_kerning_pair* FindPair(const ui_kerning_pair* pairs, int count, uint32_
     return at != end && at->first == first && at->second == second ? at : nullptr;
 }
 
-bool InRanges(DBHandle font, uint32_t c) {
+bool InRanges(DBHandle font, ui_font_cache* cache, uint32_t c) {
     const ui_unicode_range* ranges = nullptr;
-    const int n = _ui_font_unicode_ranges(font, &ranges);
+    const int n = _ui_font_cached_unicode_ranges(font, cache, &ranges);
     const ui_unicode_range* end = ranges + n;
     const ui_unicode_range* at =
         std::upper_bound(ranges, end, c, [](uint32_t v, const ui_unicode_range& r) { return v < r.first; });
@@ -116,10 +116,10 @@ void _ui_text_char_metrics(DBHandle font, ui_font_cache* cache, uint32_t c, uint
             *o = 0;
         } else {
             ui_kerning_pair* pairs = nullptr;
-            const int n = _ui_font_kerning_pairs(font, &pairs);
+            const int n = _ui_font_cached_kerning_pairs(font, cache, &pairs);
             const ui_kerning_pair* same = FindPair(pairs, n, c, c);
             _ui_text_driver().char_metrics(c, font, same != nullptr ? same->amount : 0,
-                                           InRanges(font, c) ? 1 : 0, a, o);
+                                           InRanges(font, cache, c) ? 1 : 0, a, o);
         }
     }
     *advance = *a;
@@ -131,23 +131,23 @@ int _ui_text_extent(const char16_t* text, int32_t length, uint32_t flags, DBHand
     const bool unicode = _ui_text_unicode_mode();
     text = text != nullptr ? text_origin_strip(text) : u"";
     std::u16string prefix;
-    if (length != UI_TEXT_TO_END && length >= 0) {
-        const size_t available = std::char_traits<char16_t>::length(text);
-        if (available >= size_t(length)) {
-            prefix.assign(text, size_t(length));
-            text = prefix.c_str();
-        }
+    // A length that reaches the terminator (the usual call with a string's size) needs no copy.
+    if (length != UI_TEXT_TO_END && length >= 0 &&
+        std::char_traits<char16_t>::find(text, size_t(length), u'\0') == nullptr && text[length] != 0) {
+        prefix.assign(text, size_t(length));
+        text = prefix.c_str();
     }
+    // One look-up of the font's record serves the whole string.
     ui_font_cache* cache = _ui_font_cache(font);
     if (cache == nullptr) {
         return 0;
     }
     ui_font_metrics metrics{};
-    _ui_font_get_metrics(font, &metrics);
+    _ui_font_cached_metrics(font, cache, &metrics);
     ui_kerning_pair* pairs = nullptr;
-    int pair_count = _ui_font_kerning_pairs(font, &pairs);
+    int pair_count = _ui_font_cached_kerning_pairs(font, cache, &pairs);
     const ui_unicode_range* ranges = nullptr;
-    _ui_font_unicode_ranges(font, &ranges);
+    _ui_font_cached_unicode_ranges(font, cache, &ranges);
     if (flags & UI_TEXT_MNEMONIC) {
         text = _ui_text_strip_mnemonic(text, UI_TEXT_TO_END, nullptr, nullptr);
     }
@@ -183,7 +183,13 @@ int _ui_text_extent(const char16_t* text, int32_t length, uint32_t flags, DBHand
             c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
         }
         uint16_t advance = 0, overhang = 0;
-        _ui_text_char_metrics(font, cache, c, &advance, &overhang);
+        // Most characters of a label are below 256 and measured already: read them straight.
+        if (c <= 255 && cache->advances[c] != kUnmeasured) {
+            advance = cache->advances[c];
+            overhang = cache->overhangs[c];
+        } else {
+            _ui_text_char_metrics(font, cache, c, &advance, &overhang);
+        }
         total += int32_t(advance) - int32_t(overhang);
         line_has_text = true;
         last_overhang = overhang;
@@ -199,7 +205,7 @@ int _ui_text_extent(const char16_t* text, int32_t length, uint32_t flags, DBHand
                         total += editable->amount;
                     } else {
                         _ui_font_drop_kerning_pair(font, editable);
-                        pair_count = _ui_font_kerning_pairs(font, &pairs);
+                        pair_count = _ui_font_cached_kerning_pairs(font, cache, &pairs);
                     }
                 }
             }

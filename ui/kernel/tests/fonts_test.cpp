@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,40 @@ TEST_F(FontsTest, FontKeysStayInSizeAndStyleOrder) {
     // A style word with the top bit set sorts first at equal size.
     _ui_krn_font_family_get_font(family, int32_t(0x80000000u), 12, nullptr);
     EXPECT_EQ(Names(family), (std::vector<std::string>{"1", "3", "2", "0"}));
+}
+
+// Each font has its own extent record, made fresh (every width unmeasured) on first need. Asking
+// again answers the record the font key holds now: after the value was replaced, and after the store
+// was set up anew with the same handles.
+TEST_F(FontsTest, AFontsExtentRecordIsTheOneItsKeyHoldsNow) {
+    const auto make = [] {
+        const DBHandle family = _ui_krn_font_family_get("Face");
+        return std::pair{_ui_krn_font_family_get_font(family, 0, 10, nullptr),
+                         _ui_krn_font_family_get_font(family, 0, 12, nullptr)};
+    };
+    const auto fresh = [](void* record) {
+        return record != nullptr && static_cast<uint16_t*>(record)[0] == 0xFFFF &&
+               static_cast<uint16_t*>(record)[3] == 0xFFFF;
+    };
+    const auto [ten, twelve] = make();
+    void* record = _ui_krn_font_extent_cache(ten);
+    ASSERT_TRUE(fresh(record));
+    EXPECT_EQ(_ui_krn_font_extent_cache(ten), record);
+    EXPECT_NE(_ui_krn_font_extent_cache(twelve), record);
+    static_cast<uint16_t*>(record)[0] = 0x1234; // as if measured
+
+    uint16_t replacement[3 + 2 * 256 + 32] = {};
+    void* other = replacement;
+    db_modify_value_by_name(ten, 4, &other, 0);
+    EXPECT_EQ(_ui_krn_font_extent_cache(ten), other) << "replaced";
+
+    db_modify_value_by_name(ten, 4, &record, 0);
+    ASSERT_EQ(_ui_krn_font_extent_cache(ten), record);
+    TearDown();
+    SetUp();
+    const auto [again, unused] = make();
+    ASSERT_EQ(again, ten) << "the new store hands out the same handles";
+    EXPECT_TRUE(fresh(_ui_krn_font_extent_cache(again))) << "set up anew";
 }
 
 TEST_F(FontsTest, MatchingPrefersTheCloserStyleThenMakesSizes) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,53 @@ TEST_F(Text, ExtentsOfLinesMnemonicsAndMarks) {
     }
     EXPECT_EQ(Width(u"File Open"), SystemWidth(u"File Open")) << "advances add up as the window system's";
     EXPECT_EQ(_ui_text_width(u"File Open", 4, 0, font_), Width(u"File"));
+}
+
+// Labels of several scripts and lengths, each in fonts whose width cache this test is the first to
+// fill: a string cut by a length, a length at or past its end and no length measure as a copy of
+// the characters they cover measured to its end.
+TEST_F(Text, StringsOfSeveralScriptsAndLengthsMeasureAsACopyOfWhatTheyCover) {
+    // Not the fixture's font: checking a kerning pair here would change what the goldens draw with it.
+    const DBHandle fonts[] = {
+        _ui_font_find("dejavu sans", UI_FONT_STYLED, 11),
+        _ui_font_find("dejavu sans", UI_FONT_STYLED | UI_FONT_BOLD, 10),
+        _ui_font_find("dejavu sans", UI_FONT_STYLED | UI_FONT_ITALIC, 10),
+        _ui_font_find("dejavu serif", UI_FONT_STYLED, 14),
+        _ui_font_find("dejavu sans mono", UI_FONT_STYLED, 8),
+    };
+    const std::u16string texts[] = {
+        u"l42",
+        u"Component Database",
+        u"AVATAR Toy Wave",
+        u"\u00C5ngstr\u00F6m fa\u00E7ade \u00FF",
+        u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+        u"\u0416\u0438\u0437\u043D\u044C 2",
+        u"\u05E9\u05DC\u05D5\u05DD",
+        u"x",
+        std::u16string(300, u'W'),
+    };
+    for (const DBHandle font : fonts) {
+        ASSERT_NE(_ui_font_native_handle(font), nullptr);
+        for (const std::u16string& text : texts) {
+            const std::string shown(text.begin(), text.begin() + std::min<size_t>(text.size(), 20));
+            const auto copied = [&](size_t n) {
+                const std::u16string part = text.substr(0, n);
+                return _ui_text_width(part.c_str(), UI_TEXT_TO_END, 0, font);
+            };
+            const int whole = copied(text.size());
+            EXPECT_GT(whole, 0) << shown;
+            EXPECT_EQ(_ui_text_width(text.c_str(), UI_TEXT_TO_END, 0, font), whole) << shown;
+            EXPECT_EQ(_ui_text_width(text.c_str(), int32_t(text.size()), 0, font), whole) << shown;
+            EXPECT_EQ(_ui_text_width(text.c_str(), int32_t(text.size()) + 5, 0, font), whole) << shown;
+            for (const size_t n : {size_t(1), text.size() / 2, text.size() - 1}) {
+                EXPECT_EQ(_ui_text_width(text.c_str(), int32_t(n), 0, font), copied(n)) << shown << " cut at " << n;
+            }
+            EXPECT_EQ(_ui_text_width(text.c_str(), 0, 0, font), 0) << shown;
+            ui_text_size size{};
+            ASSERT_EQ(_ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &size), 0);
+            EXPECT_EQ(size.height, _ui_font_char_height(font)) << shown;
+        }
+    }
 }
 
 TEST_F(Text, CharactersAreMeasuredOnceAndPairsNever) {
