@@ -1416,7 +1416,8 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
     const DBHandle part_key = db_key_by_name(parts[0].c_str());
     GoTo(spy, part_key);
     EXPECT_EQ(PageShown(spy), "style_prop");
-    ASSERT_EQ(_dui_spy_style_levels(part_key, &style, &part, &state), 1);
+    // Opening the style made its part keys again: the handle from before names no key now.
+    ASSERT_EQ(_dui_spy_style_levels(db_key_by_name(parts[0].c_str()), &style, &part, &state), 1);
     int32_t size[2] = {};
     _ui_style_get_part_size(style, part, size);
     char expected[32];

@@ -242,7 +242,14 @@ DBKey* db_slot_key(DBHandle handle) {
 DBKey* db_decode_key(DBHandle handle, const char* op, const char* what) {
     DBKey* key = nullptr;
     if (handle != DB_NULL_HANDLE) {
-        key = db_slot_key(handle);
+        // A freed or reused slot, or a value's slot, holds no key record: reading it as one would
+        // follow a free-chain word or a value as a pointer.
+        const DBStore& s = db_store();
+        const uint32_t slot = handle & DB_SLOT_MASK;
+        if (s.table != nullptr && int32_t(slot) < s.entries && s.table[slot].type == DB_SLOT_KEY &&
+            ((handle & DB_CLASS_FLAG) || ((handle >> 20) & 0x7FF) == s.table[slot].generation)) {
+            key = static_cast<DBKey*>(s.table[slot].address);
+        }
         if (key && (handle & DB_CLASS_FLAG) && key->keyclass != DB_KC_DIRECT_CLASS) {
             key = nullptr;
         }

@@ -126,6 +126,32 @@ TEST_F(Store, ReusedSlotRefusesTheStaleHandle) {
     EXPECT_EQ(h, reused);
 }
 
+TEST_F(Store, KeyOperationsRefuseFreedReusedAndValueHandles) {
+    const DBHandle freed = Key("/", "gone");
+    ASSERT_EQ(db_del_key(freed), 1);
+    const DBHandle stale = Key("/", "kept");
+    ASSERT_EQ(db_del_key(stale), 1);
+    const DBHandle reused = Key("/", "reused");
+    ASSERT_EQ(reused & DB_SLOT_MASK, stale & DB_SLOT_MASK);
+    const DBHandle value = db_add_value(reused, 1, DB_Int32, db_int(7), 0);
+    ASSERT_NE(value, DB_NULL_HANDLE);
+    struct Case {
+        const char* what;
+        DBHandle handle;
+    };
+    // freed: the slot's word is the free chain's; stale: another key lives there now; value: a value's record.
+    for (const Case& c : {Case{"freed", freed}, Case{"stale", stale}, Case{"value", value}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(db_key_name(c.handle), nullptr) << c.what;
+        EXPECT_EQ(db_first_subkey(c.handle), DB_NULL_HANDLE) << c.what;
+        EXPECT_EQ(db_parent_key(c.handle), DB_NULL_HANDLE) << c.what;
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(logged.find("DB: db_first_subkey - handle is not a key handle"), std::string::npos)
+            << c.what << ": " << logged;
+    }
+    EXPECT_STREQ(db_key_name(reused), "reused");
+}
+
 TEST_F(Store, DeletingASubtreeReleasesEveryKeyAndValueSlot) {
     const DBHandle a = Key("/", "A");
     const DBHandle b = Key("/A", "B");
