@@ -105,6 +105,29 @@ int rename(std::vector<std::string> current, const std::vector<std::string>& nam
 }
 
 
+// Row or column names as the toolkit's table holds them; the record's where no toolkit table shows them.
+std::vector<std::string> shown_names(const char* dialog, const char* name, int attribute,
+                                     std::vector<std::string> names) {
+    ui::toolkit::read_names(ui_support::shown(dialog, name), attribute, &names);
+    return names;
+}
+
+// The label of a row or column in the toolkit's table, found by its name there.
+std::u16string shown_label(const char* dialog, const char* name, int names_attribute, int labels_attribute,
+                           const std::string& item, std::u16string label) {
+    const DBHandle shown = ui_support::shown(dialog, name);
+    std::vector<std::string> names;
+    std::vector<std::u16string> labels;
+    if (ui::toolkit::read_names(shown, names_attribute, &names) &&
+        ui::toolkit::read_texts(shown, labels_attribute, &labels)) {
+        const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), item) - names.begin());
+        if (at < labels.size()) {
+            label = labels[at];
+        }
+    }
+    return label;
+}
+
 // Whether the toolkit's table holds the table's rows and columns, and some of each, so that it takes
 // a choice of its cells.
 bool holds_cells(const char* dialog, const char* name, const ui::Component& t) {
@@ -136,12 +159,14 @@ int written(const char* dialog, const char* name, ui::Component& t) {
 
 int OzmUITableRownamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(row_names(*t), count, names) : OZM_TK_E_NOT_FOUND;
+    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kRowNames, row_names(*t)), count, names)
+             : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableColumnnamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(t->columns, count, names) : OZM_TK_E_NOT_FOUND;
+    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kColumnNames, t->columns), count, names)
+             : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableRownamesSet_v(int, const char* dialog, const char* name, int count, char** names) {
@@ -291,7 +316,9 @@ int OzmUITableRowLabelSet_v(int, const char* dialog, const char* name, const cha
 int OzmUITableRowLabelGet_v(int, const char* dialog, const char* name, const char* row, char16_t** label) {
     ui::Component* t = table(dialog, name);
     ui::Row* r = t && row ? t->row(row) : nullptr;
-    return r ? ui_support::text_out(r->label, label) : OZM_TK_E_NOT_FOUND;
+    return r ? ui_support::text_out(shown_label(dialog, name, uiattr::kRowNames, uiattr::kRowLabels, row, r->label),
+                                    label)
+             : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableColumnLabelSet_v(int, const char* dialog, const char* name, const char* column,
@@ -311,7 +338,9 @@ int OzmUITableColumnLabelGet_v(int, const char* dialog, const char* name, const 
     ui::Component* t = table(dialog, name);
     int i = t && column ? t->column_index(column) : -1;
     return i < 0 ? OZM_TK_E_NOT_FOUND
-                 : ui_support::text_out(t->column_labels[static_cast<std::size_t>(i)], label);
+                 : ui_support::text_out(shown_label(dialog, name, uiattr::kColumnNames, uiattr::kColumnLabels, column,
+                                                    t->column_labels[static_cast<std::size_t>(i)]),
+                                        label);
 }
 
 int OzmUITableColumnlabelsSet_v(int, const char* dialog, const char* name, int count, char16_t** labels) {
@@ -331,7 +360,12 @@ int OzmUITableColumnlabelsSet_v(int, const char* dialog, const char* name, int c
 
 int OzmUITableColumnlabelsGet_v(int, const char* dialog, const char* name, int* count, char16_t*** labels) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::texts_out(t->column_labels, count, labels) : OZM_TK_E_NOT_FOUND;
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::u16string> texts = t->column_labels;
+    ui::toolkit::read_texts(ui_support::shown(dialog, name), uiattr::kColumnLabels, &texts);
+    return ui_support::texts_out(texts, count, labels);
 }
 
 int OzmUITableColumnWidthSet_v(int, const char* dialog, const char* name, const char* column, int width) {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1291,4 +1292,45 @@ TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", "r2", 1, m.data()), OZM_TK_NO_ERROR);
     ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &names));
     EXPECT_EQ(names, chosen);
+}
+
+// A table's row and column names and labels are answered as the toolkit's table holds them, whoever
+// put them there.
+TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kRowLabels, {u"First", u"Second"}));
+    ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kColumnLabels, {u"Number", u"Kind"}));
+
+    auto text = [](const std::function<int(char16_t**)>& get) {
+        char16_t* got = nullptr;
+        std::u16string out = get(&got) == OZM_TK_NO_ERROR && got ? got : u"?";
+        std::free(got);
+        return btk::u16::to_utf8(out);
+    };
+    EXPECT_EQ(text([](char16_t** l) { return api::OzmUITableRowLabelGet_v(0, dialog, "hole_table", "b", l); }),
+              "Second");
+    EXPECT_EQ(text([](char16_t** l) { return api::OzmUITableColumnLabelGet_v(0, dialog, "hole_table", "TYPE", l); }),
+              "Kind");
+    int count = 0;
+    char16_t** labels = nullptr;
+    ASSERT_EQ(api::OzmUITableColumnlabelsGet_v(0, dialog, "hole_table", &count, &labels), OZM_TK_NO_ERROR);
+    std::vector<std::string> all;
+    for (int i = 0; i < count; ++i) {
+        all.push_back(btk::u16::to_utf8(labels[i]));
+        std::free(labels[i]);
+    }
+    std::free(labels);
+    EXPECT_EQ(joined(all), "Number;Kind");
+
+    // Names in the toolkit's order.
+    ASSERT_TRUE(ui::toolkit::write_names(table, uiattr::kRowNames, {"b", "a"}));
+    ASSERT_TRUE(ui::toolkit::write_names(table, uiattr::kColumnNames, {"TYPE", "NR"}));
+    EXPECT_EQ(rows_of("hole_table"), "b;a");
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUITableColumnnamesGet_v(0, dialog, "hole_table", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "TYPE;NR");
 }
