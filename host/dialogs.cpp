@@ -9,6 +9,7 @@
 #include "platform/win/input.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/trees/tree.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -617,48 +618,62 @@ bool has_value(const std::string& kind) {
     return kind == "InputPanel" || kind == "TextArea";
 }
 
-bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TreeNode& x, const TreeNode& y) {
-        return x.name == y.name && x.label == y.label && x.parent == y.parent && x.expanded == y.expanded;
-    });
+// The tree's operations that insert a node, modify and inquire one, delete one with what is below
+// it, and make a node type known.
+constexpr int kInsertItemByIndexOp = 2332;
+constexpr int kItemModifyOp = 2201;
+constexpr int kItemInquireOp = 2202;
+constexpr int kNodeDeleteOp = 2031;
+constexpr int kAddNodeTypeOp = 2139;
+
+// A node's type made known to the toolkit's tree before a node of it goes in, so the tree keeps it.
+void node_type_to_toolkit(const char* dialog, const std::string& tree, const std::string& type) {
+    std::vector<std::string> known;
+    if (type.empty() || (toolkit::read_names(toolkit::find(dialog, tree), uiattr::kTreeNodeTypeNames, &known) &&
+                         std::find(known.begin(), known.end(), type) != known.end())) {
+        return;
+    }
+    ui_tree_ntype_op_t t;
+    t.name = type.c_str();
+    ui_do_operation(dialog, tree.c_str(), kAddNodeTypeOp, &t);
 }
 
 // A node put into the toolkit's tree, a top node or after its parent's last child.
 void insert_node(const char* dialog, const std::string& tree, const TreeNode& n) {
-    constexpr int kInsertItemByIndexOp = 2332;
     constexpr int kAppend = 1 << 20;
+    node_type_to_toolkit(dialog, tree, n.type);
+    const char* type = n.type.empty() ? nullptr : n.type.c_str();
     if (n.parent.empty()) {
         ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
-                        n.label.c_str(), 0);
+                        n.label.c_str(), type ? uiattr::k_ClassName : 0, type, 0);
     } else {
         ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
-                        n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
+                        n.parent.c_str(), uiattr::kLabel, n.label.c_str(), type ? uiattr::k_ClassName : 0, type, 0);
     }
 }
 
-// The toolkit's tree is given the plug-in's nodes anew when they differ from what it was given last.
+// Whether the toolkit's tree holds the node, and whether it shows it open.
+bool node_in_toolkit(const char* dialog, const std::string& tree, const std::string& node, bool* expanded) {
+    int32_t open = 0;
+    const bool held =
+        ui_do_operation(dialog, tree.c_str(), kItemInquireOp, node.c_str(), uiattr::k_Expanded, &open, 0) == 0;
+    if (expanded) {
+        *expanded = open != 0;
+    }
+    return held;
+}
+
+// The nodes the toolkit's tree lacks put into it, and the nodes it shows open or closed otherwise than
+// the plug-in left them opened or closed; the nodes it holds stay as they are.
 void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
-    // The tree's operations that delete a node with what is below it, add one and modify one.
-    constexpr int kNodeDeleteOp = 2031;
-    constexpr int kItemModifyOp = 2201;
-    if (same_nodes(c.nodes, c.shown_nodes)) {
-        return;
-    }
     const char* dialog = d.name.c_str();
-    for (const TreeNode& n : c.shown_nodes) {
-        if (n.parent.empty()) {
-            ui_do_operation(dialog, tree.c_str(), kNodeDeleteOp, n.name.c_str());
+    for (const TreeNode& n : c.nodes) {
+        bool expanded = false;
+        if (!node_in_toolkit(dialog, tree, n.name, &expanded)) {
+            insert_node(dialog, tree, n);
         }
     }
-    for (const TreeNode& n : c.nodes) {
-        insert_node(dialog, tree, n);
-    }
-    for (const TreeNode& n : c.nodes) {
-        if (n.expanded) {
-            ui_do_operation(dialog, tree.c_str(), kItemModifyOp, n.name.c_str(), uiattr::k_Expanded, 1, 0);
-        }
-    }
-    c.shown_nodes = c.nodes;
+    tree_nodes_expanded(d.name, tree, c);
 }
 
 // The plug-in's column widths and cell colours, each given to the toolkit's table when it changed.
@@ -776,36 +791,43 @@ void Engine::to_toolkit(Dialog& d) {
     toolkit::capture_errors([&] { to_toolkit_quietly(d); });
 }
 
-bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes) {
-    return toolkit::find(dialog, tree) != DB_NULL_HANDLE && c.nodes.size() >= new_nodes &&
-           same_nodes({c.nodes.begin(), c.nodes.end() - static_cast<std::ptrdiff_t>(new_nodes)}, c.shown_nodes);
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c) {
+    if (toolkit::find(dialog, tree) == DB_NULL_HANDLE) {
+        return false;
+    }
+    bool held = true;
+    toolkit::capture_errors([&] {
+        held = std::all_of(c.nodes.begin(), c.nodes.end(), [&](const TreeNode& n) {
+            return node_in_toolkit(dialog.c_str(), tree, n.name, nullptr);
+        });
+    });
+    return held;
 }
 
 void tree_node_added(const std::string& dialog, const std::string& tree, Component& c) {
-    if (!tree_in_step(dialog, tree, c, 1)) {
-        return;
-    }
-    toolkit::capture_errors([&] { insert_node(dialog.c_str(), tree, c.nodes.back()); });
-    c.shown_nodes.push_back(c.nodes.back());
-}
-
-void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node) {
-    constexpr int kNodeDeleteOp = 2031; // with what is below it
-    toolkit::capture_errors([&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
-    c.shown_nodes = c.nodes;
-}
-
-void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c) {
-    constexpr int kItemModifyOp = 2201;
+    const TreeNode& n = c.nodes.back();
     toolkit::capture_errors([&] {
-        for (std::size_t i = 0; i < c.nodes.size() && i < c.shown_nodes.size(); ++i) {
-            if (c.nodes[i].expanded != c.shown_nodes[i].expanded) {
-                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, c.nodes[i].name.c_str(),
-                                uiattr::k_Expanded, c.nodes[i].expanded ? 1 : 0, 0);
+        if (toolkit::find(dialog, tree) != DB_NULL_HANDLE &&
+            (n.parent.empty() || node_in_toolkit(dialog.c_str(), tree, n.parent, nullptr))) {
+            insert_node(dialog.c_str(), tree, n);
+        }
+    });
+}
+
+void tree_node_deleted(const std::string& dialog, const std::string& tree, const std::string& node) {
+    toolkit::capture_errors([&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
+}
+
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, const Component& c) {
+    toolkit::capture_errors([&] {
+        for (const TreeNode& n : c.nodes) {
+            bool expanded = false;
+            if (node_in_toolkit(dialog.c_str(), tree, n.name, &expanded) && expanded != n.expanded) {
+                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, n.name.c_str(), uiattr::k_Expanded,
+                                n.expanded ? 1 : 0, 0);
             }
         }
     });
-    c.shown_nodes = c.nodes;
 }
 
 // Columns go to the toolkit's table before rows, and both before the cell labels they place.

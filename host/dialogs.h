@@ -89,7 +89,6 @@ struct Component {
     std::map<std::string, int> shown_widths;  // the column widths the toolkit's table was given last
     // Trees.
     std::vector<TreeNode> nodes;
-    std::vector<TreeNode> shown_nodes; // the nodes the toolkit's tree was given last
     // Drawing areas: every call in order, and what makes the calls since the last clear on the
     // toolkit's area, made again when the area can be drawn on (a page shown) and could not before.
     std::vector<std::string> drawing;
@@ -221,15 +220,14 @@ bool cell_component_to_toolkit(const std::string& dialog, const std::string& tab
 bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
                           const std::string& component);
 
-// Whether the toolkit's tree holds the tree's nodes but the last new_nodes (the ones just added).
-bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes);
-// The node just added put straight into the toolkit's tree while it holds the others.
+// Whether the toolkit's tree holds every node of the tree.
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c);
+// The node just added put straight into the toolkit's tree when it holds the node's parent.
 void tree_node_added(const std::string& dialog, const std::string& tree, Component& c);
-
-// With the toolkit's tree in step before the change: the node deleted from it (with what is below
-// it), or the nodes opened and closed in it as the tree's nodes are.
-void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node);
-void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c);
+// The node deleted from the toolkit's tree with what is below it.
+void tree_node_deleted(const std::string& dialog, const std::string& tree, const std::string& node);
+// The nodes the toolkit's tree holds opened and closed as the tree's nodes are.
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, const Component& c);
 
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);

@@ -1334,3 +1334,56 @@ TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
     ASSERT_EQ(api::OzmUITableColumnnamesGet_v(0, dialog, "hole_table", &count, &names), OZM_TK_NO_ERROR);
     EXPECT_EQ(joined(take_names(count, names)), "TYPE;NR");
 }
+
+// A node's label and type are the toolkit tree's, and a tree that lost nodes in the toolkit is given
+// the missing ones when the dialog is brought up to date, the nodes it holds left as they are.
+TEST_F(DialogFixture, ATreeIsBroughtUpToDateByItsMissingNodes) {
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "plain", u"Plain", "top", nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
+    constexpr int kItemModifyOp = 2201, kItemInquireOp = 2202, kNodeDeleteOp = 2031;
+    const struct {
+        const char* node;
+        const char* type;
+    } types[] = {{"top", "group"}, {"leaf", "item"}, {"plain", ""}};
+    for (const auto& t : types) {
+        char* shown = nullptr;
+        ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, t.node, uiattr::k_ClassName, &shown, 0), 0);
+        EXPECT_STREQ(shown, std::string(t.type).empty() ? "Default" : t.type) << t.node;
+        std::free(shown);
+        char* type = nullptr;
+        ASSERT_EQ(api::OzmUITreeNodeTypeGet_v(0, dialog, "value_tree", t.node, &type), OZM_TK_NO_ERROR);
+        EXPECT_STREQ(type, t.type) << t.node;
+        std::free(type);
+    }
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemModifyOp, "top", uiattr::kLabel, u"Renamed", 0), 0);
+    char16_t* label = nullptr;
+    ASSERT_EQ(api::OzmUITreeNodeLabelGet_v(0, dialog, "value_tree", "top", &label), OZM_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(label), u"Renamed");
+    std::free(label);
+
+    // The toolkit's tree loses a node; bringing the dialog up to date gives it back and leaves the
+    // others (the label just given there) as they are.
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kNodeDeleteOp, "leaf"), 0);
+    play("exit-dialog test_dialog 0\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    char* parent = nullptr;
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "leaf", uiattr::k_ParentName, &parent, 0), 0);
+    EXPECT_STREQ(parent, "top");
+    std::free(parent);
+    char16_t* top = nullptr;
+    int32_t open = 0;
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::kLabel, &top, uiattr::k_Expanded,
+                              &open, 0),
+              0);
+    EXPECT_EQ(std::u16string(top), u"Renamed");
+    EXPECT_EQ(open, 1);
+    std::free(top);
+
+    // Closed by the plug-in, closed in the toolkit at once.
+    ASSERT_EQ(api::OzmUITreeNodeCollapse_v(0, dialog, "value_tree", "top"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::k_Expanded, &open, 0), 0);
+    EXPECT_EQ(open, 0);
+}
