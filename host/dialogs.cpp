@@ -114,11 +114,11 @@ bool is_yes(const std::string& v) {
     return false;
 }
 
-// What a component's changed properties hold now, in one line for the dump.
-std::string state_text(const Component& c) {
+// What a component's property holds now, as the dump gives it: " <what>=<value>".
+std::string property_text(const Component& c, const std::string& p) {
     std::string out;
     auto put = [&](const std::string& key, const std::string& value) { out += " " + key + "=" + value; };
-    for (const std::string& p : c.changed) {
+    {
         if (p == "text") {
             put(p, quote_text(btk::u16::to_utf8(c.text)));
         } else if (p == "value") {
@@ -167,6 +167,16 @@ std::string state_text(const Component& c) {
 }
 
 } // namespace
+
+void note_change(Dialog& d, const Component& c, const std::string& what) {
+    const std::string entry = c.name + property_text(c, what);
+    const std::string drawing = c.name + " drawing=";
+    if (what == "drawing" && !d.changes.empty() && d.changes.back().compare(0, drawing.size(), drawing) == 0) {
+        d.changes.back() = entry;
+        return;
+    }
+    d.changes.push_back(entry);
+}
 
 Row* Component::row(const std::string& name) {
     for (Row& r : rows) {
@@ -346,8 +356,8 @@ int Engine::add(const char* dialog_name, const char* parent, const char* compone
     c.kind = kind;
     c.parent = parent_name;
     c.added = true;
-    c.changed.insert("added");
     d->components[c.name] = c;
+    note_change(*d, c, "added");
     return OZM_TK_NO_ERROR;
 }
 
@@ -593,11 +603,10 @@ void Engine::set_value(Dialog& d, Component& c, const Step& step, const std::vec
 
 void Engine::record_end(Dialog& d) {
     Session& s = session();
-    for (const auto& [name, c] : d.components) {
-        if (!c.changed.empty()) {
-            s.record("dialog", d.name + " component " + name + state_text(c));
-        }
+    for (const std::string& change : d.changes) {
+        s.record("dialog", d.name + " component " + change);
     }
+    d.changes.clear();
     s.record("dialog", d.name + " ended status=" + std::to_string(d.exit_status));
 }
 

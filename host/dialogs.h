@@ -98,7 +98,6 @@ struct Component {
     // By event word ("activate", "select", ...): every function set for the event, called in the order
     // they were set.
     std::map<std::string, std::vector<Action>> actions;
-    std::set<std::string> changed; // what the plug-in changed, for the dump
 
     Row* row(const std::string& name);
     int column_index(const std::string& name) const;
@@ -117,6 +116,8 @@ struct Dialog {
     bool exited = false;
     int exit_status = 0;
     int showings = 0; // how often it was shown
+    // What the plug-in set since the dialog last ended, in order, for the dump: "<component> <what>=<value>".
+    std::vector<std::string> changes;
     // What the toolkit calls back with for one event of one component; kept while the dialog lives.
     struct Binding {
         std::string dialog, component, event;
@@ -192,6 +193,11 @@ private:
     bool muted_ = false; // while a set step plays
     int in_callback_ = 0; // toolkit callbacks running now, one inside another
 };
+
+// What the plug-in just set of the component ("value", "names", ...) noted in the dialog's log of
+// changes with the value it set; a drawing area's calls count in one entry while nothing else comes
+// between them.
+void note_change(Dialog& d, const Component& c, const std::string& what);
 
 // A picture the plug-in names at run time is one of its resource folder's, as in its resource
 // files, wherever kormo was started.

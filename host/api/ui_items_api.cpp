@@ -23,7 +23,7 @@ int set_field(const char* dialog, const char* component, const char* kind, T ui:
         return OZM_TK_E_NOT_FOUND;
     }
     c->*field = std::move(value);
-    c->changed.insert(what);
+    ui_support::changed(dialog, *c, what);
     return OZM_TK_NO_ERROR;
 }
 
@@ -226,7 +226,7 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
         }
     }
     c->selected = chosen;
-    c->changed.insert("selected");
+    ui_support::changed(dialog, *c, "selected");
     // Written through while the toolkit's component holds the same items; new items take the choice
     // with them when the dialog is next brought up to date.
     const DBHandle shown = ui_support::shown(dialog, component);
@@ -368,7 +368,7 @@ int OzmUIListStateSet_v(int, const char* dialog, const char* component, const ch
         return OZM_TK_E_NOT_FOUND;
     }
     c->item_states[item] = state;
-    c->changed.insert("states");
+    ui_support::changed(dialog, *c, "states");
     // Written through while the toolkit's list holds the same items and shows check boxes.
     const DBHandle shown = ui_support::shown(dialog, component);
     std::vector<std::string> items;
@@ -438,7 +438,7 @@ int OzmUITabSelectednamesSet_v(int, const char* dialog, const char* component, i
         return OZM_TK_E_NOT_FOUND;
     }
     tab->selected = chosen;
-    tab->changed.insert("selected");
+    ui_support::changed(dialog, *tab, "selected");
     // The page the plug-in chooses is the one the toolkit's tab shows.
     ui::toolkit::capture_errors(
         [&] { ui::toolkit::write_names(ui_support::shown(dialog, component), uiattr::k_SelectedNames, chosen); });

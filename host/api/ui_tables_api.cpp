@@ -186,7 +186,7 @@ int OzmUITableRownamesSet_v(int, const char* dialog, const char* name, int count
         }
     }
     prune_selection(*t);
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -213,7 +213,7 @@ int OzmUITableColumnnamesSet_v(int, const char* dialog, const char* name, int co
     }
     t->columns = renamed;
     prune_selection(*t);
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -233,7 +233,7 @@ int OzmUITableRowsInsert_v(int, const char* dialog, const char* name, const char
         rows.push_back(ui::Row{n, btk::u16::from_utf8(n), {}});
     }
     t->rows.insert(t->rows.begin() + static_cast<std::ptrdiff_t>(at), rows.begin(), rows.end());
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -255,7 +255,7 @@ int OzmUITableColumnsInsert_v(int, const char* dialog, const char* name, const c
     auto offset = static_cast<std::ptrdiff_t>(at);
     t->columns.insert(t->columns.begin() + offset, added.begin(), added.end());
     t->column_labels.insert(t->column_labels.begin() + offset, labels.begin(), labels.end());
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -273,7 +273,7 @@ int OzmUITableRowsDelete_v(int, const char* dialog, const char* name, int count,
     std::erase_if(
         t->rows, [&](const ui::Row& r) { return std::find(gone.begin(), gone.end(), r.name) != gone.end(); });
     prune_selection(*t);
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -297,7 +297,7 @@ int OzmUITableColumnsDelete_v(int, const char* dialog, const char* name, int cou
         }
     }
     prune_selection(*t);
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -309,7 +309,7 @@ int OzmUITableRowLabelSet_v(int, const char* dialog, const char* name, const cha
         return r ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
     r->label = label;
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -329,7 +329,7 @@ int OzmUITableColumnLabelSet_v(int, const char* dialog, const char* name, const 
         return i < 0 ? OZM_TK_E_NOT_FOUND : OZM_TK_BAD_INPUTS;
     }
     t->column_labels[static_cast<std::size_t>(i)] = label;
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -354,7 +354,7 @@ int OzmUITableColumnlabelsSet_v(int, const char* dialog, const char* name, int c
     }
     // The labels name the columns from the first on; with fewer labels the last columns keep theirs.
     std::copy(given.begin(), given.end(), t->column_labels.begin());
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -401,7 +401,7 @@ int OzmUITableCellLabelSet_v(int, const char* dialog, const char* name, const ch
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
     c->label = label;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     return written(dialog, name, *t);
 }
 
@@ -454,7 +454,7 @@ int OzmUITableRowCellLabelsSet_v(int, const char* dialog, const char* name, cons
             start = tab + 1;
         }
     }
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     return written(dialog, name, *t);
 }
 
@@ -469,7 +469,7 @@ int OzmUITableCellComponentNameSet_v(int, const char* dialog, const char* name, 
         return OZM_TK_E_NOT_FOUND; // a cell shows only a component of its dialog
     }
     c->component = component;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     // A copy the toolkit's table has not made yet is made there now; a component it holds is placed.
     ui::Dialog& d = *session().dialogs.dialog(dialog);
     if (!ui::cell_copy_to_toolkit(d, name, row, column, component) && ui::toolkit::find(dialog, component) != DB_NULL_HANDLE) {
@@ -510,10 +510,9 @@ int OzmUITableCellComponentCopy_v(int, const char* dialog, const char* name, con
     copy.added = true;
     copy.source_dialog = source_dialog;
     copy.source = source_component;
-    copy.changed = {"added"};
     *made = copy;
     c->component = component;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     ui::cell_copy_to_toolkit(*session().dialogs.dialog(dialog), name, row, column, component);
     return OZM_TK_NO_ERROR;
 }
@@ -531,7 +530,7 @@ int OzmUITableCellComponentDelete_v(int, const char* dialog, const char* name, c
     if (shown && shown->parent == name) {
         session().dialogs.remove(dialog, gone.c_str());
     }
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     return OZM_TK_NO_ERROR;
 }
 
@@ -559,7 +558,7 @@ int OzmUITableCellBackgroundColorSet_v(int, const char* dialog, const char* name
         return OZM_TK_E_NOT_FOUND;
     }
     c->color = color;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     ui::cell_colour_to_toolkit(dialog, name, row, column, *c);
     return OZM_TK_NO_ERROR;
 }
@@ -579,7 +578,7 @@ int OzmUITableSelectednamesSet_v(int, const char* dialog, const char* name, int 
         }
     }
     t->selected = pairs;
-    t->changed.insert("selected");
+    ui_support::changed(dialog, *t, "selected");
     if (holds_cells(dialog, name, *t)) {
         ui::toolkit::capture_errors(
             [&] { ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs); });

@@ -139,7 +139,7 @@ int OzmUITreeNodeAdd_v(int, const char* dialog, const char* tree, const char* na
         return OZM_TK_E_NOT_FOUND;
     }
     t->nodes.push_back(ui::TreeNode{name, label, parent_name, type ? type : "", false});
-    t->changed.insert("nodes");
+    ui_support::changed(dialog, *t, "nodes");
     ui::tree_node_added(dialog, tree, *t);
     return OZM_TK_NO_ERROR;
 }
@@ -160,7 +160,7 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     auto is_gone = [&](const std::string& n) { return std::find(gone.begin(), gone.end(), n) != gone.end(); };
     std::erase_if(t->nodes, [&](const ui::TreeNode& n) { return is_gone(n.name); });
     std::erase_if(t->selected, is_gone);
-    t->changed.insert("nodes");
+    ui_support::changed(dialog, *t, "nodes");
     ui::tree_node_deleted(dialog, tree, gone.front());
     return OZM_TK_NO_ERROR;
 }
@@ -241,7 +241,7 @@ int OzmUITreeSelectednamesSet_v(int, const char* dialog, const char* tree, int c
         }
     }
     t->selected = chosen;
-    t->changed.insert("selected");
+    ui_support::changed(dialog, *t, "selected");
     // Written through while the toolkit's tree holds the nodes.
     if (ui::tree_in_step(dialog, tree, *t)) {
         ui::toolkit::capture_errors([&] {
@@ -270,7 +270,7 @@ int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int
         return OZM_TK_E_NOT_FOUND;
     }
     t->color = color;
-    t->changed.insert("color");
+    ui_support::changed(dialog, *t, "color");
     if (const int32_t word = ui_support::colour_word(color); word != -1) {
         ui::toolkit::write_int(ui::toolkit::find(dialog, tree), uiattr::kBackgroundColor, word);
     }
