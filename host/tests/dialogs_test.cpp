@@ -1387,3 +1387,30 @@ TEST_F(DialogFixture, ATreeIsBroughtUpToDateByItsMissingNodes) {
     ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::k_Expanded, &open, 0), 0);
     EXPECT_EQ(open, 0);
 }
+
+// The dump's component lines are a log of what the plug-in set, in the order it set it, each value as
+// it was set, and a later run of the dialog tells only what was set since the last one ended.
+TEST_F(DialogFixture, TheDumpLogsWhatWasSetInOrder) {
+    api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M6");
+    api::OzmUICheckbuttonSet_v(0, dialog, "chk_ok");
+    api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M8");
+    play("exit-dialog test_dialog 1\nexit-dialog test_dialog 2\n");
+    int status = 0;
+    const std::size_t before = session().events().size();
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    api::OzmUIPushbuttonDisable_v(0, dialog, "pb_remove");
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    std::vector<std::string> logged;
+    const auto& events = session().events();
+    for (std::size_t i = before; i < events.size(); ++i) {
+        for (const char* kept : {" component ", " ended "}) {
+            if (const auto at = events[i].find("dialog test_dialog"); at != std::string::npos &&
+                events[i].find(kept) != std::string::npos) {
+                logged.push_back(events[i].substr(at + 19));
+            }
+        }
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"component ip_name value=\"M6\"", "component chk_ok checked=1",
+                                                "component ip_name value=\"M8\"", "ended status=1",
+                                                "component pb_remove enabled=0", "ended status=2"}));
+}
