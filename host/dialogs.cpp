@@ -727,30 +727,33 @@ constexpr int kCellCopyComponentOp = 2168;
 void column_width_to_toolkit(const std::string& dialog, const std::string& table, Component& t,
                              const std::string& column) {
     auto width = t.widths.find(column);
-    auto shown = t.shown_widths.find(column);
-    if (width == t.widths.end() || t.column_index(column) < 0 ||
-        (shown != t.shown_widths.end() && shown->second == width->second)) {
+    const int at = t.column_index(column);
+    std::vector<int32_t> shown;
+    if (width == t.widths.end() || at < 0 ||
+        (toolkit::read_ints(toolkit::find(dialog, table), uiattr::kColumnWidths, &shown) &&
+         static_cast<std::size_t>(at) < shown.size() && shown[static_cast<std::size_t>(at)] == width->second)) {
         return;
     }
     toolkit::capture_errors([&] {
-        if (ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width,
-                            width->second, 0) == 0) {
-            t.shown_widths[column] = width->second;
-        }
+        ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width, width->second,
+                        0);
     });
 }
 
 void cell_colour_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
                             const std::string& column, Cell& cell) {
-    if (cell.color == cell.shown_color) {
-        return;
+    constexpr int kCellInquireOp = 2161;
+    if (cell.color == -1 && !cell.colored) {
+        return; // never coloured
     }
     // A code that is no colour gives the cell the table's colour back.
     const int32_t word = api::ui_support::colour_word(cell.color);
     toolkit::capture_errors([&] {
-        if (ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
-                            uiattr::kBackgroundColor, word, 0) == 0) {
-            cell.shown_color = cell.color;
+        int32_t shown = 0;
+        if (ui_do_operation(dialog.c_str(), table.c_str(), kCellInquireOp, row.c_str(), column.c_str(),
+                            uiattr::kBackgroundColor, &shown, 0) != 0 || shown != word) {
+            ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
+                            uiattr::kBackgroundColor, word, 0);
         }
     });
 }
@@ -860,7 +863,6 @@ bool table_to_toolkit(DBHandle h, Component& c) {
     if (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns) {
         toolkit::write_names(h, uiattr::kColumnNames, c.columns);
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
-        c.shown_cells.clear();
     } else if (!c.columns.empty() && toolkit::read_texts(h, uiattr::kColumnLabels, &labels) &&
                labels != c.column_labels) {
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
@@ -868,13 +870,12 @@ bool table_to_toolkit(DBHandle h, Component& c) {
     if (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows) {
         toolkit::write_names(h, uiattr::kRowNames, rows);
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
-        c.shown_cells.clear();
     } else if (!rows.empty() && toolkit::read_texts(h, uiattr::kRowLabels, &labels) && labels != row_labels) {
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
     }
-    if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
+    std::vector<std::u16string> shown;
+    if (!rows.empty() && !c.columns.empty() && (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != cells)) {
         toolkit::write_texts(h, uiattr::kLabels, cells);
-        c.shown_cells = cells;
     }
     return !rows.empty() && !c.columns.empty();
 }
@@ -926,11 +927,11 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             std::vector<std::u16string> labels = c.labels;
             labels.resize(c.names.size());
             // Emptied items are emptied there too.
-            if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names || labels != c.shown_labels) {
+            std::vector<std::u16string> shown;
+            if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names) {
                 items_changed = true;
                 toolkit::write_names(h, uiattr::kNames, c.names);
                 toolkit::write_texts(h, uiattr::kLabels, labels);
-                c.shown_labels = labels;
                 // New names take the item images away; the plug-in's are given again.
                 if (!c.images.empty()) {
                     toolkit::write_names(h, uiattr::kItemImage, item_images(d, c));
@@ -938,8 +939,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             // The check boxes of a list that has them, in the order of its items.
             std::vector<int32_t> states, shown_states;
-            if (!c.item_states.empty() && toolkit::read_ints(h, uiattr::k_ItemStates, &shown_states) &&
-                !shown_states.empty()) {
+            if (!c.item_states.empty() && toolkit::read_ints(h, uiattr::k_ItemStates, &shown_states)) {
                 for (const std::string& item : c.names) {
                     auto state = c.item_states.find(item);
                     states.push_back(state == c.item_states.end() ? 0 : state->second);
@@ -954,11 +954,14 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                     toolkit::write_ints(h, uiattr::k_ItemStates, states);
                 }
             }
+            // Labels and help texts given again where the toolkit's differ (new names take them away).
+            if (!items_changed && (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != labels)) {
+                toolkit::write_texts(h, uiattr::kLabels, labels);
+            }
             std::vector<std::u16string> help = c.help_texts;
-            if (!help.empty() && (items_changed || help != c.shown_help)) {
-                help.resize(c.names.size());
+            help.resize(c.names.size());
+            if (!c.help_texts.empty() && (!toolkit::read_texts(h, uiattr::kItemHelpText, &shown) || shown != help)) {
                 toolkit::write_texts(h, uiattr::kItemHelpText, help);
-                c.shown_help = c.help_texts;
             }
             if (c.kind == "OptionMenu" && c.visible_rows > 0 && toolkit::read_int(h, uiattr::kVisibleRows, &flag) &&
                 flag != c.visible_rows) {

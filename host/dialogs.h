@@ -29,8 +29,8 @@ struct Action {
 struct Cell {
     std::u16string label;
     std::string component; // the component shown in the cell, empty for none
-    int color = -1;        // background colour word; -1 for none set
-    int shown_color = -1;  // the colour the toolkit's cell was given last
+    int color = -1;        // background colour code; -1 for none set
+    bool colored = false;  // a colour was set once, so -1 gives the table's colour back
 };
 
 // A table row; its cells stay with the row's place when rows are renamed.
@@ -82,11 +82,7 @@ struct Component {
     std::string popup_menu;
     int policy = 0;
     bool autohighlight = false;
-    std::vector<std::u16string> shown_cells;  // the cell labels the toolkit's table was given last
-    std::vector<std::u16string> shown_labels; // the item labels the toolkit's component was given last
-    std::string shown_image;                  // the picture the toolkit's component was given last
-    std::vector<std::u16string> shown_help;   // the item help texts the toolkit's component was given last
-    std::map<std::string, int> shown_widths;  // the column widths the toolkit's table was given last
+    std::string shown_image; // the picture the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
     // Drawing areas: every call in order, and what makes the calls since the last clear on the

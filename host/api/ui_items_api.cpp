@@ -105,7 +105,6 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
         std::vector<std::u16string> labels = c.labels;
         labels.resize(c.names.size());
         ui::toolkit::write_texts(shown, uiattr::kLabels, labels);
-        c.shown_labels = labels;
         if (const ui::Dialog* d = session().dialogs.dialog(dialog); d && !c.images.empty()) {
             ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(*d, c));
         }
@@ -113,7 +112,6 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
             std::vector<std::u16string> help = c.help_texts;
             help.resize(c.names.size());
             ui::toolkit::write_texts(shown, uiattr::kItemHelpText, help);
-            c.shown_help = c.help_texts;
         }
         if (!c.item_states.empty()) {
             std::vector<int32_t> states;
@@ -127,8 +125,7 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
     });
 }
 
-// Item labels and help texts written through while the toolkit's component holds the same names,
-// and the shown copies kept, so the dialog's update does not give them again.
+// Item labels and help texts written through while the toolkit's component holds the same names.
 int set_item_texts(const char* dialog, const char* component, const char* kind,
                    std::vector<std::u16string> ui::Component::*field, int attribute, int count, char16_t** texts,
                    const char* what) {
@@ -142,11 +139,6 @@ int set_item_texts(const char* dialog, const char* component, const char* kind,
     std::vector<std::u16string> written = c->*field;
     written.resize(c->names.size());
     ui::toolkit::capture_errors([&] { ui::toolkit::write_texts(shown, attribute, written); });
-    if (field == &ui::Component::labels) {
-        c->shown_labels = written;
-    } else {
-        c->shown_help = c->help_texts;
-    }
     return status;
 }
 

@@ -558,6 +558,7 @@ int OzmUITableCellBackgroundColorSet_v(int, const char* dialog, const char* name
         return OZM_TK_E_NOT_FOUND;
     }
     c->color = color;
+    c->colored = true;
     ui_support::changed(dialog, *t, "cells");
     ui::cell_colour_to_toolkit(dialog, name, row, column, *c);
     return OZM_TK_NO_ERROR;
