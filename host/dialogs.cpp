@@ -791,7 +791,6 @@ bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string
     }
     if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
         toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
-        shown->shown_image = shown->image;
     }
     cell_component_to_toolkit(d.name, table, row, column, component);
     return true;
@@ -899,9 +898,10 @@ void Engine::to_toolkit_quietly(Dialog& d) {
         if (has_label(c.kind) && toolkit::read_text(h, uiattr::kLabel, &text) && text != c.text) {
             toolkit::write_text(h, uiattr::kLabel, c.text);
         }
-        if ((c.kind == "PushButton" || c.kind == "Label") && c.image != c.shown_image) {
+        std::string picture;
+        if ((c.kind == "PushButton" || c.kind == "Label") && !c.image.empty() &&
+            (!toolkit::read_narrow(h, uiattr::kBitmap, &picture) || picture != picture_file(d, c.image))) {
             toolkit::write_narrow(h, uiattr::kBitmap, picture_file(d, c.image));
-            c.shown_image = c.image;
         }
         // A check state is written through to the toolkit when it is set, so after the first pass (a
         // copy made in a table cell takes the plug-in's state) the toolkit's is the one a person turned.

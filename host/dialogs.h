@@ -82,7 +82,6 @@ struct Component {
     std::string popup_menu;
     int policy = 0;
     bool autohighlight = false;
-    std::string shown_image; // the picture the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
     // Drawing areas: every call in order, and what makes the calls since the last clear on the

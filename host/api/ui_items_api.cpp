@@ -304,15 +304,30 @@ int OzmUISliderIntegerGet_v(int, const char* dialog, const char* component, int*
     return OZM_TK_NO_ERROR;
 }
 
+namespace {
+
+// The picture goes to the toolkit's component at once, one of the plug-in's resource folder by its
+// name there.
+int set_picture(const char* dialog, const char* component, const char* kind, const char* image) {
+    if (!image) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const int status = set_field(dialog, component, kind, &ui::Component::image, std::string(image), "image");
+    if (const DBHandle shown = ui_support::shown(dialog, component); status == OZM_TK_NO_ERROR && shown) {
+        const std::string file = ui::picture_file(*session().dialogs.dialog(dialog), image);
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_narrow(shown, uiattr::kBitmap, file); });
+    }
+    return status;
+}
+
+} // namespace
+
 int OzmUILabelBitmapSet_v(int, const char* dialog, const char* component, const char* image) {
-    return image ? set_field(dialog, component, "Label", &ui::Component::image, std::string(image), "image")
-                 : OZM_TK_BAD_INPUTS;
+    return set_picture(dialog, component, "Label", image);
 }
 
 int OzmUIPushbuttonBitmapSet_v(int, const char* dialog, const char* component, const char* image) {
-    return image ? set_field(dialog, component, "PushButton", &ui::Component::image, std::string(image),
-                             "image")
-                 : OZM_TK_BAD_INPUTS;
+    return set_picture(dialog, component, "PushButton", image);
 }
 
 int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* component, int style) {

@@ -1414,3 +1414,19 @@ TEST_F(DialogFixture, TheDumpLogsWhatWasSetInOrder) {
                                                 "component ip_name value=\"M8\"", "ended status=1",
                                                 "component pb_remove enabled=0", "ended status=2"}));
 }
+
+// A button's or label's picture is the toolkit component's at once, one of the plug-in's resource
+// folder by its name there, and a picture taken away is gone there too, after the dialog's update as well.
+TEST_F(DialogFixture, APictureSetOrTakenAwayIsTheToolkitsAtOnce) {
+    const DBHandle shown = ui::toolkit::find(dialog, "pb_add");
+    std::string picture;
+    ASSERT_EQ(api::OzmUIPushbuttonBitmapSet_v(0, dialog, "pb_add", "drill.gif"), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_narrow(shown, uiattr::kBitmap, &picture));
+    EXPECT_EQ(picture, resource_dir + "/drill.gif");
+    ASSERT_EQ(api::OzmUIPushbuttonBitmapSet_v(0, dialog, "pb_add", ""), OZM_TK_NO_ERROR);
+    play("exit-dialog test_dialog 0\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_narrow(shown, uiattr::kBitmap, &picture));
+    EXPECT_EQ(picture, "");
+}
