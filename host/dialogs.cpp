@@ -9,6 +9,7 @@
 #include "platform/win/input.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/instances.h"
 #include "ui/trees/tree.h"
 
 #include <algorithm>
@@ -374,6 +375,10 @@ int Engine::remove(const char* dialog_name, const char* component_name) {
     }
     auto& siblings = d.components[c->parent].children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), c->name), siblings.end());
+    // The toolkit's component goes too, with what is below it.
+    if (const DBHandle shown = toolkit::find(d.name, c->name); shown != DB_NULL_HANDLE) {
+        toolkit::capture_errors([&] { _ui_krn_delete_component_handle(db_parent_key(shown), shown); });
+    }
     for (const auto& g : gone) {
         d.components.erase(g);
     }

@@ -526,6 +526,7 @@ int OzmUITableCellComponentDelete_v(int, const char* dialog, const char* name, c
     }
     std::string gone = c->component;
     c->component.clear();
+    ui::cell_component_to_toolkit(dialog, name, row, column, "");
     ui::Component* shown = find(dialog, gone.c_str());
     if (shown && shown->parent == name) {
         session().dialogs.remove(dialog, gone.c_str());
@@ -544,6 +545,7 @@ int OzmUITableComponentDelete_v(int, const char* dialog, const char* name, const
         for (auto& [col, cell] : r.cells) {
             if (cell.component == component) {
                 cell.component.clear();
+                ui::cell_component_to_toolkit(dialog, name, r.name, col, "");
             }
         }
     }

@@ -1430,3 +1430,39 @@ TEST_F(DialogFixture, APictureSetOrTakenAwayIsTheToolkitsAtOnce) {
     ASSERT_TRUE(ui::toolkit::read_narrow(shown, uiattr::kBitmap, &picture));
     EXPECT_EQ(picture, "");
 }
+
+// A component the plug-in deletes from a table cell leaves the toolkit's cell and the toolkit's table,
+// so a copy of the same name can be made there again.
+TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
+    std::vector<std::string> rows = {"r1"}, columns = {"c1"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data()), OZM_TK_NO_ERROR);
+    constexpr int kCellInquireOp = 2161;
+    auto in_cell = [] {
+        char* shown = nullptr;
+        std::string name = "?";
+        if (ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c1", uiattr::kComponent, &shown, 0) == 0) {
+            name = shown ? shown : "";
+        }
+        freemem(shown);
+        return name;
+    };
+    using Delete = std::function<int()>;
+    const struct {
+        const char* how;
+        Delete remove;
+    } cases[] = {
+        {"cell", [] { return api::OzmUITableCellComponentDelete_v(0, dialog, "hole_table", "r1", "c1"); }},
+        {"table", [] { return api::OzmUITableComponentDelete_v(0, dialog, "hole_table", "r1_button"); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c1", dialog, "pb_add", "r1_button"),
+                  OZM_TK_NO_ERROR)
+            << c.how;
+        EXPECT_EQ(in_cell(), "r1_button") << c.how;
+        ASSERT_EQ(c.remove(), OZM_TK_NO_ERROR) << c.how;
+        EXPECT_EQ(in_cell(), "") << c.how;
+        EXPECT_EQ(ui::toolkit::find(dialog, "r1_button"), DB_NULL_HANDLE) << c.how;
+    }
+}
