@@ -1149,6 +1149,9 @@ bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::st
         }
         return true;
     }
+    if (c.kind == "Slider") {
+        return toolkit::write_int(h, uiattr::kInteger, c.integer);
+    }
     std::u16string line;
     if (has_value(c.kind)) {
         const bool played =

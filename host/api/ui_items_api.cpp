@@ -292,15 +292,23 @@ int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, O
 }
 
 int OzmUISliderIntegerSet_v(int, const char* dialog, const char* component, int value) {
-    return set_field(dialog, component, "Slider", &ui::Component::integer, value, "integer");
+    const int status = set_field(dialog, component, "Slider", &ui::Component::integer, value, "integer");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kInteger, value); });
+    }
+    return status;
 }
 
+// The toolkit's slider, which a person may have moved.
 int OzmUISliderIntegerGet_v(int, const char* dialog, const char* component, int* value) {
     ui::Component* c = find(dialog, component, "Slider");
     if (!c || !value) {
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
-    *value = c->integer;
+    int32_t shown = c->integer;
+    ui::toolkit::read_int(ui_support::shown(dialog, component), uiattr::kInteger, &shown);
+    *value = shown;
     return OZM_TK_NO_ERROR;
 }
 

@@ -1466,3 +1466,28 @@ TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
         EXPECT_EQ(ui::toolkit::find(dialog, "r1_button"), DB_NULL_HANDLE) << c.how;
     }
 }
+
+// A slider's position is the toolkit slider's: set by the plug-in or by the script's set step, and
+// where a person moved it is what the plug-in reads.
+TEST(DialogSliders, APositionIsTheToolkitSliders) {
+    const std::string plugin_resources = HOST_PLUGIN_RESOURCES;
+    ASSERT_EQ(api::OzmUIDialogCreate_v(0, "tvq_color", "tvq_color", plugin_resources.c_str()), OZM_TK_NO_ERROR);
+    const DBHandle red = ui::toolkit::find("tvq_color", "r_slider");
+    int32_t shown = -1;
+    ASSERT_EQ(api::OzmUISliderIntegerSet_v(0, "tvq_color", "r_slider", 40), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_int(red, uiattr::kInteger, &shown));
+    EXPECT_EQ(shown, 40);
+    ASSERT_TRUE(ui::toolkit::write_int(red, uiattr::kInteger, 90));
+    int value = -1;
+    ASSERT_EQ(api::OzmUISliderIntegerGet_v(0, "tvq_color", "r_slider", &value), OZM_TK_NO_ERROR);
+    EXPECT_EQ(value, 90);
+
+    session().script = Script::parse("set tvq_color g_slider 12\nexit-dialog tvq_color 0\n", "slider.script");
+    int status = -1;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, "tvq_color", &status), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find("tvq_color", "g_slider"), uiattr::kInteger, &shown));
+    EXPECT_EQ(shown, 12);
+    ASSERT_EQ(api::OzmUISliderIntegerGet_v(0, "tvq_color", "r_slider", &value), OZM_TK_NO_ERROR);
+    EXPECT_EQ(value, 90) << "the person's, kept over the run";
+    api::OzmUIDialogDestroy_v(0, "tvq_color");
+}
