@@ -429,7 +429,8 @@ int OzmUIOptionmenuVisiblerowsSet_v(int, const char* dialog, const char* compone
     return set_field(dialog, component, "OptionMenu", &ui::Component::visible_rows, rows, "visible_rows");
 }
 
-// A tab's pages are the layouts under it; their texts are the page labels.
+// A tab's pages are the layouts under it; their texts, as the toolkit's pages hold them, are the page
+// labels.
 int OzmUITabLabelsGet_v(int, const char* dialog, const char* component, int* count, char16_t*** labels) {
     ui::Component* tab = find(dialog, component, "Tab");
     if (!tab) {
@@ -437,7 +438,9 @@ int OzmUITabLabelsGet_v(int, const char* dialog, const char* component, int* cou
     }
     std::vector<std::u16string> texts;
     for (const auto& page : tab->children) {
-        texts.push_back(find(dialog, page.c_str())->text);
+        std::u16string text = find(dialog, page.c_str())->text;
+        ui::toolkit::read_text(ui_support::shown(dialog, page.c_str()), uiattr::kLabel, &text);
+        texts.push_back(text);
     }
     return ui_support::texts_out(texts, count, labels);
 }

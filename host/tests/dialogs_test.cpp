@@ -1491,3 +1491,19 @@ TEST(DialogSliders, APositionIsTheToolkitSliders) {
     EXPECT_EQ(value, 90) << "the person's, kept over the run";
     api::OzmUIDialogDestroy_v(0, "tvq_color");
 }
+
+// A tab's page labels are the texts its pages show in the toolkit.
+TEST_F(DialogFixture, ATabsPageLabelsAreItsPagesTexts) {
+    ASSERT_EQ(api::OzmUILayoutTextSet_v(0, dialog, "page_values", u"Settings"), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::write_text(ui::toolkit::find(dialog, "page_empty"), uiattr::kLabel, u"Spare"));
+    int count = 0;
+    char16_t** labels = nullptr;
+    ASSERT_EQ(api::OzmUITabLabelsGet_v(0, dialog, "main_tab", &count, &labels), OZM_TK_NO_ERROR);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        texts.push_back(btk::u16::to_utf8(labels[i]));
+        std::free(labels[i]);
+    }
+    std::free(labels);
+    EXPECT_EQ(joined(texts), "Holes;Settings;Spare");
+}
