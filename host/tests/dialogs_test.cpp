@@ -45,6 +45,17 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
+// Texts a call handed out, freed, joined by ";".
+std::string take_texts(int count, char16_t** texts) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(btk::u16::to_utf8(texts[i]));
+        std::free(texts[i]);
+    }
+    std::free(texts);
+    return joined(out);
+}
+
 std::string rows_of(const char* table) {
     int count = 0;
     char** names = nullptr;
@@ -1318,13 +1329,7 @@ TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
     int count = 0;
     char16_t** labels = nullptr;
     ASSERT_EQ(api::OzmUITableColumnlabelsGet_v(0, dialog, "hole_table", &count, &labels), OZM_TK_NO_ERROR);
-    std::vector<std::string> all;
-    for (int i = 0; i < count; ++i) {
-        all.push_back(btk::u16::to_utf8(labels[i]));
-        std::free(labels[i]);
-    }
-    std::free(labels);
-    EXPECT_EQ(joined(all), "Number;Kind");
+    EXPECT_EQ(take_texts(count, labels), "Number;Kind");
 
     // Names in the toolkit's order.
     ASSERT_TRUE(ui::toolkit::write_names(table, uiattr::kRowNames, {"b", "a"}));
@@ -1499,11 +1504,5 @@ TEST_F(DialogFixture, ATabsPageLabelsAreItsPagesTexts) {
     int count = 0;
     char16_t** labels = nullptr;
     ASSERT_EQ(api::OzmUITabLabelsGet_v(0, dialog, "main_tab", &count, &labels), OZM_TK_NO_ERROR);
-    std::vector<std::string> texts;
-    for (int i = 0; i < count; ++i) {
-        texts.push_back(btk::u16::to_utf8(labels[i]));
-        std::free(labels[i]);
-    }
-    std::free(labels);
-    EXPECT_EQ(joined(texts), "Holes;Settings;Spare");
+    EXPECT_EQ(take_texts(count, labels), "Holes;Settings;Spare");
 }
