@@ -417,12 +417,27 @@ int OzmUIListStateGet_v(int, const char* dialog, const char* component, const ch
     return OZM_TK_NO_ERROR;
 }
 
+namespace {
+
+// Whether a person can type into the option menu's field, in the toolkit's option menu at once.
+int set_editable(const char* dialog, const char* component, bool editable) {
+    const int status = set_field(dialog, component, "OptionMenu", &ui::Component::editable, editable, "editable");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kEditable, editable ? 1 : 0);
+        });
+    }
+    return status;
+}
+
+} // namespace
+
 int OzmUIOptionmenuEditable_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "OptionMenu", &ui::Component::editable, true, "editable");
+    return set_editable(dialog, component, true);
 }
 
 int OzmUIOptionmenuReadOnly_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "OptionMenu", &ui::Component::editable, false, "editable");
+    return set_editable(dialog, component, false);
 }
 
 int OzmUIOptionmenuVisiblerowsSet_v(int, const char* dialog, const char* component, int rows) {

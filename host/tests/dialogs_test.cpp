@@ -1506,3 +1506,17 @@ TEST_F(DialogFixture, ATabsPageLabelsAreItsPagesTexts) {
     ASSERT_EQ(api::OzmUITabLabelsGet_v(0, dialog, "main_tab", &count, &labels), OZM_TK_NO_ERROR);
     EXPECT_EQ(take_texts(count, labels), "Holes;Settings;Spare");
 }
+
+// Whether a person can type into an option menu's field is the toolkit option menu's, at once.
+TEST_F(DialogFixture, AnOptionMenuIsEditableInTheToolkit) {
+    const struct {
+        int (*set)(int, const char*, const char*);
+        int32_t editable;
+    } cases[] = {{api::OzmUIOptionmenuEditable_v, 1}, {api::OzmUIOptionmenuReadOnly_v, 0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.set(0, dialog, "om_kind"), OZM_TK_NO_ERROR);
+        int32_t editable = -1;
+        ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "om_kind"), uiattr::kEditable, &editable));
+        EXPECT_EQ(editable, c.editable);
+    }
+}
