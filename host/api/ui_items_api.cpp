@@ -269,7 +269,12 @@ KORMO_UI_VALUE(Optionmenu, "OptionMenu")
 KORMO_UI_VALUE(Textarea, "TextArea")
 
 int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* component, int color) {
-    return set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");
+    const int status = set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");
+    if (const int32_t word = ui_support::colour_word(color); status == OZM_TK_NO_ERROR && word != -1) {
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kBackgroundColor, word); });
+    }
+    return status;
 }
 
 int OzmUICheckbuttonSet_v(int, const char* dialog, const char* component) {

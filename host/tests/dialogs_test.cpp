@@ -1520,3 +1520,15 @@ TEST_F(DialogFixture, AnOptionMenuIsEditableInTheToolkit) {
         EXPECT_EQ(editable, c.editable);
     }
 }
+
+// An input panel's background colour is the toolkit panel's at once; a code that is no colour leaves it.
+TEST_F(DialogFixture, AnInputPanelsColourIsTheToolkits) {
+    const DBHandle panel = ui::toolkit::find(dialog, "ip_name");
+    ASSERT_EQ(api::OzmUIInputpanelBackgroundcolorSet_v(0, dialog, "ip_name", 12), OZM_TK_NO_ERROR);
+    int32_t colour = 0;
+    ASSERT_TRUE(ui::toolkit::read_int(panel, uiattr::kBackgroundColor, &colour));
+    EXPECT_EQ(colour, 0x10000FF);
+    ASSERT_EQ(api::OzmUIInputpanelBackgroundcolorSet_v(0, dialog, "ip_name", 99), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_int(panel, uiattr::kBackgroundColor, &colour));
+    EXPECT_EQ(colour, 0x10000FF);
+}
