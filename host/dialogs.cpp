@@ -172,7 +172,8 @@ std::string property_text(const Component& c, const std::string& p) {
 void note_change(Dialog& d, const Component& c, const std::string& what) {
     const std::string entry = c.name + property_text(c, what);
     const std::string drawing = c.name + " drawing=";
-    if (what == "drawing" && !d.changes.empty() && d.changes.back().compare(0, drawing.size(), drawing) == 0) {
+    if (what == "drawing" && !d.changes.empty() &&
+        d.changes.back().compare(0, drawing.size(), drawing) == 0) {
         d.changes.back() = entry;
         return;
     }
@@ -206,8 +207,9 @@ std::vector<std::string> item_images(const Dialog& d, const Component& c) {
 
 std::string picture_name(const Dialog& d, const std::string& file) {
     const std::string folder = d.resource_dir + separator;
-    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size())
-                                                                                     : file;
+    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0
+               ? file.substr(folder.size())
+               : file;
 }
 
 std::string picture_file(const Dialog& d, const std::string& image) {
@@ -643,8 +645,9 @@ constexpr int kAddNodeTypeOp = 2139;
 // A node's type made known to the toolkit's tree before a node of it goes in, so the tree keeps it.
 void node_type_to_toolkit(const char* dialog, const std::string& tree, const std::string& type) {
     std::vector<std::string> known;
-    if (type.empty() || (toolkit::read_names(toolkit::find(dialog, tree), uiattr::kTreeNodeTypeNames, &known) &&
-                         std::find(known.begin(), known.end(), type) != known.end())) {
+    if (type.empty() ||
+        (toolkit::read_names(toolkit::find(dialog, tree), uiattr::kTreeNodeTypeNames, &known) &&
+         std::find(known.begin(), known.end(), type) != known.end())) {
         return;
     }
     ui_tree_ntype_op_t t;
@@ -661,16 +664,17 @@ void insert_node(const char* dialog, const std::string& tree, const TreeNode& n)
         ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
                         n.label.c_str(), type ? uiattr::k_ClassName : 0, type, 0);
     } else {
-        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
-                        n.parent.c_str(), uiattr::kLabel, n.label.c_str(), type ? uiattr::k_ClassName : 0, type, 0);
+        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(),
+                        uiattr::k_ParentName, n.parent.c_str(), uiattr::kLabel, n.label.c_str(),
+                        type ? uiattr::k_ClassName : 0, type, 0);
     }
 }
 
 // Whether the toolkit's tree holds the node, and whether it shows it open.
 bool node_in_toolkit(const char* dialog, const std::string& tree, const std::string& node, bool* expanded) {
     int32_t open = 0;
-    const bool held =
-        ui_do_operation(dialog, tree.c_str(), kItemInquireOp, node.c_str(), uiattr::k_Expanded, &open, 0) == 0;
+    const bool held = ui_do_operation(dialog, tree.c_str(), kItemInquireOp, node.c_str(), uiattr::k_Expanded,
+                                      &open, 0) == 0;
     if (expanded) {
         *expanded = open != 0;
     }
@@ -736,12 +740,13 @@ void column_width_to_toolkit(const std::string& dialog, const std::string& table
     std::vector<int32_t> shown;
     if (width == t.widths.end() || at < 0 ||
         (toolkit::read_ints(toolkit::find(dialog, table), uiattr::kColumnWidths, &shown) &&
-         static_cast<std::size_t>(at) < shown.size() && shown[static_cast<std::size_t>(at)] == width->second)) {
+         static_cast<std::size_t>(at) < shown.size() &&
+         shown[static_cast<std::size_t>(at)] == width->second)) {
         return;
     }
     toolkit::capture_errors([&] {
-        ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width, width->second,
-                        0);
+        ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width,
+                        width->second, 0);
     });
 }
 
@@ -756,7 +761,8 @@ void cell_colour_to_toolkit(const std::string& dialog, const std::string& table,
     toolkit::capture_errors([&] {
         int32_t shown = 0;
         if (ui_do_operation(dialog.c_str(), table.c_str(), kCellInquireOp, row.c_str(), column.c_str(),
-                            uiattr::kBackgroundColor, &shown, 0) != 0 || shown != word) {
+                            uiattr::kBackgroundColor, &shown, 0) != 0 ||
+            shown != word) {
             ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
                             uiattr::kBackgroundColor, word, 0);
         }
@@ -773,8 +779,8 @@ bool cell_component_to_toolkit(const std::string& dialog, const std::string& tab
     return placed;
 }
 
-bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
-                          const std::string& component) {
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row,
+                          const std::string& column, const std::string& component) {
     Component* shown = component.empty() ? nullptr : d.find(component);
     if (shown == nullptr || !shown->added || shown->source.empty() ||
         toolkit::find(d.name, component) != DB_NULL_HANDLE) {
@@ -782,8 +788,9 @@ bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string
     }
     bool copied = false;
     toolkit::capture_errors([&] {
-        copied = ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, row.c_str(), column.c_str(),
-                                 shown->source_dialog.c_str(), shown->source.c_str(), component.c_str(), 0) == 0;
+        copied =
+            ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, row.c_str(), column.c_str(),
+                            shown->source_dialog.c_str(), shown->source.c_str(), component.c_str(), 0) == 0;
     });
     if (!copied) {
         return false;
@@ -791,7 +798,8 @@ bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string
     // The copy has its template's size (a button without a label or picture is a sliver): it fills
     // its cell, and takes its picture before the cell places it again.
     const DBHandle copy = toolkit::find(d.name, component);
-    for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
+    for (const int side :
+         {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
         toolkit::write_int(copy, side, 1);
     }
     if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
@@ -831,7 +839,8 @@ void tree_node_added(const std::string& dialog, const std::string& tree, Compone
 }
 
 void tree_node_deleted(const std::string& dialog, const std::string& tree, const std::string& node) {
-    toolkit::capture_errors([&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
+    toolkit::capture_errors(
+        [&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
 }
 
 void tree_nodes_expanded(const std::string& dialog, const std::string& tree, const Component& c) {
@@ -839,8 +848,8 @@ void tree_nodes_expanded(const std::string& dialog, const std::string& tree, con
         for (const TreeNode& n : c.nodes) {
             bool expanded = false;
             if (node_in_toolkit(dialog.c_str(), tree, n.name, &expanded) && expanded != n.expanded) {
-                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, n.name.c_str(), uiattr::k_Expanded,
-                                n.expanded ? 1 : 0, 0);
+                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, n.name.c_str(),
+                                uiattr::k_Expanded, n.expanded ? 1 : 0, 0);
             }
         }
     });
@@ -878,7 +887,8 @@ bool table_to_toolkit(DBHandle h, Component& c) {
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
     }
     std::vector<std::u16string> shown;
-    if (!rows.empty() && !c.columns.empty() && (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != cells)) {
+    if (!rows.empty() && !c.columns.empty() &&
+        (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != cells)) {
         toolkit::write_texts(h, uiattr::kLabels, cells);
     }
     return !rows.empty() && !c.columns.empty();
@@ -965,7 +975,8 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             std::vector<std::u16string> help = c.help_texts;
             help.resize(c.names.size());
-            if (!c.help_texts.empty() && (!toolkit::read_texts(h, uiattr::kItemHelpText, &shown) || shown != help)) {
+            if (!c.help_texts.empty() &&
+                (!toolkit::read_texts(h, uiattr::kItemHelpText, &shown) || shown != help)) {
                 toolkit::write_texts(h, uiattr::kItemHelpText, help);
             }
             if (c.kind == "OptionMenu" && c.visible_rows > 0 && toolkit::read_int(h, uiattr::kVisibleRows, &flag) &&

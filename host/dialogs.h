@@ -218,8 +218,8 @@ bool cell_component_to_toolkit(const std::string& dialog, const std::string& tab
                                const std::string& column, const std::string& component);
 // The plug-in's copy of a template put into the cell as the toolkit's own copy of the same template;
 // false when it is there already or the toolkit's table cannot take it yet.
-bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
-                          const std::string& component);
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row,
+                          const std::string& column, const std::string& component);
 
 // Whether the toolkit's tree holds every node of the tree.
 bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c);

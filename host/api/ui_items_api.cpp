@@ -178,9 +178,11 @@ int set_item_images(const char* dialog, const char* component, const char* kind,
     ui::Component* c = find(dialog, component, kind);
     const DBHandle shown = ui_support::shown(dialog, component);
     std::vector<std::string> items;
-    if (status == OZM_TK_NO_ERROR && ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
+    if (status == OZM_TK_NO_ERROR && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
+        items == c->names) {
         const ui::Dialog& d = *session().dialogs.dialog(dialog);
-        ui::toolkit::capture_errors([&] { ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(d, *c)); });
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(d, *c)); });
     }
     return status;
 }
@@ -271,8 +273,9 @@ KORMO_UI_VALUE(Textarea, "TextArea")
 int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* component, int color) {
     const int status = set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");
     if (const int32_t word = ui_support::colour_word(color); status == OZM_TK_NO_ERROR && word != -1) {
-        ui::toolkit::capture_errors(
-            [&] { ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kBackgroundColor, word); });
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kBackgroundColor, word);
+        });
     }
     return status;
 }
@@ -352,19 +355,20 @@ int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* compone
         return set_item_names(d, c, Class, n, v);                                                            \
     }                                                                                                        \
     int OzmUI##Word##NamesGet_v(int, const char* d, const char* c, int* n, char*** v) {                      \
-        return get_item_names(d, c, Class, n, v);                                          \
+        return get_item_names(d, c, Class, n, v);                                                            \
     }                                                                                                        \
     int OzmUI##Word##LabelsSet_v(int, const char* d, const char* c, int n, char16_t** v) {                   \
-        return set_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v, "labels");                               \
+        return set_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v, "labels");         \
     }                                                                                                        \
     int OzmUI##Word##LabelsGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {                 \
-        return get_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v);                                         \
+        return get_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v);                   \
     }                                                                                                        \
     int OzmUI##Word##ItemhelptextSet_v(int, const char* d, const char* c, int n, char16_t** v) {             \
-        return set_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v, "help_texts");                       \
+        return set_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v,          \
+                              "help_texts");                                                                 \
     }                                                                                                        \
     int OzmUI##Word##ItemhelptextGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {           \
-        return get_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v);                                     \
+        return get_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v);         \
     }                                                                                                        \
     int OzmUI##Word##ItemimageSet_v(int, const char* d, const char* c, int n, char** v) {                    \
         return set_item_images(d, c, Class, n, v);                                                           \
@@ -426,7 +430,8 @@ namespace {
 
 // Whether a person can type into the option menu's field, in the toolkit's option menu at once.
 int set_editable(const char* dialog, const char* component, bool editable) {
-    const int status = set_field(dialog, component, "OptionMenu", &ui::Component::editable, editable, "editable");
+    const int status =
+        set_field(dialog, component, "OptionMenu", &ui::Component::editable, editable, "editable");
     if (status == OZM_TK_NO_ERROR) {
         ui::toolkit::capture_errors([&] {
             ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kEditable, editable ? 1 : 0);

@@ -104,7 +104,6 @@ int rename(std::vector<std::string> current, const std::vector<std::string>& nam
     return OZM_TK_NO_ERROR;
 }
 
-
 // Row or column names as the toolkit's table holds them; the record's where no toolkit table shows them.
 std::vector<std::string> shown_names(const char* dialog, const char* name, int attribute,
                                      std::vector<std::string> names) {
@@ -133,9 +132,9 @@ std::u16string shown_label(const char* dialog, const char* name, int names_attri
 bool holds_cells(const char* dialog, const char* name, const ui::Component& t) {
     const DBHandle shown = ui_support::shown(dialog, name);
     std::vector<std::string> rows, columns;
-    return !t.rows.empty() && !t.columns.empty() && ui::toolkit::read_names(shown, uiattr::kRowNames, &rows) &&
-           rows == row_names(t) && ui::toolkit::read_names(shown, uiattr::kColumnNames, &columns) &&
-           columns == t.columns;
+    return !t.rows.empty() && !t.columns.empty() &&
+           ui::toolkit::read_names(shown, uiattr::kRowNames, &rows) && rows == row_names(t) &&
+           ui::toolkit::read_names(shown, uiattr::kColumnNames, &columns) && columns == t.columns;
 }
 
 // The change written straight to the toolkit's table, so it shows and is read back as it is there;
@@ -159,13 +158,15 @@ int written(const char* dialog, const char* name, ui::Component& t) {
 
 int OzmUITableRownamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kRowNames, row_names(*t)), count, names)
+    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kRowNames, row_names(*t)), count,
+                                     names)
              : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableColumnnamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kColumnNames, t->columns), count, names)
+    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kColumnNames, t->columns), count,
+                                     names)
              : OZM_TK_E_NOT_FOUND;
 }
 
@@ -316,8 +317,8 @@ int OzmUITableRowLabelSet_v(int, const char* dialog, const char* name, const cha
 int OzmUITableRowLabelGet_v(int, const char* dialog, const char* name, const char* row, char16_t** label) {
     ui::Component* t = table(dialog, name);
     ui::Row* r = t && row ? t->row(row) : nullptr;
-    return r ? ui_support::text_out(shown_label(dialog, name, uiattr::kRowNames, uiattr::kRowLabels, row, r->label),
-                                    label)
+    return r ? ui_support::text_out(
+                   shown_label(dialog, name, uiattr::kRowNames, uiattr::kRowLabels, row, r->label), label)
              : OZM_TK_E_NOT_FOUND;
 }
 
@@ -338,8 +339,8 @@ int OzmUITableColumnLabelGet_v(int, const char* dialog, const char* name, const 
     ui::Component* t = table(dialog, name);
     int i = t && column ? t->column_index(column) : -1;
     return i < 0 ? OZM_TK_E_NOT_FOUND
-                 : ui_support::text_out(shown_label(dialog, name, uiattr::kColumnNames, uiattr::kColumnLabels, column,
-                                                    t->column_labels[static_cast<std::size_t>(i)]),
+                 : ui_support::text_out(shown_label(dialog, name, uiattr::kColumnNames, uiattr::kColumnLabels,
+                                                    column, t->column_labels[static_cast<std::size_t>(i)]),
                                         label);
 }
 
@@ -472,7 +473,8 @@ int OzmUITableCellComponentNameSet_v(int, const char* dialog, const char* name, 
     ui_support::changed(dialog, *t, "cells");
     // A copy the toolkit's table has not made yet is made there now; a component it holds is placed.
     ui::Dialog& d = *session().dialogs.dialog(dialog);
-    if (!ui::cell_copy_to_toolkit(d, name, row, column, component) && ui::toolkit::find(dialog, component) != DB_NULL_HANDLE) {
+    if (!ui::cell_copy_to_toolkit(d, name, row, column, component) &&
+        ui::toolkit::find(dialog, component) != DB_NULL_HANDLE) {
         ui::cell_component_to_toolkit(dialog, name, row, column, component);
     }
     return OZM_TK_NO_ERROR;
@@ -583,8 +585,9 @@ int OzmUITableSelectednamesSet_v(int, const char* dialog, const char* name, int 
     t->selected = pairs;
     ui_support::changed(dialog, *t, "selected");
     if (holds_cells(dialog, name, *t)) {
-        ui::toolkit::capture_errors(
-            [&] { ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs); });
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs);
+        });
     }
     return OZM_TK_NO_ERROR;
 }

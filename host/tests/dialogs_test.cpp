@@ -1184,7 +1184,8 @@ TEST_F(DialogFixture, ATreesDeletedAndOpenedNodesAreTheToolkits) {
 TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
     std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
     auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsDelete_v(0, dialog, "hole_table", 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUIListNamesSet_v(0, dialog, "hole_list", 0, nullptr), OZM_TK_NO_ERROR);
@@ -1192,7 +1193,8 @@ TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
     const struct {
         const char* component;
         int attribute;
-    } emptied[] = {{"hole_table", uiattr::kRowNames}, {"hole_list", uiattr::kNames}, {"om_kind", uiattr::kNames}};
+    } emptied[] = {
+        {"hole_table", uiattr::kRowNames}, {"hole_list", uiattr::kNames}, {"om_kind", uiattr::kNames}};
     auto expect_empty = [&](const char* when) {
         for (const auto& e : emptied) {
             std::vector<std::string> names{"?"};
@@ -1226,10 +1228,16 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
         Get get_images;
         std::vector<std::string> items;
     } cases[] = {
-        {"hole_list", api::OzmUIListItemimageSet_v, api::OzmUIListNamesSet_v, api::OzmUIListItemimageGet_v,
+        {"hole_list",
+         api::OzmUIListItemimageSet_v,
+         api::OzmUIListNamesSet_v,
+         api::OzmUIListItemimageGet_v,
          {"h1", "h2", "h3"}},
-        {"om_kind", api::OzmUIOptionmenuItemimageSet_v, api::OzmUIOptionmenuNamesSet_v,
-         api::OzmUIOptionmenuItemimageGet_v, {"thru", "blind"}},
+        {"om_kind",
+         api::OzmUIOptionmenuItemimageSet_v,
+         api::OzmUIOptionmenuNamesSet_v,
+         api::OzmUIOptionmenuItemimageGet_v,
+         {"thru", "blind"}},
     };
     for (const auto& c : cases) {
         const DBHandle shown = ui::toolkit::find(dialog, c.component);
@@ -1246,7 +1254,8 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
         std::vector<std::string> items = c.items;
         items.push_back("more");
         auto names = words(items);
-        ASSERT_EQ(c.set_names(0, dialog, c.component, static_cast<int>(names.size()), names.data()), OZM_TK_NO_ERROR);
+        ASSERT_EQ(c.set_names(0, dialog, c.component, static_cast<int>(names.size()), names.data()),
+                  OZM_TK_NO_ERROR);
         expected.push_back("");
         EXPECT_TRUE(ui::toolkit::read_names(shown, uiattr::kItemImage, &held)) << c.component;
         EXPECT_EQ(held, expected) << c.component << " after new names";
@@ -1269,11 +1278,14 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
 TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
     std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
     auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableColumnWidthSet_v(0, dialog, "hole_table", "c2", 9), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c2", dialog, "pb_add", "r1_button"),
+    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c2", dialog, "pb_add",
+                                                 "r1_button"),
               OZM_TK_NO_ERROR);
     std::vector<std::string> chosen = {"r2", "c2"};
     auto ch = words(chosen);
@@ -1286,10 +1298,13 @@ TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
     EXPECT_EQ(widths[1], 9);
     constexpr int kCellInquireOp = 2161;
     int32_t colour = 0;
-    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r2", "c1", uiattr::kBackgroundColor, &colour, 0), 0);
+    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r2", "c1", uiattr::kBackgroundColor,
+                              &colour, 0),
+              0);
     EXPECT_EQ(colour, 0x1FF0000);
     char* shown = nullptr;
-    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c2", uiattr::kComponent, &shown, 0), 0);
+    ASSERT_EQ(
+        ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c2", uiattr::kComponent, &shown, 0), 0);
     ASSERT_NE(shown, nullptr);
     EXPECT_STREQ(shown, "r1_button");
     freemem(shown);
@@ -1310,7 +1325,8 @@ TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
 TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
     std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
     auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
     const DBHandle table = ui::toolkit::find(dialog, "hole_table");
     ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kRowLabels, {u"First", u"Second"}));
@@ -1322,9 +1338,12 @@ TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
         std::free(got);
         return btk::u16::to_utf8(out);
     };
-    EXPECT_EQ(text([](char16_t** l) { return api::OzmUITableRowLabelGet_v(0, dialog, "hole_table", "b", l); }),
-              "Second");
-    EXPECT_EQ(text([](char16_t** l) { return api::OzmUITableColumnLabelGet_v(0, dialog, "hole_table", "TYPE", l); }),
+    EXPECT_EQ(
+        text([](char16_t** l) { return api::OzmUITableRowLabelGet_v(0, dialog, "hole_table", "b", l); }),
+        "Second");
+    EXPECT_EQ(text([](char16_t** l) {
+                  return api::OzmUITableColumnLabelGet_v(0, dialog, "hole_table", "TYPE", l);
+              }),
               "Kind");
     int count = 0;
     char16_t** labels = nullptr;
@@ -1343,9 +1362,12 @@ TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
 // A node's label and type are the toolkit tree's, and a tree that lost nodes in the toolkit is given
 // the missing ones when the dialog is brought up to date, the nodes it holds left as they are.
 TEST_F(DialogFixture, ATreeIsBroughtUpToDateByItsMissingNodes) {
-    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "plain", u"Plain", "top", nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "plain", u"Plain", "top", nullptr),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
     constexpr int kItemModifyOp = 2201, kItemInquireOp = 2202, kNodeDeleteOp = 2031;
     const struct {
@@ -1354,7 +1376,8 @@ TEST_F(DialogFixture, ATreeIsBroughtUpToDateByItsMissingNodes) {
     } types[] = {{"top", "group"}, {"leaf", "item"}, {"plain", ""}};
     for (const auto& t : types) {
         char* shown = nullptr;
-        ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, t.node, uiattr::k_ClassName, &shown, 0), 0);
+        ASSERT_EQ(
+            ui_do_operation(dialog, "value_tree", kItemInquireOp, t.node, uiattr::k_ClassName, &shown, 0), 0);
         EXPECT_STREQ(shown, std::string(t.type).empty() ? "Default" : t.type) << t.node;
         std::free(shown);
         char* type = nullptr;
@@ -1375,13 +1398,14 @@ TEST_F(DialogFixture, ATreeIsBroughtUpToDateByItsMissingNodes) {
     int status = 99;
     ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
     char* parent = nullptr;
-    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "leaf", uiattr::k_ParentName, &parent, 0), 0);
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "leaf", uiattr::k_ParentName, &parent, 0),
+              0);
     EXPECT_STREQ(parent, "top");
     std::free(parent);
     char16_t* top = nullptr;
     int32_t open = 0;
-    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::kLabel, &top, uiattr::k_Expanded,
-                              &open, 0),
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::kLabel, &top,
+                              uiattr::k_Expanded, &open, 0),
               0);
     EXPECT_EQ(std::u16string(top), u"Renamed");
     EXPECT_EQ(open, 1);
@@ -1409,15 +1433,16 @@ TEST_F(DialogFixture, TheDumpLogsWhatWasSetInOrder) {
     const auto& events = session().events();
     for (std::size_t i = before; i < events.size(); ++i) {
         for (const char* kept : {" component ", " ended "}) {
-            if (const auto at = events[i].find("dialog test_dialog"); at != std::string::npos &&
-                events[i].find(kept) != std::string::npos) {
+            if (const auto at = events[i].find("dialog test_dialog");
+                at != std::string::npos && events[i].find(kept) != std::string::npos) {
                 logged.push_back(events[i].substr(at + 19));
             }
         }
     }
-    EXPECT_EQ(logged, (std::vector<std::string>{"component ip_name value=\"M6\"", "component chk_ok checked=1",
-                                                "component ip_name value=\"M8\"", "ended status=1",
-                                                "component pb_remove enabled=0", "ended status=2"}));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"component ip_name value=\"M6\"", "component chk_ok checked=1",
+                                        "component ip_name value=\"M8\"", "ended status=1",
+                                        "component pb_remove enabled=0", "ended status=2"}));
 }
 
 // A button's or label's picture is the toolkit component's at once, one of the plug-in's resource
@@ -1441,13 +1466,15 @@ TEST_F(DialogFixture, APictureSetOrTakenAwayIsTheToolkitsAtOnce) {
 TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
     std::vector<std::string> rows = {"r1"}, columns = {"c1"};
     auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data()), OZM_TK_NO_ERROR);
     constexpr int kCellInquireOp = 2161;
     auto in_cell = [] {
         char* shown = nullptr;
         std::string name = "?";
-        if (ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c1", uiattr::kComponent, &shown, 0) == 0) {
+        if (ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c1", uiattr::kComponent, &shown,
+                            0) == 0) {
             name = shown ? shown : "";
         }
         freemem(shown);
@@ -1462,7 +1489,8 @@ TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
         {"table", [] { return api::OzmUITableComponentDelete_v(0, dialog, "hole_table", "r1_button"); }},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c1", dialog, "pb_add", "r1_button"),
+        ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c1", dialog, "pb_add",
+                                                     "r1_button"),
                   OZM_TK_NO_ERROR)
             << c.how;
         EXPECT_EQ(in_cell(), "r1_button") << c.how;
@@ -1476,7 +1504,8 @@ TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
 // where a person moved it is what the plug-in reads.
 TEST(DialogSliders, APositionIsTheToolkitSliders) {
     const std::string plugin_resources = HOST_PLUGIN_RESOURCES;
-    ASSERT_EQ(api::OzmUIDialogCreate_v(0, "tvq_color", "tvq_color", plugin_resources.c_str()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIDialogCreate_v(0, "tvq_color", "tvq_color", plugin_resources.c_str()),
+              OZM_TK_NO_ERROR);
     const DBHandle red = ui::toolkit::find("tvq_color", "r_slider");
     int32_t shown = -1;
     ASSERT_EQ(api::OzmUISliderIntegerSet_v(0, "tvq_color", "r_slider", 40), OZM_TK_NO_ERROR);
@@ -1516,7 +1545,8 @@ TEST_F(DialogFixture, AnOptionMenuIsEditableInTheToolkit) {
     for (const auto& c : cases) {
         ASSERT_EQ(c.set(0, dialog, "om_kind"), OZM_TK_NO_ERROR);
         int32_t editable = -1;
-        ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find(dialog, "om_kind"), uiattr::kEditable, &editable));
+        ASSERT_TRUE(
+            ui::toolkit::read_int(ui::toolkit::find(dialog, "om_kind"), uiattr::kEditable, &editable));
         EXPECT_EQ(editable, c.editable);
     }
 }

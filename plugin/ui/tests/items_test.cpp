@@ -110,7 +110,8 @@ TEST_F(Items, InsertReplaceAndRemove) {
         std::set<std::string> set;
         for (const std::string& c : changes) {
             if (c.rfind("kind ", 0) == 0) {
-                set.insert(c.substr(5, c.find('=') == std::string::npos ? std::string::npos : c.find('=') - 5));
+                set.insert(
+                    c.substr(5, c.find('=') == std::string::npos ? std::string::npos : c.find('=') - 5));
             }
         }
         changes.clear();
