@@ -177,6 +177,11 @@ void note_change(Dialog& d, const Component& c, const std::string& what) {
         d.changes.back() = entry;
         return;
     }
+    // A change the dump gives no value for ("cells") says nothing more the second time.
+    if (entry.find('=') == std::string::npos &&
+        std::find(d.changes.begin(), d.changes.end(), entry) != d.changes.end()) {
+        return;
+    }
     d.changes.push_back(entry);
 }
 

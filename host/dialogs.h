@@ -191,7 +191,7 @@ private:
 
 // What the plug-in just set of the component ("value", "names", ...) noted in the dialog's log of
 // changes with the value it set; a drawing area's calls count in one entry while nothing else comes
-// between them.
+// between them, and a change of no value ("cells") is noted once.
 void note_change(Dialog& d, const Component& c, const std::string& what);
 
 // A picture the plug-in names at run time is one of its resource folder's, as in its resource

@@ -1562,3 +1562,16 @@ TEST_F(DialogFixture, AnInputPanelsColourIsTheToolkits) {
     ASSERT_TRUE(ui::toolkit::read_int(panel, uiattr::kBackgroundColor, &colour));
     EXPECT_EQ(colour, 0x10000FF);
 }
+
+// A change the dump gives no value for (a table's cells) is logged once however often it is made.
+TEST_F(DialogFixture, TheDumpLogsAChangeOfNoValueOnce) {
+    std::vector<std::string> rows = {"a"}, columns = {"NR"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data()), OZM_TK_NO_ERROR);
+    for (const char16_t* label : {u"1", u"2", u"3"}) {
+        ASSERT_EQ(api::OzmUITableCellLabelSet_v(0, dialog, "hole_table", "a", "NR", label), OZM_TK_NO_ERROR);
+    }
+    const auto& changes = session().dialogs.dialog(dialog)->changes;
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "hole_table cells"), 1);
+}
