@@ -150,6 +150,16 @@ struct DialogFixture : ::testing::Test {
     void TearDown() override { api::OzmUIDialogDestroy_v(0, dialog); }
 
     static void play(const std::string& text) { session().script = Script::parse(text, "dialog.script"); }
+
+    // The table given its columns, then its rows.
+    static void fill_table(std::vector<std::string> rows, std::vector<std::string> columns) {
+        auto r = words(rows), cl = words(columns);
+        ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, static_cast<int>(cl.size()),
+                                                 cl.data()),
+                  OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, static_cast<int>(r.size()), r.data()),
+                  OZM_TK_NO_ERROR);
+    }
 };
 
 TEST_F(DialogFixture, LoadsTheResourceAndListsItsComponents) {
@@ -1323,11 +1333,7 @@ TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
 // A table's row and column names and labels are answered as the toolkit's table holds them, whoever
 // put them there.
 TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
-    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
-    auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
-              OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    fill_table({"a", "b"}, {"NR", "TYPE"});
     const DBHandle table = ui::toolkit::find(dialog, "hole_table");
     ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kRowLabels, {u"First", u"Second"}));
     ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kColumnLabels, {u"Number", u"Kind"}));
@@ -1464,11 +1470,7 @@ TEST_F(DialogFixture, APictureSetOrTakenAwayIsTheToolkitsAtOnce) {
 // A component the plug-in deletes from a table cell leaves the toolkit's cell and the toolkit's table,
 // so a copy of the same name can be made there again.
 TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
-    std::vector<std::string> rows = {"r1"}, columns = {"c1"};
-    auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()),
-              OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data()), OZM_TK_NO_ERROR);
+    fill_table({"r1"}, {"c1"});
     constexpr int kCellInquireOp = 2161;
     auto in_cell = [] {
         char* shown = nullptr;
@@ -1565,10 +1567,7 @@ TEST_F(DialogFixture, AnInputPanelsColourIsTheToolkits) {
 
 // A change the dump gives no value for (a table's cells) is logged once however often it is made.
 TEST_F(DialogFixture, TheDumpLogsAChangeOfNoValueOnce) {
-    std::vector<std::string> rows = {"a"}, columns = {"NR"};
-    auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data()), OZM_TK_NO_ERROR);
+    fill_table({"a"}, {"NR"});
     for (const char16_t* label : {u"1", u"2", u"3"}) {
         ASSERT_EQ(api::OzmUITableCellLabelSet_v(0, dialog, "hole_table", "a", "NR", label), OZM_TK_NO_ERROR);
     }
