@@ -9,6 +9,8 @@
 #include "platform/win/input.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/instances.h"
+#include "ui/trees/tree.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,11 +115,11 @@ bool is_yes(const std::string& v) {
     return false;
 }
 
-// What a component's changed properties hold now, in one line for the dump.
-std::string state_text(const Component& c) {
+// What a component's property holds now, as the dump gives it: " <what>=<value>".
+std::string property_text(const Component& c, const std::string& p) {
     std::string out;
     auto put = [&](const std::string& key, const std::string& value) { out += " " + key + "=" + value; };
-    for (const std::string& p : c.changed) {
+    {
         if (p == "text") {
             put(p, quote_text(btk::u16::to_utf8(c.text)));
         } else if (p == "value") {
@@ -167,6 +169,22 @@ std::string state_text(const Component& c) {
 
 } // namespace
 
+void note_change(Dialog& d, const Component& c, const std::string& what) {
+    const std::string entry = c.name + property_text(c, what);
+    const std::string drawing = c.name + " drawing=";
+    if (what == "drawing" && !d.changes.empty() &&
+        d.changes.back().compare(0, drawing.size(), drawing) == 0) {
+        d.changes.back() = entry;
+        return;
+    }
+    // A change the dump gives no value for ("cells") says nothing more the second time.
+    if (entry.find('=') == std::string::npos &&
+        std::find(d.changes.begin(), d.changes.end(), entry) != d.changes.end()) {
+        return;
+    }
+    d.changes.push_back(entry);
+}
+
 Row* Component::row(const std::string& name) {
     for (Row& r : rows) {
         if (r.name == name) {
@@ -194,8 +212,9 @@ std::vector<std::string> item_images(const Dialog& d, const Component& c) {
 
 std::string picture_name(const Dialog& d, const std::string& file) {
     const std::string folder = d.resource_dir + separator;
-    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size())
-                                                                                     : file;
+    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0
+               ? file.substr(folder.size())
+               : file;
 }
 
 std::string picture_file(const Dialog& d, const std::string& image) {
@@ -345,8 +364,8 @@ int Engine::add(const char* dialog_name, const char* parent, const char* compone
     c.kind = kind;
     c.parent = parent_name;
     c.added = true;
-    c.changed.insert("added");
     d->components[c.name] = c;
+    note_change(*d, c, "added");
     return OZM_TK_NO_ERROR;
 }
 
@@ -363,6 +382,10 @@ int Engine::remove(const char* dialog_name, const char* component_name) {
     }
     auto& siblings = d.components[c->parent].children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), c->name), siblings.end());
+    // The toolkit's component goes too, with what is below it.
+    if (const DBHandle shown = toolkit::find(d.name, c->name); shown != DB_NULL_HANDLE) {
+        toolkit::capture_errors([&] { _ui_krn_delete_component_handle(db_parent_key(shown), shown); });
+    }
     for (const auto& g : gone) {
         d.components.erase(g);
     }
@@ -592,11 +615,10 @@ void Engine::set_value(Dialog& d, Component& c, const Step& step, const std::vec
 
 void Engine::record_end(Dialog& d) {
     Session& s = session();
-    for (const auto& [name, c] : d.components) {
-        if (!c.changed.empty()) {
-            s.record("dialog", d.name + " component " + name + state_text(c));
-        }
+    for (const std::string& change : d.changes) {
+        s.record("dialog", d.name + " component " + change);
     }
+    d.changes.clear();
     s.record("dialog", d.name + " ended status=" + std::to_string(d.exit_status));
 }
 
@@ -617,48 +639,64 @@ bool has_value(const std::string& kind) {
     return kind == "InputPanel" || kind == "TextArea";
 }
 
-bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TreeNode& x, const TreeNode& y) {
-        return x.name == y.name && x.label == y.label && x.parent == y.parent && x.expanded == y.expanded;
-    });
+// The tree's operations that insert a node, modify and inquire one, delete one with what is below
+// it, and make a node type known.
+constexpr int kInsertItemByIndexOp = 2332;
+constexpr int kItemModifyOp = 2201;
+constexpr int kItemInquireOp = 2202;
+constexpr int kNodeDeleteOp = 2031;
+constexpr int kAddNodeTypeOp = 2139;
+
+// A node's type made known to the toolkit's tree before a node of it goes in, so the tree keeps it.
+void node_type_to_toolkit(const char* dialog, const std::string& tree, const std::string& type) {
+    std::vector<std::string> known;
+    if (type.empty() ||
+        (toolkit::read_names(toolkit::find(dialog, tree), uiattr::kTreeNodeTypeNames, &known) &&
+         std::find(known.begin(), known.end(), type) != known.end())) {
+        return;
+    }
+    ui_tree_ntype_op_t t;
+    t.name = type.c_str();
+    ui_do_operation(dialog, tree.c_str(), kAddNodeTypeOp, &t);
 }
 
 // A node put into the toolkit's tree, a top node or after its parent's last child.
 void insert_node(const char* dialog, const std::string& tree, const TreeNode& n) {
-    constexpr int kInsertItemByIndexOp = 2332;
     constexpr int kAppend = 1 << 20;
+    node_type_to_toolkit(dialog, tree, n.type);
+    const char* type = n.type.empty() ? nullptr : n.type.c_str();
     if (n.parent.empty()) {
         ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
-                        n.label.c_str(), 0);
+                        n.label.c_str(), type ? uiattr::k_ClassName : 0, type, 0);
     } else {
-        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
-                        n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
+        ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(),
+                        uiattr::k_ParentName, n.parent.c_str(), uiattr::kLabel, n.label.c_str(),
+                        type ? uiattr::k_ClassName : 0, type, 0);
     }
 }
 
-// The toolkit's tree is given the plug-in's nodes anew when they differ from what it was given last.
+// Whether the toolkit's tree holds the node, and whether it shows it open.
+bool node_in_toolkit(const char* dialog, const std::string& tree, const std::string& node, bool* expanded) {
+    int32_t open = 0;
+    const bool held = ui_do_operation(dialog, tree.c_str(), kItemInquireOp, node.c_str(), uiattr::k_Expanded,
+                                      &open, 0) == 0;
+    if (expanded) {
+        *expanded = open != 0;
+    }
+    return held;
+}
+
+// The nodes the toolkit's tree lacks put into it, and the nodes it shows open or closed otherwise than
+// the plug-in left them opened or closed; the nodes it holds stay as they are.
 void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
-    // The tree's operations that delete a node with what is below it, add one and modify one.
-    constexpr int kNodeDeleteOp = 2031;
-    constexpr int kItemModifyOp = 2201;
-    if (same_nodes(c.nodes, c.shown_nodes)) {
-        return;
-    }
     const char* dialog = d.name.c_str();
-    for (const TreeNode& n : c.shown_nodes) {
-        if (n.parent.empty()) {
-            ui_do_operation(dialog, tree.c_str(), kNodeDeleteOp, n.name.c_str());
+    for (const TreeNode& n : c.nodes) {
+        bool expanded = false;
+        if (!node_in_toolkit(dialog, tree, n.name, &expanded)) {
+            insert_node(dialog, tree, n);
         }
     }
-    for (const TreeNode& n : c.nodes) {
-        insert_node(dialog, tree, n);
-    }
-    for (const TreeNode& n : c.nodes) {
-        if (n.expanded) {
-            ui_do_operation(dialog, tree.c_str(), kItemModifyOp, n.name.c_str(), uiattr::k_Expanded, 1, 0);
-        }
-    }
-    c.shown_nodes = c.nodes;
+    tree_nodes_expanded(d.name, tree, c);
 }
 
 // The plug-in's column widths and cell colours, each given to the toolkit's table when it changed.
@@ -703,30 +741,35 @@ constexpr int kCellCopyComponentOp = 2168;
 void column_width_to_toolkit(const std::string& dialog, const std::string& table, Component& t,
                              const std::string& column) {
     auto width = t.widths.find(column);
-    auto shown = t.shown_widths.find(column);
-    if (width == t.widths.end() || t.column_index(column) < 0 ||
-        (shown != t.shown_widths.end() && shown->second == width->second)) {
+    const int at = t.column_index(column);
+    std::vector<int32_t> shown;
+    if (width == t.widths.end() || at < 0 ||
+        (toolkit::read_ints(toolkit::find(dialog, table), uiattr::kColumnWidths, &shown) &&
+         static_cast<std::size_t>(at) < shown.size() &&
+         shown[static_cast<std::size_t>(at)] == width->second)) {
         return;
     }
     toolkit::capture_errors([&] {
-        if (ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width,
-                            width->second, 0) == 0) {
-            t.shown_widths[column] = width->second;
-        }
+        ui_do_operation(dialog.c_str(), table.c_str(), kColumnModifyOp, column.c_str(), uiattr::k_Width,
+                        width->second, 0);
     });
 }
 
 void cell_colour_to_toolkit(const std::string& dialog, const std::string& table, const std::string& row,
                             const std::string& column, Cell& cell) {
-    if (cell.color == cell.shown_color) {
-        return;
+    constexpr int kCellInquireOp = 2161;
+    if (cell.color == -1 && !cell.colored) {
+        return; // never coloured
     }
     // A code that is no colour gives the cell the table's colour back.
     const int32_t word = api::ui_support::colour_word(cell.color);
     toolkit::capture_errors([&] {
-        if (ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
-                            uiattr::kBackgroundColor, word, 0) == 0) {
-            cell.shown_color = cell.color;
+        int32_t shown = 0;
+        if (ui_do_operation(dialog.c_str(), table.c_str(), kCellInquireOp, row.c_str(), column.c_str(),
+                            uiattr::kBackgroundColor, &shown, 0) != 0 ||
+            shown != word) {
+            ui_do_operation(dialog.c_str(), table.c_str(), kCellModifyOp, row.c_str(), column.c_str(),
+                            uiattr::kBackgroundColor, word, 0);
         }
     });
 }
@@ -741,8 +784,8 @@ bool cell_component_to_toolkit(const std::string& dialog, const std::string& tab
     return placed;
 }
 
-bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
-                          const std::string& component) {
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row,
+                          const std::string& column, const std::string& component) {
     Component* shown = component.empty() ? nullptr : d.find(component);
     if (shown == nullptr || !shown->added || shown->source.empty() ||
         toolkit::find(d.name, component) != DB_NULL_HANDLE) {
@@ -750,8 +793,9 @@ bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string
     }
     bool copied = false;
     toolkit::capture_errors([&] {
-        copied = ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, row.c_str(), column.c_str(),
-                                 shown->source_dialog.c_str(), shown->source.c_str(), component.c_str(), 0) == 0;
+        copied =
+            ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, row.c_str(), column.c_str(),
+                            shown->source_dialog.c_str(), shown->source.c_str(), component.c_str(), 0) == 0;
     });
     if (!copied) {
         return false;
@@ -759,12 +803,12 @@ bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string
     // The copy has its template's size (a button without a label or picture is a sliver): it fills
     // its cell, and takes its picture before the cell places it again.
     const DBHandle copy = toolkit::find(d.name, component);
-    for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
+    for (const int side :
+         {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
         toolkit::write_int(copy, side, 1);
     }
     if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
         toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
-        shown->shown_image = shown->image;
     }
     cell_component_to_toolkit(d.name, table, row, column, component);
     return true;
@@ -776,36 +820,44 @@ void Engine::to_toolkit(Dialog& d) {
     toolkit::capture_errors([&] { to_toolkit_quietly(d); });
 }
 
-bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes) {
-    return toolkit::find(dialog, tree) != DB_NULL_HANDLE && c.nodes.size() >= new_nodes &&
-           same_nodes({c.nodes.begin(), c.nodes.end() - static_cast<std::ptrdiff_t>(new_nodes)}, c.shown_nodes);
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c) {
+    if (toolkit::find(dialog, tree) == DB_NULL_HANDLE) {
+        return false;
+    }
+    bool held = true;
+    toolkit::capture_errors([&] {
+        held = std::all_of(c.nodes.begin(), c.nodes.end(), [&](const TreeNode& n) {
+            return node_in_toolkit(dialog.c_str(), tree, n.name, nullptr);
+        });
+    });
+    return held;
 }
 
 void tree_node_added(const std::string& dialog, const std::string& tree, Component& c) {
-    if (!tree_in_step(dialog, tree, c, 1)) {
-        return;
-    }
-    toolkit::capture_errors([&] { insert_node(dialog.c_str(), tree, c.nodes.back()); });
-    c.shown_nodes.push_back(c.nodes.back());
-}
-
-void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node) {
-    constexpr int kNodeDeleteOp = 2031; // with what is below it
-    toolkit::capture_errors([&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
-    c.shown_nodes = c.nodes;
-}
-
-void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c) {
-    constexpr int kItemModifyOp = 2201;
+    const TreeNode& n = c.nodes.back();
     toolkit::capture_errors([&] {
-        for (std::size_t i = 0; i < c.nodes.size() && i < c.shown_nodes.size(); ++i) {
-            if (c.nodes[i].expanded != c.shown_nodes[i].expanded) {
-                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, c.nodes[i].name.c_str(),
-                                uiattr::k_Expanded, c.nodes[i].expanded ? 1 : 0, 0);
+        if (toolkit::find(dialog, tree) != DB_NULL_HANDLE &&
+            (n.parent.empty() || node_in_toolkit(dialog.c_str(), tree, n.parent, nullptr))) {
+            insert_node(dialog.c_str(), tree, n);
+        }
+    });
+}
+
+void tree_node_deleted(const std::string& dialog, const std::string& tree, const std::string& node) {
+    toolkit::capture_errors(
+        [&] { ui_do_operation(dialog.c_str(), tree.c_str(), kNodeDeleteOp, node.c_str()); });
+}
+
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, const Component& c) {
+    toolkit::capture_errors([&] {
+        for (const TreeNode& n : c.nodes) {
+            bool expanded = false;
+            if (node_in_toolkit(dialog.c_str(), tree, n.name, &expanded) && expanded != n.expanded) {
+                ui_do_operation(dialog.c_str(), tree.c_str(), kItemModifyOp, n.name.c_str(),
+                                uiattr::k_Expanded, n.expanded ? 1 : 0, 0);
             }
         }
     });
-    c.shown_nodes = c.nodes;
 }
 
 // Columns go to the toolkit's table before rows, and both before the cell labels they place.
@@ -829,7 +881,6 @@ bool table_to_toolkit(DBHandle h, Component& c) {
     if (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns) {
         toolkit::write_names(h, uiattr::kColumnNames, c.columns);
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
-        c.shown_cells.clear();
     } else if (!c.columns.empty() && toolkit::read_texts(h, uiattr::kColumnLabels, &labels) &&
                labels != c.column_labels) {
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
@@ -837,13 +888,13 @@ bool table_to_toolkit(DBHandle h, Component& c) {
     if (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows) {
         toolkit::write_names(h, uiattr::kRowNames, rows);
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
-        c.shown_cells.clear();
     } else if (!rows.empty() && toolkit::read_texts(h, uiattr::kRowLabels, &labels) && labels != row_labels) {
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
     }
-    if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
+    std::vector<std::u16string> shown;
+    if (!rows.empty() && !c.columns.empty() &&
+        (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != cells)) {
         toolkit::write_texts(h, uiattr::kLabels, cells);
-        c.shown_cells = cells;
     }
     return !rows.empty() && !c.columns.empty();
 }
@@ -867,9 +918,10 @@ void Engine::to_toolkit_quietly(Dialog& d) {
         if (has_label(c.kind) && toolkit::read_text(h, uiattr::kLabel, &text) && text != c.text) {
             toolkit::write_text(h, uiattr::kLabel, c.text);
         }
-        if ((c.kind == "PushButton" || c.kind == "Label") && c.image != c.shown_image) {
+        std::string picture;
+        if ((c.kind == "PushButton" || c.kind == "Label") && !c.image.empty() &&
+            (!toolkit::read_narrow(h, uiattr::kBitmap, &picture) || picture != picture_file(d, c.image))) {
             toolkit::write_narrow(h, uiattr::kBitmap, picture_file(d, c.image));
-            c.shown_image = c.image;
         }
         // A check state is written through to the toolkit when it is set, so after the first pass (a
         // copy made in a table cell takes the plug-in's state) the toolkit's is the one a person turned.
@@ -895,11 +947,11 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             std::vector<std::u16string> labels = c.labels;
             labels.resize(c.names.size());
             // Emptied items are emptied there too.
-            if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names || labels != c.shown_labels) {
+            std::vector<std::u16string> shown;
+            if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names) {
                 items_changed = true;
                 toolkit::write_names(h, uiattr::kNames, c.names);
                 toolkit::write_texts(h, uiattr::kLabels, labels);
-                c.shown_labels = labels;
                 // New names take the item images away; the plug-in's are given again.
                 if (!c.images.empty()) {
                     toolkit::write_names(h, uiattr::kItemImage, item_images(d, c));
@@ -907,8 +959,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             // The check boxes of a list that has them, in the order of its items.
             std::vector<int32_t> states, shown_states;
-            if (!c.item_states.empty() && toolkit::read_ints(h, uiattr::k_ItemStates, &shown_states) &&
-                !shown_states.empty()) {
+            if (!c.item_states.empty() && toolkit::read_ints(h, uiattr::k_ItemStates, &shown_states)) {
                 for (const std::string& item : c.names) {
                     auto state = c.item_states.find(item);
                     states.push_back(state == c.item_states.end() ? 0 : state->second);
@@ -923,11 +974,15 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                     toolkit::write_ints(h, uiattr::k_ItemStates, states);
                 }
             }
+            // Labels and help texts given again where the toolkit's differ (new names take them away).
+            if (!items_changed && (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != labels)) {
+                toolkit::write_texts(h, uiattr::kLabels, labels);
+            }
             std::vector<std::u16string> help = c.help_texts;
-            if (!help.empty() && (items_changed || help != c.shown_help)) {
-                help.resize(c.names.size());
+            help.resize(c.names.size());
+            if (!c.help_texts.empty() &&
+                (!toolkit::read_texts(h, uiattr::kItemHelpText, &shown) || shown != help)) {
                 toolkit::write_texts(h, uiattr::kItemHelpText, help);
-                c.shown_help = c.help_texts;
             }
             if (c.kind == "OptionMenu" && c.visible_rows > 0 && toolkit::read_int(h, uiattr::kVisibleRows, &flag) &&
                 flag != c.visible_rows) {
@@ -1109,6 +1164,9 @@ bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::st
             }
         }
         return true;
+    }
+    if (c.kind == "Slider") {
+        return toolkit::write_int(h, uiattr::kInteger, c.integer);
     }
     std::u16string line;
     if (has_value(c.kind)) {

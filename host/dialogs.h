@@ -29,8 +29,8 @@ struct Action {
 struct Cell {
     std::u16string label;
     std::string component; // the component shown in the cell, empty for none
-    int color = -1;        // background colour word; -1 for none set
-    int shown_color = -1;  // the colour the toolkit's cell was given last
+    int color = -1;        // background colour code; -1 for none set
+    bool colored = false;  // a colour was set once, so -1 gives the table's colour back
 };
 
 // A table row; its cells stay with the row's place when rows are renamed.
@@ -82,14 +82,8 @@ struct Component {
     std::string popup_menu;
     int policy = 0;
     bool autohighlight = false;
-    std::vector<std::u16string> shown_cells;  // the cell labels the toolkit's table was given last
-    std::vector<std::u16string> shown_labels; // the item labels the toolkit's component was given last
-    std::string shown_image;                  // the picture the toolkit's component was given last
-    std::vector<std::u16string> shown_help;   // the item help texts the toolkit's component was given last
-    std::map<std::string, int> shown_widths;  // the column widths the toolkit's table was given last
     // Trees.
     std::vector<TreeNode> nodes;
-    std::vector<TreeNode> shown_nodes; // the nodes the toolkit's tree was given last
     // Drawing areas: every call in order, and what makes the calls since the last clear on the
     // toolkit's area, made again when the area can be drawn on (a page shown) and could not before.
     std::vector<std::string> drawing;
@@ -99,7 +93,6 @@ struct Component {
     // By event word ("activate", "select", ...): every function set for the event, called in the order
     // they were set.
     std::map<std::string, std::vector<Action>> actions;
-    std::set<std::string> changed; // what the plug-in changed, for the dump
 
     Row* row(const std::string& name);
     int column_index(const std::string& name) const;
@@ -118,6 +111,8 @@ struct Dialog {
     bool exited = false;
     int exit_status = 0;
     int showings = 0; // how often it was shown
+    // What the plug-in set since the dialog last ended, in order, for the dump: "<component> <what>=<value>".
+    std::vector<std::string> changes;
     // What the toolkit calls back with for one event of one component; kept while the dialog lives.
     struct Binding {
         std::string dialog, component, event;
@@ -194,6 +189,11 @@ private:
     int in_callback_ = 0; // toolkit callbacks running now, one inside another
 };
 
+// What the plug-in just set of the component ("value", "names", ...) noted in the dialog's log of
+// changes with the value it set; a drawing area's calls count in one entry while nothing else comes
+// between them, and a change of no value ("cells") is noted once.
+void note_change(Dialog& d, const Component& c, const std::string& what);
+
 // A picture the plug-in names at run time is one of its resource folder's, as in its resource
 // files, wherever kormo was started.
 std::string picture_file(const Dialog& d, const std::string& image);
@@ -218,18 +218,17 @@ bool cell_component_to_toolkit(const std::string& dialog, const std::string& tab
                                const std::string& column, const std::string& component);
 // The plug-in's copy of a template put into the cell as the toolkit's own copy of the same template;
 // false when it is there already or the toolkit's table cannot take it yet.
-bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row, const std::string& column,
-                          const std::string& component);
+bool cell_copy_to_toolkit(Dialog& d, const std::string& table, const std::string& row,
+                          const std::string& column, const std::string& component);
 
-// Whether the toolkit's tree holds the tree's nodes but the last new_nodes (the ones just added).
-bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c, std::size_t new_nodes);
-// The node just added put straight into the toolkit's tree while it holds the others.
+// Whether the toolkit's tree holds every node of the tree.
+bool tree_in_step(const std::string& dialog, const std::string& tree, const Component& c);
+// The node just added put straight into the toolkit's tree when it holds the node's parent.
 void tree_node_added(const std::string& dialog, const std::string& tree, Component& c);
-
-// With the toolkit's tree in step before the change: the node deleted from it (with what is below
-// it), or the nodes opened and closed in it as the tree's nodes are.
-void tree_node_deleted(const std::string& dialog, const std::string& tree, Component& c, const std::string& node);
-void tree_nodes_expanded(const std::string& dialog, const std::string& tree, Component& c);
+// The node deleted from the toolkit's tree with what is below it.
+void tree_node_deleted(const std::string& dialog, const std::string& tree, const std::string& node);
+// The nodes the toolkit's tree holds opened and closed as the tree's nodes are.
+void tree_nodes_expanded(const std::string& dialog, const std::string& tree, const Component& c);
 
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);

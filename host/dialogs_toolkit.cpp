@@ -416,6 +416,15 @@ bool read_text(DBHandle component, int attribute, std::u16string* value) {
     return true;
 }
 
+bool read_narrow(DBHandle component, int attribute, std::string* value) {
+    const char* text = nullptr;
+    if (_ui_krn_has_attr(component, attribute) != 1 || _ui_attr_retrieve(component, attribute, &text) < 0) {
+        return false;
+    }
+    *value = text ? text : "";
+    return true;
+}
+
 bool read_names(DBHandle component, int attribute, std::vector<std::string>* names) {
     char** array = nullptr;
     const int count = _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &array) : -1;

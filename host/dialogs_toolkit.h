@@ -75,6 +75,7 @@ bool save_picture(const std::string& device, const std::string& path);
 // Attribute values of a component in the toolkit.
 bool read_int(DBHandle component, int attribute, int32_t* value);
 bool read_text(DBHandle component, int attribute, std::u16string* value);
+bool read_narrow(DBHandle component, int attribute, std::string* value);
 bool read_names(DBHandle component, int attribute, std::vector<std::string>* names);
 bool read_texts(DBHandle component, int attribute, std::vector<std::u16string>* texts);
 bool write_int(DBHandle component, int attribute, int32_t value);

@@ -29,7 +29,7 @@ int set_flag(const char* dialog, const char* component, const char* kind, bool u
         return OZM_TK_E_NOT_FOUND;
     }
     c->*flag = on;
-    c->changed.insert(what);
+    ui_support::changed(dialog, *c, what);
     // A dialog shows and hides with its modal run.
     const int attribute = flag == &ui::Component::enabled ? uiattr::kSensitive
                           : c->kind != "Dialog"             ? uiattr::kVisible
@@ -152,7 +152,7 @@ int OzmUIDialogTitleSet_v(int, const char* dialog, const char16_t* title) {
     }
     d->title = title;
     d->root().text = title;
-    d->root().changed.insert("text");
+    ui_support::changed(dialog, d->root(), "text");
     return OZM_TK_NO_ERROR;
 }
 

@@ -23,7 +23,7 @@ int set_field(const char* dialog, const char* component, const char* kind, T ui:
         return OZM_TK_E_NOT_FOUND;
     }
     c->*field = std::move(value);
-    c->changed.insert(what);
+    ui_support::changed(dialog, *c, what);
     return OZM_TK_NO_ERROR;
 }
 
@@ -105,7 +105,6 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
         std::vector<std::u16string> labels = c.labels;
         labels.resize(c.names.size());
         ui::toolkit::write_texts(shown, uiattr::kLabels, labels);
-        c.shown_labels = labels;
         if (const ui::Dialog* d = session().dialogs.dialog(dialog); d && !c.images.empty()) {
             ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(*d, c));
         }
@@ -113,7 +112,6 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
             std::vector<std::u16string> help = c.help_texts;
             help.resize(c.names.size());
             ui::toolkit::write_texts(shown, uiattr::kItemHelpText, help);
-            c.shown_help = c.help_texts;
         }
         if (!c.item_states.empty()) {
             std::vector<int32_t> states;
@@ -127,8 +125,7 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
     });
 }
 
-// Item labels and help texts written through while the toolkit's component holds the same names,
-// and the shown copies kept, so the dialog's update does not give them again.
+// Item labels and help texts written through while the toolkit's component holds the same names.
 int set_item_texts(const char* dialog, const char* component, const char* kind,
                    std::vector<std::u16string> ui::Component::*field, int attribute, int count, char16_t** texts,
                    const char* what) {
@@ -142,11 +139,6 @@ int set_item_texts(const char* dialog, const char* component, const char* kind,
     std::vector<std::u16string> written = c->*field;
     written.resize(c->names.size());
     ui::toolkit::capture_errors([&] { ui::toolkit::write_texts(shown, attribute, written); });
-    if (field == &ui::Component::labels) {
-        c->shown_labels = written;
-    } else {
-        c->shown_help = c->help_texts;
-    }
     return status;
 }
 
@@ -186,9 +178,11 @@ int set_item_images(const char* dialog, const char* component, const char* kind,
     ui::Component* c = find(dialog, component, kind);
     const DBHandle shown = ui_support::shown(dialog, component);
     std::vector<std::string> items;
-    if (status == OZM_TK_NO_ERROR && ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
+    if (status == OZM_TK_NO_ERROR && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
+        items == c->names) {
         const ui::Dialog& d = *session().dialogs.dialog(dialog);
-        ui::toolkit::capture_errors([&] { ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(d, *c)); });
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(d, *c)); });
     }
     return status;
 }
@@ -226,7 +220,7 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
         }
     }
     c->selected = chosen;
-    c->changed.insert("selected");
+    ui_support::changed(dialog, *c, "selected");
     // Written through while the toolkit's component holds the same items; new items take the choice
     // with them when the dialog is next brought up to date.
     const DBHandle shown = ui_support::shown(dialog, component);
@@ -277,7 +271,13 @@ KORMO_UI_VALUE(Optionmenu, "OptionMenu")
 KORMO_UI_VALUE(Textarea, "TextArea")
 
 int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* component, int color) {
-    return set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");
+    const int status = set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");
+    if (const int32_t word = ui_support::colour_word(color); status == OZM_TK_NO_ERROR && word != -1) {
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kBackgroundColor, word);
+        });
+    }
+    return status;
 }
 
 int OzmUICheckbuttonSet_v(int, const char* dialog, const char* component) {
@@ -300,27 +300,50 @@ int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, O
 }
 
 int OzmUISliderIntegerSet_v(int, const char* dialog, const char* component, int value) {
-    return set_field(dialog, component, "Slider", &ui::Component::integer, value, "integer");
+    const int status = set_field(dialog, component, "Slider", &ui::Component::integer, value, "integer");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::toolkit::capture_errors(
+            [&] { ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kInteger, value); });
+    }
+    return status;
 }
 
+// The toolkit's slider, which a person may have moved.
 int OzmUISliderIntegerGet_v(int, const char* dialog, const char* component, int* value) {
     ui::Component* c = find(dialog, component, "Slider");
     if (!c || !value) {
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
-    *value = c->integer;
+    int32_t shown = c->integer;
+    ui::toolkit::read_int(ui_support::shown(dialog, component), uiattr::kInteger, &shown);
+    *value = shown;
     return OZM_TK_NO_ERROR;
 }
 
+namespace {
+
+// The picture goes to the toolkit's component at once, one of the plug-in's resource folder by its
+// name there.
+int set_picture(const char* dialog, const char* component, const char* kind, const char* image) {
+    if (!image) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const int status = set_field(dialog, component, kind, &ui::Component::image, std::string(image), "image");
+    if (const DBHandle shown = ui_support::shown(dialog, component); status == OZM_TK_NO_ERROR && shown) {
+        const std::string file = ui::picture_file(*session().dialogs.dialog(dialog), image);
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_narrow(shown, uiattr::kBitmap, file); });
+    }
+    return status;
+}
+
+} // namespace
+
 int OzmUILabelBitmapSet_v(int, const char* dialog, const char* component, const char* image) {
-    return image ? set_field(dialog, component, "Label", &ui::Component::image, std::string(image), "image")
-                 : OZM_TK_BAD_INPUTS;
+    return set_picture(dialog, component, "Label", image);
 }
 
 int OzmUIPushbuttonBitmapSet_v(int, const char* dialog, const char* component, const char* image) {
-    return image ? set_field(dialog, component, "PushButton", &ui::Component::image, std::string(image),
-                             "image")
-                 : OZM_TK_BAD_INPUTS;
+    return set_picture(dialog, component, "PushButton", image);
 }
 
 int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* component, int style) {
@@ -332,19 +355,20 @@ int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* compone
         return set_item_names(d, c, Class, n, v);                                                            \
     }                                                                                                        \
     int OzmUI##Word##NamesGet_v(int, const char* d, const char* c, int* n, char*** v) {                      \
-        return get_item_names(d, c, Class, n, v);                                          \
+        return get_item_names(d, c, Class, n, v);                                                            \
     }                                                                                                        \
     int OzmUI##Word##LabelsSet_v(int, const char* d, const char* c, int n, char16_t** v) {                   \
-        return set_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v, "labels");                               \
+        return set_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v, "labels");         \
     }                                                                                                        \
     int OzmUI##Word##LabelsGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {                 \
-        return get_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v);                                         \
+        return get_item_texts(d, c, Class, &ui::Component::labels, uiattr::kLabels, n, v);                   \
     }                                                                                                        \
     int OzmUI##Word##ItemhelptextSet_v(int, const char* d, const char* c, int n, char16_t** v) {             \
-        return set_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v, "help_texts");                       \
+        return set_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v,          \
+                              "help_texts");                                                                 \
     }                                                                                                        \
     int OzmUI##Word##ItemhelptextGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {           \
-        return get_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v);                                     \
+        return get_item_texts(d, c, Class, &ui::Component::help_texts, uiattr::kItemHelpText, n, v);         \
     }                                                                                                        \
     int OzmUI##Word##ItemimageSet_v(int, const char* d, const char* c, int n, char** v) {                    \
         return set_item_images(d, c, Class, n, v);                                                           \
@@ -368,7 +392,7 @@ int OzmUIListStateSet_v(int, const char* dialog, const char* component, const ch
         return OZM_TK_E_NOT_FOUND;
     }
     c->item_states[item] = state;
-    c->changed.insert("states");
+    ui_support::changed(dialog, *c, "states");
     // Written through while the toolkit's list holds the same items and shows check boxes.
     const DBHandle shown = ui_support::shown(dialog, component);
     std::vector<std::string> items;
@@ -402,19 +426,36 @@ int OzmUIListStateGet_v(int, const char* dialog, const char* component, const ch
     return OZM_TK_NO_ERROR;
 }
 
+namespace {
+
+// Whether a person can type into the option menu's field, in the toolkit's option menu at once.
+int set_editable(const char* dialog, const char* component, bool editable) {
+    const int status =
+        set_field(dialog, component, "OptionMenu", &ui::Component::editable, editable, "editable");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_int(ui_support::shown(dialog, component), uiattr::kEditable, editable ? 1 : 0);
+        });
+    }
+    return status;
+}
+
+} // namespace
+
 int OzmUIOptionmenuEditable_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "OptionMenu", &ui::Component::editable, true, "editable");
+    return set_editable(dialog, component, true);
 }
 
 int OzmUIOptionmenuReadOnly_v(int, const char* dialog, const char* component) {
-    return set_field(dialog, component, "OptionMenu", &ui::Component::editable, false, "editable");
+    return set_editable(dialog, component, false);
 }
 
 int OzmUIOptionmenuVisiblerowsSet_v(int, const char* dialog, const char* component, int rows) {
     return set_field(dialog, component, "OptionMenu", &ui::Component::visible_rows, rows, "visible_rows");
 }
 
-// A tab's pages are the layouts under it; their texts are the page labels.
+// A tab's pages are the layouts under it; their texts, as the toolkit's pages hold them, are the page
+// labels.
 int OzmUITabLabelsGet_v(int, const char* dialog, const char* component, int* count, char16_t*** labels) {
     ui::Component* tab = find(dialog, component, "Tab");
     if (!tab) {
@@ -422,7 +463,9 @@ int OzmUITabLabelsGet_v(int, const char* dialog, const char* component, int* cou
     }
     std::vector<std::u16string> texts;
     for (const auto& page : tab->children) {
-        texts.push_back(find(dialog, page.c_str())->text);
+        std::u16string text = find(dialog, page.c_str())->text;
+        ui::toolkit::read_text(ui_support::shown(dialog, page.c_str()), uiattr::kLabel, &text);
+        texts.push_back(text);
     }
     return ui_support::texts_out(texts, count, labels);
 }
@@ -438,7 +481,7 @@ int OzmUITabSelectednamesSet_v(int, const char* dialog, const char* component, i
         return OZM_TK_E_NOT_FOUND;
     }
     tab->selected = chosen;
-    tab->changed.insert("selected");
+    ui_support::changed(dialog, *tab, "selected");
     // The page the plug-in chooses is the one the toolkit's tab shows.
     ui::toolkit::capture_errors(
         [&] { ui::toolkit::write_names(ui_support::shown(dialog, component), uiattr::k_SelectedNames, chosen); });

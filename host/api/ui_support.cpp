@@ -23,6 +23,12 @@ DBHandle shown(const char* dialog, const char* component, const char* class_name
     return find(dialog, component, class_name) ? ui::toolkit::find(dialog, component) : DB_NULL_HANDLE;
 }
 
+void changed(const char* dialog, const ui::Component& c, const std::string& what) {
+    if (ui::Dialog* d = session().dialogs.dialog(dialog ? dialog : "")) {
+        ui::note_change(*d, c, what);
+    }
+}
+
 int label_attribute(const std::string& kind) {
     static const char* const labelled[] = {"PushButton", "CheckButton", "Label", "Layout", "Dialog"};
     return std::find(std::begin(labelled), std::end(labelled), kind) != std::end(labelled) ? uiattr::kLabel : 0;
@@ -95,7 +101,7 @@ int draw(const char* dialog, const char* area, const std::string& call,
         return OZM_TK_E_NOT_FOUND;
     }
     c->drawing.push_back(call);
-    c->changed.insert("drawing");
+    changed(dialog, *c, "drawing");
     if (!paint) {
         return OZM_TK_NO_ERROR;
     }

@@ -19,6 +19,8 @@ ui::Component* find(const char* dialog, const char* component, const char* class
 // The toolkit's component of a component the dialog holds (class_name as in find); DB_NULL_HANDLE
 // when the dialog lacks it or the toolkit holds no such component.
 DBHandle shown(const char* dialog, const char* component, const char* class_name = nullptr);
+// What the plug-in just set of the component noted for the dump (see ui::note_change).
+void changed(const char* dialog, const ui::Component& c, const std::string& what);
 
 // The attributes of the toolkit's components that hold a component's label text and its value text
 // in a class; 0 where the class keeps none.

@@ -104,15 +104,37 @@ int rename(std::vector<std::string> current, const std::vector<std::string>& nam
     return OZM_TK_NO_ERROR;
 }
 
+// Row or column names as the toolkit's table holds them; the record's where no toolkit table shows them.
+std::vector<std::string> shown_names(const char* dialog, const char* name, int attribute,
+                                     std::vector<std::string> names) {
+    ui::toolkit::read_names(ui_support::shown(dialog, name), attribute, &names);
+    return names;
+}
+
+// The label of a row or column in the toolkit's table, found by its name there.
+std::u16string shown_label(const char* dialog, const char* name, int names_attribute, int labels_attribute,
+                           const std::string& item, std::u16string label) {
+    const DBHandle shown = ui_support::shown(dialog, name);
+    std::vector<std::string> names;
+    std::vector<std::u16string> labels;
+    if (ui::toolkit::read_names(shown, names_attribute, &names) &&
+        ui::toolkit::read_texts(shown, labels_attribute, &labels)) {
+        const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), item) - names.begin());
+        if (at < labels.size()) {
+            label = labels[at];
+        }
+    }
+    return label;
+}
 
 // Whether the toolkit's table holds the table's rows and columns, and some of each, so that it takes
 // a choice of its cells.
 bool holds_cells(const char* dialog, const char* name, const ui::Component& t) {
     const DBHandle shown = ui_support::shown(dialog, name);
     std::vector<std::string> rows, columns;
-    return !t.rows.empty() && !t.columns.empty() && ui::toolkit::read_names(shown, uiattr::kRowNames, &rows) &&
-           rows == row_names(t) && ui::toolkit::read_names(shown, uiattr::kColumnNames, &columns) &&
-           columns == t.columns;
+    return !t.rows.empty() && !t.columns.empty() &&
+           ui::toolkit::read_names(shown, uiattr::kRowNames, &rows) && rows == row_names(t) &&
+           ui::toolkit::read_names(shown, uiattr::kColumnNames, &columns) && columns == t.columns;
 }
 
 // The change written straight to the toolkit's table, so it shows and is read back as it is there;
@@ -136,12 +158,16 @@ int written(const char* dialog, const char* name, ui::Component& t) {
 
 int OzmUITableRownamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(row_names(*t), count, names) : OZM_TK_E_NOT_FOUND;
+    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kRowNames, row_names(*t)), count,
+                                     names)
+             : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableColumnnamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(t->columns, count, names) : OZM_TK_E_NOT_FOUND;
+    return t ? ui_support::names_out(shown_names(dialog, name, uiattr::kColumnNames, t->columns), count,
+                                     names)
+             : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableRownamesSet_v(int, const char* dialog, const char* name, int count, char** names) {
@@ -161,7 +187,7 @@ int OzmUITableRownamesSet_v(int, const char* dialog, const char* name, int count
         }
     }
     prune_selection(*t);
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -188,7 +214,7 @@ int OzmUITableColumnnamesSet_v(int, const char* dialog, const char* name, int co
     }
     t->columns = renamed;
     prune_selection(*t);
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -208,7 +234,7 @@ int OzmUITableRowsInsert_v(int, const char* dialog, const char* name, const char
         rows.push_back(ui::Row{n, btk::u16::from_utf8(n), {}});
     }
     t->rows.insert(t->rows.begin() + static_cast<std::ptrdiff_t>(at), rows.begin(), rows.end());
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -230,7 +256,7 @@ int OzmUITableColumnsInsert_v(int, const char* dialog, const char* name, const c
     auto offset = static_cast<std::ptrdiff_t>(at);
     t->columns.insert(t->columns.begin() + offset, added.begin(), added.end());
     t->column_labels.insert(t->column_labels.begin() + offset, labels.begin(), labels.end());
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -248,7 +274,7 @@ int OzmUITableRowsDelete_v(int, const char* dialog, const char* name, int count,
     std::erase_if(
         t->rows, [&](const ui::Row& r) { return std::find(gone.begin(), gone.end(), r.name) != gone.end(); });
     prune_selection(*t);
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
@@ -272,7 +298,7 @@ int OzmUITableColumnsDelete_v(int, const char* dialog, const char* name, int cou
         }
     }
     prune_selection(*t);
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -284,14 +310,16 @@ int OzmUITableRowLabelSet_v(int, const char* dialog, const char* name, const cha
         return r ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
     r->label = label;
-    t->changed.insert("rows");
+    ui_support::changed(dialog, *t, "rows");
     return written(dialog, name, *t);
 }
 
 int OzmUITableRowLabelGet_v(int, const char* dialog, const char* name, const char* row, char16_t** label) {
     ui::Component* t = table(dialog, name);
     ui::Row* r = t && row ? t->row(row) : nullptr;
-    return r ? ui_support::text_out(r->label, label) : OZM_TK_E_NOT_FOUND;
+    return r ? ui_support::text_out(
+                   shown_label(dialog, name, uiattr::kRowNames, uiattr::kRowLabels, row, r->label), label)
+             : OZM_TK_E_NOT_FOUND;
 }
 
 int OzmUITableColumnLabelSet_v(int, const char* dialog, const char* name, const char* column,
@@ -302,7 +330,7 @@ int OzmUITableColumnLabelSet_v(int, const char* dialog, const char* name, const 
         return i < 0 ? OZM_TK_E_NOT_FOUND : OZM_TK_BAD_INPUTS;
     }
     t->column_labels[static_cast<std::size_t>(i)] = label;
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
@@ -311,7 +339,9 @@ int OzmUITableColumnLabelGet_v(int, const char* dialog, const char* name, const 
     ui::Component* t = table(dialog, name);
     int i = t && column ? t->column_index(column) : -1;
     return i < 0 ? OZM_TK_E_NOT_FOUND
-                 : ui_support::text_out(t->column_labels[static_cast<std::size_t>(i)], label);
+                 : ui_support::text_out(shown_label(dialog, name, uiattr::kColumnNames, uiattr::kColumnLabels,
+                                                    column, t->column_labels[static_cast<std::size_t>(i)]),
+                                        label);
 }
 
 int OzmUITableColumnlabelsSet_v(int, const char* dialog, const char* name, int count, char16_t** labels) {
@@ -325,13 +355,18 @@ int OzmUITableColumnlabelsSet_v(int, const char* dialog, const char* name, int c
     }
     // The labels name the columns from the first on; with fewer labels the last columns keep theirs.
     std::copy(given.begin(), given.end(), t->column_labels.begin());
-    t->changed.insert("columns");
+    ui_support::changed(dialog, *t, "columns");
     return written(dialog, name, *t);
 }
 
 int OzmUITableColumnlabelsGet_v(int, const char* dialog, const char* name, int* count, char16_t*** labels) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::texts_out(t->column_labels, count, labels) : OZM_TK_E_NOT_FOUND;
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::u16string> texts = t->column_labels;
+    ui::toolkit::read_texts(ui_support::shown(dialog, name), uiattr::kColumnLabels, &texts);
+    return ui_support::texts_out(texts, count, labels);
 }
 
 int OzmUITableColumnWidthSet_v(int, const char* dialog, const char* name, const char* column, int width) {
@@ -367,7 +402,7 @@ int OzmUITableCellLabelSet_v(int, const char* dialog, const char* name, const ch
         return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
     }
     c->label = label;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     return written(dialog, name, *t);
 }
 
@@ -420,7 +455,7 @@ int OzmUITableRowCellLabelsSet_v(int, const char* dialog, const char* name, cons
             start = tab + 1;
         }
     }
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     return written(dialog, name, *t);
 }
 
@@ -435,10 +470,11 @@ int OzmUITableCellComponentNameSet_v(int, const char* dialog, const char* name, 
         return OZM_TK_E_NOT_FOUND; // a cell shows only a component of its dialog
     }
     c->component = component;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     // A copy the toolkit's table has not made yet is made there now; a component it holds is placed.
     ui::Dialog& d = *session().dialogs.dialog(dialog);
-    if (!ui::cell_copy_to_toolkit(d, name, row, column, component) && ui::toolkit::find(dialog, component) != DB_NULL_HANDLE) {
+    if (!ui::cell_copy_to_toolkit(d, name, row, column, component) &&
+        ui::toolkit::find(dialog, component) != DB_NULL_HANDLE) {
         ui::cell_component_to_toolkit(dialog, name, row, column, component);
     }
     return OZM_TK_NO_ERROR;
@@ -476,10 +512,9 @@ int OzmUITableCellComponentCopy_v(int, const char* dialog, const char* name, con
     copy.added = true;
     copy.source_dialog = source_dialog;
     copy.source = source_component;
-    copy.changed = {"added"};
     *made = copy;
     c->component = component;
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     ui::cell_copy_to_toolkit(*session().dialogs.dialog(dialog), name, row, column, component);
     return OZM_TK_NO_ERROR;
 }
@@ -493,11 +528,12 @@ int OzmUITableCellComponentDelete_v(int, const char* dialog, const char* name, c
     }
     std::string gone = c->component;
     c->component.clear();
+    ui::cell_component_to_toolkit(dialog, name, row, column, "");
     ui::Component* shown = find(dialog, gone.c_str());
     if (shown && shown->parent == name) {
         session().dialogs.remove(dialog, gone.c_str());
     }
-    t->changed.insert("cells");
+    ui_support::changed(dialog, *t, "cells");
     return OZM_TK_NO_ERROR;
 }
 
@@ -511,6 +547,7 @@ int OzmUITableComponentDelete_v(int, const char* dialog, const char* name, const
         for (auto& [col, cell] : r.cells) {
             if (cell.component == component) {
                 cell.component.clear();
+                ui::cell_component_to_toolkit(dialog, name, r.name, col, "");
             }
         }
     }
@@ -525,7 +562,8 @@ int OzmUITableCellBackgroundColorSet_v(int, const char* dialog, const char* name
         return OZM_TK_E_NOT_FOUND;
     }
     c->color = color;
-    t->changed.insert("cells");
+    c->colored = true;
+    ui_support::changed(dialog, *t, "cells");
     ui::cell_colour_to_toolkit(dialog, name, row, column, *c);
     return OZM_TK_NO_ERROR;
 }
@@ -545,10 +583,11 @@ int OzmUITableSelectednamesSet_v(int, const char* dialog, const char* name, int 
         }
     }
     t->selected = pairs;
-    t->changed.insert("selected");
+    ui_support::changed(dialog, *t, "selected");
     if (holds_cells(dialog, name, *t)) {
-        ui::toolkit::capture_errors(
-            [&] { ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs); });
+        ui::toolkit::capture_errors([&] {
+            ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs);
+        });
     }
     return OZM_TK_NO_ERROR;
 }

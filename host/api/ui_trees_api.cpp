@@ -6,6 +6,7 @@
 #include "host/dialogs_toolkit.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/operations.h"
@@ -13,6 +14,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,17 @@ std::vector<int32_t> point_words(const OzmUIPoint* p, int count) {
         words.push_back(p[i].y);
     }
     return words;
+}
+
+// One of a node's values as the toolkit's tree holds it (a new copy the caller frees); false when the
+// toolkit's tree does not hold the node.
+template <class T>
+bool inquire_node(const char* dialog, const char* tree, const char* node, int attribute, T** value) {
+    constexpr int kItemInquireOp = 2202;
+    bool held = false;
+    ui::toolkit::capture_errors(
+        [&] { held = ui_do_operation(dialog, tree, kItemInquireOp, node, attribute, value, 0) == 0; });
+    return held;
 }
 
 // The toolkit's drawing area of a drawing area the dialog holds; DB_NULL_HANDLE for none.
@@ -126,7 +139,7 @@ int OzmUITreeNodeAdd_v(int, const char* dialog, const char* tree, const char* na
         return OZM_TK_E_NOT_FOUND;
     }
     t->nodes.push_back(ui::TreeNode{name, label, parent_name, type ? type : "", false});
-    t->changed.insert("nodes");
+    ui_support::changed(dialog, *t, "nodes");
     ui::tree_node_added(dialog, tree, *t);
     return OZM_TK_NO_ERROR;
 }
@@ -136,7 +149,6 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     if (!t || !node(*t, name)) {
         return OZM_TK_E_NOT_FOUND;
     }
-    const bool in_step = ui::tree_in_step(dialog, tree, *t, 0);
     std::vector<std::string> gone{name};
     for (std::size_t i = 0; i < gone.size(); ++i) {
         for (const ui::TreeNode& n : t->nodes) {
@@ -148,10 +160,8 @@ int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char*
     auto is_gone = [&](const std::string& n) { return std::find(gone.begin(), gone.end(), n) != gone.end(); };
     std::erase_if(t->nodes, [&](const ui::TreeNode& n) { return is_gone(n.name); });
     std::erase_if(t->selected, is_gone);
-    t->changed.insert("nodes");
-    if (in_step) {
-        ui::tree_node_deleted(dialog, tree, *t, name);
-    }
+    ui_support::changed(dialog, *t, "nodes");
+    ui::tree_node_deleted(dialog, tree, gone.front());
     return OZM_TK_NO_ERROR;
 }
 
@@ -161,7 +171,6 @@ int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char*
     if (!n) {
         return OZM_TK_E_NOT_FOUND;
     }
-    const bool in_step = ui::tree_in_step(dialog, tree, *t, 0);
     n->expanded = true;
     if (all) {
         std::vector<std::string> below{n->name};
@@ -174,9 +183,7 @@ int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char*
             }
         }
     }
-    if (in_step) {
-        ui::tree_nodes_expanded(dialog, tree, *t);
-    }
+    ui::tree_nodes_expanded(dialog, tree, *t);
     return OZM_TK_NO_ERROR;
 }
 
@@ -187,19 +194,39 @@ int OzmUITreeNodeCollapse_v(int, const char* dialog, const char* tree, const cha
         return OZM_TK_E_NOT_FOUND;
     }
     n->expanded = false;
+    ui::tree_nodes_expanded(dialog, tree, *t);
     return OZM_TK_NO_ERROR;
 }
 
 int OzmUITreeNodeLabelGet_v(int, const char* dialog, const char* tree, const char* name, char16_t** label) {
     ui::Component* t = find(dialog, tree, "Tree");
     ui::TreeNode* n = t ? node(*t, name) : nullptr;
-    return n ? ui_support::text_out(n->label, label) : OZM_TK_E_NOT_FOUND;
+    if (!n) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::u16string text = n->label;
+    char16_t* shown = nullptr;
+    if (inquire_node(dialog, tree, name, uiattr::kLabel, &shown) && shown) {
+        text = shown;
+    }
+    std::free(shown);
+    return ui_support::text_out(text, label);
 }
 
+// The toolkit's tree gives a node of no type of the plug-in's its own default type.
 int OzmUITreeNodeTypeGet_v(int, const char* dialog, const char* tree, const char* name, char** type) {
     ui::Component* t = find(dialog, tree, "Tree");
     ui::TreeNode* n = t ? node(*t, name) : nullptr;
-    return n ? ui_support::name_out(n->type, type) : OZM_TK_E_NOT_FOUND;
+    if (!n) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::string kind = n->type;
+    char* shown = nullptr;
+    if (inquire_node(dialog, tree, name, uiattr::k_ClassName, &shown) && shown) {
+        kind = std::string(shown) == "Default" ? "" : shown;
+    }
+    std::free(shown);
+    return ui_support::name_out(kind, type);
 }
 
 int OzmUITreeSelectednamesSet_v(int, const char* dialog, const char* tree, int count, char** names) {
@@ -214,9 +241,9 @@ int OzmUITreeSelectednamesSet_v(int, const char* dialog, const char* tree, int c
         }
     }
     t->selected = chosen;
-    t->changed.insert("selected");
-    // Written through while the toolkit's tree holds the same nodes.
-    if (ui::tree_in_step(dialog, tree, *t, 0)) {
+    ui_support::changed(dialog, *t, "selected");
+    // Written through while the toolkit's tree holds the nodes.
+    if (ui::tree_in_step(dialog, tree, *t)) {
         ui::toolkit::capture_errors([&] {
             ui::toolkit::write_names(ui::toolkit::find(dialog, tree), uiattr::k_SelectedNames, chosen);
         });
@@ -231,7 +258,7 @@ int OzmUITreeSelectednamesGet_v(int, const char* dialog, const char* tree, int* 
         return OZM_TK_E_NOT_FOUND;
     }
     std::vector<std::string> chosen = t->selected;
-    if (ui::tree_in_step(dialog, tree, *t, 0)) {
+    if (ui::tree_in_step(dialog, tree, *t)) {
         ui::toolkit::read_names(ui::toolkit::find(dialog, tree), uiattr::k_SelectedNames, &chosen);
     }
     return ui_support::names_out(chosen, count, names);
@@ -243,7 +270,7 @@ int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int
         return OZM_TK_E_NOT_FOUND;
     }
     t->color = color;
-    t->changed.insert("color");
+    ui_support::changed(dialog, *t, "color");
     if (const int32_t word = ui_support::colour_word(color); word != -1) {
         ui::toolkit::write_int(ui::toolkit::find(dialog, tree), uiattr::kBackgroundColor, word);
     }

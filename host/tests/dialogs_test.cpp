@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,17 @@ std::string joined(const std::vector<std::string>& names) {
         out += (out.empty() ? "" : ";") + n;
     }
     return out;
+}
+
+// Texts a call handed out, freed, joined by ";".
+std::string take_texts(int count, char16_t** texts) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(btk::u16::to_utf8(texts[i]));
+        std::free(texts[i]);
+    }
+    std::free(texts);
+    return joined(out);
 }
 
 std::string rows_of(const char* table) {
@@ -138,6 +150,16 @@ struct DialogFixture : ::testing::Test {
     void TearDown() override { api::OzmUIDialogDestroy_v(0, dialog); }
 
     static void play(const std::string& text) { session().script = Script::parse(text, "dialog.script"); }
+
+    // The table given its columns, then its rows.
+    static void fill_table(std::vector<std::string> rows, std::vector<std::string> columns) {
+        auto r = words(rows), cl = words(columns);
+        ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, static_cast<int>(cl.size()),
+                                                 cl.data()),
+                  OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, static_cast<int>(r.size()), r.data()),
+                  OZM_TK_NO_ERROR);
+    }
 };
 
 TEST_F(DialogFixture, LoadsTheResourceAndListsItsComponents) {
@@ -1172,7 +1194,8 @@ TEST_F(DialogFixture, ATreesDeletedAndOpenedNodesAreTheToolkits) {
 TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
     std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
     auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsDelete_v(0, dialog, "hole_table", 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUIListNamesSet_v(0, dialog, "hole_list", 0, nullptr), OZM_TK_NO_ERROR);
@@ -1180,7 +1203,8 @@ TEST_F(DialogFixture, WhatThePluginEmptiesShowsEmpty) {
     const struct {
         const char* component;
         int attribute;
-    } emptied[] = {{"hole_table", uiattr::kRowNames}, {"hole_list", uiattr::kNames}, {"om_kind", uiattr::kNames}};
+    } emptied[] = {
+        {"hole_table", uiattr::kRowNames}, {"hole_list", uiattr::kNames}, {"om_kind", uiattr::kNames}};
     auto expect_empty = [&](const char* when) {
         for (const auto& e : emptied) {
             std::vector<std::string> names{"?"};
@@ -1214,10 +1238,16 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
         Get get_images;
         std::vector<std::string> items;
     } cases[] = {
-        {"hole_list", api::OzmUIListItemimageSet_v, api::OzmUIListNamesSet_v, api::OzmUIListItemimageGet_v,
+        {"hole_list",
+         api::OzmUIListItemimageSet_v,
+         api::OzmUIListNamesSet_v,
+         api::OzmUIListItemimageGet_v,
          {"h1", "h2", "h3"}},
-        {"om_kind", api::OzmUIOptionmenuItemimageSet_v, api::OzmUIOptionmenuNamesSet_v,
-         api::OzmUIOptionmenuItemimageGet_v, {"thru", "blind"}},
+        {"om_kind",
+         api::OzmUIOptionmenuItemimageSet_v,
+         api::OzmUIOptionmenuNamesSet_v,
+         api::OzmUIOptionmenuItemimageGet_v,
+         {"thru", "blind"}},
     };
     for (const auto& c : cases) {
         const DBHandle shown = ui::toolkit::find(dialog, c.component);
@@ -1234,7 +1264,8 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
         std::vector<std::string> items = c.items;
         items.push_back("more");
         auto names = words(items);
-        ASSERT_EQ(c.set_names(0, dialog, c.component, static_cast<int>(names.size()), names.data()), OZM_TK_NO_ERROR);
+        ASSERT_EQ(c.set_names(0, dialog, c.component, static_cast<int>(names.size()), names.data()),
+                  OZM_TK_NO_ERROR);
         expected.push_back("");
         EXPECT_TRUE(ui::toolkit::read_names(shown, uiattr::kItemImage, &held)) << c.component;
         EXPECT_EQ(held, expected) << c.component << " after new names";
@@ -1257,11 +1288,14 @@ TEST_F(DialogFixture, ItemImagesAreTheToolkits) {
 TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
     std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
     auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableColumnWidthSet_v(0, dialog, "hole_table", "c2", 9), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c2", dialog, "pb_add", "r1_button"),
+    ASSERT_EQ(api::OzmUITableCellBackgroundColorSet_v(0, dialog, "hole_table", "r2", "c1", 9),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c2", dialog, "pb_add",
+                                                 "r1_button"),
               OZM_TK_NO_ERROR);
     std::vector<std::string> chosen = {"r2", "c2"};
     auto ch = words(chosen);
@@ -1274,10 +1308,13 @@ TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
     EXPECT_EQ(widths[1], 9);
     constexpr int kCellInquireOp = 2161;
     int32_t colour = 0;
-    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r2", "c1", uiattr::kBackgroundColor, &colour, 0), 0);
+    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r2", "c1", uiattr::kBackgroundColor,
+                              &colour, 0),
+              0);
     EXPECT_EQ(colour, 0x1FF0000);
     char* shown = nullptr;
-    ASSERT_EQ(ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c2", uiattr::kComponent, &shown, 0), 0);
+    ASSERT_EQ(
+        ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c2", uiattr::kComponent, &shown, 0), 0);
     ASSERT_NE(shown, nullptr);
     EXPECT_STREQ(shown, "r1_button");
     freemem(shown);
@@ -1291,4 +1328,249 @@ TEST_F(DialogFixture, ATablesCellsReachTheToolkitWithEachCall) {
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", "r2", 1, m.data()), OZM_TK_NO_ERROR);
     ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &names));
     EXPECT_EQ(names, chosen);
+}
+
+// A table's row and column names and labels are answered as the toolkit's table holds them, whoever
+// put them there.
+TEST_F(DialogFixture, ATablesNamesAndLabelsAreAnsweredFromTheToolkit) {
+    fill_table({"a", "b"}, {"NR", "TYPE"});
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kRowLabels, {u"First", u"Second"}));
+    ASSERT_TRUE(ui::toolkit::write_texts(table, uiattr::kColumnLabels, {u"Number", u"Kind"}));
+
+    auto text = [](const std::function<int(char16_t**)>& get) {
+        char16_t* got = nullptr;
+        std::u16string out = get(&got) == OZM_TK_NO_ERROR && got ? got : u"?";
+        std::free(got);
+        return btk::u16::to_utf8(out);
+    };
+    EXPECT_EQ(
+        text([](char16_t** l) { return api::OzmUITableRowLabelGet_v(0, dialog, "hole_table", "b", l); }),
+        "Second");
+    EXPECT_EQ(text([](char16_t** l) {
+                  return api::OzmUITableColumnLabelGet_v(0, dialog, "hole_table", "TYPE", l);
+              }),
+              "Kind");
+    int count = 0;
+    char16_t** labels = nullptr;
+    ASSERT_EQ(api::OzmUITableColumnlabelsGet_v(0, dialog, "hole_table", &count, &labels), OZM_TK_NO_ERROR);
+    EXPECT_EQ(take_texts(count, labels), "Number;Kind");
+
+    // Names in the toolkit's order.
+    ASSERT_TRUE(ui::toolkit::write_names(table, uiattr::kRowNames, {"b", "a"}));
+    ASSERT_TRUE(ui::toolkit::write_names(table, uiattr::kColumnNames, {"TYPE", "NR"}));
+    EXPECT_EQ(rows_of("hole_table"), "b;a");
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUITableColumnnamesGet_v(0, dialog, "hole_table", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "TYPE;NR");
+}
+
+// A node's label and type are the toolkit tree's, and a tree that lost nodes in the toolkit is given
+// the missing ones when the dialog is brought up to date, the nodes it holds left as they are.
+TEST_F(DialogFixture, ATreeIsBroughtUpToDateByItsMissingNodes) {
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "plain", u"Plain", "top", nullptr),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
+    constexpr int kItemModifyOp = 2201, kItemInquireOp = 2202, kNodeDeleteOp = 2031;
+    const struct {
+        const char* node;
+        const char* type;
+    } types[] = {{"top", "group"}, {"leaf", "item"}, {"plain", ""}};
+    for (const auto& t : types) {
+        char* shown = nullptr;
+        ASSERT_EQ(
+            ui_do_operation(dialog, "value_tree", kItemInquireOp, t.node, uiattr::k_ClassName, &shown, 0), 0);
+        EXPECT_STREQ(shown, std::string(t.type).empty() ? "Default" : t.type) << t.node;
+        std::free(shown);
+        char* type = nullptr;
+        ASSERT_EQ(api::OzmUITreeNodeTypeGet_v(0, dialog, "value_tree", t.node, &type), OZM_TK_NO_ERROR);
+        EXPECT_STREQ(type, t.type) << t.node;
+        std::free(type);
+    }
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemModifyOp, "top", uiattr::kLabel, u"Renamed", 0), 0);
+    char16_t* label = nullptr;
+    ASSERT_EQ(api::OzmUITreeNodeLabelGet_v(0, dialog, "value_tree", "top", &label), OZM_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(label), u"Renamed");
+    std::free(label);
+
+    // The toolkit's tree loses a node; bringing the dialog up to date gives it back and leaves the
+    // others (the label just given there) as they are.
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kNodeDeleteOp, "leaf"), 0);
+    play("exit-dialog test_dialog 0\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    char* parent = nullptr;
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "leaf", uiattr::k_ParentName, &parent, 0),
+              0);
+    EXPECT_STREQ(parent, "top");
+    std::free(parent);
+    char16_t* top = nullptr;
+    int32_t open = 0;
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::kLabel, &top,
+                              uiattr::k_Expanded, &open, 0),
+              0);
+    EXPECT_EQ(std::u16string(top), u"Renamed");
+    EXPECT_EQ(open, 1);
+    std::free(top);
+
+    // Closed by the plug-in, closed in the toolkit at once.
+    ASSERT_EQ(api::OzmUITreeNodeCollapse_v(0, dialog, "value_tree", "top"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(ui_do_operation(dialog, "value_tree", kItemInquireOp, "top", uiattr::k_Expanded, &open, 0), 0);
+    EXPECT_EQ(open, 0);
+}
+
+// The dump's component lines are a log of what the plug-in set, in the order it set it, each value as
+// it was set, and a later run of the dialog tells only what was set since the last one ended.
+TEST_F(DialogFixture, TheDumpLogsWhatWasSetInOrder) {
+    api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M6");
+    api::OzmUICheckbuttonSet_v(0, dialog, "chk_ok");
+    api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M8");
+    play("exit-dialog test_dialog 1\nexit-dialog test_dialog 2\n");
+    int status = 0;
+    const std::size_t before = session().events().size();
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    api::OzmUIPushbuttonDisable_v(0, dialog, "pb_remove");
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    std::vector<std::string> logged;
+    const auto& events = session().events();
+    for (std::size_t i = before; i < events.size(); ++i) {
+        for (const char* kept : {" component ", " ended "}) {
+            if (const auto at = events[i].find("dialog test_dialog");
+                at != std::string::npos && events[i].find(kept) != std::string::npos) {
+                logged.push_back(events[i].substr(at + 19));
+            }
+        }
+    }
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"component ip_name value=\"M6\"", "component chk_ok checked=1",
+                                        "component ip_name value=\"M8\"", "ended status=1",
+                                        "component pb_remove enabled=0", "ended status=2"}));
+}
+
+// A button's or label's picture is the toolkit component's at once, one of the plug-in's resource
+// folder by its name there, and a picture taken away is gone there too, after the dialog's update as well.
+TEST_F(DialogFixture, APictureSetOrTakenAwayIsTheToolkitsAtOnce) {
+    const DBHandle shown = ui::toolkit::find(dialog, "pb_add");
+    std::string picture;
+    ASSERT_EQ(api::OzmUIPushbuttonBitmapSet_v(0, dialog, "pb_add", "drill.gif"), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_narrow(shown, uiattr::kBitmap, &picture));
+    EXPECT_EQ(picture, resource_dir + "/drill.gif");
+    ASSERT_EQ(api::OzmUIPushbuttonBitmapSet_v(0, dialog, "pb_add", ""), OZM_TK_NO_ERROR);
+    play("exit-dialog test_dialog 0\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_narrow(shown, uiattr::kBitmap, &picture));
+    EXPECT_EQ(picture, "");
+}
+
+// A component the plug-in deletes from a table cell leaves the toolkit's cell and the toolkit's table,
+// so a copy of the same name can be made there again.
+TEST_F(DialogFixture, ACellsComponentDeletedLeavesTheToolkitsTable) {
+    fill_table({"r1"}, {"c1"});
+    constexpr int kCellInquireOp = 2161;
+    auto in_cell = [] {
+        char* shown = nullptr;
+        std::string name = "?";
+        if (ui_do_operation(dialog, "hole_table", kCellInquireOp, "r1", "c1", uiattr::kComponent, &shown,
+                            0) == 0) {
+            name = shown ? shown : "";
+        }
+        freemem(shown);
+        return name;
+    };
+    using Delete = std::function<int()>;
+    const struct {
+        const char* how;
+        Delete remove;
+    } cases[] = {
+        {"cell", [] { return api::OzmUITableCellComponentDelete_v(0, dialog, "hole_table", "r1", "c1"); }},
+        {"table", [] { return api::OzmUITableComponentDelete_v(0, dialog, "hole_table", "r1_button"); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c1", dialog, "pb_add",
+                                                     "r1_button"),
+                  OZM_TK_NO_ERROR)
+            << c.how;
+        EXPECT_EQ(in_cell(), "r1_button") << c.how;
+        ASSERT_EQ(c.remove(), OZM_TK_NO_ERROR) << c.how;
+        EXPECT_EQ(in_cell(), "") << c.how;
+        EXPECT_EQ(ui::toolkit::find(dialog, "r1_button"), DB_NULL_HANDLE) << c.how;
+    }
+}
+
+// A slider's position is the toolkit slider's: set by the plug-in or by the script's set step, and
+// where a person moved it is what the plug-in reads.
+TEST(DialogSliders, APositionIsTheToolkitSliders) {
+    const std::string plugin_resources = HOST_PLUGIN_RESOURCES;
+    ASSERT_EQ(api::OzmUIDialogCreate_v(0, "tvq_color", "tvq_color", plugin_resources.c_str()),
+              OZM_TK_NO_ERROR);
+    const DBHandle red = ui::toolkit::find("tvq_color", "r_slider");
+    int32_t shown = -1;
+    ASSERT_EQ(api::OzmUISliderIntegerSet_v(0, "tvq_color", "r_slider", 40), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_int(red, uiattr::kInteger, &shown));
+    EXPECT_EQ(shown, 40);
+    ASSERT_TRUE(ui::toolkit::write_int(red, uiattr::kInteger, 90));
+    int value = -1;
+    ASSERT_EQ(api::OzmUISliderIntegerGet_v(0, "tvq_color", "r_slider", &value), OZM_TK_NO_ERROR);
+    EXPECT_EQ(value, 90);
+
+    session().script = Script::parse("set tvq_color g_slider 12\nexit-dialog tvq_color 0\n", "slider.script");
+    int status = -1;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, "tvq_color", &status), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_int(ui::toolkit::find("tvq_color", "g_slider"), uiattr::kInteger, &shown));
+    EXPECT_EQ(shown, 12);
+    ASSERT_EQ(api::OzmUISliderIntegerGet_v(0, "tvq_color", "r_slider", &value), OZM_TK_NO_ERROR);
+    EXPECT_EQ(value, 90) << "the person's, kept over the run";
+    api::OzmUIDialogDestroy_v(0, "tvq_color");
+}
+
+// A tab's page labels are the texts its pages show in the toolkit.
+TEST_F(DialogFixture, ATabsPageLabelsAreItsPagesTexts) {
+    ASSERT_EQ(api::OzmUILayoutTextSet_v(0, dialog, "page_values", u"Settings"), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::write_text(ui::toolkit::find(dialog, "page_empty"), uiattr::kLabel, u"Spare"));
+    int count = 0;
+    char16_t** labels = nullptr;
+    ASSERT_EQ(api::OzmUITabLabelsGet_v(0, dialog, "main_tab", &count, &labels), OZM_TK_NO_ERROR);
+    EXPECT_EQ(take_texts(count, labels), "Holes;Settings;Spare");
+}
+
+// Whether a person can type into an option menu's field is the toolkit option menu's, at once.
+TEST_F(DialogFixture, AnOptionMenuIsEditableInTheToolkit) {
+    const struct {
+        int (*set)(int, const char*, const char*);
+        int32_t editable;
+    } cases[] = {{api::OzmUIOptionmenuEditable_v, 1}, {api::OzmUIOptionmenuReadOnly_v, 0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.set(0, dialog, "om_kind"), OZM_TK_NO_ERROR);
+        int32_t editable = -1;
+        ASSERT_TRUE(
+            ui::toolkit::read_int(ui::toolkit::find(dialog, "om_kind"), uiattr::kEditable, &editable));
+        EXPECT_EQ(editable, c.editable);
+    }
+}
+
+// An input panel's background colour is the toolkit panel's at once; a code that is no colour leaves it.
+TEST_F(DialogFixture, AnInputPanelsColourIsTheToolkits) {
+    const DBHandle panel = ui::toolkit::find(dialog, "ip_name");
+    ASSERT_EQ(api::OzmUIInputpanelBackgroundcolorSet_v(0, dialog, "ip_name", 12), OZM_TK_NO_ERROR);
+    int32_t colour = 0;
+    ASSERT_TRUE(ui::toolkit::read_int(panel, uiattr::kBackgroundColor, &colour));
+    EXPECT_EQ(colour, 0x10000FF);
+    ASSERT_EQ(api::OzmUIInputpanelBackgroundcolorSet_v(0, dialog, "ip_name", 99), OZM_TK_NO_ERROR);
+    ASSERT_TRUE(ui::toolkit::read_int(panel, uiattr::kBackgroundColor, &colour));
+    EXPECT_EQ(colour, 0x10000FF);
+}
+
+// A change the dump gives no value for (a table's cells) is logged once however often it is made.
+TEST_F(DialogFixture, TheDumpLogsAChangeOfNoValueOnce) {
+    fill_table({"a"}, {"NR"});
+    for (const char16_t* label : {u"1", u"2", u"3"}) {
+        ASSERT_EQ(api::OzmUITableCellLabelSet_v(0, dialog, "hole_table", "a", "NR", label), OZM_TK_NO_ERROR);
+    }
+    const auto& changes = session().dialogs.dialog(dialog)->changes;
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "hole_table cells"), 1);
 }

@@ -66,9 +66,9 @@ TEST_F(Colour, TypedPartsAreClampedAndSlidersFollowTheFields) {
         ASSERT_EQ(dialog.CreateOzmEDialog(colour_word(0, 0, 0)), 0);
         const std::string name = c.component;
         const std::string channel = name.substr(0, 1);
-        kormo::ui::Component* source = host(c.component);
         if (name.ends_with("_slider")) {
-            source->integer = std::stoi(c.typed);
+            // Where the person moved the slider to.
+            ASSERT_EQ(OzmUISliderIntegerSet("tvq_color", c.component, std::stoi(c.typed)), 0);
         } else {
             // What the person typed into the field.
             ASSERT_EQ(OzmUIInputpanelValueSet("tvq_color", c.component, btk::u16::widen(c.typed).c_str()), 0);

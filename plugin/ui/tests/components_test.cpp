@@ -72,7 +72,9 @@ TEST_F(Components, TreeNodesAndEvents) {
     EXPECT_EQ(tree->CollapseNode("gone"), OZM_TK_E_NOT_FOUND);
 
     // Inside a layout, the tree's events reach the dialog with the tree as source.
-    host("columns")->selected = {"d"};
+    char d[] = "d";
+    char* chosen[] = {d};
+    ASSERT_EQ(kormo::api::OzmUITreeSelectednamesSet_v(app_id, dialog_name, "columns", 1, chosen), 0);
     dialog->log.clear();
     ASSERT_TRUE(fire("columns", "select"));
     EXPECT_EQ(dialog->log, (Log{{"columns", KRZ_EVENT_SELECT}}));

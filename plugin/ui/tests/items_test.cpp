@@ -104,10 +104,23 @@ TEST_F(Items, InsertReplaceAndRemove) {
         {record("flat", u"Blind hole", u"flat floor", "blind.png"), 0, {"names", "help_texts"}},
     };
     const char* replaced[] = {"blind", "blind", "blind"};
+    // What the host noted of the list since the last look, as "kind <what>=<value>" entries.
+    auto set_on_kind = [] {
+        std::vector<std::string>& changes = kormo::session().dialogs.dialog(dialog_name)->changes;
+        std::set<std::string> set;
+        for (const std::string& c : changes) {
+            if (c.rfind("kind ", 0) == 0) {
+                set.insert(
+                    c.substr(5, c.find('=') == std::string::npos ? std::string::npos : c.find('=') - 5));
+            }
+        }
+        changes.clear();
+        return set;
+    };
     for (std::size_t i = 0; i < std::size(set_cases); ++i) {
-        host("kind")->changed.clear();
+        set_on_kind();
         EXPECT_EQ(kind->SetItem(replaced[i], set_cases[i].item), set_cases[i].status) << i;
-        EXPECT_EQ(host("kind")->changed, set_cases[i].set) << i;
+        EXPECT_EQ(set_on_kind(), set_cases[i].set) << i;
     }
     EXPECT_EQ(names("kind"), "thru;flat;cone");
     EXPECT_EQ(kind->SetItem("blind", record("x", u"", u"", "")), OZM_TK_E_NOT_FOUND);
