@@ -13,6 +13,7 @@
 struct uiGraphTop;
 struct uiGraphNode;
 struct uiGraphNodeType;
+struct uiGraphNodeDetail;
 
 using uiImage = int32_t;
 constexpr uiImage kNoImage = static_cast<uiImage>(0x80000001u);
@@ -40,7 +41,9 @@ struct alignas(64) uiGraphLink {
 struct alignas(64) [[gnu::may_alias]] uiGraphRing {
     uiGraphLink* parent_next = nullptr; // the ring's first link
     uiGraphNode* parent = nullptr;      // the ring's owner
-    uiGraphLink* child_next = nullptr;  // unused: a header is on its owner's parent side
+    // Where a link keeps its child-side next link, which a header, always on its owner's parent side
+    // and with a null child, never has: the owner's detail record.
+    uiGraphNodeDetail* detail = nullptr;
     uiGraphNode* child = nullptr;       // null: the owner is never its own header's child
     int32_t child_count = 0, visible_child_count = 0, parent_count = 0, self_link_count = 0;
     int32_t flags = 0;
@@ -49,23 +52,15 @@ struct alignas(64) [[gnu::may_alias]] uiGraphRing {
 static_assert(sizeof(uiGraphRing) == 64);
 static_assert(offsetof(uiGraphRing, parent_next) == offsetof(uiGraphLink, parent_next));
 static_assert(offsetof(uiGraphRing, parent) == offsetof(uiGraphLink, parent));
-static_assert(offsetof(uiGraphRing, child_next) == offsetof(uiGraphLink, child_next));
+static_assert(offsetof(uiGraphRing, detail) == offsetof(uiGraphLink, child_next));
 static_assert(offsetof(uiGraphRing, child) == offsetof(uiGraphLink, child));
 static_assert(offsetof(uiGraphRing, flags) == offsetof(uiGraphLink, flags));
 static_assert(offsetof(uiGraphRing, parent_prev) == offsetof(uiGraphLink, parent_prev));
 
-struct alignas(64) uiGraphNode {
-    // What layout, redraw, extent, expand and release passes read of every node comes first, in one
-    // cache line, and the ring's first link opens the next: at 100,000 nodes each further line a pass
-    // touches is a further wait on memory.
-    uiGraphNode* queue_next = nullptr; // doubles as free-list link
-    uiGraphNode* redraw_next = nullptr;
-    uiGraphNode* redraw_prev = nullptr;
-    uiGraphTop* graph = nullptr;
-    int32_t flags = 0;
-    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
-    int32_t width = 0, height = -1, measured_width = 0;
-    uiGraphRing ring; // its counts with it
+// What a node's walks never read: names, texts, images, colours, the hash, type and selection
+// links. It lies in an array of its own beside the node block, so that the walks' records, two cache
+// lines a node, sit densely in memory: at 100,000 nodes the records they read then stay in the cache.
+struct uiGraphNodeDetail {
     uiGraphNode* hash_next = nullptr;
     // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
     uint32_t name_hash = 0;
@@ -91,10 +86,33 @@ struct alignas(64) uiGraphNode {
     void* tree_node = nullptr;
 };
 
+struct alignas(64) uiGraphNode {
+    // What layout, redraw, extent, expand and release passes read of every node comes first, in one
+    // cache line, and the ring header with the counts and the detail record fills the second.
+    uiGraphNode* queue_next = nullptr; // doubles as free-list link
+    uiGraphNode* redraw_next = nullptr;
+    uiGraphNode* redraw_prev = nullptr;
+    uiGraphTop* graph = nullptr;
+    int32_t flags = 0;
+    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
+    int32_t width = 0, height = -1, measured_width = 0;
+    uiGraphRing ring; // its counts with it
+    uiGraphNodeDetail* detail() const { return ring.detail; }
+};
+static_assert(sizeof(uiGraphNode) == 128);
+
+// A node outside the blocks (a queue's header) with its own detail record.
+struct uiGraphLoneNode : uiGraphNode {
+    uiGraphNodeDetail own_detail;
+    uiGraphLoneNode() { ring.detail = &own_detail; }
+    uiGraphLoneNode(const uiGraphLoneNode&) = delete;
+    uiGraphLoneNode& operator=(const uiGraphLoneNode&) = delete;
+};
+
 struct uiGraphNodeType {
     uiGraphNodeType* next = nullptr;
     uiGraphTop* graph = nullptr;
-    uiGraphNode queue; // only type_next (first) and type_prev (last) are used
+    uiGraphLoneNode queue; // only type_next (first) and type_prev (last) are used
     uiGraphNodeType* hash_next = nullptr;
     int32_t node_count = 0;
     char16_t* help_text = nullptr;
@@ -127,6 +145,7 @@ struct uiGraphBlock {
     int32_t record_count = 0;
     int32_t record_size = 0;
     void* records = nullptr;
+    uiGraphNodeDetail* details = nullptr; // a node block's detail records, in the records' order
 };
 
 // Node request mask bits.
@@ -290,7 +309,7 @@ struct uiGraphTop {
     int32_t flags = 0;
     std::u16string children_mark = u"...";
     std::vector<uiGraphNode*> visible_nodes;
-    uiGraphNode header;
+    uiGraphLoneNode header;
     // The Tree settings the graph reads (held here until the Tree class supplies them).
     uiGraphSettings settings;
     int32_t area_repaint = 0; // an area repaint runs: draws go straight to the window

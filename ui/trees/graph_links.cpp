@@ -79,7 +79,7 @@ int alpha_insert(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
             uiGraphNode* far = m->parent == node ? m->child : m->parent;
             // Parent links stand before child links: only members of the same side are ordered.
             const bool same_side = (m->parent == node) == parent_side;
-            if (same_side && _ui_graph_compare_names(far->name, other->name, g) > 0) {
+            if (same_side && _ui_graph_compare_names(far->detail()->name, other->detail()->name, g) > 0) {
                 at = m;
                 break;
             }
@@ -146,18 +146,18 @@ int _ui_graph_link_link_end(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* ch
         }
         if (own == nullptr || own->parent != parent) {
             _ui_msg_error(4, "%s: \"Before\" Node <%s> not a child of parent <%s>\n",
-                          "_ui_graph_link_link_end", before->name, parent->name);
+                          "_ui_graph_link_link_end", before->detail()->name, parent->detail()->name);
         } else {
             at = own;
         }
     }
     if (!insert_before(parent, l, at, true)) {
         _ui_msg_error(4, "%s: Link list is corrupt (%d) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
-                      at != graph_ring(parent) ? 1 : 2, parent->name, child->name, link_name(l));
+                      at != graph_ring(parent) ? 1 : 2, parent->detail()->name, child->detail()->name, link_name(l));
     }
     if (parent != child && !insert_before(child, l, graph_ring(child), false)) {
         _ui_msg_error(4, "%s: Link list is corrupt (3) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
-                      parent->name, child->name, link_name(l));
+                      parent->detail()->name, child->detail()->name, link_name(l));
     }
     count_link(l, parent, child);
     return 0;

@@ -38,7 +38,7 @@ bool BothDrawn(uiGraphTop* g, uiGraphLink* l, const char* who) {
     const uiGraphNode* p = l->parent;
     const uiGraphNode* c = l->child;
     if (p->x == -1 || p->y == -1 || c->x == -1) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Bad coord <%s> -> <%s>\n", who, p->name, c->name);
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Bad coord <%s> -> <%s>\n", who, p->detail()->name, c->detail()->name);
         return false;
     }
     (void)g;
