@@ -14,11 +14,21 @@ struct uiGraphTop;
 struct uiGraphNode;
 struct uiGraphNodeType;
 struct uiGraphNodeDetail;
+struct uiGraphLink;
 
 using uiImage = int32_t;
 constexpr uiImage kNoImage = static_cast<uiImage>(0x80000001u);
 
-// What the ring walks and the redraw passes read of a link comes first, in one cache line of its own.
+struct uiGraphLinkDetail {
+    uiGraphLink* child_prev = nullptr;
+    uiGraphLink* selection_next = nullptr;
+    char* name = nullptr;
+    char16_t* help_text = nullptr;
+    void* data = nullptr;
+};
+
+// What the ring walks and the redraw passes read of a link, in one cache line; the rest lies in the
+// link block's detail records, so that the walked lines of all links lie densely.
 struct alignas(64) uiGraphLink {
     uiGraphLink* parent_next = nullptr; // parent-ring next, doubles as free-list link
     uiGraphNode* parent = nullptr;
@@ -27,12 +37,24 @@ struct alignas(64) uiGraphLink {
     uiGraphLink* redraw_next = nullptr;
     uiGraphLink* redraw_prev = nullptr; // the queue is doubly linked so that a release leaves it at once
     int32_t flags = 0;
+    int32_t detail_offset = 0; // from the link to its detail record, in the same allocation
     uiGraphLink* parent_prev = nullptr;
-    uiGraphLink* child_prev = nullptr;
-    uiGraphLink* selection_next = nullptr;
-    char* name = nullptr;
-    char16_t* help_text = nullptr;
-    void* data = nullptr;
+    uiGraphLinkDetail* detail() const {
+        return reinterpret_cast<uiGraphLinkDetail*>(const_cast<char*>(reinterpret_cast<const char*>(this)) +
+                                                    detail_offset);
+    }
+};
+static_assert(sizeof(uiGraphLink) == 64);
+
+// A link outside the blocks with its own detail record.
+struct uiGraphLoneLink : uiGraphLink {
+    uiGraphLinkDetail own_detail;
+    uiGraphLoneLink() {
+        detail_offset = int32_t(reinterpret_cast<char*>(&own_detail) -
+                                reinterpret_cast<char*>(static_cast<uiGraphLink*>(this)));
+    }
+    uiGraphLoneLink(const uiGraphLoneLink&) = delete;
+    uiGraphLoneLink& operator=(const uiGraphLoneLink&) = delete;
 };
 
 // A node's ring header: read through `uiGraphLink*` by the ring walks, so its members sit where a link

@@ -65,16 +65,24 @@ bool grow_nodes(uiGraphTop* g) {
 bool grow_links(uiGraphTop* g) {
     const int count = g->link_blocks == nullptr ? g->link_block_initial : g->link_block_increment;
     auto* block = new (std::nothrow) uiGraphBlock;
-    auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphLink[count];
-    if (records == nullptr) {
+    // The links, then their detail records, in one allocation.
+    const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
+    void* memory = block == nullptr ? nullptr
+                                    : ::operator new(bytes, std::align_val_t(alignof(uiGraphLink)), std::nothrow);
+    if (memory == nullptr) {
         delete block;
         return false;
     }
+    auto* records = static_cast<uiGraphLink*>(memory);
+    auto* details = reinterpret_cast<uiGraphLinkDetail*>(records + count);
     block->kind = 2;
     block->record_count = count;
-    block->record_size = sizeof(uiGraphLink);
+    block->record_size = sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail);
     block->records = records;
     for (int i = count - 1; i >= 0; --i) {
+        new (&records[i]) uiGraphLink;
+        new (&details[i]) uiGraphLinkDetail;
+        records[i].detail_offset = int32_t(reinterpret_cast<char*>(&details[i]) - reinterpret_cast<char*>(&records[i]));
         records[i].parent_next = g->free_links;
         g->free_links = &records[i];
     }
@@ -480,7 +488,7 @@ uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
     g->free_links = l->parent_next;
     l->parent_next = nullptr;
     l->flags = kLinkShown;
-    l->name = graph_strdup(name);
+    l->detail()->name = graph_strdup(name);
     ++g->active_link_count;
     return l;
 }
@@ -509,7 +517,7 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
         return nullptr;
     }
     if (help != nullptr) {
-        l->help_text = graph_wcsdup(help);
+        l->detail()->help_text = graph_wcsdup(help);
     }
     const bool had_mark = _ui_graph_shows_children_mark(g, parent);
     const bool touched = shows_mark_or_touched(g, parent);
@@ -534,7 +542,7 @@ uiGraphLink* _ui_graph_find_link(uiGraphTop* g, uiGraphNode* parent, uiGraphNode
     for (uiGraphLink* l = head->parent_next; l != head;) {
         if (l->parent == parent) {
             if (l->child == child &&
-                (name == nullptr || (l->name != nullptr && std::strcmp(l->name, name) == 0))) {
+                (name == nullptr || (l->detail()->name != nullptr && std::strcmp(l->detail()->name, name) == 0))) {
                 return l;
             }
             l = l->parent_next;
@@ -713,10 +721,10 @@ void _ui_graph_add_link_select(uiGraphTop* g, uiGraphLink* l) {
         _ui_msg_info(4, "_ui_graph_add_link_select: link already selected");
         return;
     }
-    l->selection_next = nullptr;
+    l->detail()->selection_next = nullptr;
     uiGraphLink** tail = &g->selected_links;
     while (*tail != nullptr) {
-        tail = &(*tail)->selection_next;
+        tail = &(*tail)->detail()->selection_next;
     }
     *tail = l;
     l->flags |= kLinkSelected;
@@ -820,7 +828,8 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     g->free_nodes = nullptr;
     for (uiGraphBlock* b = g->link_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
-        delete[] static_cast<uiGraphLink*>(b->records);
+        // Links and their details hold nothing to destroy.
+        ::operator delete(b->records, std::align_val_t(alignof(uiGraphLink)));
         delete b;
         b = next;
     }

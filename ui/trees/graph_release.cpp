@@ -376,10 +376,14 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
     if ((l->flags & kLinkSelected) != 0) {
         _ui_graph_remove_link_select(g, l);
     }
-    std::free(l->name);
-    std::free(l->help_text);
-    std::free(l->data);
+    std::free(l->detail()->name);
+    std::free(l->detail()->help_text);
+    std::free(l->detail()->data);
+    uiGraphLinkDetail* detail = l->detail();
+    const int32_t detail_offset = l->detail_offset;
     *l = uiGraphLink{};
+    *detail = uiGraphLinkDetail{};
+    l->detail_offset = detail_offset;
     l->parent_next = g->free_links;
     g->free_links = l;
     --g->active_link_count;

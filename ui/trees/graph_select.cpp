@@ -377,10 +377,10 @@ void _ui_graph_remove_link_select(uiGraphTop* g, uiGraphLink* l) {
         _ui_msg_info(4, "_ui_graph_remove_node_select: link not selected");
         return;
     }
-    for (uiGraphLink** p = &g->selected_links; *p != nullptr; p = &(*p)->selection_next) {
+    for (uiGraphLink** p = &g->selected_links; *p != nullptr; p = &(*p)->detail()->selection_next) {
         if (*p == l) {
-            *p = l->selection_next;
-            l->selection_next = nullptr;
+            *p = l->detail()->selection_next;
+            l->detail()->selection_next = nullptr;
             l->flags &= ~kLinkSelected;
             --g->selected_link_count;
             return;

@@ -20,7 +20,7 @@ const uiGraphNode* PreviousPlaced(const uiGraphLink* link, int* y) {
     const uiGraphNode* p = link->parent;
     // The ring holds the node's child links and its parent links; each link continues on its own side.
     for (const uiGraphLink* l = link->parent_prev; l != nullptr && l != graph_ring(p);
-         l = l->parent == p ? l->parent_prev : l->child_prev) {
+         l = l->parent == p ? l->parent_prev : l->detail()->child_prev) {
         if (l->parent != p) {
             continue;
         }

@@ -96,7 +96,7 @@ uiGraphLink*& RingNext(uiGraphNode* n, uiGraphLink* l) {
     return l->parent == n ? l->parent_next : l->child_next;
 }
 uiGraphLink*& RingPrev(uiGraphNode* n, uiGraphLink* l) {
-    return l->parent == n ? l->parent_prev : l->child_prev;
+    return l->parent == n ? l->parent_prev : l->detail()->child_prev;
 }
 
 // Sibling walks expect a node's link to its parent in front of the links to its children; a link
@@ -105,12 +105,12 @@ void ParentLinkFirst(uiGraphNode* n, uiGraphLink* l) {
     if (n->ring.parent_next == l) {
         return;
     }
-    uiGraphLink* prev = l->child_prev;
+    uiGraphLink* prev = l->detail()->child_prev;
     uiGraphLink* next = l->child_next;
     RingNext(n, prev) = next;
     RingPrev(n, next) = prev;
     uiGraphLink* first = n->ring.parent_next;
-    l->child_prev = graph_ring(n);
+    l->detail()->child_prev = graph_ring(n);
     l->child_next = first;
     RingPrev(n, first) = l;
     n->ring.parent_next = l;
@@ -335,7 +335,7 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     _ui_tree_begin_hold(data);
     const bool was_shown = (n->flags & kNodeVisible) != 0;
     _ui_graph_unlink_link(link);
-    link->parent_next = link->parent_prev = link->child_next = link->child_prev = nullptr;
+    link->parent_next = link->parent_prev = link->child_next = link->detail()->child_prev = nullptr;
     link->parent = link->child = nullptr;
     g->insert(link, parent, n, before, before != nullptr ? 1 : 0);
     ParentLinkFirst(n, link);

@@ -634,7 +634,7 @@ TEST_F(TreeTest, Style95ExpanderEdgeIsInsideAndUnplacedParentsAreReported) {
     EXPECT_EQ(_ui_tree_expander_at(g, r->x + 8 + 5, b->y + b->height / 2), nullptr);
     uiGraphLoneNode orphan_parent;
     orphan_parent.detail()->name = const_cast<char*>("p");
-    uiGraphLink l;
+    uiGraphLoneLink l;
     l.parent = &orphan_parent;
     l.child = a;
     const std::string text = Messages([&] { _ui_tree_95link_redraw(g, &l, 1); });
