@@ -83,8 +83,12 @@ static_assert(offsetof(uiGraphRing, parent_prev) == offsetof(uiGraphLink, parent
 // links. It lies in an array of its own beside the node block, so that the walks' records, two cache
 // lines a node, sit densely in memory: at 100,000 nodes the records they read then stay in the cache.
 struct uiGraphNodeDetail {
-    uiGraphNode* hash_next = nullptr;
-    // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
+    // The name table chains the detail records, so that a lookup reads one line a step: the chain
+    // link, the node, the name and its hash (which spares rebuilding the table and most compares the
+    // name).
+    uiGraphNodeDetail* hash_next = nullptr;
+    uiGraphNode* node = nullptr;
+    char* name = nullptr;
     uint32_t name_hash = 0;
     int32_t text_height = 0;
     uiGraphNode* queue_prev = nullptr;
@@ -93,7 +97,6 @@ struct uiGraphNodeDetail {
     uiGraphNodeType* type = nullptr;
     uiGraphNode* selection_prev = nullptr;
     uiGraphNode* selection_next = nullptr;
-    char* name = nullptr;
     char* style_name = nullptr;
     int32_t style_id = 0;
     uiImage image = kNoImage;
@@ -126,7 +129,10 @@ static_assert(sizeof(uiGraphNode) == 128);
 // A node outside the blocks (a queue's header) with its own detail record.
 struct uiGraphLoneNode : uiGraphNode {
     uiGraphNodeDetail own_detail;
-    uiGraphLoneNode() { ring.detail = &own_detail; }
+    uiGraphLoneNode() {
+        ring.detail = &own_detail;
+        own_detail.node = this;
+    }
     uiGraphLoneNode(const uiGraphLoneNode&) = delete;
     uiGraphLoneNode& operator=(const uiGraphLoneNode&) = delete;
 };
@@ -279,7 +285,7 @@ struct uiGraphTop {
     uiGraphNode* free_nodes = nullptr;
     uiGraphNode* node_queue = nullptr;
     int32_t node_hash_size = 0;
-    uiGraphNode** node_hash = nullptr;
+    uiGraphNodeDetail** node_hash = nullptr; // chains of the nodes' detail records
     uiGraphNode* node_redraw = nullptr;
     int32_t node_redraw_count = 0;
     int32_t link_block_initial = 100, link_block_increment = 50;

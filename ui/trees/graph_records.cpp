@@ -50,6 +50,7 @@ bool grow_nodes(uiGraphTop* g) {
     block->details = details;
     for (int i = count - 1; i >= 0; --i) {
         records[i].ring.detail = &details[i];
+        details[i].node = &records[i];
         records[i].ring.parent_next = records[i].ring.parent_prev = graph_ring(&records[i]);
         records[i].ring.parent = &records[i];
         records[i].ring.flags = kLinkRingHeader;
@@ -211,26 +212,26 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
     g->node_changed = _ui_graph_default_node_changed;
     g->area_redraw = _ui_graph_default_area_redraw;
     g->node_hash_size = _ui_graph_node_hash_size(g);
-    g->node_hash = new uiGraphNode*[g->node_hash_size]();
+    g->node_hash = new uiGraphNodeDetail*[g->node_hash_size]();
     return g;
 }
 
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
-    auto* table = new uiGraphNode*[size]();
-    // The chains' nodes lie all over memory: fetch the heads a few buckets ahead so that their
+    auto* table = new uiGraphNodeDetail*[size]();
+    // The chains' records lie all over memory: fetch the heads a few buckets ahead so that their
     // waits overlap instead of following one another.
     constexpr int kAhead = 16;
     for (int i = 0; i < g->node_hash_size; ++i) {
         if (i + kAhead < g->node_hash_size && g->node_hash[i + kAhead] != nullptr) {
             __builtin_prefetch(g->node_hash[i + kAhead]);
         }
-        for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
-            uiGraphNode* next = n->detail()->hash_next;
-            const uint32_t b = n->detail()->name_hash % size;
-            n->detail()->hash_next = table[b];
-            table[b] = n;
-            n = next;
+        for (uiGraphNodeDetail* d = g->node_hash[i]; d != nullptr;) {
+            uiGraphNodeDetail* next = d->hash_next;
+            const uint32_t b = d->name_hash % size;
+            d->hash_next = table[b];
+            table[b] = d;
+            d = next;
         }
     }
     delete[] g->node_hash;
@@ -260,10 +261,11 @@ void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
     }
-    n->detail()->name_hash = _ui_graph_name_hash(n->detail()->name);
-    const uint32_t b = n->detail()->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    n->detail()->hash_next = g->node_hash[b];
-    g->node_hash[b] = n;
+    uiGraphNodeDetail* d = n->detail();
+    d->name_hash = _ui_graph_name_hash(d->name);
+    const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
+    d->hash_next = g->node_hash[b];
+    g->node_hash[b] = d;
 }
 
 uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
@@ -271,10 +273,10 @@ uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
         return nullptr;
     }
     const uint32_t h = _ui_graph_name_hash(name);
-    for (uiGraphNode* n = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; n != nullptr;
-         n = n->detail()->hash_next) {
-        if (n->detail()->name_hash == h && std::strcmp(n->detail()->name, name) == 0) {
-            return n;
+    for (uiGraphNodeDetail* d = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; d != nullptr;
+         d = d->hash_next) {
+        if (d->name_hash == h && std::strcmp(d->name, name) == 0) {
+            return d->node;
         }
     }
     return nullptr;

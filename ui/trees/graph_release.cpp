@@ -441,6 +441,7 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     uiGraphNodeDetail* detail = n->detail();
     *n = uiGraphNode{};
     *detail = uiGraphNodeDetail{};
+    detail->node = n;
     n->ring.detail = detail;
     n->ring.parent_next = n->ring.parent_prev = graph_ring(n);
     n->ring.parent = n;
@@ -489,8 +490,8 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
 
 void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
     const uint32_t b = n->detail()->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    for (uiGraphNode** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->detail()->hash_next) {
-        if (*p == n) {
+    for (uiGraphNodeDetail** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->hash_next) {
+        if (*p == n->detail()) {
             *p = n->detail()->hash_next;
             n->detail()->hash_next = nullptr;
             return;

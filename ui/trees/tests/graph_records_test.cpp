@@ -59,8 +59,8 @@ TEST_F(Records, BucketsAreTheElfHashOfTheSignedBytes) {
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(_ui_graph_name_hash(c.name) % 769, c.bucket) << c.name;
         bool in_bucket = false;
-        for (uiGraphNode* m = g->node_hash[c.bucket]; m != nullptr; m = m->detail()->hash_next) {
-            in_bucket = in_bucket || m == n;
+        for (uiGraphNodeDetail* m = g->node_hash[c.bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m->node == n;
         }
         EXPECT_TRUE(in_bucket) << c.name;
         EXPECT_EQ(node(c.name), n);
@@ -119,8 +119,8 @@ TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
         uiGraphNode* n = node(name.c_str());
         ASSERT_NE(n, nullptr);
         bool in_bucket = false;
-        for (uiGraphNode* m = g->node_hash[bucket]; m != nullptr; m = m->detail()->hash_next) {
-            in_bucket = in_bucket || m == n;
+        for (uiGraphNodeDetail* m = g->node_hash[bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m->node == n;
         }
         EXPECT_TRUE(in_bucket) << checked;
         ++checked;
