@@ -13,11 +13,22 @@
 struct uiGraphTop;
 struct uiGraphNode;
 struct uiGraphNodeType;
+struct uiGraphNodeDetail;
+struct uiGraphLink;
 
 using uiImage = int32_t;
 constexpr uiImage kNoImage = static_cast<uiImage>(0x80000001u);
 
-// What the ring walks and the redraw passes read of a link comes first, in one cache line of its own.
+struct uiGraphLinkDetail {
+    uiGraphLink* child_prev = nullptr;
+    uiGraphLink* selection_next = nullptr;
+    char* name = nullptr;
+    char16_t* help_text = nullptr;
+    void* data = nullptr;
+};
+
+// What the ring walks and the redraw passes read of a link, in one cache line; the rest lies in the
+// link block's detail records, so that the walked lines of all links lie densely.
 struct alignas(64) uiGraphLink {
     uiGraphLink* parent_next = nullptr; // parent-ring next, doubles as free-list link
     uiGraphNode* parent = nullptr;
@@ -26,12 +37,24 @@ struct alignas(64) uiGraphLink {
     uiGraphLink* redraw_next = nullptr;
     uiGraphLink* redraw_prev = nullptr; // the queue is doubly linked so that a release leaves it at once
     int32_t flags = 0;
+    int32_t detail_offset = 0; // from the link to its detail record, in the same allocation
     uiGraphLink* parent_prev = nullptr;
-    uiGraphLink* child_prev = nullptr;
-    uiGraphLink* selection_next = nullptr;
-    char* name = nullptr;
-    char16_t* help_text = nullptr;
-    void* data = nullptr;
+    uiGraphLinkDetail* detail() const {
+        return reinterpret_cast<uiGraphLinkDetail*>(const_cast<char*>(reinterpret_cast<const char*>(this)) +
+                                                    detail_offset);
+    }
+};
+static_assert(sizeof(uiGraphLink) == 64);
+
+// A link outside the blocks with its own detail record.
+struct uiGraphLoneLink : uiGraphLink {
+    uiGraphLinkDetail own_detail;
+    uiGraphLoneLink() {
+        detail_offset = int32_t(reinterpret_cast<char*>(&own_detail) -
+                                reinterpret_cast<char*>(static_cast<uiGraphLink*>(this)));
+    }
+    uiGraphLoneLink(const uiGraphLoneLink&) = delete;
+    uiGraphLoneLink& operator=(const uiGraphLoneLink&) = delete;
 };
 
 // A node's ring header: read through `uiGraphLink*` by the ring walks, so its members sit where a link
@@ -40,7 +63,9 @@ struct alignas(64) uiGraphLink {
 struct alignas(64) [[gnu::may_alias]] uiGraphRing {
     uiGraphLink* parent_next = nullptr; // the ring's first link
     uiGraphNode* parent = nullptr;      // the ring's owner
-    uiGraphLink* child_next = nullptr;  // unused: a header is on its owner's parent side
+    // Where a link keeps its child-side next link, which a header, always on its owner's parent side
+    // and with a null child, never has: the owner's detail record.
+    uiGraphNodeDetail* detail = nullptr;
     uiGraphNode* child = nullptr;       // null: the owner is never its own header's child
     int32_t child_count = 0, visible_child_count = 0, parent_count = 0, self_link_count = 0;
     int32_t flags = 0;
@@ -49,25 +74,21 @@ struct alignas(64) [[gnu::may_alias]] uiGraphRing {
 static_assert(sizeof(uiGraphRing) == 64);
 static_assert(offsetof(uiGraphRing, parent_next) == offsetof(uiGraphLink, parent_next));
 static_assert(offsetof(uiGraphRing, parent) == offsetof(uiGraphLink, parent));
-static_assert(offsetof(uiGraphRing, child_next) == offsetof(uiGraphLink, child_next));
+static_assert(offsetof(uiGraphRing, detail) == offsetof(uiGraphLink, child_next));
 static_assert(offsetof(uiGraphRing, child) == offsetof(uiGraphLink, child));
 static_assert(offsetof(uiGraphRing, flags) == offsetof(uiGraphLink, flags));
 static_assert(offsetof(uiGraphRing, parent_prev) == offsetof(uiGraphLink, parent_prev));
 
-struct alignas(64) uiGraphNode {
-    // What layout, redraw, extent, expand and release passes read of every node comes first, in one
-    // cache line, and the ring's first link opens the next: at 100,000 nodes each further line a pass
-    // touches is a further wait on memory.
-    uiGraphNode* queue_next = nullptr; // doubles as free-list link
-    uiGraphNode* redraw_next = nullptr;
-    uiGraphNode* redraw_prev = nullptr;
-    uiGraphTop* graph = nullptr;
-    int32_t flags = 0;
-    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
-    int32_t width = 0, height = -1, measured_width = 0;
-    uiGraphRing ring; // its counts with it
-    uiGraphNode* hash_next = nullptr;
-    // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
+// What a node's walks never read: names, texts, images, colours, the hash, type and selection
+// links. It lies in an array of its own beside the node block, so that the walks' records, two cache
+// lines a node, sit densely in memory: at 100,000 nodes the records they read then stay in the cache.
+struct uiGraphNodeDetail {
+    // The name table chains the detail records, so that a lookup reads one line a step: the chain
+    // link, the node, the name and its hash (which spares rebuilding the table and most compares the
+    // name).
+    uiGraphNodeDetail* hash_next = nullptr;
+    uiGraphNode* node = nullptr;
+    char* name = nullptr;
     uint32_t name_hash = 0;
     int32_t text_height = 0;
     uiGraphNode* queue_prev = nullptr;
@@ -76,7 +97,6 @@ struct alignas(64) uiGraphNode {
     uiGraphNodeType* type = nullptr;
     uiGraphNode* selection_prev = nullptr;
     uiGraphNode* selection_next = nullptr;
-    char* name = nullptr;
     char* style_name = nullptr;
     int32_t style_id = 0;
     uiImage image = kNoImage;
@@ -91,10 +111,36 @@ struct alignas(64) uiGraphNode {
     void* tree_node = nullptr;
 };
 
+struct alignas(64) uiGraphNode {
+    // What layout, redraw, extent, expand and release passes read of every node comes first, in one
+    // cache line, and the ring header with the counts and the detail record fills the second.
+    uiGraphNode* queue_next = nullptr; // doubles as free-list link
+    uiGraphNode* redraw_next = nullptr;
+    uiGraphNode* redraw_prev = nullptr;
+    uiGraphTop* graph = nullptr;
+    int32_t flags = 0;
+    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
+    int32_t width = 0, height = -1, measured_width = 0;
+    uiGraphRing ring; // its counts with it
+    uiGraphNodeDetail* detail() const { return ring.detail; }
+};
+static_assert(sizeof(uiGraphNode) == 128);
+
+// A node outside the blocks (a queue's header) with its own detail record.
+struct uiGraphLoneNode : uiGraphNode {
+    uiGraphNodeDetail own_detail;
+    uiGraphLoneNode() {
+        ring.detail = &own_detail;
+        own_detail.node = this;
+    }
+    uiGraphLoneNode(const uiGraphLoneNode&) = delete;
+    uiGraphLoneNode& operator=(const uiGraphLoneNode&) = delete;
+};
+
 struct uiGraphNodeType {
     uiGraphNodeType* next = nullptr;
     uiGraphTop* graph = nullptr;
-    uiGraphNode queue; // only type_next (first) and type_prev (last) are used
+    uiGraphLoneNode queue; // only type_next (first) and type_prev (last) are used
     uiGraphNodeType* hash_next = nullptr;
     int32_t node_count = 0;
     char16_t* help_text = nullptr;
@@ -127,6 +173,7 @@ struct uiGraphBlock {
     int32_t record_count = 0;
     int32_t record_size = 0;
     void* records = nullptr;
+    uiGraphNodeDetail* details = nullptr; // a node block's detail records, in the records' order
 };
 
 // Node request mask bits.
@@ -238,7 +285,7 @@ struct uiGraphTop {
     uiGraphNode* free_nodes = nullptr;
     uiGraphNode* node_queue = nullptr;
     int32_t node_hash_size = 0;
-    uiGraphNode** node_hash = nullptr;
+    uiGraphNodeDetail** node_hash = nullptr; // chains of the nodes' detail records
     uiGraphNode* node_redraw = nullptr;
     int32_t node_redraw_count = 0;
     int32_t link_block_initial = 100, link_block_increment = 50;
@@ -290,7 +337,7 @@ struct uiGraphTop {
     int32_t flags = 0;
     std::u16string children_mark = u"...";
     std::vector<uiGraphNode*> visible_nodes;
-    uiGraphNode header;
+    uiGraphLoneNode header;
     // The Tree settings the graph reads (held here until the Tree class supplies them).
     uiGraphSettings settings;
     int32_t area_repaint = 0; // an area repaint runs: draws go straight to the window

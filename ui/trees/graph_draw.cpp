@@ -140,10 +140,10 @@ void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* heig
     }
     if (width != nullptr) {
         int w = tw;
-        if (g->max_image_width > 0 && n->image != kNoImage) {
+        if (g->max_image_width > 0 && n->detail()->image != kNoImage) {
             w += graph_scaled(4) + g->max_image_width;
-        } else if (g->max_image_width > 0 && n->type != nullptr && n->type->image_name != nullptr &&
-                   n->type->second_image_name != nullptr) {
+        } else if (g->max_image_width > 0 && n->detail()->type != nullptr && n->detail()->type->image_name != nullptr &&
+                   n->detail()->type->second_image_name != nullptr) {
             w += graph_scaled(4) + g->max_image_width;
         }
         w += graph_scaled(2);
@@ -154,14 +154,14 @@ void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* heig
     }
     int h = g->row_height;
     if (text) {
-        n->text_height = th;
+        n->detail()->text_height = th;
         const int content = std::max({g->max_image_height, th, g->line_height});
         // The classic look's node part has no margins: one pixel each side.
         h = content + 1 + 1;
         h += h & 1;
         h = std::max(h, g->row_height);
     } else {
-        n->text_height = 0;
+        n->detail()->text_height = 0;
     }
     n->height = h;
     if (height != nullptr) {
@@ -225,14 +225,14 @@ void _ui_graph_erase_node(uiGraphTop* g, uiGraphNode* n) {
     if (_ui_graph_node_is_visible(g, n) != 0) {
         if (ui_graph_sysdep()->erase_node(g, n) == 0) {
             _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for Node <%s>)", "_ui_graph_erase_node",
-                          n->name);
+                          n->detail()->name);
         }
     } else if ((g->flags & kGraphRows) != 0 &&
                _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
                                       g->y_offset + g->window_height) != 0) {
         if (ui_graph_sysdep()->erase_node(g, n) == 0) {
             _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for node %s",
-                          "_ui_graph_erase_node:", n->name);
+                          "_ui_graph_erase_node:", n->detail()->name);
         }
     }
     if (n->x + n->width + graph_scaled(3) >= g->extent_width || n->y + n->height >= g->extent_height) {
@@ -315,7 +315,7 @@ int _ui_graph_default_node_redraw(uiGraphTop* g, uiGraphNode* n) {
         const int r = g->area_repaint != 0 ? ops->draw_node(g, n) : ops->erase_node(g, n);
         if (r == 0) {
             _ui_msg_error(4, "%s: sysdep_GraphDrawNode FAILED for node %s", "_ui_graph_default_node_redraw",
-                          n->name);
+                          n->detail()->name);
         }
     }
     _ui_graph_update_extent(g, n, 1);
@@ -345,7 +345,7 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
         pts[1] = {px + pw / 2 - ox, py - oy};
     } else {
         if (p == c) {
-            _ui_msg_info(4, "_ui_graph_default_link_redraw: Parent & child are same Node (%s)", p->name);
+            _ui_msg_info(4, "_ui_graph_default_link_redraw: Parent & child are same Node (%s)", p->detail()->name);
         } else {
             _ui_msg_info(4, "_ui_graph_default_link_redraw: Nodes overlap");
         }
@@ -516,7 +516,7 @@ int change_expansion(uiGraphNode* n, bool expand) {
     n->flags = expand ? (n->flags | kNodeExpanded) : (n->flags & ~kNodeExpanded);
     if ((n->flags & kNodeVisible) == 0) {
         if (expand) {
-            _ui_msg_info(4, "_ui_graph_expand_node: expanding invisible Node %s", n->name);
+            _ui_msg_info(4, "_ui_graph_expand_node: expanding invisible Node %s", n->detail()->name);
         }
     } else {
         graph_push_node_redraw(g, n);

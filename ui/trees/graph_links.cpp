@@ -16,14 +16,14 @@ uiGraphLink* ring_prev(uiGraphNode* node, uiGraphLink* l) {
     if (l->parent == node) {
         return l->parent_prev;
     }
-    return l->child == node ? l->child_prev : nullptr;
+    return l->child == node ? l->detail()->child_prev : nullptr;
 }
 
 uiGraphLink*& next_field(uiGraphNode* node, uiGraphLink* l) {
     return l->parent == node ? l->parent_next : l->child_next;
 }
 uiGraphLink*& prev_field(uiGraphNode* node, uiGraphLink* l) {
-    return l->parent == node ? l->parent_prev : l->child_prev;
+    return l->parent == node ? l->parent_prev : l->detail()->child_prev;
 }
 
 bool member(uiGraphNode* node, uiGraphLink* l) {
@@ -41,7 +41,7 @@ bool insert_before(uiGraphNode* node, uiGraphLink* l, uiGraphLink* at, bool pare
         l->parent_prev = pred;
     } else {
         l->child_next = at;
-        l->child_prev = pred;
+        l->detail()->child_prev = pred;
     }
     next_field(node, pred) = l;
     prev_field(node, at) = l;
@@ -51,7 +51,7 @@ bool insert_before(uiGraphNode* node, uiGraphLink* l, uiGraphLink* at, bool pare
 void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
     ++parent->ring.child_count;
     if (parent == child) {
-        l->child_next = l->child_prev = nullptr;
+        l->child_next = l->detail()->child_prev = nullptr;
         ++parent->ring.self_link_count;
     } else if ((child->flags & kNodeVisible) != 0) {
         ++parent->ring.visible_child_count;
@@ -60,7 +60,7 @@ void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
 }
 
 const char* link_name(uiGraphLink* l) {
-    return l->name != nullptr ? l->name : "Null";
+    return l->detail()->name != nullptr ? l->detail()->name : "Null";
 }
 
 int alpha_insert(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
@@ -79,7 +79,7 @@ int alpha_insert(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
             uiGraphNode* far = m->parent == node ? m->child : m->parent;
             // Parent links stand before child links: only members of the same side are ordered.
             const bool same_side = (m->parent == node) == parent_side;
-            if (same_side && _ui_graph_compare_names(far->name, other->name, g) > 0) {
+            if (same_side && _ui_graph_compare_names(far->detail()->name, other->detail()->name, g) > 0) {
                 at = m;
                 break;
             }
@@ -146,18 +146,18 @@ int _ui_graph_link_link_end(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* ch
         }
         if (own == nullptr || own->parent != parent) {
             _ui_msg_error(4, "%s: \"Before\" Node <%s> not a child of parent <%s>\n",
-                          "_ui_graph_link_link_end", before->name, parent->name);
+                          "_ui_graph_link_link_end", before->detail()->name, parent->detail()->name);
         } else {
             at = own;
         }
     }
     if (!insert_before(parent, l, at, true)) {
         _ui_msg_error(4, "%s: Link list is corrupt (%d) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
-                      at != graph_ring(parent) ? 1 : 2, parent->name, child->name, link_name(l));
+                      at != graph_ring(parent) ? 1 : 2, parent->detail()->name, child->detail()->name, link_name(l));
     }
     if (parent != child && !insert_before(child, l, graph_ring(child), false)) {
         _ui_msg_error(4, "%s: Link list is corrupt (3) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
-                      parent->name, child->name, link_name(l));
+                      parent->detail()->name, child->detail()->name, link_name(l));
     }
     count_link(l, parent, child);
     return 0;
@@ -218,7 +218,7 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         if (parent == child) {
             --parent->ring.self_link_count;
         } else {
-            mend(child, l->child_next, l->child_prev, 3);
+            mend(child, l->child_next, l->detail()->child_prev, 3);
             if ((child->flags & kNodeVisible) != 0) {
                 --parent->ring.visible_child_count;
             }
@@ -226,7 +226,7 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         --parent->ring.child_count;
         --child->ring.parent_count;
     }
-    l->parent_next = l->parent_prev = l->child_next = l->child_prev = nullptr;
+    l->parent_next = l->parent_prev = l->child_next = l->detail()->child_prev = nullptr;
 }
 
 uiGraphLink* _ui_graph_parent_link(uiGraphNode* n) {

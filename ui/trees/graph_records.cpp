@@ -37,7 +37,9 @@ bool grow_nodes(uiGraphTop* g) {
     const int count = g->node_blocks == nullptr ? g->node_block_initial : g->node_block_increment;
     auto* block = new (std::nothrow) uiGraphBlock;
     auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphNode[count];
-    if (records == nullptr) {
+    auto* details = records == nullptr ? nullptr : new (std::nothrow) uiGraphNodeDetail[count];
+    if (details == nullptr) {
+        delete[] records;
         delete block;
         return false;
     }
@@ -45,7 +47,10 @@ bool grow_nodes(uiGraphTop* g) {
     block->record_count = count;
     block->record_size = sizeof(uiGraphNode);
     block->records = records;
+    block->details = details;
     for (int i = count - 1; i >= 0; --i) {
+        records[i].ring.detail = &details[i];
+        details[i].node = &records[i];
         records[i].ring.parent_next = records[i].ring.parent_prev = graph_ring(&records[i]);
         records[i].ring.parent = &records[i];
         records[i].ring.flags = kLinkRingHeader;
@@ -61,16 +66,24 @@ bool grow_nodes(uiGraphTop* g) {
 bool grow_links(uiGraphTop* g) {
     const int count = g->link_blocks == nullptr ? g->link_block_initial : g->link_block_increment;
     auto* block = new (std::nothrow) uiGraphBlock;
-    auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphLink[count];
-    if (records == nullptr) {
+    // The links, then their detail records, in one allocation.
+    const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
+    void* memory = block == nullptr ? nullptr
+                                    : ::operator new(bytes, std::align_val_t(alignof(uiGraphLink)), std::nothrow);
+    if (memory == nullptr) {
         delete block;
         return false;
     }
+    auto* records = static_cast<uiGraphLink*>(memory);
+    auto* details = reinterpret_cast<uiGraphLinkDetail*>(records + count);
     block->kind = 2;
     block->record_count = count;
-    block->record_size = sizeof(uiGraphLink);
+    block->record_size = sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail);
     block->records = records;
     for (int i = count - 1; i >= 0; --i) {
+        new (&records[i]) uiGraphLink;
+        new (&details[i]) uiGraphLinkDetail;
+        records[i].detail_offset = int32_t(reinterpret_cast<char*>(&details[i]) - reinterpret_cast<char*>(&records[i]));
         records[i].parent_next = g->free_links;
         g->free_links = &records[i];
     }
@@ -93,8 +106,8 @@ uiGraphNodeType* default_type(uiGraphTop* g, const char* who) {
 }
 
 const char16_t* type_text(uiGraphNode* n, char16_t* uiGraphNodeType::*field, const char* who) {
-    if (n->type != nullptr && n->type->*field != nullptr) {
-        return n->type->*field;
+    if (n->detail()->type != nullptr && n->detail()->type->*field != nullptr) {
+        return n->detail()->type->*field;
     }
     uiGraphNodeType* d = default_type(n->graph, who);
     return d == nullptr ? nullptr : d->*field;
@@ -102,11 +115,11 @@ const char16_t* type_text(uiGraphNode* n, char16_t* uiGraphNodeType::*field, con
 
 void enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) {
     uiGraphNode* head = &t->queue;
-    n->type_next = head;
-    n->type_prev = head->type_prev;
-    head->type_prev->type_next = n;
-    head->type_prev = n;
-    n->type = t;
+    n->detail()->type_next = head;
+    n->detail()->type_prev = head->detail()->type_prev;
+    head->detail()->type_prev->detail()->type_next = n;
+    head->detail()->type_prev = n;
+    n->detail()->type = t;
     ++t->node_count;
 }
 
@@ -140,14 +153,14 @@ char16_t* graph_wcsdup(const char16_t* s) {
 }
 
 void graph_leave_type_queue(uiGraphNode* n) {
-    if (n->type == nullptr) {
+    if (n->detail()->type == nullptr) {
         return;
     }
-    n->type_prev->type_next = n->type_next;
-    n->type_next->type_prev = n->type_prev;
-    --n->type->node_count;
-    n->type = nullptr;
-    n->type_next = n->type_prev = nullptr;
+    n->detail()->type_prev->detail()->type_next = n->detail()->type_next;
+    n->detail()->type_next->detail()->type_prev = n->detail()->type_prev;
+    --n->detail()->type->node_count;
+    n->detail()->type = nullptr;
+    n->detail()->type_next = n->detail()->type_prev = nullptr;
 }
 
 void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) {
@@ -179,7 +192,7 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
         return nullptr;
     }
     g->node_block_initial = initial_node_count > 50 ? initial_node_count : 50;
-    g->header.queue_next = g->header.queue_prev = &g->header;
+    g->header.queue_next = g->header.detail()->queue_prev = &g->header;
     g->header.flags = kNodeHeader;
     g->header.graph = g;
     g->header.ring.parent_next = g->header.ring.parent_prev = graph_ring(&g->header);
@@ -199,26 +212,26 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
     g->node_changed = _ui_graph_default_node_changed;
     g->area_redraw = _ui_graph_default_area_redraw;
     g->node_hash_size = _ui_graph_node_hash_size(g);
-    g->node_hash = new uiGraphNode*[g->node_hash_size]();
+    g->node_hash = new uiGraphNodeDetail*[g->node_hash_size]();
     return g;
 }
 
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
-    auto* table = new uiGraphNode*[size]();
-    // The chains' nodes lie all over memory: fetch the heads a few buckets ahead so that their
+    auto* table = new uiGraphNodeDetail*[size]();
+    // The chains' records lie all over memory: fetch the heads a few buckets ahead so that their
     // waits overlap instead of following one another.
     constexpr int kAhead = 16;
     for (int i = 0; i < g->node_hash_size; ++i) {
         if (i + kAhead < g->node_hash_size && g->node_hash[i + kAhead] != nullptr) {
             __builtin_prefetch(g->node_hash[i + kAhead]);
         }
-        for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
-            uiGraphNode* next = n->hash_next;
-            const uint32_t b = n->name_hash % size;
-            n->hash_next = table[b];
-            table[b] = n;
-            n = next;
+        for (uiGraphNodeDetail* d = g->node_hash[i]; d != nullptr;) {
+            uiGraphNodeDetail* next = d->hash_next;
+            const uint32_t b = d->name_hash % size;
+            d->hash_next = table[b];
+            table[b] = d;
+            d = next;
         }
     }
     delete[] g->node_hash;
@@ -248,10 +261,11 @@ void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
     }
-    n->name_hash = _ui_graph_name_hash(n->name);
-    const uint32_t b = n->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    n->hash_next = g->node_hash[b];
-    g->node_hash[b] = n;
+    uiGraphNodeDetail* d = n->detail();
+    d->name_hash = _ui_graph_name_hash(d->name);
+    const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
+    d->hash_next = g->node_hash[b];
+    g->node_hash[b] = d;
 }
 
 uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
@@ -259,10 +273,10 @@ uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
         return nullptr;
     }
     const uint32_t h = _ui_graph_name_hash(name);
-    for (uiGraphNode* n = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; n != nullptr;
-         n = n->hash_next) {
-        if (n->name_hash == h && std::strcmp(n->name, name) == 0) {
-            return n;
+    for (uiGraphNodeDetail* d = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; d != nullptr;
+         d = d->hash_next) {
+        if (d->name_hash == h && std::strcmp(d->name, name) == 0) {
+            return d->node;
         }
     }
     return nullptr;
@@ -310,12 +324,12 @@ uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* t
     g->free_nodes = n->queue_next;
     n->queue_next = nullptr;
     n->graph = g;
-    n->name = copy;
+    n->detail()->name = copy;
     _ui_graph_hash_node(g, n);
     n->queue_next = &g->header;
-    n->queue_prev = g->header.queue_prev;
-    g->header.queue_prev->queue_next = n;
-    g->header.queue_prev = n;
+    n->detail()->queue_prev = g->header.detail()->queue_prev;
+    g->header.detail()->queue_prev->queue_next = n;
+    g->header.detail()->queue_prev = n;
 
     uiGraphNodeType* t = type_name == nullptr ? g->types : _ui_graph_find_node_type(g, type_name);
     if (t == nullptr && type_name != nullptr) {
@@ -353,10 +367,10 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         _ui_graph_set_node_expanded(n, r->expanded);
     }
     if ((m & kReqHelpText) != 0) {
-        n->help_text = graph_wcsdup(r->help_text);
+        n->detail()->help_text = graph_wcsdup(r->help_text);
     }
     if ((m & kReqUserData) != 0) {
-        n->user_data = r->user_data;
+        n->detail()->user_data = r->user_data;
     }
     auto flag = [n](bool on, int32_t bit) { n->flags = on ? (n->flags | bit) : (n->flags & ~bit); };
     if ((m & kReqSensitive) != 0) {
@@ -373,25 +387,25 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         flag(r->check_state == 2, kNodeDontCare);
     }
     if ((m & kReqForeground) != 0) {
-        n->foreground = r->foreground;
+        n->detail()->foreground = r->foreground;
     }
     if ((m & kReqBackground) != 0) {
-        n->background = r->background;
+        n->detail()->background = r->background;
     }
     if ((m & kReqRowBackground) != 0) {
-        n->row_background = r->row_background;
+        n->detail()->row_background = r->row_background;
         if (graph_real_colour(r->row_background)) {
             n->flags |= kNodeOwnBackground;
         }
     }
     if ((m & kReqColourStrip) != 0) {
-        n->colour_strip = r->colour_strip;
+        n->detail()->colour_strip = r->colour_strip;
     }
     if ((m & kReqFontStyle) != 0) {
-        n->font_style = r->font_style;
+        n->detail()->font_style = r->font_style;
     }
     if ((m & kReqImageSpace) != 0) {
-        n->image_space = r->image_space != 0 ? 1 : 0;
+        n->detail()->image_space = r->image_space != 0 ? 1 : 0;
     }
     if ((m & kReqDragSite) != 0) {
         flag(r->drag_site != 0, kNodeDragSite);
@@ -400,17 +414,17 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         flag(r->indicate_children != 0, kNodeIndicateChildren);
     }
     if ((m & kReqImage) != 0) {
-        n->image = r->image;
+        n->detail()->image = r->image;
         _ui_graph_watch_node_image(g, n);
     }
     if ((m & kReqUnselectedImage) != 0) {
-        n->unselected_image = r->unselected_image;
+        n->detail()->unselected_image = r->unselected_image;
     }
     if ((m & kReqSelectedImage) != 0) {
-        n->selected_image = r->selected_image;
+        n->detail()->selected_image = r->selected_image;
     }
     if ((m & kReqDontCareImage) != 0) {
-        n->dont_care_image = r->dont_care_image;
+        n->detail()->dont_care_image = r->dont_care_image;
     }
     if ((m & kReqFixedHeight) != 0) {
         flag(r->fixed_height == 0, kNodeOwnHeight);
@@ -425,12 +439,12 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
         if (index != -1 && index != 0) {
-            n->style_name = graph_strdup(r->style);
-            n->style_id = index;
+            n->detail()->style_name = graph_strdup(r->style);
+            n->detail()->style_id = index;
         }
     }
     if (r->label != nullptr) {
-        n->label = graph_wcsdup(r->label);
+        n->detail()->label = graph_wcsdup(r->label);
     }
 }
 
@@ -476,7 +490,7 @@ uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
     g->free_links = l->parent_next;
     l->parent_next = nullptr;
     l->flags = kLinkShown;
-    l->name = graph_strdup(name);
+    l->detail()->name = graph_strdup(name);
     ++g->active_link_count;
     return l;
 }
@@ -495,7 +509,7 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
                                 uiGraphNode* child, uiGraphNode* before, int check_duplicates) {
     if (check_duplicates != 0 && _ui_graph_find_link(g, parent, child, name) != nullptr) {
         _ui_msg_error(4, "%s: Link <%s> (Or one with no name) exists between nodes <%s> & <%s>",
-                      "_ui_graph_add_link", name != nullptr ? name : "", parent->name, child->name);
+                      "_ui_graph_add_link", name != nullptr ? name : "", parent->detail()->name, child->detail()->name);
         return nullptr;
     }
     uiGraphLink* l = _ui_graph_alloc_link(g, name);
@@ -505,7 +519,7 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
         return nullptr;
     }
     if (help != nullptr) {
-        l->help_text = graph_wcsdup(help);
+        l->detail()->help_text = graph_wcsdup(help);
     }
     const bool had_mark = _ui_graph_shows_children_mark(g, parent);
     const bool touched = shows_mark_or_touched(g, parent);
@@ -530,7 +544,7 @@ uiGraphLink* _ui_graph_find_link(uiGraphTop* g, uiGraphNode* parent, uiGraphNode
     for (uiGraphLink* l = head->parent_next; l != head;) {
         if (l->parent == parent) {
             if (l->child == child &&
-                (name == nullptr || (l->name != nullptr && std::strcmp(l->name, name) == 0))) {
+                (name == nullptr || (l->detail()->name != nullptr && std::strcmp(l->detail()->name, name) == 0))) {
                 return l;
             }
             l = l->parent_next;
@@ -559,7 +573,7 @@ uiGraphNodeType* _ui_graph_alloc_node_type(uiGraphTop* g, const char* name) {
     }
     t->graph = g;
     t->name = copy;
-    t->queue.type_next = t->queue.type_prev = &t->queue;
+    t->queue.detail()->type_next = t->queue.detail()->type_prev = &t->queue;
     if (g->types == nullptr) {
         g->types = t;
     } else {
@@ -612,7 +626,7 @@ int _ui_graph_delete_node_type(uiGraphNodeType* t, int force) {
         _ui_msg_error(4, "_ui_graph_delete_node_type: May not delete default");
         return 0;
     }
-    if (t->queue.type_next == &t->queue || force != 0) {
+    if (t->queue.detail()->type_next == &t->queue || force != 0) {
         _ui_graph_release_node_type(t, 0);
         return 1;
     }
@@ -622,8 +636,8 @@ int _ui_graph_delete_node_type(uiGraphNodeType* t, int force) {
 }
 
 const char16_t* _ui_graph_get_node_helptext(uiGraphNode* n) {
-    if (n->help_text != nullptr) {
-        return n->help_text;
+    if (n->detail()->help_text != nullptr) {
+        return n->detail()->help_text;
     }
     return type_text(n, &uiGraphNodeType::help_text, "_ui_graph_get_node_helptext");
 }
@@ -638,8 +652,8 @@ std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
     const char16_t* prefix = type_text(n, &uiGraphNodeType::prefix, "_ui_graph_get_node_prefix");
     const bool has_prefix = prefix != nullptr && prefix[0] != 0;
     std::u16string text;
-    if (n->label != nullptr) {
-        std::u16string_view label(n->label);
+    if (n->detail()->label != nullptr) {
+        std::u16string_view label(n->detail()->label);
         if (has_prefix) {
             if (g->settings.rich_text == 2 && label.substr(0, kHtmlMarker.size()) == kHtmlMarker) {
                 text = kHtmlMarker;
@@ -653,9 +667,9 @@ std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
         if (has_prefix) {
             text = prefix;
         }
-        const size_t length = std::strlen(n->name);
+        const size_t length = std::strlen(n->detail()->name);
         text.reserve(text.size() + length + 8);
-        for (const char* p = n->name; *p != 0; ++p) {
+        for (const char* p = n->detail()->name; *p != 0; ++p) {
             text.push_back(static_cast<unsigned char>(*p));
         }
     }
@@ -689,13 +703,13 @@ int _ui_graph_compare_names(const char* a, const char* b, uiGraphTop* g) {
 
 void _ui_graph_add_node_select(uiGraphTop* g, uiGraphNode* n) {
     if ((n->flags & kNodeSelected) != 0) {
-        _ui_msg_info(4, "_ui_graph_add_node_select: node %s already selected", n->name);
+        _ui_msg_info(4, "_ui_graph_add_node_select: node %s already selected", n->detail()->name);
         return;
     }
-    n->selection_next = nullptr;
-    n->selection_prev = g->selected_tail;
+    n->detail()->selection_next = nullptr;
+    n->detail()->selection_prev = g->selected_tail;
     if (g->selected_tail != nullptr) {
-        g->selected_tail->selection_next = n;
+        g->selected_tail->detail()->selection_next = n;
     } else {
         g->selected_head = n;
     }
@@ -709,10 +723,10 @@ void _ui_graph_add_link_select(uiGraphTop* g, uiGraphLink* l) {
         _ui_msg_info(4, "_ui_graph_add_link_select: link already selected");
         return;
     }
-    l->selection_next = nullptr;
+    l->detail()->selection_next = nullptr;
     uiGraphLink** tail = &g->selected_links;
     while (*tail != nullptr) {
-        tail = &(*tail)->selection_next;
+        tail = &(*tail)->detail()->selection_next;
     }
     *tail = l;
     l->flags |= kLinkSelected;
@@ -740,9 +754,12 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
     for (long line = 0; line < long(sizeof(uiGraphNode)); line += 64) {
         graph_prefetch_at(n, kGraphPrefetchAhead / 2 * long(sizeof(uiGraphNode)) + line);
     }
-    if (n->image != kNoImage) {
-        graph_destroy_image(g, n->image);
-        n->image = kNoImage;
+    for (long line = 0; line < long(sizeof(uiGraphNodeDetail)); line += 64) {
+        graph_prefetch_at(n->detail(), kGraphPrefetchAhead / 2 * long(sizeof(uiGraphNodeDetail)) + line);
+    }
+    if (n->detail()->image != kNoImage) {
+        graph_destroy_image(g, n->detail()->image);
+        n->detail()->image = kNoImage;
     }
     if (g->current == n) {
         if (uiGraphNode* next = sibling_or_parent_for_current(n)) {
@@ -806,13 +823,15 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
         delete[] static_cast<uiGraphNode*>(b->records);
+        delete[] b->details;
         delete b;
         b = next;
     }
     g->free_nodes = nullptr;
     for (uiGraphBlock* b = g->link_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
-        delete[] static_cast<uiGraphLink*>(b->records);
+        // Links and their details hold nothing to destroy.
+        ::operator delete(b->records, std::align_val_t(alignof(uiGraphLink)));
         delete b;
         b = next;
     }

@@ -104,7 +104,7 @@ int graph_commit_moves(uiGraphTop* g) {
 void graph_remeasure_type(uiGraphNodeType* t) {
     uiGraphTop* g = t->graph;
     ++g->hold_count;
-    for (uiGraphNode* n = t->queue.type_next; n != &t->queue; n = n->type_next) {
+    for (uiGraphNode* n = t->queue.detail()->type_next; n != &t->queue; n = n->detail()->type_next) {
         n->measured_width = 0;
         g->node_changed(n);
         _ui_graph_draw_node(g, n);
@@ -139,7 +139,7 @@ int _ui_graph_node_in_rect(uiGraphTop* g, uiGraphNode* n, int x0, int y0, int x1
     if ((n->x < x1 && n->x + n->width > x0) || (n->flags & kNodeOwnBackground) != 0) {
         return 1;
     }
-    if (graph_real_colour(n->colour_strip) && graph_scaled(16) > x0) {
+    if (graph_real_colour(n->detail()->colour_strip) && graph_scaled(16) > x0) {
         return 1;
     }
     return g->settings.show_grid != 0 ? 1 : 0;
@@ -311,7 +311,7 @@ void _ui_graph_area_redraw(uiGraphTop* g, int x, int y, int width, int height) {
 int _ui_graph_enum_nodes(void* a, void* b, uiGraphTop* g, uiGraphEnumFn fn, void* c, void* user) {
     for (uiGraphNode* n = g->header.queue_next; n != &g->header;) {
         uiGraphNode* next = n->queue_next;
-        if (fn(a, b, n->name, c, user) == 0) {
+        if (fn(a, b, n->detail()->name, c, user) == 0) {
             break;
         }
         n = next;
@@ -340,7 +340,7 @@ int _ui_graph_enum_offspring(void* a, void* b, uiGraphTop* g, uiGraphNode* node,
             stack.push_back(*it);
         }
         if (n != node) {
-            names.emplace_back(n->name);
+            names.emplace_back(n->detail()->name);
         }
     }
     node->flags &= ~kNodeVisited;
@@ -351,7 +351,7 @@ int _ui_graph_enum_offspring(void* a, void* b, uiGraphTop* g, uiGraphNode* node,
             continue;
         }
         n->flags &= ~kNodeVisited;
-        if (go_on && fn(a, b, n->name, c, user) == 0) {
+        if (go_on && fn(a, b, n->detail()->name, c, user) == 0) {
             go_on = false;
         }
     }
@@ -376,10 +376,14 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
     if ((l->flags & kLinkSelected) != 0) {
         _ui_graph_remove_link_select(g, l);
     }
-    std::free(l->name);
-    std::free(l->help_text);
-    std::free(l->data);
+    std::free(l->detail()->name);
+    std::free(l->detail()->help_text);
+    std::free(l->detail()->data);
+    uiGraphLinkDetail* detail = l->detail();
+    const int32_t detail_offset = l->detail_offset;
     *l = uiGraphLink{};
+    *detail = uiGraphLinkDetail{};
+    l->detail_offset = detail_offset;
     l->parent_next = g->free_links;
     g->free_links = l;
     --g->active_link_count;
@@ -388,16 +392,16 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
 
 int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     if (n->ring.parent_next != graph_ring(n)) {
-        _ui_msg_error(4, "_ui_graph_release_node: Link db not empty (<%s> - p=%d c=%d)", n->name,
+        _ui_msg_error(4, "_ui_graph_release_node: Link db not empty (<%s> - p=%d c=%d)", n->detail()->name,
                       n->ring.parent_count, n->ring.child_count);
         return 0;
     }
-    if (n->tree_node != nullptr) {
+    if (n->detail()->tree_node != nullptr) {
         if (g->tree_data_free != nullptr) {
             g->tree_data_free(g, n);
         } else {
             _ui_msg_error(4, "Freeing Node <%s>, but it has Tree data and no destroy method registered",
-                          n->name);
+                          n->detail()->name);
         }
     }
     const bool was_shown = (n->flags & kNodeVisible) != 0;
@@ -408,8 +412,8 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
         _ui_msg_error(4, "unlink_active_node: Unlinking header");
         return 0;
     }
-    n->queue_prev->queue_next = n->queue_next;
-    n->queue_next->queue_prev = n->queue_prev;
+    n->detail()->queue_prev->queue_next = n->queue_next;
+    n->queue_next->detail()->queue_prev = n->detail()->queue_prev;
     _ui_graph_remove_node_hash(g, n);
     graph_leave_type_queue(n);
     if ((n->flags & kNodeSelected) != 0) {
@@ -424,17 +428,21 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     if ((n->flags & kNodeQueued) != 0) {
         if (n->redraw_prev == nullptr && g->node_redraw != n) {
             if ((n->flags & kNodeHiddenRow) == 0) {
-                _ui_msg_error(4, "Node <%s> marked for redraw but not on redraw queue", n->name);
+                _ui_msg_error(4, "Node <%s> marked for redraw but not on redraw queue", n->detail()->name);
             }
         } else {
             graph_leave_node_redraw_queue(g, n);
         }
     }
-    std::free(n->name);
-    std::free(n->label);
-    std::free(n->help_text);
-    std::free(n->style_name);
+    std::free(n->detail()->name);
+    std::free(n->detail()->label);
+    std::free(n->detail()->help_text);
+    std::free(n->detail()->style_name);
+    uiGraphNodeDetail* detail = n->detail();
     *n = uiGraphNode{};
+    *detail = uiGraphNodeDetail{};
+    detail->node = n;
+    n->ring.detail = detail;
     n->ring.parent_next = n->ring.parent_prev = graph_ring(n);
     n->ring.parent = n;
     n->ring.flags = kLinkRingHeader;
@@ -459,7 +467,7 @@ void graph_free_type_record(uiGraphNodeType* t) {
 
 int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
     uiGraphTop* g = t->graph;
-    const bool has_nodes = t->queue.type_next != &t->queue;
+    const bool has_nodes = t->queue.detail()->type_next != &t->queue;
     if ((t->flags & kTypeDefault) != 0 && has_nodes) {
         _ui_msg_error(4, "Cannot delete default Node Type: Nodes are in use");
         return 0;
@@ -468,8 +476,8 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
         if (quiet == 0) {
             _ui_msg_info(4, "_ui_graph_release_node_type: node queue not empty. Moving to default");
         }
-        while (t->queue.type_next != &t->queue) {
-            uiGraphNode* n = t->queue.type_next;
+        while (t->queue.detail()->type_next != &t->queue) {
+            uiGraphNode* n = t->queue.detail()->type_next;
             graph_leave_type_queue(n);
             graph_enter_type_queue(g->types, n);
         }
@@ -481,11 +489,11 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
 }
 
 void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
-    const uint32_t b = n->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    for (uiGraphNode** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->hash_next) {
-        if (*p == n) {
-            *p = n->hash_next;
-            n->hash_next = nullptr;
+    const uint32_t b = n->detail()->name_hash % static_cast<uint32_t>(g->node_hash_size);
+    for (uiGraphNodeDetail** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->hash_next) {
+        if (*p == n->detail()) {
+            *p = n->detail()->hash_next;
+            n->detail()->hash_next = nullptr;
             return;
         }
     }

@@ -34,7 +34,7 @@ bool shows_expander(uiGraphNode* p) {
 } // namespace
 
 int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
-    if (n->type == t) {
+    if (n->detail()->type == t) {
         return 1;
     }
     graph_leave_type_queue(n);
@@ -92,16 +92,16 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     int result = 1;
     bool visible_change = false;
     if ((m & kReqLabel) != 0) {
-        std::free(n->label);
-        n->label = graph_wcsdup(r->label);
+        std::free(n->detail()->label);
+        n->detail()->label = graph_wcsdup(r->label);
         remeasure(g, n);
         visible_change = true;
     }
-    if ((m & kReqImage) != 0 && r->image != n->image) {
-        if (n->image != kNoImage) {
-            graph_destroy_image(g, n->image);
+    if ((m & kReqImage) != 0 && r->image != n->detail()->image) {
+        if (n->detail()->image != kNoImage) {
+            graph_destroy_image(g, n->detail()->image);
         }
-        n->image = r->image;
+        n->detail()->image = r->image;
         _ui_graph_watch_node_image(g, n);
         if ((n->flags & kNodeOwnHeight) != 0 || ((m & kReqFixedHeight) != 0 && r->fixed_height == 0) ||
             g->settings.fixed_height == 0) {
@@ -122,9 +122,9 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         }
     };
     const bool checked = (n->flags & kNodeChecked) != 0, mixed = (n->flags & kNodeDontCare) != 0;
-    check_image(kReqUnselectedImage, r->unselected_image, &n->unselected_image, !checked && !mixed);
-    check_image(kReqSelectedImage, r->selected_image, &n->selected_image, checked && !mixed);
-    check_image(kReqDontCareImage, r->dont_care_image, &n->dont_care_image, mixed);
+    check_image(kReqUnselectedImage, r->unselected_image, &n->detail()->unselected_image, !checked && !mixed);
+    check_image(kReqSelectedImage, r->selected_image, &n->detail()->selected_image, checked && !mixed);
+    check_image(kReqDontCareImage, r->dont_care_image, &n->detail()->dont_care_image, mixed);
     if ((m & kReqNodeType) != 0) {
         uiGraphNodeType* t = _ui_graph_find_node_type(g, r->node_type);
         if (t == nullptr && r->node_type != nullptr && (m & kReqTypeResolver) != 0 &&
@@ -153,11 +153,11 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         result = _ui_graph_select_node(g, n, r->selected, 0);
     }
     if ((m & kReqHelpText) != 0) {
-        std::free(n->help_text);
-        n->help_text = graph_wcsdup(r->help_text);
+        std::free(n->detail()->help_text);
+        n->detail()->help_text = graph_wcsdup(r->help_text);
     }
     if ((m & kReqUserData) != 0) {
-        n->user_data = r->user_data;
+        n->detail()->user_data = r->user_data;
     }
     if ((m & kReqSensitive) != 0 && set_flag(n, kNodeSensitive, r->sensitive != 0)) {
         visible_change = true;
@@ -178,21 +178,21 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         visible_change = visible_change || real;
         return real;
     };
-    colour(kReqForeground, r->foreground, &n->foreground);
-    colour(kReqBackground, r->background, &n->background);
-    colour(kReqColourStrip, r->colour_strip, &n->colour_strip);
-    if (colour(kReqRowBackground, r->row_background, &n->row_background)) {
+    colour(kReqForeground, r->foreground, &n->detail()->foreground);
+    colour(kReqBackground, r->background, &n->detail()->background);
+    colour(kReqColourStrip, r->colour_strip, &n->detail()->colour_strip);
+    if (colour(kReqRowBackground, r->row_background, &n->detail()->row_background)) {
         n->flags |= kNodeRowColoursChanged;
     }
-    if ((m & kReqFontStyle) != 0 && r->font_style != n->font_style) {
-        if (((r->font_style ^ n->font_style) & 0x3E) != 0) {
+    if ((m & kReqFontStyle) != 0 && r->font_style != n->detail()->font_style) {
+        if (((r->font_style ^ n->detail()->font_style) & 0x3E) != 0) {
             remeasure(g, n);
         }
-        n->font_style = r->font_style;
+        n->detail()->font_style = r->font_style;
         visible_change = true;
     }
     if ((m & kReqImageSpace) != 0) {
-        n->image_space = r->image_space != 0 ? 1 : 0;
+        n->detail()->image_space = r->image_space != 0 ? 1 : 0;
     }
     if ((m & kReqDragSite) != 0) {
         set_flag(n, kNodeDragSite, r->drag_site != 0);
@@ -202,7 +202,7 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         visible_change = true;
     }
     if ((m & kReqPopupMenu) != 0) {
-        n->popup_menu = r->popup_menu;
+        n->detail()->popup_menu = r->popup_menu;
     }
     if ((m & kReqCheckState) != 0) {
         const int state = (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
@@ -229,10 +229,10 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     }
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
-        if (index != -1 && index != n->style_id) {
-            std::free(n->style_name);
-            n->style_name = graph_strdup(r->style);
-            n->style_id = index;
+        if (index != -1 && index != n->detail()->style_id) {
+            std::free(n->detail()->style_name);
+            n->detail()->style_name = graph_strdup(r->style);
+            n->detail()->style_id = index;
             remeasure(g, n);
             n->flags |= kNodeRowColoursChanged;
             visible_change = true;
@@ -244,7 +244,7 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((n->flags & kNodeRowColoursChanged) != 0) {
         n->flags &= ~kNodeRowColoursChanged;
         set_flag(n, kNodeOwnBackground,
-                 graph_real_colour(n->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
+                 graph_real_colour(n->detail()->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
     }
     graph_push_node_redraw(g, n);
     if (!graph_held(g)) {
@@ -256,10 +256,10 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
 int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     const uint32_t m = r->mask;
     if ((m & kReqLabel) != 0) {
-        r->label_out = n->label != nullptr ? n->label : u"";
+        r->label_out = n->detail()->label != nullptr ? n->detail()->label : u"";
     }
     if ((m & kReqNodeType) != 0) {
-        r->node_type_out = n->type != nullptr ? n->type->name : "";
+        r->node_type_out = n->detail()->type != nullptr ? n->detail()->type->name : "";
     }
     if ((m & kReqSelected) != 0) {
         r->selected = (n->flags & kNodeSelected) != 0 ? 1 : 0;
@@ -272,9 +272,9 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
         for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
              l = l->parent == n ? l->parent_next : l->child_next) {
             if (children && l->parent == n) {
-                names.emplace_back(l->child->name);
+                names.emplace_back(l->child->detail()->name);
             } else if (!children && l->child == n && l->parent != n) {
-                names.emplace_back(l->parent->name);
+                names.emplace_back(l->parent->detail()->name);
             }
         }
         return names;
@@ -296,13 +296,13 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
         r->help_text_out = h != nullptr ? h : u"";
     }
     if ((m & kReqUserData) != 0) {
-        r->user_data = n->user_data;
+        r->user_data = n->detail()->user_data;
     }
     if ((m & kReqSensitive) != 0) {
         r->sensitive = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
     }
     if ((m & kReqImageSpace) != 0) {
-        r->image_space = n->image_space;
+        r->image_space = n->detail()->image_space;
     }
     if ((m & kReqIndicateChildren) != 0) {
         r->indicate_children = (n->flags & kNodeIndicateChildren) != 0 ? 1 : 0;
@@ -339,8 +339,8 @@ int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {
 
 int _ui_graph_get_selected_nodes(uiGraphTop* g, std::vector<std::string>* names, int* count) {
     std::vector<std::string> found;
-    for (uiGraphNode* n = g->selected_head; n != nullptr; n = n->selection_next) {
-        found.emplace_back(n->name);
+    for (uiGraphNode* n = g->selected_head; n != nullptr; n = n->detail()->selection_next) {
+        found.emplace_back(n->detail()->name);
     }
     if (static_cast<int>(found.size()) != g->selected_count) {
         _ui_msg_error(4, "%s: bad number of items on selection queue (Found %d, expected %d)",
@@ -354,20 +354,20 @@ int _ui_graph_get_selected_nodes(uiGraphTop* g, std::vector<std::string>* names,
 
 void _ui_graph_remove_node_select(uiGraphTop* g, uiGraphNode* n) {
     if ((n->flags & kNodeSelected) == 0) {
-        _ui_msg_info(4, "_ui_graph_remove_node_select: node %s not selected", n->name);
+        _ui_msg_info(4, "_ui_graph_remove_node_select: node %s not selected", n->detail()->name);
         return;
     }
-    if (n->selection_prev != nullptr) {
-        n->selection_prev->selection_next = n->selection_next;
+    if (n->detail()->selection_prev != nullptr) {
+        n->detail()->selection_prev->detail()->selection_next = n->detail()->selection_next;
     } else {
-        g->selected_head = n->selection_next;
+        g->selected_head = n->detail()->selection_next;
     }
-    if (n->selection_next != nullptr) {
-        n->selection_next->selection_prev = n->selection_prev;
+    if (n->detail()->selection_next != nullptr) {
+        n->detail()->selection_next->detail()->selection_prev = n->detail()->selection_prev;
     } else {
-        g->selected_tail = n->selection_prev;
+        g->selected_tail = n->detail()->selection_prev;
     }
-    n->selection_next = n->selection_prev = nullptr;
+    n->detail()->selection_next = n->detail()->selection_prev = nullptr;
     n->flags &= ~kNodeSelected;
     --g->selected_count;
 }
@@ -377,10 +377,10 @@ void _ui_graph_remove_link_select(uiGraphTop* g, uiGraphLink* l) {
         _ui_msg_info(4, "_ui_graph_remove_node_select: link not selected");
         return;
     }
-    for (uiGraphLink** p = &g->selected_links; *p != nullptr; p = &(*p)->selection_next) {
+    for (uiGraphLink** p = &g->selected_links; *p != nullptr; p = &(*p)->detail()->selection_next) {
         if (*p == l) {
-            *p = l->selection_next;
-            l->selection_next = nullptr;
+            *p = l->detail()->selection_next;
+            l->detail()->selection_next = nullptr;
             l->flags &= ~kLinkSelected;
             --g->selected_link_count;
             return;
@@ -394,14 +394,14 @@ void _ui_graph_remove_link_select(uiGraphTop* g, uiGraphLink* l) {
 void _ui_graph_clear_node_selection(uiGraphTop* g) {
     while (uiGraphNode* n = g->selected_head) {
         if ((n->flags & kNodeSelected) == 0) {
-            _ui_msg_info(4, "_ui_graph_remove_node_select: node %s not selected", n->name);
-            g->selected_head = n->selection_next;
+            _ui_msg_info(4, "_ui_graph_remove_node_select: node %s not selected", n->detail()->name);
+            g->selected_head = n->detail()->selection_next;
             if (g->selected_head == nullptr) {
                 g->selected_tail = nullptr;
             } else {
-                g->selected_head->selection_prev = nullptr;
+                g->selected_head->detail()->selection_prev = nullptr;
             }
-            n->selection_next = n->selection_prev = nullptr;
+            n->detail()->selection_next = n->detail()->selection_prev = nullptr;
             continue;
         }
         _ui_graph_remove_node_select(g, n);

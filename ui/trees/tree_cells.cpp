@@ -29,7 +29,7 @@ bool RealColour(int c) {
 }
 
 void RedrawRow(TreeData* data, uiGraphNode* node) {
-    if (auto* t = static_cast<uiTreeNode*>(node->tree_node); t != nullptr) {
+    if (auto* t = static_cast<uiTreeNode*>(node->detail()->tree_node); t != nullptr) {
         _ui_tree_redraw_row(data, t);
     }
 }
@@ -63,7 +63,7 @@ int _ui_tree_get_cell_attr(TreeData*, uiGraphNode* node, TreeColumn* column, int
     if (out == nullptr) {
         return 0;
     }
-    auto* t = static_cast<uiTreeNode*>(node->tree_node);
+    auto* t = static_cast<uiTreeNode*>(node->detail()->tree_node);
     const TreeCell* cell = t != nullptr ? _ui_tree_find_cell(&t->cells, column) : nullptr;
     if (cell == nullptr) {
         cell = &kDefaultCell;
@@ -186,7 +186,7 @@ int _ui_tree_cell_is_highlighted(TreeData* data, uiGraphNode* node, TreeColumn* 
         return 0;
     }
     if ((data->layout_flags & kTreeMultiCellHighlight) == 0) {
-        return _ui_tree_cell_selected(data, node->name, column->name);
+        return _ui_tree_cell_selected(data, node->detail()->name, column->name);
     }
     bool ok = false;
     const char* selected_column = CelText(data->component, k_TreeCellSelCol, &ok);

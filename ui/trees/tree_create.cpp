@@ -322,7 +322,7 @@ int _ui_graph_collect_names(uiGraphNode* node, std::vector<std::string>* names) 
     while (!stack.empty()) {
         uiGraphNode* n = stack.back();
         stack.pop_back();
-        names->emplace_back(n->name != nullptr ? n->name : "");
+        names->emplace_back(n->detail()->name != nullptr ? n->detail()->name : "");
         const size_t mark = stack.size();
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
             stack.push_back(c);

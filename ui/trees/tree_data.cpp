@@ -141,7 +141,7 @@ void tree_unqueue_row(TreeData* data, uiTreeNode* t) {
     // The links say whether the record is on the queue; its mark must agree.
     const bool linked = t->prev != nullptr || data->redraw_queue == t;
     const bool marked = (t->flags & kTreeNodeRedraw) != 0;
-    const char* name = t->node != nullptr && t->node->name != nullptr ? t->node->name : "";
+    const char* name = t->node != nullptr && t->node->detail()->name != nullptr ? t->node->detail()->name : "";
     if (linked) {
         if (t->prev != nullptr) {
             t->prev->next = t->next;
@@ -164,7 +164,7 @@ void tree_unqueue_row(TreeData* data, uiTreeNode* t) {
 
 void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node) {
     TreeData* data = tree_data_of_graph(graph);
-    auto* t = static_cast<uiTreeNode*>(node->tree_node);
+    auto* t = static_cast<uiTreeNode*>(node->detail()->tree_node);
     if (data == nullptr || t == nullptr) {
         return;
     }
@@ -178,7 +178,7 @@ void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node) {
     t->next = data->free_nodes;
     data->free_nodes = t;
     --data->nodes_in_use;
-    node->tree_node = nullptr;
+    node->detail()->tree_node = nullptr;
 }
 
 TreeData* tree_data_of(DBHandle component) {
@@ -194,8 +194,8 @@ TreeData* tree_data_of_graph(const uiGraphTop* graph) {
 }
 
 uiTreeNode* tree_node_of(TreeData* data, uiGraphNode* node) {
-    if (node->tree_node == nullptr) {
-        node->tree_node = _ui_tree_node_tree_alloc(data, node);
+    if (node->detail()->tree_node == nullptr) {
+        node->detail()->tree_node = _ui_tree_node_tree_alloc(data, node);
     }
-    return static_cast<uiTreeNode*>(node->tree_node);
+    return static_cast<uiTreeNode*>(node->detail()->tree_node);
 }

@@ -175,7 +175,7 @@ void _ui_tree_redraw_all_rows(TreeData* data) {
         return;
     }
     for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        auto* t = static_cast<uiTreeNode*>(n->tree_node);
+        auto* t = static_cast<uiTreeNode*>(n->detail()->tree_node);
         if (t == nullptr) {
             continue;
         }
@@ -239,7 +239,7 @@ int tree_get_viewable_nodes(DBHandle component, const char* first, const char* l
             continue;
         }
         ++count;
-        found.emplace_back(n->name);
+        found.emplace_back(n->detail()->name);
         if (n == b) {
             if (names != nullptr) {
                 *names = std::move(found);

@@ -65,7 +65,7 @@ int Refresh(DBHandle tree, TreeData* data, int attribute) {
         break;
     case kFocus:
     case k_TreeCurrentNode: {
-        const char* name = g != nullptr && g->current != nullptr ? g->current->name : "";
+        const char* name = g != nullptr && g->current != nullptr ? g->current->detail()->name : "";
         _ui_attr_modify(tree, k_TreeCurrentNode, intptr_t(name), 0);
         if (attribute == kFocus) {
             _ui_attr_modify(tree, kFocus, intptr_t(name), 0);
@@ -109,7 +109,7 @@ int Refresh(DBHandle tree, TreeData* data, int attribute) {
         break;
     }
     case k_LastEnteredItem: {
-        const char* name = data != nullptr && data->last_entered_node != nullptr ? data->last_entered_node->name : "";
+        const char* name = data != nullptr && data->last_entered_node != nullptr ? data->last_entered_node->detail()->name : "";
         _ui_attr_modify(tree, k_LastEnteredItem, intptr_t(name), 0);
         break;
     }
@@ -148,7 +148,7 @@ int Refresh(DBHandle tree, TreeData* data, int attribute) {
         std::vector<std::string> names;
         if (g != nullptr) {
             for (uiGraphNode* n : g->visible_nodes) {
-                names.emplace_back(n->name);
+                names.emplace_back(n->detail()->name);
             }
         }
         StoreNames(tree, attribute, names);
@@ -215,8 +215,8 @@ int tree_inquire_nodes_of_type(DBHandle tree, const char* type_name, int* count,
         return 0;
     }
     std::vector<char*> found;
-    for (uiGraphNode* n = t->queue.type_next; n != &t->queue && n != nullptr; n = n->type_next) {
-        found.push_back(graph_strdup(n->name));
+    for (uiGraphNode* n = t->queue.detail()->type_next; n != &t->queue && n != nullptr; n = n->detail()->type_next) {
+        found.push_back(graph_strdup(n->detail()->name));
     }
     auto** array = new char*[found.size() + 1];
     for (size_t i = 0; i < found.size(); ++i) {
@@ -283,7 +283,7 @@ int tree_row_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
         case kBackgroundColor:
         case kTreeColorStrip:
             if (out != nullptr) {
-                *static_cast<int32_t*>(out) = id == kBackgroundColor ? n->row_background : n->colour_strip;
+                *static_cast<int32_t*>(out) = id == kBackgroundColor ? n->detail()->row_background : n->detail()->colour_strip;
             }
             break;
         default:
@@ -317,7 +317,7 @@ int tree_item_at_point(DBHandle tree, const int32_t* point, char** name) {
         n = _ui_tree_node_at(g, x - left + g->x_offset, row_y);
     }
     if (n != nullptr) {
-        *name = graph_strdup(n->name);
+        *name = graph_strdup(n->detail()->name);
     }
     return 0;
 }
@@ -465,7 +465,7 @@ int tree_display_text_at_point(DBHandle tree, const int32_t* point, int32_t* rec
         if (in_header) {
             _ui_krn_do_operation_v(tree, 2235, index, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
         } else if (uiGraphNode* n = _ui_tree_node_at(g, -9999, row_y); n != nullptr) {
-            _ui_krn_do_operation_v(tree, 2161, n->name, column, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
+            _ui_krn_do_operation_v(tree, 2161, n->detail()->name, column, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
         }
     } else if (in_header) {
         rect[0] = left;
@@ -477,7 +477,7 @@ int tree_display_text_at_point(DBHandle tree, const int32_t* point, int32_t* rec
         *label = graph_wcsdup(own_label != nullptr ? own_label : u"");
         *help = graph_wcsdup(own_help != nullptr ? own_help : u"");
     } else if (uiGraphNode* n = _ui_tree_node_at(g, x - left + g->x_offset, row_y); n != nullptr) {
-        _ui_krn_do_operation_v(tree, 2202, n->name, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
+        _ui_krn_do_operation_v(tree, 2202, n->detail()->name, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
     }
     std::free(no_label);
     std::free(no_help);

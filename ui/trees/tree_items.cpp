@@ -327,7 +327,7 @@ int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const
     }
     if (anchor != nullptr && _ui_tree_first_parent(anchor) != parent) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tree: Parent %s has no child named %s for %s",
-                      parent != nullptr ? parent->name : "", anchor->name, tree_path(tree));
+                      parent != nullptr ? parent->detail()->name : "", anchor->detail()->name, tree_path(tree));
         return -1;
     }
     uiGraphNode* before = nullptr;
@@ -342,8 +342,8 @@ int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const
     } else if (parent != nullptr && position >= 0) {
         before = NthChild(parent, position);
     }
-    r.parent = parent != nullptr ? parent->name : nullptr;
-    r.before = before != nullptr ? before->name : nullptr;
+    r.parent = parent != nullptr ? parent->detail()->name : nullptr;
+    r.before = before != nullptr ? before->detail()->name : nullptr;
     const int result = tree_modify_node(tree, &r);
     if (result == 0 && gathered.child != DB_NULL_HANDLE) {
         tree_set_cell_component(tree, gathered.child, _ui_graph_find_node(g, name), nullptr);
@@ -366,7 +366,7 @@ int tree_item_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
     }
     // A named child goes into the item's row; an empty name takes out the child the row holds.
     if (gathered.component_given) {
-        const DBHandle child = gathered.child != DB_NULL_HANDLE ? gathered.child : _ui_tree_cell_component(tree, n->name, "");
+        const DBHandle child = gathered.child != DB_NULL_HANDLE ? gathered.child : _ui_tree_cell_component(tree, n->detail()->name, "");
         if (child != DB_NULL_HANDLE) {
             tree_set_cell_component(tree, child, gathered.child != DB_NULL_HANDLE ? n : nullptr, nullptr);
         }
@@ -383,7 +383,7 @@ int tree_item_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
     if (r.mask == 0 && r.second_mask == 0) {
         return 0;
     }
-    r.name = n->name;
+    r.name = n->detail()->name;
     r.operation = 4;
     return tree_modify_node(tree, &r);
 }
@@ -420,19 +420,19 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
         };
         switch (id) {
         case kBitmap:
-            put_text(ItemCopy(ImageName(n->image)));
+            put_text(ItemCopy(ImageName(n->detail()->image)));
             break;
         case kSelected_image:
-            put_text(ItemCopy(ImageName(n->selected_image)));
+            put_text(ItemCopy(ImageName(n->detail()->selected_image)));
             break;
         case kUnselected_image:
-            put_text(ItemCopy(ImageName(n->unselected_image)));
+            put_text(ItemCopy(ImageName(n->detail()->unselected_image)));
             break;
         case kDont_care_image:
-            put_text(ItemCopy(ImageName(n->dont_care_image)));
+            put_text(ItemCopy(ImageName(n->detail()->dont_care_image)));
             break;
         case kLabel:
-            put_wide(ItemWideCopy(n->label));
+            put_wide(ItemWideCopy(n->detail()->label));
             break;
         case kHelpText:
             put_wide(ItemWideCopy(_ui_graph_get_node_helptext(n)));
@@ -475,49 +475,49 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             put_int((n->flags & kNodeOwnHeight) != 0 ? 0 : 1);
             break;
         case kForegroundColor:
-            put_int(n->foreground);
+            put_int(n->detail()->foreground);
             break;
         case kBackgroundColor:
-            put_int(n->background);
+            put_int(n->detail()->background);
             break;
         case kFontStyle:
-            put_int(n->font_style);
+            put_int(n->detail()->font_style);
             break;
         case kTreeColorStrip:
-            put_int(n->colour_strip);
+            put_int(n->detail()->colour_strip);
             break;
         case k_UserData:
             if (out != nullptr) {
-                *static_cast<void**>(out) = n->user_data;
+                *static_cast<void**>(out) = n->detail()->user_data;
             }
             break;
         case kStyle:
-            put_text(ItemCopy(n->style_name));
+            put_text(ItemCopy(n->detail()->style_name));
             break;
         case kPopupMenu: {
             const char* name = "";
-            if (n->popup_menu != int32_t(0x80000001u)) {
-                const DBHandle menu = DBHandle(uint32_t(n->popup_menu));
+            if (n->detail()->popup_menu != int32_t(0x80000001u)) {
+                const DBHandle menu = DBHandle(uint32_t(n->detail()->popup_menu));
                 if (db_key_is_valid(menu) != 0) {
                     name = db_key_name(menu);
                 } else {
-                    n->popup_menu = int32_t(0x80000001u);
+                    n->detail()->popup_menu = int32_t(0x80000001u);
                 }
             }
             put_text(ItemCopy(name));
             break;
         }
         case kComponent: {
-            const DBHandle child = _ui_tree_cell_component(tree, n->name, "");
+            const DBHandle child = _ui_tree_cell_component(tree, n->detail()->name, "");
             put_text(ItemCopy(child != DB_NULL_HANDLE ? db_key_name(child) : ""));
             break;
         }
         case k_ClassName:
-            put_text(ItemCopy(n->type != nullptr ? n->type->name : ""));
+            put_text(ItemCopy(n->detail()->type != nullptr ? n->detail()->type->name : ""));
             break;
         case k_ParentName: {
             uiGraphNode* p = _ui_tree_first_parent(n);
-            put_text(ItemCopy(p != nullptr ? p->name : ""));
+            put_text(ItemCopy(p != nullptr ? p->detail()->name : ""));
             break;
         }
         case k_ChildNames: {
@@ -529,7 +529,7 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
                 int i = 0;
                 for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr && i < n->ring.child_count;
                      c = _ui_graph_next_sibling(c)) {
-                    names[i++] = ItemCopy(c->name);
+                    names[i++] = ItemCopy(c->detail()->name);
                 }
                 names[i] = nullptr;
                 *names_out = names;
@@ -537,7 +537,7 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             break;
         }
         case k_Name:
-            put_text(ItemCopy(n->name));
+            put_text(ItemCopy(n->detail()->name));
             break;
         case k_Index:
             put_int(ChildIndex(n));

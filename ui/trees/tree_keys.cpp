@@ -55,7 +55,7 @@ std::u16string FirstChar(const std::u16string& text) {
 
 // The label as it reads: leading spaces are no part of it.
 std::u16string LabelText(const uiGraphNode* n) {
-    std::u16string text = n->label != nullptr ? n->label : u"";
+    std::u16string text = n->detail()->label != nullptr ? n->detail()->label : u"";
     const size_t start = text.find_first_not_of(u' ');
     return start == std::u16string::npos ? std::u16string() : text.substr(start);
 }
@@ -149,7 +149,7 @@ int tree_type_ahead(TreeData* data, uint32_t key, uint32_t time) {
     }
     uiGraphTop* g = data->graph;
     if (found != g->current) {
-        tree_set_current_node(tree, found->name);
+        tree_set_current_node(tree, found->detail()->name);
         _ui_graph_make_node_visible(g, found, 0, 1);
     }
     return 1;
@@ -430,7 +430,7 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
         _ui_graph_make_node_visible(g, n, 0, 1);
     }
     if (n != node || c != column) {
-        _ui_tree_set_cell_selected(data, n->name, c->name);
+        _ui_tree_set_cell_selected(data, n->detail()->name, c->name);
         CellAction(data, UI_TREE_CELL_SELECT_ACTION);
     }
     return 1;
@@ -445,9 +445,9 @@ constexpr int kItemRetrieveOp = 2203, kScreenPositionOp = 2005, kMenuSetLocation
 DBHandle KeyPopupMenu(TreeData* data) {
     const DBHandle tree = data->component;
     uiGraphNode* c = data->graph->current;
-    if (c != nullptr && c->popup_menu != int32_t(0x80000001u) && c->popup_menu != 0 &&
-        db_key_is_valid(DBHandle(uint32_t(c->popup_menu))) != 0) {
-        return DBHandle(uint32_t(c->popup_menu));
+    if (c != nullptr && c->detail()->popup_menu != int32_t(0x80000001u) && c->detail()->popup_menu != 0 &&
+        db_key_is_valid(DBHandle(uint32_t(c->detail()->popup_menu))) != 0) {
+        return DBHandle(uint32_t(c->detail()->popup_menu));
     }
     const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
     return name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;
@@ -470,7 +470,7 @@ bool PostKeyPopup(TreeData* data, uint32_t key) {
     if (uiGraphNode* c = data->graph->current; c != nullptr) {
         int32_t rect[4] = {0, 0, 0, 0};
         int32_t x = 0, y = 0;
-        if (_ui_krn_do_operation_v(tree, kItemRetrieveOp, c->name, k_Rectangle, rect, 0) == 0 &&
+        if (_ui_krn_do_operation_v(tree, kItemRetrieveOp, c->detail()->name, k_Rectangle, rect, 0) == 0 &&
             _ui_krn_do_operation_v(tree, kScreenPositionOp, &x, &y) == 0) {
             const ui_krn_rect row{rect[0] + x, rect[1] + y, rect[2], rect[3]};
             const ui_krn_point at{row.x, row.y + row.height};

@@ -20,7 +20,7 @@ const uiGraphNode* PreviousPlaced(const uiGraphLink* link, int* y) {
     const uiGraphNode* p = link->parent;
     // The ring holds the node's child links and its parent links; each link continues on its own side.
     for (const uiGraphLink* l = link->parent_prev; l != nullptr && l != graph_ring(p);
-         l = l->parent == p ? l->parent_prev : l->child_prev) {
+         l = l->parent == p ? l->parent_prev : l->detail()->child_prev) {
         if (l->parent != p) {
             continue;
         }
@@ -38,7 +38,7 @@ bool BothDrawn(uiGraphTop* g, uiGraphLink* l, const char* who) {
     const uiGraphNode* p = l->parent;
     const uiGraphNode* c = l->child;
     if (p->x == -1 || p->y == -1 || c->x == -1) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Bad coord <%s> -> <%s>\n", who, p->name, c->name);
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Bad coord <%s> -> <%s>\n", who, p->detail()->name, c->detail()->name);
         return false;
     }
     (void)g;

@@ -382,7 +382,7 @@ int tree_row_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
     if (r.mask == 0) {
         return 0;
     }
-    r.name = n->name;
+    r.name = n->detail()->name;
     r.operation = 4;
     return tree_modify_node(tree, &r);
 }

@@ -96,7 +96,7 @@ uiGraphLink*& RingNext(uiGraphNode* n, uiGraphLink* l) {
     return l->parent == n ? l->parent_next : l->child_next;
 }
 uiGraphLink*& RingPrev(uiGraphNode* n, uiGraphLink* l) {
-    return l->parent == n ? l->parent_prev : l->child_prev;
+    return l->parent == n ? l->parent_prev : l->detail()->child_prev;
 }
 
 // Sibling walks expect a node's link to its parent in front of the links to its children; a link
@@ -105,12 +105,12 @@ void ParentLinkFirst(uiGraphNode* n, uiGraphLink* l) {
     if (n->ring.parent_next == l) {
         return;
     }
-    uiGraphLink* prev = l->child_prev;
+    uiGraphLink* prev = l->detail()->child_prev;
     uiGraphLink* next = l->child_next;
     RingNext(n, prev) = next;
     RingPrev(n, next) = prev;
     uiGraphLink* first = n->ring.parent_next;
-    l->child_prev = graph_ring(n);
+    l->detail()->child_prev = graph_ring(n);
     l->child_next = first;
     RingPrev(n, first) = l;
     n->ring.parent_next = l;
@@ -214,7 +214,7 @@ int tree_node_add(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
         }
     } else {
         data->root = n;
-        SetRootName(data, n->name);
+        SetRootName(data, n->detail()->name);
         if (_ui_attr_retrieve_int(data->component, kTreeDisplayRoot) == 0) {
             n->flags |= kNodeHiddenRow;
         }
@@ -249,7 +249,7 @@ int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
         }
         tree_forget_cell_places(data, n, nullptr);
         const bool was_root = n == data->root;
-        char* name = graph_strdup(n->name);
+        char* name = graph_strdup(n->detail()->name);
         if (_ui_graph_delete_node(g, n) == 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_delete_node: failed to delete node %s", name);
             std::free(name);
@@ -295,7 +295,7 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
         return -1;
     }
     if (n == data->root) {
-        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: Node <%s> is the root Node", n->name);
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: Node <%s> is the root Node", n->detail()->name);
         return -1;
     }
     if (r->parent == nullptr) {
@@ -320,8 +320,8 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
         }
     }
     if (parent == n || _ui_tree_is_ancestor(n, parent) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: New parent <%s> is descendant of Node <%s>", parent->name,
-                      n->name);
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: New parent <%s> is descendant of Node <%s>", parent->detail()->name,
+                      n->detail()->name);
         return -1;
     }
     uiGraphNode* old_next = _ui_graph_next_sibling(n);
@@ -335,7 +335,7 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     _ui_tree_begin_hold(data);
     const bool was_shown = (n->flags & kNodeVisible) != 0;
     _ui_graph_unlink_link(link);
-    link->parent_next = link->parent_prev = link->child_next = link->child_prev = nullptr;
+    link->parent_next = link->parent_prev = link->child_next = link->detail()->child_prev = nullptr;
     link->parent = link->child = nullptr;
     g->insert(link, parent, n, before, before != nullptr ? 1 : 0);
     ParentLinkFirst(n, link);
@@ -366,11 +366,11 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
 void tree_rename_in_place(TreeData* data, uiGraphNode* n, const char* name) {
     uiGraphTop* g = data->graph;
     _ui_graph_remove_node_hash(g, n);
-    std::free(n->name);
-    n->name = graph_strdup(name);
+    std::free(n->detail()->name);
+    n->detail()->name = graph_strdup(name);
     _ui_graph_hash_node(g, n);
     if (n == data->root) {
-        SetRootName(data, n->name);
+        SetRootName(data, n->detail()->name);
     }
 }
 
@@ -405,7 +405,7 @@ int tree_node_modify(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
         const bool change = (r->expanded == 0) == expanded || r->expanded == -1;
         if ((n->flags & kNodeVisible) == 0 && n->ring.child_count > 0 && change) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot change %s for invisible item <%s> whilst modifying component: %s",
-                          _ui_krn_attr_name(data->component, k_Expanded), n->name,
+                          _ui_krn_attr_name(data->component, k_Expanded), n->detail()->name,
                           _ui_msg_component_path(data->component));
             result = -1;
         } else if (r->expanded == 0) {

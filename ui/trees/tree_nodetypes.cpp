@@ -229,7 +229,7 @@ int _ui_tree_delete_nodetype_op(DBHandle tree, const char* const* name) {
         return -1;
     }
     const int index = IndexOf(tree, *name);
-    if (type->node_count > 0 || type->queue.type_next != &type->queue) {
+    if (type->node_count > 0 || type->queue.detail()->type_next != &type->queue) {
         _ui_msg_error(UI_MSG_APPLICATION, "NodeType \"%s\" has nodes associated - Cannot delete", *name);
         return -1;
     }

@@ -409,13 +409,13 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
             *static_cast<int32_t*>(f.out) = (n->flags & kNodeSelected) != 0 ? 1 : 0;
             break;
         case kReqUserData:
-            *static_cast<void**>(f.out) = n->user_data;
+            *static_cast<void**>(f.out) = n->detail()->user_data;
             break;
         case kReqSensitive:
             *static_cast<int32_t*>(f.out) = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
             break;
         case kReqImageSpace:
-            *static_cast<int32_t*>(f.out) = n->image_space;
+            *static_cast<int32_t*>(f.out) = n->detail()->image_space;
             break;
         default:
             continue;
@@ -1180,7 +1180,7 @@ int LastEnteredOp(DBHandle tree, const Row& row, ui_krn_args* args) {
             *node = *column = nullptr;
             return 0;
         }
-        *node = CopyOrEmpty(data->last_entered_node != nullptr ? data->last_entered_node->name : nullptr);
+        *node = CopyOrEmpty(data->last_entered_node != nullptr ? data->last_entered_node->detail()->name : nullptr);
         *column = CopyOrEmpty(data->last_entered_column != nullptr ? data->last_entered_column->name : nullptr);
         return 0;
     }
@@ -1225,7 +1225,7 @@ int DragDropCellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         if (data != nullptr) {
             uiGraphNode* n = drag ? data->graph->drag_node : data->graph->drop_node;
             auto* c = static_cast<TreeColumn*>(drag ? data->graph->drag_column : data->graph->drop_column);
-            *node = n != nullptr ? graph_strdup(n->name) : nullptr;
+            *node = n != nullptr ? graph_strdup(n->detail()->name) : nullptr;
             *column = c != nullptr ? graph_strdup(c->name) : nullptr;
         }
         return 0;

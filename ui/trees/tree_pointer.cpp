@@ -45,11 +45,11 @@ int Int(DBHandle tree, int attribute) {
     return _ui_attr_retrieve_int(tree, attribute);
 }
 void SetName(DBHandle tree, int attribute, const uiGraphNode* n) {
-    _ui_attr_modify(tree, attribute, intptr_t(n != nullptr ? n->name : ""), 0);
+    _ui_attr_modify(tree, attribute, intptr_t(n != nullptr ? n->detail()->name : ""), 0);
 }
 
 bool HasPopup(DBHandle tree, const uiGraphNode* n) {
-    if (n != nullptr && n->popup_menu != kNoPopup && n->popup_menu != 0) {
+    if (n != nullptr && n->detail()->popup_menu != kNoPopup && n->detail()->popup_menu != 0) {
         return true;
     }
     const auto* menu = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
@@ -559,8 +559,8 @@ int _ui_tree_select_cell_at(TreeData* data, int x, int y, int flags) {
     if (!CellAt(data, x, y, &n, &c)) {
         return 0;
     }
-    if (_ui_tree_cell_selected(data, n->name, c->name) == 0) {
-        _ui_tree_set_cell_selected(data, n->name, c->name);
+    if (_ui_tree_cell_selected(data, n->detail()->name, c->name) == 0) {
+        _ui_tree_set_cell_selected(data, n->detail()->name, c->name);
     } else if ((flags & kRight) == 0) {
         _ui_tree_set_cell_selected(data, "", "");
     }

@@ -92,7 +92,7 @@ int tree_set_node_type_selected(TreeData* data, const char* type_name, int flag)
         return -1;
     }
     std::vector<uiGraphNode*> nodes;
-    for (uiGraphNode* n = t->queue.type_next; n != &t->queue && n != nullptr; n = n->type_next) {
+    for (uiGraphNode* n = t->queue.detail()->type_next; n != &t->queue && n != nullptr; n = n->detail()->type_next) {
         nodes.push_back(n);
     }
     return SelectEach(g, nodes, flag);
@@ -168,7 +168,7 @@ int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand, int run_action
         return 0;
     }
     const DBHandle tree = data->component;
-    _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(n->name), 0);
+    _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(n->detail()->name), 0);
     // Without AutoOpen the application's callback changes the node.
     if (_ui_attr_retrieve_int(tree, kAutoOpen) != 0 || _ui_ghost_playback_on() != 0) {
         if (expand != 0) {

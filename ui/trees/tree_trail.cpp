@@ -79,10 +79,10 @@ int WriteEnteredCell(DBHandle tree) {
 int WriteCheck(DBHandle tree) {
     const TreeData* data = tree_data_of(tree);
     const uiGraphNode* n = data != nullptr && data->graph != nullptr ? data->graph->last_entered : nullptr;
-    if (n == nullptr || n->name == nullptr) {
+    if (n == nullptr || n->detail()->name == nullptr) {
         return -1;
     }
-    if (WriteName(n->name, 1, 0) != 0) {
+    if (WriteName(n->detail()->name, 1, 0) != 0) {
         return -1;
     }
     ui_trail_value state;

@@ -71,11 +71,11 @@ protected:
     static std::string children_of(uiGraphNode* n) {
         std::string out;
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-            out += (out.empty() ? "" : ",") + std::string(c->name);
+            out += (out.empty() ? "" : ",") + std::string(c->detail()->name);
         }
         return out;
     }
-    static const char* name_of(uiGraphNode* n) { return n == nullptr ? "(none)" : n->name; }
+    static const char* name_of(uiGraphNode* n) { return n == nullptr ? "(none)" : n->detail()->name; }
 
     Level0 level0;
     RecordingOps ops;

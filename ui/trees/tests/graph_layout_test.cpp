@@ -130,7 +130,7 @@ TEST_F(Layout, MeasuredHeightsAreEvenAndAtLeastTheRowHeight) {
         int w = 0, h = 0;
         _ui_graph_measure_node(g, n, &w, &h);
         EXPECT_EQ(h, c.expected) << c.text_height;
-        EXPECT_EQ(n->text_height, c.text_height);
+        EXPECT_EQ(n->detail()->text_height, c.text_height);
     }
 }
 

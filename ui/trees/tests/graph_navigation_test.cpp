@@ -86,7 +86,7 @@ TEST_F(Navigation, Requests) {
     for (int value : {255, -1}) {
         colour.foreground = value;
         EXPECT_EQ(_ui_graph_modify_node(g, b, &colour), 1);
-        EXPECT_EQ(b->foreground, value);
+        EXPECT_EQ(b->detail()->foreground, value);
         EXPECT_EQ(ops.recording().node_draws, 0) << "neither -1 nor 255 is a colour: " << value;
     }
     colour.foreground = 4;
@@ -110,7 +110,7 @@ TEST_F(Navigation, AResolverCreatesAnUnknownType) {
     uiGraphNode* e = _ui_graph_add_node(g, &q, &added);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(resolver_calls, 1);
-    EXPECT_STREQ(e->type->name, "Leaf");
+    EXPECT_STREQ(e->detail()->type->name, "Leaf");
 
     uiGraphNodeRequest change;
     change.node_type = "Other";

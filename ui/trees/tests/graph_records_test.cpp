@@ -59,8 +59,8 @@ TEST_F(Records, BucketsAreTheElfHashOfTheSignedBytes) {
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(_ui_graph_name_hash(c.name) % 769, c.bucket) << c.name;
         bool in_bucket = false;
-        for (uiGraphNode* m = g->node_hash[c.bucket]; m != nullptr; m = m->hash_next) {
-            in_bucket = in_bucket || m == n;
+        for (uiGraphNodeDetail* m = g->node_hash[c.bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m->node == n;
         }
         EXPECT_TRUE(in_bucket) << c.name;
         EXPECT_EQ(node(c.name), n);
@@ -119,8 +119,8 @@ TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
         uiGraphNode* n = node(name.c_str());
         ASSERT_NE(n, nullptr);
         bool in_bucket = false;
-        for (uiGraphNode* m = g->node_hash[bucket]; m != nullptr; m = m->hash_next) {
-            in_bucket = in_bucket || m == n;
+        for (uiGraphNodeDetail* m = g->node_hash[bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m->node == n;
         }
         EXPECT_TRUE(in_bucket) << checked;
         ++checked;
@@ -150,7 +150,7 @@ TEST_F(Records, NodeTypes) {
     uiGraphNode* n = nullptr;
     std::string out = Messages([&] { n = add("A", true, "Folder"); });
     EXPECT_NE(out.find("Unknown NodeType <Folder> for node <A>"), std::string::npos) << out;
-    EXPECT_STREQ(n->type->name, "Default");
+    EXPECT_STREQ(n->detail()->type->name, "Default");
 
     ui_tree_ntype_t d;
     d.name = "Default";
@@ -167,13 +167,13 @@ TEST_F(Records, NodeTypes) {
     EXPECT_NE(out.find("Node type of name <Folder> already exists"), std::string::npos) << out;
 
     uiGraphNode* b = add("B", true, "Folder");
-    EXPECT_EQ(b->type, folder);
+    EXPECT_EQ(b->detail()->type, folder);
     out = Messages([&] { EXPECT_EQ(_ui_graph_delete_node_type(g->types, 1), 0); });
     EXPECT_NE(out.find("May not delete default"), std::string::npos);
     out = Messages([&] { EXPECT_EQ(_ui_graph_delete_node_type(folder, 0), 0); });
     EXPECT_NE(out.find("There are node on Node type queue"), std::string::npos);
     EXPECT_EQ(_ui_graph_delete_node_type(folder, 1), 1);
-    EXPECT_EQ(b->type, g->types) << "a released type's nodes join Default";
+    EXPECT_EQ(b->detail()->type, g->types) << "a released type's nodes join Default";
     EXPECT_EQ(g->types->node_count, 2);
     EXPECT_EQ(_ui_graph_find_node_type(g, "Folder"), nullptr);
 }

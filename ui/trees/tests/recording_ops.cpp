@@ -11,7 +11,7 @@ Recording the_recording;
 pw::Hdc the_dc = nullptr;
 
 std::string link_text(uiGraphLink* l) {
-    return std::string(l->parent->name) + "-" + l->child->name;
+    return std::string(l->parent->detail()->name) + "-" + l->child->detail()->name;
 }
 
 void paint_box(uiGraphTop* g, uiGraphNode* n) {
@@ -47,7 +47,7 @@ int rec_draw_link(uiGraphTop*, uiGraphLink* l, const uiGraphPoint* p, int count)
     return 1;
 }
 int rec_draw_node(uiGraphTop* g, uiGraphNode* n) {
-    the_recording.calls.push_back(std::string("draw_node ") + n->name);
+    the_recording.calls.push_back(std::string("draw_node ") + n->detail()->name);
     ++the_recording.node_draws;
     paint_box(g, n);
     return 1;
@@ -58,7 +58,7 @@ int rec_erase_link(uiGraphTop*, uiGraphLink* l, const uiGraphPoint*, int) {
     return 1;
 }
 int rec_erase_node(uiGraphTop*, uiGraphNode* n) {
-    the_recording.calls.push_back(std::string("erase_node ") + n->name);
+    the_recording.calls.push_back(std::string("erase_node ") + n->detail()->name);
     ++the_recording.node_draws;
     return 1;
 }

@@ -437,7 +437,7 @@ TEST_F(TreeCells, RightPressAtACellEntersIt) {
         if (c.result == 1) {
             EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, c.column)) << c.column;
             ASSERT_NE(data->graph->last_entered, nullptr) << c.column;
-            EXPECT_STREQ(data->graph->last_entered->name, "n0") << c.column;
+            EXPECT_STREQ(data->graph->last_entered->detail()->name, "n0") << c.column;
         }
     }
 }

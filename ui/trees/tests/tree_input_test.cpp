@@ -276,7 +276,7 @@ TEST_F(TreeInput, DragHeldNearTheBottomScrollsToTheEnd) {
     uiGraphNode* last = _ui_tree_last_visible_node(g);
     ASSERT_NE(last, nullptr);
     const int bottom = g->y_offset + g->window_height - g->hbar_height;
-    PointAt(last->name, std::max(0, bottom - g->row_height / 2 - (last->y + last->height / 2)));
+    PointAt(last->detail()->name, std::max(0, bottom - g->row_height / 2 - (last->y + last->height / 2)));
     ASSERT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
     const int start = g->y_offset;
     ASSERT_GT(start, 0) << "the first step is made at once";
@@ -299,7 +299,7 @@ const std::vector<std::u16string> kLabels = {u"Apple", u"banana", u"  Berry", u"
                                              u"Beet",  u"Egg",    u"\uFB06ar",  u"\U00010400bc"};
 
 const char* CurrentName(TreeData* data) {
-    return data->graph->current != nullptr ? data->graph->current->name : "";
+    return data->graph->current != nullptr ? data->graph->current->detail()->name : "";
 }
 
 // Repeating one letter steps through the labels that start with it, in either case, past leading

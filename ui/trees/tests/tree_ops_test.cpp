@@ -94,7 +94,7 @@ protected:
         uiGraphNode* n = _ui_graph_find_node(tree_data_of(tree_)->graph, name);
         std::string out;
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-            out += (out.empty() ? "" : " ") + std::string(c->name);
+            out += (out.empty() ? "" : " ") + std::string(c->detail()->name);
         }
         return out;
     }
@@ -208,7 +208,7 @@ TEST_F(TreeOpsTest, DeletingAParentDeletesItsSubtreeChildrenFirst) {
     uiGraphTop* g = data->graph;
     const uiGraphTreeDataFreeFn before = g->tree_data_free;
     g->tree_data_free = [](uiGraphTop* graph, uiGraphNode* n) {
-        log->push_back(n->name);
+        log->push_back(n->detail()->name);
         _ui_tree_node_tree_free(graph, n);
     };
     const char* names[] = {"a"};
@@ -641,9 +641,9 @@ TEST_F(TreeColumnsTest, MessageIdsGiveTheCataloguesTexts) {
     };
     const Case cases[] = {
         {"item label", [&](int id) { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_LabelMsgID, id, 0); },
-         [&] { return text(r->label); }, "Scroll Here"},
+         [&] { return text(r->detail()->label); }, "Scroll Here"},
         {"item help", [&](int id) { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_HelpTextMsgID, id, 0); },
-         [&] { return text(r->help_text); }, "Scroll Here"},
+         [&] { return text(r->detail()->help_text); }, "Scroll Here"},
         {"cell label", [&](int id) { return _ui_krn_do_operation_v(tree_, 2160, "r", "A", k_LabelMsgID, id, 0); },
          [&] { return cell("A") != nullptr ? text(cell("A")->label) : "none"; }, "Scroll Here"},
         {"cell help", [&](int id) { return _ui_krn_do_operation_v(tree_, 2160, "r", "A", k_HelpTextMsgID, id, 0); },
@@ -661,7 +661,7 @@ TEST_F(TreeColumnsTest, MessageIdsGiveTheCataloguesTexts) {
     }
     // A new item and a single new column take their texts the same way.
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "s", k_ParentName, "r", k_LabelMsgID, kLeftEdge, 0), 0);
-    EXPECT_EQ(text(Node("s")->label), "Left Edge");
+    EXPECT_EQ(text(Node("s")->detail()->label), "Left Edge");
     const char* name[] = {"B"};
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 1, name, k_LabelMsgID, kTop, 0), 0);
     EXPECT_EQ(text(Column("B")->title), "Top");
@@ -878,7 +878,7 @@ TEST_F(TreeOpsTest, ObsoleteNodeModifyReportsEachFieldAndAppliesIt) {
     EXPECT_NE(text.find("UI_tree_node_modify_Op of UI_TREE_NODE_EXPANDED is obsolete"), std::string::npos) << text;
     uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::u16string(r->label != nullptr ? r->label : u""), u"Renamed");
+    EXPECT_EQ(std::u16string(r->detail()->label != nullptr ? r->detail()->label : u""), u"Renamed");
     EXPECT_NE(r->flags & kNodeExpanded, 0);
 }
 
@@ -951,7 +951,7 @@ TEST_F(TreeOpsTest, ObsoleteNodeAddAndInquireUseFieldLists) {
     uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->ring.child_count, 2);
-    EXPECT_STREQ(_ui_graph_first_child(r)->name, "a") << "added before its sibling";
+    EXPECT_STREQ(_ui_graph_first_child(r)->detail()->name, "a") << "added before its sibling";
     Messages([&] { ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2036, "r", 0), 0); }); // shown once r is open
     char16_t* label = nullptr;
     char* parent = nullptr;

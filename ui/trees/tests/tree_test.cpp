@@ -115,8 +115,8 @@ TEST_F(TreeTest, NodePoolGrowsByTheIncrementAndReusesFreedNodesFirst) {
     EXPECT_EQ(data->block_count, 2);
     EXPECT_EQ(data->node_capacity, 57);
     uiTreeNode* freed = taken[10];
-    uiGraphNode fake;
-    fake.tree_node = freed;
+    uiGraphLoneNode fake;
+    fake.detail()->tree_node = freed;
     freed->node = &fake;
     _ui_tree_node_tree_free(data->graph, &fake);
     EXPECT_EQ(_ui_tree_node_tree_alloc(data, nullptr), freed);
@@ -141,8 +141,8 @@ TEST_F(TreeTest, ReleaseChecksTheRedrawMarkAgainstTheQueue) {
     TreeData* data = Make();
     uiGraphNode* a = Add(data, "a");
     uiGraphNode* b = Add(data, "b");
-    auto* ta = static_cast<uiTreeNode*>(a->tree_node);
-    auto* tb = static_cast<uiTreeNode*>(b->tree_node);
+    auto* ta = static_cast<uiTreeNode*>(a->detail()->tree_node);
+    auto* tb = static_cast<uiTreeNode*>(b->detail()->tree_node);
     tree_queue_row(data, ta);
     tree_queue_row(data, tb);
     ta->flags &= ~kTreeNodeRedraw;
@@ -632,9 +632,9 @@ TEST_F(TreeTest, Style95ExpanderEdgeIsInsideAndUnplacedParentsAreReported) {
     b->flags |= kNodeIndicateChildren;
     EXPECT_EQ(_ui_tree_expander_at(g, r->x + 8 + 4, b->y + b->height / 2 + 4), b);
     EXPECT_EQ(_ui_tree_expander_at(g, r->x + 8 + 5, b->y + b->height / 2), nullptr);
-    uiGraphNode orphan_parent;
-    orphan_parent.name = const_cast<char*>("p");
-    uiGraphLink l;
+    uiGraphLoneNode orphan_parent;
+    orphan_parent.detail()->name = const_cast<char*>("p");
+    uiGraphLoneLink l;
     l.parent = &orphan_parent;
     l.child = a;
     const std::string text = Messages([&] { _ui_tree_95link_redraw(g, &l, 1); });

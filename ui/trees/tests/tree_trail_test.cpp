@@ -66,7 +66,7 @@ std::vector<std::string> DataLines(const std::string& file) {
 
 const char* EnteredNode() {
     const TreeData* data = tree_data_of(tree);
-    return data != nullptr && data->last_entered_node != nullptr ? data->last_entered_node->name : "";
+    return data != nullptr && data->last_entered_node != nullptr ? data->last_entered_node->detail()->name : "";
 }
 
 TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
