@@ -910,27 +910,29 @@ bool usable_here(btk_memmgr* mgr) {
 
 [[gnu::noinline]] void slot_free_rest(void* block);
 
-// Out of line, so that the plain block's free before it saves no registers.
-[[gnu::noinline]] void slot_free(void* block) {
-    // A slot of the thread's own size class that neither fills nor empties its page, while no frees of
-    // other threads wait, goes straight back on its page's list.
+// The common slot free, inline in freemem: a slot of a pool of the thread's own manager that neither
+// fills nor empties its page, while no frees of other threads wait, goes straight back on its page's
+// list. The caller has seen the "s" state. The manager's fields are read through the thread's own
+// pointer, so their loads need not wait for the page and its pool; the slow part is a tail call.
+[[gnu::always_inline]] inline bool take_back_own_slot(void* block) {
     SlotHeader* slot = slot_header(block);
     const int32_t position = slot->index;
     auto* page =
         reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
-    if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
-        btk_pool* own = page->pool;
-        btk_memmgr* mgr = own->manager;
-        // A size class's slot, of at most 1,032 bytes, is filled whole.
-        const bool whole = slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) <= kPoisonWhole;
-        if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
-            page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && whole)
-            [[likely]] {
-            take_back_slot<true>(own, mgr, page, slot, position, false);
-            return;
-        }
+    btk_memmgr* mgr = t_manager;
+    if (page->marker != kPageMarker || mgr == nullptr || mgr->has_block_lock ||
+        mgr->deferred_batches.load(std::memory_order_relaxed) != 0 || page->first_free == 0 ||
+        page->in_use <= 1) {
+        return false;
     }
-    slot_free_rest(block);
+    btk_pool* own = page->pool;
+    // A size class's slot, of at most 1,032 bytes, is filled whole.
+    if (own->manager != mgr ||
+        slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) > kPoisonWhole) {
+        return false;
+    }
+    take_back_slot<true>(own, mgr, page, slot, position, false);
+    return true;
 }
 
 // Any other slot: of a size class of the calling thread's own manager, or of anything else.
@@ -956,7 +958,13 @@ void p_freemem(void* block) {
     // holds it in its thread slot, and a manager without block lock is one that a thread owns; a
     // slot's short header leaves the manager word to its neighbour, so the kind is looked at first.
     BlockHeader* h = header_of(block);
-    if ((h->size_word & 0xFF) != kSlotKind && h->tag == 0) [[likely]] {
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        if (!take_back_own_slot(block)) {
+            slot_free_rest(block);
+        }
+        return;
+    }
+    if (h->tag == 0) [[likely]] {
         btk_memmgr* mgr = h->manager;
         if (mgr == t_manager && !mgr->has_block_lock) [[likely]] {
             // A short block is filled and kept here; the rest, after the fill, out of line.
@@ -974,9 +982,6 @@ void p_freemem(void* block) {
             free_poisoned(mgr, h, usable);
             return;
         }
-    } else if ((h->size_word & 0xFF) == kSlotKind) {
-        slot_free(block);
-        return;
     }
     free_general(block);
 }
