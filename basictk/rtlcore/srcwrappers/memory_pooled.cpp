@@ -912,14 +912,13 @@ bool usable_here(btk_memmgr* mgr) {
 
 // The common slot free, inline in freemem: a slot of a pool of the thread's own manager that neither
 // fills nor empties its page, while no frees of other threads wait, goes straight back on its page's
-// list. The caller has seen the "s" state. The manager's fields are read through the thread's own
-// pointer, so their loads need not wait for the page and its pool; the slow part is a tail call.
-[[gnu::always_inline]] inline bool take_back_own_slot(void* block) {
+// list. The caller has seen the "s" state and passes the thread's manager. Its fields are read
+// through that pointer, so their loads need not wait for the page and its pool.
+[[gnu::always_inline]] inline bool take_back_own_slot(void* block, btk_memmgr* mgr) {
     SlotHeader* slot = slot_header(block);
     const int32_t position = slot->index;
     auto* page =
         reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
-    btk_memmgr* mgr = t_manager;
     if (page->marker != kPageMarker || mgr == nullptr || mgr->has_block_lock ||
         mgr->deferred_batches.load(std::memory_order_relaxed) != 0 || page->first_free == 0 ||
         page->in_use <= 1) {
@@ -954,19 +953,22 @@ void p_freemem(void* block) {
     if (block == nullptr) {
         return;
     }
-    // The common free: an untracked plain block of the calling thread's own manager. Only the owner
-    // holds it in its thread slot, and a manager without block lock is one that a thread owns; a
-    // slot's short header leaves the manager word to its neighbour, so the kind is looked at first.
+    // The thread's manager is read first: in position-independent code its read is a call until the
+    // linker resolves it, and nothing read before it has to be kept across it.
+    btk_memmgr* const own = t_manager;
+    // A slot's short header leaves the manager word to its neighbour, so the kind is looked at first.
     BlockHeader* h = header_of(block);
     if ((h->size_word & 0xFF) == kSlotKind) {
-        if (!take_back_own_slot(block)) {
+        if (!take_back_own_slot(block, own)) {
             slot_free_rest(block);
         }
         return;
     }
+    // The common free: an untracked plain block of the calling thread's own manager. Only the owner
+    // holds it in its thread slot, and a manager without block lock is one that a thread owns.
     if (h->tag == 0) [[likely]] {
         btk_memmgr* mgr = h->manager;
-        if (mgr == t_manager && !mgr->has_block_lock) [[likely]] {
+        if (mgr == own && !mgr->has_block_lock) [[likely]] {
             // A short block is filled and kept here; the rest, after the fill, out of line.
             const int32_t usable = usable_of(h);
             if (usable + static_cast<int32_t>(sizeof(BlockHeader)) > kFillShort) {
