@@ -100,8 +100,15 @@ struct SlotPage {
     // Slots from this position on were never given out and their headers are not written yet: the free
     // list ends there, so a fresh page touches only the slots it hands out.
     uint16_t fresh;
+    // Copies of the pool's fields, so that the common free of a size class's slot reads no more than
+    // its page: the index of the pool's manager (kNoManager for a pool of pool_create), the slot's
+    // usable bytes and whether it is filled.
+    uint8_t manager_index;
+    bool fills;
+    uint16_t usable;
 };
-static_assert(sizeof(SlotPage) == 32);
+static_assert(sizeof(SlotPage) <= kSlotsStart);
+constexpr uint8_t kNoManager = 0xFF;
 
 struct btk_pool {
     SlotPage* first;
@@ -426,6 +433,9 @@ void format_page(btk_pool* pool, SlotPage* page) {
     page->marker = kPageMarker;
     page->first_free = static_cast<uint16_t>(kSlotsStart / 8);
     page->fresh = page->first_free;
+    page->manager_index = pool->manager != nullptr ? static_cast<uint8_t>(pool->manager->index) : kNoManager;
+    page->fills = !pool->no_zero;
+    page->usable = static_cast<uint16_t>(slot_usable(pool));
 }
 
 // The free slot at the head of the page's list leaves it; a slot at the fresh mark moves the mark on.
@@ -506,20 +516,20 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
     return h + 1;
 }
 
-// The slot in use at `position` goes on its page's free list, filled with 0xFF, and leaves the counts
-// of `counted`.
+// The slot in use at `position` goes on its page's free list, filled with 0xFF unless `fills` is
+// off, and leaves the counts of `counted`.
 // `short_slot`: the caller knows the slot is filled whole.
 template <bool short_slot = false>
-[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
-                                                  SlotHeader* h, int32_t position, bool shared_counters) {
-    const int32_t usable = slot_usable(pool);
+[[gnu::always_inline]] inline void return_slot(btk_memmgr* counted, SlotPage* page, SlotHeader* h,
+                                               int32_t position, int32_t usable, bool fills,
+                                               bool shared_counters) {
     h->state = kSlotFree;
     h->index = page->first_free;
     page->first_free = static_cast<uint16_t>(position);
     --page->in_use;
     count(counted, -1, -usable, 0, shared_counters);
     // Last, so that a long fill can be the function's last call.
-    if (!pool->no_zero) {
+    if (fills) {
         const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
         if (short_slot || total <= kPoisonWhole) {
             fill_run(h + 1, usable, 0xFF);
@@ -528,6 +538,10 @@ template <bool short_slot = false>
             fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
         }
     }
+}
+[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page, SlotHeader* h, int32_t position,
+                    bool shared_counters) {
+    return_slot(counted, page, h, position, slot_usable(pool), !pool->no_zero, shared_counters);
 }
 
 void* slot_take(btk_pool* pool, bool shared_counters) {
@@ -910,27 +924,22 @@ bool usable_here(btk_memmgr* mgr) {
 
 [[gnu::noinline]] void slot_free_rest(void* block);
 
-// The common slot free, inline in freemem: a slot of a pool of the thread's own manager that neither
-// fills nor empties its page, while no frees of other threads wait, goes straight back on its page's
-// list. The caller has seen the "s" state and passes the thread's manager. Its fields are read
-// through that pointer, so their loads need not wait for the page and its pool.
+// The common slot free, inline in freemem: a slot of a size class of the thread's own manager that
+// neither fills nor empties its page, while no frees of other threads wait, goes straight back on its
+// page's list. The caller has seen the "s" state and passes the thread's manager. Only the slot's
+// page and the manager are read, and neither waits for the other.
+static_assert(kSmallMax + 16 <= kPoisonWhole, "a size class's slot is filled whole");
 [[gnu::always_inline]] inline bool take_back_own_slot(void* block, btk_memmgr* mgr) {
     SlotHeader* slot = slot_header(block);
     const int32_t position = slot->index;
     auto* page =
         reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
-    if (page->marker != kPageMarker || mgr == nullptr || mgr->has_block_lock ||
-        mgr->deferred_batches.load(std::memory_order_relaxed) != 0 || page->first_free == 0 ||
-        page->in_use <= 1) {
+    if (mgr == nullptr || page->marker != kPageMarker || page->manager_index != mgr->index ||
+        mgr->has_block_lock || mgr->deferred_batches.load(std::memory_order_relaxed) != 0 ||
+        page->first_free == 0 || page->in_use <= 1) {
         return false;
     }
-    btk_pool* own = page->pool;
-    // A size class's slot, of at most 1,032 bytes, is filled whole.
-    if (own->manager != mgr ||
-        slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) > kPoisonWhole) {
-        return false;
-    }
-    take_back_slot<true>(own, mgr, page, slot, position, false);
+    return_slot<true>(mgr, page, slot, position, page->usable, page->fills, false);
     return true;
 }
 
