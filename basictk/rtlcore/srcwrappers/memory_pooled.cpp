@@ -54,8 +54,8 @@ constexpr int32_t kDefaultChunk = 65435;
 constexpr int32_t kPageCache = 8;
 constexpr uint16_t kPageMarker = 0x8531;
 constexpr uint8_t kSlotFree = 0xF5;
-// A 32-byte page header, 8 bytes spare, then the slots: each slot's 8-byte header ends on a 16-byte
-// boundary and its stride is a multiple of 16, so every slot is 16-byte aligned.
+// A 40-byte page header, then the slots: each slot's 8-byte header ends on a 16-byte boundary and its
+// stride is a multiple of 16, so every slot is 16-byte aligned.
 constexpr int32_t kSlotsStart = 40;
 
 struct SlotHeader {
