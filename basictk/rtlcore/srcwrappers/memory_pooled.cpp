@@ -54,8 +54,8 @@ constexpr int32_t kDefaultChunk = 65435;
 constexpr int32_t kPageCache = 8;
 constexpr uint16_t kPageMarker = 0x8531;
 constexpr uint8_t kSlotFree = 0xF5;
-// A 32-byte page header, 8 bytes spare, then the slots: each slot's 8-byte header ends on a 16-byte
-// boundary and its stride is a multiple of 16, so every slot is 16-byte aligned.
+// A 40-byte page header, then the slots: each slot's 8-byte header ends on a 16-byte boundary and its
+// stride is a multiple of 16, so every slot is 16-byte aligned.
 constexpr int32_t kSlotsStart = 40;
 
 struct SlotHeader {
@@ -100,8 +100,15 @@ struct SlotPage {
     // Slots from this position on were never given out and their headers are not written yet: the free
     // list ends there, so a fresh page touches only the slots it hands out.
     uint16_t fresh;
+    // Copies of the pool's fields, so that the common free of a size class's slot reads no more than
+    // its page: the index of the pool's manager (kNoManager for a pool of pool_create), the slot's
+    // usable bytes and whether it is filled.
+    uint8_t manager_index;
+    bool fills;
+    uint16_t usable;
 };
-static_assert(sizeof(SlotPage) == 32);
+static_assert(sizeof(SlotPage) <= kSlotsStart);
+constexpr uint8_t kNoManager = 0xFF;
 
 struct btk_pool {
     SlotPage* first;
@@ -426,6 +433,9 @@ void format_page(btk_pool* pool, SlotPage* page) {
     page->marker = kPageMarker;
     page->first_free = static_cast<uint16_t>(kSlotsStart / 8);
     page->fresh = page->first_free;
+    page->manager_index = pool->manager != nullptr ? static_cast<uint8_t>(pool->manager->index) : kNoManager;
+    page->fills = !pool->no_zero;
+    page->usable = static_cast<uint16_t>(slot_usable(pool));
 }
 
 // The free slot at the head of the page's list leaves it; a slot at the fresh mark moves the mark on.
@@ -506,20 +516,20 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
     return h + 1;
 }
 
-// The slot in use at `position` goes on its page's free list, filled with 0xFF, and leaves the counts
-// of `counted`.
+// The slot in use at `position` goes on its page's free list, filled with 0xFF unless `fills` is
+// off, and leaves the counts of `counted`.
 // `short_slot`: the caller knows the slot is filled whole.
 template <bool short_slot = false>
-[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
-                                                  SlotHeader* h, int32_t position, bool shared_counters) {
-    const int32_t usable = slot_usable(pool);
+[[gnu::always_inline]] inline void return_slot(btk_memmgr* counted, SlotPage* page, SlotHeader* h,
+                                               int32_t position, int32_t usable, bool fills,
+                                               bool shared_counters) {
     h->state = kSlotFree;
     h->index = page->first_free;
     page->first_free = static_cast<uint16_t>(position);
     --page->in_use;
     count(counted, -1, -usable, 0, shared_counters);
     // Last, so that a long fill can be the function's last call.
-    if (!pool->no_zero) {
+    if (fills) {
         const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
         if (short_slot || total <= kPoisonWhole) {
             fill_run(h + 1, usable, 0xFF);
@@ -528,6 +538,10 @@ template <bool short_slot = false>
             fill_long(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, kPoisonEnds, 0xFF);
         }
     }
+}
+[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page, SlotHeader* h, int32_t position,
+                    bool shared_counters) {
+    return_slot(counted, page, h, position, slot_usable(pool), !pool->no_zero, shared_counters);
 }
 
 void* slot_take(btk_pool* pool, bool shared_counters) {
@@ -910,27 +924,23 @@ bool usable_here(btk_memmgr* mgr) {
 
 [[gnu::noinline]] void slot_free_rest(void* block);
 
-// Out of line, so that the plain block's free before it saves no registers.
-[[gnu::noinline]] void slot_free(void* block) {
-    // A slot of the thread's own size class that neither fills nor empties its page, while no frees of
-    // other threads wait, goes straight back on its page's list.
+// The common slot free, inline in freemem: a slot of a size class of the thread's own manager that
+// neither fills nor empties its page, while no frees of other threads wait, goes straight back on its
+// page's list. The caller has seen the "s" state and passes the thread's manager. Only the slot's
+// page and the manager are read, and neither waits for the other.
+static_assert(kSmallMax + 16 <= kPoisonWhole, "a size class's slot is filled whole");
+[[gnu::always_inline]] inline bool take_back_own_slot(void* block, btk_memmgr* mgr) {
     SlotHeader* slot = slot_header(block);
     const int32_t position = slot->index;
     auto* page =
         reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
-    if (page->marker == kPageMarker && slot->state == kSlotKind) [[likely]] {
-        btk_pool* own = page->pool;
-        btk_memmgr* mgr = own->manager;
-        // A size class's slot, of at most 1,032 bytes, is filled whole.
-        const bool whole = slot_usable(own) + static_cast<int32_t>(sizeof(SlotHeader)) <= kPoisonWhole;
-        if (mgr == t_manager && mgr != nullptr && !mgr->has_block_lock && page->first_free != 0 &&
-            page->in_use > 1 && mgr->deferred_batches.load(std::memory_order_relaxed) == 0 && whole)
-            [[likely]] {
-            take_back_slot<true>(own, mgr, page, slot, position, false);
-            return;
-        }
+    if (mgr == nullptr || page->marker != kPageMarker || page->manager_index != mgr->index ||
+        mgr->has_block_lock || mgr->deferred_batches.load(std::memory_order_relaxed) != 0 ||
+        page->first_free == 0 || page->in_use <= 1) {
+        return false;
     }
-    slot_free_rest(block);
+    return_slot<true>(mgr, page, slot, position, page->usable, page->fills, false);
+    return true;
 }
 
 // Any other slot: of a size class of the calling thread's own manager, or of anything else.
@@ -952,13 +962,22 @@ void p_freemem(void* block) {
     if (block == nullptr) {
         return;
     }
-    // The common free: an untracked plain block of the calling thread's own manager. Only the owner
-    // holds it in its thread slot, and a manager without block lock is one that a thread owns; a
-    // slot's short header leaves the manager word to its neighbour, so the kind is looked at first.
+    // The thread's manager is read first: in position-independent code its read is a call until the
+    // linker resolves it, and nothing read before it has to be kept across it.
+    btk_memmgr* const own = t_manager;
+    // A slot's short header leaves the manager word to its neighbour, so the kind is looked at first.
     BlockHeader* h = header_of(block);
-    if ((h->size_word & 0xFF) != kSlotKind && h->tag == 0) [[likely]] {
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        if (!take_back_own_slot(block, own)) {
+            slot_free_rest(block);
+        }
+        return;
+    }
+    // The common free: an untracked plain block of the calling thread's own manager. Only the owner
+    // holds it in its thread slot, and a manager without block lock is one that a thread owns.
+    if (h->tag == 0) [[likely]] {
         btk_memmgr* mgr = h->manager;
-        if (mgr == t_manager && !mgr->has_block_lock) [[likely]] {
+        if (mgr == own && !mgr->has_block_lock) [[likely]] {
             // A short block is filled and kept here; the rest, after the fill, out of line.
             const int32_t usable = usable_of(h);
             if (usable + static_cast<int32_t>(sizeof(BlockHeader)) > kFillShort) {
@@ -974,9 +993,6 @@ void p_freemem(void* block) {
             free_poisoned(mgr, h, usable);
             return;
         }
-    } else if ((h->size_word & 0xFF) == kSlotKind) {
-        slot_free(block);
-        return;
     }
     free_general(block);
 }

@@ -684,6 +684,42 @@ TEST(PooledMemoryDeath, PoolCheckFindsDamagedSlots) {
         "pool statistics: slot id [0-9]+ is on free list with bad password");
 }
 
+// A freed slot whose page has lost its marker stops the process, whichever way the free goes: the
+// thread's own size class with the page staying partly used, the last slot of its page, a slot of a
+// pool of its own.
+TEST(PooledMemoryDeath, FreeOfASlotOnADamagedPageStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The marker's two bytes sit 28 bytes into the page.
+    auto damage = [](void* slot) { reinterpret_cast<unsigned char*>(page_of(slot))[28] ^= 0x40; };
+    EXPECT_STOPS(
+        {
+            memmgr_small_blocks(1, nullptr);
+            getmem(64);
+            void* p = getmem(64);
+            getmem(64);
+            damage(p);
+            freemem(p);
+        },
+        "pool_freemem:  invalid pool page");
+    EXPECT_STOPS(
+        {
+            memmgr_small_blocks(1, nullptr);
+            void* p = getmem(200);
+            damage(p);
+            freemem(p);
+        },
+        "pool_freemem:  invalid pool page");
+    EXPECT_STOPS(
+        {
+            btk_pool* pool = pool_create(40, 512, 0);
+            void* p = pool_getmem(pool);
+            pool_getmem(pool);
+            damage(p);
+            pool_freemem(pool, p);
+        },
+        "pool_freemem:  invalid pool page");
+}
+
 TEST(PooledMemoryDeath, NegativeSizeStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_STOPS(getmem(-1), "getmem:  overmax request");
