@@ -36,6 +36,18 @@ void InsertSorted(std::vector<int32_t>& values, int32_t value) {
     }
 }
 
+// Adds the numbers to the sorted set in one sort and merge rather than one insertion each.
+void InsertAllSorted(std::vector<int32_t>& values, const int32_t* added, int count) {
+    if (count <= 0) {
+        return;
+    }
+    const auto middle = values.size();
+    values.insert(values.end(), added, added + count);
+    std::sort(values.begin() + std::ptrdiff_t(middle), values.end());
+    std::inplace_merge(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
 // The raw _ClassId of a key: true with the value when the key holds one other than -1.
 bool RawClassId(DBHandle key, int32_t* raw) {
     if (!db_key_is_valid(key) || _ui_attr_retrieve(key, uiattr::k_ClassId, raw) < 0) {
@@ -304,9 +316,7 @@ int _ui_krn_add_appl_attrs(DBHandle class_key, const int32_t* attributes, int co
     if (record == nullptr) {
         return 0;
     }
-    for (int i = count - 1; i >= 0; --i) {
-        InsertSorted(record->appl_attrs, attributes[i]);
-    }
+    InsertAllSorted(record->appl_attrs, attributes, count);
     return 0;
 }
 
@@ -315,9 +325,7 @@ int _ui_krn_add_available_operations(DBHandle class_key, const int32_t* operatio
     if (record == nullptr) {
         return 0;
     }
-    for (int i = count - 1; i >= 0; --i) {
-        InsertSorted(record->available_operations, operations[i]);
-    }
+    InsertAllSorted(record->available_operations, operations, count);
     return 0;
 }
 
