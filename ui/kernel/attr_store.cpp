@@ -370,7 +370,7 @@ int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults)
         int data_type = 0;
         if (attribute < 0 || attribute >= DB_MAX_VALUE_NAME || named.test(size_t(attribute)) ||
             _ui_krn_attr_kind(attribute, &kind) != 0 || _ui_krn_attr_data_type(attribute, &data_type) != 0 ||
-            data_type == 0 || db_value_by_name(class_key, attribute) != DB_NULL_HANDLE) {
+            data_type == 0) {
             return CreateEach(class_key, defaults);
         }
         named.set(size_t(attribute));
@@ -378,7 +378,9 @@ int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults)
         const void* source = reinterpret_cast<const void*>(defaults[i].value);
         batch[size_t(i)] = DBNewValue{attribute, kind, kind == DB_Void ? &words[size_t(i)] : source, 0};
     }
-    return db_add_values(class_key, batch.data(), n) == 1 ? 0 : -1;
+    // The store refuses a batch that holds a value the key has: that table replaces values.
+    const int added = db_add_values(class_key, batch.data(), n);
+    return added == -1 ? CreateEach(class_key, defaults) : added == 1 ? 0 : -1;
 }
 
 int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_default* defaults) {

@@ -523,24 +523,28 @@ int AddEach(DBHandle key_handle, const DBNewValue* values, int n) {
 } // namespace
 
 int db_add_values(DBHandle key_handle, const DBNewValue* values, int n) {
-    DBKey* key = db_decode_key(key_handle, "db_add_values", "key_handle");
-    if (key == nullptr || n <= 0) {
-        return key != nullptr ? 1 : 0;
+    DBKey* key = db_decode_key(key_handle, nullptr);
+    if (key == nullptr) {
+        return -1;
     }
-    if (key->keyclass != DB_KC_DIRECT || key->values == nullptr) {
-        return AddEach(key_handle, values, n);
+    if (n <= 0) {
+        return 1;
     }
-    // Anything db_add_value would refuse (a bad type, name or count, a name the key or the batch
-    // already holds) goes the one-at-a-time way, which reports it as before.
+    // Anything db_add_value would refuse (a bad type, name or count, a name the batch repeats or a
+    // key of direct values holds) leaves the whole batch to the caller.
+    const bool direct = key->keyclass == DB_KC_DIRECT;
     std::bitset<DB_MAX_VALUE_NAME> seen;
     int position = 0;
     for (int i = 0; i < n; ++i) {
         const DBNewValue& v = values[i];
         if (v.type < 0 || v.type >= DB_TYPE_COUNT || v.name < 0 || v.name >= DB_MAX_VALUE_NAME || v.count < 0 ||
-            seen.test(size_t(v.name)) || db_find_value_index(key, v.name, &position)) {
-            return AddEach(key_handle, values, n);
+            seen.test(size_t(v.name)) || (direct && db_find_value_index(key, v.name, &position))) {
+            return -1;
         }
         seen.set(size_t(v.name));
+    }
+    if (!direct || key->values == nullptr) {
+        return AddEach(key_handle, values, n);
     }
     DBStore& s = db_store();
     const int old_count = key->value_count;

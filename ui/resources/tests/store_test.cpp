@@ -806,6 +806,7 @@ struct BatchCase {
     std::vector<int> before; // names the key holds first, as Int32 values
     std::vector<int> batch;  // names then added together: odd ones as text, even ones as Int16
     std::vector<int> deleted = {}; // names taken off before the batch, which leaves the array room
+    int count = 0;                 // the count every value of the batch is asked with
 };
 
 // Builds the key of the case in a fresh store, the batch one value after another or all at once, and
@@ -828,6 +829,7 @@ std::string BuildAndList(const BatchCase& c, bool together) {
         const int name = c.batch[i];
         values.push_back(name % 2 != 0 ? DBNewValue{name, DB_Ascii, texts[i].c_str(), 0}
                                        : DBNewValue{name, DB_Int16, db_int(-name), 0});
+        values.back().count = c.count;
     }
     ::testing::internal::CaptureStderr();
     int added = 1;
@@ -877,9 +879,6 @@ TEST(StoreBatch, ValuesAddedTogetherEndAsValuesAddedOneAfterAnother) {
         {"new names between, before and after the held ones", {5, 20, 40}, {30, 1, 45, 21, 6}},
         {"a key without values yet", {}, {9, 3, 4}},
         {"a batch that outgrows the array", {2, 100}, Descending(300, 60)},
-        {"a name the key already holds", {5, 20}, {7, 20, 8}},
-        {"a name the batch repeats", {5}, {7, 8, 7}},
-        {"a name out of range", {5}, {6, 809}},
         {"an array with room, the later values moving up in place",
          {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}, {25, 75, 35}, {90, 95, 60, 70}},
     };
@@ -887,6 +886,21 @@ TEST(StoreBatch, ValuesAddedTogetherEndAsValuesAddedOneAfterAnother) {
         const std::string one_by_one = BuildAndList(c, false);
         EXPECT_EQ(BuildAndList(c, true), one_by_one) << c.what;
         EXPECT_EQ(one_by_one.find("found -1"), std::string::npos) << c.what;
+    }
+    // A batch the store would refuse in part is refused whole, silently: the caller then goes one
+    // value at a time, where each refusal is reported.
+    const BatchCase refused[] = {
+        {"a name the key already holds", {5, 20}, {7, 20, 8}},
+        {"a name the batch repeats", {5}, {7, 8, 7}},
+        {"a name out of range", {5}, {6, 809}},
+        {"a negative count", {5}, {6, 9}, {}, -1},
+    };
+    for (const BatchCase& c : refused) {
+        BatchCase untouched = c;
+        untouched.batch.clear();
+        std::string unchanged = BuildAndList(untouched, true);
+        unchanged.replace(0, unchanged.find('\n'), "added -1");
+        EXPECT_EQ(BuildAndList(c, true), unchanged) << c.what;
     }
     ASSERT_EQ(db_initialize(29), 1);
     db_terminate();
