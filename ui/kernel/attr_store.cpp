@@ -9,9 +9,12 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/hidden_env.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -379,7 +382,9 @@ int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
     return db_modify_value_array(held, source, count) ? 0 : -1;
 }
 
-int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults) {
+namespace {
+
+int CreateEach(DBHandle class_key, const ui_attr_default* defaults) {
     for (int i = 0; defaults[i].attribute != UI_ATTR_NONE; ++i) {
         if (_ui_attr_data_type(defaults[i].attribute) == 0 ||
             _ui_attr_modify(class_key, defaults[i].attribute, defaults[i].value, 0) != 0) {
@@ -387,6 +392,38 @@ int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults)
         }
     }
     return 0;
+}
+
+} // namespace
+
+int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults) {
+    // A class's table goes into the store in one step when every attribute in it is new to the key;
+    // a table that replaces a value or names an unknown attribute goes one attribute at a time.
+    int n = 0;
+    while (defaults[n].attribute != UI_ATTR_NONE) {
+        ++n;
+    }
+    std::vector<DBNewValue> batch(static_cast<size_t>(n));
+    // The store takes an integer as the value word and a Void value through its address.
+    std::vector<intptr_t> words(static_cast<size_t>(n));
+    std::bitset<DB_MAX_VALUE_NAME> named;
+    for (int i = 0; i < n; ++i) {
+        const int attribute = defaults[i].attribute;
+        int kind = 0;
+        int data_type = 0;
+        if (attribute < 0 || attribute >= DB_MAX_VALUE_NAME || named.test(size_t(attribute)) ||
+            _ui_krn_attr_kind(attribute, &kind) != 0 || _ui_krn_attr_data_type(attribute, &data_type) != 0 ||
+            data_type == 0) {
+            return CreateEach(class_key, defaults);
+        }
+        named.set(size_t(attribute));
+        words[size_t(i)] = defaults[i].value;
+        const void* source = reinterpret_cast<const void*>(defaults[i].value);
+        batch[size_t(i)] = DBNewValue{attribute, kind, kind == DB_Void ? &words[size_t(i)] : source, 0};
+    }
+    // The store refuses a batch that holds a value the key has: that table replaces values.
+    const int added = db_add_values(class_key, batch.data(), n);
+    return added == -1 ? CreateEach(class_key, defaults) : added == 1 ? 0 : -1;
 }
 
 int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_default* defaults) {
@@ -455,6 +492,8 @@ int _ui_krn_add_instance_attrs(DBHandle instance) {
 int _ui_create_genclass_appl_class(DBHandle class_key, const ui_attr_default* table, int store_defaults) {
     static constexpr int kMaxApplAttrs = 256;
     int32_t ids[kMaxApplAttrs];
+    ui_attr_default missing[kMaxApplAttrs + 1];
+    int missing_count = 0;
     int count = 0;
     int status = 0;
     for (int i = 0; table[i].attribute != UI_ATTR_NONE; ++i) {
@@ -463,11 +502,21 @@ int _ui_create_genclass_appl_class(DBHandle class_key, const ui_attr_default* ta
             status = -1;
             break;
         }
-        if (store_defaults && db_value_by_name(class_key, table[i].attribute) == DB_NULL_HANDLE &&
-            _ui_attr_modify(class_key, table[i].attribute, table[i].value, 0) != 0) {
-            return -1;
+        if (store_defaults && db_value_by_name(class_key, table[i].attribute) == DB_NULL_HANDLE) {
+            const int attribute = table[i].attribute;
+            // A name the table repeats is stored once, by its first row.
+            const bool repeated = std::any_of(missing, missing + missing_count,
+                                              [&](const ui_attr_default& row) { return row.attribute == attribute; });
+            if (!repeated) {
+                missing[missing_count++] = table[i];
+            }
         }
         ids[count++] = table[i].attribute;
+    }
+    // The missing defaults go into the store together, in the table's order.
+    missing[missing_count] = ui_attr_default{UI_ATTR_NONE, 0};
+    if (missing_count > 0 && _ui_create_class_record(class_key, missing) != 0) {
+        return -1;
     }
     return _ui_krn_add_appl_attrs(class_key, ids, count) != 0 ? -1 : status;
 }

@@ -36,6 +36,18 @@ void InsertSorted(std::vector<int32_t>& values, int32_t value) {
     }
 }
 
+// Adds the numbers to the sorted set in one sort and merge rather than one insertion each.
+void InsertAllSorted(std::vector<int32_t>& values, const int32_t* added, int count) {
+    if (count <= 0) {
+        return;
+    }
+    const auto middle = values.size();
+    values.insert(values.end(), added, added + count);
+    std::sort(values.begin() + std::ptrdiff_t(middle), values.end());
+    std::inplace_merge(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
 // The raw _ClassId of a key: true with the value when the key holds one other than -1.
 bool RawClassId(DBHandle key, int32_t* raw) {
     if (!db_key_is_valid(key) || _ui_attr_retrieve(key, uiattr::k_ClassId, raw) < 0) {
@@ -304,9 +316,7 @@ int _ui_krn_add_appl_attrs(DBHandle class_key, const int32_t* attributes, int co
     if (record == nullptr) {
         return 0;
     }
-    for (int i = count - 1; i >= 0; --i) {
-        InsertSorted(record->appl_attrs, attributes[i]);
-    }
+    InsertAllSorted(record->appl_attrs, attributes, count);
     return 0;
 }
 
@@ -315,9 +325,7 @@ int _ui_krn_add_available_operations(DBHandle class_key, const int32_t* operatio
     if (record == nullptr) {
         return 0;
     }
-    for (int i = count - 1; i >= 0; --i) {
-        InsertSorted(record->available_operations, operations[i]);
-    }
+    InsertAllSorted(record->available_operations, operations, count);
     return 0;
 }
 
@@ -428,15 +436,17 @@ int AssignedTrailBits(const ui_class_record& record) {
                              [](uint8_t bit) { return bit != 255; }));
 }
 
-// The lowest bit number that no action of the class holds.
-uint8_t FreeTrailBit(const ui_class_record& record) {
-    for (int bit = 0; bit < kMaxTrailBits; ++bit) {
-        if (std::find(std::begin(record.trail_map), std::end(record.trail_map), uint8_t(bit)) ==
-            std::end(record.trail_map)) {
-            return uint8_t(bit);
+static_assert(kMaxTrailBits <= 64, "the trail bits in use fit one word");
+
+// The trail bits that actions of the class hold, one bit each.
+uint64_t HeldTrailBits(const ui_class_record& record) {
+    uint64_t held = 0;
+    for (uint8_t bit : record.trail_map) {
+        if (bit < kMaxTrailBits) {
+            held |= uint64_t(1) << bit;
         }
     }
-    return 255;
+    return held;
 }
 
 } // namespace
@@ -452,10 +462,17 @@ int _ui_krn_add_trail_actions(DBHandle class_key, const int32_t* actions, int co
                       db_key_name(class_key));
         return -1;
     }
+    // Each action takes the lowest bit that no action of the class holds.
+    uint64_t held = HeldTrailBits(*record);
     for (int i = 0; i < count; ++i) {
         const int action = actions[i];
         if (action >= 0 && action <= UI_LAST_USER_ACTION && record->trail_map[action] == 255) {
-            record->trail_map[action] = FreeTrailBit(*record);
+            const uint64_t free = ~held;
+            const int bit = free == 0 ? 255 : __builtin_ctzll(free);
+            record->trail_map[action] = uint8_t(bit < kMaxTrailBits ? bit : 255);
+            if (bit < kMaxTrailBits) {
+                held |= uint64_t(1) << bit;
+            }
         }
     }
     return 0;

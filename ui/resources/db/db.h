@@ -90,6 +90,17 @@ inline const void* db_int(intptr_t value) {
     return reinterpret_cast<const void*>(value);
 }
 DBHandle db_add_value(DBHandle key, int name, int32_t type, const void* source, int count);
+// Several new values at once, as db_add_value would add them in this order, with one move of the
+// key's values instead of one per value: 1 when all were added, 0 on a reported failure, and -1,
+// with nothing changed or reported, when a name repeats in the batch or is already on a key of
+// direct values, a value has a bad type, name or count, or the handle is not a key's.
+struct DBNewValue {
+    int name;
+    int32_t type;
+    const void* source;
+    int count;
+};
+int db_add_values(DBHandle key, const DBNewValue* values, int n);
 int db_del_value(DBHandle key, int name);
 DBHandle db_value_by_name(DBHandle key, int name);
 DBHandle db_value_by_index(DBHandle key, int position);

@@ -6,18 +6,29 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
-int LayoutClass(int16_t type) {
-    return db_type_info(type)->layout_class;
-}
-
-// Larger layout class first, then the smaller value name.
-bool LayoutBefore(const DBValue& a, const DBValue& b) {
-    const int ca = LayoutClass(a.type);
-    const int cb = LayoutClass(b.type);
-    return ca != cb ? ca > cb : a.name < b.name;
+// Puts the records in layout order: larger layout class first, then the smaller value name. Names
+// are distinct within a key, so one word per record (class above, name below) orders them fully and
+// the type table is read once per record instead of twice per comparison.
+void SortForLayout(DBValue* records, int count) {
+    std::vector<uint32_t> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const uint32_t layout = uint32_t(db_type_info(records[i].type)->layout_class) & 0xFFFFu;
+        order[size_t(i)] = ((0xFFFFu - layout) << 16) | records[i].name;
+    }
+    std::vector<DBValue> sorted(static_cast<size_t>(count));
+    std::vector<uint32_t> at(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        at[size_t(i)] = uint32_t(i);
+    }
+    std::sort(at.begin(), at.end(), [&](uint32_t a, uint32_t b) { return order[a] < order[b]; });
+    for (int i = 0; i < count; ++i) {
+        sorted[size_t(i)] = records[at[size_t(i)]];
+    }
+    std::copy(sorted.begin(), sorted.end(), records);
 }
 
 // A keyclass is about 2.4 KB and the toolkit's start alone makes one for each of its 39 classes:
@@ -81,7 +92,7 @@ int db_add_keyclass(DBHandle handle, uint16_t* number) {
     klass->names = static_cast<uint16_t*>(getmem(int32_t(sizeof(uint16_t)) * (count > 0 ? count : 1)));
     DBValue* records = static_cast<DBValue*>(key->values);
     if (count > 0) {
-        std::stable_sort(records, records + count, LayoutBefore);
+        SortForLayout(records, count);
     }
     int size = 0;
     int mask = 1;

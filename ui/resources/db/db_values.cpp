@@ -6,6 +6,8 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/detail/store.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -503,6 +505,111 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
         return DB_NULL_HANDLE;
     }
     return record->handle;
+}
+
+namespace {
+
+// Adds the values one at a time: the path that reports each refusal.
+int AddEach(DBHandle key_handle, const DBNewValue* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (db_add_value(key_handle, values[i].name, values[i].type, values[i].source, values[i].count) ==
+            DB_NULL_HANDLE) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+int db_add_values(DBHandle key_handle, const DBNewValue* values, int n) {
+    DBKey* key = db_decode_key(key_handle, nullptr);
+    if (key == nullptr) {
+        return -1;
+    }
+    if (n <= 0) {
+        return 1;
+    }
+    // Anything db_add_value would refuse (a bad type, name or count, a name the batch repeats or a
+    // key of direct values holds) leaves the whole batch to the caller.
+    const bool direct = key->keyclass == DB_KC_DIRECT;
+    std::bitset<DB_MAX_VALUE_NAME> seen;
+    int position = 0;
+    for (int i = 0; i < n; ++i) {
+        const DBNewValue& v = values[i];
+        if (v.type < 0 || v.type >= DB_TYPE_COUNT || v.name < 0 || v.name >= DB_MAX_VALUE_NAME || v.count < 0 ||
+            seen.test(size_t(v.name)) || (direct && db_find_value_index(key, v.name, &position))) {
+            return -1;
+        }
+        seen.set(size_t(v.name));
+    }
+    if (!direct || key->values == nullptr) {
+        return AddEach(key_handle, values, n);
+    }
+    DBStore& s = db_store();
+    const int old_count = key->value_count;
+    const DBValue* before = Records(key);
+    if (xar_extend(&key->values, n) == nullptr) {
+        return 0;
+    }
+    // Merge the new names into the sorted records from the back, each record moving once.
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        order[size_t(i)] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return values[a].name < values[b].name; });
+    std::vector<int> slot_of(static_cast<size_t>(n));
+    DBValue* records = Records(key);
+    int from = old_count - 1;
+    int to = old_count + n - 1;
+    for (int k = n - 1; k >= 0; --k) {
+        const int name = values[order[size_t(k)]].name;
+        while (from >= 0 && records[from].name > name) {
+            records[to--] = records[from--];
+        }
+        slot_of[size_t(order[size_t(k)])] = to;
+        records[to] = DBValue{};
+        records[to].type = int16_t(values[order[size_t(k)]].type);
+        records[to].name = uint16_t(name);
+        --to;
+    }
+    key->value_count = int16_t(old_count + n);
+    // Handles are taken in the order the values were asked for, as one call after another would.
+    for (int i = 0; i < n; ++i) {
+        db_note_name_write(values[i].name);
+        DBValue* record = &records[slot_of[size_t(i)]];
+        record->handle = db_alloc_handle(DB_SLOT_VALUE, record);
+    }
+    // Records below the first new one stay where they were unless the array moved.
+    const int first = records == before ? slot_of[size_t(order[0])] : 0;
+    for (int i = first; i < key->value_count; ++i) {
+        s.table[records[i].handle & DB_SLOT_MASK].address = &records[i];
+    }
+    for (int i = 0; i < n; ++i) {
+        DBValue* record = &records[slot_of[size_t(i)]];
+        DBPlace place;
+        place.open(key, record->type, record->data.bytes, 0xFF);
+        db_prepare_place(place, values[i].count);
+        if (!db_type_info(record->type)->create(place.place, values[i].source, values[i].count, place.mask)) {
+            _ui_msg_error(14, "DB: db_add_value - Internal create method function failed");
+            // The values not yet made leave the key, as if they had never been asked for.
+            for (int j = n - 1; j >= i; --j) {
+                int gone = 0;
+                db_find_value_index(key, values[j].name, &gone);
+                if (j == i) {
+                    db_free_place(place);
+                }
+                db_release_handle(Records(key)[gone].handle);
+                xar_remove(&key->values, gone, 1);
+                --key->value_count;
+            }
+            for (int k = 0; k < key->value_count; ++k) {
+                s.table[Records(key)[k].handle & DB_SLOT_MASK].address = &Records(key)[k];
+            }
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int db_del_value(DBHandle key_handle, int name) {

@@ -939,3 +939,112 @@ TEST_F(Store, ValueEpochMovesWithEveryChangeThatCanAlterAValueOfItsName) {
 }
 
 } // namespace
+
+namespace {
+
+struct BatchCase {
+    const char* what;
+    std::vector<int> before; // names the key holds first, as Int32 values
+    std::vector<int> batch;  // names then added together: odd ones as text, even ones as Int16
+    std::vector<int> deleted = {}; // names taken off before the batch, which leaves the array room
+    int count = 0;                 // the count every value of the batch is asked with
+};
+
+// Builds the key of the case in a fresh store, the batch one value after another or all at once, and
+// lists each value in store order with its handle, type and contents, and what the store reported.
+std::string BuildAndList(const BatchCase& c, bool together) {
+    db_initialize(29);
+    const DBHandle key = db_add_key("/", "K", DB_DIRECT_KEY);
+    for (int name : c.before) {
+        db_add_value(key, name, DB_Int32, db_int(name * 10), 0);
+    }
+    for (int name : c.deleted) {
+        db_del_value(key, name);
+    }
+    std::vector<std::string> texts;
+    for (int name : c.batch) {
+        texts.push_back("text " + std::to_string(name));
+    }
+    std::vector<DBNewValue> values;
+    for (size_t i = 0; i < c.batch.size(); ++i) {
+        const int name = c.batch[i];
+        values.push_back(name % 2 != 0 ? DBNewValue{name, DB_Ascii, texts[i].c_str(), 0}
+                                       : DBNewValue{name, DB_Int16, db_int(-name), 0});
+        values.back().count = c.count;
+    }
+    ::testing::internal::CaptureStderr();
+    int added = 1;
+    if (together) {
+        added = db_add_values(key, values.data(), int(values.size()));
+    } else {
+        for (const DBNewValue& v : values) {
+            if (db_add_value(key, v.name, v.type, v.source, v.count) == DB_NULL_HANDLE) {
+                added = 0;
+                break;
+            }
+        }
+    }
+    std::string listing = "added " + std::to_string(added) + "\n" + ::testing::internal::GetCapturedStderr();
+    // A later key takes the next free slot: the same one both ways when the values took the same slots.
+    listing += "next key " + std::to_string(db_add_key("/", "after", DB_DIRECT_KEY)) + "\n";
+    for (int i = 0; i < db_num_values(key); ++i) {
+        const DBHandle value = db_value_by_index(key, i);
+        int name = -1;
+        db_value_info_name(value, &name);
+        // The handle the name finds must be the one at this position, and lead back to its name.
+        int found = -1;
+        db_value_info_name(db_value_by_name(key, name), &found);
+        int kind = 0;
+        int count = 0;
+        intptr_t word = 0;
+        db_read_value(key, name, &word, &kind, &count);
+        listing += std::to_string(name) + " handle " + std::to_string(value) + " found " + std::to_string(found) +
+                   " kind " + std::to_string(kind) + " = " +
+                   (kind == 3 ? std::string(reinterpret_cast<const char*>(word)) : std::to_string(int32_t(word))) +
+                   "\n";
+    }
+    db_terminate();
+    return listing;
+}
+
+std::vector<int> Descending(int from, int count) {
+    std::vector<int> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(from - 3 * i);
+    }
+    return names;
+}
+
+TEST(StoreBatch, ValuesAddedTogetherEndAsValuesAddedOneAfterAnother) {
+    const BatchCase cases[] = {
+        {"new names between, before and after the held ones", {5, 20, 40}, {30, 1, 45, 21, 6}},
+        {"a key without values yet", {}, {9, 3, 4}},
+        {"a batch that outgrows the array", {2, 100}, Descending(300, 60)},
+        {"an array with room, the later values moving up in place",
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}, {25, 75, 35}, {90, 95, 60, 70}},
+    };
+    for (const BatchCase& c : cases) {
+        const std::string one_by_one = BuildAndList(c, false);
+        EXPECT_EQ(BuildAndList(c, true), one_by_one) << c.what;
+        EXPECT_EQ(one_by_one.find("found -1"), std::string::npos) << c.what;
+    }
+    // A batch the store would refuse in part is refused whole, silently: the caller then goes one
+    // value at a time, where each refusal is reported.
+    const BatchCase refused[] = {
+        {"a name the key already holds", {5, 20}, {7, 20, 8}},
+        {"a name the batch repeats", {5}, {7, 8, 7}},
+        {"a name out of range", {5}, {6, 809}},
+        {"a negative count", {5}, {6, 9}, {}, -1},
+    };
+    for (const BatchCase& c : refused) {
+        BatchCase untouched = c;
+        untouched.batch.clear();
+        std::string unchanged = BuildAndList(untouched, true);
+        unchanged.replace(0, unchanged.find('\n'), "added -1");
+        EXPECT_EQ(BuildAndList(c, true), unchanged) << c.what;
+    }
+    ASSERT_EQ(db_initialize(29), 1);
+    db_terminate();
+}
+
+} // namespace
