@@ -3,9 +3,11 @@
 #include "basictk/asyncore/srchelpers/wchunk_buffer.h"
 #include "basictk/baselib/streamsrc/convbuffer.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "coretools/unicode/detail/utf8_loop.h"
 #include "coretools/unicode/escapes.h"
 #include "coretools/unicode/utf_primitives.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +19,8 @@
 namespace {
 
 enum : int32_t { kDone = 0, kAtEscape = 1 };
+
+std::atomic<bool> g_without_blocks{false};
 
 const uint8_t* BytesEnd(const uint8_t* s, int32_t len) {
     if (len < 0)
@@ -165,7 +169,7 @@ __attribute__((target("avx2"))) void Utf8ToUtf16Blocks(const uint8_t*& from, con
 template <bool W>
 int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16_t* de, int64_t& n) {
 #if defined(__SSE2__)
-    const bool blocks = W && HasAvx2();
+    const bool blocks = W && HasAvx2() && !g_without_blocks.load(std::memory_order_relaxed);
 #else
     const bool blocks = false;
 #endif
@@ -716,6 +720,18 @@ int ErrnoOf(int32_t status) {
 }
 
 } // namespace
+
+bool btk_udetail::Utf8BlocksAvailable() {
+#if defined(__SSE2__)
+    return HasAvx2();
+#else
+    return false;
+#endif
+}
+
+void btk_udetail::SetUtf8Loop(Utf8Loop loop) {
+    g_without_blocks.store(loop == Utf8Loop::WithoutBlocks, std::memory_order_relaxed);
+}
 
 int32_t btkStrMultibyteToWideLow(char16_t* out, int32_t capacity, int32_t* length, const char* in,
                                  int32_t in_length) {

@@ -1,17 +1,46 @@
 // UTF-8/UTF-16 routines: strict validation, escapes, buffer rules and byte-order marks.
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "coretools/unicode/detail/utf8_loop.h"
 #include "coretools/unicode/utf8_utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+namespace btk_udetail {
+// Names the loop in the messages of a failed case.
+void PrintTo(Utf8Loop loop, std::ostream* os) {
+    *os << (loop == Utf8Loop::WithoutBlocks ? "without blocks" : "blocks");
+}
+} // namespace btk_udetail
+
 namespace {
 
-TEST(Utf8ToWide, BufferRules) {
+using btk_udetail::Utf8Loop;
+
+// Each conversion test runs over the block loop (where the CPU has it) and over the older loop that
+// CPUs without AVX2 take.
+class Utf8ToWide : public ::testing::TestWithParam<Utf8Loop> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Utf8Loop::BlocksWhereAvailable && !btk_udetail::Utf8BlocksAvailable())
+            GTEST_SKIP() << "this CPU has no block loop";
+        btk_udetail::SetUtf8Loop(GetParam());
+    }
+    void TearDown() override { btk_udetail::SetUtf8Loop(Utf8Loop::BlocksWhereAvailable); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, Utf8ToWide,
+                         ::testing::Values(Utf8Loop::BlocksWhereAvailable, Utf8Loop::WithoutBlocks),
+                         [](const ::testing::TestParamInfo<Utf8Loop>& info) {
+                             return info.param == Utf8Loop::WithoutBlocks ? "WithoutBlocks" : "Blocks";
+                         });
+
+TEST_P(Utf8ToWide, BufferRules) {
     char16_t out[8] = {u'x', u'x', u'x', u'x'};
     int32_t len = -1;
     EXPECT_EQ(BTK_E_BUFFER_OVERFLOW, btkStrMultibyteToWideLow(out, 3, &len, "abc", -1));
@@ -45,7 +74,7 @@ TEST(Utf8ToCodePoint, ReadsWithinTheLength) {
     }
 }
 
-TEST(Utf8ToWide, RejectsInvalidSequences) {
+TEST_P(Utf8ToWide, RejectsInvalidSequences) {
     const char* cases[] = {"a\xED\xA0\x80", "a\xF4\x90\x80\x80", "a\xC0\x80", "a\xE2\x82",
                            "a\x80",         "a\xF5\x80\x80\x80"};
     for (const char* c : cases) {
@@ -82,7 +111,7 @@ std::u16string DecodeByCharacters(const std::string& text, int32_t* status) {
 // Long texts go through the vector loop and the in-place two- and three-byte decoders: each sequence,
 // placed at every offset around a 16-byte block, alone or within a run of other sequences, converts as
 // the character-by-character decoder reads it.
-TEST(Utf8ToWide, LongTextsAgreeWithTheCharacterDecoder) {
+TEST_P(Utf8ToWide, LongTextsAgreeWithTheCharacterDecoder) {
     const char* sequences[] = {"\xE0\xA0\x80",     "\xE0\x9F\xBF", "\xED\x9F\xBF", "\xED\xA0\x80",
                                "\xEF\xBF\xBF",     "\xE1\x80",     "\xE1\x41\x80", "\xC3\xA9",
                                "\xF0\x9F\x98\x80", "\xC2\x80",     "\xDF\xBF",     "\xC1\xBF",
@@ -115,7 +144,7 @@ TEST(Utf8ToWide, LongTextsAgreeWithTheCharacterDecoder) {
 // character decoder. Each text is also converted into exactly enough room and into less, with
 // guard units after the room, and with an escape and more text after it, which must convert as
 // its two parts do apart.
-TEST(Utf8ToWide, MixedTextsAgreeWithTheCharacterDecoderAtEveryBlockEdge) {
+TEST_P(Utf8ToWide, MixedTextsAgreeWithTheCharacterDecoderAtEveryBlockEdge) {
     const char* valid[] = {"a",
                            " ",
                            "7",

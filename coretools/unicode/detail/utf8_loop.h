@@ -1,0 +1,15 @@
+// Which loop the UTF-8 to UTF-16 conversions run. The 32-byte block loop runs only where the CPU has
+// AVX2; the tests force the older loop too, so that both are checked on any machine.
+#pragma once
+
+namespace btk_udetail {
+
+enum class Utf8Loop { BlocksWhereAvailable, WithoutBlocks };
+
+// Whether this CPU can run the block loop at all.
+bool Utf8BlocksAvailable();
+
+// Takes effect for the conversions that start after it; not meant for use while others run.
+void SetUtf8Loop(Utf8Loop loop);
+
+} // namespace btk_udetail
