@@ -341,7 +341,8 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
             _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
             n->width = n->measured_width;
-            n->flags &= ~kNodeChanged;
+            // The width is taken already: the redraw must not measure the row a second time.
+            n->flags &= ~(kNodeChanged | kNodeSizePending);
         }
         int child_x = step.x;
         if (hidden) {
