@@ -32,10 +32,9 @@ int PanInt(DBHandle tree, int attribute) {
 }
 
 DBHandle TreeFont(DBHandle tree) {
-    DBHandle font = DB_NULL_HANDLE;
-    if (_ui_attr_retrieve(tree, k_Font, &font) < 0) {
-        font = DB_NULL_HANDLE;
-    }
+    // Read for every row measured, and set seldom: the kept read lasts until the font is set again.
+    int32_t stored = 0;
+    DBHandle font = _ui_attr_retrieve_int_cached(tree, k_Font, &stored) ? DBHandle(stored) : DB_NULL_HANDLE;
     // Asking for the table makes the font set when nothing has measured text before the Tree.
     if (font == DB_NULL_HANDLE) {
         const UiSystemFontEntry* fonts = _ui_system_font_table();
