@@ -329,6 +329,8 @@ struct uiGraphTop {
     uiGraphVisibleNodeFn first_visible = nullptr, last_visible = nullptr;
     uiGraphTreeDataFreeFn tree_data_free = nullptr;
     uiGraphTextMeasureFn measure_text = nullptr;
+    // The label being measured: measuring a layout's rows reuses one buffer instead of a string a row.
+    std::u16string measure_label;
     int32_t link_style = 2, default_style = 0;
     int32_t check_boxes = 0, check_width = 0, check_height = 0;
     uiImage check_unchecked = kNoImage, check_checked = kNoImage, check_third = kNoImage;
@@ -373,6 +375,8 @@ void _ui_graph_free_top(uiGraphTop**);
 void _ui_graph_add_node_select(uiGraphTop*, uiGraphNode*);
 void _ui_graph_add_link_select(uiGraphTop*, uiGraphLink*);
 std::u16string _ui_graph_get_node_label(uiGraphTop*, uiGraphNode*);
+// The same label written over *text, keeping its storage.
+void _ui_graph_get_node_label(uiGraphTop*, uiGraphNode*, std::u16string* text);
 const char16_t* _ui_graph_get_node_helptext(uiGraphNode*);
 bool _ui_graph_shows_children_mark(uiGraphTop*, uiGraphNode*);
 int _ui_graph_compare_names(const char*, const char*, uiGraphTop*);

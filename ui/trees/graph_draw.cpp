@@ -136,7 +136,8 @@ void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* heig
         if (g->measure_text == nullptr) {
             g->measure_text = level0_text;
         }
-        g->measure_text(g, n, _ui_graph_get_node_label(g, n), &tw, &th);
+        _ui_graph_get_node_label(g, n, &g->measure_label);
+        g->measure_text(g, n, g->measure_label, &tw, &th);
     }
     if (width != nullptr) {
         int w = tw;

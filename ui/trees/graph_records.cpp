@@ -647,11 +647,12 @@ bool _ui_graph_shows_children_mark(uiGraphTop* g, uiGraphNode* n) {
            (n->ring.child_count > 0 || (n->flags & kNodeIndicateChildren) != 0) && (n->flags & kNodeExpanded) == 0;
 }
 
-std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
+void _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n, std::u16string* out) {
     static constexpr std::u16string_view kHtmlMarker = u"<html>";
     const char16_t* prefix = type_text(n, &uiGraphNodeType::prefix, "_ui_graph_get_node_prefix");
     const bool has_prefix = prefix != nullptr && prefix[0] != 0;
-    std::u16string text;
+    std::u16string& text = *out;
+    text.clear();
     if (n->detail()->label != nullptr) {
         std::u16string_view label(n->detail()->label);
         if (has_prefix) {
@@ -663,7 +664,7 @@ std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
         }
         text += label;
     } else {
-        // Measuring runs this for every shown node of a layout: one allocation, no copy of a copy.
+        // Measuring runs this for every shown node of a layout: at most one allocation, no copy of a copy.
         if (has_prefix) {
             text = prefix;
         }
@@ -680,6 +681,11 @@ std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
     if (_ui_graph_shows_children_mark(g, n)) {
         text += g->children_mark;
     }
+}
+
+std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
+    std::u16string text;
+    _ui_graph_get_node_label(g, n, &text);
     return text;
 }
 

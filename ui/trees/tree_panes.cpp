@@ -32,10 +32,9 @@ int PanInt(DBHandle tree, int attribute) {
 }
 
 DBHandle TreeFont(DBHandle tree) {
-    DBHandle font = DB_NULL_HANDLE;
-    if (_ui_attr_retrieve(tree, k_Font, &font) < 0) {
-        font = DB_NULL_HANDLE;
-    }
+    // Read for every row measured, and set seldom: the kept read lasts until the font is set again.
+    int32_t stored = 0;
+    DBHandle font = _ui_attr_retrieve_int_cached(tree, k_Font, &stored) ? DBHandle(stored) : DB_NULL_HANDLE;
     // Asking for the table makes the font set when nothing has measured text before the Tree.
     if (font == DB_NULL_HANDLE) {
         const UiSystemFontEntry* fonts = _ui_system_font_table();
@@ -341,7 +340,8 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
             _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
             n->width = n->measured_width;
-            n->flags &= ~kNodeChanged;
+            // The width is taken already: the redraw must not measure the row a second time.
+            n->flags &= ~(kNodeChanged | kNodeSizePending);
         }
         int child_x = step.x;
         if (hidden) {

@@ -194,6 +194,8 @@ TEST_F(Records, DisplayedTexts) {
         {nullptr, nullptr, u"<html><b>Own</b>", false, u"<html><b>Own</b>"},
         {nullptr, u"!", nullptr, true, u"n\u00e9ud \u00e9t\u00e9 long!..."},
     };
+    // The measuring form writes over a buffer still holding a longer text from before.
+    std::u16string reused = u"a longer text left in the buffer from an earlier row";
     for (const Case& c : cases) {
         uiGraphSettings s;
         s.rich_text = 2;
@@ -216,6 +218,8 @@ TEST_F(Records, DisplayedTexts) {
             link(n, add("child"));
         }
         EXPECT_EQ(_ui_graph_get_node_label(g, n), c.expected);
+        _ui_graph_get_node_label(g, n, &reused);
+        EXPECT_EQ(reused, c.expected);
     }
 }
 

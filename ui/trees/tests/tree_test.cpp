@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -498,6 +499,61 @@ TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
     _ui_tree_end_hold(data);
     EXPECT_EQ(row_redraws, 2);
     tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+std::vector<std::u16string> measured;
+void CountMeasure(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
+    measured.push_back(text);
+    *width = int(text.size()) * 7;
+    *height = g->line_height;
+}
+
+// A relayout measures each new or changed row once and the rest not at all: measuring is most of a
+// large expansion's cost. The widths the layout gives are the measured ones.
+TEST_F(TreeTest, ARelayoutMeasuresEachNewOrChangedRowOnce) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    g->measure_text = CountMeasure;
+    g->window_width = 400;
+    g->window_height = 600;
+    ++g->hold_count;
+    Add(data, "r");
+    for (const char* name : {"a", "bb", "ccc"}) {
+        Add(data, name, "r");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    auto count = [](const char* name) { return std::count(measured.begin(), measured.end(), std::u16string(name, name + std::strlen(name))); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::pair<const char*, long>> counts;
+    };
+    const std::vector<Step> steps = {
+        {"the first layout measures each new row once", [&] { _ui_graph_end_hold(g); },
+         {{"r", 1}, {"a", 1}, {"bb", 1}, {"ccc", 1}}},
+        {"a relayout with nothing changed measures nothing", [&] { _ui_graph_relayout(g); },
+         {{"r", 0}, {"a", 0}, {"bb", 0}, {"ccc", 0}}},
+        {"a changed row is measured again, alone",
+         [&] {
+             _ui_graph_find_node(g, "bb")->flags |= kNodeChanged;
+             _ui_graph_relayout(g);
+         },
+         {{"r", 0}, {"a", 0}, {"bb", 1}, {"ccc", 0}}},
+    };
+    for (const Step& s : steps) {
+        measured.clear();
+        s.act();
+        for (const auto& [name, times] : s.counts) {
+            EXPECT_EQ(count(name), times) << s.what << ": " << name;
+        }
+    }
+    for (const char* name : {"a", "bb", "ccc"}) {
+        const uiGraphNode* n = _ui_graph_find_node(g, name);
+        EXPECT_EQ(n->width, n->measured_width) << name;
+        EXPECT_EQ(n->flags & (kNodeChanged | kNodeSizePending), 0) << name;
+    }
+    EXPECT_LT(_ui_graph_find_node(g, "a")->width, _ui_graph_find_node(g, "ccc")->width);
     data->root = nullptr;
 }
 

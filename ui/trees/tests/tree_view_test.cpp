@@ -437,6 +437,34 @@ TEST_F(TreeView, WholeRowHighlightCoversTheRowAndKeepsItsLines) {
     ui_testing::destroy_device("whole");
 }
 
+// A row is measured in the Tree's font as it is now: a font set after earlier measures applies to the
+// next one, and setting the first back gives the first width again.
+TEST_F(TreeView, RowsAreMeasuredInTheFontLastSet) {
+    ASSERT_EQ(ui_testing::create_device("refont", "(Dialog refont (Components (Tree t)) (Resources (.Label \"Refont\")))"),
+              0);
+    const DBHandle tree = ui_testing::component("refont", "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    uiGraphTop* g = data->graph;
+    uiGraphNode* n = Add(data, "r", nullptr, u"A row wide enough to show the font");
+    ASSERT_NE(n, nullptr);
+    const DBHandle first = _ui_krn_font_by_index(UI_FONT_DEFAULT);
+    const DBHandle large = _ui_font_derive(first, nullptr, 0, 3 * _ui_font_char_height(first));
+    ASSERT_NE(large, DB_NULL_HANDLE);
+    auto width_in = [&](DBHandle font) {
+        EXPECT_EQ(_ui_attr_modify_int(tree, k_Font, intptr_t(font)), 0);
+        _ui_tree_measure(g);
+        int width = 0;
+        _ui_graph_measure_node(g, n, &width, nullptr);
+        return width;
+    };
+    const int small_width = width_in(first);
+    EXPECT_GT(width_in(large), small_width + 10) << "the larger font is measured, not the one read before";
+    EXPECT_EQ(width_in(first), small_width);
+    data->root = nullptr;
+    ui_testing::destroy_device("refont");
+}
+
 // A Tree that measures before anything else has measured text makes the font set, and measures with the
 // default font it draws in. Kept last: the font set is made anew.
 TEST_F(TreeView, ATreeThatMeasuresFirstMeasuresWithTheDefaultFont) {
