@@ -993,7 +993,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             // is a person's.
             const bool read = toolkit::read_names(h, uiattr::k_SelectedNames, &names);
             if (items_changed || !read || !c.seen_in_toolkit) {
-                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+                toolkit::write_choice(h, c.selected);
             } else if (names != c.selected) {
                 c.selected = names;
                 if (c.kind == "OptionMenu") {

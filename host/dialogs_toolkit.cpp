@@ -459,6 +459,19 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
            _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
 }
 
+bool write_choice(DBHandle component, const std::vector<std::string>& names) {
+    // The list's policies: 3 lets a person choose several items one by one, 4 by dragging.
+    constexpr int32_t kSeveral = 3;
+    constexpr int32_t kSeveralByDragging = 4;
+    int32_t policy = 0;
+    if (names.size() > 1 && class_name(component) == "List" &&
+        read_int(component, uiattr::kSelectionPolicy, &policy) && policy != kSeveral &&
+        policy != kSeveralByDragging) {
+        write_int(component, uiattr::kSelectionPolicy, kSeveral);
+    }
+    return write_names(component, uiattr::k_SelectedNames, names);
+}
+
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts) {
     std::vector<const char16_t*> pointers;
     for (const std::u16string& t : texts) {

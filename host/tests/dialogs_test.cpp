@@ -1112,6 +1112,43 @@ TEST_F(DialogFixture, AListsItemsAreTheToolkits) {
     std::free(got);
 }
 
+// A list's choice is the toolkit's list's: several items the plug-in chooses show chosen there (a
+// single-choice list would keep one), and a choice a person makes afterwards, with no callback to
+// bring kormo word of it, is the one the plug-in reads.
+TEST_F(DialogFixture, AListsChoiceIsTheToolkits) {
+    struct Case {
+        std::vector<std::string> chosen;
+        std::u16string person; // a trail line a person's choice gives; empty for none
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"h1", "h3"}, u"", "h1;h3"},
+        {{"h1", "h2", "h3"}, u"", "h1;h2;h3"},
+        {{"h2"}, u"~ Select `test_dialog` `hole_list` 1 `h3`", "h3"},
+        {{"h1", "h3"}, u"~ Select `test_dialog` `hole_list` 1 `h2`", "h2"},
+        {{}, u"", ""},
+    };
+    const DBHandle list = ui::toolkit::find(dialog, "hole_list");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.chosen) + " then " + btk::u16::to_utf8(c.person));
+        std::vector<std::string> chosen = c.chosen;
+        auto p = words(chosen);
+        ASSERT_EQ(
+            api::OzmUIListSelectednamesSet_v(0, dialog, "hole_list", static_cast<int>(p.size()), p.data()),
+            OZM_TK_NO_ERROR);
+        if (!c.person.empty()) {
+            ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
+        }
+        std::vector<std::string> held;
+        ASSERT_TRUE(ui::toolkit::read_names(list, uiattr::k_SelectedNames, &held));
+        EXPECT_EQ(joined(held), c.expected);
+        int count = 0;
+        char** names = nullptr;
+        ASSERT_EQ(api::OzmUIListSelectednamesGet_v(0, dialog, "hole_list", &count, &names), OZM_TK_NO_ERROR);
+        EXPECT_EQ(joined(take_names(count, names)), c.expected);
+    }
+}
+
 // A table's columns, rows and cell labels reach the toolkit's table with each call, the cells in the
 // places of their row and column names (a renamed row label too), and a cell label the toolkit's
 // table holds is the one the plug-in reads.
