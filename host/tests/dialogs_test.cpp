@@ -700,6 +700,43 @@ TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
     EXPECT_EQ(joined(take_names(count, names)), "r2;c2");
 }
 
+// A table's chosen cells are the toolkit's table's: several the plug-in chooses show chosen there (a
+// single-choice table would keep none), and cells a person chooses afterwards, with no callback to
+// bring kormo word of them, are the ones the plug-in reads.
+TEST_F(DialogFixture, ATablesChoiceIsTheToolkits) {
+    fill_table({"r1", "r2"}, {"c1", "c2"});
+    struct Case {
+        std::vector<std::string> pairs;
+        std::u16string person; // a trail line a person's choice gives; empty for none
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"r1", "c2", "r2", "c1"}, u"", "r1;c2;r2;c1"},
+        {{"r1", "c1"}, u"~ Select `test_dialog` `hole_table` 2 `r2` `c2`", "r2;c2"},
+        {{"r1", "c1", "r2", "c2"}, u"~ Select `test_dialog` `hole_table` 2 `r1` `c2`", "r1;c2"},
+        {{}, u"", ""},
+    };
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.pairs) + " then " + btk::u16::to_utf8(c.person));
+        std::vector<std::string> pairs = c.pairs;
+        auto p = words(pairs);
+        ASSERT_EQ(
+            api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", static_cast<int>(p.size()), p.data()),
+            OZM_TK_NO_ERROR);
+        if (!c.person.empty()) {
+            ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
+        }
+        std::vector<std::string> held;
+        ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &held));
+        EXPECT_EQ(joined(held), c.expected);
+        int count = 0;
+        char** names = nullptr;
+        ASSERT_EQ(api::OzmUITableSelectednamesGet_v(0, dialog, "hole_table", &count, &names), OZM_TK_NO_ERROR);
+        EXPECT_EQ(joined(take_names(count, names)), c.expected);
+    }
+}
+
 TEST_F(DialogFixture, TheDumpRecordsWhatThePluginChangedAndTheStatus) {
     api::OzmUILabelTextSet_v(0, dialog, "no_label_here", u"x"); // refused, records nothing
     api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M8");
