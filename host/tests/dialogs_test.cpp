@@ -151,6 +151,36 @@ struct DialogFixture : ::testing::Test {
 
     static void play(const std::string& text) { session().script = Script::parse(text, "dialog.script"); }
 
+    // A choice the plug-in makes, then a trail line of a person's choice (empty for none), and the
+    // names the toolkit's component holds and the plug-in reads after them.
+    struct ChoiceCase {
+        std::vector<std::string> chosen;
+        std::u16string person;
+        std::string expected;
+    };
+    using NamesSet = int (*)(int, const char*, const char*, int, char**);
+    using NamesGet = int (*)(int, const char*, const char*, int*, char***);
+    static void check_choices(const char* component, NamesSet set, NamesGet get,
+                              const std::vector<ChoiceCase>& cases) {
+        const DBHandle shown = ui::toolkit::find(dialog, component);
+        for (const ChoiceCase& c : cases) {
+            SCOPED_TRACE(joined(c.chosen) + " then " + btk::u16::to_utf8(c.person));
+            std::vector<std::string> chosen = c.chosen;
+            auto p = words(chosen);
+            ASSERT_EQ(set(0, dialog, component, static_cast<int>(p.size()), p.data()), OZM_TK_NO_ERROR);
+            if (!c.person.empty()) {
+                ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
+            }
+            std::vector<std::string> held;
+            ASSERT_TRUE(ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &held));
+            EXPECT_EQ(joined(held), c.expected);
+            int count = 0;
+            char** names = nullptr;
+            ASSERT_EQ(get(0, dialog, component, &count, &names), OZM_TK_NO_ERROR);
+            EXPECT_EQ(joined(take_names(count, names)), c.expected);
+        }
+    }
+
     // The table given its columns, then its rows.
     static void fill_table(std::vector<std::string> rows, std::vector<std::string> columns) {
         auto r = words(rows), cl = words(columns);
@@ -705,36 +735,13 @@ TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
 // bring kormo word of them, are the ones the plug-in reads.
 TEST_F(DialogFixture, ATablesChoiceIsTheToolkits) {
     fill_table({"r1", "r2"}, {"c1", "c2"});
-    struct Case {
-        std::vector<std::string> pairs;
-        std::u16string person; // a trail line a person's choice gives; empty for none
-        std::string expected;
-    };
-    const Case cases[] = {
-        {{"r1", "c2", "r2", "c1"}, u"", "r1;c2;r2;c1"},
-        {{"r1", "c1"}, u"~ Select `test_dialog` `hole_table` 2 `r2` `c2`", "r2;c2"},
-        {{"r1", "c1", "r2", "c2"}, u"~ Select `test_dialog` `hole_table` 2 `r1` `c2`", "r1;c2"},
-        {{}, u"", ""},
-    };
-    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(joined(c.pairs) + " then " + btk::u16::to_utf8(c.person));
-        std::vector<std::string> pairs = c.pairs;
-        auto p = words(pairs);
-        ASSERT_EQ(
-            api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", static_cast<int>(p.size()), p.data()),
-            OZM_TK_NO_ERROR);
-        if (!c.person.empty()) {
-            ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
-        }
-        std::vector<std::string> held;
-        ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &held));
-        EXPECT_EQ(joined(held), c.expected);
-        int count = 0;
-        char** names = nullptr;
-        ASSERT_EQ(api::OzmUITableSelectednamesGet_v(0, dialog, "hole_table", &count, &names), OZM_TK_NO_ERROR);
-        EXPECT_EQ(joined(take_names(count, names)), c.expected);
-    }
+    check_choices("hole_table", api::OzmUITableSelectednamesSet_v, api::OzmUITableSelectednamesGet_v,
+                  {
+                      {{"r1", "c2", "r2", "c1"}, u"", "r1;c2;r2;c1"},
+                      {{"r1", "c1"}, u"~ Select `test_dialog` `hole_table` 2 `r2` `c2`", "r2;c2"},
+                      {{"r1", "c1", "r2", "c2"}, u"~ Select `test_dialog` `hole_table` 2 `r1` `c2`", "r1;c2"},
+                      {{}, u"", ""},
+                  });
 }
 
 TEST_F(DialogFixture, TheDumpRecordsWhatThePluginChangedAndTheStatus) {
@@ -1153,37 +1160,14 @@ TEST_F(DialogFixture, AListsItemsAreTheToolkits) {
 // single-choice list would keep one), and a choice a person makes afterwards, with no callback to
 // bring kormo word of it, is the one the plug-in reads.
 TEST_F(DialogFixture, AListsChoiceIsTheToolkits) {
-    struct Case {
-        std::vector<std::string> chosen;
-        std::u16string person; // a trail line a person's choice gives; empty for none
-        std::string expected;
-    };
-    const Case cases[] = {
-        {{"h1", "h3"}, u"", "h1;h3"},
-        {{"h1", "h2", "h3"}, u"", "h1;h2;h3"},
-        {{"h2"}, u"~ Select `test_dialog` `hole_list` 1 `h3`", "h3"},
-        {{"h1", "h3"}, u"~ Select `test_dialog` `hole_list` 1 `h2`", "h2"},
-        {{}, u"", ""},
-    };
-    const DBHandle list = ui::toolkit::find(dialog, "hole_list");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(joined(c.chosen) + " then " + btk::u16::to_utf8(c.person));
-        std::vector<std::string> chosen = c.chosen;
-        auto p = words(chosen);
-        ASSERT_EQ(
-            api::OzmUIListSelectednamesSet_v(0, dialog, "hole_list", static_cast<int>(p.size()), p.data()),
-            OZM_TK_NO_ERROR);
-        if (!c.person.empty()) {
-            ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
-        }
-        std::vector<std::string> held;
-        ASSERT_TRUE(ui::toolkit::read_names(list, uiattr::k_SelectedNames, &held));
-        EXPECT_EQ(joined(held), c.expected);
-        int count = 0;
-        char** names = nullptr;
-        ASSERT_EQ(api::OzmUIListSelectednamesGet_v(0, dialog, "hole_list", &count, &names), OZM_TK_NO_ERROR);
-        EXPECT_EQ(joined(take_names(count, names)), c.expected);
-    }
+    check_choices("hole_list", api::OzmUIListSelectednamesSet_v, api::OzmUIListSelectednamesGet_v,
+                  {
+                      {{"h1", "h3"}, u"", "h1;h3"},
+                      {{"h1", "h2", "h3"}, u"", "h1;h2;h3"},
+                      {{"h2"}, u"~ Select `test_dialog` `hole_list` 1 `h3`", "h3"},
+                      {{"h1", "h3"}, u"~ Select `test_dialog` `hole_list` 1 `h2`", "h2"},
+                      {{}, u"", ""},
+                  });
 }
 
 // A table's columns, rows and cell labels reach the toolkit's table with each call, the cells in the
