@@ -993,7 +993,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             // is a person's.
             const bool read = toolkit::read_names(h, uiattr::k_SelectedNames, &names);
             if (items_changed || !read || !c.seen_in_toolkit) {
-                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+                toolkit::write_choice(h, c.selected);
             } else if (names != c.selected) {
                 c.selected = names;
                 if (c.kind == "OptionMenu") {
@@ -1005,7 +1005,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             const bool filled = table_to_toolkit(h, c);
             // The plug-in's choice of cells, as row and column pairs.
             if (filled && (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
-                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+                toolkit::write_choice(h, c.selected);
             }
             if (filled) {
                 cells_to_toolkit(d, name, c);

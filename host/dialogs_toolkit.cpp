@@ -459,6 +459,22 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
            _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
 }
 
+bool write_choice(DBHandle component, const std::vector<std::string>& names) {
+    // The policies of lists and tables: 3 lets a person choose several one by one, 4 by dragging.
+    constexpr int32_t kSeveral = 3;
+    constexpr int32_t kSeveralByDragging = 4;
+    const std::string kind = class_name(component);
+    // A table's choice is row and column pairs, one pair for each cell.
+    const std::size_t chosen = kind == "Table" ? names.size() / 2 : names.size();
+    int32_t policy = 0;
+    if (chosen > 1 && (kind == "List" || kind == "Table") &&
+        read_int(component, uiattr::kSelectionPolicy, &policy) && policy != kSeveral &&
+        policy != kSeveralByDragging) {
+        write_int(component, uiattr::kSelectionPolicy, kSeveral);
+    }
+    return write_names(component, uiattr::k_SelectedNames, names);
+}
+
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts) {
     std::vector<const char16_t*> pointers;
     for (const std::u16string& t : texts) {

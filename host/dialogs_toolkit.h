@@ -85,5 +85,9 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
 bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values);
 bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values);
+// The chosen items of a list, option menu or radio group, or a table's chosen cells as row and column
+// pairs; a list or table given several first lets a person choose several, since a single-choice one
+// refuses them.
+bool write_choice(DBHandle component, const std::vector<std::string>& names);
 
 } // namespace kormo::ui::toolkit

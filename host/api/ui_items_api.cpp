@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kormo::api {
 
@@ -76,12 +77,6 @@ int set_names(const char* dialog, const char* component, const char* kind,
     return set_field(dialog, component, kind, field, ui_support::names_in(count, names), what);
 }
 
-int get_names(const char* dialog, const char* component, const char* kind,
-              std::vector<std::string> ui::Component::*field, int* count, char*** out) {
-    ui::Component* c = find(dialog, component, kind);
-    return c ? ui_support::names_out(c->*field, count, out) : OZM_TK_E_NOT_FOUND;
-}
-
 int set_texts(const char* dialog, const char* component, const char* kind,
               std::vector<std::u16string> ui::Component::*field, int count, char16_t** texts,
               const char* what) {
@@ -121,7 +116,7 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
             }
             ui::toolkit::write_ints(shown, uiattr::k_ItemStates, states);
         }
-        ui::toolkit::write_names(shown, uiattr::k_SelectedNames, c.selected);
+        ui::toolkit::write_choice(shown, c.selected);
     });
 }
 
@@ -226,9 +221,26 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
     const DBHandle shown = ui_support::shown(dialog, component);
     std::vector<std::string> items;
     if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
-        ui::toolkit::capture_errors([&] { ui::toolkit::write_names(shown, uiattr::k_SelectedNames, chosen); });
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_choice(shown, chosen); });
     }
     return OZM_TK_NO_ERROR;
+}
+
+// A list's choice is the toolkit's while its list holds the same items, as a person may have chosen
+// since; otherwise what the plug-in chose.
+int get_selected(const char* dialog, const char* component, const char* kind, int* count, char*** out) {
+    const ui::Component* c = find(dialog, component, kind);
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = c->selected;
+    const DBHandle shown = ui_support::shown(dialog, component);
+    std::vector<std::string> items;
+    if (std::string_view(kind) == "List" && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
+        items == c->names) {
+        ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen);
+    }
+    return ui_support::names_out(chosen, count, out);
 }
 
 // New item names drop the selected names they no longer hold.
@@ -380,7 +392,7 @@ int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* compone
         return set_selected(d, c, Class, n, v);                                                              \
     }                                                                                                        \
     int OzmUI##Word##SelectednamesGet_v(int, const char* d, const char* c, int* n, char*** v) {              \
-        return get_names(d, c, Class, &ui::Component::selected, n, v);                                       \
+        return get_selected(d, c, Class, n, v);                                                              \
     }
 KORMO_UI_ITEMS(List, "List")
 KORMO_UI_ITEMS(Optionmenu, "OptionMenu")

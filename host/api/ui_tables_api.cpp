@@ -148,7 +148,7 @@ int written(const char* dialog, const char* name, ui::Component& t) {
         std::vector<std::string> chosen;
         if (ui::table_to_toolkit(shown, t) &&
             (!ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen) || chosen != t.selected)) {
-            ui::toolkit::write_names(shown, uiattr::k_SelectedNames, t.selected);
+            ui::toolkit::write_choice(shown, t.selected);
         }
     });
     return OZM_TK_NO_ERROR;
@@ -586,16 +586,24 @@ int OzmUITableSelectednamesSet_v(int, const char* dialog, const char* name, int 
     ui_support::changed(dialog, *t, "selected");
     if (holds_cells(dialog, name, *t)) {
         ui::toolkit::capture_errors([&] {
-            ui::toolkit::write_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, pairs);
+            ui::toolkit::write_choice(ui_support::shown(dialog, name), pairs);
         });
     }
     return OZM_TK_NO_ERROR;
 }
 
-// The choice as the plug-in made it or, once the dialog ran, as the toolkit's table holds it.
+// The choice as the toolkit's table holds it while it holds the same cells (a person may have chosen
+// since); otherwise as the plug-in made it.
 int OzmUITableSelectednamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {
     ui::Component* t = table(dialog, name);
-    return t ? ui_support::names_out(t->selected, count, names) : OZM_TK_E_NOT_FOUND;
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = t->selected;
+    if (holds_cells(dialog, name, *t)) {
+        ui::toolkit::read_names(ui_support::shown(dialog, name), uiattr::k_SelectedNames, &chosen);
+    }
+    return ui_support::names_out(chosen, count, names);
 }
 
 int OzmUITableSelectedcolumnnamesGet_v(int, const char* dialog, const char* name, int* count, char*** names) {

@@ -151,6 +151,36 @@ struct DialogFixture : ::testing::Test {
 
     static void play(const std::string& text) { session().script = Script::parse(text, "dialog.script"); }
 
+    // A choice the plug-in makes, then a trail line of a person's choice (empty for none), and the
+    // names the toolkit's component holds and the plug-in reads after them.
+    struct ChoiceCase {
+        std::vector<std::string> chosen;
+        std::u16string person;
+        std::string expected;
+    };
+    using NamesSet = int (*)(int, const char*, const char*, int, char**);
+    using NamesGet = int (*)(int, const char*, const char*, int*, char***);
+    static void check_choices(const char* component, NamesSet set, NamesGet get,
+                              const std::vector<ChoiceCase>& cases) {
+        const DBHandle shown = ui::toolkit::find(dialog, component);
+        for (const ChoiceCase& c : cases) {
+            SCOPED_TRACE(joined(c.chosen) + " then " + btk::u16::to_utf8(c.person));
+            std::vector<std::string> chosen = c.chosen;
+            auto p = words(chosen);
+            ASSERT_EQ(set(0, dialog, component, static_cast<int>(p.size()), p.data()), OZM_TK_NO_ERROR);
+            if (!c.person.empty()) {
+                ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
+            }
+            std::vector<std::string> held;
+            ASSERT_TRUE(ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &held));
+            EXPECT_EQ(joined(held), c.expected);
+            int count = 0;
+            char** names = nullptr;
+            ASSERT_EQ(get(0, dialog, component, &count, &names), OZM_TK_NO_ERROR);
+            EXPECT_EQ(joined(take_names(count, names)), c.expected);
+        }
+    }
+
     // The table given its columns, then its rows.
     static void fill_table(std::vector<std::string> rows, std::vector<std::string> columns) {
         auto r = words(rows), cl = words(columns);
@@ -700,6 +730,20 @@ TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
     EXPECT_EQ(joined(take_names(count, names)), "r2;c2");
 }
 
+// A table's chosen cells are the toolkit's table's: several the plug-in chooses show chosen there (a
+// single-choice table would keep none), and cells a person chooses afterwards, with no callback to
+// bring kormo word of them, are the ones the plug-in reads.
+TEST_F(DialogFixture, ATablesChoiceIsTheToolkits) {
+    fill_table({"r1", "r2"}, {"c1", "c2"});
+    check_choices("hole_table", api::OzmUITableSelectednamesSet_v, api::OzmUITableSelectednamesGet_v,
+                  {
+                      {{"r1", "c2", "r2", "c1"}, u"", "r1;c2;r2;c1"},
+                      {{"r1", "c1"}, u"~ Select `test_dialog` `hole_table` 2 `r2` `c2`", "r2;c2"},
+                      {{"r1", "c1", "r2", "c2"}, u"~ Select `test_dialog` `hole_table` 2 `r1` `c2`", "r1;c2"},
+                      {{}, u"", ""},
+                  });
+}
+
 TEST_F(DialogFixture, TheDumpRecordsWhatThePluginChangedAndTheStatus) {
     api::OzmUILabelTextSet_v(0, dialog, "no_label_here", u"x"); // refused, records nothing
     api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M8");
@@ -1110,6 +1154,20 @@ TEST_F(DialogFixture, AListsItemsAreTheToolkits) {
         std::free(got[i]);
     }
     std::free(got);
+}
+
+// A list's choice is the toolkit's list's: several items the plug-in chooses show chosen there (a
+// single-choice list would keep one), and a choice a person makes afterwards, with no callback to
+// bring kormo word of it, is the one the plug-in reads.
+TEST_F(DialogFixture, AListsChoiceIsTheToolkits) {
+    check_choices("hole_list", api::OzmUIListSelectednamesSet_v, api::OzmUIListSelectednamesGet_v,
+                  {
+                      {{"h1", "h3"}, u"", "h1;h3"},
+                      {{"h1", "h2", "h3"}, u"", "h1;h2;h3"},
+                      {{"h2"}, u"~ Select `test_dialog` `hole_list` 1 `h3`", "h3"},
+                      {{"h1", "h3"}, u"~ Select `test_dialog` `hole_list` 1 `h2`", "h2"},
+                      {{}, u"", ""},
+                  });
 }
 
 // A table's columns, rows and cell labels reach the toolkit's table with each call, the cells in the

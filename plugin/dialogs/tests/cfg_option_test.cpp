@@ -73,7 +73,9 @@ protected:
     }
     // A person selecting a row, as the host reports it to the dialog.
     static void select_row(CDlg_Cfg_Main_OzmUi& dialog, const std::string& name) {
-        host("hc_config_list")->selected = {name};
+        std::string chosen = name;
+        char* names[] = {chosen.data()};
+        ASSERT_EQ(OzmUIListSelectednamesSet("tvq_cfg_main", "hc_config_list", 1, names), 0);
         dialog.OnAction(dialog.m_pOptionList, KRZ_EVENT_SELECT);
     }
 

@@ -645,7 +645,9 @@ TEST_F(CfgPages, AllTypesThenOneLessKeepsTheTypeOrder) {
     EXPECT_EQ(list->item_states.at("1"), 1);
     // The box a person turns off is the toolkit list's.
     ASSERT_EQ(OzmUIListStateSet("tvq_cfg_main", "types_in_table_list", "1", 0), 0);
-    list->selected = {"1"};
+    char one[] = "1";
+    char* chosen[] = {one};
+    ASSERT_EQ(OzmUIListSelectednamesSet("tvq_cfg_main", "types_in_table_list", 1, chosen), 0);
     dialog.ToggleTypeInTable();
     all.erase(all.begin() + 1);
     EXPECT_EQ(type_names(dialog.m_TableFormats[0]), all);

@@ -198,7 +198,19 @@ TEST_F(Components, SizesColoursAndSingleSelections) {
     };
     for (const SelectCase& c : cases) {
         CKRZ_TKUIComponent* w = dialog->FindChild(c.component);
-        host(w->m_Name.GetUtf8())->selected = c.selected;
+        // A list's choice is its toolkit list's, made by the call; the others' as kormo records it.
+        if (c.type == KRZ_TYPE_LIST) {
+            std::vector<std::string> chosen = c.selected;
+            std::vector<char*> names;
+            for (std::string& n : chosen) {
+                names.push_back(n.data());
+            }
+            ASSERT_EQ(kormo::api::OzmUIListSelectednamesSet_v(app_id, dialog_name, w->m_Name.GetUtf8(),
+                                                              static_cast<int>(names.size()), names.data()),
+                      0);
+        } else {
+            host(w->m_Name.GetUtf8())->selected = c.selected;
+        }
         char name[KRZ_NAME_SIZE] = "";
         EXPECT_EQ(w->GetSelectedNames(name, c.type), c.status) << w->m_Name.GetUtf8();
         EXPECT_STREQ(name, c.name) << w->m_Name.GetUtf8();

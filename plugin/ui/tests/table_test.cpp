@@ -132,7 +132,16 @@ TEST_F(Table, CellTextsImagesComponentsColoursAndWidths) {
 TEST_F(Table, Selections) {
     table->InsertColumns(u"c1;c2;c3;c4;c5");
     table->InsertRow(u"r1;r2;r3;r4", nullptr);
-    auto select = [](std::vector<std::string> pairs) { host("holes")->selected = std::move(pairs); };
+    // The cells are chosen as the plug-in chooses them: the choice is the toolkit's table's.
+    auto select = [](std::vector<std::string> pairs) {
+        std::vector<char*> names;
+        for (std::string& n : pairs) {
+            names.push_back(n.data());
+        }
+        ASSERT_EQ(kormo::api::OzmUITableSelectednamesSet_v(app_id, dialog_name, "holes", static_cast<int>(names.size()),
+                                                           names.data()),
+                  0);
+    };
 
     select({"r1", "c1", "r1", "c2", "r2", "c1"});
     int count = 0;
