@@ -219,15 +219,22 @@ TEST(EventPump, DirectDeliveryTakesANodeAtOnceOnlyOnThePumpThread) {
 }
 
 std::atomic<int> ready_runs{0};
+std::atomic<int> ready_fd{-1};
+// Reads the descriptor empty: it stays ready until read, and a pass that polls again after the run
+// would kick the record a second time.
 void count_ready(btkEvBaseEvent*, int32_t, int32_t, void*, void*) {
     ++ready_runs;
+    uint64_t value = 0;
+    (void)!read(ready_fd.load(), &value, sizeof value);
 }
 
 TEST(EventPump, ReadyDescriptorKicksTheRecordItWasRegisteredFor) {
     btkEvPump pump;
     btkEvBaseEvent* event = nullptr;
     ASSERT_TRUE(CreateEvent(&event, 9, &count_ready, nullptr, nullptr, 0, btkEv::kPumpBound));
+    ready_runs = 0;
     const int fd = eventfd(0, EFD_NONBLOCK);
+    ready_fd = fd;
     btkEvPumpItem* item = nullptr;
     int32_t status = 0;
     ASSERT_EQ(
@@ -242,6 +249,7 @@ TEST(EventPump, ReadyDescriptorKicksTheRecordItWasRegisteredFor) {
     }
     EXPECT_EQ(dispatched, 1);
     EXPECT_EQ(ready_runs.load(), 1);
+    ready_fd = -1;
     close(fd);
     event->Release();
 }
