@@ -950,7 +950,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             std::vector<std::u16string> shown;
             if (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names) {
                 items_changed = true;
-                toolkit::write_names(h, uiattr::kNames, c.names);
+                toolkit::write_item_names(h, c.kind, c.names);
                 toolkit::write_texts(h, uiattr::kLabels, labels);
                 // New names take the item images away; the plug-in's are given again.
                 if (!c.images.empty()) {

@@ -459,6 +459,13 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
            _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
 }
 
+bool write_item_names(DBHandle component, const std::string& kind, const std::vector<std::string>& names) {
+    if (kind == "RadioGroup" && !write_int(component, uiattr::kResizeable, 1)) {
+        return false;
+    }
+    return write_names(component, uiattr::kNames, names);
+}
+
 bool write_choice(DBHandle component, const std::vector<std::string>& names) {
     // The policies of lists and tables: 3 lets a person choose several one by one, 4 by dragging.
     constexpr int32_t kSeveral = 3;

@@ -82,6 +82,9 @@ bool write_int(DBHandle component, int attribute, int32_t value);
 bool write_text(DBHandle component, int attribute, const std::u16string& value);
 bool write_narrow(DBHandle component, int attribute, const std::string& value);
 bool write_names(DBHandle component, int attribute, const std::vector<std::string>& names);
+// The item names of a list, option menu or radio group of the class kind. A radio group already laid
+// out refuses new names unless it may change its size, so it is first let to.
+bool write_item_names(DBHandle component, const std::string& kind, const std::vector<std::string>& names);
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
 bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values);
 bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values);

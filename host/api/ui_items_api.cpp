@@ -94,7 +94,7 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
         return;
     }
     ui::toolkit::capture_errors([&] {
-        if (!ui::toolkit::write_names(shown, uiattr::kNames, c.names)) {
+        if (!ui::toolkit::write_item_names(shown, c.kind, c.names)) {
             return;
         }
         std::vector<std::u16string> labels = c.labels;
@@ -236,7 +236,7 @@ int get_selected(const char* dialog, const char* component, const char* kind, in
     std::vector<std::string> chosen = c->selected;
     const DBHandle shown = ui_support::shown(dialog, component);
     std::vector<std::string> items;
-    if (std::string_view(kind) == "List" && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
+    if (std::string_view(kind) != "OptionMenu" && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
         items == c->names) {
         ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen);
     }

@@ -864,6 +864,63 @@ TEST(DialogResources, ATablesNamesAndLabelsAreItsColumns) {
     api::OzmUIDialogDestroy_v(0, "tvq_cfg_main");
 }
 
+// A radio group of a dialog already laid out takes the plug-in's items in place of its resource's
+// buttons, so the plug-in reads back its own names and labels and its choice is chosen among them; a
+// choice a person makes afterwards, with no callback to bring kormo word of it, is the one it reads.
+TEST(DialogResources, ARadioGroupShowsThePluginsItems) {
+    const char* d = "tvq_cfg_main";
+    ASSERT_EQ(api::OzmUIDialogCreate_v(0, d, d, HOST_PLUGIN_RESOURCES), OZM_TK_NO_ERROR);
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::u16string> labels;
+        std::string chosen;
+        std::u16string person; // a trail line, or empty
+        std::string read;
+    };
+    const Case cases[] = {
+        {{"drill", "tap"}, {u"Drill", u"Tap"}, "tap", u"", "tap"},
+        {{"a", "b", "c", "d"}, {u"A", u"B", u"C", u"D"}, "c", u"~ Select `tvq_cfg_main` `holetype_radio` 1 `a`", "a"},
+        {{"one"}, {u"One"}, "one", u"", "one"},
+    };
+    const DBHandle group = ui::toolkit::find(d, "holetype_radio");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.names));
+        std::vector<std::string> names = c.names;
+        auto n = words(names);
+        ASSERT_EQ(api::OzmUIRadiogroupNamesSet_v(0, d, "holetype_radio", static_cast<int>(n.size()), n.data()),
+                  OZM_TK_NO_ERROR);
+        std::vector<std::u16string> labels = c.labels;
+        std::vector<char16_t*> l;
+        for (auto& t : labels) {
+            l.push_back(t.data());
+        }
+        ASSERT_EQ(api::OzmUIRadiogroupLabelsSet_v(0, d, "holetype_radio", static_cast<int>(l.size()), l.data()),
+                  OZM_TK_NO_ERROR);
+        std::string chosen = c.chosen;
+        char* pick[] = {chosen.data()};
+        ASSERT_EQ(api::OzmUIRadiogroupSelectednamesSet_v(0, d, "holetype_radio", 1, pick), OZM_TK_NO_ERROR);
+
+        std::vector<std::string> held;
+        ASSERT_TRUE(ui::toolkit::read_names(group, uiattr::kNames, &held));
+        EXPECT_EQ(held, c.names);
+        std::vector<std::u16string> shown;
+        ASSERT_TRUE(ui::toolkit::read_texts(group, uiattr::kLabels, &shown));
+        EXPECT_EQ(shown, c.labels);
+        ASSERT_TRUE(ui::toolkit::read_names(group, uiattr::k_SelectedNames, &held));
+        EXPECT_EQ(joined(held), c.chosen);
+        int count = 0;
+        char** got = nullptr;
+        ASSERT_EQ(api::OzmUIRadiogroupNamesGet_v(0, d, "holetype_radio", &count, &got), OZM_TK_NO_ERROR);
+        EXPECT_EQ(joined(take_names(count, got)), joined(c.names));
+        if (!c.person.empty()) {
+            ASSERT_TRUE(ui::toolkit::play_trail_line(c.person));
+        }
+        ASSERT_EQ(api::OzmUIRadiogroupSelectednamesGet_v(0, d, "holetype_radio", &count, &got), OZM_TK_NO_ERROR);
+        EXPECT_EQ(joined(take_names(count, got)), c.read);
+    }
+    api::OzmUIDialogDestroy_v(0, d);
+}
+
 } // namespace
 
 namespace {

@@ -198,16 +198,17 @@ TEST_F(Components, SizesColoursAndSingleSelections) {
     };
     for (const SelectCase& c : cases) {
         CKRZ_TKUIComponent* w = dialog->FindChild(c.component);
-        // A list's choice is its toolkit list's, made by the call; the others' as kormo records it.
-        if (c.type == KRZ_TYPE_LIST) {
+        // A list's and a radio group's choice is their toolkit component's, made by the call; the
+        // others' as kormo records it.
+        if (c.type == KRZ_TYPE_LIST || c.type == KRZ_TYPE_RADIOGROUP) {
             std::vector<std::string> chosen = c.selected;
             std::vector<char*> names;
             for (std::string& n : chosen) {
                 names.push_back(n.data());
             }
-            ASSERT_EQ(kormo::api::OzmUIListSelectednamesSet_v(app_id, dialog_name, w->m_Name.GetUtf8(),
-                                                              static_cast<int>(names.size()), names.data()),
-                      0);
+            auto set = c.type == KRZ_TYPE_LIST ? kormo::api::OzmUIListSelectednamesSet_v
+                                               : kormo::api::OzmUIRadiogroupSelectednamesSet_v;
+            ASSERT_EQ(set(app_id, dialog_name, w->m_Name.GetUtf8(), static_cast<int>(names.size()), names.data()), 0);
         } else {
             host(w->m_Name.GetUtf8())->selected = c.selected;
         }
