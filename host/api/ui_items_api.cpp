@@ -120,6 +120,13 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
     });
 }
 
+// Whether the toolkit's component holds the plug-in's items, so that what belongs to them goes to it
+// and is answered from it.
+bool holds_items(DBHandle shown, const ui::Component& c) {
+    std::vector<std::string> items;
+    return ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c.names;
+}
+
 // Item labels and help texts written through while the toolkit's component holds the same names.
 int set_item_texts(const char* dialog, const char* component, const char* kind,
                    std::vector<std::u16string> ui::Component::*field, int attribute, int count, char16_t** texts,
@@ -127,8 +134,7 @@ int set_item_texts(const char* dialog, const char* component, const char* kind,
     const int status = set_texts(dialog, component, kind, field, count, texts, what);
     ui::Component* c = find(dialog, component, kind);
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::vector<std::string> items;
-    if (status != OZM_TK_NO_ERROR || !ui::toolkit::read_names(shown, uiattr::kNames, &items) || items != c->names) {
+    if (status != OZM_TK_NO_ERROR || !holds_items(shown, *c)) {
         return status;
     }
     std::vector<std::u16string> written = c->*field;
@@ -155,10 +161,8 @@ int get_item_texts(const char* dialog, const char* component, const char* kind,
         return OZM_TK_E_NOT_FOUND;
     }
     std::vector<std::u16string> texts = c->*field;
-    std::vector<std::string> items;
     const DBHandle shown = ui_support::shown(dialog, component);
-    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
-        ui::toolkit::read_texts(shown, attribute, &texts)) {
+    if (holds_items(shown, *c) && ui::toolkit::read_texts(shown, attribute, &texts)) {
         // The toolkit holds a text for every item; those the plug-in never gave are not answered.
         texts.resize(std::min(texts.size(), (c->*field).size()));
     }
@@ -172,9 +176,7 @@ int set_item_images(const char* dialog, const char* component, const char* kind,
     const int status = set_names(dialog, component, kind, &ui::Component::images, count, images, "images");
     ui::Component* c = find(dialog, component, kind);
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::vector<std::string> items;
-    if (status == OZM_TK_NO_ERROR && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
-        items == c->names) {
+    if (status == OZM_TK_NO_ERROR && holds_items(shown, *c)) {
         const ui::Dialog& d = *session().dialogs.dialog(dialog);
         ui::toolkit::capture_errors(
             [&] { ui::toolkit::write_names(shown, uiattr::kItemImage, ui::item_images(d, *c)); });
@@ -219,8 +221,7 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
     // Written through while the toolkit's component holds the same items; new items take the choice
     // with them when the dialog is next brought up to date.
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::vector<std::string> items;
-    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names) {
+    if (holds_items(shown, *c)) {
         ui::toolkit::capture_errors([&] { ui::toolkit::write_choice(shown, chosen); });
     }
     return OZM_TK_NO_ERROR;
@@ -235,9 +236,7 @@ int get_selected(const char* dialog, const char* component, const char* kind, in
     }
     std::vector<std::string> chosen = c->selected;
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::vector<std::string> items;
-    if (std::string_view(kind) != "OptionMenu" && ui::toolkit::read_names(shown, uiattr::kNames, &items) &&
-        items == c->names) {
+    if (std::string_view(kind) != "OptionMenu" && holds_items(shown, *c)) {
         ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen);
     }
     return ui_support::names_out(chosen, count, out);
@@ -407,11 +406,10 @@ int OzmUIListStateSet_v(int, const char* dialog, const char* component, const ch
     ui_support::changed(dialog, *c, "states");
     // Written through while the toolkit's list holds the same items and shows check boxes.
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::vector<std::string> items;
     std::vector<int32_t> states;
-    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
-        ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) && states.size() == items.size()) {
-        states[std::find(items.begin(), items.end(), item) - items.begin()] = state;
+    if (holds_items(shown, *c) && ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) &&
+        states.size() == c->names.size()) {
+        states[std::find(c->names.begin(), c->names.end(), item) - c->names.begin()] = state;
         ui::toolkit::capture_errors([&] { ui::toolkit::write_ints(shown, uiattr::k_ItemStates, states); });
     }
     return OZM_TK_NO_ERROR;
@@ -429,11 +427,10 @@ int OzmUIListStateGet_v(int, const char* dialog, const char* component, const ch
     *state = it == c->item_states.end() ? 0 : it->second;
     // The toolkit's box, which a person may have turned.
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::vector<std::string> items;
     std::vector<int32_t> states;
-    if (ui::toolkit::read_names(shown, uiattr::kNames, &items) && items == c->names &&
-        ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) && states.size() == items.size()) {
-        *state = states[std::find(items.begin(), items.end(), item) - items.begin()];
+    if (holds_items(shown, *c) && ui::toolkit::read_ints(shown, uiattr::k_ItemStates, &states) &&
+        states.size() == c->names.size()) {
+        *state = states[std::find(c->names.begin(), c->names.end(), item) - c->names.begin()];
     }
     return OZM_TK_NO_ERROR;
 }
