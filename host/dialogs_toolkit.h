@@ -93,4 +93,10 @@ bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& v
 // refuses them.
 bool write_choice(DBHandle component, const std::vector<std::string>& names);
 
+// An option menu's chosen item, or the text typed into its field when none is chosen; false when the
+// component is no option menu. The menu's Value holds a chosen item's label as well as typed text,
+// and after typed text that is no label it still names the item chosen before: so an item counts as
+// chosen only while it is the one chosen and the field is empty or shows that item's label.
+bool read_option_menu(DBHandle menu, std::vector<std::string>* chosen, std::u16string* typed);
+
 } // namespace kormo::ui::toolkit
