@@ -976,7 +976,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             // Labels and help texts given again where the toolkit's differ (new names take them away).
             if (!items_changed && (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != labels)) {
-                toolkit::write_texts(h, uiattr::kLabels, labels);
+                toolkit::write_item_labels(h, labels);
             }
             std::vector<std::u16string> help = c.help_texts;
             help.resize(c.names.size());

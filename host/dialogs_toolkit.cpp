@@ -507,6 +507,17 @@ bool read_option_menu(DBHandle menu, std::vector<std::string>* chosen, std::u16s
     return true;
 }
 
+bool write_item_labels(DBHandle component, const std::vector<std::u16string>& labels) {
+    std::vector<std::string> chosen;
+    std::u16string typed;
+    const bool chosen_shown = read_option_menu(component, &chosen, &typed) && !chosen.empty();
+    const bool written = write_texts(component, uiattr::kLabels, labels);
+    if (written && chosen_shown) {
+        write_choice(component, chosen);
+    }
+    return written;
+}
+
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts) {
     std::vector<const char16_t*> pointers;
     for (const std::u16string& t : texts) {

@@ -86,6 +86,9 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
 // out refuses new names unless it may change its size, so it is first let to.
 bool write_item_names(DBHandle component, const std::string& kind, const std::vector<std::string>& names);
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
+// The item labels of a list, option menu or radio group. An option menu's field would keep the old
+// label of its chosen item, so the item is chosen again to show its new one.
+bool write_item_labels(DBHandle component, const std::vector<std::u16string>& labels);
 bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values);
 bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values);
 // The chosen items of a list, option menu or radio group, or a table's chosen cells as row and column

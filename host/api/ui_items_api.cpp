@@ -140,15 +140,11 @@ int set_item_texts(const char* dialog, const char* component, const char* kind,
     }
     std::vector<std::u16string> written = c->*field;
     written.resize(c->names.size());
-    // An option menu's field keeps the old label of its chosen item; the item is chosen again so that
-    // the field shows the new one.
-    std::vector<std::string> chosen;
-    std::u16string typed;
-    const bool menu = ui::toolkit::read_option_menu(shown, &chosen, &typed);
     ui::toolkit::capture_errors([&] {
-        ui::toolkit::write_texts(shown, attribute, written);
-        if (menu && attribute == uiattr::kLabels && !chosen.empty()) {
-            ui::toolkit::write_choice(shown, chosen);
+        if (attribute == uiattr::kLabels) {
+            ui::toolkit::write_item_labels(shown, written);
+        } else {
+            ui::toolkit::write_texts(shown, attribute, written);
         }
     });
     return status;
