@@ -990,11 +990,12 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
             // Otherwise the choice was written through when the plug-in made it, so one that differs
-            // is a person's.
+            // is a person's (an option menu's, or the text a person typed into it).
             const bool read = toolkit::read_names(h, uiattr::k_SelectedNames, &names);
-            if ((items_changed || !read || !c.seen_in_toolkit) && c.kind == "OptionMenu") {
+            const bool give = items_changed || !read || !c.seen_in_toolkit;
+            if (give && c.kind == "OptionMenu") {
                 option_menu_to_toolkit(h, c);
-            } else if (items_changed || !read || !c.seen_in_toolkit) {
+            } else if (give) {
                 toolkit::write_choice(h, c.selected);
             } else if (c.kind == "OptionMenu") {
                 option_menu_from_toolkit(h, c);
