@@ -1758,3 +1758,22 @@ TEST_F(DialogFixture, AnOptionMenusChoiceAndTypedValueAreTheToolkits) {
         EXPECT_EQ(chosen, c.chosen);
     }
 }
+
+// An option menu the toolkit does not show (one the plug-in added) answers what the plug-in set.
+TEST_F(DialogFixture, AnOptionMenuNotShownAnswersWhatThePluginSet) {
+    ASSERT_EQ(api::OzmUILayoutOptionmenuAdd_v(0, dialog, "page_empty", "om_new", nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(ui::toolkit::find(dialog, "om_new"), DB_NULL_HANDLE);
+    std::vector<std::string> items = {"a", "b"}, chosen = {"b"};
+    auto i = words(items), c = words(chosen);
+    ASSERT_EQ(api::OzmUIOptionmenuNamesSet_v(0, dialog, "om_new", 2, i.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_new", 1, c.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuValueSet_v(0, dialog, "om_new", u"M8"), OZM_TK_NO_ERROR);
+    char16_t* value = nullptr;
+    ASSERT_EQ(api::OzmUIOptionmenuValueGet_v(0, dialog, "om_new", &value), OZM_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(value), u"M8");
+    api::OzmWstringFree_v(0, value);
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUIOptionmenuSelectednamesGet_v(0, dialog, "om_new", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "b");
+}
