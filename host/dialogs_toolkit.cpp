@@ -494,7 +494,8 @@ bool read_option_menu(DBHandle menu, std::vector<std::string>* chosen, std::u16s
     std::u16string label;
     if (selected.size() == 1 && read_names(menu, uiattr::kNames, &names) &&
         read_texts(menu, uiattr::kLabels, &labels)) {
-        const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), selected[0]) - names.begin());
+        const auto at =
+            static_cast<std::size_t>(std::find(names.begin(), names.end(), selected[0]) - names.begin());
         label = at < labels.size() ? labels[at] : u"";
     }
     if (selected.size() == 1 && (value.empty() || value == label)) {

@@ -1727,16 +1727,19 @@ TEST_F(DialogFixture, AnOptionMenusChoiceAndTypedValueAreTheToolkits) {
         SCOPED_TRACE(c.step);
         std::vector<std::string> thru = {"thru"};
         auto before = words(thru);
-        ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_kind", 1, before.data()), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_kind", 1, before.data()),
+                  OZM_TK_NO_ERROR);
         if (c.step == "plug-in chooses blind") {
             std::vector<std::string> blind = {"blind"};
             auto p = words(blind);
-            ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_kind", 1, p.data()), OZM_TK_NO_ERROR);
+            ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_kind", 1, p.data()),
+                      OZM_TK_NO_ERROR);
         } else if (c.step.rfind(plugin_value, 0) == 0) {
             const std::u16string value = btk::u16::from_utf8(c.step.substr(plugin_value.size()));
             ASSERT_EQ(api::OzmUIOptionmenuValueSet_v(0, dialog, "om_kind", value.c_str()), OZM_TK_NO_ERROR);
         } else if (c.step.rfind(plugin_labels, 0) == 0) {
-            std::u16string first = btk::u16::from_utf8(c.step.substr(plugin_labels.size())), second = u"Blind";
+            std::u16string first = btk::u16::from_utf8(c.step.substr(plugin_labels.size())),
+                           second = u"Blind";
             char16_t* labels[] = {first.data(), second.data()};
             ASSERT_EQ(api::OzmUIOptionmenuLabelsSet_v(0, dialog, "om_kind", 2, labels), OZM_TK_NO_ERROR);
         } else if (c.step[0] == '~') {
@@ -1752,7 +1755,8 @@ TEST_F(DialogFixture, AnOptionMenusChoiceAndTypedValueAreTheToolkits) {
         api::OzmWstringFree_v(0, value);
         int count = 0;
         char** names = nullptr;
-        ASSERT_EQ(api::OzmUIOptionmenuSelectednamesGet_v(0, dialog, "om_kind", &count, &names), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIOptionmenuSelectednamesGet_v(0, dialog, "om_kind", &count, &names),
+                  OZM_TK_NO_ERROR);
         const std::string chosen = joined(take_names(count, names));
         EXPECT_EQ(typed, c.typed);
         EXPECT_EQ(chosen, c.chosen);

@@ -355,7 +355,8 @@ TEST_F(CfgOption, AChangedValueRewritesItsRowAndATypedOneMustFitItsKind) {
             ASSERT_EQ(OzmUIOptionmenuSelectednamesSet("tvq_cfg_main", "wert_combo", 1, chosen), 0);
             dialog.OnAction(dialog.m_pValueCombo, KRZ_EVENT_SELECT);
         } else {
-            ASSERT_EQ(OzmUIOptionmenuValueSet("tvq_cfg_main", "wert_combo", btk::u16::widen(c.typed).c_str()), 0);
+            ASSERT_EQ(OzmUIOptionmenuValueSet("tvq_cfg_main", "wert_combo", btk::u16::widen(c.typed).c_str()),
+                      0);
             dialog.OnAction(dialog.m_pValueCombo, KRZ_EVENT_INPUT);
         }
         EXPECT_EQ(row(c.row), c.row_text);

@@ -206,7 +206,7 @@ TEST_F(Components, SizesColoursAndSingleSelections) {
             for (std::string& n : chosen) {
                 names.push_back(n.data());
             }
-            auto set = c.type == KRZ_TYPE_LIST          ? kormo::api::OzmUIListSelectednamesSet_v
+            auto set = c.type == KRZ_TYPE_LIST         ? kormo::api::OzmUIListSelectednamesSet_v
                        : c.type == KRZ_TYPE_RADIOGROUP ? kormo::api::OzmUIRadiogroupSelectednamesSet_v
                                                        : kormo::api::OzmUIOptionmenuSelectednamesSet_v;
             ASSERT_EQ(set(app_id, dialog_name, w->m_Name.GetUtf8(), static_cast<int>(names.size()), names.data()), 0);
@@ -236,10 +236,12 @@ TEST_F(Components, ValuesAndTextsOfItemComponents) {
         const char16_t* typed;
         const char16_t* value;
     };
-    for (const Case& c : {Case{"blind", u"", u"blind"}, Case{"thru", u"M8", u"M8"}, Case{nullptr, u"", u""}}) {
+    for (const Case& c :
+         {Case{"blind", u"", u"blind"}, Case{"thru", u"M8", u"M8"}, Case{nullptr, u"", u""}}) {
         char* chosen[] = {const_cast<char*>(c.selected)};
-        ASSERT_EQ(c.selected ? kormo::api::OzmUIOptionmenuSelectednamesSet_v(app_id, dialog_name, "kind", 1, chosen)
-                             : kormo::api::OzmUIOptionmenuNamesSet_v(app_id, dialog_name, "kind", 0, nullptr),
+        ASSERT_EQ(c.selected
+                      ? kormo::api::OzmUIOptionmenuSelectednamesSet_v(app_id, dialog_name, "kind", 1, chosen)
+                      : kormo::api::OzmUIOptionmenuNamesSet_v(app_id, dialog_name, "kind", 0, nullptr),
                   0);
         ASSERT_EQ(kormo::api::OzmUIOptionmenuValueSet_v(app_id, dialog_name, "kind", c.typed), 0);
         EXPECT_EQ(std::u16string(kind->GetValue()), c.value) << (c.selected ? c.selected : "no items");
