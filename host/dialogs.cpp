@@ -976,7 +976,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             // Labels and help texts given again where the toolkit's differ (new names take them away).
             if (!items_changed && (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != labels)) {
-                toolkit::write_texts(h, uiattr::kLabels, labels);
+                toolkit::write_item_labels(h, labels);
             }
             std::vector<std::u16string> help = c.help_texts;
             help.resize(c.names.size());
@@ -990,15 +990,17 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
             // Otherwise the choice was written through when the plug-in made it, so one that differs
-            // is a person's.
+            // is a person's (an option menu's, or the text a person typed into it).
             const bool read = toolkit::read_names(h, uiattr::k_SelectedNames, &names);
-            if (items_changed || !read || !c.seen_in_toolkit) {
+            const bool give = items_changed || !read || !c.seen_in_toolkit;
+            if (give && c.kind == "OptionMenu") {
+                option_menu_to_toolkit(h, c);
+            } else if (give) {
                 toolkit::write_choice(h, c.selected);
+            } else if (c.kind == "OptionMenu") {
+                option_menu_from_toolkit(h, c);
             } else if (names != c.selected) {
                 c.selected = names;
-                if (c.kind == "OptionMenu") {
-                    c.value.clear();
-                }
             }
         }
         if (c.kind == "Table") {
@@ -1065,6 +1067,10 @@ void Engine::from_toolkit(Dialog& d) {
         if (has_value(c.kind)) {
             toolkit::read_text(h, uiattr::kValue, &c.value);
         }
+        if (c.kind == "OptionMenu") {
+            option_menu_from_toolkit(h, c);
+            continue;
+        }
         std::vector<std::string> selected;
         // A table takes a choice only once it has rows and columns.
         const bool chooses = has_items(c.kind) || c.kind == "Tree" ||
@@ -1073,10 +1079,24 @@ void Engine::from_toolkit(Dialog& d) {
             toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
             selected != c.selected) {
             c.selected = selected;
-            if (c.kind == "OptionMenu") {
-                c.value.clear();
-            }
         }
+    }
+}
+
+void option_menu_from_toolkit(DBHandle menu, Component& c) {
+    std::vector<std::string> names, chosen;
+    std::u16string typed;
+    if (c.kind == "OptionMenu" && toolkit::read_names(menu, uiattr::kNames, &names) && names == c.names &&
+        toolkit::read_option_menu(menu, &chosen, &typed)) {
+        c.selected = chosen;
+        c.value = typed;
+    }
+}
+
+void option_menu_to_toolkit(DBHandle menu, const Component& c) {
+    toolkit::write_choice(menu, c.selected);
+    if (!c.value.empty()) {
+        toolkit::write_text(menu, uiattr::kValue, c.value);
     }
 }
 

@@ -230,6 +230,12 @@ void tree_node_deleted(const std::string& dialog, const std::string& tree, const
 // The nodes the toolkit's tree holds opened and closed as the tree's nodes are.
 void tree_nodes_expanded(const std::string& dialog, const std::string& tree, const Component& c);
 
+// An option menu's record follows the toolkit's menu while that holds the record's items: its chosen
+// item, or the text typed into its field when none is chosen (see toolkit::read_option_menu).
+void option_menu_from_toolkit(DBHandle menu, Component& c);
+// The record's choice given to the toolkit's menu, and its typed text when it has one.
+void option_menu_to_toolkit(DBHandle menu, const Component& c);
+
 // Event words of the actions, as the script names them.
 const char* default_event(const std::string& kind);
 

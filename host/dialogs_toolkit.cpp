@@ -19,6 +19,7 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -480,6 +481,42 @@ bool write_choice(DBHandle component, const std::vector<std::string>& names) {
         write_int(component, uiattr::kSelectionPolicy, kSeveral);
     }
     return write_names(component, uiattr::k_SelectedNames, names);
+}
+
+bool read_option_menu(DBHandle menu, std::vector<std::string>* chosen, std::u16string* typed) {
+    std::vector<std::string> selected, names;
+    std::vector<std::u16string> labels;
+    std::u16string value;
+    if (class_name(menu) != "OptionMenu" || !read_names(menu, uiattr::k_SelectedNames, &selected) ||
+        !read_text(menu, uiattr::kValue, &value)) {
+        return false;
+    }
+    std::u16string label;
+    if (selected.size() == 1 && read_names(menu, uiattr::kNames, &names) &&
+        read_texts(menu, uiattr::kLabels, &labels)) {
+        const auto at =
+            static_cast<std::size_t>(std::find(names.begin(), names.end(), selected[0]) - names.begin());
+        label = at < labels.size() ? labels[at] : u"";
+    }
+    if (selected.size() == 1 && (value.empty() || value == label)) {
+        *chosen = selected;
+        typed->clear();
+    } else {
+        chosen->clear();
+        *typed = value;
+    }
+    return true;
+}
+
+bool write_item_labels(DBHandle component, const std::vector<std::u16string>& labels) {
+    std::vector<std::string> chosen;
+    std::u16string typed;
+    const bool chosen_shown = read_option_menu(component, &chosen, &typed) && !chosen.empty();
+    const bool written = write_texts(component, uiattr::kLabels, labels);
+    if (written && chosen_shown) {
+        write_choice(component, chosen);
+    }
+    return written;
 }
 
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts) {

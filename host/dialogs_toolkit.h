@@ -86,11 +86,20 @@ bool write_names(DBHandle component, int attribute, const std::vector<std::strin
 // out refuses new names unless it may change its size, so it is first let to.
 bool write_item_names(DBHandle component, const std::string& kind, const std::vector<std::string>& names);
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
+// The item labels of a list, option menu or radio group. An option menu's field would keep the old
+// label of its chosen item, so the item is chosen again to show its new one.
+bool write_item_labels(DBHandle component, const std::vector<std::u16string>& labels);
 bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values);
 bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values);
 // The chosen items of a list, option menu or radio group, or a table's chosen cells as row and column
 // pairs; a list or table given several first lets a person choose several, since a single-choice one
 // refuses them.
 bool write_choice(DBHandle component, const std::vector<std::string>& names);
+
+// An option menu's chosen item, or the text typed into its field when none is chosen; false when the
+// component is no option menu. The menu's Value holds a chosen item's label as well as typed text,
+// and after typed text that is no label it still names the item chosen before: so an item counts as
+// chosen only while it is the one chosen and the field is empty or shows that item's label.
+bool read_option_menu(DBHandle menu, std::vector<std::string>* chosen, std::u16string* typed);
 
 } // namespace kormo::ui::toolkit

@@ -118,6 +118,7 @@ void items_to_toolkit(const char* dialog, const char* component, ui::Component& 
         }
         ui::toolkit::write_choice(shown, c.selected);
     });
+    ui::option_menu_from_toolkit(shown, c);
 }
 
 // Whether the toolkit's component holds the plug-in's items, so that what belongs to them goes to it
@@ -139,7 +140,13 @@ int set_item_texts(const char* dialog, const char* component, const char* kind,
     }
     std::vector<std::u16string> written = c->*field;
     written.resize(c->names.size());
-    ui::toolkit::capture_errors([&] { ui::toolkit::write_texts(shown, attribute, written); });
+    ui::toolkit::capture_errors([&] {
+        if (attribute == uiattr::kLabels) {
+            ui::toolkit::write_item_labels(shown, written);
+        } else {
+            ui::toolkit::write_texts(shown, attribute, written);
+        }
+    });
     return status;
 }
 
@@ -223,12 +230,14 @@ int set_selected(const char* dialog, const char* component, const char* kind, in
     const DBHandle shown = ui_support::shown(dialog, component);
     if (holds_items(shown, *c)) {
         ui::toolkit::capture_errors([&] { ui::toolkit::write_choice(shown, chosen); });
+        ui::option_menu_from_toolkit(shown, *c);
     }
     return OZM_TK_NO_ERROR;
 }
 
 // A list's choice is the toolkit's while its list holds the same items, as a person may have chosen
-// since; otherwise what the plug-in chose.
+// since; otherwise what the plug-in chose. An option menu's item counts as chosen only while its field
+// shows no typed text (see toolkit::read_option_menu).
 int get_selected(const char* dialog, const char* component, const char* kind, int* count, char*** out) {
     const ui::Component* c = find(dialog, component, kind);
     if (!c) {
@@ -236,7 +245,10 @@ int get_selected(const char* dialog, const char* component, const char* kind, in
     }
     std::vector<std::string> chosen = c->selected;
     const DBHandle shown = ui_support::shown(dialog, component);
-    if (std::string_view(kind) != "OptionMenu" && holds_items(shown, *c)) {
+    std::u16string typed;
+    if (std::string_view(kind) == "OptionMenu" && holds_items(shown, *c)) {
+        ui::toolkit::read_option_menu(shown, &chosen, &typed);
+    } else if (holds_items(shown, *c)) {
         ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen);
     }
     return ui_support::names_out(chosen, count, out);
@@ -278,8 +290,34 @@ KORMO_UI_TEXT(Label, "Label")
         return get_text(d, c, Class, &ui::Component::value, v);                                              \
     }
 KORMO_UI_VALUE(Inputpanel, "InputPanel")
-KORMO_UI_VALUE(Optionmenu, "OptionMenu")
 KORMO_UI_VALUE(Textarea, "TextArea")
+
+// An option menu's value goes into the toolkit's field at once, where a label of an item chooses
+// that item.
+int OzmUIOptionmenuValueSet_v(int, const char* dialog, const char* component, const char16_t* value) {
+    const int status = set_text(dialog, component, "OptionMenu", &ui::Component::value, value, "value");
+    if (status == OZM_TK_NO_ERROR) {
+        const DBHandle shown = ui_support::shown(dialog, component);
+        ui::toolkit::capture_errors([&] { ui::toolkit::write_text(shown, uiattr::kValue, value); });
+        ui::option_menu_from_toolkit(shown, *find(dialog, component));
+    }
+    return status;
+}
+
+// The text typed into the toolkit's field, which a person may have typed; empty while an item is
+// chosen, whose name the plug-in reads instead.
+int OzmUIOptionmenuValueGet_v(int, const char* dialog, const char* component, char16_t** value) {
+    ui::Component* c = find(dialog, component, "OptionMenu");
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen;
+    std::u16string typed = c->value;
+    if (const DBHandle shown = ui_support::shown(dialog, component); holds_items(shown, *c)) {
+        ui::toolkit::read_option_menu(shown, &chosen, &typed);
+    }
+    return ui_support::text_out(typed, value);
+}
 
 int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* component, int color) {
     const int status = set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");

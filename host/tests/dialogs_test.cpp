@@ -1689,3 +1689,95 @@ TEST_F(DialogFixture, TheDumpLogsAChangeOfNoValueOnce) {
     const auto& changes = session().dialogs.dialog(dialog)->changes;
     EXPECT_EQ(std::count(changes.begin(), changes.end(), "hole_table cells"), 1);
 }
+
+// An option menu's chosen item and typed text are the toolkit menu's, however they came there: by
+// the plug-in's calls, by the script's set steps or by a person, with no callback to bring kormo word
+// of a person's. The menu's field shows a chosen item's label as well as typed text, and typed text
+// that is no label leaves the item chosen before marked in the menu: the plug-in reads a typed value
+// only where the field shows no label of the chosen item, and reads the chosen item otherwise.
+TEST_F(DialogFixture, AnOptionMenusChoiceAndTypedValueAreTheToolkits) {
+    static const std::string plugin_value = "plug-in value ";
+    static const std::string plugin_labels = "plug-in labels ";
+    struct Case {
+        std::string step; // a script step, a trail line ("~ ..."), or one of the plug-in's calls above
+        std::string typed, chosen;
+    };
+    const Case cases[] = {
+        {"plug-in chooses blind", "", "blind"},
+        {"set test_dialog om_kind blind", "", "blind"},
+        {"~ Select `test_dialog` `om_kind` 1 `blind`", "", "blind"},
+        // The plug-in's value that is a label chooses its item; typed into the field, a label of
+        // another item than the chosen one is typed text, as the script's step takes it.
+        {plugin_value + "Blind", "", "blind"},
+        {"set test_dialog om_kind Blind", "Blind", ""},
+        {"~ Update `test_dialog` `om_kind` `Blind`", "Blind", ""},
+        {"~ Update `test_dialog` `om_kind` `Through`", "", "thru"},
+        // Text that is no label is the typed value, and no item is chosen.
+        {plugin_value + "M8", "M8", ""},
+        {"set test_dialog om_kind M8", "M8", ""},
+        {"~ Update `test_dialog` `om_kind` `M8`", "M8", ""},
+        // An empty field is no typed value: the item chosen before stays chosen.
+        {plugin_value, "", "thru"},
+        {"~ Update `test_dialog` `om_kind` ``", "", "thru"},
+        // New labels leave the chosen item chosen.
+        {plugin_labels + "Through hole", "", "thru"},
+    };
+    ASSERT_EQ(api::OzmUIOptionmenuEditable_v(0, dialog, "om_kind"), OZM_TK_NO_ERROR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::vector<std::string> thru = {"thru"};
+        auto before = words(thru);
+        ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_kind", 1, before.data()),
+                  OZM_TK_NO_ERROR);
+        if (c.step == "plug-in chooses blind") {
+            std::vector<std::string> blind = {"blind"};
+            auto p = words(blind);
+            ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_kind", 1, p.data()),
+                      OZM_TK_NO_ERROR);
+        } else if (c.step.rfind(plugin_value, 0) == 0) {
+            const std::u16string value = btk::u16::from_utf8(c.step.substr(plugin_value.size()));
+            ASSERT_EQ(api::OzmUIOptionmenuValueSet_v(0, dialog, "om_kind", value.c_str()), OZM_TK_NO_ERROR);
+        } else if (c.step.rfind(plugin_labels, 0) == 0) {
+            std::u16string first = btk::u16::from_utf8(c.step.substr(plugin_labels.size())),
+                           second = u"Blind";
+            char16_t* labels[] = {first.data(), second.data()};
+            ASSERT_EQ(api::OzmUIOptionmenuLabelsSet_v(0, dialog, "om_kind", 2, labels), OZM_TK_NO_ERROR);
+        } else if (c.step[0] == '~') {
+            ASSERT_TRUE(ui::toolkit::play_trail_line(btk::u16::from_utf8(c.step)));
+        } else {
+            play(c.step + "\nexit-dialog test_dialog 0\n");
+            int status = -1;
+            ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+        }
+        char16_t* value = nullptr;
+        ASSERT_EQ(api::OzmUIOptionmenuValueGet_v(0, dialog, "om_kind", &value), OZM_TK_NO_ERROR);
+        const std::string typed = btk::u16::to_utf8(value);
+        api::OzmWstringFree_v(0, value);
+        int count = 0;
+        char** names = nullptr;
+        ASSERT_EQ(api::OzmUIOptionmenuSelectednamesGet_v(0, dialog, "om_kind", &count, &names),
+                  OZM_TK_NO_ERROR);
+        const std::string chosen = joined(take_names(count, names));
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(chosen, c.chosen);
+    }
+}
+
+// An option menu the toolkit does not show (one the plug-in added) answers what the plug-in set.
+TEST_F(DialogFixture, AnOptionMenuNotShownAnswersWhatThePluginSet) {
+    ASSERT_EQ(api::OzmUILayoutOptionmenuAdd_v(0, dialog, "page_empty", "om_new", nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(ui::toolkit::find(dialog, "om_new"), DB_NULL_HANDLE);
+    std::vector<std::string> items = {"a", "b"}, chosen = {"b"};
+    auto i = words(items), c = words(chosen);
+    ASSERT_EQ(api::OzmUIOptionmenuNamesSet_v(0, dialog, "om_new", 2, i.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuSelectednamesSet_v(0, dialog, "om_new", 1, c.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIOptionmenuValueSet_v(0, dialog, "om_new", u"M8"), OZM_TK_NO_ERROR);
+    char16_t* value = nullptr;
+    ASSERT_EQ(api::OzmUIOptionmenuValueGet_v(0, dialog, "om_new", &value), OZM_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(value), u"M8");
+    api::OzmWstringFree_v(0, value);
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUIOptionmenuSelectednamesGet_v(0, dialog, "om_new", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "b");
+}

@@ -351,12 +351,12 @@ TEST_F(CfgOption, AChangedValueRewritesItsRowAndATypedOneMustFitItsKind) {
         select_row(dialog, c.row);
         kormo::ui::Component* menu = host("wert_combo");
         if (c.item) {
-            menu->selected = {c.item};
-            menu->value.clear();
+            char* chosen[] = {const_cast<char*>(c.item)};
+            ASSERT_EQ(OzmUIOptionmenuSelectednamesSet("tvq_cfg_main", "wert_combo", 1, chosen), 0);
             dialog.OnAction(dialog.m_pValueCombo, KRZ_EVENT_SELECT);
         } else {
-            menu->selected.clear();
-            menu->value = btk::u16::widen(c.typed);
+            ASSERT_EQ(OzmUIOptionmenuValueSet("tvq_cfg_main", "wert_combo", btk::u16::widen(c.typed).c_str()),
+                      0);
             dialog.OnAction(dialog.m_pValueCombo, KRZ_EVENT_INPUT);
         }
         EXPECT_EQ(row(c.row), c.row_text);

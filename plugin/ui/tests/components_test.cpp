@@ -198,16 +198,17 @@ TEST_F(Components, SizesColoursAndSingleSelections) {
     };
     for (const SelectCase& c : cases) {
         CKRZ_TKUIComponent* w = dialog->FindChild(c.component);
-        // A list's and a radio group's choice is their toolkit component's, made by the call; the
-        // others' as kormo records it.
-        if (c.type == KRZ_TYPE_LIST || c.type == KRZ_TYPE_RADIOGROUP) {
+        // A list's, a radio group's and an option menu's choice is their toolkit component's, made by
+        // the call; the others' as kormo records it.
+        if (c.type == KRZ_TYPE_LIST || c.type == KRZ_TYPE_RADIOGROUP || c.type == KRZ_TYPE_OPTIONMENU) {
             std::vector<std::string> chosen = c.selected;
             std::vector<char*> names;
             for (std::string& n : chosen) {
                 names.push_back(n.data());
             }
-            auto set = c.type == KRZ_TYPE_LIST ? kormo::api::OzmUIListSelectednamesSet_v
-                                               : kormo::api::OzmUIRadiogroupSelectednamesSet_v;
+            auto set = c.type == KRZ_TYPE_LIST         ? kormo::api::OzmUIListSelectednamesSet_v
+                       : c.type == KRZ_TYPE_RADIOGROUP ? kormo::api::OzmUIRadiogroupSelectednamesSet_v
+                                                       : kormo::api::OzmUIOptionmenuSelectednamesSet_v;
             ASSERT_EQ(set(app_id, dialog_name, w->m_Name.GetUtf8(), static_cast<int>(names.size()), names.data()), 0);
         } else {
             host(w->m_Name.GetUtf8())->selected = c.selected;
@@ -227,16 +228,23 @@ TEST_F(Components, ValuesAndTextsOfItemComponents) {
     ASSERT_EQ(side->SetText(u"Left;Right"), 0);
     EXPECT_EQ(host("side")->labels, (std::vector<std::u16string>{u"Left", u"Right"}));
     EXPECT_EQ(std::u16string(side->GetText()), u"Left");
-    // An option menu without a value text answers its one selected name.
+    // An option menu without a value text answers its one selected name, one with a typed value that
+    // value; one without items selects none.
     auto* kind = find<CKRZ_UIOptionmenu>(u"kind");
     struct Case {
-        std::vector<std::string> selected;
+        const char* selected; // null: the menu emptied of items
+        const char16_t* typed;
         const char16_t* value;
     };
-    for (const Case& c : {Case{{"cone"}, u"cone"}, Case{{}, u""}}) {
-        host("kind")->value.clear();
-        host("kind")->selected = c.selected;
-        EXPECT_EQ(std::u16string(kind->GetValue()), c.value);
+    for (const Case& c :
+         {Case{"blind", u"", u"blind"}, Case{"thru", u"M8", u"M8"}, Case{nullptr, u"", u""}}) {
+        char* chosen[] = {const_cast<char*>(c.selected)};
+        ASSERT_EQ(c.selected
+                      ? kormo::api::OzmUIOptionmenuSelectednamesSet_v(app_id, dialog_name, "kind", 1, chosen)
+                      : kormo::api::OzmUIOptionmenuNamesSet_v(app_id, dialog_name, "kind", 0, nullptr),
+                  0);
+        ASSERT_EQ(kormo::api::OzmUIOptionmenuValueSet_v(app_id, dialog_name, "kind", c.typed), 0);
+        EXPECT_EQ(std::u16string(kind->GetValue()), c.value) << (c.selected ? c.selected : "no items");
     }
 }
 

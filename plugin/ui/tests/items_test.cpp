@@ -235,7 +235,8 @@ TEST_F(Items, OptionMenuKeepsItsSelectedIndexAndRows) {
     };
     const Case cases[] = {{"cone", u"2"}, {"thru", u"0"}};
     for (const Case& c : cases) {
-        host("kind")->selected = {c.entry};
+        char* chosen[] = {const_cast<char*>(c.entry)};
+        ASSERT_EQ(kormo::api::OzmUIOptionmenuSelectednamesSet_v(app_id, dialog_name, "kind", 1, chosen), 0);
         dialog->log.clear();
         ASSERT_TRUE(fire("kind", "select"));
         EXPECT_TRUE(kind->m_SelectedIndex.Equals(c.index)) << c.entry;
