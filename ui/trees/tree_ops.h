@@ -19,6 +19,8 @@ int tree_inquire(DBHandle component, int attribute, void* value, int* count);
 int tree_modify_node(DBHandle component, uiGraphNodeRequest* request);
 int tree_set_row_cell_labels(DBHandle component, const char* node, const char16_t* text);
 int tree_node_add(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
+// The add with its parent and before-node already found (null: none).
+int tree_node_add_at(TreeData*, uiGraphTop*, uiGraphNodeRequest*, uiGraphNode* parent, uiGraphNode* before);
 int tree_node_delete(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
 int tree_node_move(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
 int tree_node_rename(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
@@ -40,7 +42,9 @@ void tree_check_update_ancestors(uiGraphTop*, uiGraphNode*);
 int tree_apply_check_state(TreeData*, uiGraphNode*, int state);
 
 // Items.
-int tree_insert_item(DBHandle component, const char* anchor, int position, const char* name, ui_krn_args* pairs);
+// InsertItem with the Tree's record and its anchor (null for none) found by the caller.
+int tree_insert_item(DBHandle component, TreeData* data, uiGraphNode* anchor, int position, const char* name,
+                     ui_krn_args* pairs);
 int tree_item_inquire(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_item_modify(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_delete_items(DBHandle component, int count, const char* const* names);
