@@ -27,6 +27,8 @@ void graph_destroy_image(uiGraphTop* g, uiImage image);
 using uiGraphAllocRefusal = bool (*)(size_t bytes);
 void graph_set_alloc_refusal(uiGraphAllocRefusal refusal);
 
-// The name hash of `name` and the lookup with that hash, for callers that need both.
+// The name hash of `name` (as _ui_graph_name_hash), the lookup with that hash, and the add of a node
+// whose name's hash is given (null: computed), for callers that look a name up and then add it.
 uint32_t graph_name_hash_near(uiGraphTop* g, const char* name);
 uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t hash);
+uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* hash);

@@ -210,14 +210,19 @@ uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
     return nullptr;
 }
 
-void remember(uiGraphTop* g, uiGraphNodeDetail* d) {
+// Two entries for nodes found and two for nodes entered, so that a run of new children does not push
+// out the parent they are added under. Bit 0 of the slot word picks the found entry to replace next,
+// bit 1 the entered one.
+void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
+    static_assert(sizeof(uiGraphTop::recent) == 4 * sizeof(uiGraphNodeDetail*));
     for (uiGraphNodeDetail* r : g->recent) {
         if (r == d) {
             return;
         }
     }
-    g->recent[g->recent_slot] = d;
-    g->recent_slot = (g->recent_slot + 1) % int32_t(std::size(g->recent));
+    const int32_t bit = entered ? 2 : 1;
+    g->recent[(entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0)] = d;
+    g->recent_slot ^= bit;
 }
 
 uiGraphNodeDetail* find_in_table(const uiGraphTop* g, const char* name, uint32_t h) {
@@ -240,7 +245,7 @@ void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h) {
     const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
     d->hash_next = g->node_hash[b];
     g->node_hash[b] = d;
-    remember(g, d);
+    remember(g, d, true);
 }
 
 } // namespace
@@ -276,7 +281,7 @@ uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t ha
     if (d == nullptr) {
         return nullptr;
     }
-    remember(g, d);
+    remember(g, d, false);
     return d->node;
 }
 
@@ -587,6 +592,10 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
 } // namespace
 
 uiGraphNode* _ui_graph_add_node(uiGraphTop* g, const uiGraphNodeRequest* r, int* added) {
+    return graph_add_node_hashed(g, r, added, nullptr);
+}
+
+uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* given) {
     *added = 0;
     if (r->name == nullptr) {
         _ui_msg_error(4, "_ui_graph_add_node: No name given for Node");
@@ -597,8 +606,8 @@ uiGraphNode* _ui_graph_add_node(uiGraphTop* g, const uiGraphNodeRequest* r, int*
         return nullptr;
     }
     // One hash for the lookup and the entry.
-    const uint32_t hash = graph_name_hash_near(g, r->name);
-    if (recent_named(g, r->name) != nullptr || find_in_table(g, r->name, hash) != nullptr) {
+    const uint32_t hash = given != nullptr ? *given : graph_name_hash_near(g, r->name);
+    if (find_in_table(g, r->name, hash) != nullptr) {
         _ui_msg_error(4, "_ui_graph_add_node: Node named <%s> already exists", r->name);
         return nullptr;
     }

@@ -286,7 +286,7 @@ uiGraphNode* NthChild(uiGraphNode* parent, int p) {
 } // namespace
 
 int tree_insert_item(DBHandle tree, TreeData* data, uiGraphNode* anchor, int position, const char* name,
-                     ui_krn_args* pairs) {
+                     uint32_t name_hash, ui_krn_args* pairs) {
     uiGraphTop* g = data->graph;
     Gathered gathered;
     uiGraphNodeRequest& r = gathered.request;
@@ -341,7 +341,8 @@ int tree_insert_item(DBHandle tree, TreeData* data, uiGraphNode* anchor, int pos
     }
     r.parent = parent != nullptr ? parent->detail()->name : nullptr;
     r.before = before != nullptr ? before->detail()->name : nullptr;
-    const int result = tree_node_add_at(data, g, &r, parent, before);
+    // A _Name pair names the item otherwise, and its hash is not the one given.
+    const int result = tree_node_add_at(data, g, &r, parent, before, r.name == name ? &name_hash : nullptr);
     if (result == 0 && gathered.child != DB_NULL_HANDLE) {
         tree_set_cell_component(tree, gathered.child, _ui_graph_find_node(g, name), nullptr);
     }

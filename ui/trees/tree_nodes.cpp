@@ -186,7 +186,7 @@ int tree_node_add(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
 }
 
 int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGraphNode* parent,
-                     uiGraphNode* before) {
+                     uiGraphNode* before, const uint32_t* name_hash) {
     if (parent == nullptr && data->root != nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "tree_node_add: Root Node already exists");
         return -1;
@@ -202,7 +202,7 @@ int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGra
     _ui_tree_begin_hold(data);
     uiGraphNode* current = g->current;
     int added = 0;
-    uiGraphNode* n = _ui_graph_add_node(g, &request, &added);
+    uiGraphNode* n = graph_add_node_hashed(g, &request, &added, name_hash);
     if (n == nullptr) {
         _ui_tree_end_hold(data);
         return -1;
