@@ -193,16 +193,22 @@ int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGra
     }
     // A node is shown only under a shown, expanded parent, so the parent answers for every ancestor.
     const bool shown = parent == nullptr || ShownAndExpanded(parent);
-    uiGraphNodeRequest request = *r;
-    request.visible = shown ? 1 : 0;
-    request.mask |= kReqVisible;
-    if ((request.mask & kReqSelected) != 0 && !shown) {
-        request.selected = 0;
+    // The request is changed for the add and given back as it came (a copy would copy its result
+    // strings and lists too, on every add).
+    const int32_t given_visible = r->visible, given_selected = r->selected;
+    const uint32_t given_mask = r->mask;
+    r->visible = shown ? 1 : 0;
+    r->mask |= kReqVisible;
+    if ((r->mask & kReqSelected) != 0 && !shown) {
+        r->selected = 0;
     }
     _ui_tree_begin_hold(data);
     uiGraphNode* current = g->current;
     int added = 0;
-    uiGraphNode* n = graph_add_node_hashed(g, &request, &added, name_hash);
+    uiGraphNode* n = graph_add_node_hashed(g, r, &added, name_hash);
+    r->visible = given_visible;
+    r->selected = given_selected;
+    r->mask = given_mask;
     if (n == nullptr) {
         _ui_tree_end_hold(data);
         return -1;
