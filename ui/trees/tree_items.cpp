@@ -276,6 +276,11 @@ int ChildIndex(uiGraphNode* n) {
 
 // The p-th child of a parent (0-based), null when the list runs out.
 uiGraphNode* NthChild(uiGraphNode* parent, int p) {
+    // Every child is counted (a self-link too), so a position at or past the count is past the end:
+    // an append by a large position walks no siblings.
+    if (p >= parent->ring.child_count) {
+        return nullptr;
+    }
     uiGraphNode* c = _ui_graph_first_child(parent);
     for (int i = 0; c != nullptr && i < p; ++i) {
         c = _ui_graph_next_sibling(c);

@@ -271,6 +271,28 @@ TEST_F(TreeOpsTest, AnInsertThatFailsAtAnyAllocationLeavesTheGraphAsItWas) {
     }
 }
 
+// A position at or past the children's count appends without walking them; below it the item goes
+// before the child at that position (or after it, with the relative placement 1).
+TEST_F(TreeOpsTest, PositionsAroundTheChildCountPlaceTheItemAsTheWalkDoes) {
+    struct Case {
+        int index;
+        int after;
+        const char* order;
+    } cases[] = {
+        {1, 1, "A B x C"}, {2, 1, "A B C x"}, {3, 1, "A B C x"}, {4, 1, "A B C x"},
+        {1, 0, "A x B C"}, {2, 0, "A B x C"}, {3, 0, "A B C x"}, {4, 0, "A B C x"},
+    };
+    for (const Case& c : cases) {
+        Make();
+        ASSERT_EQ(Insert("r"), 0);
+        for (const char* name : {"A", "B", "C"}) {
+            ASSERT_EQ(Append(name, "r"), 0);
+        }
+        ASSERT_EQ(InsertAt("x", "r", c.index, c.after), 0) << c.index << " " << c.after;
+        EXPECT_EQ(Children("r"), c.order) << c.index << " " << c.after;
+    }
+}
+
 TEST_F(TreeOpsTest, MovesRenamesAndTheirRefusals) {
     TreeData* data = Family();
     Insert("a1", "a");
