@@ -32,3 +32,5 @@ void graph_set_alloc_refusal(uiGraphAllocRefusal refusal);
 uint32_t graph_name_hash_near(uiGraphTop* g, const char* name);
 uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t hash);
 uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* hash);
+// A node leaving the name table leaves the recent lookups too.
+void graph_forget_recent(uiGraphTop* g, const uiGraphNodeDetail* d);

@@ -200,7 +200,7 @@ uint32_t name_hash_from(uint32_t h, const char* rest) {
     return h;
 }
 
-// A recent node holding exactly this name (a released record's name is null).
+// A recent node holding exactly this name (each is in the table: leaving it, a node leaves these too).
 uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
     for (uiGraphNodeDetail* d : g->recent) {
         if (d != nullptr && d->name != nullptr && std::strcmp(d->name, name) == 0) {
@@ -274,6 +274,14 @@ uint32_t graph_name_hash_near(uiGraphTop* g, const char* name) {
         }
     }
     return name_hash_from(h, name + from);
+}
+
+void graph_forget_recent(uiGraphTop* g, const uiGraphNodeDetail* d) {
+    for (uiGraphNodeDetail*& r : g->recent) {
+        if (r == d) {
+            r = nullptr;
+        }
+    }
 }
 
 uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t hash) {
