@@ -351,6 +351,10 @@ struct uiGraphTop {
     void* autoscroll_timer = nullptr; // repeats the drag's scroll step
     int32_t autoscroll_code = 0;      // 1000 up, 1001 down
     std::vector<std::string> selected_names; // the names last published
+    // The nodes last found or entered by name, asked before the table: an entry leaves when its node
+    // leaves the table, and answers only for the name its record holds.
+    uiGraphNodeDetail* recent[4] = {};
+    int32_t recent_slot = 0;
 };
 
 extern "C++" {

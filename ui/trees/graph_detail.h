@@ -21,3 +21,16 @@ int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type);
 // The style index of a name (-1 unknown).
 int graph_style_index(uiGraphTop* g, const char* name);
 void graph_destroy_image(uiGraphTop* g, uiImage image);
+
+// A test's say over the graph's allocations: called before each one with its size, true refuses it.
+// Unset (the default) every allocation goes ahead.
+using uiGraphAllocRefusal = bool (*)(size_t bytes);
+void graph_set_alloc_refusal(uiGraphAllocRefusal refusal);
+
+// The name hash of `name` (as _ui_graph_name_hash), the lookup with that hash, and the add of a node
+// whose name's hash is given (null: computed), for callers that look a name up and then add it.
+uint32_t graph_name_hash_near(uiGraphTop* g, const char* name);
+uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t hash);
+uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* hash);
+// A node leaving the name table leaves the recent lookups too.
+void graph_forget_recent(uiGraphTop* g, const uiGraphNodeDetail* d);

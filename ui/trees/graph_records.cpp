@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ constexpr uint32_t kPrimes[] = {53,     97,      193,     389,     769,      154
                                 6151,   12289,   24593,   49157,   98317,    196613,  393241,
                                 786433, 1572869, 3145739, 6291469, 12582917, 25165843};
 constexpr uint32_t kLargestPrime = 25165843;
+
+uiGraphAllocRefusal alloc_refusal = nullptr;
+
+// False when a test refuses the allocation.
+bool may_allocate(size_t bytes) {
+    return alloc_refusal == nullptr || !alloc_refusal(bytes);
+}
 
 uint32_t next_prime(uint32_t above) {
     for (uint32_t p : kPrimes) {
@@ -35,9 +43,13 @@ void append_block(uiGraphBlock** list, uiGraphBlock* block) {
 
 bool grow_nodes(uiGraphTop* g) {
     const int count = g->node_blocks == nullptr ? g->node_block_initial : g->node_block_increment;
-    auto* block = new (std::nothrow) uiGraphBlock;
-    auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphNode[count];
-    auto* details = records == nullptr ? nullptr : new (std::nothrow) uiGraphNodeDetail[count];
+    auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
+    auto* records = block == nullptr || !may_allocate(sizeof(uiGraphNode) * size_t(count))
+                        ? nullptr
+                        : new (std::nothrow) uiGraphNode[count];
+    auto* details = records == nullptr || !may_allocate(sizeof(uiGraphNodeDetail) * size_t(count))
+                        ? nullptr
+                        : new (std::nothrow) uiGraphNodeDetail[count];
     if (details == nullptr) {
         delete[] records;
         delete block;
@@ -65,11 +77,12 @@ bool grow_nodes(uiGraphTop* g) {
 
 bool grow_links(uiGraphTop* g) {
     const int count = g->link_blocks == nullptr ? g->link_block_initial : g->link_block_increment;
-    auto* block = new (std::nothrow) uiGraphBlock;
+    auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
     // The links, then their detail records, in one allocation.
     const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
-    void* memory = block == nullptr ? nullptr
-                                    : ::operator new(bytes, std::align_val_t(alignof(uiGraphLink)), std::nothrow);
+    void* memory = block == nullptr || !may_allocate(bytes)
+                       ? nullptr
+                       : ::operator new(bytes, std::align_val_t(alignof(uiGraphLink)), std::nothrow);
     if (memory == nullptr) {
         delete block;
         return false;
@@ -130,7 +143,7 @@ char* graph_strdup(const char* s) {
         return nullptr;
     }
     const size_t n = std::strlen(s) + 1;
-    auto* copy = static_cast<char*>(std::malloc(n));
+    auto* copy = may_allocate(n) ? static_cast<char*>(std::malloc(n)) : nullptr;
     if (copy != nullptr) {
         std::memcpy(copy, s, n);
     }
@@ -145,7 +158,9 @@ char16_t* graph_wcsdup(const char16_t* s) {
     while (s[n] != 0) {
         ++n;
     }
-    auto* copy = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+    auto* copy = may_allocate((n + 1) * sizeof(char16_t))
+                     ? static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)))
+                     : nullptr;
     if (copy != nullptr) {
         std::memcpy(copy, s, (n + 1) * sizeof(char16_t));
     }
@@ -167,9 +182,15 @@ void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) {
     enter_type_queue(t, n);
 }
 
-uint32_t _ui_graph_name_hash(const char* name) {
-    uint32_t h = 0;
-    for (const char* p = name; *p != 0; ++p) {
+void graph_set_alloc_refusal(uiGraphAllocRefusal refusal) {
+    alloc_refusal = refusal;
+}
+
+namespace {
+
+// The hash goes on from the value of a prefix: a name's hash is its prefix's hash carried over the rest.
+uint32_t name_hash_from(uint32_t h, const char* rest) {
+    for (const char* p = rest; *p != 0; ++p) {
         h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
         const uint32_t g = h & 0xF0000000u;
         if (g != 0) {
@@ -177,6 +198,99 @@ uint32_t _ui_graph_name_hash(const char* name) {
         }
     }
     return h;
+}
+
+// A recent node holding exactly this name (each is in the table: leaving it, a node leaves these too).
+uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
+    for (uiGraphNodeDetail* d : g->recent) {
+        if (d != nullptr && d->name != nullptr && std::strcmp(d->name, name) == 0) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+// Two entries for nodes found and two for nodes entered, so that a run of new children does not push
+// out the parent they are added under. Bit 0 of the slot word picks the found entry to replace next,
+// bit 1 the entered one.
+void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
+    static_assert(sizeof(uiGraphTop::recent) == 4 * sizeof(uiGraphNodeDetail*));
+    for (uiGraphNodeDetail* r : g->recent) {
+        if (r == d) {
+            return;
+        }
+    }
+    const int32_t bit = entered ? 2 : 1;
+    g->recent[(entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0)] = d;
+    g->recent_slot ^= bit;
+}
+
+uiGraphNodeDetail* find_in_table(const uiGraphTop* g, const char* name, uint32_t h) {
+    for (uiGraphNodeDetail* d = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; d != nullptr;
+         d = d->hash_next) {
+        if (d->name_hash == h && std::strcmp(d->name, name) == 0) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h) {
+    if (g->node_hash_size < g->active_node_count &&
+        static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
+        _ui_graph_rehash_nodes(g);
+    }
+    uiGraphNodeDetail* d = n->detail();
+    d->name_hash = h;
+    const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
+    d->hash_next = g->node_hash[b];
+    g->node_hash[b] = d;
+    remember(g, d, true);
+}
+
+} // namespace
+
+uint32_t _ui_graph_name_hash(const char* name) {
+    return name_hash_from(0, name);
+}
+
+// Names in a tree are often paths, a child's name its parent's and more: a long name that starts with
+// the whole name of a recent node carries that node's hash over the rest instead of hashing it all.
+uint32_t graph_name_hash_near(uiGraphTop* g, const char* name) {
+    constexpr size_t kWorthIt = 24;
+    const size_t length = std::strlen(name);
+    uint32_t h = 0;
+    size_t from = 0;
+    if (length >= kWorthIt) {
+        for (const uiGraphNodeDetail* d : g->recent) {
+            if (d == nullptr || d->name == nullptr) {
+                continue;
+            }
+            const size_t prefix = std::strlen(d->name);
+            if (prefix > from && prefix < length && std::memcmp(d->name, name, prefix) == 0) {
+                h = d->name_hash;
+                from = prefix;
+            }
+        }
+    }
+    return name_hash_from(h, name + from);
+}
+
+void graph_forget_recent(uiGraphTop* g, const uiGraphNodeDetail* d) {
+    for (uiGraphNodeDetail*& r : g->recent) {
+        if (r == d) {
+            r = nullptr;
+        }
+    }
+}
+
+uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t hash) {
+    uiGraphNodeDetail* d = find_in_table(g, name, hash);
+    if (d == nullptr) {
+        return nullptr;
+    }
+    remember(g, d, false);
+    return d->node;
 }
 
 int _ui_graph_node_hash_size(uiGraphTop* g) {
@@ -218,7 +332,12 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
 
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
-    auto* table = new uiGraphNodeDetail*[size]();
+    // Without room for a larger table the chains grow longer but every lookup still answers.
+    auto* table = may_allocate(sizeof(uiGraphNodeDetail*) * size) ? new (std::nothrow) uiGraphNodeDetail*[size]()
+                                                                   : nullptr;
+    if (table == nullptr) {
+        return;
+    }
     // The chains' records lie all over memory: fetch the heads a few buckets ahead so that their
     // waits overlap instead of following one another.
     constexpr int kAhead = 16;
@@ -257,29 +376,18 @@ void _ui_graph_rehash_node_types(uiGraphTop* g) {
 }
 
 void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
-    if (g->node_hash_size < g->active_node_count &&
-        static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
-        _ui_graph_rehash_nodes(g);
-    }
-    uiGraphNodeDetail* d = n->detail();
-    d->name_hash = _ui_graph_name_hash(d->name);
-    const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    d->hash_next = g->node_hash[b];
-    g->node_hash[b] = d;
+    hash_node_with(g, n, graph_name_hash_near(g, n->detail()->name));
 }
 
 uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    const uint32_t h = _ui_graph_name_hash(name);
-    for (uiGraphNodeDetail* d = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; d != nullptr;
-         d = d->hash_next) {
-        if (d->name_hash == h && std::strcmp(d->name, name) == 0) {
-            return d->node;
-        }
+    // Inserts ask for the same parent and the node made just before again and again.
+    if (uiGraphNodeDetail* d = recent_named(g, name); d != nullptr) {
+        return d->node;
     }
-    return nullptr;
+    return graph_find_node_hashed(g, name, graph_name_hash_near(g, name));
 }
 
 void _ui_graph_hash_node_type(uiGraphTop* g, uiGraphNodeType* t) {
@@ -304,18 +412,14 @@ uiGraphNodeType* _ui_graph_find_node_type(uiGraphTop* g, const char* name) {
     return nullptr;
 }
 
-uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* type_name,
-                                  uiGraphTypeResolver resolver) {
-    if (name == nullptr) {
-        _ui_msg_error(4, "_ui_graph_alloc_node: bad name (Null)");
-        return nullptr;
-    }
-    if (g->free_nodes == nullptr && !grow_nodes(g)) {
-        _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
-        return nullptr;
-    }
+namespace {
+
+uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, const char* type_name,
+                               uiGraphTypeResolver resolver) {
+    // The name is copied before a block is added, so that a failure leaves the graph as it was.
     char* copy = graph_strdup(name);
-    if (copy == nullptr) {
+    if (copy == nullptr || (g->free_nodes == nullptr && !grow_nodes(g))) {
+        std::free(copy);
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
         return nullptr;
     }
@@ -325,7 +429,7 @@ uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* t
     n->queue_next = nullptr;
     n->graph = g;
     n->detail()->name = copy;
-    _ui_graph_hash_node(g, n);
+    hash_node_with(g, n, hash);
     n->queue_next = &g->header;
     n->detail()->queue_prev = g->header.detail()->queue_prev;
     g->header.detail()->queue_prev->queue_next = n;
@@ -353,9 +457,54 @@ uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* t
     return n;
 }
 
+} // namespace
+
+uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* type_name,
+                                  uiGraphTypeResolver resolver) {
+    if (name == nullptr) {
+        _ui_msg_error(4, "_ui_graph_alloc_node: bad name (Null)");
+        return nullptr;
+    }
+    return alloc_node_hashed(g, name, graph_name_hash_near(g, name), type_name, resolver);
+}
+
 namespace {
 
-void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* r) {
+// The texts a new node takes, copied before the node is allocated so that a failed copy fails the add
+// with the graph as it was.
+struct AddTexts {
+    char16_t* label = nullptr;
+    char16_t* help_text = nullptr;
+    char* style_name = nullptr;
+    bool ok = true;
+
+    explicit AddTexts(const uiGraphNodeRequest* r) {
+        if (r->label != nullptr) {
+            label = graph_wcsdup(r->label);
+            ok = label != nullptr;
+        }
+        if (ok && (r->mask & kReqHelpText) != 0 && r->help_text != nullptr) {
+            help_text = graph_wcsdup(r->help_text);
+            ok = help_text != nullptr;
+        }
+        if (ok && (r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
+            style_name = graph_strdup(r->style);
+            ok = style_name != nullptr;
+        }
+    }
+    ~AddTexts() {
+        std::free(label);
+        std::free(help_text);
+        std::free(style_name);
+    }
+    template <typename C> static C* take(C** field) {
+        C* taken = *field;
+        *field = nullptr;
+        return taken;
+    }
+};
+
+void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* r, AddTexts* texts) {
     const uint32_t m = r->mask;
     if ((m & kReqSelected) != 0 && r->selected != 0) {
         _ui_graph_select_node(g, n, 1, 0);
@@ -367,7 +516,7 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         _ui_graph_set_node_expanded(n, r->expanded);
     }
     if ((m & kReqHelpText) != 0) {
-        n->detail()->help_text = graph_wcsdup(r->help_text);
+        n->detail()->help_text = AddTexts::take(&texts->help_text);
     }
     if ((m & kReqUserData) != 0) {
         n->detail()->user_data = r->user_data;
@@ -439,18 +588,22 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
         if (index != -1 && index != 0) {
-            n->detail()->style_name = graph_strdup(r->style);
+            n->detail()->style_name = AddTexts::take(&texts->style_name);
             n->detail()->style_id = index;
         }
     }
     if (r->label != nullptr) {
-        n->detail()->label = graph_wcsdup(r->label);
+        n->detail()->label = AddTexts::take(&texts->label);
     }
 }
 
 } // namespace
 
 uiGraphNode* _ui_graph_add_node(uiGraphTop* g, const uiGraphNodeRequest* r, int* added) {
+    return graph_add_node_hashed(g, r, added, nullptr);
+}
+
+uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* given) {
     *added = 0;
     if (r->name == nullptr) {
         _ui_msg_error(4, "_ui_graph_add_node: No name given for Node");
@@ -460,18 +613,22 @@ uiGraphNode* _ui_graph_add_node(uiGraphTop* g, const uiGraphNodeRequest* r, int*
         _ui_msg_error(4, "_ui_graph_add_node: Node name of zero length");
         return nullptr;
     }
-    if (_ui_graph_find_node(g, r->name) != nullptr) {
+    // One hash for the lookup and the entry.
+    const uint32_t hash = given != nullptr ? *given : graph_name_hash_near(g, r->name);
+    if (find_in_table(g, r->name, hash) != nullptr) {
         _ui_msg_error(4, "_ui_graph_add_node: Node named <%s> already exists", r->name);
         return nullptr;
     }
-    uiGraphNode* n = _ui_graph_alloc_node(g, r->name, r->node_type,
-                                          (r->mask & kReqTypeResolver) != 0 ? r->type_resolver : nullptr);
+    AddTexts texts(r);
+    uiGraphNode* n = texts.ok ? alloc_node_hashed(g, r->name, hash, r->node_type,
+                                                  (r->mask & kReqTypeResolver) != 0 ? r->type_resolver : nullptr)
+                              : nullptr;
     if (n == nullptr) {
         _ui_msg_error(4, "_ui_graph_add_node: Failed to allocate Node <%s>", r->name);
         return nullptr;
     }
     *added = 1;
-    apply_add_members(g, n, r);
+    apply_add_members(g, n, r, &texts);
     if ((n->flags & kNodeVisible) != 0) {
         _ui_graph_relayout(g);
     }
@@ -482,7 +639,10 @@ uiGraphNode* _ui_graph_add_node(uiGraphTop* g, const uiGraphNodeRequest* r, int*
 }
 
 uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
-    if (g->free_links == nullptr && !grow_links(g)) {
+    // The name is copied first, so that a failure leaves the graph as it was.
+    char* copy = graph_strdup(name);
+    if ((name != nullptr && copy == nullptr) || (g->free_links == nullptr && !grow_links(g))) {
+        std::free(copy);
         _ui_msg_error(4, "_ui_graph_alloc_link: Link allocation failed");
         return nullptr;
     }
@@ -490,7 +650,7 @@ uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
     g->free_links = l->parent_next;
     l->parent_next = nullptr;
     l->flags = kLinkShown;
-    l->detail()->name = graph_strdup(name);
+    l->detail()->name = copy;
     ++g->active_link_count;
     return l;
 }
@@ -512,15 +672,15 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
                       "_ui_graph_add_link", name != nullptr ? name : "", parent->detail()->name, child->detail()->name);
         return nullptr;
     }
-    uiGraphLink* l = _ui_graph_alloc_link(g, name);
+    char16_t* help_copy = graph_wcsdup(help);
+    uiGraphLink* l = help != nullptr && help_copy == nullptr ? nullptr : _ui_graph_alloc_link(g, name);
     if (l == nullptr) {
+        std::free(help_copy);
         _ui_msg_error(4, "%s: Failed to allocate Link <%s>", "_ui_graph_add_link",
                       name != nullptr ? name : "");
         return nullptr;
     }
-    if (help != nullptr) {
-        l->detail()->help_text = graph_wcsdup(help);
-    }
+    l->detail()->help_text = help_copy;
     const bool had_mark = _ui_graph_shows_children_mark(g, parent);
     const bool touched = shows_mark_or_touched(g, parent);
     g->insert(l, parent, child, before, before != nullptr ? 1 : 0);

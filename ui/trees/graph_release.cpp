@@ -489,6 +489,7 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
 }
 
 void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
+    graph_forget_recent(g, n->detail());
     const uint32_t b = n->detail()->name_hash % static_cast<uint32_t>(g->node_hash_size);
     for (uiGraphNodeDetail** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->hash_next) {
         if (*p == n->detail()) {

@@ -190,8 +190,10 @@ TreeData* _ui_tree_alloc_tree_data();
 void _ui_tree_free_tree_data(TreeData** data);
 uiTreeNode* _ui_tree_node_tree_alloc(TreeData* data, uiGraphNode* node);
 void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node);
-// The tree data of a Tree (null for none) and the tree data of a graph.
+// The tree data of a Tree (null for none), kept from the last read until the store's epoch for it
+// moves; the same read from the store every time; and the tree data of a graph.
 TreeData* tree_data_of(DBHandle component);
+TreeData* tree_data_of_stored(DBHandle component);
 TreeData* tree_data_of_graph(const uiGraphTop* graph);
 // The record behind a graph node, made when the node has none yet.
 uiTreeNode* tree_node_of(TreeData* data, uiGraphNode* node);

@@ -181,12 +181,44 @@ void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node) {
     node->detail()->tree_node = nullptr;
 }
 
-TreeData* tree_data_of(DBHandle component) {
+namespace {
+
+// A component's record as last read, kept while the store's epoch for the attribute stays (a write of
+// it on any key, or a key removed, moves the epoch). Every operation on a Tree starts with this read,
+// several times over for an insert.
+struct KeptTreeData {
+    DBHandle component = DB_NULL_HANDLE;
+    uint64_t epoch = 0;
+    bool present = false;
+    TreeData* data = nullptr;
+};
+constexpr uint32_t kKeptTrees = 8;
+// The toolkit's store is used from one thread, and so is this.
+KeptTreeData kept_trees[kKeptTrees];
+
+} // namespace
+
+TreeData* tree_data_of_stored(DBHandle component) {
     void* data = nullptr;
     if (_ui_attr_retrieve(component, k_Tree, &data) < 0) {
         return nullptr;
     }
     return static_cast<TreeData*>(data);
+}
+
+TreeData* tree_data_of(DBHandle component) {
+    const uint64_t epoch = db_value_epoch(k_Tree);
+    KeptTreeData& kept = kept_trees[component % kKeptTrees];
+    if (kept.present && kept.component == component && kept.epoch == epoch) {
+        return kept.data;
+    }
+    void* data = nullptr;
+    if (_ui_attr_retrieve(component, k_Tree, &data) < 0) {
+        // A failed read (no such key, or no record) is not kept.
+        return nullptr;
+    }
+    kept = {component, epoch, true, static_cast<TreeData*>(data)};
+    return kept.data;
 }
 
 TreeData* tree_data_of_graph(const uiGraphTop* graph) {

@@ -276,6 +276,11 @@ int ChildIndex(uiGraphNode* n) {
 
 // The p-th child of a parent (0-based), null when the list runs out.
 uiGraphNode* NthChild(uiGraphNode* parent, int p) {
+    // Every child is counted (a self-link too), so a position at or past the count is past the end:
+    // an append by a large position walks no siblings.
+    if (p >= parent->ring.child_count) {
+        return nullptr;
+    }
     uiGraphNode* c = _ui_graph_first_child(parent);
     for (int i = 0; c != nullptr && i < p; ++i) {
         c = _ui_graph_next_sibling(c);
@@ -285,11 +290,8 @@ uiGraphNode* NthChild(uiGraphNode* parent, int p) {
 
 } // namespace
 
-int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const char* name, ui_krn_args* pairs) {
-    TreeData* data = tree_data_of(tree);
-    if (data == nullptr || data->graph == nullptr) {
-        return -1;
-    }
+int tree_insert_item(DBHandle tree, TreeData* data, uiGraphNode* anchor, int position, const char* name,
+                     uint32_t name_hash, ui_krn_args* pairs) {
     uiGraphTop* g = data->graph;
     Gathered gathered;
     uiGraphNodeRequest& r = gathered.request;
@@ -313,6 +315,7 @@ int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const
     }
     uiGraphNode* parent = nullptr;
     if (!tree_text_empty(gathered.parent)) {
+        // Found once: the add below is given the node, not its name to look up again.
         parent = _ui_graph_find_node(g, gathered.parent);
         if (parent == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain an item named %s", tree_path(tree),
@@ -320,7 +323,6 @@ int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const
             return -1;
         }
     }
-    uiGraphNode* anchor = tree_text_empty(anchor_name) ? nullptr : _ui_graph_find_node(g, anchor_name);
     if (parent == nullptr && data->root != nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tree: Parent name is NULL for %s", tree_path(tree));
         return -1;
@@ -344,7 +346,8 @@ int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const
     }
     r.parent = parent != nullptr ? parent->detail()->name : nullptr;
     r.before = before != nullptr ? before->detail()->name : nullptr;
-    const int result = tree_modify_node(tree, &r);
+    // A _Name pair names the item otherwise, and its hash is not the one given.
+    const int result = tree_node_add_at(data, g, &r, parent, before, r.name == name ? &name_hash : nullptr);
     if (result == 0 && gathered.child != DB_NULL_HANDLE) {
         tree_set_cell_component(tree, gathered.child, _ui_graph_find_node(g, name), nullptr);
     }

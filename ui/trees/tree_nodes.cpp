@@ -23,7 +23,8 @@ bool ShownAndExpanded(const uiGraphNode* n) {
 }
 
 bool AutoCheck(const TreeData* data) {
-    return _ui_attr_retrieve_int(data->component, kAutoCheck) != 0;
+    // Read on every add and seldom written: kept until the store's epoch for it moves.
+    return _ui_attr_int_or_kept(data->component, kAutoCheck, 0) != 0;
 }
 
 void SetCheckBits(uiGraphTop* g, uiGraphNode* n, int state) {
@@ -172,9 +173,6 @@ int tree_node_add(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
             _ui_msg_error(UI_MSG_INTERNAL, "tree_node_add: Parent Node <%s> not found", r->parent);
             return -1;
         }
-    } else if (data->root != nullptr) {
-        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_add: Root Node already exists");
-        return -1;
     }
     uiGraphNode* before = nullptr;
     if (!tree_text_empty(r->before)) {
@@ -184,25 +182,45 @@ int tree_node_add(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
             return -1;
         }
     }
+    return tree_node_add_at(data, g, r, parent, before);
+}
+
+int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGraphNode* parent,
+                     uiGraphNode* before, const uint32_t* name_hash) {
+    if (parent == nullptr && data->root != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_add: Root Node already exists");
+        return -1;
+    }
     // A node is shown only under a shown, expanded parent, so the parent answers for every ancestor.
     const bool shown = parent == nullptr || ShownAndExpanded(parent);
-    uiGraphNodeRequest request = *r;
-    request.visible = shown ? 1 : 0;
-    request.mask |= kReqVisible;
-    if ((request.mask & kReqSelected) != 0 && !shown) {
-        request.selected = 0;
+    // The request is changed for the add and given back as it came (a copy would copy its result
+    // strings and lists too, on every add).
+    const int32_t given_visible = r->visible, given_selected = r->selected;
+    const uint32_t given_mask = r->mask;
+    r->visible = shown ? 1 : 0;
+    r->mask |= kReqVisible;
+    if ((r->mask & kReqSelected) != 0 && !shown) {
+        r->selected = 0;
     }
     _ui_tree_begin_hold(data);
+    uiGraphNode* current = g->current;
     int added = 0;
-    uiGraphNode* n = _ui_graph_add_node(g, &request, &added);
+    uiGraphNode* n = graph_add_node_hashed(g, r, &added, name_hash);
+    r->visible = given_visible;
+    r->selected = given_selected;
+    r->mask = given_mask;
     if (n == nullptr) {
         _ui_tree_end_hold(data);
         return -1;
     }
     if (parent != nullptr) {
         if (_ui_graph_add_link(g, nullptr, nullptr, parent, n, before, 0) == nullptr) {
-            // A node without its parent would break the tree shape: it goes again.
+            // A node without its parent would break the tree shape: it goes again, and the node that
+            // was current before it came is current again.
             _ui_graph_delete_node(g, n);
+            if (g->current == nullptr) {
+                g->current = current;
+            }
             _ui_tree_end_hold(data);
             return -1;
         }

@@ -104,7 +104,8 @@ int InsertItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     if (data == nullptr) {
         return -1;
     }
-    if (!tree_text_empty(relative) && _ui_graph_find_node(data->graph, relative) == nullptr) {
+    uiGraphNode* anchor = tree_text_empty(relative) ? nullptr : _ui_graph_find_node(data->graph, relative);
+    if (!tree_text_empty(relative) && anchor == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain an item named %s", tree_path(tree), relative);
         return -1;
     }
@@ -112,11 +113,13 @@ int InsertItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tree InsertItem: No item specified");
         return -1;
     }
-    if (_ui_graph_find_node(data->graph, name) != nullptr) {
+    // The name's hash serves this lookup and the add.
+    const uint32_t hash = graph_name_hash_near(data->graph, name);
+    if (graph_find_node_hashed(data->graph, name, hash) != nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s already contains an item named %s", tree_path(tree), name);
         return -1;
     }
-    return tree_insert_item(tree, relative, index, name, args);
+    return tree_insert_item(tree, data, anchor, index, name, hash, args);
 }
 
 int ItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {

@@ -19,6 +19,10 @@ int tree_inquire(DBHandle component, int attribute, void* value, int* count);
 int tree_modify_node(DBHandle component, uiGraphNodeRequest* request);
 int tree_set_row_cell_labels(DBHandle component, const char* node, const char16_t* text);
 int tree_node_add(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
+// The add with its parent and before-node already found (null: none), and the hash of the request's
+// name when the caller has it (null: computed).
+int tree_node_add_at(TreeData*, uiGraphTop*, uiGraphNodeRequest*, uiGraphNode* parent, uiGraphNode* before,
+                     const uint32_t* name_hash = nullptr);
 int tree_node_delete(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
 int tree_node_move(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
 int tree_node_rename(TreeData*, uiGraphTop*, uiGraphNodeRequest*);
@@ -40,7 +44,10 @@ void tree_check_update_ancestors(uiGraphTop*, uiGraphNode*);
 int tree_apply_check_state(TreeData*, uiGraphNode*, int state);
 
 // Items.
-int tree_insert_item(DBHandle component, const char* anchor, int position, const char* name, ui_krn_args* pairs);
+// InsertItem with the Tree's record, its anchor (null for none) and the hash of the item's name found
+// by the caller.
+int tree_insert_item(DBHandle component, TreeData* data, uiGraphNode* anchor, int position, const char* name,
+                     uint32_t name_hash, ui_krn_args* pairs);
 int tree_item_inquire(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_item_modify(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_delete_items(DBHandle component, int count, const char* const* names);

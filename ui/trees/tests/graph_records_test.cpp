@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,82 @@ TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(checked, 1000);
     std::remove("elf_names.txt");
+}
+
+// Lookups answer first from the nodes last found or entered, and a long name that extends a recent
+// node's name carries that node's hash on: after every step each name must be found exactly as a walk
+// of the node queue finds it, and every node must sit in the bucket of its whole name's hash.
+TEST_F(Records, LookupsOfRecentAndPathNamesAnswerAsAWalkOfTheNodes) {
+    const std::string root = "/a_root_with_a_long_enough_name";
+    const auto child = [&](int k) { return root + "/child_" + std::to_string(k); };
+    std::vector<std::string> names = {root, root + "/chi", root + "/child_", child(1) + "_renamed"};
+    for (int k = 0; k < 6; ++k) {
+        names.push_back(child(k));
+        names.push_back(child(k) + "/leaf");
+    }
+    const auto walk = [&](const std::string& name) -> uiGraphNode* {
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            if (name == n->detail()->name) {
+                return n;
+            }
+        }
+        return nullptr;
+    };
+    const auto rename = [&](const std::string& from, const std::string& to) {
+        uiGraphNode* n = node(from.c_str());
+        ASSERT_NE(n, nullptr);
+        _ui_graph_remove_node_hash(g, n);
+        std::free(n->detail()->name);
+        n->detail()->name = static_cast<char*>(std::malloc(to.size() + 1));
+        std::memcpy(n->detail()->name, to.c_str(), to.size() + 1);
+        _ui_graph_hash_node(g, n);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"a root, its children and a leaf under each, each after its parent was looked up",
+         [&] {
+             ASSERT_NE(add(root.c_str()), nullptr);
+             for (int k = 0; k < 6; ++k) {
+                 ASSERT_NE(node(root.c_str()), nullptr);
+                 ASSERT_NE(add(child(k).c_str()), nullptr);
+                 ASSERT_NE(add((child(k) + "/leaf").c_str()), nullptr);
+             }
+         }},
+        {"a node just found and entered is released",
+         [&] {
+             ASSERT_NE(node(child(3).c_str()), nullptr);
+             ASSERT_EQ(_ui_graph_delete_node(g, node((child(3) + "/leaf").c_str())), 1);
+             ASSERT_EQ(_ui_graph_delete_node(g, node(child(3).c_str())), 1);
+         }},
+        {"its record is taken again under a name that extends a released one",
+         [&] { ASSERT_NE(add((child(3) + "/leaf").c_str()), nullptr); }},
+        {"a recent node is renamed", [&] { rename(child(1), child(1) + "_renamed"); }},
+        {"the released name comes back", [&] { ASSERT_NE(add(child(3).c_str()), nullptr); }},
+        {"a node is renamed to a name that was released and found since",
+         [&] {
+             EXPECT_EQ(node(child(5).c_str()), walk(child(5)));
+             ASSERT_EQ(_ui_graph_delete_node(g, node((child(5) + "/leaf").c_str())), 1);
+             EXPECT_EQ(node((child(5) + "/leaf").c_str()), nullptr);
+             rename(child(4) + "/leaf", child(5) + "/leaf");
+         }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        for (const std::string& name : names) {
+            EXPECT_EQ(node(name.c_str()), walk(name)) << step.what << ": " << name;
+        }
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            const uint32_t bucket = _ui_graph_name_hash(n->detail()->name) % uint32_t(g->node_hash_size);
+            bool in_bucket = false;
+            for (uiGraphNodeDetail* m = g->node_hash[bucket]; m != nullptr; m = m->hash_next) {
+                in_bucket = in_bucket || m->node == n;
+            }
+            EXPECT_TRUE(in_bucket) << step.what << ": " << n->detail()->name;
+        }
+    }
 }
 
 TEST_F(Records, RefusedNamesLeaveTheCountAsItWas) {

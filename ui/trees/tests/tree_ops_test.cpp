@@ -11,6 +11,7 @@
 #include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
 #include "ui/testing/fixture.h"
+#include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_ops.h"
@@ -151,6 +152,145 @@ TEST_F(TreeOpsTest, BuildingTheTreeKeepsOneRootAndTheOrderAsked) {
     // Without anchor or position an item goes after nothing: first.
     EXPECT_EQ(Insert("first", "r"), 0);
     EXPECT_EQ(Children("r").substr(0, 6), "first ");
+}
+
+// The Tree's record is a kept read: after each change to the store it must answer what a read from
+// the store answers.
+TEST_F(TreeOpsTest, TheKeptTreeRecordIsTheOneTheStoreHoldsNow) {
+    TreeData* first = Make();
+    ASSERT_NE(first, nullptr);
+    const DBHandle dialog = db_parent_key(tree_);
+    int other = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        DBHandle* key;
+    };
+    DBHandle key = tree_;
+    DBHandle dialog_key = dialog;
+    const std::vector<Step> steps = {
+        {"as made", [] {}, &key},
+        {"another record written", [&] { _ui_attr_modify(tree_, k_Tree, intptr_t(&other), 0); }, &key},
+        {"the record written back", [&] { _ui_attr_modify(tree_, k_Tree, intptr_t(first), 0); }, &key},
+        {"a key without a record", [] {}, &dialog_key},
+        {"the Tree destroyed with its dialog", [&] {
+             ui_testing::destroy_device(device_);
+             device_.clear();
+         }, &key},
+        {"a new Tree, perhaps under the same handle", [&] { key = DB_NULL_HANDLE; Make(); key = tree_; }, &key},
+    };
+    for (const Step& step : steps) {
+        // Read once before the change, so that there is a kept answer to go stale.
+        (void)tree_data_of(*step.key);
+        step.run();
+        EXPECT_EQ(tree_data_of(*step.key), tree_data_of_stored(*step.key)) << step.what;
+        EXPECT_EQ(tree_data_of(*step.key), tree_data_of_stored(*step.key)) << step.what << ", read again";
+    }
+    EXPECT_NE(tree_data_of(tree_), nullptr);
+}
+
+// A test's refusal of the graph's allocations, counted from the moment it is armed.
+struct Refusal {
+    static inline int seen = 0;
+    static inline int refuse_at = 0;
+    static bool refuse(size_t) { return ++seen == refuse_at; }
+};
+
+// An insert that fails at any of its allocations leaves the graph as it was: counts, blocks, free
+// lists, the current node, the names it finds and the children's order; and the next insert, with
+// nothing refused, takes the records the failed one gave back.
+TEST_F(TreeOpsTest, AnInsertThatFailsAtAnyAllocationLeavesTheGraphAsItWas) {
+    struct State {
+        int nodes, links, node_slots, link_slots, node_blocks, link_blocks;
+        std::vector<const void*> free_nodes, free_links;
+        uiGraphNode* current;
+        std::vector<uiGraphNode*> found;
+        std::string children;
+        bool operator==(const State&) const = default;
+    };
+    // 3 items: room in both free lists; 50: the node block full; 101: the link block full.
+    for (const int items : {3, 50, 101}) {
+        TreeData* data = Make();
+        uiGraphTop* g = data->graph;
+        _ui_krn_modify(tree_, k_TreeRedraw, 0, 0);
+        std::vector<std::string> names = {"r"};
+        ASSERT_EQ(Insert("r"), 0);
+        for (int i = 1; i < items; ++i) {
+            names.push_back("item " + std::to_string(i));
+            ASSERT_EQ(Append(names.back().c_str(), "r"), 0);
+        }
+        const auto state = [&] {
+            State s{g->active_node_count, g->active_link_count, g->node_slot_count, g->link_slot_count,
+                    g->node_block_count, g->link_block_count, {}, {}, g->current, {}, Children("r")};
+            for (uiGraphNode* n = g->free_nodes; n != nullptr; n = n->queue_next) {
+                s.free_nodes.push_back(n);
+            }
+            for (uiGraphLink* l = g->free_links; l != nullptr; l = l->parent_next) {
+                s.free_links.push_back(l);
+            }
+            for (const std::string& name : names) {
+                s.found.push_back(Node(name.c_str()));
+            }
+            s.found.push_back(Node("new"));
+            return s;
+        };
+        const State before = state();
+        const auto insert = [&] {
+            return _ui_krn_do_operation_v(tree_, kInsertItemByIndex, 1 << 20, "new", k_ParentName, "r", kLabel,
+                                          u"a label", kHelpText, u"a help text", 0);
+        };
+        graph_set_alloc_refusal(Refusal::refuse);
+        int refused = 0;
+        int result = -1;
+        for (Refusal::refuse_at = 1; result != 0; ++Refusal::refuse_at) {
+            Refusal::seen = 0;
+            const std::string text = Messages([&] { result = insert(); });
+            if (Refusal::seen < Refusal::refuse_at) {
+                // The insert made fewer allocations than the one to refuse: nothing was refused.
+                EXPECT_EQ(result, 0) << items << " items";
+                break;
+            }
+            ++refused;
+            EXPECT_EQ(result, -1) << items << " items, allocation " << Refusal::refuse_at;
+            EXPECT_NE(text.find("llocat"), std::string::npos) << text;
+            EXPECT_TRUE(state() == before) << items << " items, allocation " << Refusal::refuse_at;
+        }
+        graph_set_alloc_refusal(nullptr);
+        // The label, help text and name, and a block where a free list is empty.
+        EXPECT_EQ(refused, items == 50 ? 6 : items == 101 ? 5 : 3) << items;
+        const std::vector<const void*> free_nodes = before.free_nodes;
+        uiGraphNode* made = Node("new");
+        ASSERT_NE(made, nullptr);
+        if (!free_nodes.empty()) {
+            EXPECT_EQ(static_cast<const void*>(made), free_nodes.front()) << "the free list's first record";
+        }
+        EXPECT_EQ(Children("r"), before.children + " new");
+        EXPECT_EQ(g->active_node_count, before.nodes + 1);
+        EXPECT_EQ(g->active_link_count, before.links + 1);
+        _ui_krn_modify(tree_, k_TreeRedraw, 1, 0);
+    }
+}
+
+// A position at or past the children's count appends without walking them; below it the item goes
+// before the child at that position (or after it, with the relative placement 1).
+TEST_F(TreeOpsTest, PositionsAroundTheChildCountPlaceTheItemAsTheWalkDoes) {
+    struct Case {
+        int index;
+        int after;
+        const char* order;
+    } cases[] = {
+        {1, 1, "A B x C"}, {2, 1, "A B C x"}, {3, 1, "A B C x"}, {4, 1, "A B C x"},
+        {1, 0, "A x B C"}, {2, 0, "A B x C"}, {3, 0, "A B C x"}, {4, 0, "A B C x"},
+    };
+    for (const Case& c : cases) {
+        Make();
+        ASSERT_EQ(Insert("r"), 0);
+        for (const char* name : {"A", "B", "C"}) {
+            ASSERT_EQ(Append(name, "r"), 0);
+        }
+        ASSERT_EQ(InsertAt("x", "r", c.index, c.after), 0) << c.index << " " << c.after;
+        EXPECT_EQ(Children("r"), c.order) << c.index << " " << c.after;
+    }
 }
 
 TEST_F(TreeOpsTest, MovesRenamesAndTheirRefusals) {
