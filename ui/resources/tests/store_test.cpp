@@ -1078,13 +1078,14 @@ struct BatchCase {
     std::vector<int> batch;  // names then added together: odd ones as text, even ones as Int16
     std::vector<int> deleted = {}; // names taken off before the batch, which leaves the array room
     int count = 0;                 // the count every value of the batch is asked with
+    int32_t keyclass = DB_DIRECT_KEY;
 };
 
 // Builds the key of the case in a fresh store, the batch one value after another or all at once, and
 // lists each value in store order with its handle, type and contents, and what the store reported.
 std::string BuildAndList(const BatchCase& c, bool together) {
     db_initialize(29);
-    const DBHandle key = db_add_key("/", "K", DB_DIRECT_KEY);
+    const DBHandle key = db_add_key("/", "K", c.keyclass);
     for (int name : c.before) {
         db_add_value(key, name, DB_Int32, db_int(name * 10), 0);
     }
@@ -1152,6 +1153,12 @@ TEST(StoreBatch, ValuesAddedTogetherEndAsValuesAddedOneAfterAnother) {
         {"a batch that outgrows the array", {2, 100}, Descending(300, 60)},
         {"an array with room, the later values moving up in place",
          {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}, {25, 75, 35}, {90, 95, 60, 70}},
+        // A key of the direct keyclass holds its values in the order added, each at its position.
+        {"a key of the direct keyclass without values yet", {}, {0, 1, 2, 3, 4}, {}, 0, DB_DIRECT_KEYCLASS},
+        {"a key of the direct keyclass with values", {0, 1, 2}, {3, 4, 5, 6, 7, 8}, {}, 0,
+         DB_DIRECT_KEYCLASS},
+        {"a key of the direct keyclass given a name below its count", {0, 1, 2}, {3, 1, 4}, {}, 0,
+         DB_DIRECT_KEYCLASS},
     };
     for (const BatchCase& c : cases) {
         const std::string one_by_one = BuildAndList(c, false);
