@@ -36,9 +36,15 @@ void InsertSorted(std::vector<int32_t>& values, int32_t value) {
     }
 }
 
-// Adds the numbers to the sorted set in one sort and merge rather than one insertion each.
+// Adds the numbers to the sorted set: a few by a search and a move each, more in one sort and merge.
 void InsertAllSorted(std::vector<int32_t>& values, const int32_t* added, int count) {
     if (count <= 0) {
+        return;
+    }
+    if (count <= 8) {
+        for (int i = 0; i < count; ++i) {
+            InsertSorted(values, added[i]);
+        }
         return;
     }
     const auto middle = values.size();

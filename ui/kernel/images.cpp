@@ -69,15 +69,22 @@ DBHandle _ui_krn_image_add(const char* name, int flag) {
         return DB_NULL_HANDLE;
     }
     void* none = nullptr;
-    db_add_value(image, 0, DB_Int32, db_int(flag != 0 ? 1 : 0), 0);
-    db_add_value(image, 1, DB_Ascii, name, 0);
+    // The twelve values in one batch, as adding them one after another would leave them.
+    DBNewValue values[12];
+    values[0] = {0, DB_Int32, db_int(flag != 0 ? 1 : 0), 0};
+    values[1] = {1, DB_Ascii, name, 0};
     for (int v = 2; v <= 5; ++v) {
-        db_add_value(image, v, DB_Int32, db_int(0), 0);
+        values[v] = {v, DB_Int32, db_int(0), 0};
     }
     for (int v = 6; v <= 10; ++v) {
-        db_add_value(image, v, DB_Void, &none, 0);
+        values[v] = {v, DB_Void, &none, 0};
     }
-    db_add_value(image, 11, DB_Int32, db_int(intptr_t(DB_NULL_HANDLE)), 0);
+    values[11] = {11, DB_Int32, db_int(intptr_t(DB_NULL_HANDLE)), 0};
+    if (db_add_values(image, values, 12) == -1) {
+        for (const DBNewValue& v : values) {
+            db_add_value(image, v.name, v.type, v.source, v.count);
+        }
+    }
     // The hash keeps the name's address: the copy stored in the key lives as long as the entry.
     const char* stored = nullptr;
     db_retrieve_value(db_value_by_name(image, 1), &stored);

@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -670,15 +671,48 @@ int32_t btk_image_path_override(char16_t* buffer, int32_t size) {
     return 0;
 }
 
+namespace {
+
+struct ModuleSearch {
+    uintptr_t address;
+    void* base;
+};
+
+// The object whose loaded segments hold the address, and where its mapping starts: the first page of
+// its lowest segment, which is what dladdr names the object's base. dladdr also looks for the nearest
+// symbol, a walk over the whole symbol table of a large static program.
+int FindModuleBase(dl_phdr_info* info, size_t, void* data) {
+    auto* search = static_cast<ModuleSearch*>(data);
+    uintptr_t lowest = UINTPTR_MAX;
+    bool inside = false;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) {
+            continue;
+        }
+        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        lowest = start < lowest ? start : lowest;
+        inside = inside || (search->address >= start && search->address - start < segment.p_memsz);
+    }
+    if (!inside) {
+        return 0;
+    }
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    search->base = reinterpret_cast<void*>(lowest & ~(page - 1));
+    return 1;
+}
+
+} // namespace
+
 int32_t btk_module_of_address(void** base, const void* address) {
     if (base == nullptr || address == nullptr) {
         return BTK_E_INVALID_ARG;
     }
-    Dl_info info;
-    if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr) {
+    ModuleSearch search{reinterpret_cast<uintptr_t>(address), nullptr};
+    if (dl_iterate_phdr(FindModuleBase, &search) == 0 || search.base == nullptr) {
         return BTK_E_MODULE_NOT_FOUND;
     }
-    *base = info.dli_fbase;
+    *base = search.base;
     return 0;
 }
 

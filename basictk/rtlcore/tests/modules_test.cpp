@@ -2,6 +2,7 @@
 // free each other's blocks.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <dlfcn.h>
@@ -133,6 +134,44 @@ TEST(Modules, ABlockOutlivingItsModuleCanStillBeFreed) {
     block[99] = 1;
     freemem(block);
     load_use_unload(false);
+}
+
+int kept_in_this_program = 0;
+
+// The clean-up tables are keyed by the base of the module an address lies in: the base the loader
+// names for it, for code and data of this program, of the C library and of a loaded module; an
+// address in no module (the stack, the heap) finds none.
+TEST(Modules, AnAddressGivesTheBaseTheLoaderNamesForItsModule) {
+    Module a("librtlcore_test_module_a.so");
+    ASSERT_NE(a.getmem, nullptr);
+    int on_stack = 0;
+    void* heap = std::malloc(64);
+    const void* addresses[] = {reinterpret_cast<const void*>(&btk_rtl_context),
+                               &kept_in_this_program,
+                               "a text of this program",
+                               reinterpret_cast<const void*>(&dlsym),
+                               reinterpret_cast<const void*>(a.getmem),
+                               reinterpret_cast<const void*>(a.context),
+                               &on_stack,
+                               heap};
+    for (const void* address : addresses) {
+        SCOPED_TRACE(address);
+        Dl_info info{};
+        const bool named = dladdr(address, &info) != 0 && info.dli_fbase != nullptr;
+        void* base = nullptr;
+        const int32_t found = btk_module_of_address(&base, address);
+        EXPECT_EQ(found, named ? 0 : int32_t(BTK_E_MODULE_NOT_FOUND));
+        if (named) {
+            EXPECT_EQ(base, info.dli_fbase);
+        }
+    }
+    EXPECT_NE(btk_module_of_address(nullptr, heap), 0);
+    std::free(heap);
+    void* base = nullptr;
+    ASSERT_EQ(btk_module_of_address(&base, reinterpret_cast<const void*>(&btk_rtl_context)), 0);
+    void* other = nullptr;
+    ASSERT_EQ(btk_module_of_address(&other, reinterpret_cast<const void*>(a.getmem)), 0);
+    EXPECT_NE(base, other) << "two modules, two bases";
 }
 
 TEST(EnvRecords, AbsentOrUnparsableRecordsReadAsNull) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -295,6 +296,50 @@ TEST_F(ClassRegistry, DeclarationsMergeSortedWithoutDuplicates) {
     ASSERT_EQ(_ui_krn_add_available_operations(list, operations, 3), 0);
     ASSERT_EQ(_ui_krn_get_available_operations(list, &out), 2);
     EXPECT_EQ(std::vector<int32_t>(out, out + 2), (std::vector<int32_t>{2010, 2201}));
+}
+
+// Batch after batch, the class's application attributes and operations stay the sorted set of all
+// that were declared: short and long batches, above the last held or among the held, with repeats
+// within a batch and of held numbers, and empty batches.
+TEST_F(ClassRegistry, DeclarationBatchesKeepTheSortedSetOfAllDeclared) {
+    struct Batch {
+        bool above_the_held; // the numbers are added to the largest number held before the batches
+        std::vector<int32_t> numbers;
+    };
+    const Batch batches[] = {{true, {1, 6, 1}},  {false, {3, 2, 1}}, {true, {7}},       {true, {}},
+                             {true, {-1, 8, 2}}, {false, {0, 0}},    {true, {9, 9, 9}}, {true, {9, 10}},
+                             {true, {-3, 12}},
+                             // Longer batches, merged rather than inserted one by one.
+                             {false, {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 3, 20}},
+                             {true, {30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 12, -2}}};
+    const DBHandle tree = _ui_krn_get_class_by_id(UI_CLASS_TREE);
+    using Add = int (*)(DBHandle, const int32_t*, int);
+    using Get = int (*)(DBHandle, const int32_t**);
+    const struct {
+        const char* what;
+        Add add;
+        Get get;
+    } sets[] = {{"application attributes", _ui_krn_add_appl_attrs, _ui_krn_get_appl_attrs},
+                {"operations", _ui_krn_add_available_operations, _ui_krn_get_available_operations}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.what);
+        const int32_t* out = nullptr;
+        const int held = set.get(tree, &out);
+        std::set<int32_t> expected(out, out + held);
+        const int32_t top = expected.empty() ? 10 : *expected.rbegin();
+        for (const Batch& batch : batches) {
+            std::vector<int32_t> numbers = batch.numbers;
+            for (int32_t& n : numbers) {
+                n += batch.above_the_held ? top : 0;
+            }
+            SCOPED_TRACE(::testing::PrintToString(numbers));
+            ASSERT_EQ(set.add(tree, numbers.data(), int(numbers.size())), 0);
+            expected.insert(numbers.begin(), numbers.end());
+            const int count = set.get(tree, &out);
+            EXPECT_EQ(std::vector<int32_t>(out, out + count),
+                      std::vector<int32_t>(expected.begin(), expected.end()));
+        }
+    }
 }
 
 TEST_F(ClassRegistry, TextDependentsBringTheirMessageIds) {

@@ -10,8 +10,9 @@ namespace {
 // The key that the outermost db_copy of the current copy created.
 DBHandle copy_in_progress = DB_NULL_HANDLE;
 
-// Copies the value of source into the freshly made target place; false after a reported failure.
-bool CopyInto(DBPlace& source, DBPlace& target) {
+} // namespace
+
+bool db_copy_place(DBPlace& source, DBPlace& target) {
     const int count = (source.kind & DB_KIND_ARRAY) ? xar_count_safe(source.place) : 1;
     db_prepare_place(target, (source.kind & DB_KIND_ARRAY) ? count : 0);
     const DBTypeInfo* info = db_type_info(target.type);
@@ -51,8 +52,6 @@ bool CopyInto(DBPlace& source, DBPlace& target) {
     }
     return true;
 }
-
-} // namespace
 
 DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHandle source_handle) {
     DBKey* source = db_slot_key(source_handle);
@@ -128,7 +127,7 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
             }
             to.open(target, from.type, record->data.bytes, target->keyclass == DB_KC_DIRECT ? 1 : 0xFF);
         }
-        if (!CopyInto(from, to)) {
+        if (!db_copy_place(from, to)) {
             return DB_NULL_HANDLE;
         }
     }

@@ -520,6 +520,48 @@ int AddEach(DBHandle key_handle, const DBNewValue* values, int n) {
     return 1;
 }
 
+// A key of the direct keyclass keeps its values in the order added, each name at least the count
+// before it: a batch that keeps to that is appended with one growth of the records, one value made
+// after another as db_add_value makes it; any other batch goes one value at a time.
+int AddToDirectClass(DBKey* key, DBHandle key_handle, const DBNewValue* values, int n) {
+    const int old_count = key->value_count;
+    for (int i = 0; i < n; ++i) {
+        if (values[i].name < old_count + i) {
+            return AddEach(key_handle, values, n);
+        }
+    }
+    if (key->values == nullptr) {
+        key->values = xar_alloc(n, sizeof(DBValue), 3);
+    } else if (xar_extend(&key->values, n) == nullptr) {
+        return 0;
+    }
+    if (key->values == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const DBNewValue& v = values[i];
+        db_note_name_write(v.name);
+        DBValue* record = &Records(key)[old_count + i];
+        *record = DBValue{};
+        record->type = int16_t(v.type);
+        record->name = uint16_t(v.name);
+        record->handle = db_classed_handle(key, v.name);
+        key->value_count = int16_t(old_count + i + 1);
+        DBPlace place;
+        place.open(key, v.type, record->data.bytes, 0xFF);
+        db_prepare_place(place, v.count);
+        if (!db_type_info(v.type)->create(place.place, v.source, v.count, place.mask)) {
+            _ui_msg_error(14, "DB: db_add_value - Internal create method function failed");
+            db_free_place(place);
+            // The values not yet made leave the key, as if they had never been asked for.
+            xar_remove(&key->values, old_count + i, n - i);
+            key->value_count = int16_t(old_count + i);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 } // namespace
 
 int db_add_values(DBHandle key_handle, const DBNewValue* values, int n) {
@@ -542,6 +584,9 @@ int db_add_values(DBHandle key_handle, const DBNewValue* values, int n) {
             return -1;
         }
         seen.set(size_t(v.name));
+    }
+    if (key->keyclass == DB_KC_DIRECT_CLASS) {
+        return AddToDirectClass(key, key_handle, values, n);
     }
     if (!direct || key->values == nullptr) {
         return AddEach(key_handle, values, n);

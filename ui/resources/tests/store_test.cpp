@@ -493,6 +493,136 @@ TEST_F(Store, NineBitsTakeASecondByte) {
     }
 }
 
+// Every value of a key, in index order, as its name, kind, count and contents.
+std::string ClassedValues(DBHandle key) {
+    std::string out;
+    const auto text = [](const void* p, bool wide) {
+        if (p == nullptr) {
+            return std::string("null");
+        }
+        std::string s = "\"";
+        if (wide) {
+            for (const char16_t* c = static_cast<const char16_t*>(p); *c != 0; ++c) {
+                s += char(*c);
+            }
+        } else {
+            s += static_cast<const char*>(p);
+        }
+        return s + "\"";
+    };
+    for (int i = 0; i < db_num_values(key); ++i) {
+        int name = 0;
+        db_value_info_name(db_value_by_index(key, i), &name);
+        int64_t raw = 0;
+        int kind = 0, size = 0, count = 0;
+        if (db_retrieve_value_and_info(key, name, &raw, &kind, &size, &count) == DB_NULL_HANDLE) {
+            out += std::to_string(name) + " unreadable\n";
+            continue;
+        }
+        out += std::to_string(name) + " kind " + std::to_string(kind) + " count " + std::to_string(count);
+        out += ":";
+        void* p = nullptr;
+        std::memcpy(&p, &raw, sizeof p);
+        const int base = kind & ~DB_KIND_ARRAY;
+        if (kind & DB_KIND_ARRAY) {
+            out += p == nullptr ? " null" : "";
+            for (int e = 0; p != nullptr && e < count; ++e) {
+                if (base == 3 || base == 4) {
+                    out += " " + text(static_cast<void**>(p)[e], base == 4);
+                } else if (base == 2) {
+                    out += " " + std::to_string(static_cast<double*>(p)[e]);
+                } else if (base == 5) {
+                    out += " " + std::to_string(reinterpret_cast<uintptr_t>(static_cast<void**>(p)[e]));
+                } else {
+                    out += " " + std::to_string(static_cast<int32_t*>(p)[e]);
+                }
+            }
+        } else if (base == 3 || base == 4) {
+            out += " " + text(p, base == 4);
+        } else if (base == 2) {
+            double d = 0;
+            std::memcpy(&d, &raw, sizeof d);
+            out += " " + std::to_string(d);
+        } else if (base == 5) {
+            out += " " + std::to_string(reinterpret_cast<uintptr_t>(p));
+        } else {
+            out += " " + std::to_string(int32_t(raw));
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// A key turned into the first member of its new keyclass holds what the general copy of the same
+// values into a member of that keyclass holds: every type, flags set, cleared and set then cleared,
+// missing and empty texts, empty arrays and text arrays with missing texts. The handles given out
+// after the conversion are the ones given out when the conversion copied through a scratch key.
+TEST_F(Store, AConvertedKeyHoldsWhatACopyIntoAMemberHolds) {
+    int anchor = 0;
+    void* address = &anchor;
+    void* none = nullptr;
+    const auto fill = [&](DBHandle key) {
+        db_add_value(key, 1, DB_Int1, db_int(1), 0);
+        db_add_value(key, 2, DB_Int1, db_int(0), 0);
+        db_add_value(key, 3, DB_Int1, db_int(1), 0);
+        db_modify_value_by_name(key, 3, db_int(0), 0);
+        db_add_value(key, 4, DB_Int8, db_int(-5), 0);
+        db_add_value(key, 5, DB_Int16, db_int(-300), 0);
+        db_add_value(key, 6, DB_Int32, db_int(-70000), 0);
+        const double real = 2.5;
+        db_add_value(key, 7, DB_Float, &real, 0);
+        db_add_value(key, 8, DB_Void, &address, 0);
+        db_add_value(key, 9, DB_Void, &none, 0);
+        db_add_value(key, 10, DB_Ascii, "text", 0);
+        db_add_value(key, 11, DB_Ascii, "", 0);
+        db_add_value(key, 12, DB_Ascii, nullptr, 0);
+        db_add_value(key, 13, DB_Wchar, u"wide", 0);
+        db_add_value(key, 14, DB_Wchar, u"", 0);
+        const int32_t ints[] = {7, 8, 9};
+        db_add_value(key, 15, DB_IntArray, ints, 3);
+        db_add_value(key, 16, DB_IntArray, ints, 0);
+        db_add_value(key, 17, DB_Int1Array, ints, 2);
+        const double reals[] = {1.5, -2.0};
+        db_add_value(key, 18, DB_FloatArray, reals, 2);
+        void* const addresses[] = {address, nullptr};
+        db_add_value(key, 19, DB_VoidArray, addresses, 2);
+        const char* const texts[] = {"one", nullptr, "", "two"};
+        db_add_value(key, 20, DB_AsciiArray, texts, 4);
+        const char16_t* const wide[] = {nullptr, u"w"};
+        db_add_value(key, 21, DB_WcharArray, wide, 2);
+        db_add_value(key, 22, DB_AsciiArray, texts, 0);
+        for (int n = 23; n < 35; ++n) {
+            db_add_value(key, n, DB_Int1, db_int(n % 3 == 0), 0);
+        }
+    };
+    const DBHandle parent = Key("/", "classes");
+    const DBHandle converted = Key("/classes", "converted");
+    const DBHandle original = Key("/classes", "original");
+    fill(converted);
+    fill(original);
+    ASSERT_EQ(db_num_values(converted), 34);
+
+    // The slot the next key takes; the conversion must leave it the next again.
+    const DBHandle probe = Key("/classes", "probe");
+    ASSERT_EQ(db_del_key(probe), 1);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(converted, &number), 1);
+    const DBHandle next = Key("/classes", "next");
+    EXPECT_EQ(next & DB_SLOT_MASK, probe & DB_SLOT_MASK);
+    EXPECT_NE(next, probe) << "a later generation";
+
+    const DBHandle member = db_copy_node(parent, "member", number, original);
+    ASSERT_NE(member, DB_NULL_HANDLE);
+    EXPECT_EQ(db_key_in_keyclass(converted), 1);
+    const std::string expected = ClassedValues(member);
+    EXPECT_EQ(ClassedValues(converted), expected);
+    // Both stay independent: a change to one shows in the other only where they share memory.
+    db_modify_value_by_name(converted, 10, "changed", 0);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value_by_name(member, 10, nullptr, 0)), "text");
+    EXPECT_EQ(db_del_key(converted), 1);
+    EXPECT_EQ(ClassedValues(member), expected);
+}
+
 // db_read_value reads integers of every kind straight from the record or the data block: it answers
 // as the general read does, for direct, direct-class and classed keys and for a value shared from the
 // parent, and reads texts and arrays too.
@@ -948,13 +1078,14 @@ struct BatchCase {
     std::vector<int> batch;  // names then added together: odd ones as text, even ones as Int16
     std::vector<int> deleted = {}; // names taken off before the batch, which leaves the array room
     int count = 0;                 // the count every value of the batch is asked with
+    int32_t keyclass = DB_DIRECT_KEY;
 };
 
 // Builds the key of the case in a fresh store, the batch one value after another or all at once, and
 // lists each value in store order with its handle, type and contents, and what the store reported.
 std::string BuildAndList(const BatchCase& c, bool together) {
     db_initialize(29);
-    const DBHandle key = db_add_key("/", "K", DB_DIRECT_KEY);
+    const DBHandle key = db_add_key("/", "K", c.keyclass);
     for (int name : c.before) {
         db_add_value(key, name, DB_Int32, db_int(name * 10), 0);
     }
@@ -1022,6 +1153,12 @@ TEST(StoreBatch, ValuesAddedTogetherEndAsValuesAddedOneAfterAnother) {
         {"a batch that outgrows the array", {2, 100}, Descending(300, 60)},
         {"an array with room, the later values moving up in place",
          {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}, {25, 75, 35}, {90, 95, 60, 70}},
+        // A key of the direct keyclass holds its values in the order added, each at its position.
+        {"a key of the direct keyclass without values yet", {}, {0, 1, 2, 3, 4}, {}, 0, DB_DIRECT_KEYCLASS},
+        {"a key of the direct keyclass with values", {0, 1, 2}, {3, 4, 5, 6, 7, 8}, {}, 0,
+         DB_DIRECT_KEYCLASS},
+        {"a key of the direct keyclass given a name below its count", {0, 1, 2}, {3, 1, 4}, {}, 0,
+         DB_DIRECT_KEYCLASS},
     };
     for (const BatchCase& c : cases) {
         const std::string one_by_one = BuildAndList(c, false);

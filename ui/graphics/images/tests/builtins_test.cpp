@@ -1,11 +1,14 @@
 // The image start-up: the logo and the built-in images, the classic pictures on a low-colour display,
 // animations that run while watched and the pass that releases bitmaps of images not drawn.
 #include "platform/win/testing/golden.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "ui/kernel/timers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -377,6 +380,176 @@ TEST_F(OwedSystemImagesTest, AnEntryRemovedBeforeItsFirstReadIsNotFilledUnderAno
     const Seen mine = Read("mine");
     EXPECT_EQ(mine.width, 2);
     EXPECT_EQ(mine.pixels, px);
+}
+
+// What the registry holds for an image, read from the store itself: the kernel's accessor would first
+// make whatever the entry is still owed.
+struct Stored {
+    int32_t width = 0, height = 0, depth = 0, hotspot = 0;
+    const void* pixels = nullptr;
+};
+
+Stored StoredOf(DBHandle image) {
+    Stored s;
+    int32_t* ints[] = {&s.width, &s.height, &s.depth, &s.hotspot};
+    for (int v = 2; v <= 5; ++v) {
+        db_inquire_value_by_name(image, v, ints[v - 2], 0);
+    }
+    void* pixels = nullptr;
+    db_inquire_value_by_name(image, 6, &pixels, 0);
+    s.pixels = pixels;
+    return s;
+}
+
+std::vector<DBHandle> BuiltinKeys() {
+    DBHandle* keys = nullptr;
+    const int count = _ui_krn_image_get_all(&keys);
+    std::vector<DBHandle> found;
+    for (int i = 0; i < count; ++i) {
+        if ((_ui_krn_image_get_flag(keys[i]) & UI_IMAGE_STATIC) &&
+            std::strncmp(_ui_krn_image_name(keys[i]), "Ulmar ", 6) != 0) {
+            found.push_back(keys[i]);
+        }
+    }
+    freemem(keys);
+    return found;
+}
+
+class PendingBuiltinsTest : public ImageTest {
+protected:
+    void TearDown() override {
+        _ui_image_destroy_all();
+        ImageTest::TearDown();
+    }
+};
+
+// The start enters every built-in with its text's size, depth and hotspot and reads no text; the
+// first read through the kernel gives the pixels the text gives, on every display depth (the classic
+// texts below 24 bits).
+TEST_F(PendingBuiltinsTest, EachWaitsWithItsTextsShapeAndAFirstReadGivesTheTextsPixels) {
+    for (const int bits : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        ASSERT_EQ(_ui_krn_color_set_depth(bits), 0);
+        ASSERT_EQ(_ui_image_initialize(), 0);
+        const std::vector<DBHandle> keys = BuiltinKeys();
+        ASSERT_EQ(keys.size(), 79u);
+        for (const DBHandle image : keys) {
+            const char* name = _ui_krn_image_name(image);
+            SCOPED_TRACE(name);
+            const char* text = ui_images::builtin_text(name, _ui_get_look_and_feel(), bits);
+            ui::image_files::Frame frame;
+            ASSERT_EQ(ui::image_files::_ui_image_text_read(text, std::strlen(text), frame), 0);
+            const int32_t hotspot =
+                (frame.flags & ui::image_files::kHotspot) ? frame.hot_y * frame.width + frame.hot_x : -1;
+            const Stored waiting = StoredOf(image);
+            EXPECT_EQ(waiting.pixels, nullptr) << "not read at start";
+            EXPECT_EQ(waiting.width, frame.width);
+            EXPECT_EQ(waiting.height, frame.height);
+            EXPECT_EQ(waiting.depth, frame.depth);
+            EXPECT_EQ(waiting.hotspot, hotspot);
+            int32_t width = 0, height = 0, depth = 0, hot = 0;
+            void* data = nullptr;
+            _ui_krn_image_get_info(image, &width, &height, &depth, &hot, &data);
+            EXPECT_EQ(std::vector<int32_t>({width, height, depth, hot}),
+                      std::vector<int32_t>({frame.width, frame.height, frame.depth, hotspot}));
+            ASSERT_NE(data, nullptr);
+            const auto* px = static_cast<const uint8_t*>(data);
+            EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), px));
+            EXPECT_EQ(StoredOf(image).pixels, data) << "decoded once";
+        }
+        _ui_image_destroy_all();
+    }
+}
+
+// A write that keeps the pixels (null data with a size) lands on the text's pixels.
+TEST_F(PendingBuiltinsTest, AWriteFirstLandsOnTheTextsPixels) {
+    ASSERT_EQ(_ui_image_initialize(), 0);
+    const char* name = "UI error image";
+    const char* text = ui_images::builtin_text(name, _ui_get_look_and_feel(), ui_images::display_depth());
+    ui::image_files::Frame frame;
+    ASSERT_EQ(ui::image_files::_ui_image_text_read(text, std::strlen(text), frame), 0);
+    const DBHandle image = _ui_image_find(name);
+    ASSERT_EQ(_ui_krn_image_set_info(image, frame.width, frame.height, frame.depth, 7, nullptr), 0);
+    const Stored written = StoredOf(image);
+    EXPECT_EQ(written.hotspot, 7);
+    ASSERT_NE(written.pixels, nullptr);
+    EXPECT_TRUE(
+        std::equal(frame.pixels.begin(), frame.pixels.end(), static_cast<const uint8_t*>(written.pixels)));
+}
+
+// At level 2 the start's entries owe their text and their system picture: a first read pays both,
+// text first, and sees what loading the pictures at once gives. Without the toolkit's application
+// window the window system keeps the cleaning pass's timer, which the reset at the end drops.
+class StartedSystemImagesTest : public ImageTest {
+protected:
+    void SetUp() override {
+        plat::win::test::reset();
+        ImageTest::SetUp();
+        _ui_set_sysdep_level(2);
+        plat::win::test::set_metric(plat::win::SM_CXCURSOR, 48);
+        plat::win::test::set_metric(plat::win::SM_CYCURSOR, 48);
+    }
+    void TearDown() override {
+        _ui_image_destroy_all();
+        _ui_set_sysdep_level(0);
+        ImageTest::TearDown();
+        plat::win::test::reset();
+    }
+    // The size, depth, hotspot and pixels as the kernel's accessor answers them.
+    static std::vector<int32_t> Read(const char* name) {
+        int32_t width = 0, height = 0, depth = 0, hotspot = 0;
+        void* data = nullptr;
+        _ui_krn_image_get_info(_ui_image_find(name), &width, &height, &depth, &hotspot, &data);
+        std::vector<int32_t> seen{width, height, depth, hotspot};
+        const auto* px = static_cast<const uint8_t*>(data);
+        const size_t bytes = size_t(width) * size_t(height) * size_t(std::max(depth / 8, 1));
+        for (size_t i = 0; px != nullptr && i < bytes; ++i) {
+            seen.push_back(px[i]);
+        }
+        return seen;
+    }
+};
+
+TEST_F(StartedSystemImagesTest, AFirstReadGetsWhatLoadingEverythingAtOnceGives) {
+    const char* names[] = {"UI arrow cursor image", "UI ibeam cursor image", "UI error image"};
+    ASSERT_EQ(_ui_image_initialize(), 0);
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
+    std::vector<std::vector<int32_t>> at_once;
+    for (const char* name : names) {
+        at_once.push_back(Read(name));
+    }
+    const char* text = ui_images::builtin_text(names[0], _ui_get_look_and_feel(), ui_images::display_depth());
+    ui::image_files::Frame builtin;
+    ASSERT_EQ(ui::image_files::_ui_image_text_read(text, std::strlen(text), builtin), 0);
+    ASSERT_NE(std::vector<int32_t>(at_once[0].begin() + 4, at_once[0].end()),
+              std::vector<int32_t>(builtin.pixels.begin(), builtin.pixels.end()))
+        << "the system's arrow, fitted, replaced the built-in";
+    _ui_image_destroy_all();
+    ASSERT_EQ(_ui_image_initialize(), 0);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(Read(names[i]), at_once[i]) << names[i] << ", read first";
+    }
+    _ui_image_destroy_all();
+    ASSERT_EQ(_ui_image_initialize(), 0);
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
+    EXPECT_EQ(Read(names[0]), at_once[0]) << "loaded at once over a text still owed";
+}
+
+// Shut-down releases what is native and leaves static pixels alone: nothing still waiting is decoded
+// for it, neither the logo nor an unread built-in, while one that was read keeps its pixels.
+TEST_F(PendingBuiltinsTest, ShutDownDecodesNothingThatWasNeverRead) {
+    ASSERT_EQ(_ui_image_initialize(), 0);
+    const DBHandle read = _ui_image_find("UI warning image");
+    ASSERT_NE(ui_images::entry_read(read).pixels, nullptr);
+    ASSERT_EQ(_ui_image_destroy_all(), 0);
+    for (const char* name : {"Ulmar logo icon", "Ulmar logo image", "Ulmar small logo image",
+                             "UI error image", "UI arrow cursor image"}) {
+        SCOPED_TRACE(name);
+        const Stored s = StoredOf(_ui_krn_image_handle(name));
+        EXPECT_EQ(s.pixels, nullptr);
+        EXPECT_GT(s.width, 0) << "its size stays";
+    }
+    EXPECT_NE(StoredOf(read).pixels, nullptr);
 }
 
 // An animation of three frames (delays 100, 200, 300) entered as a file's frames are.

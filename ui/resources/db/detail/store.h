@@ -184,5 +184,8 @@ void db_free_place(DBPlace& place);
 void db_prepare_place(DBPlace& place, int count);
 // Store-wide scratch buffer of at least size bytes; null when memory fails.
 void* db_scratch(int32_t size);
+// Copies the value of source into the freshly made target place (db_copy_node's copy of one value);
+// false after a reported failure.
+bool db_copy_place(DBPlace& source, DBPlace& target);
 // Size in bytes that one element read with the get method needs.
 int32_t db_element_read_size(const DBPlace& place, int position);
