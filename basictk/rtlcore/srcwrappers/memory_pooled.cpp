@@ -998,9 +998,12 @@ static_assert(kSmallMax + 16 <= kPoisonWhole, "a size class's slot is filled who
         page->in_use <= 1) {
         return false;
     }
-    write_slot_header(slot, kSlotFree, page->first_free);
-    page->first_free = static_cast<uint16_t>(position);
+    // The count first and the list head last, with the header between: the two page fields are not
+    // merged into one word, which costs more than two plain stores.
+    const int32_t next = page->first_free;
     --page->in_use;
+    write_slot_header(slot, kSlotFree, next);
+    page->first_free = static_cast<uint16_t>(position);
     const int32_t usable = page->usable;
     mgr->class_slots[page->size_class].add(-1);
     if (page->fills) {
