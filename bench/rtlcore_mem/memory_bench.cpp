@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,28 @@ void OursSmallBlocks(benchmark::State& state) {
     }
 }
 
+// The two fills alone that a slot of the size class goes through, with nothing else: zeroed when
+// taken, 0xFF when freed, each over its usable bytes (a stride of a multiple of 16 less the 8-byte
+// header), for a batch of 64 slots side by side. What the small-block path cannot go below.
+void SlotFillsAlone(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    const size_t stride = (size + 8 + 15) & ~size_t{15};
+    const size_t usable = stride - 8;
+    std::vector<char> page(kBatch * stride + 16);
+    char* const first = page.data() + (16 - reinterpret_cast<uintptr_t>(page.data()) % 16) % 16 + 8;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            std::memset(first + i * stride, 0, usable);
+        }
+        benchmark::ClobberMemory();
+        for (int i = 0; i < kBatch; ++i) {
+            std::memset(first + i * stride, 0xFF, usable);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 void Sizes(benchmark::internal::Benchmark* b, int64_t largest) {
     b->RangeMultiplier(4)->Range(16, largest)->Threads(1)->Threads(8);
 }
@@ -102,6 +125,10 @@ const bool registered = [] {
     Sizes(benchmark::RegisterBenchmark("ref/small_blocks", MallocMemset, Order::kForward), 1024);
     Sizes(benchmark::RegisterBenchmark("ours/small_blocks_vs_calloc", OursSmallBlocks), 1024);
     Sizes(benchmark::RegisterBenchmark("ref/small_blocks_vs_calloc", Calloc, Order::kForward), 1024);
+    benchmark::RegisterBenchmark("ours/slot_fills_alone_vs_calloc", SlotFillsAlone)->Arg(256)->Arg(1024);
+    benchmark::RegisterBenchmark("ref/slot_fills_alone_vs_calloc", Calloc, Order::kForward)
+        ->Arg(256)
+        ->Arg(1024);
     return true;
 }();
 

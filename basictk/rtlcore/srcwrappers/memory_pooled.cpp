@@ -100,12 +100,15 @@ struct SlotPage {
     // Slots from this position on were never given out and their headers are not written yet: the free
     // list ends there, so a fresh page touches only the slots it hands out.
     uint16_t fresh;
-    // Copies of the pool's fields, so that the common free of a size class's slot reads no more than
-    // its page: the index of the pool's manager (kNoManager for a pool of pool_create), the slot's
-    // usable bytes and whether it is filled.
+    // Copies of the pool's fields, so that the common take and free of a size class's slot read no
+    // more than its page and the manager: the index of the pool's manager (kNoManager for a pool of
+    // pool_create and for a manager with a block lock, whose slots always take the general path),
+    // the slot's usable bytes and whether it is filled.
     uint8_t manager_index;
     bool fills;
     uint16_t usable;
+    uint16_t end;       // the position after the last slot
+    uint8_t size_class; // of a manager's size-class pool
 };
 static_assert(sizeof(SlotPage) <= kSlotsStart);
 constexpr uint8_t kNoManager = 0xFF;
@@ -126,6 +129,8 @@ struct btk_pool {
     int32_t chunk;
     int32_t page_bytes;
     btk_memmgr* manager; // a size class's manager; NULL for a pool of pool_create
+    // Where the manager keeps a copy of `first` for the common take (NULL: no copy).
+    SlotPage** first_copy;
 };
 
 struct btk_memmgr {
@@ -147,6 +152,9 @@ struct btk_memmgr {
     // One pool per 8-byte size class, made on first use; in the record, so that taking a slot loads
     // one pointer fewer.
     btk_pool* classes[kClassCount];
+    // Each size class's first page, kept with the pool's own by a manager without block lock, so that
+    // the common take reads the page straight from the manager.
+    SlotPage* class_first[kClassCount];
     void* page_cache[kPageCache];
     int32_t cached_pages;
     bool default_chunk;
@@ -159,6 +167,9 @@ struct btk_memmgr {
     Counter slot_bytes;
     Counter slots;
     Counter page_bytes;
+    // The common take and free of a size class's slot count it here alone, by its class, so that
+    // they change one counter.
+    Counter class_slots[kClassCount];
     // Touched by the owner only; the blocks' table is made on its first free of a block that it keeps.
     KeptBlocks* kept;
     int64_t kept_bytes;
@@ -284,6 +295,11 @@ constexpr int32_t kFillShort = 128;
     asm("" : "+r"(length));
     std::memset(at, value, length);
 }
+// The same as a call that gives back `at`.
+[[gnu::always_inline]] inline void* fill_long_at(void* at, size_t length, int value) {
+    asm("" : "+r"(length));
+    return std::memset(at, value, length);
+}
 // The largest usable size whose block, with its header, glibc's per-thread cache holds.
 constexpr int32_t kMallocCached = 1032 - 16;
 
@@ -392,8 +408,33 @@ int32_t usable_of(const BlockHeader* h) {
     }
 }
 
+int64_t slots_in_use(const btk_memmgr* mgr) {
+    int64_t n = mgr->slots.get();
+    for (const Counter& c : mgr->class_slots) {
+        n += c.get();
+    }
+    return n;
+}
+
+// The usable bytes of a slot of size class k: its stride, a multiple of 16, less the header.
+constexpr int32_t class_usable(int32_t k) {
+    return (((k + 1) * 8 + static_cast<int32_t>(sizeof(SlotHeader)) + 15) & ~15) -
+           static_cast<int32_t>(sizeof(SlotHeader));
+}
+
 int64_t bytes_in_use(const btk_memmgr* mgr) {
-    return mgr->bytes.get() + mgr->slot_bytes.get();
+    int64_t n = mgr->bytes.get() + mgr->slot_bytes.get();
+    for (int32_t k = 0; k < kClassCount; ++k) {
+        n += mgr->class_slots[k].get() * class_usable(k);
+    }
+    return n;
+}
+
+// A slot's header as one word: tag 0 (a slot never carries one), its state and its index.
+[[gnu::always_inline]] inline void write_slot_header(SlotHeader* h, uint8_t state, int32_t index) {
+    const uint64_t word =
+        static_cast<uint64_t>(static_cast<uint16_t>(index)) << 48 | static_cast<uint64_t>(state) << 32;
+    std::memcpy(h, &word, sizeof word);
 }
 
 btk_memmgr* shared_manager();
@@ -433,9 +474,13 @@ void format_page(btk_pool* pool, SlotPage* page) {
     page->marker = kPageMarker;
     page->first_free = static_cast<uint16_t>(kSlotsStart / 8);
     page->fresh = page->first_free;
-    page->manager_index = pool->manager != nullptr ? static_cast<uint8_t>(pool->manager->index) : kNoManager;
+    page->manager_index = pool->manager != nullptr && !pool->manager->has_block_lock
+                              ? static_cast<uint8_t>(pool->manager->index)
+                              : kNoManager;
     page->fills = !pool->no_zero;
     page->usable = static_cast<uint16_t>(slot_usable(pool));
+    page->end = static_cast<uint16_t>(slots_end(pool));
+    page->size_class = pool->manager != nullptr ? static_cast<uint8_t>(pool->slot_size / 8 - 1) : 0;
 }
 
 // The free slot at the head of the page's list leaves it; a slot at the fresh mark moves the mark on.
@@ -449,8 +494,18 @@ void unlink_first_free(const btk_pool* pool, SlotPage* page, SlotHeader* h) {
     page->first_free = static_cast<uint16_t>(next < slots_end(pool) ? next : 0);
 }
 
+void set_first(btk_pool* pool, SlotPage* page) {
+    pool->first = page;
+    if (pool->first_copy != nullptr) {
+        *pool->first_copy = page;
+    }
+}
 void unlink_page(btk_pool* pool, SlotPage* page) {
-    (page->prev != nullptr ? page->prev->next : pool->first) = page->next;
+    if (page->prev != nullptr) {
+        page->prev->next = page->next;
+    } else {
+        set_first(pool, page->next);
+    }
     (page->next != nullptr ? page->next->prev : pool->last) = page->prev;
     page->prev = nullptr;
     page->next = nullptr;
@@ -458,11 +513,15 @@ void unlink_page(btk_pool* pool, SlotPage* page) {
 void link_front(btk_pool* pool, SlotPage* page) {
     page->next = pool->first;
     (pool->first != nullptr ? pool->first->prev : pool->last) = page;
-    pool->first = page;
+    set_first(pool, page);
 }
 void link_back(btk_pool* pool, SlotPage* page) {
     page->prev = pool->last;
-    (pool->last != nullptr ? pool->last->next : pool->first) = page;
+    if (pool->last != nullptr) {
+        pool->last->next = page;
+    } else {
+        set_first(pool, page);
+    }
     pool->last = page;
 }
 
@@ -503,9 +562,7 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
 // (the pool's counting manager) and zeroed.
 [[gnu::always_inline]] inline void* hand_out_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
                                                   SlotHeader* h, int32_t position, bool shared_counters) {
-    h->state = kSlotKind;
-    h->index = static_cast<uint16_t>(position);
-    h->tag = 0;
+    write_slot_header(h, kSlotKind, position);
     ++page->in_use;
     const int32_t usable = slot_usable(pool);
     count(counted, 1, usable, 0, shared_counters);
@@ -518,20 +575,17 @@ SlotPage* new_page(btk_pool* pool, bool shared_counters) {
 
 // The slot in use at `position` goes on its page's free list, filled with 0xFF unless `fills` is
 // off, and leaves the counts of `counted`.
-// `short_slot`: the caller knows the slot is filled whole.
-template <bool short_slot = false>
 [[gnu::always_inline]] inline void return_slot(btk_memmgr* counted, SlotPage* page, SlotHeader* h,
                                                int32_t position, int32_t usable, bool fills,
                                                bool shared_counters) {
-    h->state = kSlotFree;
-    h->index = page->first_free;
+    write_slot_header(h, kSlotFree, page->first_free);
     page->first_free = static_cast<uint16_t>(position);
     --page->in_use;
     count(counted, -1, -usable, 0, shared_counters);
     // Last, so that a long fill can be the function's last call.
     if (fills) {
         const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
-        if (short_slot || total <= kPoisonWhole) {
+        if (total <= kPoisonWhole) {
             fill_run(h + 1, usable, 0xFF);
         } else {
             fill_long(h + 1, kPoisonEnds, 0xFF);
@@ -539,8 +593,8 @@ template <bool short_slot = false>
         }
     }
 }
-[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page, SlotHeader* h, int32_t position,
-                    bool shared_counters) {
+[[gnu::always_inline]] inline void take_back_slot(btk_pool* pool, btk_memmgr* counted, SlotPage* page,
+                                                  SlotHeader* h, int32_t position, bool shared_counters) {
     return_slot(counted, page, h, position, slot_usable(pool), !pool->no_zero, shared_counters);
 }
 
@@ -657,6 +711,9 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
         if (pool != nullptr) {
             // The manager's block lock, when it has one, covers its size classes.
             pool->no_zero = (mgr->flags & kFlagNoZero) != 0;
+            if (!mgr->has_block_lock) {
+                pool->first_copy = &mgr->class_first[k];
+            }
         }
         mgr->classes[k] = pool;
     }
@@ -934,12 +991,24 @@ static_assert(kSmallMax + 16 <= kPoisonWhole, "a size class's slot is filled who
     const int32_t position = slot->index;
     auto* page =
         reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(slot) - static_cast<size_t>(position) * 8);
+    // Pages of a manager with a block lock carry no manager index, so a match is the thread's own
+    // unlocked manager.
     if (mgr == nullptr || page->marker != kPageMarker || page->manager_index != mgr->index ||
-        mgr->has_block_lock || mgr->deferred_batches.load(std::memory_order_relaxed) != 0 ||
-        page->first_free == 0 || page->in_use <= 1) {
+        mgr->deferred_batches.load(std::memory_order_relaxed) != 0 || page->first_free == 0 ||
+        page->in_use <= 1) {
         return false;
     }
-    return_slot<true>(mgr, page, slot, position, page->usable, page->fills, false);
+    // The count first and the list head last, with the header between: the two page fields are not
+    // merged into one word, which costs more than two plain stores.
+    const int32_t next = page->first_free;
+    --page->in_use;
+    write_slot_header(slot, kSlotFree, next);
+    page->first_free = static_cast<uint16_t>(position);
+    const int32_t usable = page->usable;
+    mgr->class_slots[page->size_class].add(-1);
+    if (page->fills) {
+        fill_run(block, usable, 0xFF);
+    }
     return true;
 }
 
@@ -1089,50 +1158,70 @@ void p_freemem(void* block) {
     return hand_out_block(mgr, h, usable);
 }
 
-// A slot of the size class of n bytes of the thread's own manager, while the small-block switch is
-// on.
-[[gnu::always_inline]] inline void* slot_getmem(btk_memmgr* mgr, int32_t n, const char* label, bool report) {
-    btk_pool* pool = mgr->classes[static_cast<uint32_t>(n - 1) / 8];
-    SlotPage* page = pool != nullptr ? pool->first : nullptr;
-    if (page != nullptr && page->first_free != 0) {
-        // A freed slot at the head of the first page's list, when taking it leaves the page where it
-        // is; slot_take does the rest.
-        const int32_t position = page->first_free;
-        SlotHeader* h = slot_at(page, position);
-        if (position != page->fresh && (h->index != 0 || page == pool->last)) [[likely]] {
-            page->first_free = h->index;
-            return hand_out_slot(pool, mgr, page, h, position, false);
-        }
-        return slot_take(pool, false);
-    }
-    return alloc_from(mgr, label, n, report);
+// A thread's first allocation, which takes its manager.
+[[gnu::noinline]] void* first_getmem(int32_t n, const char* label, bool report) {
+    return alloc_from(current_manager(), label, n, report);
 }
 
 // The common allocations, done without alloc_from's frame, from the calling thread's own manager: a
-// slot of a size class whose first page has a free one while the small-block switch is on, otherwise
-// a plain block while no debugging record is to be told. Everything else goes to alloc_from.
+// free slot of the size class's first page that is not its last free one while the small-block
+// switch is on (the manager's copy of the first page is kept only where no block lock is needed),
+// otherwise a plain block while no debugging record is to be told. Everything else goes to
+// alloc_from.
 [[gnu::always_inline]] inline void* fast_getmem(int32_t n, const char* label, bool report) {
     btk_memmgr* mgr = t_manager;
-    if (mgr != nullptr && !mgr->has_block_lock) [[likely]] {
-        if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
-            g_managers.small_blocks.load(std::memory_order_relaxed)) {
-            return slot_getmem(mgr, n, label, report);
-        } else if (static_cast<uint32_t>(n) - 1 <
-                   static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64)) {
-            const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
-            if (shared == nullptr || shared->debug_record == nullptr) [[likely]] {
-                // A short kept block is zeroed here; the rest out of line.
-                const int32_t usable = usable_size(n);
-                if (usable <= kFillShort) {
-                    if (BlockHeader* kept = take_kept(mgr, usable)) {
-                        return hand_out_block(mgr, kept, usable);
-                    }
+    if (mgr == nullptr) [[unlikely]] {
+        return first_getmem(n, label, report);
+    }
+    if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
+        g_managers.small_blocks.load(std::memory_order_relaxed)) {
+        SlotPage* page = mgr->class_first[static_cast<uint32_t>(n - 1) / 8];
+        if (page != nullptr) [[likely]] {
+            const int32_t position = page->first_free;
+            SlotHeader* h = slot_at(page, position);
+            // The next free slot: the one the header names, or at the fresh mark the slot after it.
+            int32_t next = 0;
+            if (position != page->fresh) [[likely]] {
+                next = position != 0 ? h->index : 0;
+            } else if (const int32_t after = position + (page->usable + 8) / 8; after < page->end) {
+                page->fresh = static_cast<uint16_t>(after);
+                next = after;
+            }
+            if (next != 0) [[likely]] {
+                page->first_free = static_cast<uint16_t>(next);
+                write_slot_header(h, kSlotKind, position);
+                ++page->in_use;
+                const int32_t usable = page->usable;
+                mgr->class_slots[static_cast<uint32_t>(n - 1) / 8].add(1);
+                if (!page->fills) {
+                    return h + 1;
                 }
-                return plain_alloc(mgr, n, label, report);
+                if (usable > kFillShort) {
+                    // A call the function ends with.
+                    return fill_long_at(h + 1, static_cast<size_t>(usable), 0);
+                }
+                fill_short(h + 1, usable, 0);
+                return h + 1;
             }
         }
+        return alloc_from(mgr, label, n, report);
     }
-    return alloc_from(current_manager(), label, n, report);
+    if (!mgr->has_block_lock &&
+        static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64))
+        [[likely]] {
+        const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
+        if (shared == nullptr || shared->debug_record == nullptr) [[likely]] {
+            // A short kept block is zeroed here; the rest out of line.
+            const int32_t usable = usable_size(n);
+            if (usable <= kFillShort) {
+                if (BlockHeader* kept = take_kept(mgr, usable)) {
+                    return hand_out_block(mgr, kept, usable);
+                }
+            }
+            return plain_alloc(mgr, n, label, report);
+        }
+    }
+    return alloc_from(mgr, label, n, report);
 }
 
 void* p_getmem(int32_t n) {
@@ -1363,7 +1452,7 @@ int p_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks
     int64_t w = 0;
     auto add = [&](btk_memmgr* mgr) {
         if (mgr != nullptr) {
-            b += mgr->blocks.get() + mgr->slots.get();
+            b += mgr->blocks.get() + slots_in_use(mgr);
             n += bytes_in_use(mgr);
             w += mgr->bytes.get() + mgr->blocks.get() * static_cast<int64_t>(sizeof(BlockHeader)) +
                  mgr->page_bytes.get();
@@ -1522,7 +1611,7 @@ void p_pool_reset(btk_pool* pool) {
     if (!pool->no_zero) {
         std::memset(keep, 0, static_cast<size_t>(pool->page_bytes));
     }
-    pool->first = nullptr;
+    set_first(pool, nullptr);
     pool->last = nullptr;
     format_page(pool, keep);
     link_front(pool, keep);
@@ -1637,7 +1726,7 @@ void p_visit_managers(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* us
 // holds blocks must stay for their frees.
 bool manager_idle(const btk_memmgr* mgr) {
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
-    return mgr->blocks.get() + mgr->slots.get() == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
+    return mgr->blocks.get() + slots_in_use(mgr) == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
            mgr->debug_record == nullptr && (owner == 0 || owner == kReleased || owner == btk_thread_id());
 }
 

@@ -349,6 +349,7 @@ TEST_F(SmallBlocks, RelocmemWithinTheSlotsSizeClassKeepsTheSlot) {
 }
 
 TEST(PooledMemory, PeakHookHearsEachNewPeakOnce) {
+    peaks_seen.clear();
     int64_t peak = 0;
     memmgr_statistics(nullptr, nullptr, nullptr, &peak);
     memmgr_set_peak_hook([](int64_t size) { peaks_seen.push_back(size); });
@@ -586,6 +587,69 @@ TEST_F(SmallBlocks, SlotFreedByAnotherThreadWaitsForItsOwner) {
     EXPECT_EQ(kind_of(p), 's') << "still in use until the owner frees";
     freemem(getmem(16));
     EXPECT_EQ(live_blocks(), with_block - 1);
+}
+
+// Threads beyond the 64 managers share the one with a block lock, so its slots take the locked path:
+// several such threads taking and freeing slots at once each get slots no other thread holds, and
+// the pools and counts come out whole.
+TEST_F(SmallBlocks, ThreadsOnTheSharedManagerTakeAndFreeSlotsOneAtATime) {
+    constexpr int kThreads = 76;
+    const Counts before = counts();
+    std::atomic<int> ready{0};
+    std::atomic<int> done{0};
+    std::atomic<int> shared_users{0};
+    std::atomic<int> faults{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            // Every thread holds its manager until all are done, so the last ones find none free.
+            const bool shared = memmgr_current() == memmgr_shared();
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+                std::this_thread::yield();
+            }
+            if (shared) {
+                shared_users.fetch_add(1);
+                const auto mark = static_cast<unsigned char>(i + 1);
+                for (int round = 0; round < 300; ++round) {
+                    unsigned char* slots[16];
+                    for (unsigned char*& p : slots) {
+                        p = static_cast<unsigned char*>(getmem(round % 2 == 0 ? 48 : 200));
+                        const int32_t usable = getmem_size(p);
+                        if (kind_of(p) != 's' ||
+                            !std::all_of(p, p + usable, [](unsigned char b) { return b == 0; })) {
+                            faults.fetch_add(1);
+                        }
+                        std::memset(p, mark, static_cast<size_t>(usable));
+                    }
+                    for (unsigned char* p : slots) {
+                        const int32_t usable = getmem_size(p);
+                        if (!std::all_of(p, p + usable, [mark](unsigned char b) { return b == mark; })) {
+                            faults.fetch_add(1);
+                        }
+                        freemem(p);
+                    }
+                }
+            }
+            done.fetch_add(1);
+            while (!stop.load()) {
+                std::this_thread::yield();
+            }
+        });
+    }
+    while (done.load() < kThreads) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(memmgr_check_pools(), 0);
+    stop = true;
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_GE(shared_users.load(), 4);
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(counts().blocks, before.blocks);
+    EXPECT_EQ(counts().bytes, before.bytes);
 }
 
 TEST(SlotPools, GiveZeroedSlotsAndResetToOnePage) {
