@@ -348,8 +348,9 @@ int tree_insert_item(DBHandle tree, TreeData* data, uiGraphNode* anchor, int pos
     r.before = before != nullptr ? before->detail()->name : nullptr;
     // A _Name pair names the item otherwise, and its hash is not the one given.
     const int result = tree_node_add_at(data, g, &r, parent, before, r.name == name ? &name_hash : nullptr);
+    // The row is the new item's, under the _Name pair's name when one was given.
     if (result == 0 && gathered.child != DB_NULL_HANDLE) {
-        tree_set_cell_component(tree, gathered.child, _ui_graph_find_node(g, name), nullptr);
+        tree_set_cell_component(tree, gathered.child, _ui_graph_find_node(g, r.name), nullptr);
     }
     return result;
 }
@@ -364,8 +365,8 @@ int tree_item_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
     if (!GatherPairs(tree, data, pairs, false, &gathered)) {
         return -1;
     }
-    if (gathered.name != nullptr) {
-        tree_rename_in_place(data, n, gathered.name);
+    if (gathered.name != nullptr && !tree_rename_in_place(data, n, gathered.name)) {
+        return -1;
     }
     // A named child goes into the item's row; an empty name takes out the child the row holds.
     if (gathered.component_given) {

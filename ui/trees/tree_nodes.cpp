@@ -381,15 +381,21 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     return result;
 }
 
-void tree_rename_in_place(TreeData* data, uiGraphNode* n, const char* name) {
+bool tree_rename_in_place(TreeData* data, uiGraphNode* n, const char* name) {
     uiGraphTop* g = data->graph;
+    // The copy comes first: without it the node keeps its old name and its place in the name table.
+    char* copy = graph_strdup(name);
+    if (copy == nullptr) {
+        return false;
+    }
     _ui_graph_remove_node_hash(g, n);
     std::free(n->detail()->name);
-    n->detail()->name = graph_strdup(name);
+    n->detail()->name = copy;
     _ui_graph_hash_node(g, n);
     if (n == data->root) {
         SetRootName(data, n->detail()->name);
     }
+    return true;
 }
 
 int tree_node_rename(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
@@ -407,8 +413,7 @@ int tree_node_rename(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
         _ui_msg_error(UI_MSG_INTERNAL, "tree_node_rename: Node <%s> already exists", new_name);
         return -1;
     }
-    tree_rename_in_place(data, n, new_name);
-    return 0;
+    return tree_rename_in_place(data, n, new_name) ? 0 : -1;
 }
 
 int tree_node_modify(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {

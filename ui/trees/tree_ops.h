@@ -34,7 +34,8 @@ int tree_node_get_cell_attr(TreeData*, uiGraphTop*, const char* node, const char
 // Deletes the node with its subtree, children first; 1 or 0.
 int _ui_tree_delete_node(TreeData*, uiGraphNode*);
 // Renames a node in place (out of the hash and back in); the root's name follows in _TreeRootNode.
-void tree_rename_in_place(TreeData*, uiGraphNode*, const char* name);
+// False, with the node unchanged, when the new name cannot be copied.
+bool tree_rename_in_place(TreeData*, uiGraphNode*, const char* name);
 
 // Check states: 0 unset, 1 set, 2 mixed.
 int tree_check_state(const uiGraphNode*);

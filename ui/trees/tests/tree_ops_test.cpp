@@ -293,6 +293,72 @@ TEST_F(TreeOpsTest, PositionsAroundTheChildCountPlaceTheItemAsTheWalkDoes) {
     }
 }
 
+// InsertItem's Component goes into the row of the item made, which a _Name pair names in place of
+// the operation's name.
+TEST_F(TreeOpsTest, AnInsertedItemsComponentIsPlacedInItsOwnRow) {
+    struct Case {
+        const char* given_name; // the _Name pair, null for none
+        const char* item;       // the item the insert makes
+    } cases[] = {{nullptr, "x"}, {"y", "y"}};
+    for (const Case& c : cases) {
+        Make();
+        ASSERT_EQ(Insert("r"), 0);
+        const DBHandle kid = _ui_krn_create_component(tree_, "kid", uintptr_t("PushButton"), 0);
+        ASSERT_NE(kid, DB_NULL_HANDLE);
+        const int result =
+            c.given_name == nullptr
+                ? _ui_krn_do_operation_v(tree_, kInsertItem, "", "x", k_ParentName, "r", kComponent, "kid", 0)
+                : _ui_krn_do_operation_v(tree_, kInsertItem, "", "x", k_ParentName, "r", k_Name, c.given_name,
+                                         kComponent, "kid", 0);
+        ASSERT_EQ(result, 0) << c.item;
+        ASSERT_NE(Node(c.item), nullptr) << c.item;
+        EXPECT_EQ(_ui_tree_cell_component(tree_, c.item, ""), kid) << c.item;
+        char* placed = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, c.item, kComponent, &placed, 0), 0) << c.item;
+        ASSERT_NE(placed, nullptr) << c.item;
+        EXPECT_STREQ(placed, "kid") << c.item;
+        std::free(placed);
+        EXPECT_EQ(_ui_tree_cell_component(tree_, "r", ""), DB_NULL_HANDLE) << c.item;
+    }
+}
+
+// A rename whose copy of the new name cannot be made fails and leaves the node under its old name,
+// in the name table and as the Tree's root name; with memory again the same rename goes through.
+TEST_F(TreeOpsTest, ARenameThatCannotCopyTheNameKeepsTheOldOne) {
+    struct Case {
+        const char* what;
+        std::function<int()> rename;
+    } cases[] = {
+        {"TreeNodeRename", [&] { return _ui_krn_do_operation_v(tree_, kTreeNodeRename, "r", "root"); }},
+        {"ItemModify", [&] { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_Name, "root", kLabel, u"new", 0); }},
+    };
+    for (const Case& c : cases) {
+        TreeData* data = Family();
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kLabel, u"old", 0), 0);
+        uiGraphNode* root = Node("r");
+        graph_set_alloc_refusal([](size_t) { return true; });
+        const int refused = c.rename();
+        graph_set_alloc_refusal(nullptr);
+        EXPECT_EQ(refused, -1) << c.what;
+        EXPECT_EQ(Node("r"), root) << c.what;
+        EXPECT_EQ(Node("root"), nullptr) << c.what;
+        EXPECT_STREQ(root->detail()->name, "r") << c.what;
+        EXPECT_EQ(Text(k_TreeRootNode), "r") << c.what;
+        EXPECT_EQ(data->root, root) << c.what;
+        EXPECT_EQ(Children("r"), "a b c") << c.what;
+        char16_t* label = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", kLabel, &label, 0), 0) << c.what;
+        EXPECT_EQ(std::u16string(label), u"old") << c.what << ": a failed rename stops the modify";
+        std::free(label);
+
+        EXPECT_EQ(c.rename(), 0) << c.what;
+        EXPECT_EQ(Node("root"), root) << c.what;
+        EXPECT_EQ(Node("r"), nullptr) << c.what;
+        EXPECT_EQ(Text(k_TreeRootNode), "root") << c.what;
+        EXPECT_EQ(Children("root"), "a b c") << c.what;
+    }
+}
+
 TEST_F(TreeOpsTest, MovesRenamesAndTheirRefusals) {
     TreeData* data = Family();
     Insert("a1", "a");
