@@ -330,8 +330,17 @@ TEST(Runvane, PresentsItsDialogOnADisplay) {
     inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
     inst.AddFile("cancel.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Cancel`\n");
     std::string log = inst.root + "/run.log";
-    RunResult r = inst.Run(xvfb_run, {"-a", "-s", "-screen 0 1280x1024x24", "env", "RVN_LOG=" + log,
-                                      inst.bin + "/runvane", "-v", "-uitrail", inst.root + "/cancel.txt"});
+    RunResult r;
+    // xvfb-run answers 5 in place of the command's status when it cannot remove its own temporary
+    // folder, which happens now and then on a busy machine; that run says nothing about runvane.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::filesystem::remove(log);
+        r = inst.Run(xvfb_run, {"-a", "-s", "-screen 0 1280x1024x24", "env", "RVN_LOG=" + log,
+                                inst.bin + "/runvane", "-v", "-uitrail", inst.root + "/cancel.txt"});
+        if (code(r.exit_code) != 5 || r.err.find("problem while cleaning up") == std::string::npos) {
+            break;
+        }
+    }
     EXPECT_EQ(code(r.exit_code), 1) << r.err;
     const std::string text = ulmar::test::read_file(log);
     EXPECT_NE(text.find("Showing the dialogs on display :"), std::string::npos) << text;
