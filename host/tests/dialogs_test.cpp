@@ -8,6 +8,9 @@
 #include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -472,6 +475,46 @@ TEST_F(DialogFixture, ShowingFiresThePostManageNotificationOnce) {
     const std::vector<std::string> expected = {"test_dialog.preview_da post-manage"};
     EXPECT_EQ(seen.calls, expected);
     EXPECT_TRUE(has_event("dialog test_dialog component preview_da drawing=1"));
+}
+
+// What a showing brings the plug-in: each callback noted with whether the toolkit holds a binding of
+// that event for the component, and whether the toolkit is dispatching that very action as it calls.
+void on_shown_event(char* d, char* component, OzmAppData data) {
+    const auto* event = static_cast<const char*>(data);
+    const DBHandle shown = ui::toolkit::find(d, component);
+    const int action = ui::toolkit::action_id(event);
+    DBHandle running = DB_NULL_HANDLE;
+    int running_action = -1;
+    const bool dispatched = _ui_krn_current_action(nullptr, &running, nullptr, nullptr, nullptr, &running_action) == 0 &&
+                            running == shown && running_action == action;
+    const bool bound = shown != DB_NULL_HANDLE && _ui_krn_action_is_set(shown, action) == 1;
+    seen.calls.push_back(std::string(component) + " " + event + (bound ? "" : " unbound") +
+                         (dispatched ? " dispatched" : ""));
+}
+
+// The toolkit's own post-manage notification of the area, set straight in the toolkit.
+int on_toolkit_manages(void*, void*) {
+    seen.calls.push_back("the toolkit manages preview_da");
+    return 0;
+}
+
+TEST_F(DialogFixture, AShowingBringsActivateThenResizeAndPostManageThroughTheToolkit) {
+    static char activate[] = "activate", resize[] = "resize", post_manage[] = "postmanagenotify";
+    ASSERT_EQ(ui_add_action(dialog, "preview_da", UI_POST_MANAGE_NOTIFY_ACTION, on_toolkit_manages, nullptr, nullptr), 0);
+    api::OzmUIDialogActivateActionSet_v(0, dialog, on_shown_event, activate);
+    api::OzmUIDrawingareaResizeActionSet_v(0, dialog, "preview_da", on_shown_event, resize);
+    api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "preview_da", on_shown_event, post_manage);
+    // Once a showing, in this order; the post-manage comes within the toolkit's own manage.
+    const std::vector<std::string> one_showing = {"test_dialog activate dispatched", "preview_da resize dispatched",
+                                                  "the toolkit manages preview_da", "preview_da postmanagenotify"};
+    std::vector<std::string> expected;
+    for (int showing = 1; showing <= 2; ++showing) {
+        play("exit-dialog test_dialog 0\n");
+        int status = -1;
+        ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+        expected.insert(expected.end(), one_showing.begin(), one_showing.end());
+        EXPECT_EQ(seen.calls, expected) << "showing " << showing;
+    }
 }
 
 TEST_F(DialogFixture, AStepTheDialogCannotTakeFailsTheScript) {
