@@ -705,6 +705,14 @@ std::u16string trail_line(const std::string& word, const Dialog& d, const std::s
     return u"~ " + btk::u16::from_utf8(word) + u" " + quoted(d.name) + u" " + quoted(component);
 }
 
+bool has_action(const Component* c, const std::string& event) {
+    if (!c) {
+        return false;
+    }
+    auto set = c->actions.find(event);
+    return set != c->actions.end() && !set->second.empty();
+}
+
 int call_back(void* binding, void*) {
     const auto* b = static_cast<const Dialog::Binding*>(binding);
     session().dialogs.toolkit_action(*b);
@@ -1151,8 +1159,7 @@ void Engine::bring_showing_actions(Dialog& d) {
         }
         // The post-manage notification is the toolkit's own, from managing the area; an area it does
         // not show (one the plug-in added into a table cell) gets its notification directly.
-        const Component* c = d.find(area);
-        if (!d.exited && c && c->actions.count("postmanagenotify") > 0) {
+        if (!d.exited && has_action(d.find(area), "postmanagenotify")) {
             const int before = fired_;
             toolkit::manage(toolkit::find(d.name, area));
             if (fired_ == before) {
@@ -1163,8 +1170,7 @@ void Engine::bring_showing_actions(Dialog& d) {
 }
 
 void Engine::run_showing_action(Dialog& d, const std::string& component, const std::string& event) {
-    const Component* c = d.find(component);
-    if (!c || c->actions.count(event) == 0 || c->actions.at(event).empty()) {
+    if (!has_action(d.find(component), event)) {
         return;
     }
     const int before = fired_;

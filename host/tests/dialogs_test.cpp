@@ -485,8 +485,9 @@ void on_shown_event(char* d, char* component, OzmAppData data) {
     const int action = ui::toolkit::action_id(event);
     DBHandle running = DB_NULL_HANDLE;
     int running_action = -1;
-    const bool dispatched = _ui_krn_current_action(nullptr, &running, nullptr, nullptr, nullptr, &running_action) == 0 &&
-                            running == shown && running_action == action;
+    const bool dispatched =
+        _ui_krn_current_action(nullptr, &running, nullptr, nullptr, nullptr, &running_action) == 0 &&
+        running == shown && running_action == action;
     const bool bound = shown != DB_NULL_HANDLE && _ui_krn_action_is_set(shown, action) == 1;
     seen.calls.push_back(std::string(component) + " " + event + (bound ? "" : " unbound") +
                          (dispatched ? " dispatched" : ""));
@@ -500,13 +501,25 @@ int on_toolkit_manages(void*, void*) {
 
 TEST_F(DialogFixture, AShowingBringsActivateThenResizeAndPostManageThroughTheToolkit) {
     static char activate[] = "activate", resize[] = "resize", post_manage[] = "postmanagenotify";
-    ASSERT_EQ(ui_add_action(dialog, "preview_da", UI_POST_MANAGE_NOTIFY_ACTION, on_toolkit_manages, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_add_action(dialog, "preview_da", UI_POST_MANAGE_NOTIFY_ACTION, on_toolkit_manages, nullptr,
+                            nullptr),
+              0);
     api::OzmUIDialogActivateActionSet_v(0, dialog, on_shown_event, activate);
     api::OzmUIDrawingareaResizeActionSet_v(0, dialog, "preview_da", on_shown_event, resize);
     api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "preview_da", on_shown_event, post_manage);
     // Once a showing, in this order; the post-manage comes within the toolkit's own manage.
-    const std::vector<std::string> one_showing = {"test_dialog activate dispatched", "preview_da resize dispatched",
-                                                  "the toolkit manages preview_da", "preview_da postmanagenotify"};
+    const std::vector<std::string> one_showing = {
+        "test_dialog activate dispatched", "preview_da resize dispatched", "the toolkit manages preview_da",
+        "preview_da postmanagenotify"};
+    // Managed again as it shows, the area keeps the size its dialog gave it.
+    auto area_sizes = [] {
+        int width = 0, height = 0, drawing_width = 0, drawing_height = 0;
+        api::OzmUIDrawingareaSizeGet_v(0, dialog, "preview_da", &width, &height);
+        api::OzmUIDrawingareaDrawingwidthGet_v(0, dialog, "preview_da", &drawing_width);
+        api::OzmUIDrawingareaDrawingheightGet_v(0, dialog, "preview_da", &drawing_height);
+        return std::vector<int>{width, height, drawing_width, drawing_height};
+    };
+    const std::vector<int> laid_out = area_sizes();
     std::vector<std::string> expected;
     for (int showing = 1; showing <= 2; ++showing) {
         play("exit-dialog test_dialog 0\n");
@@ -514,6 +527,7 @@ TEST_F(DialogFixture, AShowingBringsActivateThenResizeAndPostManageThroughTheToo
         ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
         expected.insert(expected.end(), one_showing.begin(), one_showing.end());
         EXPECT_EQ(seen.calls, expected) << "showing " << showing;
+        EXPECT_EQ(area_sizes(), laid_out) << "showing " << showing;
     }
 }
 
