@@ -531,6 +531,50 @@ TEST_F(DialogFixture, AShowingBringsActivateThenResizeAndPostManageThroughTheToo
     }
 }
 
+// A drawing area the plug-in puts into a table cell or adds to a page has them too, once each a
+// showing: from the toolkit where it shows the area, else directly.
+TEST_F(DialogFixture, APluginsDrawingAreaHasItsResizeAndPostManageOnceAShowing) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"copied into a table cell",
+         [] {
+             std::vector<std::string> rows = {"a"}, columns = {"NR"};
+             auto r = words(rows), cl = words(columns);
+             api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data());
+             api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data());
+             api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "a", "NR", dialog, "preview_da",
+                                                "a_area");
+         },
+         {"a_area resize dispatched", "a_area postmanagenotify"}},
+        {"added to a page, which the toolkit does not show",
+         [] { api::OzmUILayoutDrawingareaAdd_v(0, dialog, "page_empty", "a_area", nullptr); },
+         {"a_area resize unbound", "a_area postmanagenotify unbound"}},
+    };
+    static char resize[] = "resize", post_manage[] = "postmanagenotify";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(api::OzmUIDialogDestroy_v(0, dialog), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDialogCreate_v(0, dialog, dialog, resource_dir.c_str()), OZM_TK_NO_ERROR);
+        c.make();
+        ASSERT_EQ(api::OzmUIDrawingareaResizeActionSet_v(0, dialog, "a_area", on_shown_event, resize),
+                  OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "a_area", on_shown_event,
+                                                                   post_manage),
+                  OZM_TK_NO_ERROR);
+        for (int showing = 1; showing <= 2; ++showing) {
+            seen.calls.clear();
+            play("exit-dialog test_dialog 0\n");
+            int status = -1;
+            ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+            EXPECT_EQ(seen.calls, c.calls) << "showing " << showing;
+        }
+    }
+}
+
 TEST_F(DialogFixture, AStepTheDialogCannotTakeFailsTheScript) {
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, nullptr);
     struct Case {
