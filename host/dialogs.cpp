@@ -528,8 +528,8 @@ void Engine::play(Dialog& d, const Step& step) {
         s.fail_script(where + "the component " + c->name + " of the dialog " + d.name + " has no " + event +
                       " action");
     }
-    // A component the toolkit does not show (one the plug-in added into a table cell) or does not
-    // take the input for gets the event directly.
+    // A component the toolkit does not show (one the plug-in added to a page the toolkit never
+    // built) or does not take the input for gets the event directly.
     const int before = fired_;
     const std::string component = c->name;
     if (!play_input(d, *c, step, event) || fired_ == before) {
