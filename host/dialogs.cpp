@@ -431,23 +431,8 @@ int Engine::activate(const std::string& name, int* status) {
     running_.push_back(name);
     to_toolkit(*d);
     toolkit::show(name);
-    // What a person's screen would do by itself once: the dialog shows, its drawing areas get
-    // their size and their post-manage notification.
-    fire(*d, name, "activate");
-    std::vector<std::string> areas;
-    for (const auto& [n, c] : d->components) {
-        if (c.kind == "DrawingArea") {
-            areas.push_back(n);
-        }
-    }
-    for (const auto& area : areas) {
-        if (!d->exited) {
-            fire(*d, area, "resize");
-        }
-        if (!d->exited) {
-            fire(*d, area, "postmanagenotify");
-        }
-    }
+    bind_actions(*d);
+    bring_showing_actions(*d);
     std::string request = "OzmUIDialogActivate(\"" + name + "\")";
     const std::initializer_list<StepKind> accepted{StepKind::set, StepKind::action, StepKind::exit_dialog,
                                                    StepKind::escape};
@@ -543,8 +528,8 @@ void Engine::play(Dialog& d, const Step& step) {
         s.fail_script(where + "the component " + c->name + " of the dialog " + d.name + " has no " + event +
                       " action");
     }
-    // A component the toolkit does not show (one the plug-in added into a table cell) or does not
-    // take the input for gets the event directly.
+    // A component the toolkit does not show (one the plug-in added to a page the toolkit never
+    // built) or does not take the input for gets the event directly.
     const int before = fired_;
     const std::string component = c->name;
     if (!play_input(d, *c, step, event) || fired_ == before) {
@@ -718,6 +703,14 @@ std::u16string quoted(const std::string& name) {
 
 std::u16string trail_line(const std::string& word, const Dialog& d, const std::string& component) {
     return u"~ " + btk::u16::from_utf8(word) + u" " + quoted(d.name) + u" " + quoted(component);
+}
+
+bool has_action(const Component* c, const std::string& event) {
+    if (!c) {
+        return false;
+    }
+    auto set = c->actions.find(event);
+    return set != c->actions.end() && !set->second.empty();
 }
 
 int call_back(void* binding, void*) {
@@ -1118,11 +1111,8 @@ void Engine::bind_actions(Dialog& d) {
             continue;
         }
         for (const auto& [event, set] : c.actions) {
-            // The host itself tells the dialog that it shows and that its drawing areas have a size.
-            const bool by_host = (c.kind == "Dialog" && event == "activate") || event == "resize" ||
-                                 event == "postmanagenotify";
             const int action = toolkit::action_id(event);
-            if (by_host || action < 0 || set.empty()) {
+            if (action < 0 || set.empty()) {
                 continue;
             }
             auto bound = std::find_if(d.bindings.begin(), d.bindings.end(), [&](const auto& b) {
@@ -1150,6 +1140,49 @@ void Engine::toolkit_action(const Dialog::Binding& binding) {
         to_toolkit(*d);
     }
     --in_callback_;
+}
+
+void Engine::bring_showing_actions(Dialog& d) {
+    std::vector<std::string> areas;
+    for (const auto& [n, c] : d.components) {
+        if (c.kind == "DrawingArea") {
+            areas.push_back(n);
+        }
+    }
+    // The toolkit runs a dialog's Activate only when a person or a trail activates it, never when it
+    // shows, and a drawing area's Resize only when the area's size changes, which showing it again
+    // does not do: kormo has the toolkit run both once a showing.
+    run_showing_action(d, d.name, "activate");
+    for (const auto& area : areas) {
+        if (!d.exited) {
+            run_showing_action(d, area, "resize");
+        }
+        // The post-manage notification is the toolkit's own, from managing the area; an area it does
+        // not show (one the plug-in added into a table cell) gets its notification directly.
+        if (!d.exited && has_action(d.find(area), "postmanagenotify")) {
+            const int before = fired_;
+            toolkit::manage(toolkit::find(d.name, area));
+            if (fired_ == before) {
+                fire(d, area, "postmanagenotify");
+            }
+        }
+    }
+}
+
+void Engine::run_showing_action(Dialog& d, const std::string& component, const std::string& event) {
+    if (!has_action(d.find(component), event)) {
+        return;
+    }
+    const int before = fired_;
+    const int action = toolkit::action_id(event);
+    if (toolkit::find(d.name, component) != DB_NULL_HANDLE && action >= 0 &&
+        ui_push_action(d.name.c_str(), component.c_str(), action) == 0) {
+        toolkit::run_until_idle();
+    }
+    // A component the toolkit does not show gets the event directly.
+    if (fired_ == before) {
+        fire(d, component, event);
+    }
 }
 
 bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::string& event) {

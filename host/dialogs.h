@@ -174,6 +174,10 @@ private:
     void from_toolkit(Dialog& d);
     void chosen_cells_from_toolkit(Dialog& d);
     void bind_actions(Dialog& d);
+    // What a person's screen brings a dialog as it shows, once a showing: its activate, then each
+    // drawing area's resize and post-manage notification, through the toolkit's bindings.
+    void bring_showing_actions(Dialog& d);
+    void run_showing_action(Dialog& d, const std::string& component, const std::string& event);
     void take_picture(Dialog& d);
     // Hands the step to the toolkit as input; false when the toolkit shows nothing that takes it.
     bool play_input(Dialog& d, Component& c, const Step& step, const std::string& event);

@@ -244,6 +244,13 @@ void show(const std::string& device) {
     }
 }
 
+void manage(DBHandle component) {
+    if (component != DB_NULL_HANDLE && _ui_krn_is_managed(component) == 1) {
+        capture_errors([&] { _ui_krn_manage(component); });
+        run_until_idle();
+    }
+}
+
 void hide(const std::string& device) {
     if (const win::Hwnd window = window_of(find(device, device))) {
         win::ShowWindow(window, win::SW_HIDE);

@@ -41,6 +41,9 @@ bool size_on_screen(DBHandle component, int* width, int* height);
 // Shows the device's window, or hides it.
 void show(const std::string& device);
 void hide(const std::string& device);
+// Manages a laid-out component again, as the toolkit does when it shows it: it gets its pre- and
+// post-manage notifications. A drawing area keeps its size: it asks for the one it was last given.
+void manage(DBHandle component);
 
 // Runs the toolkit's pending work (main-thread callbacks, queued actions, window messages) until
 // none is left.

@@ -8,6 +8,9 @@
 #include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -472,6 +475,104 @@ TEST_F(DialogFixture, ShowingFiresThePostManageNotificationOnce) {
     const std::vector<std::string> expected = {"test_dialog.preview_da post-manage"};
     EXPECT_EQ(seen.calls, expected);
     EXPECT_TRUE(has_event("dialog test_dialog component preview_da drawing=1"));
+}
+
+// What a showing brings the plug-in: each callback noted with whether the toolkit holds a binding of
+// that event for the component, and whether the toolkit is dispatching that very action as it calls.
+void on_shown_event(char* d, char* component, OzmAppData data) {
+    const auto* event = static_cast<const char*>(data);
+    const DBHandle shown = ui::toolkit::find(d, component);
+    const int action = ui::toolkit::action_id(event);
+    DBHandle running = DB_NULL_HANDLE;
+    int running_action = -1;
+    const bool dispatched =
+        _ui_krn_current_action(nullptr, &running, nullptr, nullptr, nullptr, &running_action) == 0 &&
+        running == shown && running_action == action;
+    const bool bound = shown != DB_NULL_HANDLE && _ui_krn_action_is_set(shown, action) == 1;
+    seen.calls.push_back(std::string(component) + " " + event + (bound ? "" : " unbound") +
+                         (dispatched ? " dispatched" : ""));
+}
+
+// The toolkit's own post-manage notification of the area, set straight in the toolkit.
+int on_toolkit_manages(void*, void*) {
+    seen.calls.push_back("the toolkit manages preview_da");
+    return 0;
+}
+
+TEST_F(DialogFixture, AShowingBringsActivateThenResizeAndPostManageThroughTheToolkit) {
+    static char activate[] = "activate", resize[] = "resize", post_manage[] = "postmanagenotify";
+    ASSERT_EQ(ui_add_action(dialog, "preview_da", UI_POST_MANAGE_NOTIFY_ACTION, on_toolkit_manages, nullptr,
+                            nullptr),
+              0);
+    api::OzmUIDialogActivateActionSet_v(0, dialog, on_shown_event, activate);
+    api::OzmUIDrawingareaResizeActionSet_v(0, dialog, "preview_da", on_shown_event, resize);
+    api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "preview_da", on_shown_event, post_manage);
+    // Once a showing, in this order; the post-manage comes within the toolkit's own manage.
+    const std::vector<std::string> one_showing = {
+        "test_dialog activate dispatched", "preview_da resize dispatched", "the toolkit manages preview_da",
+        "preview_da postmanagenotify"};
+    // Managed again as it shows, the area keeps the size its dialog gave it.
+    auto area_sizes = [] {
+        int width = 0, height = 0, drawing_width = 0, drawing_height = 0;
+        api::OzmUIDrawingareaSizeGet_v(0, dialog, "preview_da", &width, &height);
+        api::OzmUIDrawingareaDrawingwidthGet_v(0, dialog, "preview_da", &drawing_width);
+        api::OzmUIDrawingareaDrawingheightGet_v(0, dialog, "preview_da", &drawing_height);
+        return std::vector<int>{width, height, drawing_width, drawing_height};
+    };
+    const std::vector<int> laid_out = area_sizes();
+    std::vector<std::string> expected;
+    for (int showing = 1; showing <= 2; ++showing) {
+        play("exit-dialog test_dialog 0\n");
+        int status = -1;
+        ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+        expected.insert(expected.end(), one_showing.begin(), one_showing.end());
+        EXPECT_EQ(seen.calls, expected) << "showing " << showing;
+        EXPECT_EQ(area_sizes(), laid_out) << "showing " << showing;
+    }
+}
+
+// A drawing area the plug-in puts into a table cell or adds to a page has them too, once each a
+// showing: from the toolkit where it shows the area, else directly.
+TEST_F(DialogFixture, APluginsDrawingAreaHasItsResizeAndPostManageOnceAShowing) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"copied into a table cell",
+         [] {
+             std::vector<std::string> rows = {"a"}, columns = {"NR"};
+             auto r = words(rows), cl = words(columns);
+             api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data());
+             api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data());
+             api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "a", "NR", dialog, "preview_da",
+                                                "a_area");
+         },
+         {"a_area resize dispatched", "a_area postmanagenotify"}},
+        {"added to a page, which the toolkit does not show",
+         [] { api::OzmUILayoutDrawingareaAdd_v(0, dialog, "page_empty", "a_area", nullptr); },
+         {"a_area resize unbound", "a_area postmanagenotify unbound"}},
+    };
+    static char resize[] = "resize", post_manage[] = "postmanagenotify";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(api::OzmUIDialogDestroy_v(0, dialog), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDialogCreate_v(0, dialog, dialog, resource_dir.c_str()), OZM_TK_NO_ERROR);
+        c.make();
+        ASSERT_EQ(api::OzmUIDrawingareaResizeActionSet_v(0, dialog, "a_area", on_shown_event, resize),
+                  OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "a_area", on_shown_event,
+                                                                   post_manage),
+                  OZM_TK_NO_ERROR);
+        for (int showing = 1; showing <= 2; ++showing) {
+            seen.calls.clear();
+            play("exit-dialog test_dialog 0\n");
+            int status = -1;
+            ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+            EXPECT_EQ(seen.calls, c.calls) << "showing " << showing;
+        }
+    }
 }
 
 TEST_F(DialogFixture, AStepTheDialogCannotTakeFailsTheScript) {
