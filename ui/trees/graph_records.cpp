@@ -2,6 +2,7 @@
 // displayed and help texts of a node.
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph.h"
+#include "ui/trees/graph_pages.h"
 #include "ui/trees/graph_detail.h"
 
 #include <cstdlib>
@@ -36,13 +37,15 @@ void append_block(uiGraphBlock** list, uiGraphBlock* block) {
 bool grow_nodes(uiGraphTop* g) {
     const int count = g->node_blocks == nullptr ? g->node_block_initial : g->node_block_increment;
     auto* block = new (std::nothrow) uiGraphBlock;
-    auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphNode[count];
-    auto* details = records == nullptr ? nullptr : new (std::nothrow) uiGraphNodeDetail[count];
-    if (details == nullptr) {
-        delete[] records;
+    void* record_memory = block == nullptr ? nullptr : graph_pages_take(&g->pages, size_t(count) * sizeof(uiGraphNode));
+    void* detail_memory =
+        record_memory == nullptr ? nullptr : graph_pages_take(&g->pages, size_t(count) * sizeof(uiGraphNodeDetail));
+    if (detail_memory == nullptr) {
         delete block;
         return false;
     }
+    auto* records = new (record_memory) uiGraphNode[count];
+    auto* details = new (detail_memory) uiGraphNodeDetail[count];
     block->kind = 1;
     block->record_count = count;
     block->record_size = sizeof(uiGraphNode);
@@ -68,8 +71,7 @@ bool grow_links(uiGraphTop* g) {
     auto* block = new (std::nothrow) uiGraphBlock;
     // The links, then their detail records, in one allocation.
     const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
-    void* memory = block == nullptr ? nullptr
-                                    : ::operator new(bytes, std::align_val_t(alignof(uiGraphLink)), std::nothrow);
+    void* memory = block == nullptr ? nullptr : graph_pages_take(&g->pages, bytes);
     if (memory == nullptr) {
         delete block;
         return false;
@@ -828,16 +830,12 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     delete[] g->node_hash;
     for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
-        delete[] static_cast<uiGraphNode*>(b->records);
-        delete[] b->details;
         delete b;
         b = next;
     }
     g->free_nodes = nullptr;
     for (uiGraphBlock* b = g->link_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
-        // Links and their details hold nothing to destroy.
-        ::operator delete(b->records, std::align_val_t(alignof(uiGraphLink)));
         delete b;
         b = next;
     }
@@ -848,6 +846,8 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
         graph_free_type_record(t);
     }
     delete[] g->type_hash;
+    // Nodes, links and their details hold nothing to destroy.
+    graph_pages_release(&g->pages);
     delete g;
     *pointer = nullptr;
 }
