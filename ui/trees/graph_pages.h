@@ -1,5 +1,5 @@
 // Storage for the graph's record blocks. A graph's first blocks take exactly their own size, as a
-// small graph should; once its blocks pass a quarter megabyte, the next are cut from 2 MiB regions
+// small graph should; once its blocks pass 2 MiB, the next are cut from 2 MiB regions
 // that the system is asked to back with large pages, so that a walk over 100,000 records needs a few
 // address translations instead of one for every 4 KiB. The blocks are never given back one by one:
 // all of them go when the graph goes.
@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-constexpr size_t kGraphPagesSmallLimit = size_t{1} << 18;
+constexpr size_t kGraphPagesSmallLimit = size_t{1} << 21;
 constexpr size_t kGraphPagesRegion = size_t{1} << 21;
 
 struct uiGraphPages {

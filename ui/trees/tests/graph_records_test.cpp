@@ -286,7 +286,7 @@ TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
 
 TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
     ++g->hold_count;
-    constexpr int kCount = 6000; // about 2 MB of records with their links
+    constexpr int kCount = 10000; // about 4 MB of records with their links
     std::vector<uiGraphNode*> nodes;
     for (int i = 0; i < kCount; ++i) {
         nodes.push_back(add(("n" + std::to_string(i)).c_str(), false));
