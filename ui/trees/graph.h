@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/trees/graph_flags.h"
+#include "ui/trees/graph_pages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -282,6 +283,7 @@ struct uiGraphTop {
     int32_t node_block_initial = 50, node_block_increment = 50;
     int32_t node_block_count = 0, node_slot_count = 0, active_node_count = 0;
     uiGraphBlock* node_blocks = nullptr;
+    uiGraphPages pages; // the blocks' records
     uiGraphNode* free_nodes = nullptr;
     uiGraphNode* node_queue = nullptr;
     int32_t node_hash_size = 0;
@@ -311,6 +313,10 @@ struct uiGraphTop {
     void* tree_data = nullptr;
     int32_t min_node_width = 20, row_height = 16;
     int32_t extent_width = 0, extent_height = 0;
+    // The extents of the shown nodes where the last layout placed them, known when that layout
+    // walked every node: the relayout then takes them instead of walking all the nodes again.
+    int32_t layout_extent_width = 0, layout_extent_height = 0;
+    bool layout_extent_known = false;
     int32_t window_width = 0, window_height = 0, visible_width = 0, visible_height = 0;
     int32_t vbar_width = 0, hbar_height = 0, attr_vbar_width = 0, attr_hbar_height = 0;
     int32_t x_offset = 0, max_x_offset = 0, y_offset = 0, max_y_offset = 0;

@@ -282,6 +282,7 @@ void _ui_graph_end_hold(uiGraphTop* g) {
 }
 
 int _ui_graph_default_node_redraw(uiGraphTop* g, uiGraphNode* n) {
+    const int width_before = n->width, height_before = n->height;
     if ((n->flags & kNodeSizePending) != 0) {
         _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
         n->width = n->measured_width;
@@ -303,6 +304,9 @@ int _ui_graph_default_node_redraw(uiGraphTop* g, uiGraphNode* n) {
             _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
         }
         n->width = n->measured_width;
+    }
+    if (n->width != width_before || n->height != height_before) {
+        g->layout_extent_known = false; // the layout's extents no longer hold
     }
     if (!placed(n)) {
         return 1;
@@ -422,6 +426,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
+    int extent_width = 0, extent_height = 0;
     // `ahead` runs a few nodes in front along the queue: the first link of its ring, the one from its
     // parent and the only one the walk reads in a tree, is asked for early.
     uiGraphNode* ahead = g->header.queue_next;
@@ -467,6 +472,8 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         }
         n->new_x = x;
         n->new_y = y;
+        extent_width = std::max(extent_width, x + n->width + graph_scaled(3));
+        extent_height = std::max(extent_height, y + n->height);
         if (++count == 20) {
             x += qw + column;
             y = qh;
@@ -476,6 +483,10 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             y += g->row_height + qh;
         }
     }
+    // Every shown node was placed: these are the extents a walk over the nodes would find.
+    g->layout_extent_width = extent_width;
+    g->layout_extent_height = extent_height;
+    g->layout_extent_known = true;
     return 1;
 }
 
@@ -485,6 +496,7 @@ int _ui_graph_relayout(uiGraphTop* g) {
         return 0;
     }
     g->visible_nodes.clear();
+    g->layout_extent_known = false;
     g->layout(g);
     g->flags &= ~kGraphRelayoutPending;
     const bool was_held = (g->flags & kGraphExtentHeld) != 0;
@@ -492,6 +504,17 @@ int _ui_graph_relayout(uiGraphTop* g) {
     graph_commit_moves(g);
     graph_flush_node_queue(g);
     graph_flush_link_queue(g);
+    if (!was_held && g->layout_extent_known && g->node_redraw_fn == _ui_graph_default_node_redraw &&
+        (g->flags & kGraphExtentPending) != 0 && g->hold_count == 0) {
+        // The extents the layout found stand for the walk over every node that a shrink asks for.
+        g->flags &= ~kGraphExtentPending;
+        if (g->layout_extent_width != g->extent_width || g->layout_extent_height != g->extent_height) {
+            g->extent_width = g->layout_extent_width;
+            g->extent_height = g->layout_extent_height;
+            g->flags |= kGraphExtentChanged;
+        }
+    }
+    g->layout_extent_known = false;
     if (!was_held) {
         _ui_graph_hold_layout(g, 0);
     }

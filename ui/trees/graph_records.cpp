@@ -2,6 +2,7 @@
 // displayed and help texts of a node.
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph.h"
+#include "ui/trees/graph_pages.h"
 #include "ui/trees/graph_detail.h"
 
 #include <cstdlib>
@@ -44,17 +45,18 @@ void append_block(uiGraphBlock** list, uiGraphBlock* block) {
 bool grow_nodes(uiGraphTop* g) {
     const int count = g->node_blocks == nullptr ? g->node_block_initial : g->node_block_increment;
     auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
-    auto* records = block == nullptr || !may_allocate(sizeof(uiGraphNode) * size_t(count))
-                        ? nullptr
-                        : new (std::nothrow) uiGraphNode[count];
-    auto* details = records == nullptr || !may_allocate(sizeof(uiGraphNodeDetail) * size_t(count))
-                        ? nullptr
-                        : new (std::nothrow) uiGraphNodeDetail[count];
-    if (details == nullptr) {
-        delete[] records;
+    const size_t record_bytes = size_t(count) * sizeof(uiGraphNode);
+    const size_t detail_bytes = size_t(count) * sizeof(uiGraphNodeDetail);
+    void* record_memory =
+        block == nullptr || !may_allocate(record_bytes) ? nullptr : graph_pages_take(&g->pages, record_bytes);
+    void* detail_memory =
+        record_memory == nullptr || !may_allocate(detail_bytes) ? nullptr : graph_pages_take(&g->pages, detail_bytes);
+    if (detail_memory == nullptr) {
         delete block;
         return false;
     }
+    auto* records = new (record_memory) uiGraphNode[count];
+    auto* details = new (detail_memory) uiGraphNodeDetail[count];
     block->kind = 1;
     block->record_count = count;
     block->record_size = sizeof(uiGraphNode);
@@ -80,9 +82,7 @@ bool grow_links(uiGraphTop* g) {
     auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
     // The links, then their detail records, in one allocation.
     const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
-    void* memory = block == nullptr || !may_allocate(bytes)
-                       ? nullptr
-                       : ::operator new(bytes, std::align_val_t(alignof(uiGraphLink)), std::nothrow);
+    void* memory = block == nullptr || !may_allocate(bytes) ? nullptr : graph_pages_take(&g->pages, bytes);
     if (memory == nullptr) {
         delete block;
         return false;
@@ -988,16 +988,12 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     delete[] g->node_hash;
     for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
-        delete[] static_cast<uiGraphNode*>(b->records);
-        delete[] b->details;
         delete b;
         b = next;
     }
     g->free_nodes = nullptr;
     for (uiGraphBlock* b = g->link_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
-        // Links and their details hold nothing to destroy.
-        ::operator delete(b->records, std::align_val_t(alignof(uiGraphLink)));
         delete b;
         b = next;
     }
@@ -1008,6 +1004,8 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
         graph_free_type_record(t);
     }
     delete[] g->type_hash;
+    // Nodes, links and their details hold nothing to destroy.
+    graph_pages_release(&g->pages);
     delete g;
     *pointer = nullptr;
 }

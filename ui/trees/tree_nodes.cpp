@@ -74,6 +74,35 @@ std::vector<uiGraphNode*> PostOrder(uiGraphNode* top) {
     return order;
 }
 
+// The children-first order of a deep or wide subtree wanders over the node blocks, so every deletion
+// would wait on memory for each record it frees. The order is known before the first one goes: ask
+// for the records of the nodes a few places on, in stages, each reading only lines asked for earlier
+// (the node, then its detail record, then its name, Tree record and name-table bucket). Nodes ahead
+// are still alive, so every pointer read here is sound.
+void PrefetchForDelete(const uiGraphTop* g, const std::vector<uiGraphNode*>& order, size_t i) {
+    constexpr size_t kNode = 12, kDetail = 8, kOwned = 4;
+    if (i + kNode < order.size()) {
+        graph_prefetch(order[i + kNode], 0, true);
+    }
+    if (i + kDetail < order.size()) {
+        const uiGraphNode* n = order[i + kDetail];
+        for (size_t line = 0; line < sizeof(uiGraphNodeDetail); line += 64) {
+            graph_prefetch_at(n->detail(), long(line));
+        }
+        if (n->ring.parent_next != graph_ring(n)) {
+            __builtin_prefetch(n->ring.parent_next);
+        }
+    }
+    if (i + kOwned < order.size()) {
+        const uiGraphNodeDetail* d = order[i + kOwned]->detail();
+        __builtin_prefetch(d->name);
+        __builtin_prefetch(d->tree_node);
+        if (g->node_hash_size > 0) {
+            __builtin_prefetch(&g->node_hash[d->name_hash % uint32_t(g->node_hash_size)]);
+        }
+    }
+}
+
 void SetRootName(TreeData* data, const char* name) {
     _ui_attr_modify(data->component, k_TreeRootNode, reinterpret_cast<intptr_t>(name != nullptr ? name : ""), 0);
 }
@@ -248,7 +277,9 @@ int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
     const std::vector<uiGraphNode*> order = PostOrder(top);
     _ui_tree_begin_hold(data);
     int result = 1;
-    for (uiGraphNode* n : order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        uiGraphNode* n = order[i];
+        PrefetchForDelete(g, order, i);
         if (data->last_entered_node == n) {
             data->last_entered_node = nullptr;
             data->last_entered_column = nullptr;

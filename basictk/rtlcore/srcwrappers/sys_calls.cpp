@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -327,4 +328,8 @@ int btk_sys_semaphore_value(btk_sys_semaphore* semaphore) {
         sem_getvalue(&semaphore->semaphore, &value);
     }
     return value;
+}
+
+void btk_advise_large_pages(void* start, size_t bytes) {
+    (void)madvise(start, bytes, MADV_HUGEPAGE);
 }

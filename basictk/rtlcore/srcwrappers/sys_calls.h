@@ -110,3 +110,7 @@ bool btk_sys_semaphore_post(btk_sys_semaphore* semaphore);
 bool btk_sys_semaphore_wait(btk_sys_semaphore* semaphore, int64_t timeout_ms);
 // The count now.
 int btk_sys_semaphore_value(btk_sys_semaphore* semaphore);
+
+// Asks the system to back the whole pages of [start, start + bytes) with large pages where it can:
+// a hint, which changes nothing a caller can see but the cost of reaching the memory.
+void btk_advise_large_pages(void* start, size_t bytes);

@@ -3,7 +3,9 @@
 #include "ui/trees/tests/graph_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace graph_test {
 namespace {
@@ -30,6 +32,77 @@ TEST_F(Layout, TwentyFiveNodesFallIntoColumnsOfTwentyAndFive) {
                                    std::max({nodes[20]->width, nodes[21]->width, nodes[22]->width,
                                              nodes[23]->width, nodes[24]->width}) +
                                    3);
+}
+
+// After every kind of change the extents are those of a walk over the shown nodes, whether the
+// relayout took them from the layout or walked the nodes: widths and heights that grow and shrink,
+// nodes that go, hide and move.
+TEST_F(Layout, ExtentsAfterARelayoutAreThoseOfTheShownNodes) {
+    struct Case {
+        const char* what;
+        std::function<void(uiGraphTop*, std::vector<uiGraphNode*>&)> change;
+    };
+    auto label = [](uiGraphTop* graph, uiGraphNode* n, const char16_t* text) {
+        uiGraphNodeRequest r;
+        r.mask = kReqLabel;
+        r.label = text;
+        _ui_graph_modify_node(graph, n, &r);
+    };
+    const std::vector<Case> cases = {
+        {"the last column goes",
+         [](uiGraphTop* graph, std::vector<uiGraphNode*>& nodes) {
+             ++graph->hold_count;
+             for (int i = 40; i < 45; ++i) {
+                 _ui_graph_delete_node(graph, nodes[size_t(i)]);
+             }
+             _ui_graph_end_hold(graph);
+         }},
+        {"the widest node hides",
+         [](uiGraphTop*, std::vector<uiGraphNode*>& nodes) { _ui_graph_set_node_shown(nodes[42], 0); }},
+        {"the widest label shrinks",
+         [label](uiGraphTop* graph, std::vector<uiGraphNode*>& nodes) { label(graph, nodes[42], u"x"); }},
+        {"a label grows",
+         [label](uiGraphTop* graph, std::vector<uiGraphNode*>& nodes) {
+             label(graph, nodes[41], u"a label longer than any other in the graph");
+         }},
+        {"every node moves",
+         [](uiGraphTop* graph, std::vector<uiGraphNode*>&) {
+             graph->min_node_width += 40;
+             _ui_graph_relayout(graph);
+         }},
+        {"the bottom rows go, one at a time",
+         [](uiGraphTop* graph, std::vector<uiGraphNode*>& nodes) {
+             for (int i : {19, 39, 18, 38}) {
+                 _ui_graph_delete_node(graph, nodes[size_t(i)]);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        make(settings_);
+        std::vector<uiGraphNode*> nodes;
+        ++g->hold_count;
+        for (int i = 0; i < 45; ++i) {
+            nodes.push_back(add(("n" + std::string(size_t(i % 7), 'w') + std::to_string(i)).c_str()));
+            if (i > 0) {
+                link(nodes[size_t(i - 1) / 2], nodes.back());
+            }
+        }
+        label(g, nodes[42], u"the widest label of them all");
+        _ui_graph_end_hold(g);
+        c.change(g, nodes);
+        int width = 0, height = 0;
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            if ((n->flags & kNodeVisible) != 0 && n->x != -1) {
+                width = std::max(width, n->x + n->width + 3);
+                height = std::max(height, n->y + n->height);
+            }
+        }
+        EXPECT_EQ(g->extent_width, width) << c.what;
+        EXPECT_EQ(g->extent_height, height) << c.what;
+        g->flags &= ~kGraphExtentChanged;
+        _ui_graph_compute_extents(g, nullptr);
+        EXPECT_EQ(g->flags & kGraphExtentChanged, 0) << c.what << ": a walk over the nodes finds other extents";
+    }
 }
 
 // A relayout that moves every node erases each link once at its old place and draws it once at the

@@ -1,7 +1,10 @@
 // Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
 #include "ui/trees/tests/graph_fixture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -316,6 +319,81 @@ TEST_F(Records, LinksBetweenTheSameNodes) {
     EXPECT_EQ(_ui_graph_find_link(g, a, b, "y"), nullptr);
     EXPECT_EQ(a->ring.child_count, 2);
     EXPECT_EQ(g->active_link_count, 2);
+}
+
+TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
+    // Sequences of block sizes: small graphs, a graph crossing into the large regions, a block that
+    // fills a region to its last byte, and one larger than a region.
+    const size_t region = kGraphPagesRegion;
+    std::vector<std::vector<size_t>> cases = {
+        {1, 63, 64, 65},
+        {region - 64, 8, region - 64},
+        {region, 100, region + 1},
+    };
+    std::vector<size_t> growing;
+    for (int i = 0; i < 400; ++i) {
+        growing.push_back(std::vector<size_t>{6400, 9200, 10400}[size_t(i % 3)]);
+    }
+    cases.push_back(growing);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        uiGraphPages pages;
+        std::vector<std::pair<unsigned char*, size_t>> taken;
+        for (size_t bytes : cases[c]) {
+            const size_t before = pages.taken;
+            auto* p = static_cast<unsigned char*>(graph_pages_take(&pages, bytes));
+            ASSERT_NE(p, nullptr) << c;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << c << " " << bytes;
+            if (before < kGraphPagesSmallLimit) {
+                // A small graph pays its own size and one line of header, no more.
+                EXPECT_EQ(pages.taken - before, (bytes + 63) / 64 * 64 + 64) << c << " " << bytes;
+            }
+            std::memset(p, int(taken.size() & 0xFF), bytes);
+            taken.emplace_back(p, bytes);
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            const auto [p, bytes] = taken[i];
+            for (size_t at : {size_t{0}, bytes / 2, bytes - 1}) {
+                ASSERT_EQ(p[at], (unsigned char)(i & 0xFF)) << "case " << c << ", take " << i << " was overwritten";
+            }
+        }
+        graph_pages_release(&pages);
+        EXPECT_EQ(pages.regions, nullptr);
+        EXPECT_EQ(pages.taken, 0u);
+    }
+}
+
+TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
+    ++g->hold_count;
+    constexpr int kCount = 10000; // about 4 MB of records with their links
+    std::vector<uiGraphNode*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        nodes.push_back(add(("n" + std::to_string(i)).c_str(), false));
+        ASSERT_NE(nodes.back(), nullptr) << i;
+        if (i > 0) {
+            ASSERT_NE(link(nodes[size_t(i - 1) / 2], nodes.back()), nullptr) << i;
+        }
+    }
+    _ui_graph_end_hold(g);
+    bool large = false;
+    for (uiGraphPages::Region* r = g->pages.regions; r != nullptr; r = r->next) {
+        large = large || r->large;
+    }
+    EXPECT_TRUE(large);
+    for (int i = 0; i < kCount; ++i) {
+        uiGraphNode* n = nodes[size_t(i)];
+        ASSERT_EQ(node(("n" + std::to_string(i)).c_str()), n) << i;
+        EXPECT_EQ(n->detail()->node, n) << i;
+        EXPECT_EQ(std::string(n->detail()->name), "n" + std::to_string(i));
+        EXPECT_EQ(n->ring.parent_count, i > 0 ? 1 : 0) << i;
+        EXPECT_EQ(n->ring.child_count, std::max(0, std::min(2, kCount - 1 - 2 * i))) << i;
+        if (i > 0) {
+            uiGraphLink* l = _ui_graph_parent_link(n);
+            ASSERT_NE(l, nullptr) << i;
+            EXPECT_EQ(l->parent, nodes[size_t(i - 1) / 2]) << i;
+            EXPECT_EQ(l->detail()->name, nullptr) << i;
+        }
+    }
+    EXPECT_EQ(g->active_link_count, kCount - 1);
 }
 
 using Order = GraphTest;
