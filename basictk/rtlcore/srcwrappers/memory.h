@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct btk_memmgr;
 struct btk_pool;
@@ -167,32 +168,50 @@ inline uint32_t load32(const char* at) {
     return v;
 }
 
-// One element into a plain pooled block with room left, from a source outside the array (or none):
-// the array's header {count, 'I', growth, element size} sits just before its elements and the block's
-// size word just before the header. Returns the new element, or NULL when the case is not this one.
+// The array's header {count, 'I', growth, element size} is read and written as one 8-byte word: a
+// 4-byte store of the count followed by the next append's 8-byte load of the same place would make
+// that load wait for the store to reach the cache instead of taking its value on the way.
+inline uint64_t load_header(const char* data) {
+    uint64_t v;
+    __builtin_memcpy(&v, data - 8, sizeof v);
+    return v;
+}
+inline void store_header(char* data, uint64_t header) {
+    __builtin_memcpy(data - 8, &header, sizeof header);
+}
+
+// The marker and the count's two top bits: a count of 2^30 or more, or a negative one, leaves the
+// inline path, which then never carries the count into the marker.
+constexpr uint64_t kMarkerAndLimit = 0x000000FFC0000000ull;
+constexpr uint64_t kMarkerBits = uint64_t{'I'} << 32;
+constexpr uint64_t kElemShift = 48;
+
+// The plain block's size word sits just before the header: {usable bytes | 2}; a pool slot's kind byte
+// 's' in the same place means its size is kept in its pool.
+inline bool plain_block_room(uint32_t word, uint64_t bytes_after) {
+    return (word & 0xFF) != 's' && bytes_after + 8 <= (word & 0x7FFFFFF8u);
+}
+
+// One element into a plain pooled block with room left, from a source outside the array (or none).
+// Returns the new element, or NULL when the case is not this one.
 inline void* try_append_one(void* array, const void* source) {
     char* data = array != nullptr ? *static_cast<char**>(array) : nullptr;
-    if (data == nullptr || static_cast<unsigned char>(data[-4]) != 'I') {
+    if (data == nullptr) {
         return nullptr;
     }
-    const uint32_t count = load32(data - 8);
-    uint16_t elem;
-    __builtin_memcpy(&elem, data - 2, sizeof elem);
-    const uint32_t word = load32(data - 12);
-    // A pool slot (kind byte 's') keeps its size in its pool.
-    if ((word & 0xFF) == 's') {
+    const uint64_t header = load_header(data);
+    if ((header & kMarkerAndLimit) != kMarkerBits) {
         return nullptr;
     }
-    const uint64_t elem_size = elem;
-    const uint64_t used = count * elem_size;
-    // Unsigned: a negative count fails the limit, NULL and every address outside the used part lie at
-    // or beyond the used bytes from the first element.
-    if (used + elem_size + 8 > (word & 0x7FFFFFF8u) || count >= 1073741824u ||
+    const uint64_t elem_size = header >> kElemShift;
+    const uint64_t used = static_cast<uint32_t>(header) * elem_size;
+    // Unsigned: NULL and every address outside the used part lie at or beyond the used bytes from the
+    // first element.
+    if (!plain_block_room(load32(data - 12), used + elem_size) ||
         reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) < used) {
         return nullptr;
     }
-    const uint32_t next = count + 1;
-    __builtin_memcpy(data - 8, &next, sizeof next);
+    store_header(data, header + 1);
     char* at = data + used;
     if (source != nullptr) {
         // The source is as long as the array's element, which the compiler cannot see here.
@@ -211,11 +230,49 @@ inline void* try_append_one(void* array, const void* source) {
     }
     return at;
 }
+
+// The same for a caller whose pointer and source have one scalar type: the element size is known, so
+// the header's check takes it in and the copy is a single move.
+template <typename T> inline void* try_append_scalar(T* const* array, const T* source) {
+    char* data = reinterpret_cast<char*>(*array);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    const uint64_t header = load_header(data);
+    constexpr uint64_t kWanted = (uint64_t{sizeof(T)} << kElemShift) | kMarkerBits;
+    if ((header & (uint64_t{0xFFFF} << kElemShift | kMarkerAndLimit)) != kWanted) {
+        return nullptr;
+    }
+    const uint64_t used = static_cast<uint32_t>(header) * uint64_t{sizeof(T)};
+    if (!plain_block_room(load32(data - 12), used + sizeof(T)) ||
+        reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) < used) {
+        return nullptr;
+    }
+    store_header(data, header + 1);
+    char* at = data + used;
+    if (source != nullptr) {
+        __builtin_memcpy(at, source, sizeof(T));
+    }
+    return at;
+}
 } // namespace btk_xar_inline
 
 inline void* xar_append(void* array, int32_t n, const void* source) {
     if (n == 1 && btk_xar_inline::g_pooled_append.load(std::memory_order_relaxed)) {
         if (void* at = btk_xar_inline::try_append_one(array, source)) {
+            return at;
+        }
+    }
+    return xar_append_slot(array, n, source);
+}
+
+// Chosen where the array's pointer and the source have the same scalar type; an array whose element
+// size differs from the type's goes the general way.
+template <typename T>
+    requires std::is_scalar_v<T>
+inline void* xar_append(T** array, int32_t n, const T* source) {
+    if (n == 1 && btk_xar_inline::g_pooled_append.load(std::memory_order_relaxed)) {
+        if (void* at = btk_xar_inline::try_append_scalar(array, source)) {
             return at;
         }
     }
