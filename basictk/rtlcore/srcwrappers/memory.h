@@ -159,8 +159,15 @@ size_t btk_sys_size(const void* block);
 btk_sys_allocator* btk_get_sys_allocator();
 
 namespace btk_xar_inline {
-// True while the pooled style fills the append slot: its common append is then done inline.
-extern std::atomic<bool> g_pooled_append;
+// All ones while the pooled style fills the append slot, zero before and in the slim style: the array
+// pointer taken through it reads NULL unless the common append may be done inline, which then costs
+// the inline path one test instead of two.
+extern std::atomic<uintptr_t> g_pooled_append;
+
+inline char* inline_data(const void* array) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(*static_cast<void* const*>(array)) &
+                                   g_pooled_append.load(std::memory_order_relaxed));
+}
 
 inline uint32_t load32(const char* at) {
     uint32_t v;
@@ -195,7 +202,7 @@ inline bool plain_block_room(uint32_t word, uint64_t bytes_after) {
 // One element into a plain pooled block with room left, from a source outside the array (or none).
 // Returns the new element, or NULL when the case is not this one.
 inline void* try_append_one(void* array, const void* source) {
-    char* data = array != nullptr ? *static_cast<char**>(array) : nullptr;
+    char* data = array != nullptr ? inline_data(array) : nullptr;
     if (data == nullptr) {
         return nullptr;
     }
@@ -234,7 +241,7 @@ inline void* try_append_one(void* array, const void* source) {
 // The same for a caller whose pointer and source have one scalar type: the element size is known, so
 // the header's check takes it in and the copy is a single move.
 template <typename T> inline void* try_append_scalar(T* const* array, const T* source) {
-    char* data = reinterpret_cast<char*>(*array);
+    char* data = inline_data(array);
     if (data == nullptr) {
         return nullptr;
     }
@@ -258,7 +265,7 @@ template <typename T> inline void* try_append_scalar(T* const* array, const T* s
 } // namespace btk_xar_inline
 
 inline void* xar_append(void* array, int32_t n, const void* source) {
-    if (n == 1 && btk_xar_inline::g_pooled_append.load(std::memory_order_relaxed)) {
+    if (n == 1) {
         if (void* at = btk_xar_inline::try_append_one(array, source)) {
             return at;
         }
@@ -271,7 +278,7 @@ inline void* xar_append(void* array, int32_t n, const void* source) {
 template <typename T>
     requires std::is_scalar_v<T>
 inline void* xar_append(T** array, int32_t n, const T* source) {
-    if (n == 1 && btk_xar_inline::g_pooled_append.load(std::memory_order_relaxed)) {
+    if (n == 1) {
         if (void* at = btk_xar_inline::try_append_scalar(array, source)) {
             return at;
         }

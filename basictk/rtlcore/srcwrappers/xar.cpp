@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace btk_xar_inline {
-constinit std::atomic<bool> g_pooled_append{false};
+constinit std::atomic<uintptr_t> g_pooled_append{0};
 } // namespace btk_xar_inline
 
 namespace btk_memtable {
@@ -758,7 +758,7 @@ void fill_arrays(bool slim) {
         BTK_XAR_FILL(false);
     }
 #undef BTK_XAR_FILL
-    btk_xar_inline::g_pooled_append.store(!slim, std::memory_order_release);
+    btk_xar_inline::g_pooled_append.store(slim ? 0 : ~uintptr_t{0}, std::memory_order_release);
 }
 
 } // namespace btk_memtable
