@@ -92,6 +92,9 @@ void* xar_alloc(int32_t count, int32_t elem_size, int32_t growth);
 void* memmgr_xar_alloc(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth);
 // The table's append; xar_append below does the common case itself and calls this for the rest.
 void* xar_append_slot(void* array, int32_t n, const void* source);
+// The inline append's way on for a marked array of the pooled style with no room left, from a source
+// outside its used part: the growth and the copy of one element.
+void* xar_append_grown(void* array, const void* source);
 void* xar_extend(void* array, int32_t n);
 void xar_free(void* array);
 void* xar_last(void* array);
@@ -238,29 +241,28 @@ inline void* try_append_one(void* array, const void* source) {
     return at;
 }
 
-// The same for a caller whose pointer and source have one scalar type: the element size is known, so
-// the header's check takes it in and the copy is a single move.
-template <typename T> inline void* try_append_scalar(T* const* array, const T* source) {
-    char* data = inline_data(array);
-    if (data == nullptr) {
-        return nullptr;
+// One element for a caller whose pointer and source have one scalar type: the element size is known,
+// so the header's check takes it in and the copy is a single move. A marked array with no room left
+// goes straight to the growth; every other case to the table's append.
+template <typename T> inline void* append_scalar(T** array, const T* source) {
+    if (char* data = inline_data(array)) [[likely]] {
+        const uint64_t header = load_header(data);
+        constexpr uint64_t kWanted = (uint64_t{sizeof(T)} << kElemShift) | kMarkerBits;
+        const uint64_t used = static_cast<uint32_t>(header) * uint64_t{sizeof(T)};
+        if ((header & (uint64_t{0xFFFF} << kElemShift | kMarkerAndLimit)) == kWanted &&
+            reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
+            if (!plain_block_room(load32(data - 12), used + sizeof(T))) [[unlikely]] {
+                return xar_append_grown(array, source);
+            }
+            store_header(data, header + 1);
+            char* at = data + used;
+            if (source != nullptr) {
+                __builtin_memcpy(at, source, sizeof(T));
+            }
+            return at;
+        }
     }
-    const uint64_t header = load_header(data);
-    constexpr uint64_t kWanted = (uint64_t{sizeof(T)} << kElemShift) | kMarkerBits;
-    if ((header & (uint64_t{0xFFFF} << kElemShift | kMarkerAndLimit)) != kWanted) {
-        return nullptr;
-    }
-    const uint64_t used = static_cast<uint32_t>(header) * uint64_t{sizeof(T)};
-    if (!plain_block_room(load32(data - 12), used + sizeof(T)) ||
-        reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) < used) {
-        return nullptr;
-    }
-    store_header(data, header + 1);
-    char* at = data + used;
-    if (source != nullptr) {
-        __builtin_memcpy(at, source, sizeof(T));
-    }
-    return at;
+    return xar_append_slot(array, 1, source);
 }
 } // namespace btk_xar_inline
 
@@ -279,9 +281,7 @@ template <typename T>
     requires std::is_scalar_v<T>
 inline void* xar_append(T** array, int32_t n, const T* source) {
     if (n == 1) {
-        if (void* at = btk_xar_inline::try_append_scalar(array, source)) {
-            return at;
-        }
+        return btk_xar_inline::append_scalar(array, source);
     }
     return xar_append_slot(array, n, source);
 }

@@ -762,3 +762,12 @@ void fill_arrays(bool slim) {
 }
 
 } // namespace btk_memtable
+
+void* xar_append_grown(void* array, const void* source) {
+    using namespace btk_memtable;
+    char* first = static_cast<char*>(extend<false>(array, 1, "xar_append"));
+    if (first != nullptr && source != nullptr) {
+        copy_elements(first, static_cast<const char*>(source), header(value(array))->elem_size);
+    }
+    return first;
+}
