@@ -202,43 +202,43 @@ inline bool plain_block_room(uint32_t word, uint64_t bytes_after) {
     return (word & 0xFF) != 's' && bytes_after + 8 <= (word & 0x7FFFFFF8u);
 }
 
-// One element into a plain pooled block with room left, from a source outside the array (or none).
-// Returns the new element, or NULL when the case is not this one.
-inline void* try_append_one(void* array, const void* source) {
+// One element from a source outside the array (or none) into a marked array: a plain pooled block with
+// room left takes it here, a full one goes straight to the growth; every other case to the table's
+// append.
+inline void* append_one(void* array, const void* source) {
     char* data = array != nullptr ? inline_data(array) : nullptr;
-    if (data == nullptr) {
-        return nullptr;
-    }
-    const uint64_t header = load_header(data);
-    if ((header & kMarkerAndLimit) != kMarkerBits) {
-        return nullptr;
-    }
-    const uint64_t elem_size = header >> kElemShift;
-    const uint64_t used = static_cast<uint32_t>(header) * elem_size;
-    // Unsigned: NULL and every address outside the used part lie at or beyond the used bytes from the
-    // first element.
-    if (!plain_block_room(load32(data - 12), used + elem_size) ||
-        reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) < used) {
-        return nullptr;
-    }
-    store_header(data, header + 1);
-    char* at = data + used;
-    if (source != nullptr) {
-        // The source is as long as the array's element, which the compiler cannot see here.
-        asm("" : "+r"(source));
-        switch (elem_size) {
-        case 4:
-            __builtin_memcpy(at, source, 4);
-            break;
-        case 8:
-            __builtin_memcpy(at, source, 8);
-            break;
-        default:
-            __builtin_memcpy(at, source, elem_size);
-            break;
+    if (data != nullptr) [[likely]] {
+        const uint64_t header = load_header(data);
+        const uint64_t elem_size = header >> kElemShift;
+        const uint64_t used = static_cast<uint32_t>(header) * elem_size;
+        // Unsigned: NULL and every address outside the used part lie at or beyond the used bytes from
+        // the first element.
+        if ((header & kMarkerAndLimit) == kMarkerBits &&
+            reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
+            if (!plain_block_room(load32(data - 12), used + elem_size)) [[unlikely]] {
+                return xar_append_grown(array, source);
+            }
+            store_header(data, header + 1);
+            char* at = data + used;
+            if (source != nullptr) {
+                // The source is as long as the array's element, which the compiler cannot see here.
+                asm("" : "+r"(source));
+                switch (elem_size) {
+                case 4:
+                    __builtin_memcpy(at, source, 4);
+                    break;
+                case 8:
+                    __builtin_memcpy(at, source, 8);
+                    break;
+                default:
+                    __builtin_memcpy(at, source, elem_size);
+                    break;
+                }
+            }
+            return at;
         }
     }
-    return at;
+    return xar_append_slot(array, 1, source);
 }
 
 // One element for a caller whose pointer and source have one scalar type: the element size is known,
@@ -268,9 +268,7 @@ template <typename T> inline void* append_scalar(T** array, const T* source) {
 
 inline void* xar_append(void* array, int32_t n, const void* source) {
     if (n == 1) {
-        if (void* at = btk_xar_inline::try_append_one(array, source)) {
-            return at;
-        }
+        return btk_xar_inline::append_one(array, source);
     }
     return xar_append_slot(array, n, source);
 }
@@ -278,7 +276,7 @@ inline void* xar_append(void* array, int32_t n, const void* source) {
 // Chosen where the array's pointer and the source have the same scalar type; an array whose element
 // size differs from the type's goes the general way.
 template <typename T>
-    requires std::is_scalar_v<T>
+requires std::is_scalar_v<T>
 inline void* xar_append(T** array, int32_t n, const T* source) {
     if (n == 1) {
         return btk_xar_inline::append_scalar(array, source);

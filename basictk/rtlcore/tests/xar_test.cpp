@@ -106,46 +106,51 @@ void AppendOneOfEverySource(const char* where) {
         {40, Source::kOutside, false},
         {40, Source::kJustPastTheCount, false},
     };
-    for (const Case& c : cases) {
-        const size_t size = static_cast<size_t>(c.elem_size);
-        for (int32_t before = 1; before <= 24; ++before) {
-            SCOPED_TRACE(testing::Message() << where << ", element size " << c.elem_size << ", source "
-                                            << static_cast<int>(c.source) << ", " << before << " before");
-            char* a = static_cast<char*>(xar_alloc(0, c.elem_size, 8));
-            for (int32_t i = 0; i < before; ++i) {
-                std::vector<char> item(size, static_cast<char>(i + 1));
-                xar_append(&a, 1, item.data());
+    // Through the typed entry (char pointers: elements of one byte go its own way) and the untyped one.
+    for (const bool untyped : {false, true}) {
+        for (const Case& c : cases) {
+            const size_t size = static_cast<size_t>(c.elem_size);
+            for (int32_t before = 1; before <= 24; ++before) {
+                SCOPED_TRACE(testing::Message() << where << (untyped ? ", untyped" : ", typed")
+                                                << ", element size " << c.elem_size << ", source "
+                                                << static_cast<int>(c.source) << ", " << before << " before");
+                char* a = static_cast<char*>(xar_alloc(0, c.elem_size, 8));
+                for (int32_t i = 0; i < before; ++i) {
+                    std::vector<char> item(size, static_cast<char>(i + 1));
+                    xar_append(&a, 1, item.data());
+                }
+                std::vector<char> outside(size, 'o');
+                const char* source = nullptr;
+                switch (c.source) {
+                case Source::kNull:
+                    break;
+                case Source::kOutside:
+                    source = outside.data();
+                    break;
+                case Source::kFirstElement:
+                    source = a;
+                    break;
+                case Source::kLastElement:
+                    source = a + (before - 1) * c.elem_size;
+                    break;
+                case Source::kJustPastTheCount:
+                    source = xar_reserved_size(&a) > before ? a + before * c.elem_size : outside.data();
+                    break;
+                }
+                const std::vector<char> expected =
+                    source != nullptr ? std::vector<char>(source, source + size) : std::vector<char>(size, 0);
+                testing::internal::CaptureStdout();
+                char* at = static_cast<char*>(untyped ? xar_append(static_cast<void*>(&a), 1, source)
+                                                      : xar_append(&a, 1, source));
+                const std::string out = testing::internal::GetCapturedStdout();
+                EXPECT_EQ(out.find("don't ask for trouble") != std::string::npos, c.inside);
+                ASSERT_EQ(at, a + before * c.elem_size);
+                EXPECT_EQ(std::vector<char>(at, at + size), expected);
+                EXPECT_EQ(xar_count(&a), before + 1);
+                EXPECT_EQ(a[0], 1);
+                EXPECT_EQ(xar_check(&a), 0);
+                xar_free(&a);
             }
-            std::vector<char> outside(size, 'o');
-            const char* source = nullptr;
-            switch (c.source) {
-            case Source::kNull:
-                break;
-            case Source::kOutside:
-                source = outside.data();
-                break;
-            case Source::kFirstElement:
-                source = a;
-                break;
-            case Source::kLastElement:
-                source = a + (before - 1) * c.elem_size;
-                break;
-            case Source::kJustPastTheCount:
-                source = xar_reserved_size(&a) > before ? a + before * c.elem_size : outside.data();
-                break;
-            }
-            const std::vector<char> expected =
-                source != nullptr ? std::vector<char>(source, source + size) : std::vector<char>(size, 0);
-            testing::internal::CaptureStdout();
-            char* at = static_cast<char*>(xar_append(&a, 1, source));
-            const std::string out = testing::internal::GetCapturedStdout();
-            EXPECT_EQ(out.find("don't ask for trouble") != std::string::npos, c.inside);
-            ASSERT_EQ(at, a + before * c.elem_size);
-            EXPECT_EQ(std::vector<char>(at, at + size), expected);
-            EXPECT_EQ(xar_count(&a), before + 1);
-            EXPECT_EQ(a[0], 1);
-            EXPECT_EQ(xar_check(&a), 0);
-            xar_free(&a);
         }
     }
 }
@@ -154,8 +159,9 @@ TEST(Xar, AppendOfOneElementFromEverySource) {
     AppendOneOfEverySource("plain blocks");
 }
 
-// The inline one-element append against making room with xar_extend and copying, on twin arrays filled
-// alike: every source, room or none, plain block or small-block slot, must leave both arrays alike.
+// The untyped inline one-element append against making room with xar_extend and copying, on twin
+// arrays filled alike: every source, room or none, plain block or small-block slot, must leave both
+// arrays alike.
 TEST(Xar, InlineAppendMatchesExtendAndCopy) {
     struct Case {
         int32_t elem_size;
@@ -184,7 +190,7 @@ TEST(Xar, InlineAppendMatchesExtendAndCopy) {
                                                    ? std::vector<char>(source_e, source_e + size)
                                                    : std::vector<char>(size, 0);
             testing::internal::CaptureStdout();
-            char* at = static_cast<char*>(xar_append(&appended, 1, source_a));
+            char* at = static_cast<char*>(xar_append(static_cast<void*>(&appended), 1, source_a));
             testing::internal::GetCapturedStdout();
             char* room = static_cast<char*>(xar_extend(&extended, 1));
             ASSERT_NE(room, nullptr);
@@ -205,7 +211,8 @@ TEST(Xar, InlineAppendMatchesExtendAndCopy) {
 // A value of T for step i, different from its neighbours' so that a misplaced or lost element shows.
 template <typename T> T ItemValue(int32_t i) {
     if constexpr (std::is_pointer_v<T>) {
-        return reinterpret_cast<T>(static_cast<uintptr_t>(0x5A5A5A5A00000101u + static_cast<uint32_t>(i) * 0x10101u));
+        return reinterpret_cast<T>(
+            static_cast<uintptr_t>(0x5A5A5A5A00000101u + static_cast<uint32_t>(i) * 0x10101u));
     } else {
         return static_cast<T>(static_cast<T>(i % 100 + 1) * static_cast<T>(3));
     }
@@ -225,7 +232,8 @@ struct AppendStep {
 // 400 one-element appends through `append`, now and then from NULL or from the array's own first
 // element, with what the run printed.
 template <typename T, typename Append>
-std::pair<std::vector<AppendStep>, std::string> AppendSteps(int32_t elem_size, int32_t growth, Append append) {
+std::pair<std::vector<AppendStep>, std::string> AppendSteps(int32_t elem_size, int32_t growth,
+                                                            Append append) {
     std::vector<AppendStep> steps;
     T* a = static_cast<T*>(xar_alloc(0, elem_size, growth));
     testing::internal::CaptureStdout();
@@ -259,24 +267,22 @@ template <typename T> void TypedAppendMatchesTheGeneralAppend(int32_t elem_size)
         }
         memmgr_small_blocks(small_blocks ? 1 : 0, nullptr);
         for (const int32_t growth : {1, 8, 130}) {
-            SCOPED_TRACE(testing::Message() << "element of " << sizeof(T) << " bytes in " << elem_size
-                                            << ", growth " << growth << (small_blocks ? ", small blocks" : ""));
-            const auto typed = AppendSteps<T>(elem_size, growth, [](T** a, const T* source) {
-                return xar_append(a, 1, source);
-            });
-            const auto general = AppendSteps<T>(elem_size, growth, [](T** a, const T* source) {
-                return xar_append_slot(a, 1, source);
-            });
+            SCOPED_TRACE(testing::Message()
+                         << "element of " << sizeof(T) << " bytes in " << elem_size << ", growth " << growth
+                         << (small_blocks ? ", small blocks" : ""));
+            const auto typed = AppendSteps<T>(
+                elem_size, growth, [](T** a, const T* source) { return xar_append(a, 1, source); });
+            const auto general = AppendSteps<T>(
+                elem_size, growth, [](T** a, const T* source) { return xar_append_slot(a, 1, source); });
             EXPECT_EQ(typed.second, general.second);
             ASSERT_EQ(typed.first.size(), general.first.size());
             for (size_t i = 0; i < typed.first.size(); ++i) {
                 ASSERT_EQ(general.first[i].count, static_cast<int32_t>(i) + 1);
                 ASSERT_EQ(general.first[i].check, 0) << "append " << i;
-                ASSERT_EQ(typed.first[i], general.first[i]) << "append " << i << ", count "
-                                                            << typed.first[i].count << " against "
-                                                            << general.first[i].count << ", capacity "
-                                                            << typed.first[i].reserved << " against "
-                                                            << general.first[i].reserved;
+                ASSERT_EQ(typed.first[i], general.first[i])
+                    << "append " << i << ", count " << typed.first[i].count << " against "
+                    << general.first[i].count << ", capacity " << typed.first[i].reserved << " against "
+                    << general.first[i].reserved;
             }
         }
         memmgr_small_blocks(0, nullptr);
