@@ -196,6 +196,15 @@ constexpr uint64_t kMarkerAndLimit = 0x000000FFC0000000ull;
 constexpr uint64_t kMarkerBits = uint64_t{'I'} << 32;
 constexpr uint64_t kElemShift = 48;
 
+// The inline appends' ways out, kept apart from the loops they sit in so that the common case runs
+// straight on: the table's append of one element, and the growth of a full array.
+[[gnu::cold, gnu::noinline]] inline void* append_one_by_table(void* array, const void* source) {
+    return xar_append_slot(array, 1, source);
+}
+[[gnu::cold, gnu::noinline]] inline void* append_one_grown(void* array, const void* source) {
+    return xar_append_grown(array, source);
+}
+
 // The plain block's size word sits just before the header: {usable bytes | 2}; a pool slot's kind byte
 // 's' in the same place means its size is kept in its pool.
 inline bool plain_block_room(uint32_t word, uint64_t bytes_after) {
@@ -216,7 +225,7 @@ inline void* append_one(void* array, const void* source) {
         if ((header & kMarkerAndLimit) == kMarkerBits &&
             reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
             if (!plain_block_room(load32(data - 12), used + elem_size)) [[unlikely]] {
-                return xar_append_grown(array, source);
+                return append_one_grown(array, source);
             }
             store_header(data, header + 1);
             char* at = data + used;
@@ -238,7 +247,7 @@ inline void* append_one(void* array, const void* source) {
             return at;
         }
     }
-    return xar_append_slot(array, 1, source);
+    return append_one_by_table(array, source);
 }
 
 // One element for a caller whose pointer and source have one scalar type: the element size is known,
@@ -252,7 +261,7 @@ template <typename T> inline void* append_scalar(T** array, const T* source) {
         if ((header & (uint64_t{0xFFFF} << kElemShift | kMarkerAndLimit)) == kWanted &&
             reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
             if (!plain_block_room(load32(data - 12), used + sizeof(T))) [[unlikely]] {
-                return xar_append_grown(array, source);
+                return append_one_grown(array, source);
             }
             store_header(data, header + 1);
             char* at = data + used;
@@ -262,7 +271,7 @@ template <typename T> inline void* append_scalar(T** array, const T* source) {
             return at;
         }
     }
-    return xar_append_slot(array, 1, source);
+    return append_one_by_table(array, source);
 }
 } // namespace btk_xar_inline
 
