@@ -92,8 +92,8 @@ void* xar_alloc(int32_t count, int32_t elem_size, int32_t growth);
 void* memmgr_xar_alloc(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth);
 // The table's append; xar_append below does the common case itself and calls this for the rest.
 void* xar_append_slot(void* array, int32_t n, const void* source);
-// The inline append's way on for a marked array of the pooled style with no room left, from a source
-// outside its used part: the growth and the copy of one element.
+// The inline append's way on for a marked array of the pooled style, from a source outside its used
+// part, whose block shows no room left (or is a pool slot): the room or the growth, and the copy.
 void* xar_append_grown(void* array, const void* source);
 void* xar_extend(void* array, int32_t n);
 void xar_free(void* array);
@@ -212,8 +212,8 @@ inline bool plain_block_room(uint32_t word, uint64_t bytes_after) {
 }
 
 // One element from a source outside the array (or none) into a marked array: a plain pooled block with
-// room left takes it here, a full one goes straight to the growth; every other case to the table's
-// append.
+// room left takes it here, a full one or a pool slot goes straight to the growth; every other case to
+// the table's append.
 inline void* append_one(void* array, const void* source) {
     char* data = array != nullptr ? inline_data(array) : nullptr;
     if (data != nullptr) [[likely]] {
@@ -252,7 +252,7 @@ inline void* append_one(void* array, const void* source) {
 
 // One element for a caller whose pointer and source have one scalar type: the element size is known,
 // so the header's check takes it in and the copy is a single move. A marked array with no room left
-// goes straight to the growth; every other case to the table's append.
+// (or in a pool slot) goes straight to the growth; every other case to the table's append.
 template <typename T> inline void* append_scalar(T** array, const T* source) {
     if (char* data = inline_data(array)) [[likely]] {
         const uint64_t header = load_header(data);
