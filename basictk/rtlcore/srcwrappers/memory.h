@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct btk_memmgr;
 struct btk_pool;
@@ -91,6 +92,9 @@ void* xar_alloc(int32_t count, int32_t elem_size, int32_t growth);
 void* memmgr_xar_alloc(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth);
 // The table's append; xar_append below does the common case itself and calls this for the rest.
 void* xar_append_slot(void* array, int32_t n, const void* source);
+// The inline append's way on for a marked array of the pooled style, from a source outside its used
+// part, whose block shows no room left (or is a pool slot): the room or the growth, and the copy.
+void* xar_append_grown(void* array, const void* source);
 void* xar_extend(void* array, int32_t n);
 void xar_free(void* array);
 void* xar_last(void* array);
@@ -158,8 +162,15 @@ size_t btk_sys_size(const void* block);
 btk_sys_allocator* btk_get_sys_allocator();
 
 namespace btk_xar_inline {
-// True while the pooled style fills the append slot: its common append is then done inline.
-extern std::atomic<bool> g_pooled_append;
+// All ones while the pooled style fills the append slot, zero before and in the slim style: the array
+// pointer taken through it reads NULL unless the common append may be done inline, which then costs
+// the inline path one test instead of two.
+extern std::atomic<uintptr_t> g_pooled_append;
+
+inline char* inline_data(const void* array) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(*static_cast<void* const*>(array)) &
+                                   g_pooled_append.load(std::memory_order_relaxed));
+}
 
 inline uint32_t load32(const char* at) {
     uint32_t v;
@@ -167,57 +178,117 @@ inline uint32_t load32(const char* at) {
     return v;
 }
 
-// One element into a plain pooled block with room left, from a source outside the array (or none):
-// the array's header {count, 'I', growth, element size} sits just before its elements and the block's
-// size word just before the header. Returns the new element, or NULL when the case is not this one.
-inline void* try_append_one(void* array, const void* source) {
-    char* data = array != nullptr ? *static_cast<char**>(array) : nullptr;
-    if (data == nullptr || static_cast<unsigned char>(data[-4]) != 'I') {
-        return nullptr;
-    }
-    const uint32_t count = load32(data - 8);
-    uint16_t elem;
-    __builtin_memcpy(&elem, data - 2, sizeof elem);
-    const uint32_t word = load32(data - 12);
-    // A pool slot (kind byte 's') keeps its size in its pool.
-    if ((word & 0xFF) == 's') {
-        return nullptr;
-    }
-    const uint64_t elem_size = elem;
-    const uint64_t used = count * elem_size;
-    // Unsigned: a negative count fails the limit, NULL and every address outside the used part lie at
-    // or beyond the used bytes from the first element.
-    if (used + elem_size + 8 > (word & 0x7FFFFFF8u) || count >= 1073741824u ||
-        reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) < used) {
-        return nullptr;
-    }
-    const uint32_t next = count + 1;
-    __builtin_memcpy(data - 8, &next, sizeof next);
-    char* at = data + used;
-    if (source != nullptr) {
-        // The source is as long as the array's element, which the compiler cannot see here.
-        asm("" : "+r"(source));
-        switch (elem_size) {
-        case 4:
-            __builtin_memcpy(at, source, 4);
-            break;
-        case 8:
-            __builtin_memcpy(at, source, 8);
-            break;
-        default:
-            __builtin_memcpy(at, source, elem_size);
-            break;
+// The array's header {count, 'I', growth, element size} is read and written as one 8-byte word: a
+// 4-byte store of the count followed by the next append's 8-byte load of the same place would make
+// that load wait for the store to reach the cache instead of taking its value on the way.
+inline uint64_t load_header(const char* data) {
+    uint64_t v;
+    __builtin_memcpy(&v, data - 8, sizeof v);
+    return v;
+}
+inline void store_header(char* data, uint64_t header) {
+    __builtin_memcpy(data - 8, &header, sizeof header);
+}
+
+// The marker and the count's two top bits: a count of 2^30 or more, or a negative one, leaves the
+// inline path, which then never carries the count into the marker.
+constexpr uint64_t kMarkerAndLimit = 0x000000FFC0000000ull;
+constexpr uint64_t kMarkerBits = uint64_t{'I'} << 32;
+constexpr uint64_t kElemShift = 48;
+
+// The inline appends' ways out, kept apart from the loops they sit in so that the common case runs
+// straight on: the table's append of one element, and the growth of a full array.
+[[gnu::cold, gnu::noinline]] inline void* append_one_by_table(void* array, const void* source) {
+    return xar_append_slot(array, 1, source);
+}
+[[gnu::cold, gnu::noinline]] inline void* append_one_grown(void* array, const void* source) {
+    return xar_append_grown(array, source);
+}
+
+// The plain block's size word sits just before the header: {usable bytes | 2}; a pool slot's kind byte
+// 's' in the same place means its size is kept in its pool.
+inline bool plain_block_room(uint32_t word, uint64_t bytes_after) {
+    return (word & 0xFF) != 's' && bytes_after + 8 <= (word & 0x7FFFFFF8u);
+}
+
+// One element from a source outside the array (or none) into a marked array: a plain pooled block with
+// room left takes it here, a full one or a pool slot goes straight to the growth; every other case to
+// the table's append.
+inline void* append_one(void* array, const void* source) {
+    char* data = array != nullptr ? inline_data(array) : nullptr;
+    if (data != nullptr) [[likely]] {
+        const uint64_t header = load_header(data);
+        const uint64_t elem_size = header >> kElemShift;
+        const uint64_t used = static_cast<uint32_t>(header) * elem_size;
+        // Unsigned: NULL and every address outside the used part lie at or beyond the used bytes from
+        // the first element.
+        if ((header & kMarkerAndLimit) == kMarkerBits &&
+            reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
+            if (!plain_block_room(load32(data - 12), used + elem_size)) [[unlikely]] {
+                return append_one_grown(array, source);
+            }
+            store_header(data, header + 1);
+            char* at = data + used;
+            if (source != nullptr) {
+                // The source is as long as the array's element, which the compiler cannot see here.
+                asm("" : "+r"(source));
+                switch (elem_size) {
+                case 4:
+                    __builtin_memcpy(at, source, 4);
+                    break;
+                case 8:
+                    __builtin_memcpy(at, source, 8);
+                    break;
+                default:
+                    __builtin_memcpy(at, source, elem_size);
+                    break;
+                }
+            }
+            return at;
         }
     }
-    return at;
+    return append_one_by_table(array, source);
+}
+
+// One element for a caller whose pointer and source have one scalar type: the element size is known,
+// so the header's check takes it in and the copy is a single move. A marked array with no room left
+// (or in a pool slot) goes straight to the growth; every other case to the table's append.
+template <typename T> inline void* append_scalar(T** array, const T* source) {
+    if (char* data = inline_data(array)) [[likely]] {
+        const uint64_t header = load_header(data);
+        constexpr uint64_t kWanted = (uint64_t{sizeof(T)} << kElemShift) | kMarkerBits;
+        const uint64_t used = static_cast<uint32_t>(header) * uint64_t{sizeof(T)};
+        if ((header & (uint64_t{0xFFFF} << kElemShift | kMarkerAndLimit)) == kWanted &&
+            reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
+            if (!plain_block_room(load32(data - 12), used + sizeof(T))) [[unlikely]] {
+                return append_one_grown(array, source);
+            }
+            store_header(data, header + 1);
+            char* at = data + used;
+            if (source != nullptr) {
+                __builtin_memcpy(at, source, sizeof(T));
+            }
+            return at;
+        }
+    }
+    return append_one_by_table(array, source);
 }
 } // namespace btk_xar_inline
 
 inline void* xar_append(void* array, int32_t n, const void* source) {
-    if (n == 1 && btk_xar_inline::g_pooled_append.load(std::memory_order_relaxed)) {
-        if (void* at = btk_xar_inline::try_append_one(array, source)) {
-            return at;
-        }
+    if (n == 1) {
+        return btk_xar_inline::append_one(array, source);
+    }
+    return xar_append_slot(array, n, source);
+}
+
+// Chosen where the array's pointer and the source have the same scalar type; an array whose element
+// size differs from the type's goes the general way.
+template <typename T>
+requires std::is_scalar_v<T>
+inline void* xar_append(T** array, int32_t n, const T* source) {
+    if (n == 1) {
+        return btk_xar_inline::append_scalar(array, source);
     }
     return xar_append_slot(array, n, source);
 }

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace btk_xar_inline {
-constinit std::atomic<bool> g_pooled_append{false};
+constinit std::atomic<uintptr_t> g_pooled_append{0};
 } // namespace btk_xar_inline
 
 namespace btk_memtable {
@@ -258,9 +258,10 @@ template <bool Slim> void* x_last(void* array) {
     return h->count == 0 ? nullptr : elems(data) + static_cast<int64_t>(h->count - 1) * h->elem_size;
 }
 
-// Every append but the pooled style's common one: into a slot, past the capacity, from inside the array,
-// the token and the misuse checks.
-template <bool Slim> [[gnu::noinline]] void* general_append(void* array, int32_t n, const void* source) {
+// Every append but the pooled style's common one (one element into a plain block with room left, from a
+// source outside the array), which is done inline at the call: into a slot, past the capacity, from
+// inside the array, the token and the misuse checks.
+template <bool Slim> void* x_append(void* array, int32_t n, const void* source) {
     void* data = array != nullptr ? value(array) : nullptr;
     if (data == nullptr) {
         misuse("xar_append", "invalid xar");
@@ -300,20 +301,6 @@ template <bool Slim> [[gnu::noinline]] void* general_append(void* array, int32_t
         freemem(saved);
     }
     return first;
-}
-
-// The pooled style's common append, one element into a plain block with room left from a source outside
-// the array, makes no call: the capacity comes from the block's size word and the spare bytes are
-// already zero.
-template <bool Slim> void* x_append(void* array, int32_t n, const void* source) {
-    if constexpr (!Slim) {
-        if (n == 1) {
-            if (void* at = btk_xar_inline::try_append_one(array, source)) {
-                return at;
-            }
-        }
-    }
-    return general_append<Slim>(array, n, source);
 }
 
 template <bool Slim> void x_free(void* array) {
@@ -771,7 +758,16 @@ void fill_arrays(bool slim) {
         BTK_XAR_FILL(false);
     }
 #undef BTK_XAR_FILL
-    btk_xar_inline::g_pooled_append.store(!slim, std::memory_order_release);
+    btk_xar_inline::g_pooled_append.store(slim ? 0 : ~uintptr_t{0}, std::memory_order_release);
 }
 
 } // namespace btk_memtable
+
+void* xar_append_grown(void* array, const void* source) {
+    using namespace btk_memtable;
+    char* first = static_cast<char*>(extend<false>(array, 1, "xar_append"));
+    if (first != nullptr && source != nullptr) {
+        copy_elements(first, static_cast<const char*>(source), header(value(array))->elem_size);
+    }
+    return first;
+}

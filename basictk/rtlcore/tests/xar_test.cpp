@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,46 +106,51 @@ void AppendOneOfEverySource(const char* where) {
         {40, Source::kOutside, false},
         {40, Source::kJustPastTheCount, false},
     };
-    for (const Case& c : cases) {
-        const size_t size = static_cast<size_t>(c.elem_size);
-        for (int32_t before = 1; before <= 24; ++before) {
-            SCOPED_TRACE(testing::Message() << where << ", element size " << c.elem_size << ", source "
-                                            << static_cast<int>(c.source) << ", " << before << " before");
-            char* a = static_cast<char*>(xar_alloc(0, c.elem_size, 8));
-            for (int32_t i = 0; i < before; ++i) {
-                std::vector<char> item(size, static_cast<char>(i + 1));
-                xar_append(&a, 1, item.data());
+    // Through the typed entry (char pointers: elements of one byte go its own way) and the untyped one.
+    for (const bool untyped : {false, true}) {
+        for (const Case& c : cases) {
+            const size_t size = static_cast<size_t>(c.elem_size);
+            for (int32_t before = 1; before <= 24; ++before) {
+                SCOPED_TRACE(testing::Message() << where << (untyped ? ", untyped" : ", typed")
+                                                << ", element size " << c.elem_size << ", source "
+                                                << static_cast<int>(c.source) << ", " << before << " before");
+                char* a = static_cast<char*>(xar_alloc(0, c.elem_size, 8));
+                for (int32_t i = 0; i < before; ++i) {
+                    std::vector<char> item(size, static_cast<char>(i + 1));
+                    xar_append(&a, 1, item.data());
+                }
+                std::vector<char> outside(size, 'o');
+                const char* source = nullptr;
+                switch (c.source) {
+                case Source::kNull:
+                    break;
+                case Source::kOutside:
+                    source = outside.data();
+                    break;
+                case Source::kFirstElement:
+                    source = a;
+                    break;
+                case Source::kLastElement:
+                    source = a + (before - 1) * c.elem_size;
+                    break;
+                case Source::kJustPastTheCount:
+                    source = xar_reserved_size(&a) > before ? a + before * c.elem_size : outside.data();
+                    break;
+                }
+                const std::vector<char> expected =
+                    source != nullptr ? std::vector<char>(source, source + size) : std::vector<char>(size, 0);
+                testing::internal::CaptureStdout();
+                char* at = static_cast<char*>(untyped ? xar_append(static_cast<void*>(&a), 1, source)
+                                                      : xar_append(&a, 1, source));
+                const std::string out = testing::internal::GetCapturedStdout();
+                EXPECT_EQ(out.find("don't ask for trouble") != std::string::npos, c.inside);
+                ASSERT_EQ(at, a + before * c.elem_size);
+                EXPECT_EQ(std::vector<char>(at, at + size), expected);
+                EXPECT_EQ(xar_count(&a), before + 1);
+                EXPECT_EQ(a[0], 1);
+                EXPECT_EQ(xar_check(&a), 0);
+                xar_free(&a);
             }
-            std::vector<char> outside(size, 'o');
-            const char* source = nullptr;
-            switch (c.source) {
-            case Source::kNull:
-                break;
-            case Source::kOutside:
-                source = outside.data();
-                break;
-            case Source::kFirstElement:
-                source = a;
-                break;
-            case Source::kLastElement:
-                source = a + (before - 1) * c.elem_size;
-                break;
-            case Source::kJustPastTheCount:
-                source = xar_reserved_size(&a) > before ? a + before * c.elem_size : outside.data();
-                break;
-            }
-            const std::vector<char> expected =
-                source != nullptr ? std::vector<char>(source, source + size) : std::vector<char>(size, 0);
-            testing::internal::CaptureStdout();
-            char* at = static_cast<char*>(xar_append(&a, 1, source));
-            const std::string out = testing::internal::GetCapturedStdout();
-            EXPECT_EQ(out.find("don't ask for trouble") != std::string::npos, c.inside);
-            ASSERT_EQ(at, a + before * c.elem_size);
-            EXPECT_EQ(std::vector<char>(at, at + size), expected);
-            EXPECT_EQ(xar_count(&a), before + 1);
-            EXPECT_EQ(a[0], 1);
-            EXPECT_EQ(xar_check(&a), 0);
-            xar_free(&a);
         }
     }
 }
@@ -151,8 +159,9 @@ TEST(Xar, AppendOfOneElementFromEverySource) {
     AppendOneOfEverySource("plain blocks");
 }
 
-// The inline one-element append against making room with xar_extend and copying, on twin arrays filled
-// alike: every source, room or none, plain block or small-block slot, must leave both arrays alike.
+// The untyped inline one-element append against making room with xar_extend and copying, on twin
+// arrays filled alike: every source, room or none, plain block or small-block slot, must leave both
+// arrays alike.
 TEST(Xar, InlineAppendMatchesExtendAndCopy) {
     struct Case {
         int32_t elem_size;
@@ -181,7 +190,7 @@ TEST(Xar, InlineAppendMatchesExtendAndCopy) {
                                                    ? std::vector<char>(source_e, source_e + size)
                                                    : std::vector<char>(size, 0);
             testing::internal::CaptureStdout();
-            char* at = static_cast<char*>(xar_append(&appended, 1, source_a));
+            char* at = static_cast<char*>(xar_append(static_cast<void*>(&appended), 1, source_a));
             testing::internal::GetCapturedStdout();
             char* room = static_cast<char*>(xar_extend(&extended, 1));
             ASSERT_NE(room, nullptr);
@@ -197,6 +206,97 @@ TEST(Xar, InlineAppendMatchesExtendAndCopy) {
         xar_free(&extended);
         memmgr_small_blocks(0, nullptr);
     }
+}
+
+// A value of T for step i, different from its neighbours' so that a misplaced or lost element shows.
+template <typename T> T ItemValue(int32_t i) {
+    if constexpr (std::is_pointer_v<T>) {
+        return reinterpret_cast<T>(
+            static_cast<uintptr_t>(0x5A5A5A5A00000101u + static_cast<uint32_t>(i) * 0x10101u));
+    } else {
+        return static_cast<T>(static_cast<T>(i % 100 + 1) * static_cast<T>(3));
+    }
+}
+
+// What an array is after each append: the offset of the returned element, the count, the capacity,
+// every byte up to the end of the capacity and xar_check's verdict.
+struct AppendStep {
+    ptrdiff_t at;
+    int32_t count;
+    int32_t reserved;
+    std::vector<char> bytes;
+    int check;
+    bool operator==(const AppendStep&) const = default;
+};
+
+// 400 one-element appends through `append`, now and then from NULL or from the array's own first
+// element, with what the run printed.
+template <typename T, typename Append>
+std::pair<std::vector<AppendStep>, std::string> AppendSteps(int32_t elem_size, int32_t growth,
+                                                            Append append) {
+    std::vector<AppendStep> steps;
+    T* a = static_cast<T*>(xar_alloc(0, elem_size, growth));
+    testing::internal::CaptureStdout();
+    for (int32_t i = 0; i < 400; ++i) {
+        // As long as the array's element: the type's value first, then bytes of the same step.
+        alignas(8) char item[16];
+        std::memset(item, 0x40 + i % 50, sizeof item);
+        const T value = ItemValue<T>(i);
+        std::memcpy(item, &value, sizeof value);
+        const T* source = i % 11 == 4 ? nullptr : i % 13 == 7 ? a : reinterpret_cast<const T*>(item);
+        char* at = static_cast<char*>(append(&a, source));
+        const char* first = reinterpret_cast<const char*>(a);
+        const int32_t reserved = xar_reserved_size(&a);
+        steps.push_back({at - first, xar_count(&a), reserved,
+                         std::vector<char>(first, first + static_cast<ptrdiff_t>(reserved) * elem_size),
+                         xar_check(&a)});
+    }
+    std::string said = testing::internal::GetCapturedStdout();
+    xar_free(&a);
+    return {std::move(steps), std::move(said)};
+}
+
+// The typed append of a scalar element against the table's general append, at every count through
+// several growths: each step must leave the array as the general append leaves it, and print what it
+// prints (the warning for a source inside the array). An array whose element size is not the type's
+// (int32_t pointers on 8-byte elements) must be appended as elements of its own size.
+template <typename T> void TypedAppendMatchesTheGeneralAppend(int32_t elem_size) {
+    for (const bool small_blocks : {false, true}) {
+        if (small_blocks && slim()) {
+            continue;
+        }
+        memmgr_small_blocks(small_blocks ? 1 : 0, nullptr);
+        for (const int32_t growth : {1, 8, 130}) {
+            SCOPED_TRACE(testing::Message()
+                         << "element of " << sizeof(T) << " bytes in " << elem_size << ", growth " << growth
+                         << (small_blocks ? ", small blocks" : ""));
+            const auto typed = AppendSteps<T>(
+                elem_size, growth, [](T** a, const T* source) { return xar_append(a, 1, source); });
+            const auto general = AppendSteps<T>(
+                elem_size, growth, [](T** a, const T* source) { return xar_append_slot(a, 1, source); });
+            EXPECT_EQ(typed.second, general.second);
+            ASSERT_EQ(typed.first.size(), general.first.size());
+            for (size_t i = 0; i < typed.first.size(); ++i) {
+                ASSERT_EQ(general.first[i].count, static_cast<int32_t>(i) + 1);
+                ASSERT_EQ(general.first[i].check, 0) << "append " << i;
+                ASSERT_EQ(typed.first[i], general.first[i])
+                    << "append " << i << ", count " << typed.first[i].count << " against "
+                    << general.first[i].count << ", capacity " << typed.first[i].reserved << " against "
+                    << general.first[i].reserved;
+            }
+        }
+        memmgr_small_blocks(0, nullptr);
+    }
+}
+
+TEST(Xar, TypedAppendMatchesTheGeneralAppendAroundEveryGrowth) {
+    TypedAppendMatchesTheGeneralAppend<uint8_t>(1);
+    TypedAppendMatchesTheGeneralAppend<int16_t>(2);
+    TypedAppendMatchesTheGeneralAppend<int32_t>(4);
+    TypedAppendMatchesTheGeneralAppend<double>(8);
+    TypedAppendMatchesTheGeneralAppend<const char*>(8);
+    TypedAppendMatchesTheGeneralAppend<int32_t>(8);
+    TypedAppendMatchesTheGeneralAppend<uint8_t>(3);
 }
 
 // Arrays in small-block slots: the slot's header is no size word, so an append must ask the slot's
