@@ -177,13 +177,25 @@ Dword GetSysColor(int index) {
 Hbrush GetSysColorBrush(int index) {
     if (index < 0 || index >= 31)
         return nullptr;
+    // The brush is checked and made with the values unlocked: the compositor reads system colours
+    // while it holds the GDI lock, so taking the GDI lock under this one could deadlock with it.
+    static std::mutex making;
+    std::lock_guard made(making);
     Values& v = values();
-    std::lock_guard lock(v.mutex);
-    Hbrush& b = v.brushes[index];
-    if (!b || GetObjectType(b) != OBJ_BRUSH) {
-        b = CreateSolidBrush(v.colours[index]);
-        detail::mark_stock(b);
+    Hbrush b = nullptr;
+    Dword colour = 0;
+    {
+        std::lock_guard lock(v.mutex);
+        b = v.brushes[index];
+        colour = v.colours[index];
     }
+    if (b && GetObjectType(b) == OBJ_BRUSH)
+        return b;
+    b = CreateSolidBrush(colour);
+    detail::mark_stock(b);
+    std::lock_guard lock(v.mutex);
+    if (v.colours[index] == colour) // else the colour changed meanwhile: the next call makes its brush
+        v.brushes[index] = b;
     return b;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace plat::win {
 namespace {
@@ -92,6 +94,32 @@ TEST_F(ValuesTest, MetricsAndColoursHaveFixedValuesUntilSet) {
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), rgb(1, 2, 3));
     GetObjectW(GetSysColorBrush(COLOR_BTNFACE), sizeof lb, &lb);
     EXPECT_EQ(lb.lbColor, rgb(1, 2, 3));
+}
+
+// A presenter thread composes the screen while the program's thread makes system colour brushes:
+// the compositor reads the colours under the drawing lock, and a brush made the other way round
+// (drawing lock under the colours') would stop both threads for ever.
+TEST_F(ValuesTest, SystemColourBrushesAreMadeWhileAnotherThreadComposesTheScreen) {
+    std::atomic<bool> done{false};
+    std::atomic<int> pictures{0};
+    std::thread composer([&] {
+        while (!done) {
+            test::set_screen("64x48"); // damages it all, so the next picture composes it again
+            test::snapshot_screen();
+            ++pictures;
+        }
+    });
+    for (int i = 0; i < 5000 || pictures < 100; ++i) {
+        const Colorref colour = rgb(uint8_t(i), 0, 1);
+        test::set_sys_color(COLOR_BTNFACE, colour); // the next use makes a fresh brush
+        LogBrush lb{};
+        GetObjectW(GetSysColorBrush(COLOR_BTNFACE), sizeof lb, &lb);
+        EXPECT_EQ(lb.lbColor, colour) << i;
+        if (HasFailure())
+            break;
+    }
+    done = true;
+    composer.join();
 }
 
 TEST_F(ValuesTest, ClipboardHoldsGlobalMemoryByFormat) {
