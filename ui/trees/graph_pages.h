@@ -13,15 +13,18 @@ constexpr size_t kGraphPagesRegion = size_t{1} << 21;
 struct uiGraphPages {
     struct Region {
         Region* next;
+        char* base; // where the region's memory starts
         bool large;
     };
     Region* regions = nullptr;
-    char* at = nullptr; // the next free byte of the newest large region
+    char* base = nullptr; // the newest large region
+    char* at = nullptr;   // its next free byte
     char* end = nullptr;
     size_t taken = 0; // bytes of every region, headers included
 };
 
-// `bytes` (rounded up to whole cache lines), aligned to a cache line; null when memory runs out.
+// `bytes` (rounded up to whole cache lines), starting on a 128-byte pair of lines; null when memory
+// runs out.
 void* graph_pages_take(uiGraphPages*, size_t bytes);
 // Frees every region.
 void graph_pages_release(uiGraphPages*);

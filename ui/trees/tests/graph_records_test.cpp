@@ -342,7 +342,8 @@ TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
             const size_t before = pages.taken;
             auto* p = static_cast<unsigned char*>(graph_pages_take(&pages, bytes));
             ASSERT_NE(p, nullptr) << c;
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << c << " " << bytes;
+            // A record of two lines then lies in one pair, which memory hands over together.
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 128, 0u) << c << " " << bytes;
             if (before < kGraphPagesSmallLimit) {
                 // A small graph pays its own size and one line of header, no more.
                 EXPECT_EQ(pages.taken - before, (bytes + 63) / 64 * 64 + 64) << c << " " << bytes;
