@@ -5,7 +5,6 @@
 
 #include "coretools/dbg_err.h"
 #include "ui/kernel/args.h"
-#include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/component_set_hooks.h"
@@ -164,16 +163,7 @@ int _ui_krn_do_voperation_class(int class_index, int operation, ...) {
     return result;
 }
 
-int _ui_krn_next_attr(const char* caller, DBHandle component, ui_krn_args* cursor, int* status) {
-    const int id = cursor->next_int();
-    if (id == 0) {
-        return 0;
-    }
-    // Every pair of a long list passes here: an id in the public range is answered without the call
-    // that exists for the message of a bad one.
-    if (id > 0 && id < UI_ATTR_FIRST_INTERNAL) {
-        return id;
-    }
+int _ui_krn_next_attr_checked(const char* caller, DBHandle component, int id, int* status) {
     if (_ui_krn_attr_test(caller, component, id) == 0) {
         if (status != nullptr) {
             *status = -1;
