@@ -163,11 +163,7 @@ int _ui_krn_do_voperation_class(int class_index, int operation, ...) {
     return result;
 }
 
-int _ui_krn_next_attr(const char* caller, DBHandle component, ui_krn_args* cursor, int* status) {
-    const int id = cursor->next_int();
-    if (id == 0) {
-        return 0;
-    }
+int _ui_krn_next_attr_checked(const char* caller, DBHandle component, int id, int* status) {
     if (_ui_krn_attr_test(caller, component, id) == 0) {
         if (status != nullptr) {
             *status = -1;

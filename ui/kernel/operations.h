@@ -2,12 +2,12 @@
 // (codes 6001-6098) as the public calls reach them. The argument lists stay the callers'.
 #pragma once
 
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
 #include "ui/resources/db/db.h"
 
 #include <cstdarg>
 #include <cstdint>
-
-class ui_krn_args;
 
 enum {
     UI_FIRST_OPERATION = 2001,
@@ -69,7 +69,16 @@ int _ui_krn_do_voperation_class(int class_index, int operation, ...);
 int _ui_krn_op_test(const char* caller, DBHandle component, int operation);
 // The next id of an attribute (or operation) list inside an operation's arguments; 0 at its end, and
 // 0 with *status -1 for an id that fails its test.
-int _ui_krn_next_attr(const char* caller, DBHandle component, ui_krn_args* cursor, int* status);
+// The test and its message for an id read off a list that is not in the public range.
+int _ui_krn_next_attr_checked(const char* caller, DBHandle component, int id, int* status);
+// Every pair of every list passes here: the public range is answered in the caller.
+inline int _ui_krn_next_attr(const char* caller, DBHandle component, ui_krn_args* cursor, int* status) {
+    const int id = cursor->next_int();
+    if (id > 0 && id < UI_ATTR_FIRST_INTERNAL) {
+        return id;
+    }
+    return id == 0 ? 0 : _ui_krn_next_attr_checked(caller, component, id, status);
+}
 int _ui_krn_next_operation(const char* caller, DBHandle component, ui_krn_args* cursor, int* status);
 // The operation trace of the debug-APIs switch: before the call it answers 1 when it must run again
 // after the call (to show outputs); `after` tells which run this is.

@@ -8,6 +8,7 @@
 #include "ui/trees/graph_sysdep.h"
 
 #include <string>
+#include <unordered_map>
 
 #include <cstdint>
 #include <vector>
@@ -171,6 +172,11 @@ struct TreeData {
     DBHandle component = DB_NULL_HANDLE;
     int32_t child_indent = 3;
     int32_t attr_layout_running = 0;
+    // The font of a row layout, read once for all its rows; outside a layout each measure reads it.
+    DBHandle layout_font = DB_NULL_HANDLE;
+    bool layout_font_read = false;
+    // The sizes of the texts that layout has measured in that font (rows often repeat a label).
+    std::unordered_map<std::u16string, std::pair<int, int>> layout_sizes;
     int32_t scrollbar_cb_running = 0;
     int32_t tree_width = 0; // the tree area's width
     int32_t creation_hold = 0; // the hold taken at creation is still on

@@ -28,6 +28,7 @@
 #include "ui/trees/tree_slots.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -1561,7 +1562,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 }
 
 #define ROW(id, words, handler, kind) {id, words, handler, kind}
-const Row kRows[] = {
+constexpr Row kRows[] = {
     ROW(2008, "Tree DeleteAttrCol", DeleteAttrColOp, 0),
     ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
     ROW(2029, "Tree NodeAdd", NodeAddObsoleteOp, 0),
@@ -1658,11 +1659,27 @@ const Row kRows[] = {
 };
 #undef ROW
 
+// Every operation sent to a Tree asks for its row: an index over the rows' id range answers at once.
+constexpr int kFirstRowId = kRows[0].id;
+constexpr int kLastRowId = kRows[std::size(kRows) - 1].id;
+static_assert(std::size(kRows) < 255, "a row's place must fit the index");
+constexpr auto kRowIndex = [] {
+    std::array<uint8_t, size_t(kLastRowId - kFirstRowId + 1)> index{}; // a row's place + 1, 0 for none
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        if (i > 0 && kRows[i - 1].id >= kRows[i].id) {
+            throw "the rows must be sorted by id"; // stops the compilation
+        }
+        index[size_t(kRows[i].id - kFirstRowId)] = uint8_t(i + 1);
+    }
+    return index;
+}();
+
 const Row* RowOf(int operation) {
-    const Row* end = std::end(kRows);
-    const Row* row = std::lower_bound(std::begin(kRows), end, operation,
-                                      [](const Row& r, int id) { return r.id < id; });
-    return row != end && row->id == operation ? row : nullptr;
+    if (operation < kFirstRowId || operation > kLastRowId) {
+        return nullptr;
+    }
+    const int place = kRowIndex[size_t(operation - kFirstRowId)];
+    return place != 0 ? &kRows[place - 1] : nullptr;
 }
 
 // While the Tree is the drop target and draws, the desktop's drag outline is drawn again around a

@@ -45,13 +45,31 @@ DBHandle TreeFont(DBHandle tree) {
     return font;
 }
 
+// Enough for the distinct labels of a large branch, and a bound on what one layout holds.
+constexpr size_t kLayoutSizesKept = 4096;
+
 void MeasureWithFont(uiGraphTop* g, uiGraphNode* n, const std::u16string& text, int* width, int* height) {
-    const DBHandle font = tree_node_font(TreeFont(ComponentOf(g)), n);
+    TreeData* data = tree_data_of_graph(g);
+    const bool in_layout = data != nullptr && data->layout_font_read;
+    const DBHandle base = in_layout ? data->layout_font : TreeFont(ComponentOf(g));
+    const DBHandle font = tree_node_font(base, n);
     const uint32_t flags = tree_text_flags(g);
+    // Within one layout a text in the layout's own font measures as it did before.
+    const bool keep = in_layout && font == base && !text.empty();
+    if (keep) {
+        if (const auto kept = data->layout_sizes.find(text); kept != data->layout_sizes.end()) {
+            *width = kept->second.first;
+            *height = std::max(kept->second.second, g->line_height);
+            return;
+        }
+    }
     ui_text_size size{0, 0};
     const int failed = text.empty() ? 1
                        : flags != 0 ? _ui_richtext_extent(text.c_str(), nullptr, flags, font, &size)
                                     : _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &size);
+    if (keep && failed == 0 && data->layout_sizes.size() < kLayoutSizesKept) {
+        data->layout_sizes.emplace(text, std::make_pair(size.width, size.height));
+    }
     if (failed != 0) {
         size.width = int(text.size()) * g->char_width;
         size.height = g->line_height;
@@ -376,6 +394,20 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         x += graph_scaled(16);
     }
     int y = 0;
+    // Nothing a row's measure does sets the Tree's font: one read serves every row placed.
+    struct FontForRows {
+        TreeData* data;
+        FontForRows(TreeData* d, DBHandle tree) : data(d) {
+            data->layout_font = TreeFont(tree);
+            data->layout_font_read = true;
+        }
+        ~FontForRows() {
+            data->layout_font_read = false;
+            data->layout_sizes.clear();
+        }
+        FontForRows(const FontForRows&) = delete;
+        FontForRows& operator=(const FontForRows&) = delete;
+    } font_for_rows(data, ComponentOf(g));
     tree_place_node(data, data->root, x, &y);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Modify, inquire and free lists on a test class whose methods count their calls.
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -325,6 +326,44 @@ TEST_F(AttributeAccess, CreationNodeKeepsWhatTheFilterLets) {
         Errors([&] { EXPECT_EQ(Node(DB_NULL_HANDLE, counter_class, 0, uiattr::k_X, 4, 0), DB_NULL_HANDLE); });
     EXPECT_NE(errors.find("ui_do_operation: Found unknown attribute: (789)"), std::string::npos) << errors;
     EXPECT_EQ(db_key_by_name("/__dummy"), DB_NULL_HANDLE);
+}
+
+// An operation's pair list: each public id comes back for its value to be read; the first id outside
+// the public range ends the list with a failed status and names itself.
+TEST_F(AttributeAccess, PairListsPassPublicIdsAndStopAtTheFirstOther) {
+    const int last_public = UI_ATTR_FIRST_INTERNAL - 1;
+    struct Case {
+        const char* what;
+        std::vector<intptr_t> words; // id, value, ..., 0
+        std::vector<int> ids;        // the ids handed back before the end
+        int status;
+        const char* message;
+    } cases[] = {
+        {"empty", {0}, {}, 0, nullptr},
+        {"both ends of the public range", {1, 10, last_public, 11, 0}, {1, last_public}, 0, nullptr},
+        {"first internal id", {5, 1, UI_ATTR_FIRST_INTERNAL, 2, 7, 3, 0}, {5}, -1, "Found unknown attribute: (776)"},
+        {"negative id first", {-3, 1, 5, 2, 0}, {}, -1, "Found unknown attribute: (-3)"},
+        {"far past the range", {7, 1, 100000, 2, 0}, {7}, -1, "Found unknown attribute: (100000)"},
+    };
+    for (const Case& c : cases) {
+        ui_krn_args cursor(c.words.data());
+        int status = 0;
+        std::vector<int> ids;
+        const std::string errors = Errors([&] {
+            for (int id = _ui_krn_next_attr("Pairs", counter_, &cursor, &status); id != 0;
+                 id = _ui_krn_next_attr("Pairs", counter_, &cursor, &status)) {
+                ids.push_back(id);
+                (void)cursor.next_int();
+            }
+        });
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+        if (c.message != nullptr) {
+            EXPECT_NE(errors.find(std::string("Pairs: ") + c.message), std::string::npos) << c.what << ": " << errors;
+        } else {
+            EXPECT_EQ(errors, "") << c.what;
+        }
+    }
 }
 
 TEST_F(AttributeAccess, ClassDefaultsAreCopiesOrNeutralValues) {

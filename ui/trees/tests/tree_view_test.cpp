@@ -465,6 +465,89 @@ TEST_F(TreeView, RowsAreMeasuredInTheFontLastSet) {
     ui_testing::destroy_device("refont");
 }
 
+// A row layout reads the font once for its rows: each layout reads it again, so a font set between
+// two layouts widens the rows of the next, and a measure outside a layout reads the font as it is then.
+TEST_F(TreeView, EachRowLayoutMeasuresInTheFontSetBeforeIt) {
+    ASSERT_EQ(ui_testing::create_device("relay", "(Dialog relay (Components (Tree t)) (Resources (.Label \"Relay\")))"),
+              0);
+    const DBHandle tree = ui_testing::component("relay", "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    uiGraphTop* g = data->graph;
+    uiGraphNode* n = Add(data, "r", nullptr, u"A row wide enough to show the font");
+    ASSERT_NE(n, nullptr);
+    const DBHandle first = _ui_krn_font_by_index(UI_FONT_DEFAULT);
+    const DBHandle large = _ui_font_derive(first, nullptr, 0, 3 * _ui_font_char_height(first));
+    ASSERT_NE(large, DB_NULL_HANDLE);
+    struct Widths {
+        int laid_out, alone;
+    };
+    auto widths_in = [&](DBHandle font) {
+        EXPECT_EQ(_ui_attr_modify_int(tree, k_Font, intptr_t(font)), 0);
+        _ui_tree_measure(g);
+        n->measured_width = 0;
+        _ui_tree_layout_rows(g);
+        Widths w{n->measured_width, 0};
+        _ui_graph_measure_node(g, n, &w.alone, nullptr);
+        return w;
+    };
+    const Widths small = widths_in(first);
+    const Widths big = widths_in(large);
+    const Widths again = widths_in(first);
+    EXPECT_EQ(small.laid_out, small.alone);
+    EXPECT_GT(big.laid_out, small.laid_out + 10) << "the layout measured in a font read before";
+    EXPECT_EQ(big.alone, big.laid_out);
+    EXPECT_EQ(again.laid_out, small.laid_out);
+    EXPECT_EQ(again.alone, small.alone) << "a measure after the layout kept the layout's font";
+    data->root = nullptr;
+    ui_testing::destroy_device("relay");
+}
+
+// Rows of one layout that share a text share its measure, but only in the same font: each row laid out
+// must have the width it has measured alone, whatever rows came before it.
+TEST_F(TreeView, RowsOfOneLayoutHaveTheWidthsTheyMeasureAlone) {
+    ASSERT_EQ(ui_testing::create_device("share", "(Dialog share (Components (Tree t)) (Resources (.Label \"Share\")))"),
+              0);
+    TreeData* data = tree_data_of(ui_testing::component("share", "t"));
+    ASSERT_NE(data, nullptr);
+    uiGraphTop* g = data->graph;
+    _ui_tree_measure(g);
+    const struct {
+        const char* name;
+        const char16_t* label;
+        int32_t font_style;
+    } rows[] = {
+        {"root", u"root", 0},      {"a", u"iiii", 0},         {"b", u"MMMM", 0},
+        {"c", u"iiii", 0},         {"d", u"MMMM", UI_FONT_BOLD}, {"e", u"MMMM", 0},
+        {"f", u"iiii", UI_FONT_BOLD}, {"g", u"MMMMM", 0},     {"h", u"MMMM", UI_FONT_BOLD},
+    };
+    std::vector<uiGraphNode*> nodes;
+    for (const auto& row : rows) {
+        uiGraphNode* n = Add(data, row.name, nodes.empty() ? nullptr : "root", row.label);
+        ASSERT_NE(n, nullptr) << row.name;
+        n->detail()->font_style = row.font_style;
+        nodes.push_back(n);
+    }
+    ASSERT_EQ(_ui_graph_expand_node(nodes[0]), 1);
+    for (uiGraphNode* n : nodes) {
+        n->measured_width = 0;
+    }
+    _ui_tree_layout_rows(g);
+    std::vector<int> alone;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        int width = 0;
+        _ui_graph_measure_node(g, nodes[i], &width, nullptr);
+        alone.push_back(width);
+        EXPECT_EQ(nodes[i]->measured_width, width) << rows[i].name;
+    }
+    // The cases differ, so a measure handed to the wrong row shows.
+    EXPECT_LT(alone[1], alone[2]);
+    EXPECT_LT(alone[2], alone[3 + 4]);
+    EXPECT_LT(alone[2], alone[4]) << "bold is wider here";
+    data->root = nullptr;
+    ui_testing::destroy_device("share");
+}
+
 // A Tree that measures before anything else has measured text makes the font set, and measures with the
 // default font it draws in. Kept last: the font set is made anew.
 TEST_F(TreeView, ATreeThatMeasuresFirstMeasuresWithTheDefaultFont) {
