@@ -56,6 +56,29 @@ protected:
         }
         return n;
     }
+    // A Tree of one wide row, with the default font and one three times its height.
+    struct FontRow {
+        DBHandle tree = DB_NULL_HANDLE;
+        TreeData* data = nullptr;
+        uiGraphNode* row = nullptr;
+        DBHandle first = DB_NULL_HANDLE;
+        DBHandle large = DB_NULL_HANDLE;
+    };
+    static FontRow MakeFontRow(const std::string& name) {
+        FontRow f;
+        const std::string resource = "(Dialog " + name + " (Components (Tree t)) (Resources (.Label \"" + name + "\")))";
+        if (ui_testing::create_device(name.c_str(), resource.c_str()) != 0) {
+            return f;
+        }
+        f.tree = ui_testing::component(name.c_str(), "t");
+        f.data = tree_data_of(f.tree);
+        if (f.data != nullptr) {
+            f.row = Add(f.data, "r", nullptr, u"A row wide enough to show the font");
+            f.first = _ui_krn_font_by_index(UI_FONT_DEFAULT);
+            f.large = _ui_font_derive(f.first, nullptr, 0, 3 * _ui_font_char_height(f.first));
+        }
+        return f;
+    }
 };
 
 // The dialog's Tree fills its one grid cell; the dialog's frame adds the rest.
@@ -440,66 +463,50 @@ TEST_F(TreeView, WholeRowHighlightCoversTheRowAndKeepsItsLines) {
 // A row is measured in the Tree's font as it is now: a font set after earlier measures applies to the
 // next one, and setting the first back gives the first width again.
 TEST_F(TreeView, RowsAreMeasuredInTheFontLastSet) {
-    ASSERT_EQ(ui_testing::create_device("refont", "(Dialog refont (Components (Tree t)) (Resources (.Label \"Refont\")))"),
-              0);
-    const DBHandle tree = ui_testing::component("refont", "t");
-    TreeData* data = tree_data_of(tree);
-    ASSERT_NE(data, nullptr);
-    uiGraphTop* g = data->graph;
-    uiGraphNode* n = Add(data, "r", nullptr, u"A row wide enough to show the font");
-    ASSERT_NE(n, nullptr);
-    const DBHandle first = _ui_krn_font_by_index(UI_FONT_DEFAULT);
-    const DBHandle large = _ui_font_derive(first, nullptr, 0, 3 * _ui_font_char_height(first));
-    ASSERT_NE(large, DB_NULL_HANDLE);
+    const FontRow f = MakeFontRow("refont");
+    ASSERT_NE(f.row, nullptr);
+    ASSERT_NE(f.large, DB_NULL_HANDLE);
     auto width_in = [&](DBHandle font) {
-        EXPECT_EQ(_ui_attr_modify_int(tree, k_Font, intptr_t(font)), 0);
-        _ui_tree_measure(g);
+        EXPECT_EQ(_ui_attr_modify_int(f.tree, k_Font, intptr_t(font)), 0);
+        _ui_tree_measure(f.data->graph);
         int width = 0;
-        _ui_graph_measure_node(g, n, &width, nullptr);
+        _ui_graph_measure_node(f.data->graph, f.row, &width, nullptr);
         return width;
     };
-    const int small_width = width_in(first);
-    EXPECT_GT(width_in(large), small_width + 10) << "the larger font is measured, not the one read before";
-    EXPECT_EQ(width_in(first), small_width);
-    data->root = nullptr;
+    const int small_width = width_in(f.first);
+    EXPECT_GT(width_in(f.large), small_width + 10) << "the larger font is measured, not the one read before";
+    EXPECT_EQ(width_in(f.first), small_width);
+    f.data->root = nullptr;
     ui_testing::destroy_device("refont");
 }
 
 // A row layout reads the font once for its rows: each layout reads it again, so a font set between
 // two layouts widens the rows of the next, and a measure outside a layout reads the font as it is then.
 TEST_F(TreeView, EachRowLayoutMeasuresInTheFontSetBeforeIt) {
-    ASSERT_EQ(ui_testing::create_device("relay", "(Dialog relay (Components (Tree t)) (Resources (.Label \"Relay\")))"),
-              0);
-    const DBHandle tree = ui_testing::component("relay", "t");
-    TreeData* data = tree_data_of(tree);
-    ASSERT_NE(data, nullptr);
-    uiGraphTop* g = data->graph;
-    uiGraphNode* n = Add(data, "r", nullptr, u"A row wide enough to show the font");
-    ASSERT_NE(n, nullptr);
-    const DBHandle first = _ui_krn_font_by_index(UI_FONT_DEFAULT);
-    const DBHandle large = _ui_font_derive(first, nullptr, 0, 3 * _ui_font_char_height(first));
-    ASSERT_NE(large, DB_NULL_HANDLE);
+    const FontRow f = MakeFontRow("relay");
+    ASSERT_NE(f.row, nullptr);
+    ASSERT_NE(f.large, DB_NULL_HANDLE);
     struct Widths {
         int laid_out, alone;
     };
     auto widths_in = [&](DBHandle font) {
-        EXPECT_EQ(_ui_attr_modify_int(tree, k_Font, intptr_t(font)), 0);
-        _ui_tree_measure(g);
-        n->measured_width = 0;
-        _ui_tree_layout_rows(g);
-        Widths w{n->measured_width, 0};
-        _ui_graph_measure_node(g, n, &w.alone, nullptr);
+        EXPECT_EQ(_ui_attr_modify_int(f.tree, k_Font, intptr_t(font)), 0);
+        _ui_tree_measure(f.data->graph);
+        f.row->measured_width = 0;
+        _ui_tree_layout_rows(f.data->graph);
+        Widths w{f.row->measured_width, 0};
+        _ui_graph_measure_node(f.data->graph, f.row, &w.alone, nullptr);
         return w;
     };
-    const Widths small = widths_in(first);
-    const Widths big = widths_in(large);
-    const Widths again = widths_in(first);
+    const Widths small = widths_in(f.first);
+    const Widths big = widths_in(f.large);
+    const Widths again = widths_in(f.first);
     EXPECT_EQ(small.laid_out, small.alone);
     EXPECT_GT(big.laid_out, small.laid_out + 10) << "the layout measured in a font read before";
     EXPECT_EQ(big.alone, big.laid_out);
     EXPECT_EQ(again.laid_out, small.laid_out);
     EXPECT_EQ(again.alone, small.alone) << "a measure after the layout kept the layout's font";
-    data->root = nullptr;
+    f.data->root = nullptr;
     ui_testing::destroy_device("relay");
 }
 
