@@ -25,6 +25,14 @@ namespace {
 
 const std::string separator = "/";
 
+bool has_action(const Component* c, const std::string& event) {
+    if (!c) {
+        return false;
+    }
+    auto set = c->actions.find(event);
+    return set != c->actions.end() && !set->second.empty();
+}
+
 void add_tree(Dialog& d, const ResourceComponent& rc, const std::string& parent) {
     Component c;
     c.name = rc.name;
@@ -394,16 +402,12 @@ int Engine::remove(const char* dialog_name, const char* component_name) {
 
 bool Engine::fire(Dialog& d, const std::string& component, const std::string& event) {
     Component* c = d.find(component);
-    if (!c) {
-        return false;
-    }
-    auto it = c->actions.find(event);
-    if (it == c->actions.end() || it->second.empty()) {
+    if (!has_action(c, event)) {
         return false;
     }
     // A callback may set or clear actions, or end the dialog, while it runs: the ones set when the
     // event came are called, each with texts of its own that the plug-in may keep or change.
-    std::vector<Action> called = it->second;
+    std::vector<Action> called = c->actions.at(event);
     const std::string name = d.name;
     for (const Action& action : called) {
         std::string dialog_name = name, component_name = component;
@@ -523,8 +527,7 @@ void Engine::play(Dialog& d, const Step& step) {
     }
     std::string event = step.words.size() > 2 ? step.words[2] : default_event(c->kind);
     s.record("dialog", d.name + " action " + c->name + " " + event);
-    auto registered = c->actions.find(event);
-    if (registered == c->actions.end() || registered->second.empty()) {
+    if (!has_action(c, event)) {
         s.fail_script(where + "the component " + c->name + " of the dialog " + d.name + " has no " + event +
                       " action");
     }
@@ -703,14 +706,6 @@ std::u16string quoted(const std::string& name) {
 
 std::u16string trail_line(const std::string& word, const Dialog& d, const std::string& component) {
     return u"~ " + btk::u16::from_utf8(word) + u" " + quoted(d.name) + u" " + quoted(component);
-}
-
-bool has_action(const Component* c, const std::string& event) {
-    if (!c) {
-        return false;
-    }
-    auto set = c->actions.find(event);
-    return set != c->actions.end() && !set->second.empty();
 }
 
 int call_back(void* binding, void*) {

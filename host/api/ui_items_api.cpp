@@ -245,11 +245,13 @@ int get_selected(const char* dialog, const char* component, const char* kind, in
     }
     std::vector<std::string> chosen = c->selected;
     const DBHandle shown = ui_support::shown(dialog, component);
-    std::u16string typed;
-    if (std::string_view(kind) == "OptionMenu" && holds_items(shown, *c)) {
-        ui::toolkit::read_option_menu(shown, &chosen, &typed);
-    } else if (holds_items(shown, *c)) {
-        ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen);
+    if (holds_items(shown, *c)) {
+        if (std::string_view(kind) == "OptionMenu") {
+            std::u16string typed;
+            ui::toolkit::read_option_menu(shown, &chosen, &typed);
+        } else {
+            ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen);
+        }
     }
     return ui_support::names_out(chosen, count, out);
 }

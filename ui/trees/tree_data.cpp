@@ -189,8 +189,7 @@ namespace {
 struct KeptTreeData {
     DBHandle component = DB_NULL_HANDLE;
     uint64_t epoch = 0;
-    bool present = false;
-    TreeData* data = nullptr;
+    TreeData* data = nullptr; // null: nothing kept
 };
 constexpr uint32_t kKeptTrees = 8;
 // The toolkit's store is used from one thread, and so is this.
@@ -209,16 +208,15 @@ TreeData* tree_data_of_stored(DBHandle component) {
 TreeData* tree_data_of(DBHandle component) {
     const uint64_t epoch = db_value_epoch(k_Tree);
     KeptTreeData& kept = kept_trees[component % kKeptTrees];
-    if (kept.present && kept.component == component && kept.epoch == epoch) {
+    if (kept.data != nullptr && kept.component == component && kept.epoch == epoch) {
         return kept.data;
     }
-    void* data = nullptr;
-    if (_ui_attr_retrieve(component, k_Tree, &data) < 0) {
-        // A failed read (no such key, or no record) is not kept.
-        return nullptr;
+    TreeData* data = tree_data_of_stored(component);
+    // A failed read (no such key, or no record) is not kept.
+    if (data != nullptr) {
+        kept = {component, epoch, data};
     }
-    kept = {component, epoch, true, static_cast<TreeData*>(data)};
-    return kept.data;
+    return data;
 }
 
 TreeData* tree_data_of_graph(const uiGraphTop* graph) {

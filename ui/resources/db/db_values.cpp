@@ -553,7 +553,8 @@ int AddToDirectClass(DBKey* key, DBHandle key_handle, const DBNewValue* values, 
         if (!db_type_info(v.type)->create(place.place, v.source, v.count, place.mask)) {
             _ui_msg_error(14, "DB: db_add_value - Internal create method function failed");
             db_free_place(place);
-            // The values not yet made leave the key, as if they had never been asked for.
+            // A failed create takes it and the batch's later values out of the key again, so the key
+            // holds only the values made before it.
             xar_remove(&key->values, old_count + i, n - i);
             key->value_count = int16_t(old_count + i);
             return 0;
@@ -637,7 +638,8 @@ int db_add_values(DBHandle key_handle, const DBNewValue* values, int n) {
         db_prepare_place(place, values[i].count);
         if (!db_type_info(record->type)->create(place.place, values[i].source, values[i].count, place.mask)) {
             _ui_msg_error(14, "DB: db_add_value - Internal create method function failed");
-            // The values not yet made leave the key, as if they had never been asked for.
+            // A failed create takes it and the batch's later values out of the key again, so the key
+            // holds only the values made before it.
             for (int j = n - 1; j >= i; --j) {
                 int gone = 0;
                 db_find_value_index(key, values[j].name, &gone);
