@@ -164,13 +164,16 @@ Rule RuleFor(const std::string& path) {
 
 // A key name as the Tree's text: names are nearly always ASCII, widened into the caller's buffer.
 void WidenInto(const char* text, std::u16string* out) {
-    out->clear();
-    for (const char* p = text; *p != 0; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
+    const size_t length = std::strlen(text);
+    out->resize(length);
+    char16_t* to = out->data();
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
             *out = Wide(text);
             return;
         }
-        out->push_back(char16_t(static_cast<unsigned char>(*p)));
+        to[i] = char16_t(c);
     }
 }
 
@@ -502,8 +505,11 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
         Shown s;
         const char* help_class = nullptr;
         std::u16string help;
+        // The subkeys by their place: asking for the next after a child searches the parent's list for
+        // it, which grows with the number of siblings.
+        int place = 0;
         for (DBHandle child = first; child != DB_NULL_HANDLE;
-             child = path == "/" ? DB_NULL_HANDLE : db_next_subkey(key, child)) {
+             child = path == "/" ? DB_NULL_HANDLE : db_subkey_by_index(key, ++place)) {
             const char* name = db_key_name(child);
             if (!LabelFor(rule, child, name, &s)) {
                 continue;

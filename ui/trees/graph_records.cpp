@@ -221,7 +221,10 @@ void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
         }
     }
     const int32_t bit = entered ? 2 : 1;
-    g->recent[(entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0)] = d;
+    const int slot = (entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0);
+    g->recent[slot] = d;
+    // A name changes only out of the table, and so out of these entries: its length holds while it stays.
+    g->recent_length[slot] = d->name != nullptr ? uint32_t(std::strlen(d->name)) : 0;
     g->recent_slot ^= bit;
 }
 
@@ -262,11 +265,12 @@ uint32_t graph_name_hash_near(uiGraphTop* g, const char* name) {
     uint32_t h = 0;
     size_t from = 0;
     if (length >= kWorthIt) {
-        for (const uiGraphNodeDetail* d : g->recent) {
+        for (size_t i = 0; i < std::size(g->recent); ++i) {
+            const uiGraphNodeDetail* d = g->recent[i];
             if (d == nullptr || d->name == nullptr) {
                 continue;
             }
-            const size_t prefix = std::strlen(d->name);
+            const size_t prefix = g->recent_length[i];
             if (prefix > from && prefix < length && std::memcmp(d->name, name, prefix) == 0) {
                 h = d->name_hash;
                 from = prefix;

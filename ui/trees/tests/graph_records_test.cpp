@@ -141,7 +141,9 @@ TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
 TEST_F(Records, LookupsOfRecentAndPathNamesAnswerAsAWalkOfTheNodes) {
     const std::string root = "/a_root_with_a_long_enough_name";
     const auto child = [&](int k) { return root + "/child_" + std::to_string(k); };
-    std::vector<std::string> names = {root, root + "/chi", root + "/child_", child(1) + "_renamed"};
+    const std::string shorter = root + "/c2";
+    std::vector<std::string> names = {root, root + "/chi", root + "/child_", child(1) + "_renamed", shorter,
+                                      shorter + "/a_leaf_past_the_old_name"};
     for (int k = 0; k < 6; ++k) {
         names.push_back(child(k));
         names.push_back(child(k) + "/leaf");
@@ -187,6 +189,13 @@ TEST_F(Records, LookupsOfRecentAndPathNamesAnswerAsAWalkOfTheNodes) {
          [&] { ASSERT_NE(add((child(3) + "/leaf").c_str()), nullptr); }},
         {"a recent node is renamed", [&] { rename(child(1), child(1) + "_renamed"); }},
         {"the released name comes back", [&] { ASSERT_NE(add(child(3).c_str()), nullptr); }},
+        {"a node found and entered is renamed shorter, and a child of its new name comes",
+         [&] {
+             ASSERT_NE(node(child(2).c_str()), nullptr);
+             rename(child(2), shorter);
+             ASSERT_NE(node(shorter.c_str()), nullptr);
+             ASSERT_NE(add((shorter + "/a_leaf_past_the_old_name").c_str()), nullptr);
+         }},
         {"a node is renamed to a name that was released and found since",
          [&] {
              EXPECT_EQ(node(child(5).c_str()), walk(child(5)));
