@@ -9,6 +9,7 @@
 #include "ui/builtin/spy_values.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -529,11 +530,24 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
                     help_class = class_name;
                     help = class_name != nullptr ? Wide(class_name) : u"";
                 }
-                (void)_ui_krn_do_operation_v(tree_key, kInsertItem, append ? "" : previous.c_str(), node.c_str(),
-                                             a::k_RelativePlacement, append ? 0 : 1, a::k_ParentName,
-                                             path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
-                                             a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
-                                             subkeys > 0 ? 1 : 0, 0);
+                // A flat list of words: read faster than a variable argument list, thousands of times.
+                const intptr_t words[] = {intptr_t(append ? "" : previous.c_str()),
+                                          intptr_t(node.c_str()),
+                                          a::k_RelativePlacement,
+                                          append ? 0 : 1,
+                                          a::k_ParentName,
+                                          intptr_t(path.c_str()),
+                                          a::kLabel,
+                                          intptr_t(s.label.c_str()),
+                                          a::k_ClassName,
+                                          intptr_t(s.type),
+                                          a::kHelpText,
+                                          intptr_t(help.c_str()),
+                                          a::kTreeIndicateChildren,
+                                          subkeys > 0 ? 1 : 0,
+                                          0};
+                ui_krn_args arguments(words);
+                (void)_ui_krn_do_operation_args(tree_key, kInsertItem, &arguments);
             }
             // A key without subkeys fills to nothing, and its node already shows no expander.
             if (recursive && subkeys > 0) {
