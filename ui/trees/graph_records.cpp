@@ -5,6 +5,7 @@
 #include "ui/trees/graph_pages.h"
 #include "ui/trees/graph_detail.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -213,7 +214,8 @@ uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
 // Two entries for nodes found and two for nodes entered, so that a run of new children does not push
 // out the parent they are added under. Bit 0 of the slot word picks the found entry to replace next,
 // bit 1 the entered one.
-void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
+// `length` is the length of the node's name when the caller has it, else SIZE_MAX.
+void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered, size_t length = SIZE_MAX) {
     static_assert(sizeof(uiGraphTop::recent) == 4 * sizeof(uiGraphNodeDetail*));
     for (uiGraphNodeDetail* r : g->recent) {
         if (r == d) {
@@ -224,7 +226,10 @@ void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
     const int slot = (entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0);
     g->recent[slot] = d;
     // A name changes only out of the table, and so out of these entries: its length holds while it stays.
-    g->recent_length[slot] = d->name != nullptr ? uint32_t(std::strlen(d->name)) : 0;
+    if (length == SIZE_MAX) {
+        length = d->name != nullptr ? std::strlen(d->name) : 0;
+    }
+    g->recent_length[slot] = uint32_t(length);
     g->recent_slot ^= bit;
 }
 
@@ -238,7 +243,7 @@ uiGraphNodeDetail* find_in_table(const uiGraphTop* g, const char* name, uint32_t
     return nullptr;
 }
 
-void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h) {
+void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h, size_t name_length = SIZE_MAX) {
     if (g->node_hash_size < g->active_node_count &&
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
@@ -248,7 +253,7 @@ void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h) {
     const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
     d->hash_next = g->node_hash[b];
     g->node_hash[b] = d;
-    remember(g, d, true);
+    remember(g, d, true, name_length);
 }
 
 } // namespace
@@ -421,7 +426,11 @@ namespace {
 uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, const char* type_name,
                                uiGraphTypeResolver resolver) {
     // The name is copied before a block is added, so that a failure leaves the graph as it was.
-    char* copy = graph_strdup(name);
+    const size_t length = std::strlen(name);
+    auto* copy = may_allocate(length + 1) ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    if (copy != nullptr) {
+        std::memcpy(copy, name, length + 1);
+    }
     if (copy == nullptr || (g->free_nodes == nullptr && !grow_nodes(g))) {
         std::free(copy);
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
@@ -433,7 +442,7 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
     n->queue_next = nullptr;
     n->graph = g;
     n->detail()->name = copy;
-    hash_node_with(g, n, hash);
+    hash_node_with(g, n, hash, length);
     n->queue_next = &g->header;
     n->detail()->queue_prev = g->header.detail()->queue_prev;
     g->header.detail()->queue_prev->queue_next = n;
