@@ -499,10 +499,13 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
         // Tree's class straight, as a branch may hold thousands of them.
         const bool append = existing.empty();
         // The root's one child is "/UI" itself.
-        const DBHandle first = path == "/" ? key : _dui_spy_db_prepare_children(key, 1);
+        const bool at_root = path == "/";
+        const DBHandle first = at_root ? key : _dui_spy_db_prepare_children(key, 1);
         const DBHandle tree_key = _ui_mgr_find_component(spy, tree);
         std::string previous;
-        std::string node;
+        // Every child's path starts with this node's and a slash, written once.
+        std::string node = path + "/";
+        const size_t stem = node.size();
         Shown s;
         const char* help_class = nullptr;
         std::u16string help;
@@ -510,17 +513,18 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
         // it, which grows with the number of siblings.
         int place = 0;
         for (DBHandle child = first; child != DB_NULL_HANDLE;
-             child = path == "/" ? DB_NULL_HANDLE : db_subkey_by_index(key, ++place)) {
+             child = at_root ? DB_NULL_HANDLE : db_subkey_by_index(key, ++place)) {
             const char* name = db_key_name(child);
             if (!LabelFor(rule, child, name, &s)) {
                 continue;
             }
             ++shown;
             // A child's path is its parent's and its name: the store is not walked up for every key.
-            if (path == "/") {
+            if (at_root) {
                 node = db_key_path(child);
             } else {
-                node.assign(path).append(1, '/').append(name);
+                node.resize(stem);
+                node.append(name);
             }
             const int subkeys = db_num_subkeys(child);
             if (present.count(node) == 0) {
