@@ -423,6 +423,17 @@ uiGraphNodeType* _ui_graph_find_node_type(uiGraphTop* g, const char* name) {
 
 namespace {
 
+// Nodes come in runs of one type: the type of a node entered just before answers first. A live node's
+// type is a live type (a type released hands its nodes to the default type first).
+uiGraphNodeType* type_near(uiGraphTop* g, const char* name) {
+    for (const uiGraphNodeDetail* d : {g->recent[2], g->recent[3]}) {
+        if (d != nullptr && d->type != nullptr && d->type->name != nullptr && std::strcmp(d->type->name, name) == 0) {
+            return d->type;
+        }
+    }
+    return _ui_graph_find_node_type(g, name);
+}
+
 uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, const char* type_name,
                                uiGraphTypeResolver resolver) {
     // The name is copied before a block is added, so that a failure leaves the graph as it was.
@@ -448,7 +459,7 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
     g->header.detail()->queue_prev->queue_next = n;
     g->header.detail()->queue_prev = n;
 
-    uiGraphNodeType* t = type_name == nullptr ? g->types : _ui_graph_find_node_type(g, type_name);
+    uiGraphNodeType* t = type_name == nullptr ? g->types : type_near(g, type_name);
     if (t == nullptr && type_name != nullptr) {
         int answer = 1;
         if (resolver != nullptr) {

@@ -266,6 +266,26 @@ TEST_F(Records, NodeTypes) {
     EXPECT_EQ(b->detail()->type, g->types) << "a released type's nodes join Default";
     EXPECT_EQ(g->types->node_count, 2);
     EXPECT_EQ(_ui_graph_find_node_type(g, "Folder"), nullptr);
+
+    // A run of nodes asks the type of a node entered just before first: a name that type does not
+    // carry, or a type released since, is looked up as before.
+    d.name = "Leaf";
+    uiGraphNodeType* leaf = _ui_graph_add_node_type(g, &d);
+    ASSERT_NE(leaf, nullptr);
+    const struct {
+        const char* name;
+        const char* type;
+        uiGraphNodeType* expected;
+    } runs[] = {{"L1", "Leaf", leaf}, {"L2", "Leaf", leaf}, {"D1", "Default", g->types}, {"L3", "Leaf", leaf}};
+    for (const auto& run : runs) {
+        uiGraphNode* m = add(run.name, true, run.type);
+        ASSERT_NE(m, nullptr) << run.name;
+        EXPECT_EQ(m->detail()->type, run.expected) << run.name;
+    }
+    EXPECT_EQ(_ui_graph_delete_node_type(leaf, 1), 1);
+    out = Messages([&] { n = add("L4", true, "Leaf"); });
+    EXPECT_NE(out.find("Unknown NodeType <Leaf> for node <L4>"), std::string::npos) << out;
+    EXPECT_EQ(n->detail()->type, g->types);
 }
 
 TEST_F(Records, DisplayedTexts) {
