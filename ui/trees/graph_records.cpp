@@ -202,8 +202,12 @@ uint32_t name_hash_from(uint32_t h, const char* rest) {
 }
 
 // A recent node holding exactly this name (each is in the table: leaving it, a node leaves these too).
+// Names are unique in the table, so at most one entry answers: the found entry written last (the
+// parent of a run of inserts) is asked first, then the others in turn.
 uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
-    for (uiGraphNodeDetail* d : g->recent) {
+    const int last_found = (g->recent_slot & 1) != 0 ? 0 : 1;
+    for (const int i : {last_found, 1 - last_found, 2, 3}) {
+        uiGraphNodeDetail* d = g->recent[i];
         if (d != nullptr && d->name != nullptr && std::strcmp(d->name, name) == 0) {
             return d;
         }
