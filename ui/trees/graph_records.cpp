@@ -280,7 +280,9 @@ uint32_t graph_name_hash_near(uiGraphTop* g, const char* name) {
                 continue;
             }
             const size_t prefix = g->recent_length[i];
-            if (prefix > from && prefix < length && std::memcmp(d->name, name, prefix) == 0) {
+            // Siblings differ at their ends: the last byte rules most of them out before the comparison.
+            if (prefix > from && prefix < length && d->name[prefix - 1] == name[prefix - 1] &&
+                std::memcmp(d->name, name, prefix) == 0) {
                 h = d->name_hash;
                 from = prefix;
             }
@@ -550,61 +552,71 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         n->detail()->user_data = r->user_data;
     }
     auto flag = [n](bool on, int32_t bit) { n->flags = on ? (n->flags | bit) : (n->flags & ~bit); };
-    if ((m & kReqSensitive) != 0) {
-        flag(r->sensitive != 0, kNodeSensitive);
-    }
-    if ((m & kReqCheckSensitive) != 0) {
-        flag(r->check_sensitive != 0, kNodeCheckSensitive);
-    }
-    if ((m & kReqCheckVisible) != 0) {
-        flag(r->check_visible != 0, kNodeCheckVisible);
-    }
-    if ((m & kReqCheckState) != 0) {
-        flag(r->check_state == 1, kNodeChecked);
-        flag(r->check_state == 2, kNodeDontCare);
-    }
-    if ((m & kReqForeground) != 0) {
-        n->detail()->foreground = r->foreground;
-    }
-    if ((m & kReqBackground) != 0) {
-        n->detail()->background = r->background;
-    }
-    if ((m & kReqRowBackground) != 0) {
-        n->detail()->row_background = r->row_background;
-        if (graph_real_colour(r->row_background)) {
-            n->flags |= kNodeOwnBackground;
+    // Most adds set none of these: one test passes each group by.
+    constexpr uint32_t kFlagsAndColours = kReqSensitive | kReqCheckSensitive | kReqCheckVisible | kReqCheckState |
+                                          kReqForeground | kReqBackground | kReqRowBackground | kReqColourStrip |
+                                          kReqFontStyle | kReqImageSpace | kReqDragSite;
+    if ((m & kFlagsAndColours) != 0) {
+        if ((m & kReqSensitive) != 0) {
+            flag(r->sensitive != 0, kNodeSensitive);
         }
-    }
-    if ((m & kReqColourStrip) != 0) {
-        n->detail()->colour_strip = r->colour_strip;
-    }
-    if ((m & kReqFontStyle) != 0) {
-        n->detail()->font_style = r->font_style;
-    }
-    if ((m & kReqImageSpace) != 0) {
-        n->detail()->image_space = r->image_space != 0 ? 1 : 0;
-    }
-    if ((m & kReqDragSite) != 0) {
-        flag(r->drag_site != 0, kNodeDragSite);
+        if ((m & kReqCheckSensitive) != 0) {
+            flag(r->check_sensitive != 0, kNodeCheckSensitive);
+        }
+        if ((m & kReqCheckVisible) != 0) {
+            flag(r->check_visible != 0, kNodeCheckVisible);
+        }
+        if ((m & kReqCheckState) != 0) {
+            flag(r->check_state == 1, kNodeChecked);
+            flag(r->check_state == 2, kNodeDontCare);
+        }
+        if ((m & kReqForeground) != 0) {
+            n->detail()->foreground = r->foreground;
+        }
+        if ((m & kReqBackground) != 0) {
+            n->detail()->background = r->background;
+        }
+        if ((m & kReqRowBackground) != 0) {
+            n->detail()->row_background = r->row_background;
+            if (graph_real_colour(r->row_background)) {
+                n->flags |= kNodeOwnBackground;
+            }
+        }
+        if ((m & kReqColourStrip) != 0) {
+            n->detail()->colour_strip = r->colour_strip;
+        }
+        if ((m & kReqFontStyle) != 0) {
+            n->detail()->font_style = r->font_style;
+        }
+        if ((m & kReqImageSpace) != 0) {
+            n->detail()->image_space = r->image_space != 0 ? 1 : 0;
+        }
+        if ((m & kReqDragSite) != 0) {
+            flag(r->drag_site != 0, kNodeDragSite);
+        }
     }
     if ((m & kReqIndicateChildren) != 0) {
         flag(r->indicate_children != 0, kNodeIndicateChildren);
     }
-    if ((m & kReqImage) != 0) {
-        n->detail()->image = r->image;
-        _ui_graph_watch_node_image(g, n);
-    }
-    if ((m & kReqUnselectedImage) != 0) {
-        n->detail()->unselected_image = r->unselected_image;
-    }
-    if ((m & kReqSelectedImage) != 0) {
-        n->detail()->selected_image = r->selected_image;
-    }
-    if ((m & kReqDontCareImage) != 0) {
-        n->detail()->dont_care_image = r->dont_care_image;
-    }
-    if ((m & kReqFixedHeight) != 0) {
-        flag(r->fixed_height == 0, kNodeOwnHeight);
+    constexpr uint32_t kImagesAndHeight =
+        kReqImage | kReqUnselectedImage | kReqSelectedImage | kReqDontCareImage | kReqFixedHeight;
+    if ((m & kImagesAndHeight) != 0) {
+        if ((m & kReqImage) != 0) {
+            n->detail()->image = r->image;
+            _ui_graph_watch_node_image(g, n);
+        }
+        if ((m & kReqUnselectedImage) != 0) {
+            n->detail()->unselected_image = r->unselected_image;
+        }
+        if ((m & kReqSelectedImage) != 0) {
+            n->detail()->selected_image = r->selected_image;
+        }
+        if ((m & kReqDontCareImage) != 0) {
+            n->detail()->dont_care_image = r->dont_care_image;
+        }
+        if ((m & kReqFixedHeight) != 0) {
+            flag(r->fixed_height == 0, kNodeOwnHeight);
+        }
     }
     if ((r->second_mask & kReq2HighlightStyle) != 0) {
         if (r->highlight_style != 0) {
