@@ -527,7 +527,7 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
                 node.append(name);
             }
             const int subkeys = db_num_subkeys(child);
-            if (present.count(node) == 0) {
+            if (present.empty() || present.count(node) == 0) {
                 // Most siblings share their class, whose name is converted once.
                 const char* class_name = rule.class_help ? _ui_krn_get_type_name(child) : nullptr;
                 if (class_name != help_class) {
@@ -562,7 +562,7 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
             }
         }
         for (auto& [child_node, child] : filled) {
-            Fill(spy, tree, child_node, child, 1, 0, present.count(child_node) == 0);
+            Fill(spy, tree, child_node, child, 1, 0, present.empty() || present.count(child_node) == 0);
         }
     }
     if (shown > 1 && rule.sorted) {
