@@ -9,6 +9,7 @@
 #include "ui/builtin/spy_values.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -164,13 +165,16 @@ Rule RuleFor(const std::string& path) {
 
 // A key name as the Tree's text: names are nearly always ASCII, widened into the caller's buffer.
 void WidenInto(const char* text, std::u16string* out) {
-    out->clear();
-    for (const char* p = text; *p != 0; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
+    const size_t length = std::strlen(text);
+    out->resize(length);
+    char16_t* to = out->data();
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
             *out = Wide(text);
             return;
         }
-        out->push_back(char16_t(static_cast<unsigned char>(*p)));
+        to[i] = char16_t(c);
     }
 }
 
@@ -495,39 +499,59 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
         // Tree's class straight, as a branch may hold thousands of them.
         const bool append = existing.empty();
         // The root's one child is "/UI" itself.
-        const DBHandle first = path == "/" ? key : _dui_spy_db_prepare_children(key, 1);
+        const bool at_root = path == "/";
+        const DBHandle first = at_root ? key : _dui_spy_db_prepare_children(key, 1);
         const DBHandle tree_key = _ui_mgr_find_component(spy, tree);
         std::string previous;
-        std::string node;
+        // Every child's path starts with this node's and a slash, written once.
+        std::string node = path + "/";
+        const size_t stem = node.size();
         Shown s;
         const char* help_class = nullptr;
         std::u16string help;
+        // The subkeys by their place: asking for the next after a child searches the parent's list for
+        // it, which grows with the number of siblings.
+        int place = 0;
         for (DBHandle child = first; child != DB_NULL_HANDLE;
-             child = path == "/" ? DB_NULL_HANDLE : db_next_subkey(key, child)) {
+             child = at_root ? DB_NULL_HANDLE : db_subkey_by_index(key, ++place)) {
             const char* name = db_key_name(child);
             if (!LabelFor(rule, child, name, &s)) {
                 continue;
             }
             ++shown;
             // A child's path is its parent's and its name: the store is not walked up for every key.
-            if (path == "/") {
+            if (at_root) {
                 node = db_key_path(child);
             } else {
-                node.assign(path).append(1, '/').append(name);
+                node.resize(stem);
+                node.append(name);
             }
             const int subkeys = db_num_subkeys(child);
-            if (present.count(node) == 0) {
+            if (present.empty() || present.count(node) == 0) {
                 // Most siblings share their class, whose name is converted once.
                 const char* class_name = rule.class_help ? _ui_krn_get_type_name(child) : nullptr;
                 if (class_name != help_class) {
                     help_class = class_name;
                     help = class_name != nullptr ? Wide(class_name) : u"";
                 }
-                (void)_ui_krn_do_operation_v(tree_key, kInsertItem, append ? "" : previous.c_str(), node.c_str(),
-                                             a::k_RelativePlacement, append ? 0 : 1, a::k_ParentName,
-                                             path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
-                                             a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
-                                             subkeys > 0 ? 1 : 0, 0);
+                // A flat list of words: read faster than a variable argument list, thousands of times.
+                const intptr_t words[] = {intptr_t(append ? "" : previous.c_str()),
+                                          intptr_t(node.c_str()),
+                                          a::k_RelativePlacement,
+                                          append ? 0 : 1,
+                                          a::k_ParentName,
+                                          intptr_t(path.c_str()),
+                                          a::kLabel,
+                                          intptr_t(s.label.c_str()),
+                                          a::k_ClassName,
+                                          intptr_t(s.type),
+                                          a::kHelpText,
+                                          intptr_t(help.c_str()),
+                                          a::kTreeIndicateChildren,
+                                          subkeys > 0 ? 1 : 0,
+                                          0};
+                ui_krn_args arguments(words);
+                (void)_ui_krn_do_operation_args(tree_key, kInsertItem, &arguments);
             }
             // A key without subkeys fills to nothing, and its node already shows no expander.
             if (recursive && subkeys > 0) {
@@ -538,7 +562,7 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
             }
         }
         for (auto& [child_node, child] : filled) {
-            Fill(spy, tree, child_node, child, 1, 0, present.count(child_node) == 0);
+            Fill(spy, tree, child_node, child, 1, 0, present.empty() || present.count(child_node) == 0);
         }
     }
     if (shown > 1 && rule.sorted) {

@@ -648,8 +648,9 @@ const ui_krn_component_set_hooks* _ui_krn_get_component_set_hooks() {
 
 const ui_krn_component_set_hooks* _ui_krn_component_set_hooks_for(DBHandle component) {
     int32_t set = 0;
-    if (component_set_hooks == nullptr || _ui_krn_is_virtual(component) == 1 ||
-        !_ui_attr_retrieve_int_cached(component, uiattr::k_CompSetID, &set) || set == 0) {
+    // Most components belong to no set: their set id answers before their class is read.
+    if (component_set_hooks == nullptr || !_ui_attr_retrieve_int_cached(component, uiattr::k_CompSetID, &set) ||
+        set == 0 || _ui_krn_is_virtual(component) == 1) {
         return nullptr;
     }
     return component_set_hooks;

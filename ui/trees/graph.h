@@ -361,6 +361,7 @@ struct uiGraphTop {
     // leaves the table, and answers only for the name its record holds.
     uiGraphNodeDetail* recent[4] = {};
     int32_t recent_slot = 0;
+    uint32_t recent_length[4] = {}; // the length of each recent entry's name, taken when it came
 };
 
 extern "C++" {

@@ -5,6 +5,7 @@
 #include "ui/trees/graph_pages.h"
 #include "ui/trees/graph_detail.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -201,8 +202,12 @@ uint32_t name_hash_from(uint32_t h, const char* rest) {
 }
 
 // A recent node holding exactly this name (each is in the table: leaving it, a node leaves these too).
+// Names are unique in the table, so at most one entry answers: the found entry written last (the
+// parent of a run of inserts) is asked first, then the others in turn.
 uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
-    for (uiGraphNodeDetail* d : g->recent) {
+    const int last_found = (g->recent_slot & 1) != 0 ? 0 : 1;
+    for (const int i : {last_found, 1 - last_found, 2, 3}) {
+        uiGraphNodeDetail* d = g->recent[i];
         if (d != nullptr && d->name != nullptr && std::strcmp(d->name, name) == 0) {
             return d;
         }
@@ -213,7 +218,8 @@ uiGraphNodeDetail* recent_named(const uiGraphTop* g, const char* name) {
 // Two entries for nodes found and two for nodes entered, so that a run of new children does not push
 // out the parent they are added under. Bit 0 of the slot word picks the found entry to replace next,
 // bit 1 the entered one.
-void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
+// `length` is the length of the node's name when the caller has it, else SIZE_MAX.
+void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered, size_t length = SIZE_MAX) {
     static_assert(sizeof(uiGraphTop::recent) == 4 * sizeof(uiGraphNodeDetail*));
     for (uiGraphNodeDetail* r : g->recent) {
         if (r == d) {
@@ -221,7 +227,13 @@ void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered) {
         }
     }
     const int32_t bit = entered ? 2 : 1;
-    g->recent[(entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0)] = d;
+    const int slot = (entered ? 2 : 0) + ((g->recent_slot & bit) != 0 ? 1 : 0);
+    g->recent[slot] = d;
+    // A name changes only out of the table, and so out of these entries: its length holds while it stays.
+    if (length == SIZE_MAX) {
+        length = d->name != nullptr ? std::strlen(d->name) : 0;
+    }
+    g->recent_length[slot] = uint32_t(length);
     g->recent_slot ^= bit;
 }
 
@@ -235,7 +247,7 @@ uiGraphNodeDetail* find_in_table(const uiGraphTop* g, const char* name, uint32_t
     return nullptr;
 }
 
-void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h) {
+void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h, size_t name_length = SIZE_MAX) {
     if (g->node_hash_size < g->active_node_count &&
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
@@ -245,7 +257,7 @@ void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h) {
     const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
     d->hash_next = g->node_hash[b];
     g->node_hash[b] = d;
-    remember(g, d, true);
+    remember(g, d, true, name_length);
 }
 
 } // namespace
@@ -262,12 +274,15 @@ uint32_t graph_name_hash_near(uiGraphTop* g, const char* name) {
     uint32_t h = 0;
     size_t from = 0;
     if (length >= kWorthIt) {
-        for (const uiGraphNodeDetail* d : g->recent) {
+        for (size_t i = 0; i < std::size(g->recent); ++i) {
+            const uiGraphNodeDetail* d = g->recent[i];
             if (d == nullptr || d->name == nullptr) {
                 continue;
             }
-            const size_t prefix = std::strlen(d->name);
-            if (prefix > from && prefix < length && std::memcmp(d->name, name, prefix) == 0) {
+            const size_t prefix = g->recent_length[i];
+            // Siblings differ at their ends: the last byte rules most of them out before the comparison.
+            if (prefix > from && prefix < length && d->name[prefix - 1] == name[prefix - 1] &&
+                std::memcmp(d->name, name, prefix) == 0) {
                 h = d->name_hash;
                 from = prefix;
             }
@@ -414,10 +429,25 @@ uiGraphNodeType* _ui_graph_find_node_type(uiGraphTop* g, const char* name) {
 
 namespace {
 
+// Nodes come in runs of one type: the type of a node entered just before answers first. A live node's
+// type is a live type (a type released hands its nodes to the default type first).
+uiGraphNodeType* type_near(uiGraphTop* g, const char* name) {
+    for (const uiGraphNodeDetail* d : {g->recent[2], g->recent[3]}) {
+        if (d != nullptr && d->type != nullptr && d->type->name != nullptr && std::strcmp(d->type->name, name) == 0) {
+            return d->type;
+        }
+    }
+    return _ui_graph_find_node_type(g, name);
+}
+
 uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, const char* type_name,
                                uiGraphTypeResolver resolver) {
     // The name is copied before a block is added, so that a failure leaves the graph as it was.
-    char* copy = graph_strdup(name);
+    const size_t length = std::strlen(name);
+    auto* copy = may_allocate(length + 1) ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    if (copy != nullptr) {
+        std::memcpy(copy, name, length + 1);
+    }
     if (copy == nullptr || (g->free_nodes == nullptr && !grow_nodes(g))) {
         std::free(copy);
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
@@ -429,13 +459,13 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
     n->queue_next = nullptr;
     n->graph = g;
     n->detail()->name = copy;
-    hash_node_with(g, n, hash);
+    hash_node_with(g, n, hash, length);
     n->queue_next = &g->header;
     n->detail()->queue_prev = g->header.detail()->queue_prev;
     g->header.detail()->queue_prev->queue_next = n;
     g->header.detail()->queue_prev = n;
 
-    uiGraphNodeType* t = type_name == nullptr ? g->types : _ui_graph_find_node_type(g, type_name);
+    uiGraphNodeType* t = type_name == nullptr ? g->types : type_near(g, type_name);
     if (t == nullptr && type_name != nullptr) {
         int answer = 1;
         if (resolver != nullptr) {
@@ -522,61 +552,71 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         n->detail()->user_data = r->user_data;
     }
     auto flag = [n](bool on, int32_t bit) { n->flags = on ? (n->flags | bit) : (n->flags & ~bit); };
-    if ((m & kReqSensitive) != 0) {
-        flag(r->sensitive != 0, kNodeSensitive);
-    }
-    if ((m & kReqCheckSensitive) != 0) {
-        flag(r->check_sensitive != 0, kNodeCheckSensitive);
-    }
-    if ((m & kReqCheckVisible) != 0) {
-        flag(r->check_visible != 0, kNodeCheckVisible);
-    }
-    if ((m & kReqCheckState) != 0) {
-        flag(r->check_state == 1, kNodeChecked);
-        flag(r->check_state == 2, kNodeDontCare);
-    }
-    if ((m & kReqForeground) != 0) {
-        n->detail()->foreground = r->foreground;
-    }
-    if ((m & kReqBackground) != 0) {
-        n->detail()->background = r->background;
-    }
-    if ((m & kReqRowBackground) != 0) {
-        n->detail()->row_background = r->row_background;
-        if (graph_real_colour(r->row_background)) {
-            n->flags |= kNodeOwnBackground;
+    // Most adds set none of these: one test passes each group by.
+    constexpr uint32_t kFlagsAndColours = kReqSensitive | kReqCheckSensitive | kReqCheckVisible | kReqCheckState |
+                                          kReqForeground | kReqBackground | kReqRowBackground | kReqColourStrip |
+                                          kReqFontStyle | kReqImageSpace | kReqDragSite;
+    if ((m & kFlagsAndColours) != 0) {
+        if ((m & kReqSensitive) != 0) {
+            flag(r->sensitive != 0, kNodeSensitive);
         }
-    }
-    if ((m & kReqColourStrip) != 0) {
-        n->detail()->colour_strip = r->colour_strip;
-    }
-    if ((m & kReqFontStyle) != 0) {
-        n->detail()->font_style = r->font_style;
-    }
-    if ((m & kReqImageSpace) != 0) {
-        n->detail()->image_space = r->image_space != 0 ? 1 : 0;
-    }
-    if ((m & kReqDragSite) != 0) {
-        flag(r->drag_site != 0, kNodeDragSite);
+        if ((m & kReqCheckSensitive) != 0) {
+            flag(r->check_sensitive != 0, kNodeCheckSensitive);
+        }
+        if ((m & kReqCheckVisible) != 0) {
+            flag(r->check_visible != 0, kNodeCheckVisible);
+        }
+        if ((m & kReqCheckState) != 0) {
+            flag(r->check_state == 1, kNodeChecked);
+            flag(r->check_state == 2, kNodeDontCare);
+        }
+        if ((m & kReqForeground) != 0) {
+            n->detail()->foreground = r->foreground;
+        }
+        if ((m & kReqBackground) != 0) {
+            n->detail()->background = r->background;
+        }
+        if ((m & kReqRowBackground) != 0) {
+            n->detail()->row_background = r->row_background;
+            if (graph_real_colour(r->row_background)) {
+                n->flags |= kNodeOwnBackground;
+            }
+        }
+        if ((m & kReqColourStrip) != 0) {
+            n->detail()->colour_strip = r->colour_strip;
+        }
+        if ((m & kReqFontStyle) != 0) {
+            n->detail()->font_style = r->font_style;
+        }
+        if ((m & kReqImageSpace) != 0) {
+            n->detail()->image_space = r->image_space != 0 ? 1 : 0;
+        }
+        if ((m & kReqDragSite) != 0) {
+            flag(r->drag_site != 0, kNodeDragSite);
+        }
     }
     if ((m & kReqIndicateChildren) != 0) {
         flag(r->indicate_children != 0, kNodeIndicateChildren);
     }
-    if ((m & kReqImage) != 0) {
-        n->detail()->image = r->image;
-        _ui_graph_watch_node_image(g, n);
-    }
-    if ((m & kReqUnselectedImage) != 0) {
-        n->detail()->unselected_image = r->unselected_image;
-    }
-    if ((m & kReqSelectedImage) != 0) {
-        n->detail()->selected_image = r->selected_image;
-    }
-    if ((m & kReqDontCareImage) != 0) {
-        n->detail()->dont_care_image = r->dont_care_image;
-    }
-    if ((m & kReqFixedHeight) != 0) {
-        flag(r->fixed_height == 0, kNodeOwnHeight);
+    constexpr uint32_t kImagesAndHeight =
+        kReqImage | kReqUnselectedImage | kReqSelectedImage | kReqDontCareImage | kReqFixedHeight;
+    if ((m & kImagesAndHeight) != 0) {
+        if ((m & kReqImage) != 0) {
+            n->detail()->image = r->image;
+            _ui_graph_watch_node_image(g, n);
+        }
+        if ((m & kReqUnselectedImage) != 0) {
+            n->detail()->unselected_image = r->unselected_image;
+        }
+        if ((m & kReqSelectedImage) != 0) {
+            n->detail()->selected_image = r->selected_image;
+        }
+        if ((m & kReqDontCareImage) != 0) {
+            n->detail()->dont_care_image = r->dont_care_image;
+        }
+        if ((m & kReqFixedHeight) != 0) {
+            flag(r->fixed_height == 0, kNodeOwnHeight);
+        }
     }
     if ((r->second_mask & kReq2HighlightStyle) != 0) {
         if (r->highlight_style != 0) {

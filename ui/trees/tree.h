@@ -141,6 +141,21 @@ struct TreeCellComponent {
 constexpr int32_t kSashUnplaced = -32768;
 constexpr int32_t kSashFit = -65536;
 
+// The sizes of texts measured in one row layout: an open table (a power of two long, at most half
+// full) whose entries from an earlier layout count as free, so that ending a layout clears nothing.
+struct TreeTextSizes {
+    struct Entry {
+        uint32_t layout = 0; // the layout that kept it; 0 for none
+        uint32_t hash = 0;
+        uint32_t offset = 0, length = 0; // its text in `texts`
+        int32_t width = 0, height = 0;
+    };
+    std::vector<Entry> entries;
+    std::u16string texts;
+    uint32_t layout = 1;
+    uint32_t count = 0;
+};
+
 struct TreeData {
     // Type-ahead: the characters typed so far and when the last came.
     std::u16string typed_keys;
@@ -176,7 +191,7 @@ struct TreeData {
     DBHandle layout_font = DB_NULL_HANDLE;
     bool layout_font_read = false;
     // The sizes of the texts that layout has measured in that font (rows often repeat a label).
-    std::unordered_map<std::u16string, std::pair<int, int>> layout_sizes;
+    TreeTextSizes layout_sizes;
     int32_t scrollbar_cb_running = 0;
     int32_t tree_width = 0; // the tree area's width
     int32_t creation_hold = 0; // the hold taken at creation is still on

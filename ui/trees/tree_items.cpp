@@ -13,8 +13,11 @@
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -71,6 +74,40 @@ struct Gathered {
     std::u16string label_text, help_text; // the texts of message ids, which the request points into
 };
 
+// The ids the pair switch names, sparse over 1-544: a table over their range gives each a small case
+// number, so that the switch jumps instead of searching.
+constexpr int kPairIds[] = {k_Name, k_ClassName, k_ParentName, k_RelativePlacement, kLabel, kHelpText,
+                            k_LabelMsgID, k_HelpTextMsgID, kBitmap, kSelected_image, kUnselected_image,
+                            kDont_care_image, kVisible, k_Expanded, kSensitive, kSet, k_MixedValue,
+                            kHighlightStyle, kStyle, kTreeIndicateChildren, kCheckVisible, kCheckSensitive,
+                            kPopupMenu, kForegroundColor, kBackgroundColor, k_UserData, kFontStyle, kFixedHeight,
+                            kTreeColorStrip, kValidDragSite, k_Selected, kComponent};
+constexpr int kPairIdLimit = 1024;
+
+constexpr int PairCase(int id) {
+    for (size_t i = 0; i < std::size(kPairIds); ++i) {
+        if (kPairIds[i] == id) {
+            return int(i) + 1;
+        }
+    }
+    throw "not an id of the pair switch"; // stops the compilation
+}
+
+constexpr auto kPairCases = [] {
+    std::array<uint8_t, kPairIdLimit> cases{}; // 0 for an id the switch does not name
+    for (size_t i = 0; i < std::size(kPairIds); ++i) {
+        if (kPairIds[i] <= 0 || kPairIds[i] >= kPairIdLimit || cases[size_t(kPairIds[i])] != 0) {
+            throw "pair ids must be distinct and below the limit";
+        }
+        cases[size_t(kPairIds[i])] = uint8_t(i + 1);
+    }
+    return cases;
+}();
+
+int PairCaseOf(int id) {
+    return id > 0 && id < kPairIdLimit ? kPairCases[size_t(id)] : 0;
+}
+
 // Reads the pairs into the request; false after the message of the first refusal.
 bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert, Gathered* out) {
     const char* caller = insert ? "InsertItem" : "ItemModify";
@@ -79,8 +116,8 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
     for (int id = _ui_krn_next_attr(caller, tree, pairs, &status); id != 0;
          id = _ui_krn_next_attr(caller, tree, pairs, &status)) {
         out->any = true;
-        switch (id) {
-        case k_Name: {
+        switch (PairCaseOf(id)) {
+        case PairCase(k_Name): {
             const char* name = static_cast<const char*>(pairs->next_pointer());
             if (tree_text_empty(name)) {
                 _ui_msg_error(UI_MSG_APPLICATION, "Tree: Item name is NULL for %s", tree_path(tree));
@@ -93,7 +130,7 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
             out->name = name;
             break;
         }
-        case k_ClassName: {
+        case PairCase(k_ClassName): {
             const char* type = static_cast<const char*>(pairs->next_pointer());
             if (!insert && tree_text_empty(type)) {
                 _ui_msg_error(UI_MSG_APPLICATION, "Tree: Class name is NULL for %s", tree_path(tree));
@@ -103,8 +140,8 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
             r.mask |= kReqNodeType;
             break;
         }
-        case k_ParentName:
-        case k_RelativePlacement:
+        case PairCase(k_ParentName):
+        case PairCase(k_RelativePlacement):
             if (!insert) {
                 pairs->next_word();
                 _ui_msg_error(UI_MSG_APPLICATION, "Tree ItemModify: Cannot modify %s", AttrName(tree, id));
@@ -117,32 +154,32 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
                 out->after = pairs->next_int();
             }
             break;
-        case kLabel:
+        case PairCase(kLabel):
             r.label = static_cast<const char16_t*>(pairs->next_pointer());
             r.mask |= kReqLabel;
             break;
-        case kHelpText:
+        case PairCase(kHelpText):
             r.help_text = static_cast<const char16_t*>(pairs->next_pointer());
             r.mask |= kReqHelpText;
             break;
-        case k_LabelMsgID:
+        case PairCase(k_LabelMsgID):
             if (!tree_message_text(tree, pairs->next_int(), &out->label_text)) {
                 return false;
             }
             r.label = out->label_text.c_str();
             r.mask |= kReqLabel;
             break;
-        case k_HelpTextMsgID:
+        case PairCase(k_HelpTextMsgID):
             if (!tree_message_text(tree, pairs->next_int(), &out->help_text)) {
                 return false;
             }
             r.help_text = out->help_text.c_str();
             r.mask |= kReqHelpText;
             break;
-        case kBitmap:
-        case kSelected_image:
-        case kUnselected_image:
-        case kDont_care_image: {
+        case PairCase(kBitmap):
+        case PairCase(kSelected_image):
+        case PairCase(kUnselected_image):
+        case PairCase(kDont_care_image): {
             const char* name = static_cast<const char*>(pairs->next_pointer());
             uiImage* field = id == kBitmap ? &r.image
                              : id == kSelected_image ? &r.selected_image
@@ -157,50 +194,50 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
                                                 : kReqDontCareImage;
             break;
         }
-        case kVisible:
+        case PairCase(kVisible):
             r.visible = pairs->next_int();
             r.mask |= kReqVisible;
             break;
-        case k_Expanded:
+        case PairCase(k_Expanded):
             r.expanded = pairs->next_int();
             r.mask |= kReqExpanded;
             break;
-        case kSensitive:
+        case PairCase(kSensitive):
             r.sensitive = pairs->next_int();
             r.mask |= kReqSensitive;
             break;
-        case kSet:
+        case PairCase(kSet):
             r.check_state = pairs->next_int() != 0 ? 1 : 0;
             r.mask |= kReqCheckState;
             out->set_given = true;
             break;
-        case k_MixedValue:
+        case PairCase(k_MixedValue):
             out->mixed_given = true;
             out->mixed = pairs->next_int();
             break;
-        case kHighlightStyle:
+        case PairCase(kHighlightStyle):
             r.highlight_style = pairs->next_int();
             r.second_mask |= kReq2HighlightStyle;
             break;
-        case kStyle:
+        case PairCase(kStyle):
             r.style = static_cast<const char*>(pairs->next_pointer());
             if (!tree_text_empty(r.style)) {
                 r.second_mask |= kReq2Style;
             }
             break;
-        case kTreeIndicateChildren:
+        case PairCase(kTreeIndicateChildren):
             r.indicate_children = pairs->next_int();
             r.mask |= kReqIndicateChildren;
             break;
-        case kCheckVisible:
+        case PairCase(kCheckVisible):
             r.check_visible = pairs->next_int();
             r.mask |= kReqCheckVisible;
             break;
-        case kCheckSensitive:
+        case PairCase(kCheckSensitive):
             r.check_sensitive = pairs->next_int();
             r.mask |= kReqCheckSensitive;
             break;
-        case kPopupMenu: {
+        case PairCase(kPopupMenu): {
             const char* name = static_cast<const char*>(pairs->next_pointer());
             DBHandle menu = DB_NULL_HANDLE;
             if (!tree_text_empty(name)) {
@@ -215,39 +252,39 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
             r.mask |= kReqPopupMenu;
             break;
         }
-        case kForegroundColor:
+        case PairCase(kForegroundColor):
             r.foreground = pairs->next_int();
             r.mask |= kReqForeground;
             break;
-        case kBackgroundColor:
+        case PairCase(kBackgroundColor):
             r.background = pairs->next_int();
             r.mask |= kReqBackground;
             break;
-        case k_UserData:
+        case PairCase(k_UserData):
             r.user_data = pairs->next_pointer();
             r.mask |= kReqUserData;
             break;
-        case kFontStyle:
+        case PairCase(kFontStyle):
             r.font_style = pairs->next_int();
             r.mask |= kReqFontStyle;
             break;
-        case kFixedHeight:
+        case PairCase(kFixedHeight):
             r.fixed_height = pairs->next_int();
             r.mask |= kReqFixedHeight;
             break;
-        case kTreeColorStrip:
+        case PairCase(kTreeColorStrip):
             r.colour_strip = pairs->next_int();
             r.mask |= kReqColourStrip;
             break;
-        case kValidDragSite:
+        case PairCase(kValidDragSite):
             r.drag_site = pairs->next_int();
             r.mask |= kReqDragSite;
             break;
-        case k_Selected:
+        case PairCase(k_Selected):
             r.selected = pairs->next_int();
             r.mask |= kReqSelected;
             break;
-        case kComponent: {
+        case PairCase(kComponent): {
             const char* name = static_cast<const char*>(pairs->next_pointer());
             out->component_given = true;
             out->child = tree_text_empty(name) ? DB_NULL_HANDLE : db_subkey_by_name(tree, name);

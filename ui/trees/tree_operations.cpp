@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1785,14 +1786,17 @@ int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
         RedrawOutline();
     }
     const char* lead = RetrieveLead(operation);
-    // A retrieve reads its list again once the inquiry has filled it.
-    ui_krn_args_peek again(*args);
+    // A retrieve reads its list again once the inquiry has filled it; no other operation needs the copy.
+    std::optional<ui_krn_args_peek> again;
+    if (lead != nullptr) {
+        again.emplace(*args);
+    }
     const int result = row->handler(tree, *row, args);
     if (lead != nullptr && result == 0) {
         for (const char* w = lead; *w != 0; ++w) {
-            *w == 'i' ? void(again.cursor.next_int()) : void(again.cursor.next_word());
+            *w == 'i' ? void(again->cursor.next_int()) : void(again->cursor.next_word());
         }
-        RecordRetrieved(&again.cursor);
+        RecordRetrieved(&again->cursor);
     }
     if (guarded) {
         RedrawOutline();

@@ -48,6 +48,68 @@ DBHandle TreeFont(DBHandle tree) {
 // Enough for the distinct labels of a large branch, and a bound on what one layout holds.
 constexpr size_t kLayoutSizesKept = 4096;
 
+uint32_t TextHash(const std::u16string& text) {
+    uint32_t h = 2166136261u;
+    for (const char16_t c : text) {
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+const TreeTextSizes::Entry* KeptSize(const TreeTextSizes& t, const std::u16string& text, uint32_t hash) {
+    if (t.count == 0) {
+        return nullptr;
+    }
+    const size_t mask = t.entries.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TreeTextSizes::Entry& e = t.entries[i];
+        if (e.layout != t.layout) {
+            return nullptr;
+        }
+        if (e.hash == hash && e.length == text.size() &&
+            std::char_traits<char16_t>::compare(t.texts.data() + e.offset, text.data(), text.size()) == 0) {
+            return &e;
+        }
+    }
+}
+
+void PlaceSize(std::vector<TreeTextSizes::Entry>* entries, uint32_t layout, const TreeTextSizes::Entry& e) {
+    const size_t mask = entries->size() - 1;
+    size_t i = e.hash & mask;
+    while ((*entries)[i].layout == layout) {
+        i = (i + 1) & mask;
+    }
+    (*entries)[i] = e;
+}
+
+void KeepSize(TreeTextSizes* t, const std::u16string& text, uint32_t hash, int width, int height) {
+    if (t->count >= kLayoutSizesKept) {
+        return;
+    }
+    if ((size_t(t->count) + 1) * 2 > t->entries.size()) {
+        std::vector<TreeTextSizes::Entry> grown(std::max<size_t>(64, t->entries.size() * 2));
+        for (const TreeTextSizes::Entry& e : t->entries) {
+            if (e.layout == t->layout) {
+                PlaceSize(&grown, t->layout, e);
+            }
+        }
+        t->entries.swap(grown);
+    }
+    PlaceSize(&t->entries, t->layout,
+              {t->layout, hash, uint32_t(t->texts.size()), uint32_t(text.size()), width, height});
+    t->texts += text;
+    ++t->count;
+}
+
+void ForgetSizes(TreeTextSizes* t) {
+    t->count = 0;
+    t->texts.clear();
+    if (++t->layout == 0) {
+        std::fill(t->entries.begin(), t->entries.end(), TreeTextSizes::Entry{});
+        t->layout = 1;
+    }
+}
+
 void MeasureWithFont(uiGraphTop* g, uiGraphNode* n, const std::u16string& text, int* width, int* height) {
     TreeData* data = tree_data_of_graph(g);
     const bool in_layout = data != nullptr && data->layout_font_read;
@@ -56,10 +118,11 @@ void MeasureWithFont(uiGraphTop* g, uiGraphNode* n, const std::u16string& text, 
     const uint32_t flags = tree_text_flags(g);
     // Within one layout a text in the layout's own font measures as it did before.
     const bool keep = in_layout && font == base && !text.empty();
+    const uint32_t hash = keep ? TextHash(text) : 0;
     if (keep) {
-        if (const auto kept = data->layout_sizes.find(text); kept != data->layout_sizes.end()) {
-            *width = kept->second.first;
-            *height = std::max(kept->second.second, g->line_height);
+        if (const TreeTextSizes::Entry* kept = KeptSize(data->layout_sizes, text, hash); kept != nullptr) {
+            *width = kept->width;
+            *height = std::max(kept->height, g->line_height);
             return;
         }
     }
@@ -67,8 +130,8 @@ void MeasureWithFont(uiGraphTop* g, uiGraphNode* n, const std::u16string& text, 
     const int failed = text.empty() ? 1
                        : flags != 0 ? _ui_richtext_extent(text.c_str(), nullptr, flags, font, &size)
                                     : _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &size);
-    if (keep && failed == 0 && data->layout_sizes.size() < kLayoutSizesKept) {
-        data->layout_sizes.emplace(text, std::make_pair(size.width, size.height));
+    if (keep && failed == 0) {
+        KeepSize(&data->layout_sizes, text, hash, size.width, size.height);
     }
     if (failed != 0) {
         size.width = int(text.size()) * g->char_width;
@@ -403,7 +466,7 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         }
         ~FontForRows() {
             data->layout_font_read = false;
-            data->layout_sizes.clear();
+            ForgetSizes(&data->layout_sizes);
         }
         FontForRows(const FontForRows&) = delete;
         FontForRows& operator=(const FontForRows&) = delete;

@@ -141,7 +141,9 @@ TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
 TEST_F(Records, LookupsOfRecentAndPathNamesAnswerAsAWalkOfTheNodes) {
     const std::string root = "/a_root_with_a_long_enough_name";
     const auto child = [&](int k) { return root + "/child_" + std::to_string(k); };
-    std::vector<std::string> names = {root, root + "/chi", root + "/child_", child(1) + "_renamed"};
+    const std::string shorter = root + "/c2";
+    std::vector<std::string> names = {root, root + "/chi", root + "/child_", child(1) + "_renamed", shorter,
+                                      shorter + "/a_leaf_past_the_old_name"};
     for (int k = 0; k < 6; ++k) {
         names.push_back(child(k));
         names.push_back(child(k) + "/leaf");
@@ -187,6 +189,13 @@ TEST_F(Records, LookupsOfRecentAndPathNamesAnswerAsAWalkOfTheNodes) {
          [&] { ASSERT_NE(add((child(3) + "/leaf").c_str()), nullptr); }},
         {"a recent node is renamed", [&] { rename(child(1), child(1) + "_renamed"); }},
         {"the released name comes back", [&] { ASSERT_NE(add(child(3).c_str()), nullptr); }},
+        {"a node found and entered is renamed shorter, and a child of its new name comes",
+         [&] {
+             ASSERT_NE(node(child(2).c_str()), nullptr);
+             rename(child(2), shorter);
+             ASSERT_NE(node(shorter.c_str()), nullptr);
+             ASSERT_NE(add((shorter + "/a_leaf_past_the_old_name").c_str()), nullptr);
+         }},
         {"a node is renamed to a name that was released and found since",
          [&] {
              EXPECT_EQ(node(child(5).c_str()), walk(child(5)));
@@ -257,6 +266,26 @@ TEST_F(Records, NodeTypes) {
     EXPECT_EQ(b->detail()->type, g->types) << "a released type's nodes join Default";
     EXPECT_EQ(g->types->node_count, 2);
     EXPECT_EQ(_ui_graph_find_node_type(g, "Folder"), nullptr);
+
+    // A run of nodes asks the type of a node entered just before first: a name that type does not
+    // carry, or a type released since, is looked up as before.
+    d.name = "Leaf";
+    uiGraphNodeType* leaf = _ui_graph_add_node_type(g, &d);
+    ASSERT_NE(leaf, nullptr);
+    const struct {
+        const char* name;
+        const char* type;
+        uiGraphNodeType* expected;
+    } runs[] = {{"L1", "Leaf", leaf}, {"L2", "Leaf", leaf}, {"D1", "Default", g->types}, {"L3", "Leaf", leaf}};
+    for (const auto& run : runs) {
+        uiGraphNode* m = add(run.name, true, run.type);
+        ASSERT_NE(m, nullptr) << run.name;
+        EXPECT_EQ(m->detail()->type, run.expected) << run.name;
+    }
+    EXPECT_EQ(_ui_graph_delete_node_type(leaf, 1), 1);
+    out = Messages([&] { n = add("L4", true, "Leaf"); });
+    EXPECT_NE(out.find("Unknown NodeType <Leaf> for node <L4>"), std::string::npos) << out;
+    EXPECT_EQ(n->detail()->type, g->types);
 }
 
 TEST_F(Records, DisplayedTexts) {

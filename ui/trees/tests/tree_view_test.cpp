@@ -13,6 +13,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/kernel/fonts.h"
 #include "ui/native/views.h"
+#include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
@@ -553,6 +554,52 @@ TEST_F(TreeView, RowsOfOneLayoutHaveTheWidthsTheyMeasureAlone) {
     EXPECT_LT(alone[2], alone[4]) << "bold is wider here";
     data->root = nullptr;
     ui_testing::destroy_device("share");
+}
+
+// Enough distinct labels to make the layout's table of measures grow several times, of every mix of
+// narrow and wide letters (texts of one length that measure differently), laid out twice with other
+// labels between: every row has the width it measures alone.
+TEST_F(TreeView, ManyLabelsOfManyLayoutsKeepTheirOwnWidths) {
+    ASSERT_EQ(ui_testing::create_device("many", "(Dialog many (Components (Tree t)) (Resources (.Label \"Many\")))"), 0);
+    TreeData* data = tree_data_of(ui_testing::component("many", "t"));
+    ASSERT_NE(data, nullptr);
+    uiGraphTop* g = data->graph;
+    _ui_tree_measure(g);
+    std::vector<std::u16string> labels;
+    for (int wide = 0; wide < 12; ++wide) {
+        for (int narrow = 0; narrow < 30; ++narrow) {
+            if (wide + narrow > 0) {
+                labels.push_back(std::u16string(size_t(narrow), u'i') + std::u16string(size_t(wide), u'M'));
+            }
+        }
+    }
+    std::vector<uiGraphNode*> nodes{Add(data, "root", nullptr, u"root")};
+    for (size_t i = 0; i < labels.size() * 2; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        // Each label twice, far apart, so that the second is answered from what the first measured.
+        nodes.push_back(Add(data, name.c_str(), "root", labels[(i * 7) % labels.size()].c_str()));
+        ASSERT_NE(nodes.back(), nullptr) << name;
+    }
+    ASSERT_EQ(_ui_graph_expand_node(nodes[0]), 1);
+    for (int layout = 0; layout < 2; ++layout) {
+        for (uiGraphNode* n : nodes) {
+            n->measured_width = 0;
+        }
+        _ui_tree_layout_rows(g);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            int width = 0;
+            _ui_graph_measure_node(g, nodes[i], &width, nullptr);
+            ASSERT_EQ(nodes[i]->measured_width, width) << "layout " << layout << ", row " << i;
+        }
+        // The next layout meets other texts under the same names.
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            std::u16string other = labels[(i * 11) % labels.size()] + u"i";
+            std::free(nodes[i]->detail()->label);
+            nodes[i]->detail()->label = graph_wcsdup(other.c_str());
+        }
+    }
+    data->root = nullptr;
+    ui_testing::destroy_device("many");
 }
 
 // A Tree that measures before anything else has measured text makes the font set, and measures with the
