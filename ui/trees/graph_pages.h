@@ -2,7 +2,7 @@
 // small graph should; once its blocks pass 2 MiB, the next are cut from 2 MiB regions
 // that the system is asked to back with large pages, so that a walk over 100,000 records needs a few
 // address translations instead of one for every 4 KiB. The blocks are never given back one by one:
-// all of them go when the graph goes.
+// all of them go when the graph goes. Also the stages in which a release asks for records ahead.
 #pragma once
 
 #include <cstddef>
