@@ -510,3 +510,45 @@ void _ui_graph_remove_type_hash(uiGraphTop* g, uiGraphNodeType* t) {
         }
     }
 }
+
+void graph_prefetch_release(const uiGraphTop* g, const uiGraphNode* n, int stage) {
+    // Each stage reads only what an earlier one asked for: the record itself is read from the
+    // detail stage on.
+    if (stage == kReleaseRecord) {
+        graph_prefetch(n, 0, true);
+        return;
+    }
+    const uiGraphNodeDetail* d = n->detail();
+    const uiGraphLink* link = n->ring.parent_next;
+    const bool linked = link != graph_ring(n) && link != nullptr;
+    const uint32_t buckets = static_cast<uint32_t>(g->node_hash_size);
+    if (stage == kReleaseDetail) {
+        // The detail records lie end to end, so one may reach into a line past its first bytes' lines.
+        for (long at = 0; at < long(sizeof(uiGraphNodeDetail)); at += 64) {
+            graph_prefetch_at(d, at);
+        }
+        graph_prefetch_at(d, long(sizeof(uiGraphNodeDetail)) - 1);
+        if (linked) {
+            __builtin_prefetch(link);
+        }
+    } else if (stage == kReleaseOwned) {
+        __builtin_prefetch(d->name);
+        __builtin_prefetch(d->label);
+        __builtin_prefetch(d->tree_node);
+        if (buckets > 0) {
+            __builtin_prefetch(&g->node_hash[d->name_hash % buckets]);
+        }
+        if (linked) {
+            __builtin_prefetch(link->detail());
+            if (const uiGraphNode* other = link->parent == n ? link->child : link->parent; other != nullptr) {
+                graph_prefetch(other, 0, true);
+            }
+        }
+    } else if ((stage == kReleaseBucket || stage == kReleaseChain) && buckets > 0) {
+        // The removal walks the bucket's chain up to the node: its head, then (nearer) the next.
+        const uiGraphNodeDetail* head = g->node_hash[d->name_hash % buckets];
+        if (head != nullptr && head != d) {
+            __builtin_prefetch(stage == kReleaseBucket ? head : head->hash_next);
+        }
+    }
+}

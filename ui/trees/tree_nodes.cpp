@@ -56,52 +56,77 @@ int StateFromChildren(const uiGraphNode* n) {
     return state == -1 ? 2 : state;
 }
 
-// The nodes of the subtree, children before their parent, siblings in child order.
-std::vector<uiGraphNode*> PostOrder(uiGraphNode* top) {
-    std::vector<uiGraphNode*> order;
-    std::vector<std::pair<uiGraphNode*, uiGraphNode*>> stack{{top, _ui_graph_first_child(top)}};
-    while (!stack.empty()) {
-        auto& [node, next] = stack.back();
-        if (next == nullptr) {
-            order.push_back(node);
-            stack.pop_back();
-            continue;
-        }
-        uiGraphNode* child = next;
-        next = _ui_graph_next_sibling(child);
-        stack.emplace_back(child, _ui_graph_first_child(child));
-    }
-    return order;
-}
+// The nodes of the subtree, children before their parent, siblings in child order, one at a time.
+// It reads a node's links only when it first reaches the node, before any node under it is handed
+// out, so a caller may delete each node it was handed while the walk goes on.
+class PostOrderWalk {
+public:
+    explicit PostOrderWalk(uiGraphNode* top) : stack_{{top, _ui_graph_first_child(top)}} {}
 
-// The children-first order of a deep or wide subtree wanders over the node blocks, so every deletion
-// would wait on memory for each record it frees. The order is known before the first one goes: ask
-// for the records of the nodes a few places on, in stages, each reading only lines asked for earlier
-// (the node, then its detail record, then its name, Tree record and name-table bucket). Nodes ahead
-// are still alive, so every pointer read here is sound.
-void PrefetchForDelete(const uiGraphTop* g, const std::vector<uiGraphNode*>& order, size_t i) {
-    constexpr size_t kNode = 12, kDetail = 8, kOwned = 4;
-    if (i + kNode < order.size()) {
-        graph_prefetch(order[i + kNode], 0, true);
-    }
-    if (i + kDetail < order.size()) {
-        const uiGraphNode* n = order[i + kDetail];
-        for (size_t line = 0; line < sizeof(uiGraphNodeDetail); line += 64) {
-            graph_prefetch_at(n->detail(), long(line));
+    // The next node, null after the top.
+    uiGraphNode* Next() {
+        while (!stack_.empty()) {
+            auto& [node, next] = stack_.back();
+            if (next == nullptr) {
+                uiGraphNode* done = node;
+                stack_.pop_back();
+                return done;
+            }
+            uiGraphNode* child = next;
+            next = _ui_graph_next_sibling(child);
+            if (next != nullptr) {
+                // Reached once the child's subtree is done: at the lowest level, the next node.
+                graph_prefetch(next, 0, true);
+            }
+            stack_.emplace_back(child, _ui_graph_first_child(child));
         }
-        if (n->ring.parent_next != graph_ring(n)) {
-            __builtin_prefetch(n->ring.parent_next);
-        }
+        return nullptr;
     }
-    if (i + kOwned < order.size()) {
-        const uiGraphNodeDetail* d = order[i + kOwned]->detail();
-        __builtin_prefetch(d->name);
-        __builtin_prefetch(d->tree_node);
-        if (g->node_hash_size > 0) {
-            __builtin_prefetch(&g->node_hash[d->name_hash % uint32_t(g->node_hash_size)]);
+
+private:
+    std::vector<std::pair<uiGraphNode*, uiGraphNode*>> stack_;
+};
+
+// The nodes a walk handed out and not yet deleted: the next to go first. A deletion waits on memory
+// for every record it frees unless each is asked for some deletions before, in stages, each reading
+// only lines an earlier stage asked for (nodes ahead are still alive).
+class DeleteWindow {
+public:
+    explicit DeleteWindow(uiGraphNode* top) : walk_(top) {}
+
+    // The next node to delete, null when the subtree is done.
+    uiGraphNode* Take(const uiGraphTop* g) {
+        while (count_ <= kReleaseStageAhead[kReleaseRecord]) {
+            uiGraphNode* n = walk_.Next();
+            if (n == nullptr) {
+                break;
+            }
+            nodes_[(first_ + count_) & kMask] = n;
+            ++count_;
         }
+        if (count_ == 0) {
+            return nullptr;
+        }
+        uiGraphNode* n = nodes_[first_];
+        first_ = (first_ + 1) & kMask;
+        --count_;
+        for (int stage = kReleaseRecord; stage <= kReleaseChain; ++stage) {
+            const size_t ahead = kReleaseStageAhead[stage];
+            if (ahead <= count_) {
+                graph_prefetch_release(g, nodes_[(first_ + ahead - 1) & kMask], stage);
+            }
+        }
+        return n;
     }
-}
+
+private:
+    static constexpr size_t kSize = 16; // above the farthest stage, a power of two
+    static constexpr size_t kMask = kSize - 1;
+    static_assert(kReleaseStageAhead[kReleaseRecord] < kSize);
+    PostOrderWalk walk_;
+    uiGraphNode* nodes_[kSize] = {};
+    size_t first_ = 0, count_ = 0;
+};
 
 void SetRootName(TreeData* data, const char* name) {
     _ui_attr_modify(data->component, k_TreeRootNode, reinterpret_cast<intptr_t>(name != nullptr ? name : ""), 0);
@@ -274,12 +299,10 @@ int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGra
 
 int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
     uiGraphTop* g = data->graph;
-    const std::vector<uiGraphNode*> order = PostOrder(top);
+    DeleteWindow window(top);
     _ui_tree_begin_hold(data);
     int result = 1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        uiGraphNode* n = order[i];
-        PrefetchForDelete(g, order, i);
+    while (uiGraphNode* n = window.Take(g)) {
         if (data->last_entered_node == n) {
             data->last_entered_node = nullptr;
             data->last_entered_column = nullptr;
@@ -298,14 +321,13 @@ int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
         }
         tree_forget_cell_places(data, n, nullptr);
         const bool was_root = n == data->root;
-        char* name = graph_strdup(n->detail()->name);
         if (_ui_graph_delete_node(g, n) == 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_delete_node: failed to delete node %s", name);
-            std::free(name);
+            // A node that was not deleted keeps its name.
+            const char* name = n->detail()->name;
+            _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_delete_node: failed to delete node %s", name != nullptr ? name : "");
             result = 0;
             break;
         }
-        std::free(name);
         if (was_root) {
             data->root = nullptr;
             SetRootName(data, "");

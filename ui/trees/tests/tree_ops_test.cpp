@@ -431,6 +431,71 @@ TEST_F(TreeOpsTest, DeletingAParentDeletesItsSubtreeChildrenFirst) {
     EXPECT_EQ(Insert("again"), 0);
 }
 
+// The deletion walk hands out the subtree's nodes while it deletes the ones it handed out before,
+// several places behind. Over shapes wider and deeper than that distance, with child orders that
+// differ from the order the records were taken, the nodes must go children first, siblings in child
+// order, exactly as a walk of the whole subtree made before the first deletion lists them.
+TEST_F(TreeOpsTest, SubtreesGoChildrenFirstInChildOrderWhateverTheirShape) {
+    struct Shape {
+        const char* what;
+        int count;
+        int (*parent_of)(int i); // of node i > 0, below i
+        int position;            // 0 first, 1 last among its siblings
+    };
+    const Shape shapes[] = {
+        {"a leaf", 1, nullptr, 1},
+        {"fewer nodes than the walk runs ahead", 5, [](int i) { return (i - 1) / 2; }, 1},
+        {"a chain", 40, [](int i) { return i - 1; }, 1},
+        {"wide and shallow", 61, [](int i) { return i <= 20 ? 0 : (i - 21) / 2 + 1; }, 1},
+        {"binary, children put first", 63, [](int i) { return (i - 1) / 2; }, 0},
+        {"a spine with two teeth a joint", 90, [](int i) { return i % 3 == 0 ? i - 3 : i / 3 * 3; }, 0},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        TreeData* data = Family();
+        const auto name = [](int i) { return "s" + std::to_string(i); };
+        // The subtree hangs under "a"; "b" and "c" stay.
+        ASSERT_EQ(Append(name(0).c_str(), "a"), 0);
+        for (int i = 1; i < shape.count; ++i) {
+            const std::string parent = name(shape.parent_of(i));
+            ASSERT_EQ(InsertAt(name(i).c_str(), parent.c_str(), shape.position == 0 ? 0 : 1 << 20, shape.position),
+                      0);
+        }
+        // The expected order: every node after its children, the children in their order.
+        std::vector<std::string> expected;
+        const std::function<void(uiGraphNode*)> visit = [&](uiGraphNode* n) {
+            for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+                visit(c);
+            }
+            expected.emplace_back(n->detail()->name);
+        };
+        visit(Node("a"));
+        ASSERT_EQ(expected.size(), size_t(shape.count) + 1);
+        static std::vector<std::string>* log = nullptr;
+        std::vector<std::string> released;
+        log = &released;
+        uiGraphTop* g = data->graph;
+        const uiGraphTreeDataFreeFn before = g->tree_data_free;
+        g->tree_data_free = [](uiGraphTop* graph, uiGraphNode* n) {
+            log->push_back(n->detail()->name);
+            _ui_tree_node_tree_free(graph, n);
+        };
+        const char* top[] = {"a"};
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, top), 0);
+        g->tree_data_free = before;
+        EXPECT_EQ(released, expected);
+        EXPECT_EQ(Children("r"), "b c");
+        EXPECT_EQ(g->active_node_count, 3);
+        EXPECT_EQ(data->nodes_in_use, 3);
+        for (const std::string& gone : expected) {
+            EXPECT_EQ(Node(gone.c_str()), nullptr) << gone;
+        }
+        // The records freed go back into use.
+        ASSERT_EQ(Append("again", "b"), 0);
+        EXPECT_EQ(Children("b"), "again");
+    }
+}
+
 TEST_F(TreeOpsTest, ADeepChainDeletesFromItsRoot) {
     TreeData* data = Make();
     ASSERT_EQ(_ui_krn_modify(tree_, k_TreeRedraw, 0, 0), 0);
