@@ -35,15 +35,24 @@ bool placed(const uiGraphNode* n) {
     return n->x != -1 && n->y != -1;
 }
 
-// Neither in the window nor in the row band, at the node's x and y: the node erase and the node
-// redraw then make no drawing call.
-bool outside_window(uiGraphTop* g, uiGraphNode* n) {
-    if (_ui_graph_node_is_visible(g, n) != 0) {
-        return false;
+// Neither in the window nor in the row band with the node at (x, y): the node erase and the node
+// redraw then make no drawing call. Above or below the band this is plain; else the tests the erase
+// and the redraw make decide, with the node put there for them.
+bool outside_window_at(uiGraphTop* g, uiGraphNode* n, int x, int y) {
+    const int bottom = g->y_offset + std::max(g->window_height, g->window_height - g->hbar_height);
+    if (y + n->height <= g->y_offset || y >= bottom) {
+        return true;
     }
-    return (g->flags & kGraphRows) == 0 ||
-           _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
-                                  g->y_offset + g->window_height) == 0;
+    const int was_x = n->x, was_y = n->y;
+    n->x = x;
+    n->y = y;
+    const bool outside = _ui_graph_node_is_visible(g, n) == 0 &&
+                         ((g->flags & kGraphRows) == 0 ||
+                          _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
+                                                 g->y_offset + g->window_height) == 0);
+    n->x = was_x;
+    n->y = was_y;
+    return outside;
 }
 
 } // namespace
@@ -57,16 +66,10 @@ bool graph_may_commit_in_walk(uiGraphTop* g, uiGraphNode* n) {
         (n->x == n->new_x && n->y == n->new_y)) {
         return false;
     }
-    if (placed(n) && !outside_window(g, n)) {
+    if (placed(n) && !outside_window_at(g, n, n->x, n->y)) {
         return false;
     }
-    const int x = n->x, y = n->y;
-    n->x = n->new_x;
-    n->y = n->new_y;
-    const bool outside = outside_window(g, n);
-    n->x = x;
-    n->y = y;
-    return outside;
+    return outside_window_at(g, n, n->new_x, n->new_y);
 }
 
 void graph_commit_in_walk(uiGraphTop* g, uiGraphNode* n) {
@@ -74,22 +77,20 @@ void graph_commit_in_walk(uiGraphTop* g, uiGraphNode* n) {
         graph_leave_node_redraw_queue(g, n);
         n->flags &= ~kNodeQueued;
     }
-    // What the move commit does: outside the window the erase only tests whether the extents shrink.
-    if (placed(n)) {
-        _ui_graph_erase_node(g, n);
+    // What the move commit's erase does out of the window: test whether the extents shrink.
+    if (placed(n) &&
+        (n->x + n->width + graph_scaled(3) >= g->extent_width || n->y + n->height >= g->extent_height)) {
+        _ui_graph_compute_extents(g, n);
     }
     n->x = n->new_x;
     n->y = n->new_y;
-    // What the queue's redraw does, without a drawing call. Its growth of the extents waits for the
-    // queue's turn, so that the moves still to be committed test the extents as they were.
-    const int width = g->extent_width, height = g->extent_height;
-    const int32_t changed = g->flags & kGraphExtentChanged;
-    g->node_redraw_fn(g, n);
-    g->walk_extent_width = std::max(g->walk_extent_width, g->extent_width);
-    g->walk_extent_height = std::max(g->walk_extent_height, g->extent_height);
-    g->extent_width = width;
-    g->extent_height = height;
-    g->flags = (g->flags & ~kGraphExtentChanged) | changed;
+    // What the queue's redraw does for a node with its size taken, where it goes and out of the
+    // window: grow the extents. That waits for the queue's turn, so that the moves still to be
+    // committed test the extents as they were.
+    if (placed(n)) {
+        g->walk_extent_width = std::max(g->walk_extent_width, n->x + n->width + graph_scaled(3));
+        g->walk_extent_height = std::max(g->walk_extent_height, n->y + n->height);
+    }
 }
 
 void graph_push_node_redraw(uiGraphTop* g, uiGraphNode* n) {

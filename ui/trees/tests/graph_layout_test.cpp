@@ -207,6 +207,11 @@ TEST_F(Layout, CommitsInTheWalkAnswerAsTheQueues) {
     const std::vector<Case> cases = {
         {"balanced, every node moves", 0, none, move_all},
         {"chain, every node moves", 1, none, move_all},
+        {"rows spread apart below the window", 0, none,
+         [](uiGraphTop* graph) {
+             graph->row_height += 6;
+             _ui_graph_relayout(graph);
+         }},
         {"chain, moved back", 1, [](uiGraphTop* graph) { graph->min_node_width += 40; _ui_graph_relayout(graph); },
          [](uiGraphTop* graph) { graph->min_node_width -= 40; _ui_graph_relayout(graph); }},
         {"scrolled into the middle", 0,

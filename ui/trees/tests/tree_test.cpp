@@ -895,6 +895,7 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
                 }
             }
         }
+        Add(data, "a3b4 with the widest name in the tree, far below the window", "a3b4");
         uiGraphTop* g = data->graph;
         g->window_width = 300;
         g->window_height = 120;
