@@ -442,6 +442,8 @@ int graph_commit_moves(uiGraphTop*);
 // call from the queues: a layout walk may commit it at once, while its lines are in the cache.
 bool graph_may_commit_in_walk(uiGraphTop*, uiGraphNode*);
 void graph_commit_in_walk(uiGraphTop*, uiGraphNode*);
+// Takes a link off the link redraw queue, clearing its queued flag.
+void graph_leave_link_redraw_queue(uiGraphTop*, uiGraphLink*);
 // For tests: every moved node and link goes through the redraw queues.
 extern bool graph_walks_queue_everything;
 void graph_remeasure_type(uiGraphNodeType*);

@@ -332,10 +332,11 @@ namespace {
 // A link the walk queues whose drawing would be refused as off screen: it lies below the window. Its
 // parent is placed already and every child lies below the parent's top, and no point of any of the
 // Tree's link styles lies higher above that top than `reach`. The flush then only marks it drawn,
-// which is done here instead of queueing it.
+// which is done here instead of queueing it; one queued already leaves the queue, where its place
+// among the links that draw does not matter.
 bool LinkBelowWindow(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraphLink* l) {
     const uiGraphLinkRedrawFn fn = g->link_redraw_fn;
-    if (graph_walks_queue_everything || (l->flags & kLinkQueued) != 0 ||
+    if (graph_walks_queue_everything ||
         (fn != _ui_tree_link_redraw && fn != _ui_tree_boxlink_redraw && fn != _ui_tree_link_arrow_redraw &&
          fn != _ui_tree_95link_redraw)) {
         return false;
@@ -361,6 +362,9 @@ bool LinkBelowWindow(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraphLi
     const int reach = graph_scaled(4) + g->line_height + 1;
     if (p->new_y - g->y_offset - reach <= g->window_height + 3) {
         return false;
+    }
+    if ((l->flags & kLinkQueued) != 0) {
+        graph_leave_link_redraw_queue(g, l);
     }
     if ((l->flags & kLinkShown) != 0 && (p->flags & kNodeVisible) != 0 && (c->flags & kNodeVisible) != 0) {
         l->flags |= kLinkDrawn;

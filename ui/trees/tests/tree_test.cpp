@@ -879,6 +879,17 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
         {"scrolled to the middle", " (t.TreeLinkStyle 95)", middle},
         {"scrolled, plain links", "", middle},
         {"the display root hidden", " (t.TreeDisplayRoot 0) (t.TreeLinkStyle 95)", one_then_all},
+        {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
+         [this](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             _ui_tree_begin_hold(data);
+             for (const char* parent : {"a0", "a0b1", "a3b2", "a3b4c1"}) {
+                 for (int i = 0; i < 3; ++i) {
+                     Add(data, (std::string(parent) + "x" + std::to_string(i)).c_str(), parent);
+                 }
+             }
+             _ui_tree_end_hold(data);
+         }},
     };
     auto run = [&](const Case& c, bool queue_everything) {
         graph_walks_queue_everything = queue_everything;
