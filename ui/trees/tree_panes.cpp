@@ -329,44 +329,49 @@ void _ui_tree_expander_rect(uiGraphTop* g, uiGraphNode* n, int* x, int* y, int* 
 
 namespace {
 
-// A link the walk queues whose drawing would be refused as off screen: it lies below the window. Its
-// parent is placed already and every child lies below the parent's top, and no point of any of the
-// Tree's link styles lies higher above that top than `reach`. The flush then only marks it drawn,
-// which is done here instead of queueing it; one queued already leaves the queue, where its place
-// among the links that draw does not matter.
-bool LinkBelowWindow(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraphLink* l) {
-    const uiGraphLinkRedrawFn fn = g->link_redraw_fn;
-    if (graph_walks_queue_everything ||
-        (fn != _ui_tree_link_redraw && fn != _ui_tree_boxlink_redraw && fn != _ui_tree_link_arrow_redraw &&
-         fn != _ui_tree_95link_redraw)) {
+// A link the walk queues that its flush draws nothing for: one with an end not shown, which the
+// flush only takes off the queue, or one below the window, whose drawing the link style refuses as
+// off screen. For that the parent is placed already and every child lies below the parent's top,
+// and no point of any of the Tree's link styles lies higher above that top than `reach`; the flush
+// then only marks it drawn. Both are done here instead of queueing the link; one queued already
+// leaves the queue, where its place among the links that draw does not matter.
+bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraphLink* l) {
+    if (graph_walks_queue_everything) {
         return false;
     }
     uiGraphNode* p = l->parent;
     uiGraphNode* c = l->child;
-    if (p == c) {
-        return false;
-    }
-    if (p == n) {
-        // To a child the walk places below the node later.
-        if ((n->flags & kNodeExpanded) == 0 || c->ring.parent_count != 1) {
+    const bool drawn =
+        (l->flags & kLinkShown) != 0 && (p->flags & kNodeVisible) != 0 && (c->flags & kNodeVisible) != 0;
+    if (drawn) {
+        const uiGraphLinkRedrawFn fn = g->link_redraw_fn;
+        if ((fn != _ui_tree_link_redraw && fn != _ui_tree_boxlink_redraw && fn != _ui_tree_link_arrow_redraw &&
+             fn != _ui_tree_95link_redraw) ||
+            p == c) {
             return false;
         }
-    } else if (c != n || p != from) {
-        return false;
-    }
-    // A parent not placed where the flush reads it gives the link style's message there.
-    if ((p->flags & (kNodeHiddenRow | kNodeExpanded)) != kNodeExpanded || p->x == -1 || p->y == -1 ||
-        p->new_y == -1) {
-        return false;
-    }
-    const int reach = graph_scaled(4) + g->line_height + 1;
-    if (p->new_y - g->y_offset - reach <= g->window_height + 3) {
-        return false;
+        if (p == n) {
+            // To a child the walk places below the node later.
+            if ((n->flags & kNodeExpanded) == 0 || c->ring.parent_count != 1) {
+                return false;
+            }
+        } else if (c != n || p != from) {
+            return false;
+        }
+        // A parent not placed where the flush reads it gives the link style's message there.
+        if ((p->flags & (kNodeHiddenRow | kNodeExpanded)) != kNodeExpanded || p->x == -1 || p->y == -1 ||
+            p->new_y == -1) {
+            return false;
+        }
+        const int reach = graph_scaled(4) + g->line_height + 1;
+        if (p->new_y - g->y_offset - reach <= g->window_height + 3) {
+            return false;
+        }
     }
     if ((l->flags & kLinkQueued) != 0) {
         graph_leave_link_redraw_queue(g, l);
     }
-    if ((l->flags & kLinkShown) != 0 && (p->flags & kNodeVisible) != 0 && (c->flags & kNodeVisible) != 0) {
+    if (drawn) {
         l->flags |= kLinkDrawn;
     }
     return true;
@@ -414,7 +419,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
             }
             for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
                  l = l->parent == n ? l->parent_next : l->child_next) {
-                if (!LinkBelowWindow(g, n, step.from, l)) {
+                if (!LinkSettledInWalk(g, n, step.from, l)) {
                     graph_push_link_redraw(g, l);
                 }
             }

@@ -879,6 +879,12 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
         {"scrolled to the middle", " (t.TreeLinkStyle 95)", middle},
         {"scrolled, plain links", "", middle},
         {"the display root hidden", " (t.TreeDisplayRoot 0) (t.TreeLinkStyle 95)", one_then_all},
+        {"one level out and in again", "",
+         [](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 0);
+             _ui_tree_collapse_node(data, data->root);
+             _ui_tree_expand_node(data, data->root, 0);
+         }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
          [this](TreeData* data) {
              _ui_tree_expand_node(data, data->root, 1);
