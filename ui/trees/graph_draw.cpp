@@ -501,21 +501,27 @@ class WaitingParents {
 public:
     void add(uiGraphTop* g, uiGraphNode* n) {
         if (count_ == kSize) {
-            graph_push_node_redraw(g, entries_[0].node);
-            std::copy(entries_ + 1, entries_ + kSize, entries_);
-            --count_;
+            // Any one may go: out of the window, its place on the queue changes no drawing call.
+            graph_push_node_redraw(g, entries_[victim_].node);
+            entries_[victim_] = {n, n->ring.child_count - n->ring.self_link_count};
+            victim_ = (victim_ + 1) % kSize;
+            return;
         }
         entries_[count_++] = {n, n->ring.child_count - n->ring.self_link_count};
     }
     void erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
-        for (int i = count_ - 1; i >= 0; --i) {
+        // A waiting parent is moved, not yet committed and not queued: most parents are asked no further.
+        if ((parent->flags & kNodeQueued) != 0 || (parent->x == parent->new_x && parent->y == parent->new_y)) {
+            return;
+        }
+        for (int i = 0; i < count_; ++i) {
             if (entries_[i].node != parent) {
                 continue;
             }
             if (--entries_[i].left == 0) {
                 graph_commit_in_walk(g, parent);
-                std::copy(entries_ + i + 1, entries_ + count_, entries_ + i);
-                --count_;
+                entries_[i] = entries_[--count_];
+                victim_ = 0;
             }
             return;
         }
@@ -535,6 +541,7 @@ private:
     };
     Entry entries_[kSize];
     int count_ = 0;
+    int victim_ = 0;
 };
 
 } // namespace
