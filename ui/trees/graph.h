@@ -362,6 +362,9 @@ struct uiGraphTop {
     uiGraphNodeDetail* recent[4] = {};
     int32_t recent_slot = 0;
     uint32_t recent_length[4] = {}; // the length of each recent entry's name, taken when it came
+    // The extents the nodes a layout walk committed at once would have grown them to: taken in where
+    // the node redraw queue would have grown them, after the moves are committed.
+    int32_t walk_extent_width = 0, walk_extent_height = 0;
 };
 
 extern "C++" {
@@ -436,6 +439,14 @@ uiGraphLink* _ui_graph_default_link_loc(uiGraphTop*, int x, int y);
 void graph_flush_link_queue(uiGraphTop*);
 void graph_flush_node_queue(uiGraphTop*);
 int graph_commit_moves(uiGraphTop*);
+// A moved node whose old and new places both lie outside the window and the row band makes no drawing
+// call from the queues: a layout walk may commit it at once, while its lines are in the cache.
+bool graph_may_commit_in_walk(uiGraphTop*, uiGraphNode*);
+void graph_commit_in_walk(uiGraphTop*, uiGraphNode*);
+// Takes a link off the link redraw queue, clearing its queued flag.
+void graph_leave_link_redraw_queue(uiGraphTop*, uiGraphLink*);
+// For tests: every moved node and link goes through the redraw queues.
+extern bool graph_walks_queue_everything;
 void graph_remeasure_type(uiGraphNodeType*);
 int unlink_node_type(uiGraphNodeType*);
 

@@ -35,7 +35,63 @@ bool placed(const uiGraphNode* n) {
     return n->x != -1 && n->y != -1;
 }
 
+// Neither in the window nor in the row band with the node at (x, y): the node erase and the node
+// redraw then make no drawing call. Above or below the band this is plain; else the tests the erase
+// and the redraw make decide, with the node put there for them.
+bool outside_window_at(uiGraphTop* g, uiGraphNode* n, int x, int y) {
+    const int bottom = g->y_offset + std::max(g->window_height, g->window_height - g->hbar_height);
+    if (y + n->height <= g->y_offset || y >= bottom) {
+        return true;
+    }
+    const int was_x = n->x, was_y = n->y;
+    n->x = x;
+    n->y = y;
+    const bool outside = _ui_graph_node_is_visible(g, n) == 0 &&
+                         ((g->flags & kGraphRows) == 0 ||
+                          _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
+                                                 g->y_offset + g->window_height) == 0);
+    n->x = was_x;
+    n->y = was_y;
+    return outside;
+}
+
 } // namespace
+
+bool graph_walks_queue_everything = false;
+
+bool graph_may_commit_in_walk(uiGraphTop* g, uiGraphNode* n) {
+    // A size still to be measured or a hidden row takes the queue's own path.
+    if (graph_walks_queue_everything || g->node_redraw_fn != _ui_graph_default_node_redraw ||
+        (n->flags & (kNodeVisible | kNodeHiddenRow | kNodeChanged | kNodeSizePending)) != kNodeVisible ||
+        (n->x == n->new_x && n->y == n->new_y)) {
+        return false;
+    }
+    if (placed(n) && !outside_window_at(g, n, n->x, n->y)) {
+        return false;
+    }
+    return outside_window_at(g, n, n->new_x, n->new_y);
+}
+
+void graph_commit_in_walk(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeQueued) != 0) {
+        graph_leave_node_redraw_queue(g, n);
+        n->flags &= ~kNodeQueued;
+    }
+    // What the move commit's erase does out of the window: test whether the extents shrink.
+    if (placed(n) &&
+        (n->x + n->width + graph_scaled(3) >= g->extent_width || n->y + n->height >= g->extent_height)) {
+        _ui_graph_compute_extents(g, n);
+    }
+    n->x = n->new_x;
+    n->y = n->new_y;
+    // What the queue's redraw does for a node with its size taken, where it goes and out of the
+    // window: grow the extents. That waits for the queue's turn, so that the moves still to be
+    // committed test the extents as they were.
+    if (placed(n)) {
+        g->walk_extent_width = std::max(g->walk_extent_width, n->x + n->width + graph_scaled(3));
+        g->walk_extent_height = std::max(g->walk_extent_height, n->y + n->height);
+    }
+}
 
 void graph_push_node_redraw(uiGraphTop* g, uiGraphNode* n) {
     if ((n->flags & kNodeQueued) != 0) {
@@ -62,6 +118,20 @@ void graph_leave_node_redraw_queue(uiGraphTop* g, uiGraphNode* n) {
     }
     n->redraw_next = n->redraw_prev = nullptr;
     --g->node_redraw_count;
+}
+
+void graph_leave_link_redraw_queue(uiGraphTop* g, uiGraphLink* l) {
+    if (l->redraw_prev != nullptr) {
+        l->redraw_prev->redraw_next = l->redraw_next;
+    } else {
+        g->link_redraw = l->redraw_next;
+    }
+    if (l->redraw_next != nullptr) {
+        l->redraw_next->redraw_prev = l->redraw_prev;
+    }
+    l->redraw_next = l->redraw_prev = nullptr;
+    l->flags &= ~kLinkQueued;
+    --g->link_redraw_count;
 }
 
 void graph_push_link_redraw(uiGraphTop* g, uiGraphLink* l) {
@@ -422,7 +492,62 @@ uiGraphLink* _ui_graph_default_link_loc(uiGraphTop*, int, int) {
     return nullptr;
 }
 
+namespace {
+
+// Nodes out of the window that the layout walk commits once the links to their children are erased:
+// an erase draws from both ends where they stand, so a parent keeps its old place until then. A node
+// whose children are not all reached soon enough goes on the redraw queue as before.
+class WaitingParents {
+public:
+    void add(uiGraphTop* g, uiGraphNode* n) {
+        if (count_ == kSize) {
+            // Any one may go: out of the window, its place on the queue changes no drawing call.
+            graph_push_node_redraw(g, entries_[victim_].node);
+            entries_[victim_] = {n, n->ring.child_count - n->ring.self_link_count};
+            victim_ = (victim_ + 1) % kSize;
+            return;
+        }
+        entries_[count_++] = {n, n->ring.child_count - n->ring.self_link_count};
+    }
+    void erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
+        // A waiting parent is moved, not yet committed and not queued: most parents are asked no further.
+        if ((parent->flags & kNodeQueued) != 0 || (parent->x == parent->new_x && parent->y == parent->new_y)) {
+            return;
+        }
+        for (int i = 0; i < count_; ++i) {
+            if (entries_[i].node != parent) {
+                continue;
+            }
+            if (--entries_[i].left == 0) {
+                graph_commit_in_walk(g, parent);
+                entries_[i] = entries_[--count_];
+                victim_ = 0;
+            }
+            return;
+        }
+    }
+    void queue_rest(uiGraphTop* g) {
+        for (int i = 0; i < count_; ++i) {
+            graph_push_node_redraw(g, entries_[i].node);
+        }
+        count_ = 0;
+    }
+
+private:
+    static constexpr int kSize = 8;
+    struct Entry {
+        uiGraphNode* node;
+        int32_t left; // links to children not yet erased
+    };
+    Entry entries_[kSize];
+    int count_ = 0;
+    int victim_ = 0;
+};
+
+} // namespace
+
 int _ui_graph_default_layout(uiGraphTop* g) {
+    WaitingParents waiting;
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
@@ -452,8 +577,8 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         }
         n->width = n->measured_width;
         column = std::max(column, n->width);
-        if (n->x != x || n->y != y) {
-            graph_push_node_redraw(g, n);
+        const bool moved = n->x != x || n->y != y;
+        if (moved) {
             // Only the links into the node move with it; the parent count says how many there are, so
             // the walk ends at the last of them (the link from the parent comes first) and leaves the
             // links to the children, which their own visits erase, unread.
@@ -468,10 +593,22 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                     _ui_graph_erase_link(g, l);
                     graph_push_link_redraw(g, l);
                 }
+                if (l->parent != n) {
+                    waiting.erased_link_from(g, l->parent);
+                }
             }
         }
         n->new_x = x;
         n->new_y = y;
+        if (moved) {
+            if (!graph_may_commit_in_walk(g, n)) {
+                graph_push_node_redraw(g, n);
+            } else if (n->ring.child_count == n->ring.self_link_count) {
+                graph_commit_in_walk(g, n);
+            } else {
+                waiting.add(g, n); // the links to its children are erased from where it stands now
+            }
+        }
         extent_width = std::max(extent_width, x + n->width + graph_scaled(3));
         extent_height = std::max(extent_height, y + n->height);
         if (++count == 20) {
@@ -483,6 +620,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             y += g->row_height + qh;
         }
     }
+    waiting.queue_rest(g);
     // Every shown node was placed: these are the extents a walk over the nodes would find.
     g->layout_extent_width = extent_width;
     g->layout_extent_height = extent_height;
@@ -497,11 +635,18 @@ int _ui_graph_relayout(uiGraphTop* g) {
     }
     g->visible_nodes.clear();
     g->layout_extent_known = false;
-    g->layout(g);
-    g->flags &= ~kGraphRelayoutPending;
+    // Held from the walk on: the nodes it commits at once leave the extents as the move commit does.
     const bool was_held = (g->flags & kGraphExtentHeld) != 0;
     g->flags |= kGraphExtentHeld;
+    g->walk_extent_width = g->walk_extent_height = 0;
+    g->layout(g);
+    g->flags &= ~kGraphRelayoutPending;
     graph_commit_moves(g);
+    if (g->walk_extent_width > g->extent_width || g->walk_extent_height > g->extent_height) {
+        g->extent_width = std::max(g->extent_width, g->walk_extent_width);
+        g->extent_height = std::max(g->extent_height, g->walk_extent_height);
+        g->flags |= kGraphExtentChanged;
+    }
     graph_flush_node_queue(g);
     graph_flush_link_queue(g);
     if (!was_held && g->layout_extent_known && g->node_redraw_fn == _ui_graph_default_node_redraw &&

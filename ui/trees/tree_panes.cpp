@@ -390,14 +390,68 @@ void _ui_tree_expander_rect(uiGraphTop* g, uiGraphNode* n, int* x, int* y, int* 
     *y = mid - *height / 2;
 }
 
+namespace {
+
+// A link the walk queues that its flush draws nothing for: one with an end not shown, which the
+// flush only takes off the queue, or one below the window, whose drawing the link style refuses as
+// off screen. For that the parent is placed already and every child lies below the parent's top,
+// and no point of any of the Tree's link styles lies higher above that top than `reach`; the flush
+// then only marks it drawn. Both are done here instead of queueing the link; one queued already
+// leaves the queue, where its place among the links that draw does not matter.
+bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraphLink* l) {
+    if (graph_walks_queue_everything) {
+        return false;
+    }
+    uiGraphNode* p = l->parent;
+    uiGraphNode* c = l->child;
+    const bool drawn =
+        (l->flags & kLinkShown) != 0 && (p->flags & kNodeVisible) != 0 && (c->flags & kNodeVisible) != 0;
+    if (drawn) {
+        const uiGraphLinkRedrawFn fn = g->link_redraw_fn;
+        if ((fn != _ui_tree_link_redraw && fn != _ui_tree_boxlink_redraw && fn != _ui_tree_link_arrow_redraw &&
+             fn != _ui_tree_95link_redraw) ||
+            p == c) {
+            return false;
+        }
+        if (p == n) {
+            // To a child the walk places below the node later.
+            if ((n->flags & kNodeExpanded) == 0 || c->ring.parent_count != 1) {
+                return false;
+            }
+        } else if (c != n || p != from) {
+            return false;
+        }
+        // A parent not placed where the flush reads it gives the link style's message there.
+        if ((p->flags & (kNodeHiddenRow | kNodeExpanded)) != kNodeExpanded || p->x == -1 || p->y == -1 ||
+            p->new_y == -1) {
+            return false;
+        }
+        const int reach = graph_scaled(4) + g->line_height + 1;
+        if (p->new_y - g->y_offset - reach <= g->window_height + 3) {
+            return false;
+        }
+    }
+    if ((l->flags & kLinkQueued) != 0) {
+        graph_leave_link_redraw_queue(g, l);
+    }
+    if (drawn) {
+        l->flags |= kLinkDrawn;
+    }
+    return true;
+}
+
+} // namespace
+
 int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
-    // Display order with an explicit stack of (node, x): a deep tree must not exhaust the call stack.
+    // Display order with an explicit stack of (node, x, the parent that put it there): a deep tree
+    // must not exhaust the call stack.
     uiGraphTop* g = data->graph;
     struct Step {
         uiGraphNode* node;
         int x;
+        uiGraphNode* from;
     };
-    std::vector<Step> stack{{root, x}};
+    std::vector<Step> stack{{root, x, nullptr}};
     const bool touches_children = g->expander_at != nullptr;
     int first_child_x = x;
     while (!stack.empty()) {
@@ -409,13 +463,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
             continue;
         }
         const bool hidden = (n->flags & kNodeHiddenRow) != 0;
-        if ((n->new_x != step.x || n->new_y != *y) && !hidden) {
-            graph_push_node_redraw(g, n);
-            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-                 l = l->parent == n ? l->parent_next : l->child_next) {
-                graph_push_link_redraw(g, l);
-            }
-        }
+        const bool moved = (n->new_x != step.x || n->new_y != *y) && !hidden;
         n->new_x = step.x;
         n->new_y = *y;
         if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
@@ -423,6 +471,21 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
             n->width = n->measured_width;
             // The width is taken already: the redraw must not measure the row a second time.
             n->flags &= ~(kNodeChanged | kNodeSizePending);
+        }
+        if (moved) {
+            // Out of the window the node and the links the flush would refuse are done here, while
+            // their lines are in the cache; the rest go on the queues in the same order as ever.
+            if (graph_may_commit_in_walk(g, n)) {
+                graph_commit_in_walk(g, n);
+            } else {
+                graph_push_node_redraw(g, n);
+            }
+            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
+                 l = l->parent == n ? l->parent_next : l->child_next) {
+                if (!LinkSettledInWalk(g, n, step.from, l)) {
+                    graph_push_link_redraw(g, l);
+                }
+            }
         }
         int child_x = step.x;
         if (hidden) {
@@ -439,7 +502,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
             graph_prefetch_children(n);
             const size_t mark = stack.size();
             for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-                stack.push_back({c, child_x});
+                stack.push_back({c, child_x, n});
             }
             std::reverse(stack.begin() + long(mark), stack.end());
         }

@@ -1,6 +1,7 @@
 // The default layout, link drawing, batch holds, measuring and expansion.
 #include "ui/testing/fixture.h"
 #include "ui/trees/tests/graph_fixture.h"
+#include "ui/trees/tests/redraw_log.h"
 
 #include <algorithm>
 #include <functional>
@@ -179,6 +180,131 @@ TEST_F(Layout, OnlyTheOuterOfTwoHoldsFlushesAndOnce) {
     EXPECT_EQ(ops.recording().count("erase_link A-B"), 1);
     EXPECT_EQ(g->node_redraw_count, 0);
     EXPECT_EQ(g->link_redraw_count, 0);
+}
+
+// A relayout commits the nodes that stay out of the window in its walk instead of through the redraw
+// queues. Over layouts, holds, label changes, hides, deletes, expansions and scrolls of graphs the
+// window shows only part of, that path and the queued one make the same drawing calls with the same
+// points in the same order, write the same messages and leave every node, link and extent the same.
+TEST_F(Layout, CommitsInTheWalkAnswerAsTheQueues) {
+    struct Case {
+        const char* what;
+        int shape; // 0 balanced, 1 chain
+        std::function<void(uiGraphTop*)> setup;
+        std::function<void(uiGraphTop*)> change;
+    };
+    auto label = [](uiGraphTop* graph, const char* name, const char16_t* text) {
+        uiGraphNodeRequest r;
+        r.mask = kReqLabel;
+        r.label = text;
+        _ui_graph_modify_node(graph, _ui_graph_find_node(graph, name), &r);
+    };
+    auto move_all = [](uiGraphTop* graph) {
+        graph->min_node_width += 40;
+        _ui_graph_relayout(graph);
+    };
+    auto none = [](uiGraphTop*) {};
+    const std::vector<Case> cases = {
+        {"balanced, every node moves", 0, none, move_all},
+        {"chain, every node moves", 1, none, move_all},
+        {"rows spread apart below the window", 0, none,
+         [](uiGraphTop* graph) {
+             graph->row_height += 6;
+             _ui_graph_relayout(graph);
+         }},
+        {"chain, moved back", 1, [](uiGraphTop* graph) { graph->min_node_width += 40; _ui_graph_relayout(graph); },
+         [](uiGraphTop* graph) { graph->min_node_width -= 40; _ui_graph_relayout(graph); }},
+        {"scrolled into the middle", 0,
+         [](uiGraphTop* graph) {
+             graph->y_offset = 130;
+             graph->x_offset = 30;
+         },
+         move_all},
+        {"columns move into a narrow window", 1, [](uiGraphTop* graph) { graph->window_width = 150; },
+         [](uiGraphTop* graph) {
+             graph->min_node_width = 4;
+             _ui_graph_relayout(graph);
+         }},
+        {"whole rows with an own background", 0,
+         [](uiGraphTop* graph) {
+             graph->flags |= kGraphRows; // the later columns lie right of the window, in its rows
+             graph->window_width = 60;
+             _ui_graph_find_node(graph, "n41")->flags |= kNodeOwnBackground;
+         },
+         [move_all](uiGraphTop* graph) {
+             graph->hbar_height = 30; // rows 3 and 4 lie under the bar, in the band
+             move_all(graph);
+         }},
+        {"a hold with labels, a hide and a delete", 0, none,
+         [label](uiGraphTop* graph) {
+             ++graph->hold_count;
+             label(graph, "n50", u"a long label out of the window");
+             label(graph, "n1", u"in view");
+             _ui_graph_set_node_shown(_ui_graph_find_node(graph, "n30"), 0);
+             _ui_graph_delete_node(graph, _ui_graph_find_node(graph, "n57"));
+             graph->min_node_width += 12;
+             _ui_graph_relayout(graph);
+             _ui_graph_end_hold(graph);
+         }},
+        {"the widest node, out of view, shrinks", 1,
+         [label](uiGraphTop* graph) { label(graph, "n55", u"the widest label of all the nodes"); },
+         [label, move_all](uiGraphTop* graph) {
+             label(graph, "n55", u"x");
+             move_all(graph);
+         }},
+        {"collapse and expand", 0, none,
+         [](uiGraphTop* graph) {
+             _ui_graph_collapse_node(_ui_graph_find_node(graph, "n2"));
+             _ui_graph_expand_node(_ui_graph_find_node(graph, "n2"));
+         }},
+        {"during an area repaint", 1, none,
+         [move_all](uiGraphTop* graph) {
+             graph->area_repaint = 1;
+             move_all(graph);
+             graph->area_repaint = 0;
+         }},
+        {"two parents and a self link", 1,
+         [](uiGraphTop* graph) {
+             _ui_graph_add_link(graph, nullptr, nullptr, _ui_graph_find_node(graph, "n40"),
+                                _ui_graph_find_node(graph, "n45"), nullptr, 1);
+             _ui_graph_add_link(graph, nullptr, nullptr, _ui_graph_find_node(graph, "n33"),
+                                _ui_graph_find_node(graph, "n33"), nullptr, 1);
+             _ui_graph_add_link(graph, nullptr, nullptr, _ui_graph_find_node(graph, "n50"),
+                                _ui_graph_find_node(graph, "n2"), nullptr, 1);
+         },
+         move_all},
+    };
+    auto run = [&](const Case& c, bool queue_everything) {
+        graph_walks_queue_everything = queue_everything;
+        make(settings_);
+        g->window_height = 90; // rows 0 to 4 of each column
+        ++g->hold_count;
+        std::vector<uiGraphNode*> nodes;
+        for (int i = 0; i < 60; ++i) {
+            nodes.push_back(add(("n" + std::to_string(i)).c_str()));
+            if (i > 0) {
+                link(nodes[size_t(c.shape == 0 ? (i - 1) / 2 : i - 1)], nodes.back());
+            }
+        }
+        _ui_graph_end_hold(g);
+        c.setup(g);
+        _ui_graph_relayout(g);
+        redraw_log::Installed logged;
+        const std::string messages = Messages([&] { c.change(g); });
+        std::string out;
+        for (const std::string& call : redraw_log::calls()) {
+            out += call + "\n";
+        }
+        graph_walks_queue_everything = false;
+        return std::make_pair(out + "--\n" + messages, redraw_log::state(g));
+    };
+    for (const Case& c : cases) {
+        const auto queued = run(c, true);
+        const auto walked = run(c, false);
+        EXPECT_NE(queued.first.find("_node n"), std::string::npos) << c.what << ": the window shows some nodes";
+        EXPECT_EQ(walked.first, queued.first) << c.what;
+        EXPECT_EQ(walked.second, queued.second) << c.what;
+    }
 }
 
 int line_height_text = 16;

@@ -14,6 +14,7 @@
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
+#include "ui/trees/tests/redraw_log.h"
 
 #include <gtest/gtest.h>
 
@@ -830,6 +831,114 @@ TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
         EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kIntervals), c.extent) << c.extent;
         EXPECT_EQ(_ui_attr_retrieve_int(bar, kPageIntervals), 100) << c.extent;
         EXPECT_EQ(_ui_attr_retrieve_int(bar, kInteger), c.value) << "counted from the bottom, offset " << c.offset;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An expansion's relayout settles the rows and links below the window in its walk instead of through
+// the redraw queues. Over every link style, a hidden display root, scrolls and expansions and collapses
+// of one or all levels in a Tree the window shows only the top of, that path and the queued one make
+// the same drawing calls with the same points in the same order, write the same messages and leave
+// every node, link and extent the same.
+TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
+    struct Case {
+        const char* what;
+        const char* resources;
+        std::function<void(TreeData*)> change;
+    };
+    auto find = [](TreeData* data, const char* name) { return _ui_graph_find_node(data->graph, name); };
+    auto expand_all = [](TreeData* data) { _ui_tree_expand_node(data, data->root, 1); };
+    auto expand_collapse = [](TreeData* data) {
+        _ui_tree_expand_node(data, data->root, 1);
+        _ui_tree_collapse_node(data, data->root);
+    };
+    auto middle = [find](TreeData* data) {
+        _ui_tree_expand_node(data, data->root, 1);
+        _ui_graph_scroll_node_to(data->graph, find(data, "a2"), 0, 1, 0);
+        _ui_tree_collapse_node(data, find(data, "a1"));
+        _ui_tree_expand_node(data, find(data, "a1"), 1);
+        _ui_tree_collapse_node(data, find(data, "a3b1"));
+    };
+    auto one_then_all = [find](TreeData* data) {
+        _ui_tree_expand_node(data, data->root, 0);
+        _ui_tree_expand_node(data, find(data, "a0"), 0);
+        _ui_tree_expand_node(data, data->root, 1);
+        _ui_tree_collapse_node(data, find(data, "a0"));
+    };
+    const std::vector<Case> cases = {
+        {"expand all, plain links", "", expand_all},
+        {"expand and collapse, plain links", "", expand_collapse},
+        {"box links", " (t.TreeLinkStyle 3)", expand_collapse},
+        {"arrow links", " (t.TreeLinkStyle 4)", one_then_all},
+        {"dotted links with expanders", " (t.TreeLinkStyle 95)", expand_collapse},
+        {"dotted links, one level then all", " (t.TreeLinkStyle 95)", one_then_all},
+        {"no links", " (t.TreeChildIndent 0)", expand_collapse},
+        {"scrolled to the middle", " (t.TreeLinkStyle 95)", middle},
+        {"scrolled, plain links", "", middle},
+        {"the display root hidden", " (t.TreeDisplayRoot 0) (t.TreeLinkStyle 95)", one_then_all},
+        {"one level out and in again", "",
+         [](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 0);
+             _ui_tree_collapse_node(data, data->root);
+             _ui_tree_expand_node(data, data->root, 0);
+         }},
+        {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
+         [this](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             _ui_tree_begin_hold(data);
+             for (const char* parent : {"a0", "a0b1", "a3b2", "a3b4c1"}) {
+                 for (int i = 0; i < 3; ++i) {
+                     Add(data, (std::string(parent) + "x" + std::to_string(i)).c_str(), parent);
+                 }
+             }
+             _ui_tree_end_hold(data);
+         }},
+    };
+    auto run = [&](const Case& c, bool queue_everything) {
+        graph_walks_queue_everything = queue_everything;
+        TreeData* data = Make(c.resources);
+        Add(data, "r");
+        for (int a = 0; a < 4; ++a) {
+            const std::string an = "a" + std::to_string(a);
+            Add(data, an.c_str(), "r");
+            for (int b = 0; b < 5; ++b) {
+                const std::string bn = an + "b" + std::to_string(b);
+                Add(data, bn.c_str(), an.c_str());
+                for (int leaf = 0; leaf < 2; ++leaf) {
+                    Add(data, (bn + "c" + std::to_string(leaf)).c_str(), bn.c_str());
+                }
+            }
+        }
+        Add(data, "a3b4 with the widest name in the tree, far below the window", "a3b4");
+        uiGraphTop* g = data->graph;
+        g->window_width = 300;
+        g->window_height = 120;
+        _ui_tree_collapse_node(data, data->root);
+        std::string out;
+        {
+            redraw_log::Installed logged;
+            const std::string messages = Messages([&] { c.change(data); });
+            for (const std::string& call : redraw_log::calls()) {
+                out += call + "\n";
+            }
+            out += "--\n" + messages;
+        }
+        const std::string state = redraw_log::state(g);
+        graph_walks_queue_everything = false;
+        data->root = nullptr;
+        ui_testing::destroy_device(device_);
+        device_.clear();
+        return std::make_pair(out, state);
+    };
+    for (const Case& c : cases) {
+        const auto queued = run(c, true);
+        const auto walked = run(c, false);
+        EXPECT_NE(queued.first.find("_node "), std::string::npos) << c.what << ": the window shows some rows";
+        EXPECT_EQ(walked.first, queued.first) << c.what;
+        EXPECT_EQ(walked.second, queued.second) << c.what;
     }
 }
 
