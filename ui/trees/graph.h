@@ -16,6 +16,7 @@ struct uiGraphNode;
 struct uiGraphNodeType;
 struct uiGraphNodeDetail;
 struct uiGraphLink;
+struct uiGraphTexts;
 
 using uiImage = int32_t;
 constexpr uiImage kNoImage = static_cast<uiImage>(0x80000001u);
@@ -362,6 +363,7 @@ struct uiGraphTop {
     uiGraphNodeDetail* recent[4] = {};
     int32_t recent_slot = 0;
     uint32_t recent_length[4] = {}; // the length of each recent entry's name, taken when it came
+    uiGraphTexts* texts = nullptr; // the nodes' and links' own texts, made on the first copy
 };
 
 extern "C++" {
