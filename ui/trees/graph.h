@@ -16,6 +16,7 @@ struct uiGraphNode;
 struct uiGraphNodeType;
 struct uiGraphNodeDetail;
 struct uiGraphLink;
+struct uiGraphTexts;
 
 using uiImage = int32_t;
 constexpr uiImage kNoImage = static_cast<uiImage>(0x80000001u);
@@ -365,6 +366,7 @@ struct uiGraphTop {
     // The extents the nodes a layout walk committed at once would have grown them to: taken in where
     // the node redraw queue would have grown them, after the moves are committed.
     int32_t walk_extent_width = 0, walk_extent_height = 0;
+    uiGraphTexts* texts = nullptr; // the nodes' and links' own texts, made on the first copy
 };
 
 extern "C++" {

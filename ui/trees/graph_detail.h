@@ -5,6 +5,12 @@
 
 char* graph_strdup(const char* s);
 char16_t* graph_wcsdup(const char16_t* s);
+// The nodes' and links' own texts (names, labels, help texts, style names) live in the graph's text
+// store: copied by these, freed only by graph_text_free, all let go with the graph. Null copies null.
+char* graph_text_copy(uiGraphTop* g, const char* s);
+char16_t* graph_text_copy(uiGraphTop* g, const char16_t* s);
+void graph_text_free(uiGraphTop* g, void* text);
+void graph_texts_release(uiGraphTop* g);
 int graph_stricmp(const char* a, const char* b);
 void graph_leave_type_queue(uiGraphNode* n);
 void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n);

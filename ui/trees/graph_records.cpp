@@ -5,6 +5,7 @@
 #include "ui/trees/graph_pages.h"
 #include "ui/trees/graph_detail.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +167,138 @@ char16_t* graph_wcsdup(const char16_t* s) {
         std::memcpy(copy, s, (n + 1) * sizeof(char16_t));
     }
     return copy;
+}
+
+// Slots in steps of 16 bytes up to 256, each behind an 8-byte head naming its size class, cut from
+// chunks the graph owns. A freed slot waits on its class's list for the next text of that size, so a
+// collapse and the next expansion trade slots without the heap, whose small-block merging the freed
+// copies of a whole branch would otherwise pay. Longer texts are heap blocks behind the same head.
+// The head's upper half is a fixed tag, so that a text copied elsewhere and freed here stops the
+// program as the heap would, instead of entering a free list.
+struct uiGraphTexts {
+    static constexpr size_t kHead = 8, kStep = 16, kClasses = 16;
+    static constexpr uint64_t kTag = uint64_t{0x67546578} << 32;
+    static constexpr uint64_t kHeapClass = kTag | 0xFFFF;
+    static constexpr size_t kFirstChunk = 1024, kLargestChunk = 64 * 1024;
+    struct Chunk {
+        Chunk* next;
+        uint64_t pad; // keeps the slots on 16 bytes
+    };
+    void* free_slots[kClasses] = {};
+    char* at = nullptr;
+    char* end = nullptr;
+    Chunk* chunks = nullptr;
+    size_t next_chunk = kFirstChunk;
+};
+
+namespace {
+
+void* text_take(uiGraphTop* g, size_t bytes) {
+    using S = uiGraphTexts;
+    if (!may_allocate(bytes)) {
+        return nullptr;
+    }
+    S* s = g->texts;
+    if (s == nullptr) [[unlikely]] {
+        s = g->texts = new (std::nothrow) S;
+        if (s == nullptr) {
+            return nullptr;
+        }
+    }
+    const size_t whole = bytes + S::kHead;
+    if (whole > S::kStep * S::kClasses) [[unlikely]] {
+        auto* head = static_cast<uint64_t*>(std::malloc(whole));
+        if (head == nullptr) {
+            return nullptr;
+        }
+        *head = S::kHeapClass;
+        return head + 1;
+    }
+    const size_t cls = (whole - 1) / S::kStep;
+    if (void* slot = s->free_slots[cls]; slot != nullptr) {
+        s->free_slots[cls] = *static_cast<void**>(slot);
+        return slot;
+    }
+    const size_t size = (cls + 1) * S::kStep;
+    if (size_t(s->end - s->at) < size) {
+        // What is left of the old chunk is too short for this class; it stays unused.
+        const size_t chunk_bytes = s->next_chunk;
+        auto* chunk = static_cast<S::Chunk*>(std::malloc(chunk_bytes));
+        if (chunk == nullptr) {
+            return nullptr;
+        }
+        chunk->next = s->chunks;
+        s->chunks = chunk;
+        s->at = reinterpret_cast<char*>(chunk + 1);
+        s->end = reinterpret_cast<char*>(chunk) + chunk_bytes;
+        s->next_chunk = std::min(chunk_bytes * 2, S::kLargestChunk);
+    }
+    char* head = s->at;
+    s->at += size;
+    *reinterpret_cast<uint64_t*>(head) = S::kTag | cls;
+    return head + S::kHead;
+}
+
+} // namespace
+
+char* graph_text_copy(uiGraphTop* g, const char* s) {
+    if (s == nullptr) {
+        return nullptr;
+    }
+    const size_t n = std::strlen(s) + 1;
+    auto* copy = static_cast<char*>(text_take(g, n));
+    if (copy != nullptr) {
+        std::memcpy(copy, s, n);
+    }
+    return copy;
+}
+
+char16_t* graph_text_copy(uiGraphTop* g, const char16_t* s) {
+    if (s == nullptr) {
+        return nullptr;
+    }
+    size_t n = 0;
+    while (s[n] != 0) {
+        ++n;
+    }
+    auto* copy = static_cast<char16_t*>(text_take(g, (n + 1) * sizeof(char16_t)));
+    if (copy != nullptr) {
+        std::memcpy(copy, s, (n + 1) * sizeof(char16_t));
+    }
+    return copy;
+}
+
+void graph_text_free(uiGraphTop* g, void* text) {
+    if (text == nullptr) {
+        return;
+    }
+    using S = uiGraphTexts;
+    auto* head = static_cast<uint64_t*>(text) - 1;
+    if (*head == S::kHeapClass) {
+        std::free(head);
+        return;
+    }
+    const uint64_t cls = *head ^ S::kTag;
+    if (cls >= S::kClasses) [[unlikely]] {
+        std::abort();
+    }
+    S* s = g->texts;
+    *static_cast<void**>(text) = s->free_slots[cls];
+    s->free_slots[cls] = text;
+}
+
+void graph_texts_release(uiGraphTop* g) {
+    uiGraphTexts* s = g->texts;
+    if (s == nullptr) {
+        return;
+    }
+    for (uiGraphTexts::Chunk* c = s->chunks; c != nullptr;) {
+        uiGraphTexts::Chunk* next = c->next;
+        std::free(c);
+        c = next;
+    }
+    delete s;
+    g->texts = nullptr;
 }
 
 void graph_leave_type_queue(uiGraphNode* n) {
@@ -444,12 +577,12 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
                                uiGraphTypeResolver resolver) {
     // The name is copied before a block is added, so that a failure leaves the graph as it was.
     const size_t length = std::strlen(name);
-    auto* copy = may_allocate(length + 1) ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    auto* copy = static_cast<char*>(text_take(g, length + 1));
     if (copy != nullptr) {
         std::memcpy(copy, name, length + 1);
     }
     if (copy == nullptr || (g->free_nodes == nullptr && !grow_nodes(g))) {
-        std::free(copy);
+        graph_text_free(g, copy);
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
         return nullptr;
     }
@@ -508,24 +641,28 @@ struct AddTexts {
     char* style_name = nullptr;
     bool ok = true;
 
-    explicit AddTexts(const uiGraphNodeRequest* r) {
+    uiGraphTop* g;
+
+    AddTexts(uiGraphTop* graph, const uiGraphNodeRequest* r) : g(graph) {
         if (r->label != nullptr) {
-            label = graph_wcsdup(r->label);
+            label = graph_text_copy(g, r->label);
             ok = label != nullptr;
         }
         if (ok && (r->mask & kReqHelpText) != 0 && r->help_text != nullptr) {
-            help_text = graph_wcsdup(r->help_text);
+            help_text = graph_text_copy(g, r->help_text);
             ok = help_text != nullptr;
         }
         if (ok && (r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
-            style_name = graph_strdup(r->style);
+            style_name = graph_text_copy(g, r->style);
             ok = style_name != nullptr;
         }
     }
+    AddTexts(const AddTexts&) = delete;
+    AddTexts& operator=(const AddTexts&) = delete;
     ~AddTexts() {
-        std::free(label);
-        std::free(help_text);
-        std::free(style_name);
+        graph_text_free(g, label);
+        graph_text_free(g, help_text);
+        graph_text_free(g, style_name);
     }
     template <typename C> static C* take(C** field) {
         C* taken = *field;
@@ -659,7 +796,7 @@ uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, i
         _ui_msg_error(4, "_ui_graph_add_node: Node named <%s> already exists", r->name);
         return nullptr;
     }
-    AddTexts texts(r);
+    AddTexts texts(g, r);
     uiGraphNode* n = texts.ok ? alloc_node_hashed(g, r->name, hash, r->node_type,
                                                   (r->mask & kReqTypeResolver) != 0 ? r->type_resolver : nullptr)
                               : nullptr;
@@ -680,9 +817,9 @@ uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, i
 
 uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
     // The name is copied first, so that a failure leaves the graph as it was.
-    char* copy = graph_strdup(name);
+    char* copy = graph_text_copy(g, name);
     if ((name != nullptr && copy == nullptr) || (g->free_links == nullptr && !grow_links(g))) {
-        std::free(copy);
+        graph_text_free(g, copy);
         _ui_msg_error(4, "_ui_graph_alloc_link: Link allocation failed");
         return nullptr;
     }
@@ -712,10 +849,10 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
                       "_ui_graph_add_link", name != nullptr ? name : "", parent->detail()->name, child->detail()->name);
         return nullptr;
     }
-    char16_t* help_copy = graph_wcsdup(help);
+    char16_t* help_copy = graph_text_copy(g, help);
     uiGraphLink* l = help != nullptr && help_copy == nullptr ? nullptr : _ui_graph_alloc_link(g, name);
     if (l == nullptr) {
-        std::free(help_copy);
+        graph_text_free(g, help_copy);
         _ui_msg_error(4, "%s: Failed to allocate Link <%s>", "_ui_graph_add_link",
                       name != nullptr ? name : "");
         return nullptr;
@@ -1044,7 +1181,8 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
         graph_free_type_record(t);
     }
     delete[] g->type_hash;
-    // Nodes, links and their details hold nothing to destroy.
+    // Nodes, links and their details hold nothing to destroy; their texts go with the store.
+    graph_texts_release(g);
     graph_pages_release(&g->pages);
     delete g;
     *pointer = nullptr;

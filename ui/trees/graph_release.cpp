@@ -376,8 +376,8 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
     if ((l->flags & kLinkSelected) != 0) {
         _ui_graph_remove_link_select(g, l);
     }
-    std::free(l->detail()->name);
-    std::free(l->detail()->help_text);
+    graph_text_free(g, l->detail()->name);
+    graph_text_free(g, l->detail()->help_text);
     std::free(l->detail()->data);
     uiGraphLinkDetail* detail = l->detail();
     const int32_t detail_offset = l->detail_offset;
@@ -434,10 +434,10 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
             graph_leave_node_redraw_queue(g, n);
         }
     }
-    std::free(n->detail()->name);
-    std::free(n->detail()->label);
-    std::free(n->detail()->help_text);
-    std::free(n->detail()->style_name);
+    graph_text_free(g, n->detail()->name);
+    graph_text_free(g, n->detail()->label);
+    graph_text_free(g, n->detail()->help_text);
+    graph_text_free(g, n->detail()->style_name);
     uiGraphNodeDetail* detail = n->detail();
     *n = uiGraphNode{};
     *detail = uiGraphNodeDetail{};

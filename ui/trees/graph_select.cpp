@@ -92,8 +92,8 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     int result = 1;
     bool visible_change = false;
     if ((m & kReqLabel) != 0) {
-        std::free(n->detail()->label);
-        n->detail()->label = graph_wcsdup(r->label);
+        graph_text_free(g, n->detail()->label);
+        n->detail()->label = graph_text_copy(g, r->label);
         remeasure(g, n);
         visible_change = true;
     }
@@ -153,8 +153,8 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         result = _ui_graph_select_node(g, n, r->selected, 0);
     }
     if ((m & kReqHelpText) != 0) {
-        std::free(n->detail()->help_text);
-        n->detail()->help_text = graph_wcsdup(r->help_text);
+        graph_text_free(g, n->detail()->help_text);
+        n->detail()->help_text = graph_text_copy(g, r->help_text);
     }
     if ((m & kReqUserData) != 0) {
         n->detail()->user_data = r->user_data;
@@ -230,8 +230,8 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
         if (index != -1 && index != n->detail()->style_id) {
-            std::free(n->detail()->style_name);
-            n->detail()->style_name = graph_strdup(r->style);
+            graph_text_free(g, n->detail()->style_name);
+            n->detail()->style_name = graph_text_copy(g, r->style);
             n->detail()->style_id = index;
             remeasure(g, n);
             n->flags |= kNodeRowColoursChanged;

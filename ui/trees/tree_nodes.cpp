@@ -437,12 +437,12 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
 bool tree_rename_in_place(TreeData* data, uiGraphNode* n, const char* name) {
     uiGraphTop* g = data->graph;
     // The copy comes first: without it the node keeps its old name and its place in the name table.
-    char* copy = graph_strdup(name);
+    char* copy = graph_text_copy(g, name);
     if (copy == nullptr) {
         return false;
     }
     _ui_graph_remove_node_hash(g, n);
-    std::free(n->detail()->name);
+    graph_text_free(g, n->detail()->name);
     n->detail()->name = copy;
     _ui_graph_hash_node(g, n);
     if (n == data->root) {

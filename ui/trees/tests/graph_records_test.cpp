@@ -1,5 +1,6 @@
 // Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
 #include "ui/trees/tests/graph_fixture.h"
+#include "ui/trees/graph_detail.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -160,9 +161,8 @@ TEST_F(Records, LookupsOfRecentAndPathNamesAnswerAsAWalkOfTheNodes) {
         uiGraphNode* n = node(from.c_str());
         ASSERT_NE(n, nullptr);
         _ui_graph_remove_node_hash(g, n);
-        std::free(n->detail()->name);
-        n->detail()->name = static_cast<char*>(std::malloc(to.size() + 1));
-        std::memcpy(n->detail()->name, to.c_str(), to.size() + 1);
+        graph_text_free(g, n->detail()->name);
+        n->detail()->name = graph_text_copy(g, to.c_str());
         _ui_graph_hash_node(g, n);
     };
     struct Step {
@@ -331,6 +331,99 @@ TEST_F(Records, DisplayedTexts) {
         _ui_graph_get_node_label(g, n, &reused);
         EXPECT_EQ(reused, c.expected);
     }
+}
+
+// Names, labels and help texts of nodes and links at every size around the steps the graph keeps its
+// texts in, and past the largest: changed, let go with half the nodes, and taken again by new nodes,
+// every live node and link still reads its own texts.
+TEST_F(Records, OwnTextsOfEveryLengthStayWholeThroughChangesAndReuse) {
+    // Lengths in characters; a char16_t text of n takes 2n + 2 bytes, a name n + 1.
+    const std::vector<size_t> lengths = {0, 1, 3, 4, 7, 8, 9, 11, 12, 23, 24, 25, 119, 123, 124, 125, 247, 248, 249, 700};
+    struct Want {
+        uiGraphNode* node;
+        uiGraphLink* link;
+        std::string name;
+        std::u16string label, help, link_help;
+        std::string link_name;
+    };
+    int serial = 0;
+    auto narrow = [](size_t n, int seed) {
+        std::string out = std::to_string(seed) + ":";
+        for (size_t i = out.size(); i < n; ++i) {
+            out += char('a' + (size_t(seed) * 7 + i) % 26);
+        }
+        return out;
+    };
+    auto wide = [](size_t n, int seed) {
+        std::u16string out;
+        for (size_t i = 0; i < n; ++i) {
+            out += char16_t(u'A' + (size_t(seed) * 5 + i) % 26);
+        }
+        return out;
+    };
+    uiGraphNode* hub = add("hub");
+    ASSERT_NE(hub, nullptr);
+    std::vector<Want> live;
+    auto add_round = [&](size_t shift) {
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            const int seed = ++serial;
+            Want w;
+            w.name = narrow(lengths[i], seed);
+            w.label = wide(lengths[(i + shift) % lengths.size()], seed);
+            w.help = wide(lengths[(i + shift + 5) % lengths.size()], seed + 1);
+            w.link_name = narrow(lengths[(i + shift + 9) % lengths.size()], seed + 2);
+            w.link_help = wide(lengths[(i + shift + 13) % lengths.size()], seed + 3);
+            uiGraphNodeRequest r;
+            r.name = w.name.c_str();
+            r.mask = kReqVisible | kReqLabel | kReqHelpText;
+            r.visible = 1;
+            r.label = w.label.c_str();
+            r.help_text = w.help.c_str();
+            int added = 0;
+            w.node = _ui_graph_add_node(g, &r, &added);
+            ASSERT_NE(w.node, nullptr) << w.name;
+            w.link = _ui_graph_add_link(g, w.link_name.c_str(), w.link_help.c_str(), hub, w.node, nullptr, 1);
+            ASSERT_NE(w.link, nullptr) << w.name;
+            live.push_back(w);
+        }
+    };
+    auto check = [&](const char* when) {
+        for (const Want& w : live) {
+            const uiGraphNodeDetail* d = w.node->detail();
+            EXPECT_EQ(std::string(d->name), w.name) << when;
+            EXPECT_EQ(std::u16string(d->label), w.label) << when << ", " << w.name;
+            EXPECT_EQ(std::u16string(d->help_text), w.help) << when << ", " << w.name;
+            EXPECT_EQ(std::string(w.link->detail()->name), w.link_name) << when << ", " << w.name;
+            EXPECT_EQ(std::u16string(w.link->detail()->help_text), w.link_help) << when << ", " << w.name;
+            EXPECT_EQ(node(w.name.c_str()), w.node) << when;
+        }
+    };
+    add_round(0);
+    check("added");
+    for (size_t k = 0; k < live.size(); ++k) {
+        Want& w = live[k];
+        w.label = wide(lengths[(k + 2) % lengths.size()], ++serial);
+        w.help = wide(lengths[(k + 7) % lengths.size()], ++serial);
+        uiGraphNodeRequest r;
+        r.mask = kReqLabel | kReqHelpText;
+        r.label = w.label.c_str();
+        r.help_text = w.help.c_str();
+        Messages([&] { _ui_graph_modify_node(g, w.node, &r); });
+    }
+    check("modified");
+    std::vector<Want> kept;
+    for (size_t k = 0; k < live.size(); ++k) {
+        if (k % 2 == 0) {
+            _ui_graph_delete_node(g, live[k].node);
+        } else {
+            kept.push_back(live[k]);
+        }
+    }
+    live = kept;
+    check("half released");
+    add_round(3);
+    add_round(8);
+    check("added again");
 }
 
 TEST_F(Records, LinksBetweenTheSameNodes) {

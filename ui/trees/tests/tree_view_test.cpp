@@ -594,8 +594,8 @@ TEST_F(TreeView, ManyLabelsOfManyLayoutsKeepTheirOwnWidths) {
         // The next layout meets other texts under the same names.
         for (size_t i = 1; i < nodes.size(); ++i) {
             std::u16string other = labels[(i * 11) % labels.size()] + u"i";
-            std::free(nodes[i]->detail()->label);
-            nodes[i]->detail()->label = graph_wcsdup(other.c_str());
+            graph_text_free(g, nodes[i]->detail()->label);
+            nodes[i]->detail()->label = graph_text_copy(g, other.c_str());
         }
     }
     data->root = nullptr;
