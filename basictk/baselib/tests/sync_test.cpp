@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -149,11 +150,18 @@ TEST(Module, TheConversionHookFollowsTheI18nComponent) {
 
 TEST(PreciseClock, CountsHundredNanosecondsSince1601) {
     constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
-    uint64_t before = kUnixEpoch + static_cast<uint64_t>(time(nullptr)) * 10000000ULL;
-    uint64_t stamp = btk_precise_filetime();
-    uint64_t after = kUnixEpoch + static_cast<uint64_t>(time(nullptr) + 1) * 10000000ULL;
+    // The bounds come from the same precise wall clock: time() reads a coarse one that may still show
+    // the second before while the precise clock has passed into the next.
+    const auto filetime_now = [] {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+        return kUnixEpoch + static_cast<uint64_t>(ns) / 100;
+    };
+    const uint64_t before = filetime_now();
+    const uint64_t stamp = btk_precise_filetime();
+    const uint64_t after = filetime_now();
     EXPECT_GE(stamp, before);
-    EXPECT_LT(stamp, after);
+    EXPECT_LE(stamp, after);
 }
 
 TEST(MutexHolder, ReleasesOnlyAMutexTheCallerHolds) {
