@@ -188,6 +188,11 @@ int _ui_krn_font_set_sysdep_handle(DBHandle font, void* handle) {
     return 0;
 }
 
+int _ui_krn_font_set_layer_word(DBHandle font, void* layer_word) {
+    db_modify_value_by_name(font, 2, &layer_word, 0);
+    return 0;
+}
+
 void* _ui_krn_font_extent_cache(DBHandle font) {
     // Every string measured asks for its font's record: the last few answers are kept while the
     // store's count of changes to this value (and of removed keys) stays, as an answer read again
@@ -261,6 +266,10 @@ DBHandle _ui_krn_font_family_get_font(DBHandle family, int32_t style, double siz
         const DBHandle probe = db_subkey_by_index(family, middle);
         const int order = Compare(probe, size, style);
         if (order == 0) {
+            if (layer_word != nullptr && PointerValue(probe, 2) == nullptr) {
+                // The end of an earlier font set freed its template: take the one this set offers.
+                db_modify_value_by_name(probe, 2, &layer_word, 0);
+            }
             return probe;
         }
         if (order < 0) {

@@ -25,6 +25,8 @@ int _ui_krn_font_set_index(int index, DBHandle font);
 int _ui_krn_font_get_info(DBHandle font, DBHandle* family, int32_t* style, double* size, void** layer_word);
 void* _ui_krn_font_get_sysdep_handle(DBHandle font);
 int _ui_krn_font_set_sysdep_handle(DBHandle font, void* handle);
+// Replaces the font layer's template word (the layer owns what it points to).
+int _ui_krn_font_set_layer_word(DBHandle font, void* layer_word);
 void* _ui_krn_font_extent_cache(DBHandle font);
 // All family keys sorted by face name, in a block the caller frees with freemem.
 int _ui_krn_font_list(int* count, DBHandle** keys);

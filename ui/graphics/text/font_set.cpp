@@ -329,6 +329,8 @@ int _ui_fonts_destroy() {
             _ui_krn_font_get_info(font, nullptr, nullptr, nullptr, &layer_word);
             if (layer_word != nullptr) {
                 templates.insert(layer_word);
+                // Freed below: a later font set must not find the font still pointing there.
+                _ui_krn_font_set_layer_word(font, nullptr);
             }
             if (void* native = _ui_krn_font_get_sysdep_handle(font)) {
                 _ui_font_driver().destroy(native);

@@ -7,9 +7,11 @@
 #include "platform/win/testing/fonts.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/text/font_driver.h"
+#include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/fonts.h"
+#include "ui/resources/db/db.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,42 @@ TEST_F(Fonts, ComponentsTakeTheirFontFromTheirAttributes) {
     EXPECT_EQ(_ui_comp_reset_font(go), 0) << "unchanged";
     EXPECT_EQ(_ui_comp_update_font(go, nullptr, 0, 16), 1);
     ui_testing::destroy_device("fonts");
+}
+
+// The end of the font set frees the templates its enumeration made; a set made again afterwards must
+// give its fonts templates of its own, not leave them pointing at the freed ones. Kept last: the font
+// set is made anew.
+TEST_F(Fonts, AFontSetMadeAgainAfterItsEndGivesItsFontsTemplatesOfTheirOwn) {
+    const auto with_templates = [] {
+        std::vector<DBHandle> fonts;
+        int count = 0;
+        DBHandle* families = nullptr;
+        _ui_krn_font_list(&count, &families);
+        for (int i = 0; i < count; ++i) {
+            for (DBHandle f = db_first_subkey(families[i]); f != DB_NULL_HANDLE;
+                 f = db_next_subkey(families[i], f)) {
+                void* layer_word = nullptr;
+                _ui_krn_font_get_info(f, nullptr, nullptr, nullptr, &layer_word);
+                if (layer_word != nullptr) {
+                    fonts.push_back(f);
+                }
+            }
+        }
+        freemem(families);
+        return fonts;
+    };
+    const std::vector<DBHandle> before = with_templates();
+    ASSERT_FALSE(before.empty());
+    _ui_fonts_destroy();
+    EXPECT_TRUE(with_templates().empty()) << "a font still points at a freed template";
+    ASSERT_EQ(_ui_fonts_start(), 0);
+    const DBHandle font = Named(UI_FONT_DEFAULT); // makes the set again
+    // The enumerated faces have theirs again; a derived font takes one when it is next asked for.
+    EXPECT_FALSE(with_templates().empty());
+    void* layer_word = nullptr;
+    _ui_krn_font_get_info(font, nullptr, nullptr, nullptr, &layer_word);
+    EXPECT_NE(layer_word, nullptr);
+    EXPECT_NE(_ui_krn_font_get_sysdep_handle(font), nullptr);
 }
 
 } // namespace
