@@ -447,6 +447,8 @@ bool graph_may_commit_in_walk(uiGraphTop*, uiGraphNode*);
 void graph_commit_in_walk(uiGraphTop*, uiGraphNode*);
 // Takes a link off the link redraw queue, clearing its queued flag.
 void graph_leave_link_redraw_queue(uiGraphTop*, uiGraphLink*);
+// Takes a link off the redraw queue, leaving its queued flag to the caller.
+void graph_unqueue_link(uiGraphTop*, uiGraphLink*);
 // For tests: every moved node and link goes through the redraw queues.
 extern bool graph_walks_queue_everything;
 void graph_remeasure_type(uiGraphNodeType*);

@@ -121,17 +121,8 @@ void graph_leave_node_redraw_queue(uiGraphTop* g, uiGraphNode* n) {
 }
 
 void graph_leave_link_redraw_queue(uiGraphTop* g, uiGraphLink* l) {
-    if (l->redraw_prev != nullptr) {
-        l->redraw_prev->redraw_next = l->redraw_next;
-    } else {
-        g->link_redraw = l->redraw_next;
-    }
-    if (l->redraw_next != nullptr) {
-        l->redraw_next->redraw_prev = l->redraw_prev;
-    }
-    l->redraw_next = l->redraw_prev = nullptr;
+    graph_unqueue_link(g, l);
     l->flags &= ~kLinkQueued;
-    --g->link_redraw_count;
 }
 
 void graph_push_link_redraw(uiGraphTop* g, uiGraphLink* l) {

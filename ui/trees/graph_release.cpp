@@ -10,7 +10,17 @@
 
 namespace {
 
-void leave_link_queue(uiGraphTop* g, uiGraphLink* l) {
+uiGraphLink* pop_link(uiGraphTop* g) {
+    uiGraphLink* l = g->link_redraw;
+    if (l != nullptr) {
+        graph_unqueue_link(g, l);
+    }
+    return l;
+}
+
+} // namespace
+
+void graph_unqueue_link(uiGraphTop* g, uiGraphLink* l) {
     if (l->redraw_prev != nullptr) {
         l->redraw_prev->redraw_next = l->redraw_next;
     } else {
@@ -22,16 +32,6 @@ void leave_link_queue(uiGraphTop* g, uiGraphLink* l) {
     l->redraw_next = l->redraw_prev = nullptr;
     --g->link_redraw_count;
 }
-
-uiGraphLink* pop_link(uiGraphTop* g) {
-    uiGraphLink* l = g->link_redraw;
-    if (l != nullptr) {
-        leave_link_queue(g, l);
-    }
-    return l;
-}
-
-} // namespace
 
 void graph_flush_link_queue(uiGraphTop* g) {
     if (graph_held(g)) {
@@ -370,7 +370,7 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
         if (l->redraw_prev == nullptr && g->link_redraw != l) {
             _ui_msg_error(4, "Link marked for redraw but not on redraw queue");
         } else {
-            leave_link_queue(g, l);
+            graph_unqueue_link(g, l);
         }
     }
     if ((l->flags & kLinkSelected) != 0) {

@@ -68,6 +68,24 @@ protected:
             ui_testing::destroy_device(device_);
         }
     }
+    // Deletes the item `name` with DeleteItems; the names of the nodes whose Tree records were freed,
+    // in that order.
+    std::vector<std::string> DeleteLoggingReleases(TreeData* data, const char* name) {
+        static std::vector<std::string>* log = nullptr;
+        std::vector<std::string> released;
+        log = &released;
+        uiGraphTop* g = data->graph;
+        const uiGraphTreeDataFreeFn before = g->tree_data_free;
+        g->tree_data_free = [](uiGraphTop* graph, uiGraphNode* n) {
+            log->push_back(n->detail()->name);
+            _ui_tree_node_tree_free(graph, n);
+        };
+        const char* names[] = {name};
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, names), 0);
+        g->tree_data_free = before;
+        log = nullptr;
+        return released;
+    }
     TreeData* Make(const std::string& resources = "", const std::string& after = "") {
         if (!device_.empty()) {
             ui_testing::destroy_device(device_);
@@ -408,19 +426,7 @@ TEST_F(TreeOpsTest, DeletingAParentDeletesItsSubtreeChildrenFirst) {
     TreeData* data = Family();
     Append("a1", "a");
     Append("a2", "a");
-    std::vector<std::string> released;
-    static std::vector<std::string>* log = nullptr;
-    log = &released;
-    uiGraphTop* g = data->graph;
-    const uiGraphTreeDataFreeFn before = g->tree_data_free;
-    g->tree_data_free = [](uiGraphTop* graph, uiGraphNode* n) {
-        log->push_back(n->detail()->name);
-        _ui_tree_node_tree_free(graph, n);
-    };
-    const char* names[] = {"a"};
-    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, names), 0);
-    g->tree_data_free = before;
-    EXPECT_EQ(released, (std::vector<std::string>{"a1", "a2", "a"}));
+    EXPECT_EQ(DeleteLoggingReleases(data, "a"), (std::vector<std::string>{"a1", "a2", "a"}));
     EXPECT_EQ(Children("r"), "b c");
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 0, nullptr), 0);
     // Deleting the root empties the Tree; a new root may follow.
@@ -471,21 +477,9 @@ TEST_F(TreeOpsTest, SubtreesGoChildrenFirstInChildOrderWhateverTheirShape) {
         };
         visit(Node("a"));
         ASSERT_EQ(expected.size(), size_t(shape.count) + 1);
-        static std::vector<std::string>* log = nullptr;
-        std::vector<std::string> released;
-        log = &released;
-        uiGraphTop* g = data->graph;
-        const uiGraphTreeDataFreeFn before = g->tree_data_free;
-        g->tree_data_free = [](uiGraphTop* graph, uiGraphNode* n) {
-            log->push_back(n->detail()->name);
-            _ui_tree_node_tree_free(graph, n);
-        };
-        const char* top[] = {"a"};
-        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, top), 0);
-        g->tree_data_free = before;
-        EXPECT_EQ(released, expected);
+        EXPECT_EQ(DeleteLoggingReleases(data, "a"), expected);
         EXPECT_EQ(Children("r"), "b c");
-        EXPECT_EQ(g->active_node_count, 3);
+        EXPECT_EQ(data->graph->active_node_count, 3);
         EXPECT_EQ(data->nodes_in_use, 3);
         for (const std::string& gone : expected) {
             EXPECT_EQ(Node(gone.c_str()), nullptr) << gone;
