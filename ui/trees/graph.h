@@ -554,6 +554,23 @@ inline void graph_prefetch_children(const uiGraphNode* n) {
         }
     }
 }
+
+// At 100,000 nodes a release waits on memory for every record it reaches unless each is asked for
+// some releases before. What releasing a node reads, in stages from the farthest to the nearest:
+// each stage reads only lines that an earlier stage asked for, so no stage waits.
+enum uiGraphReleaseStage : int {
+    kReleaseRecord = 0,  // the node's two lines
+    kReleaseDetail = 1,  // its detail record and its first link
+    kReleaseOwned = 2,   // its name, label, Tree record, bucket, the first link's far end and detail
+    kReleaseBucket = 3,  // the head of its bucket's chain
+    kReleaseChain = 4,   // the next one
+};
+// How many releases before its own each stage is asked for.
+constexpr size_t kReleaseStageAhead[] = {15, 11, 7, 4, 2};
+// Asks for what releasing `n` reads in that stage. `n` is any record of the graph's blocks, in use
+// or free: records are never given back while the graph lives.
+void graph_prefetch_release(const uiGraphTop*, const uiGraphNode* n, int stage);
+
 inline bool graph_real_colour(int c) {
     return c != -1 && c != 255;
 }

@@ -501,7 +501,7 @@ public:
         entries_[count_++] = {n, n->ring.child_count - n->ring.self_link_count};
     }
     void erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
-        // A waiting parent is moved, not yet committed and not queued: most parents are asked no further.
+        // A parent that waits has moved, is uncommitted and is off the queue: most parents are asked no further.
         if ((parent->flags & kNodeQueued) != 0 || (parent->x == parent->new_x && parent->y == parent->new_y)) {
             return;
         }
@@ -528,7 +528,7 @@ private:
     static constexpr int kSize = 8;
     struct Entry {
         uiGraphNode* node;
-        int32_t left; // links to children not yet erased
+        int32_t left; // links to its children still to be erased
     };
     Entry entries_[kSize];
     int count_ = 0;

@@ -239,18 +239,20 @@ void* text_take(uiGraphTop* g, size_t bytes) {
     return head + S::kHead;
 }
 
+// The `length` characters of `s` and its terminator, in the store; null when memory runs out.
+template <typename C> C* text_copy(uiGraphTop* g, const C* s, size_t length) {
+    const size_t bytes = (length + 1) * sizeof(C);
+    auto* copy = static_cast<C*>(text_take(g, bytes));
+    if (copy != nullptr) {
+        std::memcpy(copy, s, bytes);
+    }
+    return copy;
+}
+
 } // namespace
 
 char* graph_text_copy(uiGraphTop* g, const char* s) {
-    if (s == nullptr) {
-        return nullptr;
-    }
-    const size_t n = std::strlen(s) + 1;
-    auto* copy = static_cast<char*>(text_take(g, n));
-    if (copy != nullptr) {
-        std::memcpy(copy, s, n);
-    }
-    return copy;
+    return s != nullptr ? text_copy(g, s, std::strlen(s)) : nullptr;
 }
 
 char16_t* graph_text_copy(uiGraphTop* g, const char16_t* s) {
@@ -261,11 +263,7 @@ char16_t* graph_text_copy(uiGraphTop* g, const char16_t* s) {
     while (s[n] != 0) {
         ++n;
     }
-    auto* copy = static_cast<char16_t*>(text_take(g, (n + 1) * sizeof(char16_t)));
-    if (copy != nullptr) {
-        std::memcpy(copy, s, (n + 1) * sizeof(char16_t));
-    }
-    return copy;
+    return text_copy(g, s, n);
 }
 
 void graph_text_free(uiGraphTop* g, void* text) {
@@ -577,10 +575,7 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
                                uiGraphTypeResolver resolver) {
     // The name is copied before a block is added, so that a failure leaves the graph as it was.
     const size_t length = std::strlen(name);
-    auto* copy = static_cast<char*>(text_take(g, length + 1));
-    if (copy != nullptr) {
-        std::memcpy(copy, name, length + 1);
-    }
+    char* copy = text_copy(g, name, length);
     if (copy == nullptr || (g->free_nodes == nullptr && !grow_nodes(g))) {
         graph_text_free(g, copy);
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");

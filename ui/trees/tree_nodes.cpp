@@ -87,7 +87,7 @@ private:
     std::vector<std::pair<uiGraphNode*, uiGraphNode*>> stack_;
 };
 
-// The nodes a walk handed out and not yet deleted: the next to go first. A deletion waits on memory
+// The nodes a walk has handed out that wait for their deletion: the next to go first. A deletion waits on memory
 // for every record it frees unless each is asked for some deletions before, in stages, each reading
 // only lines an earlier stage asked for (nodes ahead are still alive).
 class DeleteWindow {
