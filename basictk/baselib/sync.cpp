@@ -9,6 +9,7 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/clock/clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -299,10 +300,10 @@ const void* btk_baselib_conversion_hook() {
 
 uint64_t btk_precise_filetime() {
     constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return kUnixEpoch + static_cast<uint64_t>(now.tv_sec) * 10000000ULL +
-           static_cast<uint64_t>(now.tv_nsec) / 100;
+    // The system's one clock, so that a test's virtual clock moves this stamp with every other.
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    return kUnixEpoch + static_cast<uint64_t>(now.seconds) * 10000000ULL +
+           static_cast<uint64_t>(now.nanoseconds) / 100;
 }
 
 int32_t btk_worker_count() {

@@ -3,6 +3,7 @@
 #include "basictk/baselib/timeval.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "platform/clock/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,12 @@ TEST(PreciseClock, CountsHundredNanosecondsSince1601) {
     const uint64_t after = filetime_now();
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
+    // A test's virtual clock is the clock of the process: the stamp follows it to the hundred nanoseconds.
+    {
+        plat::clock::VirtualClock clock({1000000000, 123456789});
+        EXPECT_EQ(btk_precise_filetime(), kUnixEpoch + 1000000000ULL * 10000000ULL + 1234567ULL);
+    }
+    EXPECT_GE(btk_precise_filetime(), after);
 }
 
 TEST(MutexHolder, ReleasesOnlyAMutexTheCallerHolds) {
