@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -57,34 +56,38 @@ int StateFromChildren(const uiGraphNode* n) {
 }
 
 // The nodes of the subtree, children before their parent, siblings in child order, one at a time.
-// It reads a node's links only when it first reaches the node, before any node under it is handed
-// out, so a caller may delete each node it was handed while the walk goes on.
+// In a Tree every node but the root has one parent, so the walk needs no stack: after a node comes the
+// deepest first descendant of its next sibling, or else its parent. The walk finds the node after the
+// one it hands out before handing it out, so it never reads a node it handed out: a caller may delete
+// each node as soon as it has it (deleting a child only takes its link out of its parent's ring).
 class PostOrderWalk {
 public:
-    explicit PostOrderWalk(uiGraphNode* top) : stack_{{top, _ui_graph_first_child(top)}} {}
+    explicit PostOrderWalk(uiGraphNode* top) : top_(top), next_(Deepest(top)) {}
 
     // The next node, null after the top.
     uiGraphNode* Next() {
-        while (!stack_.empty()) {
-            auto& [node, next] = stack_.back();
-            if (next == nullptr) {
-                uiGraphNode* done = node;
-                stack_.pop_back();
-                return done;
-            }
-            uiGraphNode* child = next;
-            next = _ui_graph_next_sibling(child);
-            if (next != nullptr) {
-                // Reached once the child's subtree is done: at the lowest level, the next node.
-                graph_prefetch(next, 0, true);
-            }
-            stack_.emplace_back(child, _ui_graph_first_child(child));
+        uiGraphNode* n = next_;
+        if (n == top_ || n == nullptr) {
+            next_ = nullptr;
+            return n;
         }
-        return nullptr;
+        // Below the top every node was reached through the link to its parent.
+        uiGraphLink* up = _ui_graph_parent_link(n);
+        uiGraphLink* after = up->parent_next;
+        next_ = after == graph_ring(up->parent) ? up->parent : Deepest(after->child);
+        return n;
     }
 
 private:
-    std::vector<std::pair<uiGraphNode*, uiGraphNode*>> stack_;
+    static uiGraphNode* Deepest(uiGraphNode* n) {
+        while (uiGraphNode* child = _ui_graph_first_child(n)) {
+            n = child;
+        }
+        return n;
+    }
+
+    uiGraphNode* const top_;
+    uiGraphNode* next_;
 };
 
 // The nodes a walk has handed out that wait for their deletion: the next to go first. A deletion waits on memory
