@@ -62,7 +62,11 @@ int StateFromChildren(const uiGraphNode* n) {
 // each node as soon as it has it (deleting a child only takes its link out of its parent's ring).
 class PostOrderWalk {
 public:
-    explicit PostOrderWalk(uiGraphNode* top) : top_(top), next_(Deepest(top)) {}
+    explicit PostOrderWalk(uiGraphNode* top) : top_(top), next_(top) {
+        if (uiGraphLink* l = _ui_graph_first_child_link(top)) {
+            Descend(l);
+        }
+    }
 
     // The next node, null after the top.
     uiGraphNode* Next() {
@@ -72,22 +76,34 @@ public:
             return n;
         }
         // Below the top every node was reached through the link to its parent.
-        uiGraphLink* up = _ui_graph_parent_link(n);
+        uiGraphLink* up = up_ != nullptr ? up_ : _ui_graph_parent_link(n);
         uiGraphLink* after = up->parent_next;
-        next_ = after == graph_ring(up->parent) ? up->parent : Deepest(after->child);
-        return n;
-    }
-
-private:
-    static uiGraphNode* Deepest(uiGraphNode* n) {
-        while (uiGraphNode* child = _ui_graph_first_child(n)) {
-            n = child;
+        if (after != graph_ring(up->parent)) {
+            Descend(after);
+        } else {
+            next_ = up->parent;
+            up_ = nullptr;
+            // Its ring is read at its turn, after one more deletion.
+            graph_prefetch(next_, 0, true);
         }
         return n;
     }
 
+private:
+    // Down first children from the link to a child, to the deepest. Below the top a node's link to its
+    // parent comes first in its ring and its links to its children follow in their order, so the way
+    // down reads only links, not the nodes' rings, which the deletions read much later.
+    void Descend(uiGraphLink* l) {
+        for (uiGraphLink* first = l->child_next; first != graph_ring(l->child); first = l->child_next) {
+            l = first;
+        }
+        next_ = l->child;
+        up_ = l;
+    }
+
     uiGraphNode* const top_;
     uiGraphNode* next_;
+    uiGraphLink* up_ = nullptr; // the link to next_'s parent, when the walk came down through it
 };
 
 // The nodes a walk has handed out that wait for their deletion: the next to go first. A deletion waits on memory
