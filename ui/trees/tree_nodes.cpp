@@ -83,8 +83,10 @@ public:
         } else {
             next_ = up->parent;
             up_ = nullptr;
-            // Its ring is read at its turn, after one more deletion.
+            // Its ring and its own link are read at its turn, after one more deletion. When `n` is
+            // its only child, that link comes right before n's in its ring.
             graph_prefetch(next_, 0, true);
+            __builtin_prefetch(up->parent_prev);
         }
         return n;
     }
