@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -57,34 +56,56 @@ int StateFromChildren(const uiGraphNode* n) {
 }
 
 // The nodes of the subtree, children before their parent, siblings in child order, one at a time.
-// It reads a node's links only when it first reaches the node, before any node under it is handed
-// out, so a caller may delete each node it was handed while the walk goes on.
+// In a Tree every node but the root has one parent, so the walk needs no stack: after a node comes the
+// deepest first descendant of its next sibling, or else its parent. The walk finds the node after the
+// one it hands out before handing it out, so it never reads a node it handed out: a caller may delete
+// each node as soon as it has it (deleting a child only takes its link out of its parent's ring).
 class PostOrderWalk {
 public:
-    explicit PostOrderWalk(uiGraphNode* top) : stack_{{top, _ui_graph_first_child(top)}} {}
+    explicit PostOrderWalk(uiGraphNode* top) : top_(top), next_(top) {
+        if (uiGraphLink* l = _ui_graph_first_child_link(top)) {
+            Descend(l);
+        }
+    }
 
     // The next node, null after the top.
     uiGraphNode* Next() {
-        while (!stack_.empty()) {
-            auto& [node, next] = stack_.back();
-            if (next == nullptr) {
-                uiGraphNode* done = node;
-                stack_.pop_back();
-                return done;
-            }
-            uiGraphNode* child = next;
-            next = _ui_graph_next_sibling(child);
-            if (next != nullptr) {
-                // Reached once the child's subtree is done: at the lowest level, the next node.
-                graph_prefetch(next, 0, true);
-            }
-            stack_.emplace_back(child, _ui_graph_first_child(child));
+        uiGraphNode* n = next_;
+        if (n == top_ || n == nullptr) {
+            next_ = nullptr;
+            return n;
         }
-        return nullptr;
+        // Below the top every node was reached through the link to its parent.
+        uiGraphLink* up = up_ != nullptr ? up_ : _ui_graph_parent_link(n);
+        uiGraphLink* after = up->parent_next;
+        if (after != graph_ring(up->parent)) {
+            Descend(after);
+        } else {
+            next_ = up->parent;
+            up_ = nullptr;
+            // Its ring and its own link are read at its turn, after one more deletion. When `n` is
+            // its only child, that link comes right before n's in its ring.
+            graph_prefetch(next_, 0, true);
+            __builtin_prefetch(up->parent_prev);
+        }
+        return n;
     }
 
 private:
-    std::vector<std::pair<uiGraphNode*, uiGraphNode*>> stack_;
+    // Down first children from the link to a child, to the deepest. Below the top a node's link to its
+    // parent comes first in its ring and its links to its children follow in their order, so the way
+    // down reads only links, not the nodes' rings, which the deletions read much later.
+    void Descend(uiGraphLink* l) {
+        for (uiGraphLink* first = l->child_next; first != graph_ring(l->child); first = l->child_next) {
+            l = first;
+        }
+        next_ = l->child;
+        up_ = l;
+    }
+
+    uiGraphNode* const top_;
+    uiGraphNode* next_;
+    uiGraphLink* up_ = nullptr; // the link to next_'s parent, when the walk came down through it
 };
 
 // The nodes a walk has handed out that wait for their deletion: the next to go first. A deletion waits on memory

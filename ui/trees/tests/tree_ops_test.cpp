@@ -439,54 +439,71 @@ TEST_F(TreeOpsTest, DeletingAParentDeletesItsSubtreeChildrenFirst) {
 
 // The deletion walk hands out the subtree's nodes while it deletes the ones it handed out before,
 // several places behind. Over shapes wider and deeper than that distance, with child orders that
-// differ from the order the records were taken, the nodes must go children first, siblings in child
-// order, exactly as a walk of the whole subtree made before the first deletion lists them.
+// differ from the order the records were taken and nodes whose links to their parents were made
+// again by moves, hanging under the first or the last child of the root, the nodes must go children
+// first, siblings in child order, exactly as a walk of the whole subtree made before the first
+// deletion lists them, and nothing outside the subtree goes.
 TEST_F(TreeOpsTest, SubtreesGoChildrenFirstInChildOrderWhateverTheirShape) {
     struct Shape {
         const char* what;
         int count;
         int (*parent_of)(int i); // of node i > 0, below i
         int position;            // 0 first, 1 last among its siblings
+        bool (*moved)(int i);    // moved afterwards, in order, before the first child of its grandparent
     };
+    const auto binary = [](int i) { return (i - 1) / 2; };
     const Shape shapes[] = {
-        {"a leaf", 1, nullptr, 1},
-        {"fewer nodes than the walk runs ahead", 5, [](int i) { return (i - 1) / 2; }, 1},
-        {"a chain", 40, [](int i) { return i - 1; }, 1},
-        {"wide and shallow", 61, [](int i) { return i <= 20 ? 0 : (i - 21) / 2 + 1; }, 1},
-        {"binary, children put first", 63, [](int i) { return (i - 1) / 2; }, 0},
-        {"a spine with two teeth a joint", 90, [](int i) { return i % 3 == 0 ? i - 3 : i / 3 * 3; }, 0},
+        {"a leaf", 1, nullptr, 1, nullptr},
+        {"fewer nodes than the walk runs ahead", 5, binary, 1, nullptr},
+        {"a chain", 40, [](int i) { return i - 1; }, 1, nullptr},
+        {"wide and shallow", 61, [](int i) { return i <= 20 ? 0 : (i - 21) / 2 + 1; }, 1, nullptr},
+        {"binary, children put first", 63, binary, 0, nullptr},
+        {"a spine with two teeth a joint", 90, [](int i) { return i % 3 == 0 ? i - 3 : i / 3 * 3; }, 0, nullptr},
+        {"binary, every third node moved up", 47, binary, 1, [](int i) { return i >= 3 && i % 3 == 0; }},
     };
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE(shape.what);
-        TreeData* data = Family();
-        const auto name = [](int i) { return "s" + std::to_string(i); };
-        // The subtree hangs under "a"; "b" and "c" stay.
-        ASSERT_EQ(Append(name(0).c_str(), "a"), 0);
-        for (int i = 1; i < shape.count; ++i) {
-            const std::string parent = name(shape.parent_of(i));
-            ASSERT_EQ(InsertAt(name(i).c_str(), parent.c_str(), shape.position == 0 ? 0 : 1 << 20, shape.position),
-                      0);
-        }
-        // The expected order: every node after its children, the children in their order.
-        std::vector<std::string> expected;
-        const std::function<void(uiGraphNode*)> visit = [&](uiGraphNode* n) {
-            for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-                visit(c);
+    // Under "a" the subtree has siblings after it; under "c", the last child, its parent follows it.
+    for (const char* holder : {"a", "c"}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.what) + " under " + holder);
+            TreeData* data = Family();
+            const auto name = [](int i) { return "s" + std::to_string(i); };
+            ASSERT_EQ(Append(name(0).c_str(), holder), 0);
+            for (int i = 1; i < shape.count; ++i) {
+                const std::string parent = name(shape.parent_of(i));
+                ASSERT_EQ(
+                    InsertAt(name(i).c_str(), parent.c_str(), shape.position == 0 ? 0 : 1 << 20, shape.position), 0);
             }
-            expected.emplace_back(n->detail()->name);
-        };
-        visit(Node("a"));
-        ASSERT_EQ(expected.size(), size_t(shape.count) + 1);
-        EXPECT_EQ(DeleteLoggingReleases(data, "a"), expected);
-        EXPECT_EQ(Children("r"), "b c");
-        EXPECT_EQ(data->graph->active_node_count, 3);
-        EXPECT_EQ(data->nodes_in_use, 3);
-        for (const std::string& gone : expected) {
-            EXPECT_EQ(Node(gone.c_str()), nullptr) << gone;
+            for (int i = 1; shape.moved != nullptr && i < shape.count; ++i) {
+                if (shape.moved(i)) {
+                    const std::string grandparent = name(shape.parent_of(shape.parent_of(i)));
+                    const std::string first = _ui_graph_first_child(Node(grandparent.c_str()))->detail()->name;
+                    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, name(i).c_str(), grandparent.c_str(),
+                                                     first.c_str()),
+                              0);
+                    ASSERT_EQ(Children(grandparent.c_str()).rfind(name(i) + " ", 0), 0u);
+                }
+            }
+            // The expected order: every node after its children, the children in their order.
+            std::vector<std::string> expected;
+            const std::function<void(uiGraphNode*)> visit = [&](uiGraphNode* n) {
+                for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+                    visit(c);
+                }
+                expected.emplace_back(n->detail()->name);
+            };
+            visit(Node(holder));
+            ASSERT_EQ(expected.size(), size_t(shape.count) + 1);
+            EXPECT_EQ(DeleteLoggingReleases(data, holder), expected);
+            EXPECT_EQ(Children("r"), std::string(holder) == "a" ? "b c" : "a b");
+            EXPECT_EQ(data->graph->active_node_count, 3);
+            EXPECT_EQ(data->nodes_in_use, 3);
+            for (const std::string& gone : expected) {
+                EXPECT_EQ(Node(gone.c_str()), nullptr) << gone;
+            }
+            // The records freed go back into use.
+            ASSERT_EQ(Append("again", "b"), 0);
+            EXPECT_EQ(Children("b"), "again");
         }
-        // The records freed go back into use.
-        ASSERT_EQ(Append("again", "b"), 0);
-        EXPECT_EQ(Children("b"), "again");
     }
 }
 
