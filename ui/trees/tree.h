@@ -204,6 +204,9 @@ struct TreeData {
     // The column selection saved when a range selection of headers began.
     std::vector<int32_t> init_selected_columns;
     bool init_selected_saved = false;
+    // Set while a collapse of the root that walked every node of the graph ends its hold: only the
+    // root is shown then, so the row layout knows the extents without a walk over every node.
+    bool only_root_shown = false;
 };
 
 // Tree data, nodes (the records behind every graph node) and the row redraw queue.

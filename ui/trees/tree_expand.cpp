@@ -49,7 +49,16 @@ const char* ExpText(DBHandle tree, int attribute) {
 
 } // namespace
 
-int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
+namespace {
+
+// What a walk saw: how many nodes it visited, and whether every child it reached has that one parent.
+struct WalkCount {
+    size_t visited = 0;
+    bool one_parent_each = true;
+};
+
+int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value,
+                WalkCount* count) {
     // Node first, then its children in child order; a node whose call answers 0 is not descended.
     // An explicit stack keeps a deep tree off the call stack.
     std::vector<uiGraphNode*> stack{node};
@@ -57,6 +66,9 @@ int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, Tree
         uiGraphNode* n = stack.back();
         stack.pop_back();
         graph_prefetch(n, kGraphPrefetchAhead, true);
+        if (count != nullptr) {
+            ++count->visited;
+        }
         if (fn(data, g, n, value) == 0) {
             if (n == node) {
                 return 0;
@@ -65,11 +77,20 @@ int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, Tree
         }
         const size_t mark = stack.size();
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+            if (count != nullptr && c->ring.parent_count != 1) {
+                count->one_parent_each = false;
+            }
             stack.push_back(c);
         }
         std::reverse(stack.begin() + long(mark), stack.end());
     }
     return 1;
+}
+
+} // namespace
+
+int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
+    return WalkSubtree(data, g, node, fn, value, nullptr);
 }
 
 int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode* n, int expand) {
@@ -103,12 +124,18 @@ int _ui_tree_collapse_node(TreeData* data, uiGraphNode* n) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = data->component;
     _ui_tree_begin_hold(data);
-    const int result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 0);
+    WalkCount count;
+    const int result = WalkSubtree(data, g, n, ExpandWalk, 0, &count);
     const char* cell_node = ExpText(tree, k_TreeCellSelNode);
     if (cell_node[0] != '\0' && !Shown(_ui_graph_find_node(g, cell_node))) {
         _ui_tree_set_cell_selected(data, "", "");
     }
+    // The walk hid every child it reached: from a root without parents, over a tree of the whole
+    // graph, that leaves the root the one node shown when the hold's layout runs.
+    data->only_root_shown = !graph_walks_queue_everything && n == data->root && n->ring.parent_count == 0 &&
+                            count.one_parent_each && count.visited == size_t(g->active_node_count);
     _ui_tree_end_hold(data);
+    data->only_root_shown = false;
     RedrawExpander(data, n);
     if (g->current != nullptr && !Shown(g->current) && g->current != n) {
         _ui_graph_set_current_node(g, n, 1, 0);

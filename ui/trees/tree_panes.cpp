@@ -535,6 +535,15 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         FontForRows& operator=(const FontForRows&) = delete;
     } font_for_rows(data, ComponentOf(g));
     tree_place_node(data, data->root, x, &y);
+    if (data->only_root_shown) {
+        // The extents a walk over every node would find are the root's own: the relayout takes them.
+        data->only_root_shown = false;
+        const uiGraphNode* r = data->root;
+        const bool placed = (r->flags & kNodeVisible) != 0 && r->new_x != -1;
+        g->layout_extent_width = placed ? std::max(0, r->new_x + r->width + graph_scaled(3)) : 0;
+        g->layout_extent_height = placed ? std::max(0, r->new_y + r->height) : 0;
+        g->layout_extent_known = true;
+    }
     return 0;
 }
 

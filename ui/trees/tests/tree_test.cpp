@@ -842,7 +842,9 @@ namespace {
 // the redraw queues. Over every link style, a hidden display root, scrolls and expansions and collapses
 // of one or all levels in a Tree the window shows only the top of, that path and the queued one make
 // the same drawing calls with the same points in the same order, write the same messages and leave
-// every node, link and extent the same.
+// every node, link and extent the same. A collapse of the root over the whole graph takes the extents
+// from the layout, the queued path from a walk over every node; a tree left outside the root's must
+// still count.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
@@ -884,6 +886,16 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
              _ui_tree_expand_node(data, data->root, 0);
              _ui_tree_collapse_node(data, data->root);
              _ui_tree_expand_node(data, data->root, 0);
+         }},
+        {"a second top row takes the root's place, the first tree left placed outside it", "",
+         [this, find](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             Add(data, "s");
+             Add(data, "s1, a row under the second top row with a name wider than every row of the first tree",
+                 "s");
+             data->root = find(data, "s");
+             _ui_tree_expand_node(data, data->root, 1);
+             _ui_tree_collapse_node(data, data->root);
          }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
          [this](TreeData* data) {
