@@ -204,6 +204,7 @@ struct TreeData {
     // The column selection saved when a range selection of headers began.
     std::vector<int32_t> init_selected_columns;
     bool init_selected_saved = false;
+    uiGraphPages node_pages; // where the node blocks lie, freed with the tree data
 };
 
 // Tree data, nodes (the records behind every graph node) and the row redraw queue.
