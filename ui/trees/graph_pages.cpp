@@ -24,8 +24,7 @@ size_t round_up(size_t n, size_t to) {
 constexpr size_t kHead = 64;
 static_assert(sizeof(uiGraphPages::Region) <= kHead);
 
-// The regions released graphs left, newest last: the next graph takes the one whose pages were
-// written last.
+// The regions released graphs left, the one given back last on top: the next graph takes it first.
 struct Kept {
     std::mutex lock;
     void* regions[kGraphPagesKeptLimit] = {};
@@ -104,7 +103,16 @@ void* graph_pages_take(uiGraphPages* p, size_t bytes) {
 }
 
 void graph_pages_release(uiGraphPages* p) {
+    // Oldest first, so that the newest large region, whose records a graph's teardown (in the order
+    // the nodes came) wrote last and the cache most likely still holds, is the next one taken.
+    uiGraphPages::Region* oldest_first = nullptr;
     for (uiGraphPages::Region* r = p->regions; r != nullptr;) {
+        uiGraphPages::Region* next = r->next;
+        r->next = oldest_first;
+        oldest_first = r;
+        r = next;
+    }
+    for (uiGraphPages::Region* r = oldest_first; r != nullptr;) {
         uiGraphPages::Region* next = r->next;
         if (r->large) {
             graph_pages_give_region(r->base);
