@@ -169,17 +169,18 @@ char16_t* graph_wcsdup(const char16_t* s) {
     return copy;
 }
 
-// Slots in steps of 16 bytes up to 256, each behind an 8-byte head naming its size class, cut from
+// Slots in steps of 16 bytes up to 256, each behind a 4-byte head naming its size class, cut from
 // chunks of the graph's block storage (so that a big graph's texts reuse the regions a graph released
 // before left, and go with the graph's blocks). A freed slot waits on its class's list for the next text of that size, so a
 // collapse and the next expansion trade slots without the heap, whose small-block merging the freed
 // copies of a whole branch would otherwise pay. Longer texts are heap blocks behind the same head.
 // The head's upper half is a fixed tag, so that a text copied elsewhere and freed here stops the
-// program as the heap would, instead of entering a free list.
+// program as the heap would, instead of entering a free list. The head is short so that a name of up to
+// 11 characters fits the smallest slot; a free slot keeps its list link on the slot's second 8 bytes.
 struct uiGraphTexts {
-    static constexpr size_t kHead = 8, kStep = 16, kClasses = 16;
-    static constexpr uint64_t kTag = uint64_t{0x67546578} << 32;
-    static constexpr uint64_t kHeapClass = kTag | 0xFFFF;
+    static constexpr size_t kHead = 4, kStep = 16, kClasses = 16, kLink = 8;
+    static constexpr uint32_t kTag = uint32_t{0x6754} << 16;
+    static constexpr uint32_t kHeapClass = kTag | 0xFFFF;
     static constexpr size_t kFirstChunk = 1024, kLargestChunk = 64 * 1024;
     void* free_slots[kClasses] = {};
     char* at = nullptr;
@@ -203,7 +204,7 @@ void* text_take(uiGraphTop* g, size_t bytes) {
     }
     const size_t whole = bytes + S::kHead;
     if (whole > S::kStep * S::kClasses) [[unlikely]] {
-        auto* head = static_cast<uint64_t*>(std::malloc(whole));
+        auto* head = static_cast<uint32_t*>(std::malloc(whole));
         if (head == nullptr) {
             return nullptr;
         }
@@ -211,9 +212,9 @@ void* text_take(uiGraphTop* g, size_t bytes) {
         return head + 1;
     }
     const size_t cls = (whole - 1) / S::kStep;
-    if (void* slot = s->free_slots[cls]; slot != nullptr) {
-        s->free_slots[cls] = *static_cast<void**>(slot);
-        return slot;
+    if (char* slot = static_cast<char*>(s->free_slots[cls]); slot != nullptr) {
+        s->free_slots[cls] = *reinterpret_cast<void**>(slot + S::kLink);
+        return slot + S::kHead;
     }
     const size_t size = (cls + 1) * S::kStep;
     if (size_t(s->end - s->at) < size) {
@@ -230,7 +231,7 @@ void* text_take(uiGraphTop* g, size_t bytes) {
     }
     char* head = s->at;
     s->at += size;
-    *reinterpret_cast<uint64_t*>(head) = S::kTag | cls;
+    *reinterpret_cast<uint32_t*>(head) = S::kTag | uint32_t(cls);
     return head + S::kHead;
 }
 
@@ -266,18 +267,19 @@ void graph_text_free(uiGraphTop* g, void* text) {
         return;
     }
     using S = uiGraphTexts;
-    auto* head = static_cast<uint64_t*>(text) - 1;
+    auto* head = static_cast<uint32_t*>(text) - 1;
     if (*head == S::kHeapClass) {
         std::free(head);
         return;
     }
-    const uint64_t cls = *head ^ S::kTag;
+    const uint32_t cls = *head ^ S::kTag;
     if (cls >= S::kClasses) [[unlikely]] {
         std::abort();
     }
     S* s = g->texts;
-    *static_cast<void**>(text) = s->free_slots[cls];
-    s->free_slots[cls] = text;
+    char* slot = reinterpret_cast<char*>(head);
+    *reinterpret_cast<void**>(slot + S::kLink) = s->free_slots[cls];
+    s->free_slots[cls] = slot;
 }
 
 void graph_texts_release(uiGraphTop* g) {

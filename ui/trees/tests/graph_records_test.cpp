@@ -342,7 +342,9 @@ TEST_F(Records, DisplayedTexts) {
 // every live node and link still reads its own texts.
 TEST_F(Records, OwnTextsOfEveryLengthStayWholeThroughChangesAndReuse) {
     // Lengths in characters; a char16_t text of n takes 2n + 2 bytes, a name n + 1.
-    const std::vector<size_t> lengths = {0, 1, 3, 4, 7, 8, 9, 11, 12, 23, 24, 25, 119, 123, 124, 125, 247, 248, 249, 700};
+    const std::vector<size_t> lengths = {0,   1,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,
+                                         23,  24,  25,  26,  27,  28,  119, 123, 124, 125, 126, 247, 248, 249,
+                                         250, 251, 252, 700};
     struct Want {
         uiGraphNode* node;
         uiGraphLink* link;
