@@ -5,11 +5,13 @@
 // all of them go when the graph goes.
 //
 // The 2 MiB regions a released graph gives back are kept, for the whole process, for the next graph
-// to take: at most kGraphPagesKeptLimit of them (64 MiB, enough for a Tree of about 100,000 items),
-// the rest go back to the system at once. A kept region's pages stay backed, so a Tree built after
-// one is destroyed writes into memory the system need not fault in and zero again; while kept, they
-// are marked free for the system to reclaim if it runs short, so an idle cache holds no memory the
-// system needs. The cache is shared by every thread; graph_pages_drop_kept empties it.
+// to take: at most kGraphPagesKeptLimit of them (64 MiB; a Tree of 100,000 items leaves 23), the
+// rest go back to the system at once. Nothing else is kept: a graph's first 2 MiB of exact blocks and
+// arrays larger than a region go back to the C library as before. A kept region's pages stay backed,
+// so a Tree built after one is destroyed writes into memory the system need not fault in and zero
+// again. While kept they still count as the process's memory, but are marked free: a system running
+// short takes them back first, without writing them anywhere. The cache is shared by every thread;
+// graph_pages_drop_kept empties it.
 #pragma once
 
 #include <cstddef>
