@@ -442,9 +442,6 @@ bool node_table_in_region(size_t size) {
 // `size` empty buckets; null when memory runs out.
 uiGraphNodeDetail** node_table_new(size_t size) {
     const size_t bytes = sizeof(uiGraphNodeDetail*) * size;
-    if (!may_allocate(bytes)) {
-        return nullptr;
-    }
     if (!node_table_in_region(size)) {
         return new (std::nothrow) uiGraphNodeDetail*[size]();
     }
@@ -510,7 +507,8 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
     // Without room for a larger table the chains grow longer but every lookup still answers.
-    uiGraphNodeDetail** table = node_table_new(size);
+    uiGraphNodeDetail** table =
+        may_allocate(sizeof(uiGraphNodeDetail*) * size) ? node_table_new(size) : nullptr;
     if (table == nullptr) {
         return;
     }
