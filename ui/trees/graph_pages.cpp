@@ -1,10 +1,11 @@
 // Storage for the graph's record blocks: exact allocations while the graph is small, then 2 MiB
-// regions aligned to 2 MiB, which the system may back with one large page each.
+// regions aligned to 2 MiB, which the system may back with one large page each, kept across graphs.
 #include "ui/trees/graph_pages.h"
 
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -22,6 +23,51 @@ size_t round_up(size_t n, size_t to) {
 // large one, whose first take then begins on the next pair.
 constexpr size_t kHead = 64;
 static_assert(sizeof(uiGraphPages::Region) <= kHead);
+
+// The regions released graphs left, the one given back last on top: the next graph takes it first.
+struct Kept {
+    std::mutex lock;
+    void* regions[kGraphPagesKeptLimit] = {};
+    int count = 0;
+};
+
+Kept& kept() {
+    // Never destroyed: a graph may go after the program's static objects have.
+    static Kept* k = new Kept;
+    return *k;
+}
+
+void* new_region() {
+    {
+        Kept& k = kept();
+        std::lock_guard<std::mutex> held(k.lock);
+        if (k.count > 0) {
+            return k.regions[--k.count];
+        }
+    }
+    void* memory = std::aligned_alloc(kGraphPagesRegion, kGraphPagesRegion);
+    if (memory != nullptr) {
+        // Before the region is first written, so that its pages are taken large from the start.
+        btk_advise_large_pages(memory, kGraphPagesRegion);
+    }
+    return memory;
+}
+
+void keep_region(void* region) {
+    {
+        Kept& k = kept();
+        std::lock_guard<std::mutex> held(k.lock);
+        if (k.count < kGraphPagesKeptLimit) {
+            k.regions[k.count++] = region;
+            region = nullptr;
+        }
+    }
+    if (region == nullptr) {
+        // Outside the lock: the system call need not hold up another thread's take.
+        return;
+    }
+    std::free(region);
+}
 
 } // namespace
 
@@ -44,12 +90,10 @@ void* graph_pages_take(uiGraphPages* p, size_t bytes) {
         p->taken += kHead + bytes;
         return memory;
     }
-    void* memory = std::aligned_alloc(kGraphPagesRegion, kGraphPagesRegion);
+    void* memory = new_region();
     if (memory == nullptr) {
         return nullptr;
     }
-    // Before the region is first written, so that its pages are taken large from the start.
-    btk_advise_large_pages(memory, kGraphPagesRegion);
     p->base = static_cast<char*>(memory);
     p->regions = new (memory) Region{p->regions, p->base, true};
     p->taken += kGraphPagesRegion;
@@ -59,14 +103,60 @@ void* graph_pages_take(uiGraphPages* p, size_t bytes) {
 }
 
 void graph_pages_release(uiGraphPages* p) {
+    // Oldest first, so that the newest large region, whose records a graph's teardown (in the order
+    // the nodes came) wrote last and the cache most likely still holds, is the next one taken.
+    uiGraphPages::Region* oldest_first = nullptr;
     for (uiGraphPages::Region* r = p->regions; r != nullptr;) {
         uiGraphPages::Region* next = r->next;
+        r->next = oldest_first;
+        oldest_first = r;
+        r = next;
+    }
+    for (uiGraphPages::Region* r = oldest_first; r != nullptr;) {
+        uiGraphPages::Region* next = r->next;
         if (r->large) {
-            std::free(r->base);
+            graph_pages_give_region(r->base);
         } else {
             ::operator delete(r->base, std::align_val_t(kPair));
         }
         r = next;
     }
     *p = uiGraphPages{};
+}
+
+void* graph_pages_take_region() {
+    return new_region();
+}
+
+void graph_pages_give_region(void* region) {
+    if (region == nullptr) {
+        return;
+    }
+    // What the region holds is not needed again: the system may take its pages back under pressure
+    // instead of writing them out, and a region it took reads as zeros, which the next taker writes over.
+    btk_advise_pages_unneeded(region, kGraphPagesRegion);
+    keep_region(region);
+}
+
+int graph_pages_kept_count() {
+    Kept& k = kept();
+    std::lock_guard<std::mutex> held(k.lock);
+    return k.count;
+}
+
+void graph_pages_drop_kept() {
+    void* regions[kGraphPagesKeptLimit];
+    int count = 0;
+    {
+        Kept& k = kept();
+        std::lock_guard<std::mutex> held(k.lock);
+        count = k.count;
+        for (int i = 0; i < count; ++i) {
+            regions[i] = k.regions[i];
+        }
+        k.count = 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::free(regions[i]);
+    }
 }

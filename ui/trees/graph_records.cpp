@@ -169,25 +169,22 @@ char16_t* graph_wcsdup(const char16_t* s) {
     return copy;
 }
 
-// Slots in steps of 16 bytes up to 256, each behind an 8-byte head naming its size class, cut from
-// chunks the graph owns. A freed slot waits on its class's list for the next text of that size, so a
+// Slots in steps of 16 bytes up to 256, each behind a 4-byte head naming its size class, cut from
+// chunks of the graph's block storage (so that a big graph's texts reuse the regions a graph released
+// before left, and go with the graph's blocks). A freed slot waits on its class's list for the next text of that size, so a
 // collapse and the next expansion trade slots without the heap, whose small-block merging the freed
 // copies of a whole branch would otherwise pay. Longer texts are heap blocks behind the same head.
 // The head's upper half is a fixed tag, so that a text copied elsewhere and freed here stops the
-// program as the heap would, instead of entering a free list.
+// program as the heap would, instead of entering a free list. The head is short so that a name of up to
+// 11 characters fits the smallest slot; a free slot keeps its list link on the slot's second 8 bytes.
 struct uiGraphTexts {
-    static constexpr size_t kHead = 8, kStep = 16, kClasses = 16;
-    static constexpr uint64_t kTag = uint64_t{0x67546578} << 32;
-    static constexpr uint64_t kHeapClass = kTag | 0xFFFF;
+    static constexpr size_t kHead = 4, kStep = 16, kClasses = 16, kLink = 8;
+    static constexpr uint32_t kTag = uint32_t{0x6754} << 16;
+    static constexpr uint32_t kHeapClass = kTag | 0xFFFF;
     static constexpr size_t kFirstChunk = 1024, kLargestChunk = 64 * 1024;
-    struct Chunk {
-        Chunk* next;
-        uint64_t pad; // keeps the slots on 16 bytes
-    };
     void* free_slots[kClasses] = {};
     char* at = nullptr;
     char* end = nullptr;
-    Chunk* chunks = nullptr;
     size_t next_chunk = kFirstChunk;
 };
 
@@ -207,7 +204,7 @@ void* text_take(uiGraphTop* g, size_t bytes) {
     }
     const size_t whole = bytes + S::kHead;
     if (whole > S::kStep * S::kClasses) [[unlikely]] {
-        auto* head = static_cast<uint64_t*>(std::malloc(whole));
+        auto* head = static_cast<uint32_t*>(std::malloc(whole));
         if (head == nullptr) {
             return nullptr;
         }
@@ -215,27 +212,26 @@ void* text_take(uiGraphTop* g, size_t bytes) {
         return head + 1;
     }
     const size_t cls = (whole - 1) / S::kStep;
-    if (void* slot = s->free_slots[cls]; slot != nullptr) {
-        s->free_slots[cls] = *static_cast<void**>(slot);
-        return slot;
+    if (char* slot = static_cast<char*>(s->free_slots[cls]); slot != nullptr) {
+        s->free_slots[cls] = *reinterpret_cast<void**>(slot + S::kLink);
+        return slot + S::kHead;
     }
     const size_t size = (cls + 1) * S::kStep;
     if (size_t(s->end - s->at) < size) {
         // What is left of the old chunk is too short for this class; it stays unused.
+        // A chunk starts on 128 bytes, so its slots lie on 16.
         const size_t chunk_bytes = s->next_chunk;
-        auto* chunk = static_cast<S::Chunk*>(std::malloc(chunk_bytes));
+        auto* chunk = static_cast<char*>(graph_pages_take(&g->pages, chunk_bytes));
         if (chunk == nullptr) {
             return nullptr;
         }
-        chunk->next = s->chunks;
-        s->chunks = chunk;
-        s->at = reinterpret_cast<char*>(chunk + 1);
-        s->end = reinterpret_cast<char*>(chunk) + chunk_bytes;
+        s->at = chunk;
+        s->end = chunk + chunk_bytes;
         s->next_chunk = std::min(chunk_bytes * 2, S::kLargestChunk);
     }
     char* head = s->at;
     s->at += size;
-    *reinterpret_cast<uint64_t*>(head) = S::kTag | cls;
+    *reinterpret_cast<uint32_t*>(head) = S::kTag | uint32_t(cls);
     return head + S::kHead;
 }
 
@@ -271,31 +267,24 @@ void graph_text_free(uiGraphTop* g, void* text) {
         return;
     }
     using S = uiGraphTexts;
-    auto* head = static_cast<uint64_t*>(text) - 1;
+    auto* head = static_cast<uint32_t*>(text) - 1;
     if (*head == S::kHeapClass) {
         std::free(head);
         return;
     }
-    const uint64_t cls = *head ^ S::kTag;
+    const uint32_t cls = *head ^ S::kTag;
     if (cls >= S::kClasses) [[unlikely]] {
         std::abort();
     }
     S* s = g->texts;
-    *static_cast<void**>(text) = s->free_slots[cls];
-    s->free_slots[cls] = text;
+    char* slot = reinterpret_cast<char*>(head);
+    *reinterpret_cast<void**>(slot + S::kLink) = s->free_slots[cls];
+    s->free_slots[cls] = slot;
 }
 
 void graph_texts_release(uiGraphTop* g) {
-    uiGraphTexts* s = g->texts;
-    if (s == nullptr) {
-        return;
-    }
-    for (uiGraphTexts::Chunk* c = s->chunks; c != nullptr;) {
-        uiGraphTexts::Chunk* next = c->next;
-        std::free(c);
-        c = next;
-    }
-    delete s;
+    // The chunks go with the graph's block storage.
+    delete g->texts;
     g->texts = nullptr;
 }
 
@@ -439,6 +428,41 @@ uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t ha
     return d->node;
 }
 
+namespace {
+
+// A name table this large has a region of the block storage to itself: a big graph's tables, which
+// the table's growth replaces several times, then reuse the pages of regions released before.
+constexpr size_t kNodeTableRegionBytes = size_t{256} * 1024;
+
+bool node_table_in_region(size_t size) {
+    const size_t bytes = sizeof(uiGraphNodeDetail*) * size;
+    return bytes >= kNodeTableRegionBytes && bytes <= kGraphPagesRegion;
+}
+
+// `size` empty buckets; null when memory runs out.
+uiGraphNodeDetail** node_table_new(size_t size) {
+    const size_t bytes = sizeof(uiGraphNodeDetail*) * size;
+    if (!node_table_in_region(size)) {
+        return new (std::nothrow) uiGraphNodeDetail*[size]();
+    }
+    void* region = graph_pages_take_region();
+    if (region == nullptr) {
+        return nullptr;
+    }
+    std::memset(region, 0, bytes);
+    return static_cast<uiGraphNodeDetail**>(region);
+}
+
+void node_table_delete(uiGraphNodeDetail** table, size_t size) {
+    if (node_table_in_region(size)) {
+        graph_pages_give_region(table);
+    } else {
+        delete[] table;
+    }
+}
+
+} // namespace
+
 int _ui_graph_node_hash_size(uiGraphTop* g) {
     if (g->node_block_initial < 769) {
         return 769;
@@ -472,15 +496,19 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
     g->node_changed = _ui_graph_default_node_changed;
     g->area_redraw = _ui_graph_default_area_redraw;
     g->node_hash_size = _ui_graph_node_hash_size(g);
-    g->node_hash = new uiGraphNodeDetail*[g->node_hash_size]();
+    g->node_hash = node_table_new(size_t(g->node_hash_size));
+    if (g->node_hash == nullptr) {
+        _ui_graph_free_top(&g);
+        return nullptr;
+    }
     return g;
 }
 
 void _ui_graph_rehash_nodes(uiGraphTop* g) {
     const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
     // Without room for a larger table the chains grow longer but every lookup still answers.
-    auto* table = may_allocate(sizeof(uiGraphNodeDetail*) * size) ? new (std::nothrow) uiGraphNodeDetail*[size]()
-                                                                   : nullptr;
+    uiGraphNodeDetail** table =
+        may_allocate(sizeof(uiGraphNodeDetail*) * size) ? node_table_new(size) : nullptr;
     if (table == nullptr) {
         return;
     }
@@ -499,7 +527,7 @@ void _ui_graph_rehash_nodes(uiGraphTop* g) {
             d = next;
         }
     }
-    delete[] g->node_hash;
+    node_table_delete(g->node_hash, size_t(g->node_hash_size));
     g->node_hash = table;
     g->node_hash_size = static_cast<int32_t>(size);
 }
@@ -1157,7 +1185,10 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     if (g == nullptr) {
         return;
     }
-    delete[] g->node_hash;
+    if (g->node_hash != nullptr) {
+        node_table_delete(g->node_hash, size_t(g->node_hash_size));
+        g->node_hash = nullptr;
+    }
     for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;
         delete b;

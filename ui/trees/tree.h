@@ -207,6 +207,7 @@ struct TreeData {
     // Set while a collapse of the root that walked every node of the graph ends its hold: only the
     // root is shown then, so the row layout knows the extents without a walk over every node.
     bool only_root_shown = false;
+    uiGraphPages node_pages; // where the node blocks lie, freed with the tree data
 };
 
 // Tree data, nodes (the records behind every graph node) and the row redraw queue.

@@ -5,6 +5,7 @@
 #include "ui/trees/tree.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace {
@@ -22,11 +23,15 @@ bool AddBlock(TreeData* data) {
     if (block == nullptr) {
         return false;
     }
-    block->nodes = new (std::nothrow) uiTreeNode[size_t(count)];
-    if (block->nodes == nullptr) {
+    // From the graph's kind of storage: a big Tree's blocks then lie in regions a Tree destroyed
+    // before left behind, whose pages the system need not hand out and zero again.
+    void* memory = graph_pages_take(&data->node_pages, size_t(count) * sizeof(uiTreeNode));
+    if (memory == nullptr) {
         delete block;
         return false;
     }
+    block->nodes = static_cast<uiTreeNode*>(memory);
+    std::uninitialized_default_construct_n(block->nodes, count);
     block->node_count = count;
     block->sequence = data->block_count + 1;
     // The newest block heads the list: growing stays constant time however many blocks there are.
@@ -99,9 +104,10 @@ void _ui_tree_free_tree_data(TreeData** pointer) {
                 FreeCell(cell);
             }
         }
-        delete[] block->nodes;
+        std::destroy_n(block->nodes, block->node_count);
         delete block;
     }
+    graph_pages_release(&data->node_pages);
     data->free_nodes = nullptr;
     data->redraw_queue = nullptr;
     delete data;

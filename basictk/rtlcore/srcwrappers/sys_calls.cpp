@@ -333,3 +333,7 @@ int btk_sys_semaphore_value(btk_sys_semaphore* semaphore) {
 void btk_advise_large_pages(void* start, size_t bytes) {
     (void)madvise(start, bytes, MADV_HUGEPAGE);
 }
+
+void btk_advise_pages_unneeded(void* start, size_t bytes) {
+    (void)madvise(start, bytes, MADV_FREE);
+}

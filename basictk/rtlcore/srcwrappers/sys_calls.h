@@ -114,3 +114,7 @@ int btk_sys_semaphore_value(btk_sys_semaphore* semaphore);
 // Asks the system to back the whole pages of [start, start + bytes) with large pages where it can:
 // a hint, which changes nothing a caller can see but the cost of reaching the memory.
 void btk_advise_large_pages(void* start, size_t bytes);
+// Tells the system that the whole pages of [start, start + bytes) hold nothing needed: it may take
+// them back whenever it runs short (they then read as zeros), and until it does they stay as they
+// are, so that writing them again costs no fault. A hint, as above.
+void btk_advise_pages_unneeded(void* start, size_t bytes);

@@ -1,6 +1,7 @@
 // Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
 #include "ui/trees/tests/graph_fixture.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace graph_test {
@@ -338,7 +342,9 @@ TEST_F(Records, DisplayedTexts) {
 // every live node and link still reads its own texts.
 TEST_F(Records, OwnTextsOfEveryLengthStayWholeThroughChangesAndReuse) {
     // Lengths in characters; a char16_t text of n takes 2n + 2 bytes, a name n + 1.
-    const std::vector<size_t> lengths = {0, 1, 3, 4, 7, 8, 9, 11, 12, 23, 24, 25, 119, 123, 124, 125, 247, 248, 249, 700};
+    const std::vector<size_t> lengths = {0,   1,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,
+                                         23,  24,  25,  26,  27,  28,  119, 123, 124, 125, 126, 247, 248, 249,
+                                         250, 251, 252, 700};
     struct Want {
         uiGraphNode* node;
         uiGraphLink* link;
@@ -483,6 +489,220 @@ TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
         EXPECT_EQ(pages.regions, nullptr);
         EXPECT_EQ(pages.taken, 0u);
     }
+}
+
+// Takes from `pages` until it holds `regions` large regions; the bases of those regions.
+std::vector<char*> take_large_regions(uiGraphPages* pages, int regions) {
+    std::vector<char*> bases;
+    while (int(bases.size()) < regions) {
+        const char* before = pages->base;
+        if (graph_pages_take(pages, 64 * 1024) == nullptr) {
+            break;
+        }
+        if (pages->base != before) {
+            bases.push_back(pages->base);
+        }
+    }
+    return bases;
+}
+
+// Fills every kept region with a pattern, so that what is built on them next starts from garbage
+// instead of the zeros a fresh mapping would give.
+void scribble_over_kept_regions() {
+    std::vector<void*> regions;
+    while (graph_pages_kept_count() > 0) {
+        regions.push_back(graph_pages_take_region());
+    }
+    for (void* r : regions) {
+        std::memset(r, 0xA5, kGraphPagesRegion);
+        graph_pages_give_region(r);
+    }
+}
+
+TEST(GraphPages, ReleasedRegionsAreTakenAgainButNeverByTwoAtOnce) {
+    graph_pages_drop_kept();
+    uiGraphPages first;
+    const std::vector<char*> released = take_large_regions(&first, 5);
+    ASSERT_EQ(released.size(), 5u);
+    graph_pages_release(&first);
+    EXPECT_EQ(graph_pages_kept_count(), 5);
+
+    // Two graphs and a lone table take more than was kept: the kept regions first, each once.
+    uiGraphPages second, third;
+    std::vector<char*> live = take_large_regions(&second, 3);
+    const std::vector<char*> more = take_large_regions(&third, 3);
+    live.insert(live.end(), more.begin(), more.end());
+    char* lone = static_cast<char*>(graph_pages_take_region());
+    live.push_back(lone);
+    EXPECT_EQ(graph_pages_kept_count(), 0);
+    ASSERT_EQ(live.size(), 7u);
+    std::sort(live.begin(), live.end());
+    for (size_t i = 1; i < live.size(); ++i) {
+        EXPECT_GE(live[i], live[i - 1] + kGraphPagesRegion) << "regions " << i - 1 << " and " << i << " overlap";
+    }
+    int reused = 0;
+    for (char* r : released) {
+        reused += std::binary_search(live.begin(), live.end(), r) ? 1 : 0;
+    }
+    EXPECT_EQ(reused, 5);
+    graph_pages_give_region(lone);
+    graph_pages_release(&second);
+    graph_pages_release(&third);
+    graph_pages_drop_kept();
+    EXPECT_EQ(graph_pages_kept_count(), 0);
+}
+
+TEST(GraphPages, TheKeptRegionsStayWithinTheirBound) {
+    graph_pages_drop_kept();
+    struct Case {
+        int graph_regions; // large regions of the graph released
+        int lone_regions;  // regions given back one by one after it
+        int kept;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 1},
+        {kGraphPagesKeptLimit - 1, 1, kGraphPagesKeptLimit},
+        {kGraphPagesKeptLimit + 3, 0, kGraphPagesKeptLimit},
+        {kGraphPagesKeptLimit, 2, kGraphPagesKeptLimit},
+    };
+    for (const Case& c : cases) {
+        uiGraphPages pages;
+        ASSERT_EQ(int(take_large_regions(&pages, c.graph_regions).size()), c.graph_regions);
+        std::vector<void*> lone;
+        for (int i = 0; i < c.lone_regions; ++i) {
+            lone.push_back(graph_pages_take_region());
+        }
+        graph_pages_release(&pages);
+        for (void* r : lone) {
+            graph_pages_give_region(r);
+        }
+        EXPECT_EQ(graph_pages_kept_count(), c.kept) << c.graph_regions << " + " << c.lone_regions;
+        graph_pages_drop_kept();
+        EXPECT_EQ(graph_pages_kept_count(), 0);
+    }
+}
+
+TEST(GraphPages, ThreadsSharingTheKeptRegionsNeverHoldTheSameOne) {
+    graph_pages_drop_kept();
+    std::mutex lock;
+    std::set<char*> held;
+    std::vector<std::string> faults;
+    auto hold = [&](char* r, bool on) {
+        std::lock_guard<std::mutex> locked(lock);
+        if (on && !held.insert(r).second) {
+            faults.push_back("a region was handed to two holders");
+        } else if (!on) {
+            held.erase(r);
+        }
+    };
+    auto work = [&](int id) {
+        for (int round = 0; round < 40; ++round) {
+            uiGraphPages pages;
+            std::vector<char*> mine = take_large_regions(&pages, 1 + (id + round) % 3);
+            mine.push_back(static_cast<char*>(graph_pages_take_region()));
+            for (char* r : mine) {
+                hold(r, true);
+                std::memset(r + 64, id, 4096);
+            }
+            for (char* r : mine) {
+                if (std::memchr(r + 64, id, 4096) != r + 64 || r[64 + 4095] != char(id)) {
+                    std::lock_guard<std::mutex> locked(lock);
+                    faults.push_back("a region was written by another thread");
+                }
+                hold(r, false);
+            }
+            graph_pages_give_region(mine.back());
+            graph_pages_release(&pages);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int id = 1; id <= 4; ++id) {
+        threads.emplace_back(work, id);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_LE(graph_pages_kept_count(), kGraphPagesKeptLimit);
+    graph_pages_drop_kept();
+}
+
+// A graph and a Tree's node records built on regions a released graph left full of garbage start as
+// those built on fresh memory do.
+TEST_F(Records, RecordsOnRegionsTakenAgainStartAsOnFreshOnes) {
+    constexpr int kCount = 40000; // past 2 MiB of records, and a name table of a region of its own
+    auto build = [&](bool labelled) {
+        make(uiGraphSettings{});
+        ++g->hold_count;
+        std::vector<uiGraphNode*> nodes;
+        for (int i = 0; i < kCount; ++i) {
+            uiGraphNodeRequest r;
+            const std::string name = "n" + std::to_string(i);
+            const std::u16string label = u"label " + std::u16string(size_t(i % 40), u'x');
+            r.name = name.c_str();
+            r.mask = kReqVisible;
+            r.visible = 1;
+            if (labelled) {
+                r.label = label.c_str();
+                r.mask |= kReqLabel;
+            }
+            int added = 0;
+            nodes.push_back(_ui_graph_add_node(g, &r, &added));
+            if (i > 0) {
+                link(nodes[size_t(i - 1) / 3], nodes.back());
+            }
+        }
+        _ui_graph_end_hold(g);
+        return nodes;
+    };
+    auto describe = [&](const std::vector<uiGraphNode*>& nodes, TreeData* data) {
+        std::string out;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            uiGraphNode* n = nodes[i];
+            uiGraphNodeDetail* d = n->detail();
+            uiGraphLink* l = _ui_graph_parent_link(n);
+            uiTreeNode* t = tree_node_of(data, n);
+            out += std::string(d->name) + (node(d->name) == n ? "" : " not found") + " " +
+                   std::to_string(n->flags) + " " + std::to_string(n->x) + "," + std::to_string(n->y) + " " +
+                   std::to_string(n->width) + "x" + std::to_string(n->height) + " " +
+                   std::to_string(n->ring.child_count) + "/" + std::to_string(n->ring.parent_count) + " " +
+                   (d->label == nullptr ? "-" : "label") + (d->type == g->types ? "" : " type?") + " " +
+                   std::to_string(d->foreground) + " " + std::to_string(d->popup_menu) + " " +
+                   std::to_string(d->text_height) +
+                   (l == nullptr ? std::string(" root") : " " + std::string(l->parent->detail()->name)) +
+                   (l == nullptr || l->detail()->name == nullptr ? "" : " named") + " " +
+                   std::to_string(t->cells.size()) + " " + std::to_string(t->flags) +
+                   (t->node == n && t->next == nullptr && t->prev == nullptr ? "" : " tree node?") + "\n";
+            // A cell added to a record taken again must grow a vector of its own.
+            t->cells.emplace_back();
+        }
+        return out;
+    };
+    auto with_tree = [&](const std::vector<uiGraphNode*>& nodes) {
+        TreeData* data = _ui_tree_alloc_tree_data();
+        data->graph = g;
+        g->tree_data = data;
+        g->tree_data_free = _ui_tree_node_tree_free;
+        const std::string out = describe(nodes, data);
+        ++g->hold_count;
+        while (g->header.queue_next != &g->header) {
+            _ui_graph_delete_node(g, g->header.queue_next);
+        }
+        --g->hold_count;
+        g->tree_data = nullptr;
+        _ui_tree_free_tree_data(&data);
+        return out;
+    };
+    graph_pages_drop_kept();
+    const std::string fresh = with_tree(build(false));
+    // The labelled graph and its Tree records leave their regions kept; then garbage goes over them.
+    with_tree(build(true));
+    make(uiGraphSettings{});
+    ASSERT_GT(graph_pages_kept_count(), 0);
+    scribble_over_kept_regions();
+    const std::string again = with_tree(build(false));
+    EXPECT_EQ(again, fresh);
+    graph_pages_drop_kept();
 }
 
 TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
