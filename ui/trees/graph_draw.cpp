@@ -486,59 +486,78 @@ uiGraphLink* _ui_graph_default_link_loc(uiGraphTop*, int, int) {
 namespace {
 
 // Nodes out of the window that the layout walk commits once the links to their children are erased:
-// an erase draws from both ends where they stand, so a parent keeps its old place until then. A node
-// whose children are not all reached soon enough goes on the redraw queue as before.
-class WaitingParents {
-public:
-    void add(uiGraphTop* g, uiGraphNode* n) {
-        if (count_ == kSize) {
-            // Any one may go: out of the window, its place on the queue changes no drawing call.
-            graph_push_node_redraw(g, entries_[victim_].node);
-            entries_[victim_] = {n, n->ring.child_count - n->ring.self_link_count};
-            victim_ = (victim_ + 1) % kSize;
-            return;
-        }
-        entries_[count_++] = {n, n->ring.child_count - n->ring.self_link_count};
-    }
-    void erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
-        // A parent that waits has moved, is uncommitted and is off the queue: most parents are asked no further.
-        if ((parent->flags & kNodeQueued) != 0 || (parent->x == parent->new_x && parent->y == parent->new_y)) {
-            return;
-        }
-        for (int i = 0; i < count_; ++i) {
-            if (entries_[i].node != parent) {
-                continue;
-            }
-            if (--entries_[i].left == 0) {
-                graph_commit_in_walk(g, parent);
-                entries_[i] = entries_[--count_];
-                victim_ = 0;
-            }
-            return;
-        }
-    }
-    void queue_rest(uiGraphTop* g) {
-        for (int i = 0; i < count_; ++i) {
-            graph_push_node_redraw(g, entries_[i].node);
-        }
-        count_ = 0;
-    }
+// an erase draws from both ends where they stand, so a parent keeps its old place until then. Each
+// waiting node counts its links still to be erased; what waits when the walk ends goes on the redraw
+// queue (out of the window, its place there changes no drawing call).
+void start_waiting(uiGraphTop* g, uiGraphNode* n) {
+    n->flags |= kNodeWaitingInWalk;
+    n->walk_children_left = n->ring.child_count - n->ring.self_link_count;
+    g->walk_waiting.push_back(n);
+    ++g->walk_waiting_left;
+}
 
-private:
-    static constexpr int kSize = 8;
-    struct Entry {
-        uiGraphNode* node;
-        int32_t left; // links to its children still to be erased
-    };
-    Entry entries_[kSize];
-    int count_ = 0;
-    int victim_ = 0;
-};
+void stop_waiting(uiGraphTop* g, uiGraphNode* n) {
+    n->flags &= ~kNodeWaitingInWalk;
+    n->redraw_prev = nullptr;
+    --g->walk_waiting_left;
+}
+
+// True when the parent waits: it was placed in this walk, and its place and size are settled.
+bool erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
+    if ((parent->flags & kNodeWaitingInWalk) == 0) {
+        return false;
+    }
+    if (--parent->walk_children_left == 0) {
+        stop_waiting(g, parent);
+        graph_commit_in_walk(g, parent);
+    }
+    return true;
+}
+
+void queue_the_waiting(uiGraphTop* g) {
+    if (g->walk_waiting_left > 0) {
+        for (uiGraphNode* n : g->walk_waiting) {
+            if ((n->flags & kNodeWaitingInWalk) != 0) {
+                stop_waiting(g, n);
+                graph_push_node_redraw(g, n);
+            }
+        }
+    }
+    g->walk_waiting.clear();
+}
+
+// The points the default link redraw makes for `l` from its parent at (px, py) and its child at
+// (cx, cy), before the window's offset is taken off; false where it would draw nothing.
+bool link_points(const uiGraphNode* p, int px, int py, const uiGraphNode* c, int cx, int cy,
+                 uiGraphWalkLinkDraw* d) {
+    const int pw = p->width, ph = p->height, cw = c->width, ch = c->height;
+    if (px + pw < cx) {
+        *d = {d->link, px + pw, py + ph / 2, cx, cy + ch / 2};
+    } else if (cx + cw < px) {
+        *d = {d->link, cx + cw, cy + ch / 2, px, py + ph / 2};
+    } else if (py + ph < cy) {
+        *d = {d->link, px + pw / 2, py + ph, cx + cw / 2, cy};
+    } else if (cy + ch < py) {
+        *d = {d->link, cx + cw / 2, cy + ch, px + pw / 2, py};
+    } else {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 int _ui_graph_default_layout(uiGraphTop* g) {
-    WaitingParents waiting;
+    g->walk_waiting.clear();
+    g->walk_waiting_left = 0;
+    g->walk_link_draws.clear();
+    // The links the walk erases are left for the flush in a list of its own, in the order the queue
+    // would hold them, with their new points where both ends are settled: the flush then reads the list
+    // instead of every link and both its ends again. Only where nothing between the walk and the flush
+    // can draw a link or change a node's size.
+    const bool draws_listed = !graph_walks_queue_everything && g->node_redraw_fn == _ui_graph_default_node_redraw &&
+                              g->expander_at == nullptr;
+    const bool points_known = draws_listed && g->link_redraw_fn == _ui_graph_default_link_redraw;
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
@@ -570,6 +589,8 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         column = std::max(column, n->width);
         const bool moved = n->x != x || n->y != y;
         if (moved) {
+            // The node's size is settled unless the queue's redraw measures it again.
+            const bool settled = points_known && (n->flags & (kNodeChanged | kNodeSizePending | kNodeHiddenRow)) == 0;
             // Only the links into the node move with it; the parent count says how many there are, so
             // the walk ends at the last of them (the link from the parent comes first) and leaves the
             // links to the children, which their own visits erase, unread.
@@ -580,13 +601,31 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                     continue;
                 }
                 --into;
-                if ((l->flags & kLinkDrawn) != 0) {
+                const bool redrawn = (l->flags & kLinkDrawn) != 0;
+                if (redrawn) {
                     _ui_graph_erase_link(g, l);
+                }
+                const bool parent_settled = l->parent != n && erased_link_from(g, l->parent);
+                if (!redrawn) {
+                    continue;
+                }
+                if (!draws_listed) {
                     graph_push_link_redraw(g, l);
+                    continue;
                 }
-                if (l->parent != n) {
-                    waiting.erased_link_from(g, l->parent);
+                if ((l->flags & kLinkQueued) != 0) {
+                    continue; // queued before the walk: it keeps its place on the queue
                 }
+                uiGraphWalkLinkDraw d{l, uiGraphWalkLinkDraw::kNotWorkedOut, 0, 0, 0};
+                const uiGraphNode* p = l->parent;
+                if (settled && parent_settled && (l->flags & kLinkShown) != 0 &&
+                    link_points(p, p->new_x, p->new_y, n, x, y, &d)) {
+                    // Drawn, as the flush will draw it with these points.
+                    l->flags |= kLinkDrawn;
+                } else {
+                    l->flags |= kLinkQueued;
+                }
+                g->walk_link_draws.push_back(d);
             }
         }
         n->new_x = x;
@@ -597,7 +636,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             } else if (n->ring.child_count == n->ring.self_link_count) {
                 graph_commit_in_walk(g, n);
             } else {
-                waiting.add(g, n); // the links to its children are erased from where it stands now
+                start_waiting(g, n); // the links to its children are erased from where it stands now
             }
         }
         extent_width = std::max(extent_width, x + n->width + graph_scaled(3));
@@ -611,7 +650,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             y += g->row_height + qh;
         }
     }
-    waiting.queue_rest(g);
+    queue_the_waiting(g);
     // Every shown node was placed: these are the extents a walk over the nodes would find.
     g->layout_extent_width = extent_width;
     g->layout_extent_height = extent_height;
