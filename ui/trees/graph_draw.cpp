@@ -601,29 +601,31 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                     continue;
                 }
                 --into;
+                // The erase as _ui_graph_erase_link makes it; its drawn mark is taken off below, unless
+                // the flush draws the link again from the list: then the link's record stays as it was
+                // and is not written back to memory.
                 const bool redrawn = (l->flags & kLinkDrawn) != 0;
                 if (redrawn) {
-                    _ui_graph_erase_link(g, l);
+                    g->link_redraw_fn(g, l, 0);
                 }
                 const bool parent_settled = l->parent != n && erased_link_from(g, l->parent);
                 if (!redrawn) {
                     continue;
                 }
                 if (!draws_listed) {
+                    l->flags &= ~kLinkDrawn;
                     graph_push_link_redraw(g, l);
                     continue;
                 }
                 if ((l->flags & kLinkQueued) != 0) {
+                    l->flags &= ~kLinkDrawn;
                     continue; // queued before the walk: it keeps its place on the queue
                 }
                 uiGraphWalkLinkDraw d{l, uiGraphWalkLinkDraw::kNotWorkedOut, 0, 0, 0};
                 const uiGraphNode* p = l->parent;
-                if (settled && parent_settled && (l->flags & kLinkShown) != 0 &&
-                    link_points(p, p->new_x, p->new_y, n, x, y, &d)) {
-                    // Drawn, as the flush will draw it with these points.
-                    l->flags |= kLinkDrawn;
-                } else {
-                    l->flags |= kLinkQueued;
+                if (!settled || !parent_settled || (l->flags & kLinkShown) == 0 ||
+                    !link_points(p, p->new_x, p->new_y, n, x, y, &d)) {
+                    l->flags = (l->flags & ~kLinkDrawn) | kLinkQueued;
                 }
                 g->walk_link_draws.push_back(d);
             }

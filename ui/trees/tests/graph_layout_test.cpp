@@ -263,10 +263,12 @@ TEST_F(Layout, CommitsInTheWalkAnswerAsTheQueues) {
              move_all(graph);
              graph->area_repaint = 0;
          }},
-        {"links queued in a hold before the layout", 0, none,
+        {"links queued in a hold before the layout, one no longer shown", 0, none,
          [](uiGraphTop* graph) {
              ++graph->hold_count;
-             for (const char* name : {"n45", "n2", "n13"}) { // out of the window, in it, at its edge
+             // Out of the window, in it, at its edge, and out of it without being shown.
+             _ui_graph_find_node(graph, "n46")->ring.parent_next->flags &= ~kLinkShown;
+             for (const char* name : {"n45", "n2", "n13", "n46"}) {
                  _ui_graph_draw_link(graph, _ui_graph_find_node(graph, name)->ring.parent_next);
              }
              graph->min_node_width += 40;
