@@ -117,11 +117,15 @@ struct alignas(64) uiGraphNode {
     // What layout, redraw, extent, expand and release passes read of every node comes first, in one
     // cache line, and the ring header with the counts and the detail record fills the second.
     uiGraphNode* queue_next = nullptr; // doubles as free-list link
-    uiGraphNode* redraw_next = nullptr;
+    // Off the queue while the default layout's walk keeps the moved node waiting (kNodeWaitingInWalk),
+    // its redraw links hold its place among the waiting and how many links to its children are still
+    // to be erased.
+    union {
+        uiGraphNode* redraw_next = nullptr;
+        intptr_t walk_waiting_at;
+    };
     union {
         uiGraphNode* redraw_prev = nullptr;
-        // Off the queue while the default layout's walk keeps the moved node waiting
-        // (kNodeWaitingInWalk): how many links to its children are still to be erased.
         intptr_t walk_children_left;
     };
     uiGraphTop* graph = nullptr;
@@ -381,11 +385,10 @@ struct uiGraphTop {
     // the node redraw queue would have grown them, after the moves are committed.
     int32_t walk_extent_width = 0, walk_extent_height = 0;
     uiGraphTexts* texts = nullptr; // the nodes' and links' own texts, made on the first copy
-    // What the default layout's walk leaves for the flush: the links it took off their old places, in
+    // What the default layout's walk leaves for the flush, the links it took off their old places in
     // the order it took them, and the nodes it keeps waiting (kept here so that their room is reused).
     std::vector<uiGraphWalkLinkDraw> walk_link_draws;
     std::vector<uiGraphNode*> walk_waiting;
-    int32_t walk_waiting_left = 0; // of those, still waiting
 };
 
 extern "C++" {

@@ -488,18 +488,22 @@ namespace {
 // Nodes out of the window that the layout walk commits once the links to their children are erased:
 // an erase draws from both ends where they stand, so a parent keeps its old place until then. Each
 // waiting node counts its links still to be erased; what waits when the walk ends goes on the redraw
-// queue (out of the window, its place there changes no drawing call).
+// queue (out of the window, its place there changes no drawing call). A node that stops waiting
+// leaves the list at once, so the list holds only the nodes waiting now (one in a chain).
 void start_waiting(uiGraphTop* g, uiGraphNode* n) {
     n->flags |= kNodeWaitingInWalk;
     n->walk_children_left = n->ring.child_count - n->ring.self_link_count;
+    n->walk_waiting_at = intptr_t(g->walk_waiting.size());
     g->walk_waiting.push_back(n);
-    ++g->walk_waiting_left;
 }
 
 void stop_waiting(uiGraphTop* g, uiGraphNode* n) {
+    uiGraphNode* last = g->walk_waiting.back();
+    g->walk_waiting[size_t(n->walk_waiting_at)] = last;
+    last->walk_waiting_at = n->walk_waiting_at;
+    g->walk_waiting.pop_back();
     n->flags &= ~kNodeWaitingInWalk;
-    n->redraw_prev = nullptr;
-    --g->walk_waiting_left;
+    n->redraw_next = n->redraw_prev = nullptr;
 }
 
 // True when the parent waits: it was placed in this walk, and its place and size are settled.
@@ -515,13 +519,10 @@ bool erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
 }
 
 void queue_the_waiting(uiGraphTop* g) {
-    if (g->walk_waiting_left > 0) {
-        for (uiGraphNode* n : g->walk_waiting) {
-            if ((n->flags & kNodeWaitingInWalk) != 0) {
-                stop_waiting(g, n);
-                graph_push_node_redraw(g, n);
-            }
-        }
+    for (uiGraphNode* n : g->walk_waiting) {
+        n->flags &= ~kNodeWaitingInWalk;
+        n->redraw_next = n->redraw_prev = nullptr;
+        graph_push_node_redraw(g, n);
     }
     g->walk_waiting.clear();
 }
@@ -549,7 +550,6 @@ bool link_points(const uiGraphNode* p, int px, int py, const uiGraphNode* c, int
 
 int _ui_graph_default_layout(uiGraphTop* g) {
     g->walk_waiting.clear();
-    g->walk_waiting_left = 0;
     g->walk_link_draws.clear();
     // The links the walk erases are left for the flush in a list of its own, in the order the queue
     // would hold them, with their new points where both ends are settled: the flush then reads the list
