@@ -389,6 +389,7 @@ struct uiGraphTop {
     // the order it took them, and the nodes it keeps waiting (kept here so that their room is reused).
     std::vector<uiGraphWalkLinkDraw> walk_link_draws;
     std::vector<uiGraphNode*> walk_waiting;
+    std::vector<uiGraphNode*> walk_order; // the nodes in the order the last default layout walked them
 };
 
 extern "C++" {

@@ -562,21 +562,43 @@ int _ui_graph_default_layout(uiGraphTop* g) {
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
     int extent_width = 0, extent_height = 0;
-    // `ahead` runs a few nodes in front along the queue: the first link of its ring, the one from its
-    // parent and the only one the walk reads in a tree, is asked for early.
+    // The node's two lines (its hot line and its ring header's, which holds its counts) are asked for
+    // some nodes ahead, and a few nodes ahead the first link of its ring, the one from its parent and
+    // the only one the walk reads in a tree. The queue tells the next node only from the one before
+    // it, and asking by address runs off the end of each block of records (50 nodes by default) into
+    // memory the walk never reads, so the last walk's order of the nodes guides the requests; an entry
+    // that no longer matches the queue (a node since released or moved) only asks for a line in vain.
+    // Without that order, the requests go by address and `ahead` runs along the queue for the links.
+    constexpr size_t kNodesAhead = 16, kLinksAhead = 8;
+    std::vector<uiGraphNode*>& order = g->walk_order;
+    const size_t known = order.size();
+    size_t at = 0;
     uiGraphNode* ahead = g->header.queue_next;
     for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != &g->header; ++i) {
         ahead = ahead->queue_next;
     }
-    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        // The node's hot line and its ring header's, which holds its counts.
-        graph_prefetch(n, kGraphPrefetchAhead);
-        graph_prefetch_at(n, kGraphPrefetchAhead * long(sizeof(uiGraphNode)) + long(offsetof(uiGraphNode, ring)));
-        if (ahead != &g->header) {
-            if (ahead->ring.parent_next != graph_ring(ahead)) {
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next, ++at) {
+        if (at + kNodesAhead < known) {
+            graph_prefetch(order[at + kNodesAhead], 0, true);
+            const uiGraphNode* a = order[at + kLinksAhead];
+            if (a->ring.parent_next != graph_ring(a)) {
+                __builtin_prefetch(a->ring.parent_next);
+            }
+        } else {
+            graph_prefetch(n, kGraphPrefetchAhead, true);
+            if (ahead != &g->header && ahead->ring.parent_next != graph_ring(ahead)) {
                 __builtin_prefetch(ahead->ring.parent_next);
             }
+        }
+        if (ahead != &g->header) {
             ahead = ahead->queue_next;
+        }
+        if (at < known) {
+            if (order[at] != n) {
+                order[at] = n; // a store only where the order changed keeps the list's lines clean
+            }
+        } else {
+            order.push_back(n);
         }
         if ((n->flags & kNodeVisible) == 0) {
             continue;
@@ -652,6 +674,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             y += g->row_height + qh;
         }
     }
+    order.resize(at);
     queue_the_waiting(g);
     // Every shown node was placed: these are the extents a walk over the nodes would find.
     g->layout_extent_width = extent_width;
