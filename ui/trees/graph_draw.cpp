@@ -31,6 +31,24 @@ void level0_text(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* w
     *height = g->line_height;
 }
 
+// The line the default link redraw draws from a parent at (px, py) to a child at (cx, cy) of the
+// sizes given, the window's offset not taken off: from the side of one facing the other, or false
+// where the two overlap.
+inline bool default_link_line(int px, int py, int pw, int ph, int cx, int cy, int cw, int ch, int line[4]) {
+    if (px + pw < cx) {
+        line[0] = px + pw, line[1] = py + ph / 2, line[2] = cx, line[3] = cy + ch / 2;
+    } else if (cx + cw < px) {
+        line[0] = cx + cw, line[1] = cy + ch / 2, line[2] = px, line[3] = py + ph / 2;
+    } else if (py + ph < cy) {
+        line[0] = px + pw / 2, line[1] = py + ph, line[2] = cx + cw / 2, line[3] = cy;
+    } else if (cy + ch < py) {
+        line[0] = cx + cw / 2, line[1] = cy + ch, line[2] = px + pw / 2, line[3] = py;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool placed(const uiGraphNode* n) {
     return n->x != -1 && n->y != -1;
 }
@@ -396,20 +414,8 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
     const int px = p->x, py = p->y, pw = p->width, ph = p->height;
     const int cx = c->x, cy = c->y, cw = c->width, ch = c->height;
     const int ox = g->x_offset, oy = g->y_offset;
-    uiGraphPoint pts[2];
-    if (px + pw < cx) {
-        pts[0] = {px + pw - ox, py + ph / 2 - oy};
-        pts[1] = {cx - ox, cy + ch / 2 - oy};
-    } else if (cx + cw < px) {
-        pts[0] = {cx + cw - ox, cy + ch / 2 - oy};
-        pts[1] = {px - ox, py + ph / 2 - oy};
-    } else if (py + ph < cy) {
-        pts[0] = {px + pw / 2 - ox, py + ph - oy};
-        pts[1] = {cx + cw / 2 - ox, cy - oy};
-    } else if (cy + ch < py) {
-        pts[0] = {cx + cw / 2 - ox, cy + ch - oy};
-        pts[1] = {px + pw / 2 - ox, py - oy};
-    } else {
+    int line[4];
+    if (!default_link_line(px, py, pw, ph, cx, cy, cw, ch, line)) {
         if (p == c) {
             _ui_msg_info(4, "_ui_graph_default_link_redraw: Parent & child are same Node (%s)", p->detail()->name);
         } else {
@@ -417,6 +423,7 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
         }
         return 1;
     }
+    const uiGraphPoint pts[2] = {{line[0] - ox, line[1] - oy}, {line[2] - ox, line[3] - oy}};
     const UiGraphSysdepOps* ops = ui_graph_sysdep();
     if (draw != 0) {
         const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, l, pts, 2)
@@ -527,22 +534,15 @@ void queue_the_waiting(uiGraphTop* g) {
     g->walk_waiting.clear();
 }
 
-// The points the default link redraw makes for `l` from its parent at (px, py) and its child at
-// (cx, cy), before the window's offset is taken off; false where it would draw nothing.
+// The points the default link redraw makes for `d->link` from its parent at (px, py) and its child
+// at (cx, cy), before the window's offset is taken off; false where it would draw nothing.
 bool link_points(const uiGraphNode* p, int px, int py, const uiGraphNode* c, int cx, int cy,
                  uiGraphWalkLinkDraw* d) {
-    const int pw = p->width, ph = p->height, cw = c->width, ch = c->height;
-    if (px + pw < cx) {
-        *d = {d->link, px + pw, py + ph / 2, cx, cy + ch / 2};
-    } else if (cx + cw < px) {
-        *d = {d->link, cx + cw, cy + ch / 2, px, py + ph / 2};
-    } else if (py + ph < cy) {
-        *d = {d->link, px + pw / 2, py + ph, cx + cw / 2, cy};
-    } else if (cy + ch < py) {
-        *d = {d->link, cx + cw / 2, cy + ch, px + pw / 2, py};
-    } else {
+    int line[4];
+    if (!default_link_line(px, py, p->width, p->height, cx, cy, c->width, c->height, line)) {
         return false;
     }
+    *d = {d->link, line[0], line[1], line[2], line[3]};
     return true;
 }
 
