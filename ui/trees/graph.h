@@ -117,8 +117,17 @@ struct alignas(64) uiGraphNode {
     // What layout, redraw, extent, expand and release passes read of every node comes first, in one
     // cache line, and the ring header with the counts and the detail record fills the second.
     uiGraphNode* queue_next = nullptr; // doubles as free-list link
-    uiGraphNode* redraw_next = nullptr;
-    uiGraphNode* redraw_prev = nullptr;
+    // Off the queue while the default layout's walk keeps the moved node waiting (kNodeWaitingInWalk),
+    // its redraw links hold its place among the waiting and how many links to its children are still
+    // to be erased.
+    union {
+        uiGraphNode* redraw_next = nullptr;
+        intptr_t walk_waiting_at;
+    };
+    union {
+        uiGraphNode* redraw_prev = nullptr;
+        intptr_t walk_children_left;
+    };
     uiGraphTop* graph = nullptr;
     int32_t flags = 0;
     int32_t x = -1, y = -1, new_x = -1, new_y = -1;
@@ -279,6 +288,15 @@ struct uiGraphSettings {
     int check_image_width = 0, check_image_height = 0;
 };
 
+// A link the default layout's walk erased from its old place, to be drawn after the nodes as the link
+// queue would draw it: with the line's ends where both nodes go (the window's offset not yet taken
+// off), or, when the walk could not work them out (`x0` is kNotWorkedOut), from its nodes then.
+struct uiGraphWalkLinkDraw {
+    static constexpr int32_t kNotWorkedOut = INT32_MIN;
+    uiGraphLink* link;
+    int32_t x0, y0, x1, y1;
+};
+
 struct uiGraphTop {
     void* component = nullptr;
     int32_t node_block_initial = 50, node_block_increment = 50;
@@ -367,6 +385,11 @@ struct uiGraphTop {
     // the node redraw queue would have grown them, after the moves are committed.
     int32_t walk_extent_width = 0, walk_extent_height = 0;
     uiGraphTexts* texts = nullptr; // the nodes' and links' own texts, made on the first copy
+    // What the default layout's walk leaves for the flush, the links it took off their old places in
+    // the order it took them, and the nodes it keeps waiting (kept here so that their room is reused).
+    std::vector<uiGraphWalkLinkDraw> walk_link_draws;
+    std::vector<uiGraphNode*> walk_waiting;
+    std::vector<uiGraphNode*> walk_order; // the nodes in the order the last default layout walked them
 };
 
 extern "C++" {

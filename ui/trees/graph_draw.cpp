@@ -31,6 +31,24 @@ void level0_text(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* w
     *height = g->line_height;
 }
 
+// The line the default link redraw draws from a parent at (px, py) to a child at (cx, cy) of the
+// sizes given, the window's offset not taken off: from the side of one facing the other, or false
+// where the two overlap.
+inline bool default_link_line(int px, int py, int pw, int ph, int cx, int cy, int cw, int ch, int line[4]) {
+    if (px + pw < cx) {
+        line[0] = px + pw, line[1] = py + ph / 2, line[2] = cx, line[3] = cy + ch / 2;
+    } else if (cx + cw < px) {
+        line[0] = cx + cw, line[1] = cy + ch / 2, line[2] = px, line[3] = py + ph / 2;
+    } else if (py + ph < cy) {
+        line[0] = px + pw / 2, line[1] = py + ph, line[2] = cx + cw / 2, line[3] = cy;
+    } else if (cy + ch < py) {
+        line[0] = cx + cw / 2, line[1] = cy + ch, line[2] = px + pw / 2, line[3] = py;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool placed(const uiGraphNode* n) {
     return n->x != -1 && n->y != -1;
 }
@@ -396,20 +414,8 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
     const int px = p->x, py = p->y, pw = p->width, ph = p->height;
     const int cx = c->x, cy = c->y, cw = c->width, ch = c->height;
     const int ox = g->x_offset, oy = g->y_offset;
-    uiGraphPoint pts[2];
-    if (px + pw < cx) {
-        pts[0] = {px + pw - ox, py + ph / 2 - oy};
-        pts[1] = {cx - ox, cy + ch / 2 - oy};
-    } else if (cx + cw < px) {
-        pts[0] = {cx + cw - ox, cy + ch / 2 - oy};
-        pts[1] = {px - ox, py + ph / 2 - oy};
-    } else if (py + ph < cy) {
-        pts[0] = {px + pw / 2 - ox, py + ph - oy};
-        pts[1] = {cx + cw / 2 - ox, cy - oy};
-    } else if (cy + ch < py) {
-        pts[0] = {cx + cw / 2 - ox, cy + ch - oy};
-        pts[1] = {px + pw / 2 - ox, py - oy};
-    } else {
+    int line[4];
+    if (!default_link_line(px, py, pw, ph, cx, cy, cw, ch, line)) {
         if (p == c) {
             _ui_msg_info(4, "_ui_graph_default_link_redraw: Parent & child are same Node (%s)", p->detail()->name);
         } else {
@@ -417,6 +423,7 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
         }
         return 1;
     }
+    const uiGraphPoint pts[2] = {{line[0] - ox, line[1] - oy}, {line[2] - ox, line[3] - oy}};
     const UiGraphSysdepOps* ops = ui_graph_sysdep();
     if (draw != 0) {
         const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, l, pts, 2)
@@ -486,78 +493,112 @@ uiGraphLink* _ui_graph_default_link_loc(uiGraphTop*, int, int) {
 namespace {
 
 // Nodes out of the window that the layout walk commits once the links to their children are erased:
-// an erase draws from both ends where they stand, so a parent keeps its old place until then. A node
-// whose children are not all reached soon enough goes on the redraw queue as before.
-class WaitingParents {
-public:
-    void add(uiGraphTop* g, uiGraphNode* n) {
-        if (count_ == kSize) {
-            // Any one may go: out of the window, its place on the queue changes no drawing call.
-            graph_push_node_redraw(g, entries_[victim_].node);
-            entries_[victim_] = {n, n->ring.child_count - n->ring.self_link_count};
-            victim_ = (victim_ + 1) % kSize;
-            return;
-        }
-        entries_[count_++] = {n, n->ring.child_count - n->ring.self_link_count};
-    }
-    void erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
-        // A parent that waits has moved, is uncommitted and is off the queue: most parents are asked no further.
-        if ((parent->flags & kNodeQueued) != 0 || (parent->x == parent->new_x && parent->y == parent->new_y)) {
-            return;
-        }
-        for (int i = 0; i < count_; ++i) {
-            if (entries_[i].node != parent) {
-                continue;
-            }
-            if (--entries_[i].left == 0) {
-                graph_commit_in_walk(g, parent);
-                entries_[i] = entries_[--count_];
-                victim_ = 0;
-            }
-            return;
-        }
-    }
-    void queue_rest(uiGraphTop* g) {
-        for (int i = 0; i < count_; ++i) {
-            graph_push_node_redraw(g, entries_[i].node);
-        }
-        count_ = 0;
-    }
+// an erase draws from both ends where they stand, so a parent keeps its old place until then. Each
+// waiting node counts its links still to be erased; what waits when the walk ends goes on the redraw
+// queue (out of the window, its place there changes no drawing call). A node that stops waiting
+// leaves the list at once, so the list holds only the nodes waiting now (one in a chain).
+void start_waiting(uiGraphTop* g, uiGraphNode* n) {
+    n->flags |= kNodeWaitingInWalk;
+    n->walk_children_left = n->ring.child_count - n->ring.self_link_count;
+    n->walk_waiting_at = intptr_t(g->walk_waiting.size());
+    g->walk_waiting.push_back(n);
+}
 
-private:
-    static constexpr int kSize = 8;
-    struct Entry {
-        uiGraphNode* node;
-        int32_t left; // links to its children still to be erased
-    };
-    Entry entries_[kSize];
-    int count_ = 0;
-    int victim_ = 0;
-};
+void stop_waiting(uiGraphTop* g, uiGraphNode* n) {
+    uiGraphNode* last = g->walk_waiting.back();
+    g->walk_waiting[size_t(n->walk_waiting_at)] = last;
+    last->walk_waiting_at = n->walk_waiting_at;
+    g->walk_waiting.pop_back();
+    n->flags &= ~kNodeWaitingInWalk;
+    n->redraw_next = n->redraw_prev = nullptr;
+}
+
+// True when the parent waits: it was placed in this walk, and its place and size are settled.
+bool erased_link_from(uiGraphTop* g, uiGraphNode* parent) {
+    if ((parent->flags & kNodeWaitingInWalk) == 0) {
+        return false;
+    }
+    if (--parent->walk_children_left == 0) {
+        stop_waiting(g, parent);
+        graph_commit_in_walk(g, parent);
+    }
+    return true;
+}
+
+void queue_the_waiting(uiGraphTop* g) {
+    for (uiGraphNode* n : g->walk_waiting) {
+        n->flags &= ~kNodeWaitingInWalk;
+        n->redraw_next = n->redraw_prev = nullptr;
+        graph_push_node_redraw(g, n);
+    }
+    g->walk_waiting.clear();
+}
+
+// The points the default link redraw makes for `d->link` from its parent at (px, py) and its child
+// at (cx, cy), before the window's offset is taken off; false where it would draw nothing.
+bool link_points(const uiGraphNode* p, int px, int py, const uiGraphNode* c, int cx, int cy,
+                 uiGraphWalkLinkDraw* d) {
+    int line[4];
+    if (!default_link_line(px, py, p->width, p->height, cx, cy, c->width, c->height, line)) {
+        return false;
+    }
+    *d = {d->link, line[0], line[1], line[2], line[3]};
+    return true;
+}
 
 } // namespace
 
 int _ui_graph_default_layout(uiGraphTop* g) {
-    WaitingParents waiting;
+    g->walk_waiting.clear();
+    g->walk_link_draws.clear();
+    // The links the walk erases are left for the flush in a list of its own, in the order the queue
+    // would hold them, with their new points where both ends are settled: the flush then reads the list
+    // instead of every link and both its ends again. Only where nothing between the walk and the flush
+    // can draw a link or change a node's size.
+    const bool draws_listed = !graph_walks_queue_everything && g->node_redraw_fn == _ui_graph_default_node_redraw &&
+                              g->expander_at == nullptr;
+    const bool points_known = draws_listed && g->link_redraw_fn == _ui_graph_default_link_redraw;
     const int qw = g->min_node_width / 4;
     const int qh = g->row_height / 4;
     int x = qw, y = qh, column = 0, count = 0;
     int extent_width = 0, extent_height = 0;
-    // `ahead` runs a few nodes in front along the queue: the first link of its ring, the one from its
-    // parent and the only one the walk reads in a tree, is asked for early.
+    // The node's two lines (its hot line and its ring header's, which holds its counts) are asked for
+    // some nodes ahead, and a few nodes ahead the first link of its ring, the one from its parent and
+    // the only one the walk reads in a tree. The queue tells the next node only from the one before
+    // it, and asking by address runs off the end of each block of records (50 nodes by default) into
+    // memory the walk never reads, so the last walk's order of the nodes guides the requests; an entry
+    // that no longer matches the queue (a node since released or moved) only asks for a line in vain.
+    // Without that order, the requests go by address and `ahead` runs along the queue for the links.
+    constexpr size_t kNodesAhead = 16, kLinksAhead = 8;
+    std::vector<uiGraphNode*>& order = g->walk_order;
+    const size_t known = order.size();
+    size_t at = 0;
     uiGraphNode* ahead = g->header.queue_next;
     for (int i = 0; i < kGraphPrefetchAhead / 2 && ahead != &g->header; ++i) {
         ahead = ahead->queue_next;
     }
-    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        // The node's hot line and its ring header's, which holds its counts.
-        graph_prefetch(n, kGraphPrefetchAhead);
-        graph_prefetch_at(n, kGraphPrefetchAhead * long(sizeof(uiGraphNode)) + long(offsetof(uiGraphNode, ring)));
-        if (ahead != &g->header) {
-            if (ahead->ring.parent_next != graph_ring(ahead)) {
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next, ++at) {
+        if (at + kNodesAhead < known) {
+            graph_prefetch(order[at + kNodesAhead], 0, true);
+            const uiGraphNode* a = order[at + kLinksAhead];
+            if (a->ring.parent_next != graph_ring(a)) {
+                __builtin_prefetch(a->ring.parent_next);
+            }
+        } else {
+            graph_prefetch(n, kGraphPrefetchAhead, true);
+            if (ahead != &g->header && ahead->ring.parent_next != graph_ring(ahead)) {
                 __builtin_prefetch(ahead->ring.parent_next);
             }
+        }
+        if (ahead != &g->header) {
             ahead = ahead->queue_next;
+        }
+        if (at < known) {
+            if (order[at] != n) {
+                order[at] = n; // a store only where the order changed keeps the list's lines clean
+            }
+        } else {
+            order.push_back(n);
         }
         if ((n->flags & kNodeVisible) == 0) {
             continue;
@@ -570,6 +611,8 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         column = std::max(column, n->width);
         const bool moved = n->x != x || n->y != y;
         if (moved) {
+            // The node's size is settled unless the queue's redraw measures it again.
+            const bool settled = points_known && (n->flags & (kNodeChanged | kNodeSizePending | kNodeHiddenRow)) == 0;
             // Only the links into the node move with it; the parent count says how many there are, so
             // the walk ends at the last of them (the link from the parent comes first) and leaves the
             // links to the children, which their own visits erase, unread.
@@ -580,13 +623,33 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                     continue;
                 }
                 --into;
-                if ((l->flags & kLinkDrawn) != 0) {
-                    _ui_graph_erase_link(g, l);
+                // The erase as _ui_graph_erase_link makes it; its drawn mark is taken off below, unless
+                // the flush draws the link again from the list: then the link's record stays as it was
+                // and is not written back to memory.
+                const bool redrawn = (l->flags & kLinkDrawn) != 0;
+                if (redrawn) {
+                    g->link_redraw_fn(g, l, 0);
+                }
+                const bool parent_settled = l->parent != n && erased_link_from(g, l->parent);
+                if (!redrawn) {
+                    continue;
+                }
+                if (!draws_listed) {
+                    l->flags &= ~kLinkDrawn;
                     graph_push_link_redraw(g, l);
+                    continue;
                 }
-                if (l->parent != n) {
-                    waiting.erased_link_from(g, l->parent);
+                if ((l->flags & kLinkQueued) != 0) {
+                    l->flags &= ~kLinkDrawn;
+                    continue; // queued before the walk: it keeps its place on the queue
                 }
+                uiGraphWalkLinkDraw d{l, uiGraphWalkLinkDraw::kNotWorkedOut, 0, 0, 0};
+                const uiGraphNode* p = l->parent;
+                if (!settled || !parent_settled || (l->flags & kLinkShown) == 0 ||
+                    !link_points(p, p->new_x, p->new_y, n, x, y, &d)) {
+                    l->flags = (l->flags & ~kLinkDrawn) | kLinkQueued;
+                }
+                g->walk_link_draws.push_back(d);
             }
         }
         n->new_x = x;
@@ -597,7 +660,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             } else if (n->ring.child_count == n->ring.self_link_count) {
                 graph_commit_in_walk(g, n);
             } else {
-                waiting.add(g, n); // the links to its children are erased from where it stands now
+                start_waiting(g, n); // the links to its children are erased from where it stands now
             }
         }
         extent_width = std::max(extent_width, x + n->width + graph_scaled(3));
@@ -611,7 +674,8 @@ int _ui_graph_default_layout(uiGraphTop* g) {
             y += g->row_height + qh;
         }
     }
-    waiting.queue_rest(g);
+    order.resize(at);
+    queue_the_waiting(g);
     // Every shown node was placed: these are the extents a walk over the nodes would find.
     g->layout_extent_width = extent_width;
     g->layout_extent_height = extent_height;

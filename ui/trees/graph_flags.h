@@ -29,6 +29,7 @@ enum : int32_t {
     kNodeHighlightWholeRow = 0x80000, // highlight style 0: the whole row
     kNodeRowColoursChanged = 0x100000,
     kNodeDrawNoHighlightStyle = 0x200000, // set for one draw call only
+    kNodeWaitingInWalk = 0x400000, // moved by the layout walk, committed once its child links are erased
     kNodeInitialFlags = 0xE488,
 };
 

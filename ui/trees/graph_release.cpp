@@ -33,9 +33,51 @@ void graph_unqueue_link(uiGraphTop* g, uiGraphLink* l) {
     --g->link_redraw_count;
 }
 
+namespace {
+
+void draw_queued_link(uiGraphTop* g, uiGraphLink* l) {
+    if ((l->flags & kLinkShown) != 0 && (l->parent->flags & kNodeVisible) != 0 &&
+        (l->child->flags & kNodeVisible) != 0) {
+        g->link_redraw_fn(g, l, 1);
+        if (g->expander_at != nullptr) {
+            _ui_graph_draw_node(g, l->child);
+        }
+        l->flags |= kLinkDrawn;
+    }
+    l->flags &= ~kLinkQueued;
+}
+
+// The links the layout walk left, newest first as the queue would hold them: above the links queued
+// before the walk. Those with their points worked out are drawn from the list alone (the walk marked
+// them drawn), so their records and their ends' are not read again.
+void flush_walk_link_draws(uiGraphTop* g) {
+    std::vector<uiGraphWalkLinkDraw>& draws = g->walk_link_draws;
+    const int ox = g->x_offset, oy = g->y_offset;
+    for (size_t i = draws.size(); i-- > 0;) {
+        const uiGraphWalkLinkDraw& d = draws[i];
+        if (d.x0 == uiGraphWalkLinkDraw::kNotWorkedOut) {
+            draw_queued_link(g, d.link);
+            continue;
+        }
+        const uiGraphPoint pts[2] = {{d.x0 - ox, d.y0 - oy}, {d.x1 - ox, d.y1 - oy}};
+        const UiGraphSysdepOps* ops = ui_graph_sysdep();
+        const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, d.link, pts, 2)
+                                           : ops->erase_link_as_line(g, d.link, pts, 2);
+        if (r == 0) {
+            _ui_msg_error(4, "%s: sysdep_GraphDrawLinkAsLine FAILED", "_ui_graph_default_link_redraw");
+        }
+    }
+    draws.clear();
+}
+
+} // namespace
+
 void graph_flush_link_queue(uiGraphTop* g) {
     if (graph_held(g)) {
         return; // the queue keeps its links until the hold ends
+    }
+    if (!g->walk_link_draws.empty()) {
+        flush_walk_link_draws(g);
     }
     // `ahead` runs a few links in front along the queue and asks for the nodes each draw reads.
     uiGraphLink* ahead = g->link_redraw;
@@ -53,15 +95,7 @@ void graph_flush_link_queue(uiGraphTop* g) {
             graph_prefetch(ahead->parent, 0);
             ahead = ahead->redraw_next;
         }
-        if ((l->flags & kLinkShown) != 0 && (l->parent->flags & kNodeVisible) != 0 &&
-            (l->child->flags & kNodeVisible) != 0) {
-            g->link_redraw_fn(g, l, 1);
-            if (g->expander_at != nullptr) {
-                _ui_graph_draw_node(g, l->child);
-            }
-            l->flags |= kLinkDrawn;
-        }
-        l->flags &= ~kLinkQueued;
+        draw_queued_link(g, l);
     }
 }
 

@@ -263,6 +263,21 @@ TEST_F(Layout, CommitsInTheWalkAnswerAsTheQueues) {
              move_all(graph);
              graph->area_repaint = 0;
          }},
+        {"links queued in a hold before the layout, one no longer shown", 0, none,
+         [](uiGraphTop* graph) {
+             ++graph->hold_count;
+             // Out of the window, in it, at its edge, and out of it without being shown.
+             _ui_graph_find_node(graph, "n46")->ring.parent_next->flags &= ~kLinkShown;
+             for (const char* name : {"n45", "n2", "n13", "n46"}) {
+                 _ui_graph_draw_link(graph, _ui_graph_find_node(graph, name)->ring.parent_next);
+             }
+             graph->min_node_width += 40;
+             _ui_graph_relayout(graph);
+             _ui_graph_end_hold(graph);
+         }},
+        {"a drawn link no longer shown", 1,
+         [](uiGraphTop* graph) { _ui_graph_find_node(graph, "n48")->ring.parent_next->flags &= ~kLinkShown; },
+         move_all},
         {"two parents and a self link", 1,
          [](uiGraphTop* graph) {
              _ui_graph_add_link(graph, nullptr, nullptr, _ui_graph_find_node(graph, "n40"),
