@@ -659,6 +659,9 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                 graph_push_node_redraw(g, n);
             } else if (n->ring.child_count == n->ring.self_link_count) {
                 graph_commit_in_walk(g, n);
+            } else if ((n->flags & kNodeQueued) != 0) {
+                // Its redraw links hold its place on the queue, where it stays: a waiting count would
+                // overwrite them.
             } else {
                 start_waiting(g, n); // the links to its children are erased from where it stands now
             }

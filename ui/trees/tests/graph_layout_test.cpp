@@ -275,6 +275,17 @@ TEST_F(Layout, CommitsInTheWalkAnswerAsTheQueues) {
              _ui_graph_relayout(graph);
              _ui_graph_end_hold(graph);
          }},
+        {"nodes queued in a hold before the layout, parents out of the window", 0, none,
+         [](uiGraphTop* graph) {
+             ++graph->hold_count;
+             // Parents below the window (their children come later in the walk), one in it, a leaf.
+             for (const char* name : {"n6", "n25", "n1", "n7", "n58"}) {
+                 _ui_graph_draw_node(graph, _ui_graph_find_node(graph, name));
+             }
+             graph->min_node_width += 40;
+             _ui_graph_relayout(graph);
+             _ui_graph_end_hold(graph);
+         }},
         {"a drawn link no longer shown", 1,
          [](uiGraphTop* graph) { _ui_graph_find_node(graph, "n48")->ring.parent_next->flags &= ~kLinkShown; },
          move_all},
