@@ -524,9 +524,11 @@ void graph_prefetch_release(const uiGraphTop*, const uiGraphNode* n, int stage) 
     const uiGraphLink* link = n->ring.parent_next;
     const bool linked = link != graph_ring(n) && link != nullptr;
     if (stage == kReleaseDetail) {
+        // The detail records lie end to end, so one may reach into a line past its first bytes' lines.
         for (long at = 0; at < long(sizeof(uiGraphNodeDetail)); at += 64) {
             graph_prefetch_at(d, at);
         }
+        graph_prefetch_at(d, long(sizeof(uiGraphNodeDetail)) - 1);
         if (linked) {
             __builtin_prefetch(link);
         }
