@@ -111,6 +111,10 @@ struct uiGraphNodeDetail {
     int32_t popup_menu = static_cast<int32_t>(0x80000001u);
     void* user_data = nullptr;
     void* tree_node = nullptr;
+    // The word that points at this record in the name table: the bucket or the chain's previous
+    // record's hash_next (null out of the table), so that a record leaves its chain without the chain
+    // being read.
+    uiGraphNodeDetail** hash_pprev = nullptr;
 };
 
 struct alignas(64) uiGraphNode {
@@ -584,9 +588,9 @@ inline void graph_prefetch_children(const uiGraphNode* n) {
 enum uiGraphReleaseStage : int {
     kReleaseRecord = 0,  // the node's two lines
     kReleaseDetail = 1,  // its detail record and its first link
-    kReleaseOwned = 2,   // its name, label, Tree record, bucket, the first link's far end and detail
-    kReleaseBucket = 3,  // the head of its bucket's chain
-    kReleaseChain = 4,   // the next one
+    kReleaseOwned = 2,   // its name, label, Tree record, the first link's far end and detail
+    kReleaseBucket = 3,  // the word that points at it in the name table (a bucket or the chain's previous record)
+    kReleaseChain = 4,   // the next record in its chain
 };
 // How many releases before its own each stage is asked for.
 constexpr size_t kReleaseStageAhead[] = {15, 11, 7, 4, 2};

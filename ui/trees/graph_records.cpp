@@ -376,6 +376,10 @@ void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h, size_t name_lengt
     d->name_hash = h;
     const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
     d->hash_next = g->node_hash[b];
+    if (d->hash_next != nullptr) {
+        d->hash_next->hash_pprev = &d->hash_next;
+    }
+    d->hash_pprev = &g->node_hash[b];
     g->node_hash[b] = d;
     remember(g, d, true, name_length);
 }
@@ -523,6 +527,10 @@ void _ui_graph_rehash_nodes(uiGraphTop* g) {
             uiGraphNodeDetail* next = d->hash_next;
             const uint32_t b = d->name_hash % size;
             d->hash_next = table[b];
+            if (d->hash_next != nullptr) {
+                d->hash_next->hash_pprev = &d->hash_next;
+            }
+            d->hash_pprev = &table[b];
             table[b] = d;
             d = next;
         }

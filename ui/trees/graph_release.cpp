@@ -523,15 +523,17 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
 }
 
 void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
-    graph_forget_recent(g, n->detail());
-    const uint32_t b = n->detail()->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    for (uiGraphNodeDetail** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->hash_next) {
-        if (*p == n->detail()) {
-            *p = n->detail()->hash_next;
-            n->detail()->hash_next = nullptr;
-            return;
-        }
+    uiGraphNodeDetail* d = n->detail();
+    graph_forget_recent(g, d);
+    if (d->hash_pprev == nullptr) {
+        return; // not in the table
     }
+    *d->hash_pprev = d->hash_next;
+    if (d->hash_next != nullptr) {
+        d->hash_next->hash_pprev = d->hash_pprev;
+    }
+    d->hash_next = nullptr;
+    d->hash_pprev = nullptr;
 }
 
 void _ui_graph_remove_type_hash(uiGraphTop* g, uiGraphNodeType* t) {
@@ -545,7 +547,7 @@ void _ui_graph_remove_type_hash(uiGraphTop* g, uiGraphNodeType* t) {
     }
 }
 
-void graph_prefetch_release(const uiGraphTop* g, const uiGraphNode* n, int stage) {
+void graph_prefetch_release(const uiGraphTop*, const uiGraphNode* n, int stage) {
     // Each stage reads only what an earlier one asked for: the record itself is read from the
     // detail stage on.
     if (stage == kReleaseRecord) {
@@ -555,7 +557,6 @@ void graph_prefetch_release(const uiGraphTop* g, const uiGraphNode* n, int stage
     const uiGraphNodeDetail* d = n->detail();
     const uiGraphLink* link = n->ring.parent_next;
     const bool linked = link != graph_ring(n) && link != nullptr;
-    const uint32_t buckets = static_cast<uint32_t>(g->node_hash_size);
     if (stage == kReleaseDetail) {
         // The detail records lie end to end, so one may reach into a line past its first bytes' lines.
         for (long at = 0; at < long(sizeof(uiGraphNodeDetail)); at += 64) {
@@ -569,20 +570,18 @@ void graph_prefetch_release(const uiGraphTop* g, const uiGraphNode* n, int stage
         __builtin_prefetch(d->name);
         __builtin_prefetch(d->label);
         __builtin_prefetch(d->tree_node);
-        if (buckets > 0) {
-            __builtin_prefetch(&g->node_hash[d->name_hash % buckets]);
-        }
         if (linked) {
             __builtin_prefetch(link->detail());
             if (const uiGraphNode* other = link->parent == n ? link->child : link->parent; other != nullptr) {
                 graph_prefetch(other, 0, true);
             }
         }
-    } else if ((stage == kReleaseBucket || stage == kReleaseChain) && buckets > 0) {
-        // The removal walks the bucket's chain up to the node: its head, then (nearer) the next.
-        const uiGraphNodeDetail* head = g->node_hash[d->name_hash % buckets];
-        if (head != nullptr && head != d) {
-            __builtin_prefetch(stage == kReleaseBucket ? head : head->hash_next);
+    } else if (stage == kReleaseBucket) {
+        // Leaving the chain writes the word that points at the record and the next record's back link.
+        if (d->hash_pprev != nullptr) {
+            __builtin_prefetch(d->hash_pprev, 1);
         }
+    } else if (stage == kReleaseChain && d->hash_next != nullptr) {
+        __builtin_prefetch(&d->hash_next->hash_pprev, 1);
     }
 }

@@ -432,6 +432,116 @@ TEST_F(Records, OwnTextsOfEveryLengthStayWholeThroughChangesAndReuse) {
     check("added again");
 }
 
+// A record leaves its bucket's chain through the word that points at it, without the chain being
+// walked: wherever it stood in its chain (first, between others, last), through rebuilds of the table
+// and renames, every chain must hold exactly the live nodes of its bucket, each found by name, and
+// released names must be gone.
+TEST_F(Records, RemovalsFromAnywhereInAChainLeaveEveryBucketWhole) {
+    struct Live {
+        std::string name;
+        uiGraphNode* node;
+    };
+    std::vector<Live> live;
+    std::vector<std::string> gone;
+    int serial = 0;
+    const auto add_some = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "r" + std::to_string(serial++);
+            uiGraphNode* n = add(name.c_str(), false);
+            ASSERT_NE(n, nullptr);
+            live.push_back({name, n});
+        }
+    };
+    int firsts = 0, betweens = 0, lasts = 0;
+    // Where the record stands in its chain before it goes, counted so that the test shows it reached each place.
+    const auto note_place = [&](uiGraphNode* n) {
+        const uint32_t b = n->detail()->name_hash % static_cast<uint32_t>(g->node_hash_size);
+        const uiGraphNodeDetail* first = g->node_hash[b];
+        if (first == n->detail()) {
+            ++firsts;
+        } else if (n->detail()->hash_next == nullptr) {
+            ++lasts;
+        } else {
+            ++betweens;
+        }
+    };
+    uint32_t seed = 99;
+    const auto release_some = [&](size_t count) {
+        for (size_t i = 0; i < count && !live.empty(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t k = (seed >> 16) % live.size();
+            note_place(live[k].node);
+            ASSERT_EQ(_ui_graph_delete_node(g, live[k].node), 1);
+            gone.push_back(live[k].name);
+            live.erase(live.begin() + static_cast<long>(k));
+        }
+    };
+    const auto check = [&](const char* when) {
+        const uint32_t size = static_cast<uint32_t>(g->node_hash_size);
+        std::vector<std::vector<const uiGraphNodeDetail*>> want(size);
+        for (const Live& l : live) {
+            want[_ui_graph_name_hash(l.name.c_str()) % size].push_back(l.node->detail());
+        }
+        for (uint32_t b = 0; b < size; ++b) {
+            std::vector<const uiGraphNodeDetail*> chain;
+            for (const uiGraphNodeDetail* m = g->node_hash[b]; m != nullptr && chain.size() <= live.size();
+                 m = m->hash_next) {
+                chain.push_back(m);
+            }
+            std::sort(chain.begin(), chain.end());
+            std::sort(want[b].begin(), want[b].end());
+            ASSERT_EQ(chain, want[b]) << when << ", bucket " << b;
+        }
+        // Lookups only on whole chains: a broken one may loop.
+        for (const Live& l : live) {
+            ASSERT_EQ(node(l.name.c_str()), l.node) << when << ", " << l.name;
+        }
+        for (const std::string& name : gone) {
+            ASSERT_EQ(node(name.c_str()), nullptr) << when << ", released " << name;
+        }
+    };
+    // Each step, then the check; a broken chain stops the test before a lookup could loop on it.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"added", [&] { add_some(700); }}, // chains of one to several in 769 buckets
+        {"released from their chains", [&] { release_some(250); }},
+        {"renamed",
+         [&] {
+             // A renamed node leaves the table and enters it again under the new name, first in a chain.
+             for (size_t k = 0; k < live.size(); k += 7) {
+                 _ui_graph_remove_node_hash(g, live[k].node);
+                 _ui_graph_remove_node_hash(g, live[k].node); // out of the table already: nothing changes
+                 gone.push_back(live[k].name);
+                 live[k].name = "renamed " + std::to_string(k);
+                 graph_text_free(g, live[k].node->detail()->name);
+                 live[k].node->detail()->name = graph_text_copy(g, live[k].name.c_str());
+                 _ui_graph_hash_node(g, live[k].node);
+             }
+         }},
+        {"rebuilt",
+         [&] {
+             add_some(900);
+             ASSERT_EQ(g->node_hash_size, 1543);
+         }},
+        {"released after the rebuild", [&] { release_some(700); }},
+        {"records taken again", [&] { add_some(200); }},
+        {"all released", [&] { release_some(live.size()); }},
+    };
+    ++g->hold_count;
+    for (const auto& [when, step] : steps) {
+        step();
+        ASSERT_FALSE(HasFatalFailure()) << when;
+        check(when);
+        ASSERT_FALSE(HasFatalFailure()) << when;
+    }
+    --g->hold_count;
+    EXPECT_GT(firsts, 20);
+    EXPECT_GT(betweens, 20);
+    EXPECT_GT(lasts, 20);
+    for (uint32_t b = 0; b < static_cast<uint32_t>(g->node_hash_size); ++b) {
+        EXPECT_EQ(g->node_hash[b], nullptr) << b;
+    }
+}
+
 TEST_F(Records, LinksBetweenTheSameNodes) {
     uiGraphNode* a = add("A");
     uiGraphNode* b = add("B");
