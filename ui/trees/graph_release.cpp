@@ -35,18 +35,6 @@ void graph_unqueue_link(uiGraphTop* g, uiGraphLink* l) {
 
 namespace {
 
-void draw_queued_link(uiGraphTop* g, uiGraphLink* l) {
-    if ((l->flags & kLinkShown) != 0 && (l->parent->flags & kNodeVisible) != 0 &&
-        (l->child->flags & kNodeVisible) != 0) {
-        g->link_redraw_fn(g, l, 1);
-        if (g->expander_at != nullptr) {
-            _ui_graph_draw_node(g, l->child);
-        }
-        l->flags |= kLinkDrawn;
-    }
-    l->flags &= ~kLinkQueued;
-}
-
 // The links the layout walk left, newest first as the queue would hold them: above the links queued
 // before the walk. Those with their points worked out are drawn from the list alone (the walk marked
 // them drawn), so their records and their ends' are not read again.
@@ -56,7 +44,7 @@ void flush_walk_link_draws(uiGraphTop* g) {
     for (size_t i = draws.size(); i-- > 0;) {
         const uiGraphWalkLinkDraw& d = draws[i];
         if (d.x0 == uiGraphWalkLinkDraw::kNotWorkedOut) {
-            draw_queued_link(g, d.link);
+            _ui_graph_draw_link(g, d.link); // not held here: drawn at once
             continue;
         }
         const uiGraphPoint pts[2] = {{d.x0 - ox, d.y0 - oy}, {d.x1 - ox, d.y1 - oy}};
@@ -95,7 +83,7 @@ void graph_flush_link_queue(uiGraphTop* g) {
             graph_prefetch(ahead->parent, 0);
             ahead = ahead->redraw_next;
         }
-        draw_queued_link(g, l);
+        _ui_graph_draw_link(g, l); // not held here: drawn at once
     }
 }
 
