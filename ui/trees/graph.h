@@ -293,8 +293,9 @@ struct uiGraphSettings {
 };
 
 // A link the default layout's walk erased from its old place, to be drawn after the nodes as the link
-// queue would draw it: with the line's ends where both nodes go (the window's offset not yet taken
-// off), or, when the walk could not work them out (`x0` is kNotWorkedOut), from its nodes then.
+// queue would draw it: with the line's ends where both nodes go, in graph coordinates (the flush takes
+// the window's offset off), or, when the walk could not work them out (`x0` is kNotWorkedOut), from
+// its nodes then.
 struct uiGraphWalkLinkDraw {
     static constexpr int32_t kNotWorkedOut = INT32_MIN;
     uiGraphLink* link;
@@ -596,7 +597,7 @@ enum uiGraphReleaseStage : int {
 constexpr size_t kReleaseStageAhead[] = {15, 11, 7, 4, 2};
 // Asks for what releasing `n` reads in that stage. `n` is any record of the graph's blocks, in use
 // or free: records are never given back while the graph lives.
-void graph_prefetch_release(const uiGraphTop*, const uiGraphNode* n, int stage);
+void graph_prefetch_release(const uiGraphNode* n, int stage);
 
 inline bool graph_real_colour(int c) {
     return c != -1 && c != 255;

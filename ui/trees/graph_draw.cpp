@@ -424,17 +424,20 @@ int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
         return 1;
     }
     const uiGraphPoint pts[2] = {{line[0] - ox, line[1] - oy}, {line[2] - ox, line[3] - oy}};
-    const UiGraphSysdepOps* ops = ui_graph_sysdep();
     if (draw != 0) {
-        const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, l, pts, 2)
-                                           : ops->erase_link_as_line(g, l, pts, 2);
-        if (r == 0) {
-            _ui_msg_error(4, "%s: sysdep_GraphDrawLinkAsLine FAILED", "_ui_graph_default_link_redraw");
-        }
-    } else if (ops->erase_link_as_line(g, l, pts, 2) == 0) {
+        graph_draw_link_line(g, l, pts);
+    } else if (ui_graph_sysdep()->erase_link_as_line(g, l, pts, 2) == 0) {
         _ui_msg_error(4, "%s: sysdep_GraphEraseLinkAsLine FAILED", "_ui_graph_default_link_redraw");
     }
     return 1;
+}
+
+void graph_draw_link_line(uiGraphTop* g, uiGraphLink* l, const uiGraphPoint* pts) {
+    const UiGraphSysdepOps* ops = ui_graph_sysdep();
+    const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, l, pts, 2) : ops->erase_link_as_line(g, l, pts, 2);
+    if (r == 0) {
+        _ui_msg_error(4, "%s: sysdep_GraphDrawLinkAsLine FAILED", "_ui_graph_default_link_redraw");
+    }
 }
 
 int _ui_graph_default_link_in_area(uiGraphTop* g, uiGraphLink* l, int x1, int y1, int x2, int y2) {

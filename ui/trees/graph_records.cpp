@@ -367,6 +367,16 @@ uiGraphNodeDetail* find_in_table(const uiGraphTop* g, const char* name, uint32_t
     return nullptr;
 }
 
+// Puts a record at the head of a bucket's chain, with the back links that let it leave in one step.
+void chain_in(uiGraphNodeDetail** bucket, uiGraphNodeDetail* d) {
+    d->hash_next = *bucket;
+    if (d->hash_next != nullptr) {
+        d->hash_next->hash_pprev = &d->hash_next;
+    }
+    d->hash_pprev = bucket;
+    *bucket = d;
+}
+
 void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h, size_t name_length = SIZE_MAX) {
     if (g->node_hash_size < g->active_node_count &&
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
@@ -374,13 +384,7 @@ void hash_node_with(uiGraphTop* g, uiGraphNode* n, uint32_t h, size_t name_lengt
     }
     uiGraphNodeDetail* d = n->detail();
     d->name_hash = h;
-    const uint32_t b = d->name_hash % static_cast<uint32_t>(g->node_hash_size);
-    d->hash_next = g->node_hash[b];
-    if (d->hash_next != nullptr) {
-        d->hash_next->hash_pprev = &d->hash_next;
-    }
-    d->hash_pprev = &g->node_hash[b];
-    g->node_hash[b] = d;
+    chain_in(&g->node_hash[d->name_hash % static_cast<uint32_t>(g->node_hash_size)], d);
     remember(g, d, true, name_length);
 }
 
@@ -525,13 +529,7 @@ void _ui_graph_rehash_nodes(uiGraphTop* g) {
         }
         for (uiGraphNodeDetail* d = g->node_hash[i]; d != nullptr;) {
             uiGraphNodeDetail* next = d->hash_next;
-            const uint32_t b = d->name_hash % size;
-            d->hash_next = table[b];
-            if (d->hash_next != nullptr) {
-                d->hash_next->hash_pprev = &d->hash_next;
-            }
-            d->hash_pprev = &table[b];
-            table[b] = d;
+            chain_in(&table[d->name_hash % size], d);
             d = next;
         }
     }

@@ -48,12 +48,7 @@ void flush_walk_link_draws(uiGraphTop* g) {
             continue;
         }
         const uiGraphPoint pts[2] = {{d.x0 - ox, d.y0 - oy}, {d.x1 - ox, d.y1 - oy}};
-        const UiGraphSysdepOps* ops = ui_graph_sysdep();
-        const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, d.link, pts, 2)
-                                           : ops->erase_link_as_line(g, d.link, pts, 2);
-        if (r == 0) {
-            _ui_msg_error(4, "%s: sysdep_GraphDrawLinkAsLine FAILED", "_ui_graph_default_link_redraw");
-        }
+        graph_draw_link_line(g, d.link, pts);
     }
     draws.clear();
 }
@@ -535,7 +530,7 @@ void _ui_graph_remove_type_hash(uiGraphTop* g, uiGraphNodeType* t) {
     }
 }
 
-void graph_prefetch_release(const uiGraphTop*, const uiGraphNode* n, int stage) {
+void graph_prefetch_release(const uiGraphNode* n, int stage) {
     // Each stage reads only what an earlier one asked for: the record itself is read from the
     // detail stage on.
     if (stage == kReleaseRecord) {

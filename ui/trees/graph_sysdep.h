@@ -22,6 +22,9 @@ struct UiGraphSysdepOps {
 const UiGraphSysdepOps* ui_graph_sysdep(void);
 void ui_graph_set_sysdep(const UiGraphSysdepOps* ops);
 const UiGraphSysdepOps* ui_graph_sysdep_level(int level);
+// Draws a link's line at `pts` (two points, in window coordinates) through the current level: erased
+// outside an area repaint, as the default link redraw draws. A failure is reported.
+void graph_draw_link_line(uiGraphTop* g, uiGraphLink* l, const uiGraphPoint* pts);
 
 // Tree routines the graph calls; the Tree class gives them their full bodies.
 // Character and row metrics from the Tree's font; the node widths and row height follow.

@@ -116,7 +116,7 @@ public:
     explicit DeleteWindow(uiGraphNode* top) : walk_(top) {}
 
     // The next node to delete, null when the subtree is done.
-    uiGraphNode* Take(const uiGraphTop* g) {
+    uiGraphNode* Take() {
         while (count_ <= kReleaseStageAhead[kReleaseRecord]) {
             uiGraphNode* n = walk_.Next();
             if (n == nullptr) {
@@ -134,7 +134,7 @@ public:
         for (int stage = kReleaseRecord; stage <= kReleaseChain; ++stage) {
             const size_t ahead = kReleaseStageAhead[stage];
             if (ahead <= count_) {
-                graph_prefetch_release(g, nodes_[(first_ + ahead - 1) & kMask], stage);
+                graph_prefetch_release(nodes_[(first_ + ahead - 1) & kMask], stage);
             }
         }
         return n;
@@ -323,7 +323,7 @@ int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
     DeleteWindow window(top);
     _ui_tree_begin_hold(data);
     int result = 1;
-    while (uiGraphNode* n = window.Take(g)) {
+    while (uiGraphNode* n = window.Take()) {
         if (data->last_entered_node == n) {
             data->last_entered_node = nullptr;
             data->last_entered_column = nullptr;
