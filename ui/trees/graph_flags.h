@@ -30,6 +30,7 @@ enum : int32_t {
     kNodeRowColoursChanged = 0x100000,
     kNodeDrawNoHighlightStyle = 0x200000, // set for one draw call only
     kNodeWaitingInWalk = 0x400000, // moved by the layout walk, committed once its child links are erased
+    kNodeReleased = 0x800000,      // on the free list as its last use left it: set up again when taken
     kNodeInitialFlags = 0xE488,
 };
 
@@ -40,6 +41,7 @@ enum : int32_t {
     kLinkShown = 0x4,
     kLinkQueued = 0x10,
     kLinkDrawn = 0x20,
+    kLinkReleased = 0x40, // on the free list as its last use left it: set up again when taken
 };
 
 // Node type flags.

@@ -226,7 +226,9 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         --parent->ring.child_count;
         --child->ring.parent_count;
     }
-    l->parent_next = l->parent_prev = l->child_next = l->detail()->child_prev = nullptr;
+    // The child-side back link is read only inside a ring and set again by an insert: left as it is,
+    // a released link's detail record is only read.
+    l->parent_next = l->parent_prev = l->child_next = nullptr;
 }
 
 uiGraphLink* _ui_graph_parent_link(uiGraphNode* n) {

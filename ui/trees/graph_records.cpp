@@ -44,6 +44,23 @@ void append_block(uiGraphBlock** list, uiGraphBlock* block) {
     *list = block;
 }
 
+// A record as a new block holds it: its detail, an empty ring, free-list links left to the caller.
+void set_up_node_record(uiGraphNode* n, uiGraphNodeDetail* d) {
+    *n = uiGraphNode{};
+    *d = uiGraphNodeDetail{};
+    n->ring.detail = d;
+    d->node = n;
+    n->ring.parent_next = n->ring.parent_prev = graph_ring(n);
+    n->ring.parent = n;
+    n->ring.flags = kLinkRingHeader;
+}
+
+void set_up_link_record(uiGraphLink* l, uiGraphLinkDetail* d) {
+    *l = uiGraphLink{};
+    *d = uiGraphLinkDetail{};
+    l->detail_offset = int32_t(reinterpret_cast<char*>(d) - reinterpret_cast<char*>(l));
+}
+
 bool grow_nodes(uiGraphTop* g) {
     const int count = g->node_blocks == nullptr ? g->node_block_initial : g->node_block_increment;
     auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
@@ -65,11 +82,7 @@ bool grow_nodes(uiGraphTop* g) {
     block->records = records;
     block->details = details;
     for (int i = count - 1; i >= 0; --i) {
-        records[i].ring.detail = &details[i];
-        details[i].node = &records[i];
-        records[i].ring.parent_next = records[i].ring.parent_prev = graph_ring(&records[i]);
-        records[i].ring.parent = &records[i];
-        records[i].ring.flags = kLinkRingHeader;
+        set_up_node_record(&records[i], &details[i]);
         records[i].queue_next = g->free_nodes;
         g->free_nodes = &records[i];
     }
@@ -98,7 +111,7 @@ bool grow_links(uiGraphTop* g) {
     for (int i = count - 1; i >= 0; --i) {
         new (&records[i]) uiGraphLink;
         new (&details[i]) uiGraphLinkDetail;
-        records[i].detail_offset = int32_t(reinterpret_cast<char*>(&details[i]) - reinterpret_cast<char*>(&records[i]));
+        set_up_link_record(&records[i], &details[i]);
         records[i].parent_next = g->free_links;
         g->free_links = &records[i];
     }
@@ -615,9 +628,12 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
         return nullptr;
     }
-    // Records on the free list are in their initial state (made so by the block and by the release).
+    // A new block's records are set up; a released one is as its last use left it.
     uiGraphNode* n = g->free_nodes;
     g->free_nodes = n->queue_next;
+    if ((n->flags & kNodeReleased) != 0) {
+        set_up_node_record(n, n->detail());
+    }
     n->queue_next = nullptr;
     n->graph = g;
     n->detail()->name = copy;
@@ -854,6 +870,9 @@ uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
     }
     uiGraphLink* l = g->free_links;
     g->free_links = l->parent_next;
+    if ((l->flags & kLinkReleased) != 0) {
+        set_up_link_record(l, l->detail());
+    }
     l->parent_next = nullptr;
     l->flags = kLinkShown;
     l->detail()->name = copy;

@@ -396,11 +396,9 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
     graph_text_free(g, l->detail()->name);
     graph_text_free(g, l->detail()->help_text);
     std::free(l->detail()->data);
-    uiGraphLinkDetail* detail = l->detail();
-    const int32_t detail_offset = l->detail_offset;
-    *l = uiGraphLink{};
-    *detail = uiGraphLinkDetail{};
-    l->detail_offset = detail_offset;
+    // The record is set up again when it is taken: a release of many links then only reads their
+    // detail records, which leave the cache without being written back.
+    l->flags = kLinkReleased;
     l->parent_next = g->free_links;
     g->free_links = l;
     --g->active_link_count;
@@ -455,14 +453,8 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     graph_text_free(g, n->detail()->label);
     graph_text_free(g, n->detail()->help_text);
     graph_text_free(g, n->detail()->style_name);
-    uiGraphNodeDetail* detail = n->detail();
-    *n = uiGraphNode{};
-    *detail = uiGraphNodeDetail{};
-    detail->node = n;
-    n->ring.detail = detail;
-    n->ring.parent_next = n->ring.parent_prev = graph_ring(n);
-    n->ring.parent = n;
-    n->ring.flags = kLinkRingHeader;
+    // As a link: the record is set up again when it is taken, so its detail lines stay clean.
+    n->flags = kNodeReleased;
     n->queue_next = g->free_nodes;
     g->free_nodes = n;
     --g->active_node_count;

@@ -903,5 +903,86 @@ TEST_F(Order, ChangingWithActiveNodesIsRefused) {
     EXPECT_EQ(g->insert, _ui_graph_link_link_end);
 }
 
+// A released node and link are left as their last use left them and set up again when taken: a record
+// taken again after carrying every field starts as one from a new block.
+TEST_F(Records, ARecordTakenAgainAfterItsReleaseStartsAsANewOne) {
+    auto describe = [](uiGraphNode* n, uiGraphLink* l) {
+        const uiGraphNodeDetail* d = n->detail();
+        auto text = [](const void* p) { return std::string(p == nullptr ? "-" : "set"); };
+        std::string out = std::string(d->name) + " flags " + std::to_string(n->flags) + " at " +
+                          std::to_string(n->x) + "," + std::to_string(n->y) + " new " + std::to_string(n->new_x) +
+                          "," + std::to_string(n->new_y) + " size " + std::to_string(n->width) + "x" +
+                          std::to_string(n->height) + "/" + std::to_string(n->measured_width) + " queued " +
+                          text(n->redraw_next) + text(n->redraw_prev) + " ring " +
+                          std::to_string(n->ring.child_count) + std::to_string(n->ring.visible_child_count) +
+                          std::to_string(n->ring.parent_count) + std::to_string(n->ring.self_link_count) + " " +
+                          std::to_string(n->ring.flags) + (n->ring.parent == n ? "" : " owner?") +
+                          (d->node == n ? "" : " back?") + " type " + d->type->name + " hash " +
+                          std::to_string(d->name_hash) + text(d->hash_pprev) + " texts " + text(d->label) +
+                          text(d->help_text) + text(d->style_name) + " style " + std::to_string(d->style_id) +
+                          " images " + std::to_string(d->image) + " " + std::to_string(d->unselected_image) + " " +
+                          std::to_string(d->selected_image) + " " + std::to_string(d->dont_care_image) +
+                          " colours " + std::to_string(d->foreground) + " " + std::to_string(d->background) + " " +
+                          std::to_string(d->row_background) + " " + std::to_string(d->colour_strip) + " font " +
+                          std::to_string(d->font_style) + " space " + std::to_string(d->image_space) + " popup " +
+                          std::to_string(d->popup_menu) + " user " + text(d->user_data) + " tree " +
+                          text(d->tree_node) + " selection " + text(d->selection_prev) + text(d->selection_next) +
+                          " text height " + std::to_string(d->text_height);
+        out += " | link flags " + std::to_string(l->flags) + " queued " + text(l->redraw_next) +
+               text(l->redraw_prev) + " name " + text(l->detail()->name) + " help " + text(l->detail()->help_text) +
+               " data " + text(l->detail()->data) + " selection " + text(l->detail()->selection_next) +
+               (l->detail()->child_prev == graph_ring(n) && l->child_next == graph_ring(n) ? "" : " child ring?");
+        return out;
+    };
+    auto plain = [&](uiGraphNode* parent) {
+        uiGraphNode* n = add("taker");
+        return std::make_pair(n, link(parent, n));
+    };
+    const std::pair<uiGraphNode*, uiGraphLink*> fresh = plain(add("parent"));
+    const std::string expected = describe(fresh.first, fresh.second);
+
+    make(uiGraphSettings{});
+    uiGraphNode* parent = add("parent");
+    const std::u16string label = u"a label", help = u"a help text";
+    uiGraphNodeRequest r;
+    r.name = "carrier";
+    r.label = label.c_str();
+    r.help_text = help.c_str();
+    r.style = "bold";
+    r.image = 7;
+    r.unselected_image = 8;
+    r.selected_image = 9;
+    r.dont_care_image = 10;
+    r.foreground = 1;
+    r.background = 2;
+    r.row_background = 3;
+    r.colour_strip = 4;
+    r.font_style = 2;
+    r.image_space = 5;
+    r.popup_menu = 11;
+    r.user_data = &r;
+    r.visible = r.expanded = r.sensitive = r.check_state = r.drag_site = r.fixed_height = 1;
+    r.check_sensitive = r.check_visible = r.indicate_children = 1;
+    r.mask = ~(kReqParent | kReqNodeType | kReqChildCount | kReqChildren | kReqTypeResolver | kReqSelected);
+    r.second_mask = kReq2Style | kReq2HighlightStyle;
+    int added = 0;
+    uiGraphNode* carrier = _ui_graph_add_node(g, &r, &added);
+    ASSERT_NE(carrier, nullptr);
+    const std::u16string link_help = u"link help";
+    uiGraphLink* carried = _ui_graph_add_link(g, "named", link_help.c_str(), parent, carrier, nullptr, 1);
+    ASSERT_NE(carried, nullptr);
+    carried->detail()->data = std::malloc(16); // the release frees it
+    _ui_graph_select_node(g, carrier, 1, 0);
+    _ui_graph_add_link_select(g, carried);
+    ASSERT_NE(describe(carrier, carried).substr(std::strlen("carrier")), expected.substr(std::strlen("taker")));
+    _ui_graph_delete_node(g, carrier);
+
+    const std::pair<uiGraphNode*, uiGraphLink*> taken = plain(parent);
+    ASSERT_EQ(taken.first, carrier);
+    ASSERT_EQ(taken.second, carried);
+    EXPECT_EQ(describe(taken.first, taken.second), expected);
+    EXPECT_EQ(g->selected_link_count, 0);
+}
+
 } // namespace
 } // namespace graph_test
