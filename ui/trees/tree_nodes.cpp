@@ -66,6 +66,8 @@ public:
     // Out of line: inlined, it slowed the deletion loop around the walk more than the call costs.
     [[gnu::noinline]] void Step(const void* from, const void* to) {
         const intptr_t step = reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from);
+        // Only a step that follows the guess asks for more: a walk that keeps no order asks nothing.
+        bool on_guess = true;
         if (step == stride_) {
             ++at_;
         } else if (step == last_) {
@@ -73,6 +75,7 @@ public:
             at_ = 1;
             run_ = 0;
         } else {
+            on_guess = stride_ != 0 && step == stride_ + gap_; // the jump into the next block, as before
             if (stride_ != 0 && at_ > 0) {
                 run_ = at_ + 1;
                 gap_ = step - stride_;
@@ -80,7 +83,7 @@ public:
             at_ = 0;
         }
         last_ = step;
-        if (stride_ != 0) {
+        if (on_guess && stride_ != 0) {
             intptr_t ahead = stride_ * kAhead;
             if (run_ > kAhead && at_ + kAhead >= run_) {
                 ahead += gap_;
