@@ -55,11 +55,57 @@ int StateFromChildren(const uiGraphNode* n) {
     return state == -1 ? 2 : state;
 }
 
+// Asks for the record a walk will reach some steps on, guessing by the order records lie in memory:
+// a branch added in one run has its links one after another in a block, and the blocks follow one
+// another at a fixed distance. The guess keeps the step seen twice in a row as the stride, and the
+// length of the last run and the jump after it, so that near a block's end it asks across into the
+// next one. Going up a branch the same holds backwards. A wrong guess costs one line read for
+// nothing (a prefetch never faults).
+class RunPrefetch {
+public:
+    // Out of line: inlined, it slowed the deletion loop around the walk more than the call costs.
+    [[gnu::noinline]] void Step(const void* from, const void* to) {
+        const intptr_t step = reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from);
+        // Only a step that follows the guess asks for more: a walk that keeps no order asks nothing.
+        bool on_guess = true;
+        if (step == stride_) {
+            ++at_;
+        } else if (step == last_) {
+            stride_ = step;
+            at_ = 1;
+            run_ = 0;
+        } else {
+            on_guess = stride_ != 0 && step == stride_ + gap_; // the jump into the next block, as before
+            if (stride_ != 0 && at_ > 0) {
+                run_ = at_ + 1;
+                gap_ = step - stride_;
+            }
+            at_ = 0;
+        }
+        last_ = step;
+        if (on_guess && stride_ != 0) {
+            intptr_t ahead = stride_ * kAhead;
+            if (run_ > kAhead && at_ + kAhead >= run_) {
+                ahead += gap_;
+            }
+            graph_prefetch_at(to, ahead);
+        }
+    }
+
+private:
+    static constexpr long kAhead = 16;
+    intptr_t last_ = 0, stride_ = 0, gap_ = 0;
+    long at_ = 0;  // the place in its run of the record stepped to
+    long run_ = 0; // the length of the last whole run, 0 while none was seen
+};
+
 // The nodes of the subtree, children before their parent, siblings in child order, one at a time.
 // In a Tree every node but the root has one parent, so the walk needs no stack: after a node comes the
 // deepest first descendant of its next sibling, or else its parent. The walk finds the node after the
 // one it hands out before handing it out, so it never reads a node it handed out: a caller may delete
-// each node as soon as it has it (deleting a child only takes its link out of its parent's ring).
+// each node as soon as it has it (deleting a child only takes its link out of its parent's ring). Its
+// guess of a parent's link may be a sibling's link that was released since: a released link reads
+// as empty (the graph keeps its records while it lives) and the guess is refused.
 class PostOrderWalk {
 public:
     explicit PostOrderWalk(uiGraphNode* top) : top_(top), next_(top) {
@@ -76,17 +122,24 @@ public:
             return n;
         }
         // Below the top every node was reached through the link to its parent.
-        uiGraphLink* up = up_ != nullptr ? up_ : _ui_graph_parent_link(n);
+        uiGraphLink* up = up_;
+        if (up == nullptr || up->child != n || up->parent == n) {
+            up = _ui_graph_parent_link(n);
+        } else if (up_from_ != nullptr) {
+            up_ahead_.Step(up_from_, up);
+        }
         uiGraphLink* after = up->parent_next;
         if (after != graph_ring(up->parent)) {
             Descend(after);
         } else {
+            // The parent's own link comes first in its ring, so when `n` is its first child that
+            // link lies right before n's: a chain goes up by its links alone, and the check above
+            // refuses anything else (a sibling's link, or the ring's header, whose child is null).
             next_ = up->parent;
-            up_ = nullptr;
-            // Its ring and its own link are read at its turn, after one more deletion. When `n` is
-            // its only child, that link comes right before n's in its ring.
+            up_ = up->parent_prev;
+            up_from_ = up;
+            __builtin_prefetch(up_);
             graph_prefetch(next_, 0, true);
-            __builtin_prefetch(up->parent_prev);
         }
         return n;
     }
@@ -97,15 +150,19 @@ private:
     // down reads only links, not the nodes' rings, which the deletions read much later.
     void Descend(uiGraphLink* l) {
         for (uiGraphLink* first = l->child_next; first != graph_ring(l->child); first = l->child_next) {
+            down_ahead_.Step(l, first);
             l = first;
         }
         next_ = l->child;
         up_ = l;
+        up_from_ = nullptr;
     }
 
     uiGraphNode* const top_;
     uiGraphNode* next_;
-    uiGraphLink* up_ = nullptr; // the link to next_'s parent, when the walk came down through it
+    uiGraphLink* up_ = nullptr; // the link to next_'s parent when the walk came down through it, or a guess
+    uiGraphLink* up_from_ = nullptr; // with a guess, the link the walk went up from
+    RunPrefetch down_ahead_, up_ahead_;
 };
 
 // The nodes a walk has handed out that wait for their deletion: the next to go first. A deletion waits on memory
