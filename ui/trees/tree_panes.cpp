@@ -510,6 +510,38 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
     return first_child_x;
 }
 
+namespace {
+
+TreeData::PlacedRows RowsPlacedBy(const TreeData* data, const uiGraphTop* g, int x) {
+    TreeData::PlacedRows by;
+    by.known = true;
+    by.root = data->root;
+    by.x = x;
+    by.child_indent = data->child_indent;
+    by.expander_width = data->expander_width;
+    by.row_height = g->row_height;
+    by.min_node_width = g->min_node_width;
+    by.char_width = g->char_width;
+    by.line_height = g->line_height;
+    by.expanders = g->expander_at != nullptr;
+    by.measure = g->measure_text;
+    return by;
+}
+
+} // namespace
+
+bool tree_rows_placed_and_settled(TreeData* data) {
+    const uiGraphTop* g = data->graph;
+    return !graph_walks_queue_everything && data->placed_rows.known && !graph_held(g) &&
+           (g->flags & kGraphRelayoutPending) == 0 && g->node_redraw == nullptr && g->link_redraw == nullptr;
+}
+
+void tree_rows_stand_through_realize(TreeData* data, bool stand) {
+    // What the realize queued it wants drawn or measured: then the walk places the rows as ever.
+    const uiGraphTop* g = data->graph;
+    data->rows_stand = stand && g->node_redraw == nullptr && g->link_redraw == nullptr;
+}
+
 int _ui_tree_layout_rows(uiGraphTop* g) {
     TreeData* data = tree_data_of_graph(g);
     if (data == nullptr || data->root == nullptr) {
@@ -519,6 +551,11 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
     if (PanInt(data->component, kTreeColorStrip) != 0) {
         x += graph_scaled(16);
     }
+    // A realize over rows laid out already and left alone since: over the same settings the walk
+    // would move and measure no row, only read every one of them again.
+    const TreeData::PlacedRows by = RowsPlacedBy(data, g, x);
+    const bool rows_stand = data->rows_stand && by == data->placed_rows;
+    data->rows_stand = false;
     int y = 0;
     // Nothing a row's measure does sets the Tree's font: one read serves every row placed.
     struct FontForRows {
@@ -534,7 +571,11 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         FontForRows(const FontForRows&) = delete;
         FontForRows& operator=(const FontForRows&) = delete;
     } font_for_rows(data, ComponentOf(g));
-    tree_place_node(data, data->root, x, &y);
+    if (!rows_stand) {
+        data->placed_rows.known = false;
+        tree_place_node(data, data->root, x, &y);
+        data->placed_rows = by;
+    }
     if (data->only_root_shown) {
         // The extents a walk over every node would find are the root's own: the relayout takes them.
         data->only_root_shown = false;
