@@ -220,6 +220,9 @@ struct TreeData {
         bool operator==(const PlacedRows&) const = default;
     } placed_rows;
     bool rows_stand = false;
+    // Set while an expansion of every level under the root ends its hold: the row layout then expands
+    // as it places the rows.
+    bool expand_in_layout = false;
 };
 
 // Tree data, nodes (the records behind every graph node) and the row redraw queue.
@@ -321,6 +324,9 @@ int tree_place_node(TreeData*, uiGraphNode*, int x, int* y);
 // relayout it asks for keep them when it changed nothing they were placed by.
 bool tree_rows_placed_and_settled(TreeData*);
 void tree_rows_stand_through_realize(TreeData*, bool stand);
+// Whether expanding every level under `n` may be left to the row layout the expansion's hold ends
+// with: `n` is the shown, collapsed root of a Tree held by nothing else.
+bool tree_expands_in_layout(TreeData*, uiGraphNode* n);
 uiGraphNode* tree_first_visible_node(uiGraphTop*);
 int tree_area_redraw(uiGraphTop*, int x1, int y1, int x2, int y2);
 TreeColumn* tree_column_at_width(TreeData*, int width);

@@ -846,7 +846,8 @@ namespace {
 // every node, link and extent the same. A collapse of the root over the whole graph takes the extents
 // from the layout, the queued path from a walk over every node; a tree left outside the root's must
 // still count. The bars' nursery realizes the Tree again: its relayout keeps the rows where they
-// stand only when nothing since their walk, and nothing the realize read, would move one.
+// stand only when nothing since their walk, and nothing the realize read, would move one. Expanding
+// every level under the collapsed root expands as the layout places, the queued path walks twice.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
@@ -920,6 +921,17 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
              bars_nursery();
              _ui_attr_modify(tree_, kTreeChildIndent, 12, 0);
              bars_nursery();
+         }},
+        {"rows expanded under the collapsed root, then every level", "",
+         [find, expand_all](TreeData* data) {
+             _ui_tree_expand_node(data, find(data, "a0"), 0);
+             _ui_graph_set_node_expanded(find(data, "a0b1"), 1);
+             expand_all(data);
+         }},
+        {"a row under two parents, every level expanded and collapsed", "",
+         [find, expand_collapse](TreeData* data) {
+             _ui_graph_add_link(data->graph, nullptr, nullptr, find(data, "a1"), find(data, "a0b0c0"), nullptr, 0);
+             expand_collapse(data);
          }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
          [this](TreeData* data) {
