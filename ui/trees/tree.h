@@ -208,6 +208,21 @@ struct TreeData {
     // root is shown then, so the row layout knows the extents without a walk over every node.
     bool only_root_shown = false;
     uiGraphPages node_pages; // where the node blocks lie, freed with the tree data
+    // What the last whole walk of the row layout placed the rows by. While a realize that changes none
+    // of it runs over a layout nothing has asked to redo, the rows stand as they are (`rows_stand`).
+    struct PlacedRows {
+        bool known = false;
+        uiGraphNode* root = nullptr;
+        int32_t x = 0, child_indent = 0, expander_width = 0;
+        int32_t row_height = 0, min_node_width = 0, char_width = 0, line_height = 0;
+        bool expanders = false;
+        uiGraphTextMeasureFn measure = nullptr;
+        bool operator==(const PlacedRows&) const = default;
+    } placed_rows;
+    bool rows_stand = false;
+    // Set while an expansion of every level under the root ends its hold: the row layout then expands
+    // as it places the rows.
+    bool expand_in_layout = false;
 };
 
 // Tree data, nodes (the records behind every graph node) and the row redraw queue.
@@ -304,6 +319,14 @@ void _ui_tree_expander_rect(uiGraphTop*, uiGraphNode*, int* x, int* y, int* widt
 int _ui_tree_layout_rows(uiGraphTop*);
 int _ui_tree_request_resize(DBHandle component);
 int tree_place_node(TreeData*, uiGraphNode*, int x, int* y);
+// Around a realize of a Tree already laid out: whether its rows stand as placed (nothing held, no
+// relayout asked for, no redraw queued, a whole walk placed them), and, after the realize, letting the
+// relayout it asks for keep them when it changed nothing they were placed by.
+bool tree_rows_placed_and_settled(TreeData*);
+void tree_rows_stand_through_realize(TreeData*, bool stand);
+// Whether expanding every level under `n` may be left to the row layout the expansion's hold ends
+// with: `n` is the shown, collapsed root of a Tree held by nothing else.
+bool tree_expands_in_layout(TreeData*, uiGraphNode* n);
 uiGraphNode* tree_first_visible_node(uiGraphTop*);
 int tree_area_redraw(uiGraphTop*, int x1, int y1, int x2, int y2);
 TreeColumn* tree_column_at_width(TreeData*, int width);

@@ -108,14 +108,27 @@ void _ui_tree_begin_hold(TreeData* data) {
 
 int _ui_tree_expand_node(TreeData* data, uiGraphNode* n, int all_levels) {
     uiGraphTop* g = data->graph;
+    const bool in_layout = all_levels != 0 && tree_expands_in_layout(data, n);
     _ui_tree_begin_hold(data);
     int result = 1;
-    if (all_levels != 0) {
+    if (in_layout) {
+        // The root's expansion asks for the relayout the hold's end runs; its layout expands each
+        // node as it places it, so the nodes are walked once instead of twice.
+        data->expand_in_layout = true;
+        _ui_graph_relayout(g);
+    } else if (all_levels != 0) {
         result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 1);
     } else {
         result = _ui_tree_expand_one(data, g, n, 1);
     }
     _ui_tree_end_hold(data);
+    if (data->expand_in_layout) {
+        // No layout ran to expand the nodes (nothing should stop it): the walk does it after all.
+        data->expand_in_layout = false;
+        _ui_tree_begin_hold(data);
+        result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 1);
+        _ui_tree_end_hold(data);
+    }
     RedrawExpander(data, n);
     return result;
 }

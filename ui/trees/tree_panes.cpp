@@ -442,59 +442,72 @@ bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraph
 
 } // namespace
 
+namespace {
+
+struct RowStep {
+    uiGraphNode* node;
+    int x;
+    uiGraphNode* from; // the parent that put it there
+};
+
+// One shown row of the layout walk: placed at *y, measured when its size is not known, and with its
+// links settled or queued when it moved. With `deferred`, a moved row not on the node redraw queue
+// that would go there is kept for the caller to queue after the walk. The x its children go at.
+int PlaceRow(TreeData* data, uiGraphTop* g, const RowStep& step, int* y, bool touches_children,
+             std::vector<uiGraphNode*>* deferred) {
+    uiGraphNode* n = step.node;
+    const bool hidden = (n->flags & kNodeHiddenRow) != 0;
+    const bool moved = (n->new_x != step.x || n->new_y != *y) && !hidden;
+    n->new_x = step.x;
+    n->new_y = *y;
+    if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
+        _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        n->width = n->measured_width;
+        // The width is taken already: the redraw must not measure the row a second time.
+        n->flags &= ~(kNodeChanged | kNodeSizePending);
+    }
+    if (moved) {
+        // Out of the window the node and the links the flush would refuse are done here, while
+        // their lines are in the cache; the rest go on the queues in the same order as ever.
+        if (graph_may_commit_in_walk(g, n)) {
+            graph_commit_in_walk(g, n);
+        } else if (deferred != nullptr && (n->flags & kNodeQueued) == 0) {
+            deferred->push_back(n);
+        } else {
+            graph_push_node_redraw(g, n);
+        }
+        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
+             l = l->parent == n ? l->parent_next : l->child_next) {
+            if (!LinkSettledInWalk(g, n, step.from, l)) {
+                graph_push_link_redraw(g, l);
+            }
+        }
+    }
+    if (hidden) {
+        return step.x + (touches_children ? data->expander_width : 0);
+    }
+    const int indent = data->child_indent >= 0 ? data->child_indent : n->measured_width + graph_scaled(4);
+    *y += n->height;
+    return step.x + indent + data->expander_width;
+}
+
+} // namespace
+
 int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
-    // Display order with an explicit stack of (node, x, the parent that put it there): a deep tree
-    // must not exhaust the call stack.
+    // Display order with an explicit stack: a deep tree must not exhaust the call stack.
     uiGraphTop* g = data->graph;
-    struct Step {
-        uiGraphNode* node;
-        int x;
-        uiGraphNode* from;
-    };
-    std::vector<Step> stack{{root, x, nullptr}};
+    std::vector<RowStep> stack{{root, x, nullptr}};
     const bool touches_children = g->expander_at != nullptr;
     int first_child_x = x;
     while (!stack.empty()) {
-        const Step step = stack.back();
+        const RowStep step = stack.back();
         stack.pop_back();
         uiGraphNode* n = step.node;
         graph_prefetch(n, kGraphPrefetchAhead, true);
         if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
-        const bool hidden = (n->flags & kNodeHiddenRow) != 0;
-        const bool moved = (n->new_x != step.x || n->new_y != *y) && !hidden;
-        n->new_x = step.x;
-        n->new_y = *y;
-        if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
-            _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
-            n->width = n->measured_width;
-            // The width is taken already: the redraw must not measure the row a second time.
-            n->flags &= ~(kNodeChanged | kNodeSizePending);
-        }
-        if (moved) {
-            // Out of the window the node and the links the flush would refuse are done here, while
-            // their lines are in the cache; the rest go on the queues in the same order as ever.
-            if (graph_may_commit_in_walk(g, n)) {
-                graph_commit_in_walk(g, n);
-            } else {
-                graph_push_node_redraw(g, n);
-            }
-            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-                 l = l->parent == n ? l->parent_next : l->child_next) {
-                if (!LinkSettledInWalk(g, n, step.from, l)) {
-                    graph_push_link_redraw(g, l);
-                }
-            }
-        }
-        int child_x = step.x;
-        if (hidden) {
-            child_x = step.x + (touches_children ? data->expander_width : 0);
-        } else {
-            const int indent = data->child_indent >= 0 ? data->child_indent : n->measured_width + graph_scaled(4);
-            *y += n->height;
-            child_x = step.x + indent + data->expander_width;
-        }
+        const int child_x = PlaceRow(data, g, step, y, touches_children, nullptr);
         if (n == root) {
             first_child_x = child_x;
         }
@@ -510,6 +523,98 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
     return first_child_x;
 }
 
+namespace {
+
+// Expanding every level under the root, and placing the rows, in one walk over the nodes in the
+// expansion's order, of which the rows' display order is a part. Each node is expanded (its
+// children shown) before it is placed, and placing a row reads only what its own expansion and those
+// before it set; rows that would join the node redraw queue join it after the walk, after those the
+// expansion queued. From a child with more or fewer than one parent, or the node itself, on, the
+// walk only expands, and a placing walk follows over what is left: a row then placed once stands.
+void ExpandAndPlaceRows(TreeData* data, uiGraphTop* g, int x, int* y) {
+    struct Step {
+        RowStep row;
+        bool placed; // the placing walk would reach it
+    };
+    std::vector<Step> stack{{{data->root, x, nullptr}, true}};
+    std::vector<uiGraphNode*> deferred;
+    const bool touches_children = g->expander_at != nullptr;
+    bool placing = true;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        uiGraphNode* n = step.row.node;
+        graph_prefetch(n, kGraphPrefetchAhead, true);
+        // The expansion runs held, as from its own hold: what it asks of the relayout is marked on the
+        // one running.
+        ++g->hold_count;
+        _ui_tree_expand_one(data, g, n, 1);
+        --g->hold_count;
+        int child_x = step.row.x;
+        bool children_placed = false;
+        if (placing && step.placed && (n->flags & kNodeVisible) != 0) {
+            child_x = PlaceRow(data, g, step.row, y, touches_children, &deferred);
+            children_placed = (n->flags & kNodeExpanded) != 0 && n->ring.child_count > 0;
+        }
+        const size_t mark = stack.size();
+        for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+            if (c->ring.parent_count != 1 || c == n) {
+                placing = false;
+            }
+            stack.push_back({{c, child_x, n}, children_placed});
+        }
+        std::reverse(stack.begin() + long(mark), stack.end());
+    }
+    for (uiGraphNode* n : deferred) {
+        graph_push_node_redraw(g, n);
+    }
+    if (!placing) {
+        *y = 0;
+        tree_place_node(data, data->root, x, y);
+    }
+}
+
+} // namespace
+
+bool tree_expands_in_layout(TreeData* data, uiGraphNode* n) {
+    const uiGraphTop* g = data->graph;
+    return !graph_walks_queue_everything && n != nullptr && n == data->root && !graph_held(g) &&
+           g->layout == _ui_tree_layout_rows && tree_data_of_graph(g) == data &&
+           (n->flags & (kNodeVisible | kNodeExpanded)) == kNodeVisible;
+}
+
+namespace {
+
+TreeData::PlacedRows RowsPlacedBy(const TreeData* data, const uiGraphTop* g, int x) {
+    TreeData::PlacedRows by;
+    by.known = true;
+    by.root = data->root;
+    by.x = x;
+    by.child_indent = data->child_indent;
+    by.expander_width = data->expander_width;
+    by.row_height = g->row_height;
+    by.min_node_width = g->min_node_width;
+    by.char_width = g->char_width;
+    by.line_height = g->line_height;
+    by.expanders = g->expander_at != nullptr;
+    by.measure = g->measure_text;
+    return by;
+}
+
+} // namespace
+
+bool tree_rows_placed_and_settled(TreeData* data) {
+    const uiGraphTop* g = data->graph;
+    return !graph_walks_queue_everything && data->placed_rows.known && !graph_held(g) &&
+           (g->flags & kGraphRelayoutPending) == 0 && g->node_redraw == nullptr && g->link_redraw == nullptr;
+}
+
+void tree_rows_stand_through_realize(TreeData* data, bool stand) {
+    // What the realize queued it wants drawn or measured: then the walk places the rows as ever.
+    const uiGraphTop* g = data->graph;
+    data->rows_stand = stand && g->node_redraw == nullptr && g->link_redraw == nullptr;
+}
+
 int _ui_tree_layout_rows(uiGraphTop* g) {
     TreeData* data = tree_data_of_graph(g);
     if (data == nullptr || data->root == nullptr) {
@@ -519,6 +624,11 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
     if (PanInt(data->component, kTreeColorStrip) != 0) {
         x += graph_scaled(16);
     }
+    // A realize over rows laid out already and left alone since: over the same settings the walk
+    // would move and measure no row, only read every one of them again.
+    const TreeData::PlacedRows by = RowsPlacedBy(data, g, x);
+    const bool rows_stand = data->rows_stand && by == data->placed_rows;
+    data->rows_stand = false;
     int y = 0;
     // Nothing a row's measure does sets the Tree's font: one read serves every row placed.
     struct FontForRows {
@@ -534,7 +644,16 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         FontForRows(const FontForRows&) = delete;
         FontForRows& operator=(const FontForRows&) = delete;
     } font_for_rows(data, ComponentOf(g));
-    tree_place_node(data, data->root, x, &y);
+    if (data->expand_in_layout) {
+        data->expand_in_layout = false;
+        data->placed_rows.known = false;
+        ExpandAndPlaceRows(data, g, x, &y);
+        data->placed_rows = by;
+    } else if (!rows_stand) {
+        data->placed_rows.known = false;
+        tree_place_node(data, data->root, x, &y);
+        data->placed_rows = by;
+    }
     if (data->only_root_shown) {
         // The extents a walk over every node would find are the root's own: the relayout takes them.
         data->only_root_shown = false;

@@ -198,6 +198,7 @@ bool tree_realize_again(DBHandle tree, TreeData* data) {
     uiGraphTop* g = data->graph;
     const int char_width = g->char_width, line_height = g->line_height, row_height = g->row_height;
     const bool hold = !graph_held(g);
+    const bool settled = hold && tree_rows_placed_and_settled(data);
     if (hold) {
         _ui_tree_begin_hold(data);
     }
@@ -210,7 +211,9 @@ bool tree_realize_again(DBHandle tree, TreeData* data) {
     g->line_height = line_height;
     g->row_height = std::max(row_height, g->row_height);
     if (hold) {
+        tree_rows_stand_through_realize(data, settled);
         _ui_tree_end_hold(data);
+        tree_rows_stand_through_realize(data, false);
     }
     return ok;
 }

@@ -6,6 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/testing/fixture.h"
@@ -844,7 +845,9 @@ namespace {
 // the same drawing calls with the same points in the same order, write the same messages and leave
 // every node, link and extent the same. A collapse of the root over the whole graph takes the extents
 // from the layout, the queued path from a walk over every node; a tree left outside the root's must
-// still count.
+// still count. The bars' nursery realizes the Tree again: its relayout keeps the rows where they
+// stand only when nothing since their walk, and nothing the realize read, would move one. Expanding
+// every level under the collapsed root expands as the layout places, the queued path walks twice.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
@@ -863,6 +866,12 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
         _ui_tree_collapse_node(data, find(data, "a1"));
         _ui_tree_expand_node(data, find(data, "a1"), 1);
         _ui_tree_collapse_node(data, find(data, "a3b1"));
+    };
+    auto bars_nursery = [this] {
+        for (int bar = 0; bar < 3; ++bar) {
+            void* nursery = nullptr;
+            _ui_krn_get_nursery(tree_, _ui_krn_get_sub_component(tree_, bar), &nursery);
+        }
     };
     auto one_then_all = [find](TreeData* data) {
         _ui_tree_expand_node(data, data->root, 0);
@@ -896,6 +905,33 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
              data->root = find(data, "s");
              _ui_tree_expand_node(data, data->root, 1);
              _ui_tree_collapse_node(data, data->root);
+         }},
+        {"a row widened by its new type outside a hold, its children indented by its width", " (t.TreeChildIndent -1)",
+         [this, find, bars_nursery](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             bars_nursery();
+             ui_tree_ntype_op_t wide{"wide", nullptr, u"a prefix that widens the row ", nullptr, nullptr, nullptr, 2};
+             ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &wide), 0);
+             _ui_graph_set_node_type(find(data, "a0"), _ui_graph_find_node_type(data->graph, "wide"));
+             bars_nursery();
+         }},
+        {"the indent changed in the store before a realize", " (t.TreeLinkStyle 95)",
+         [this, bars_nursery](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             bars_nursery();
+             _ui_attr_modify(tree_, kTreeChildIndent, 12, 0);
+             bars_nursery();
+         }},
+        {"rows expanded under the collapsed root, then every level", "",
+         [find, expand_all](TreeData* data) {
+             _ui_tree_expand_node(data, find(data, "a0"), 0);
+             _ui_graph_set_node_expanded(find(data, "a0b1"), 1);
+             expand_all(data);
+         }},
+        {"a row under two parents, every level expanded and collapsed", "",
+         [find, expand_collapse](TreeData* data) {
+             _ui_graph_add_link(data->graph, nullptr, nullptr, find(data, "a1"), find(data, "a0b0c0"), nullptr, 0);
+             expand_collapse(data);
          }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
          [this](TreeData* data) {
