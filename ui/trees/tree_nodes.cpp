@@ -104,8 +104,9 @@ private:
 // deepest first descendant of its next sibling, or else its parent. The walk finds the node after the
 // one it hands out before handing it out, so it never reads a node it handed out: a caller may delete
 // each node as soon as it has it (deleting a child only takes its link out of its parent's ring). Its
-// guess of a parent's link may be a sibling's link that was released since: a released link reads
-// as empty (the graph keeps its records while it lives) and the guess is refused.
+// guess of a parent's link may be a sibling's link, still linked or released since (the graph keeps
+// its records while it lives, and a released one keeps its ends): its child is the sibling, not this
+// node, and the guess is refused.
 class PostOrderWalk {
 public:
     explicit PostOrderWalk(uiGraphNode* top) : top_(top), next_(top) {
