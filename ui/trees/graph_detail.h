@@ -50,3 +50,10 @@ void graph_release_extras(uiGraphTop* g, uiGraphNode* n);
 // Whether the add (`add`) or modify of `r` on a node without extras would set one of their fields to
 // other than its default.
 bool graph_request_sets_extras(uiGraphTop* g, const uiGraphNodeRequest* r, bool add);
+// False when `r` asks for none of the extras' fields, as most requests do.
+inline bool graph_request_may_set_extras(const uiGraphNodeRequest* r) {
+    constexpr uint32_t kExtrasBits = kReqImage | kReqUnselectedImage | kReqSelectedImage | kReqDontCareImage |
+                                     kReqForeground | kReqBackground | kReqRowBackground | kReqColourStrip |
+                                     kReqFontStyle | kReqImageSpace | kReqHelpText | kReqUserData | kReqPopupMenu;
+    return (r->mask & kExtrasBits) != 0 || (r->second_mask & kReq2Style) != 0;
+}

@@ -341,8 +341,11 @@ void graph_release_extras(uiGraphTop* g, uiGraphNode* n) {
 }
 
 bool graph_request_sets_extras(uiGraphTop* g, const uiGraphNodeRequest* r, bool add) {
-    const uiGraphNodeExtras& none = kGraphNodeDefaultExtras;
     const uint32_t m = r->mask;
+    if (!graph_request_may_set_extras(r)) {
+        return false;
+    }
+    const uiGraphNodeExtras& none = kGraphNodeDefaultExtras;
     auto sets = [m](uint32_t bit, int32_t value, int32_t fallback) { return (m & bit) != 0 && value != fallback; };
     if (sets(kReqImage, r->image, none.image) || sets(kReqUnselectedImage, r->unselected_image, none.unselected_image) ||
         sets(kReqSelectedImage, r->selected_image, none.selected_image) ||
@@ -764,7 +767,7 @@ struct AddTexts {
             style_name = graph_text_copy(g, r->style);
             ok = style_name != nullptr;
         }
-        if (ok && graph_request_sets_extras(g, r, true)) {
+        if (ok && graph_request_may_set_extras(r) && graph_request_sets_extras(g, r, true)) {
             extras = graph_take_extras(g);
             ok = extras != nullptr;
         }
@@ -775,7 +778,9 @@ struct AddTexts {
         graph_text_free(g, label);
         graph_text_free(g, help_text);
         graph_text_free(g, style_name);
-        graph_give_extras(g, extras);
+        if (extras != nullptr) {
+            graph_give_extras(g, extras);
+        }
     }
     template <typename C> static C* take(C** field) {
         C* taken = *field;
@@ -786,12 +791,13 @@ struct AddTexts {
 
 void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* r, AddTexts* texts) {
     const uint32_t m = r->mask;
-    // Without extras the request sets their fields only to their defaults, which a scratch record takes.
-    uiGraphNodeExtras scratch;
-    uiGraphNodeExtras* e = &scratch;
-    if (texts->extras != nullptr) {
-        e = n->detail()->extras = AddTexts::take(&texts->extras);
-    }
+    // Without extras the request sets their fields only to the defaults the new node answers already.
+    uiGraphNodeExtras* e = n->detail()->extras = AddTexts::take(&texts->extras);
+    auto put = [e](auto uiGraphNodeExtras::*field, auto value) {
+        if (e != nullptr) {
+            e->*field = value;
+        }
+    };
     if ((m & kReqSelected) != 0 && r->selected != 0) {
         _ui_graph_select_node(g, n, 1, 0);
     }
@@ -802,10 +808,10 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         _ui_graph_set_node_expanded(n, r->expanded);
     }
     if ((m & kReqHelpText) != 0) {
-        e->help_text = AddTexts::take(&texts->help_text);
+        put(&uiGraphNodeExtras::help_text, AddTexts::take(&texts->help_text));
     }
     if ((m & kReqUserData) != 0) {
-        e->user_data = r->user_data;
+        put(&uiGraphNodeExtras::user_data, r->user_data);
     }
     auto flag = [n](bool on, int32_t bit) { n->flags = on ? (n->flags | bit) : (n->flags & ~bit); };
     // Most adds set none of these: one test passes each group by.
@@ -827,25 +833,25 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
             flag(r->check_state == 2, kNodeDontCare);
         }
         if ((m & kReqForeground) != 0) {
-            e->foreground = r->foreground;
+            put(&uiGraphNodeExtras::foreground, r->foreground);
         }
         if ((m & kReqBackground) != 0) {
-            e->background = r->background;
+            put(&uiGraphNodeExtras::background, r->background);
         }
         if ((m & kReqRowBackground) != 0) {
-            e->row_background = r->row_background;
+            put(&uiGraphNodeExtras::row_background, r->row_background);
             if (graph_real_colour(r->row_background)) {
                 n->flags |= kNodeOwnBackground;
             }
         }
         if ((m & kReqColourStrip) != 0) {
-            e->colour_strip = r->colour_strip;
+            put(&uiGraphNodeExtras::colour_strip, r->colour_strip);
         }
         if ((m & kReqFontStyle) != 0) {
-            e->font_style = r->font_style;
+            put(&uiGraphNodeExtras::font_style, r->font_style);
         }
         if ((m & kReqImageSpace) != 0) {
-            e->image_space = r->image_space != 0 ? 1 : 0;
+            put(&uiGraphNodeExtras::image_space, r->image_space != 0 ? 1 : 0);
         }
         if ((m & kReqDragSite) != 0) {
             flag(r->drag_site != 0, kNodeDragSite);
@@ -858,17 +864,17 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         kReqImage | kReqUnselectedImage | kReqSelectedImage | kReqDontCareImage | kReqFixedHeight;
     if ((m & kImagesAndHeight) != 0) {
         if ((m & kReqImage) != 0) {
-            e->image = r->image;
+            put(&uiGraphNodeExtras::image, r->image);
             _ui_graph_watch_node_image(g, n);
         }
         if ((m & kReqUnselectedImage) != 0) {
-            e->unselected_image = r->unselected_image;
+            put(&uiGraphNodeExtras::unselected_image, r->unselected_image);
         }
         if ((m & kReqSelectedImage) != 0) {
-            e->selected_image = r->selected_image;
+            put(&uiGraphNodeExtras::selected_image, r->selected_image);
         }
         if ((m & kReqDontCareImage) != 0) {
-            e->dont_care_image = r->dont_care_image;
+            put(&uiGraphNodeExtras::dont_care_image, r->dont_care_image);
         }
         if ((m & kReqFixedHeight) != 0) {
             flag(r->fixed_height == 0, kNodeOwnHeight);
@@ -884,8 +890,8 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
         if (index != -1 && index != 0) {
-            e->style_name = AddTexts::take(&texts->style_name);
-            e->style_id = index;
+            put(&uiGraphNodeExtras::style_name, AddTexts::take(&texts->style_name));
+            put(&uiGraphNodeExtras::style_id, index);
         }
     }
     if (r->label != nullptr) {

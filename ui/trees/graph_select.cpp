@@ -96,7 +96,7 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     uiGraphNodeExtras* e = n->detail()->extras;
     if (e == nullptr) {
         e = &scratch;
-        if (graph_request_sets_extras(g, r, false)) {
+        if (graph_request_may_set_extras(r) && graph_request_sets_extras(g, r, false)) {
             e = graph_node_extras(g, n);
             if (e == nullptr) {
                 _ui_msg_error(4, "_ui_graph_modify_node: Failed to allocate for Node <%s>", n->detail()->name);
