@@ -81,41 +81,52 @@ static_assert(offsetof(uiGraphRing, child) == offsetof(uiGraphLink, child));
 static_assert(offsetof(uiGraphRing, flags) == offsetof(uiGraphLink, flags));
 static_assert(offsetof(uiGraphRing, parent_prev) == offsetof(uiGraphLink, parent_prev));
 
-// What a node's walks never read: names, texts, images, colours, the hash, type and selection
-// links. It lies in an array of its own beside the node block, so that the walks' records, two cache
-// lines a node, sit densely in memory: at 100,000 nodes the records they read then stay in the cache.
-struct uiGraphNodeDetail {
-    // The name table chains the detail records, so that a lookup reads one line a step: the chain
-    // link, the node, the name and its hash (which spares rebuilding the table and most compares the
-    // name).
-    uiGraphNodeDetail* hash_next = nullptr;
-    uiGraphNode* node = nullptr;
-    char* name = nullptr;
-    uint32_t name_hash = 0;
-    int32_t text_height = 0;
-    uiGraphNode* queue_prev = nullptr;
-    uiGraphNode* type_next = nullptr;
-    uiGraphNode* type_prev = nullptr;
-    uiGraphNodeType* type = nullptr;
-    uiGraphNode* selection_prev = nullptr;
-    uiGraphNode* selection_next = nullptr;
+// What most nodes never set: a node gets this record only when one of them is set to other than its
+// default, from the graph's own storage, and answers the defaults without one. A Tree item that sets
+// none of them then keeps its detail record within two cache lines.
+struct uiGraphNodeExtras {
     char* style_name = nullptr;
+    char16_t* help_text = nullptr;
+    void* user_data = nullptr;
     int32_t style_id = 0;
     uiImage image = kNoImage;
-    char16_t* label = nullptr;
-    char16_t* help_text = nullptr;
     uiImage unselected_image = kNoImage, selected_image = kNoImage, dont_care_image = kNoImage;
     int32_t foreground = -1, background = -1, row_background = -1, colour_strip = -1;
     int32_t font_style = 0;
     int32_t image_space = 1;
     int32_t popup_menu = static_cast<int32_t>(0x80000001u);
-    void* user_data = nullptr;
-    void* tree_node = nullptr;
+};
+extern const uiGraphNodeExtras kGraphNodeDefaultExtras;
+
+// What a node's walks never read: names, texts, the hash, type and selection links. It lies in an
+// array of its own beside the node block, so that the walks' records, two cache lines a node, sit
+// densely in memory: at 100,000 nodes the records they read then stay in the cache.
+struct uiGraphNodeDetail {
+    // The name table chains the detail records, so that a lookup reads one line a step: the chain
+    // link and the name's hash (which spares rebuilding the table and most compares of the name) in
+    // the first 16 bytes, then the node and the name.
+    uiGraphNodeDetail* hash_next = nullptr;
+    uint32_t name_hash = 0;
+    int32_t text_height = 0;
+    uiGraphNode* node = nullptr;
+    char* name = nullptr;
     // The word that points at this record in the name table: the bucket or the chain's previous
     // record's hash_next (null out of the table), so that a record leaves its chain without the chain
     // being read.
     uiGraphNodeDetail** hash_pprev = nullptr;
+    uiGraphNode* queue_prev = nullptr;
+    uiGraphNode* type_next = nullptr;
+    uiGraphNode* type_prev = nullptr;
+    uiGraphNodeType* type = nullptr;
+    char16_t* label = nullptr;
+    void* tree_node = nullptr;
+    // Selecting cannot fail, so its links stay here rather than with the extras.
+    uiGraphNode* selection_prev = nullptr;
+    uiGraphNode* selection_next = nullptr;
+    uiGraphNodeExtras* extras = nullptr; // null: every field of it at its default
+    const uiGraphNodeExtras& extra() const { return extras != nullptr ? *extras : kGraphNodeDefaultExtras; }
 };
+static_assert(sizeof(uiGraphNodeDetail) == 112);
 
 struct alignas(64) uiGraphNode {
     // What layout, redraw, extent, expand and release passes read of every node comes first, in one
@@ -395,6 +406,14 @@ struct uiGraphTop {
     std::vector<uiGraphWalkLinkDraw> walk_link_draws;
     std::vector<uiGraphNode*> walk_waiting;
     std::vector<uiGraphNode*> walk_order; // the nodes in the order the last default layout walked them
+    // The nodes' extras records: those released (chained through their user_data) and what is left
+    // of the chunk last cut, the first few the graph's own, the later ones cut from the pages.
+    static constexpr int kFirstExtras = 8;
+    uiGraphNodeExtras first_extras[kFirstExtras];
+    uiGraphNodeExtras* free_extras = nullptr;
+    uiGraphNodeExtras* extras_at = first_extras;
+    uiGraphNodeExtras* extras_end = first_extras + kFirstExtras;
+    int32_t extras_chunk = 16; // records in the next chunk
 };
 
 extern "C++" {

@@ -40,3 +40,20 @@ uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t ha
 uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* hash);
 // A node leaving the name table leaves the recent lookups too.
 void graph_forget_recent(uiGraphTop* g, const uiGraphNodeDetail* d);
+
+// A node's extras record, taken from the graph's storage when it has none: null when memory runs out
+// (the node then stays as it was). Released with its texts by graph_release_extras.
+uiGraphNodeExtras* graph_node_extras(uiGraphTop* g, uiGraphNode* n);
+uiGraphNodeExtras* graph_take_extras(uiGraphTop* g);
+void graph_give_extras(uiGraphTop* g, uiGraphNodeExtras* e);
+void graph_release_extras(uiGraphTop* g, uiGraphNode* n);
+// Whether the add (`add`) or modify of `r` on a node without extras would set one of their fields to
+// other than its default.
+bool graph_request_sets_extras(uiGraphTop* g, const uiGraphNodeRequest* r, bool add);
+// False when `r` asks for none of the extras' fields, as most requests do.
+inline bool graph_request_may_set_extras(const uiGraphNodeRequest* r) {
+    constexpr uint32_t kExtrasBits = kReqImage | kReqUnselectedImage | kReqSelectedImage | kReqDontCareImage |
+                                     kReqForeground | kReqBackground | kReqRowBackground | kReqColourStrip |
+                                     kReqFontStyle | kReqImageSpace | kReqHelpText | kReqUserData | kReqPopupMenu;
+    return (r->mask & kExtrasBits) != 0 || (r->second_mask & kReq2Style) != 0;
+}

@@ -220,7 +220,7 @@ void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* heig
     }
     if (width != nullptr) {
         int w = tw;
-        if (g->max_image_width > 0 && n->detail()->image != kNoImage) {
+        if (g->max_image_width > 0 && n->detail()->extra().image != kNoImage) {
             w += graph_scaled(4) + g->max_image_width;
         } else if (g->max_image_width > 0 && n->detail()->type != nullptr && n->detail()->type->image_name != nullptr &&
                    n->detail()->type->second_image_name != nullptr) {

@@ -301,6 +301,87 @@ void graph_texts_release(uiGraphTop* g) {
     g->texts = nullptr;
 }
 
+const uiGraphNodeExtras kGraphNodeDefaultExtras{};
+
+namespace {
+
+constexpr int32_t kLargestExtrasChunk = 512; // records
+
+} // namespace
+
+uiGraphNodeExtras* graph_take_extras(uiGraphTop* g) {
+    // As with the nodes, only cutting new memory can fail: a released record is taken first.
+    uiGraphNodeExtras* e = g->free_extras;
+    if (e != nullptr) {
+        g->free_extras = static_cast<uiGraphNodeExtras*>(e->user_data);
+    } else {
+        if (g->extras_at == g->extras_end) {
+            const size_t bytes = size_t(g->extras_chunk) * sizeof(uiGraphNodeExtras);
+            void* chunk = may_allocate(bytes) ? graph_pages_take(&g->pages, bytes) : nullptr;
+            if (chunk == nullptr) {
+                return nullptr;
+            }
+            g->extras_at = static_cast<uiGraphNodeExtras*>(chunk);
+            g->extras_end = g->extras_at + g->extras_chunk;
+            g->extras_chunk = std::min(g->extras_chunk * 2, kLargestExtrasChunk);
+        }
+        e = g->extras_at++;
+    }
+    return new (e) uiGraphNodeExtras;
+}
+
+void graph_give_extras(uiGraphTop* g, uiGraphNodeExtras* e) {
+    if (e == nullptr) {
+        return;
+    }
+    graph_text_free(g, e->style_name);
+    graph_text_free(g, e->help_text);
+    e->user_data = g->free_extras;
+    g->free_extras = e;
+}
+
+uiGraphNodeExtras* graph_node_extras(uiGraphTop* g, uiGraphNode* n) {
+    uiGraphNodeDetail* d = n->detail();
+    if (d->extras == nullptr) {
+        d->extras = graph_take_extras(g);
+    }
+    return d->extras;
+}
+
+void graph_release_extras(uiGraphTop* g, uiGraphNode* n) {
+    graph_give_extras(g, n->detail()->extras);
+    n->detail()->extras = nullptr;
+}
+
+bool graph_request_sets_extras(uiGraphTop* g, const uiGraphNodeRequest* r, bool add) {
+    const uint32_t m = r->mask;
+    if (!graph_request_may_set_extras(r)) {
+        return false;
+    }
+    const uiGraphNodeExtras& none = kGraphNodeDefaultExtras;
+    auto sets = [m](uint32_t bit, int32_t value, int32_t fallback) { return (m & bit) != 0 && value != fallback; };
+    if (sets(kReqImage, r->image, none.image) || sets(kReqUnselectedImage, r->unselected_image, none.unselected_image) ||
+        sets(kReqSelectedImage, r->selected_image, none.selected_image) ||
+        sets(kReqDontCareImage, r->dont_care_image, none.dont_care_image) ||
+        sets(kReqForeground, r->foreground, none.foreground) || sets(kReqBackground, r->background, none.background) ||
+        sets(kReqRowBackground, r->row_background, none.row_background) ||
+        sets(kReqColourStrip, r->colour_strip, none.colour_strip) ||
+        sets(kReqFontStyle, r->font_style, none.font_style) ||
+        sets(kReqImageSpace, r->image_space != 0 ? 1 : 0, none.image_space) ||
+        ((m & kReqHelpText) != 0 && r->help_text != nullptr) || ((m & kReqUserData) != 0 && r->user_data != nullptr)) {
+        return true;
+    }
+    // The add takes no popup menu.
+    if (!add && sets(kReqPopupMenu, r->popup_menu, none.popup_menu)) {
+        return true;
+    }
+    if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
+        const int index = graph_style_index(g, r->style);
+        return index != -1 && index != none.style_id;
+    }
+    return false;
+}
+
 void graph_leave_type_queue(uiGraphNode* n) {
     if (n->detail()->type == nullptr) {
         return;
@@ -684,6 +765,7 @@ struct AddTexts {
     char16_t* label = nullptr;
     char16_t* help_text = nullptr;
     char* style_name = nullptr;
+    uiGraphNodeExtras* extras = nullptr; // when the add sets one of its fields to other than its default
     bool ok = true;
 
     uiGraphTop* g;
@@ -701,6 +783,10 @@ struct AddTexts {
             style_name = graph_text_copy(g, r->style);
             ok = style_name != nullptr;
         }
+        if (ok && graph_request_may_set_extras(r) && graph_request_sets_extras(g, r, true)) {
+            extras = graph_take_extras(g);
+            ok = extras != nullptr;
+        }
     }
     AddTexts(const AddTexts&) = delete;
     AddTexts& operator=(const AddTexts&) = delete;
@@ -708,6 +794,9 @@ struct AddTexts {
         graph_text_free(g, label);
         graph_text_free(g, help_text);
         graph_text_free(g, style_name);
+        if (extras != nullptr) {
+            graph_give_extras(g, extras);
+        }
     }
     template <typename C> static C* take(C** field) {
         C* taken = *field;
@@ -718,6 +807,13 @@ struct AddTexts {
 
 void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* r, AddTexts* texts) {
     const uint32_t m = r->mask;
+    // Without extras the request sets their fields only to the defaults the new node answers already.
+    uiGraphNodeExtras* e = n->detail()->extras = AddTexts::take(&texts->extras);
+    auto put = [e](auto uiGraphNodeExtras::*field, auto value) {
+        if (e != nullptr) {
+            e->*field = value;
+        }
+    };
     if ((m & kReqSelected) != 0 && r->selected != 0) {
         _ui_graph_select_node(g, n, 1, 0);
     }
@@ -728,10 +824,10 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         _ui_graph_set_node_expanded(n, r->expanded);
     }
     if ((m & kReqHelpText) != 0) {
-        n->detail()->help_text = AddTexts::take(&texts->help_text);
+        put(&uiGraphNodeExtras::help_text, AddTexts::take(&texts->help_text));
     }
     if ((m & kReqUserData) != 0) {
-        n->detail()->user_data = r->user_data;
+        put(&uiGraphNodeExtras::user_data, r->user_data);
     }
     auto flag = [n](bool on, int32_t bit) { n->flags = on ? (n->flags | bit) : (n->flags & ~bit); };
     // Most adds set none of these: one test passes each group by.
@@ -753,25 +849,25 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
             flag(r->check_state == 2, kNodeDontCare);
         }
         if ((m & kReqForeground) != 0) {
-            n->detail()->foreground = r->foreground;
+            put(&uiGraphNodeExtras::foreground, r->foreground);
         }
         if ((m & kReqBackground) != 0) {
-            n->detail()->background = r->background;
+            put(&uiGraphNodeExtras::background, r->background);
         }
         if ((m & kReqRowBackground) != 0) {
-            n->detail()->row_background = r->row_background;
+            put(&uiGraphNodeExtras::row_background, r->row_background);
             if (graph_real_colour(r->row_background)) {
                 n->flags |= kNodeOwnBackground;
             }
         }
         if ((m & kReqColourStrip) != 0) {
-            n->detail()->colour_strip = r->colour_strip;
+            put(&uiGraphNodeExtras::colour_strip, r->colour_strip);
         }
         if ((m & kReqFontStyle) != 0) {
-            n->detail()->font_style = r->font_style;
+            put(&uiGraphNodeExtras::font_style, r->font_style);
         }
         if ((m & kReqImageSpace) != 0) {
-            n->detail()->image_space = r->image_space != 0 ? 1 : 0;
+            put(&uiGraphNodeExtras::image_space, r->image_space != 0 ? 1 : 0);
         }
         if ((m & kReqDragSite) != 0) {
             flag(r->drag_site != 0, kNodeDragSite);
@@ -784,17 +880,17 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         kReqImage | kReqUnselectedImage | kReqSelectedImage | kReqDontCareImage | kReqFixedHeight;
     if ((m & kImagesAndHeight) != 0) {
         if ((m & kReqImage) != 0) {
-            n->detail()->image = r->image;
+            put(&uiGraphNodeExtras::image, r->image);
             _ui_graph_watch_node_image(g, n);
         }
         if ((m & kReqUnselectedImage) != 0) {
-            n->detail()->unselected_image = r->unselected_image;
+            put(&uiGraphNodeExtras::unselected_image, r->unselected_image);
         }
         if ((m & kReqSelectedImage) != 0) {
-            n->detail()->selected_image = r->selected_image;
+            put(&uiGraphNodeExtras::selected_image, r->selected_image);
         }
         if ((m & kReqDontCareImage) != 0) {
-            n->detail()->dont_care_image = r->dont_care_image;
+            put(&uiGraphNodeExtras::dont_care_image, r->dont_care_image);
         }
         if ((m & kReqFixedHeight) != 0) {
             flag(r->fixed_height == 0, kNodeOwnHeight);
@@ -810,8 +906,8 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
         if (index != -1 && index != 0) {
-            n->detail()->style_name = AddTexts::take(&texts->style_name);
-            n->detail()->style_id = index;
+            put(&uiGraphNodeExtras::style_name, AddTexts::take(&texts->style_name));
+            put(&uiGraphNodeExtras::style_id, index);
         }
     }
     if (r->label != nullptr) {
@@ -1021,8 +1117,8 @@ int _ui_graph_delete_node_type(uiGraphNodeType* t, int force) {
 }
 
 const char16_t* _ui_graph_get_node_helptext(uiGraphNode* n) {
-    if (n->detail()->help_text != nullptr) {
-        return n->detail()->help_text;
+    if (n->detail()->extra().help_text != nullptr) {
+        return n->detail()->extra().help_text;
     }
     return type_text(n, &uiGraphNodeType::help_text, "_ui_graph_get_node_helptext");
 }
@@ -1148,9 +1244,9 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
     for (long line = 0; line < long(sizeof(uiGraphNodeDetail)); line += 64) {
         graph_prefetch_at(n->detail(), kGraphPrefetchAhead / 2 * long(sizeof(uiGraphNodeDetail)) + line);
     }
-    if (n->detail()->image != kNoImage) {
-        graph_destroy_image(g, n->detail()->image);
-        n->detail()->image = kNoImage;
+    if (uiGraphNodeExtras* e = n->detail()->extras; e != nullptr && e->image != kNoImage) {
+        graph_destroy_image(g, e->image);
+        e->image = kNoImage;
     }
     if (g->current == n) {
         if (uiGraphNode* next = sibling_or_parent_for_current(n)) {

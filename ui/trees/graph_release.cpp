@@ -156,7 +156,7 @@ int _ui_graph_node_in_rect(uiGraphTop* g, uiGraphNode* n, int x0, int y0, int x1
     if ((n->x < x1 && n->x + n->width > x0) || (n->flags & kNodeOwnBackground) != 0) {
         return 1;
     }
-    if (graph_real_colour(n->detail()->colour_strip) && graph_scaled(16) > x0) {
+    if (graph_real_colour(n->detail()->extra().colour_strip) && graph_scaled(16) > x0) {
         return 1;
     }
     return g->settings.show_grid != 0 ? 1 : 0;
@@ -451,8 +451,9 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     }
     graph_text_free(g, n->detail()->name);
     graph_text_free(g, n->detail()->label);
-    graph_text_free(g, n->detail()->help_text);
-    graph_text_free(g, n->detail()->style_name);
+    if (n->detail()->extras != nullptr) {
+        graph_release_extras(g, n);
+    }
     // As a link: the record is set up again when it is taken, so its detail lines stay clean.
     n->flags = kNodeReleased;
     n->queue_next = g->free_nodes;

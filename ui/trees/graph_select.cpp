@@ -91,17 +91,30 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     const uint32_t m = r->mask;
     int result = 1;
     bool visible_change = false;
+    // Without extras a request that sets their fields only to their defaults writes a scratch record.
+    uiGraphNodeExtras scratch;
+    uiGraphNodeExtras* e = n->detail()->extras;
+    if (e == nullptr) {
+        e = &scratch;
+        if (graph_request_may_set_extras(r) && graph_request_sets_extras(g, r, false)) {
+            e = graph_node_extras(g, n);
+            if (e == nullptr) {
+                _ui_msg_error(4, "_ui_graph_modify_node: Failed to allocate for Node <%s>", n->detail()->name);
+                return 0;
+            }
+        }
+    }
     if ((m & kReqLabel) != 0) {
         graph_text_free(g, n->detail()->label);
         n->detail()->label = graph_text_copy(g, r->label);
         remeasure(g, n);
         visible_change = true;
     }
-    if ((m & kReqImage) != 0 && r->image != n->detail()->image) {
-        if (n->detail()->image != kNoImage) {
-            graph_destroy_image(g, n->detail()->image);
+    if ((m & kReqImage) != 0 && r->image != e->image) {
+        if (e->image != kNoImage) {
+            graph_destroy_image(g, e->image);
         }
-        n->detail()->image = r->image;
+        e->image = r->image;
         _ui_graph_watch_node_image(g, n);
         if ((n->flags & kNodeOwnHeight) != 0 || ((m & kReqFixedHeight) != 0 && r->fixed_height == 0) ||
             g->settings.fixed_height == 0) {
@@ -122,9 +135,9 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         }
     };
     const bool checked = (n->flags & kNodeChecked) != 0, mixed = (n->flags & kNodeDontCare) != 0;
-    check_image(kReqUnselectedImage, r->unselected_image, &n->detail()->unselected_image, !checked && !mixed);
-    check_image(kReqSelectedImage, r->selected_image, &n->detail()->selected_image, checked && !mixed);
-    check_image(kReqDontCareImage, r->dont_care_image, &n->detail()->dont_care_image, mixed);
+    check_image(kReqUnselectedImage, r->unselected_image, &e->unselected_image, !checked && !mixed);
+    check_image(kReqSelectedImage, r->selected_image, &e->selected_image, checked && !mixed);
+    check_image(kReqDontCareImage, r->dont_care_image, &e->dont_care_image, mixed);
     if ((m & kReqNodeType) != 0) {
         uiGraphNodeType* t = _ui_graph_find_node_type(g, r->node_type);
         if (t == nullptr && r->node_type != nullptr && (m & kReqTypeResolver) != 0 &&
@@ -153,11 +166,11 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         result = _ui_graph_select_node(g, n, r->selected, 0);
     }
     if ((m & kReqHelpText) != 0) {
-        graph_text_free(g, n->detail()->help_text);
-        n->detail()->help_text = graph_text_copy(g, r->help_text);
+        graph_text_free(g, e->help_text);
+        e->help_text = graph_text_copy(g, r->help_text);
     }
     if ((m & kReqUserData) != 0) {
-        n->detail()->user_data = r->user_data;
+        e->user_data = r->user_data;
     }
     if ((m & kReqSensitive) != 0 && set_flag(n, kNodeSensitive, r->sensitive != 0)) {
         visible_change = true;
@@ -178,21 +191,21 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         visible_change = visible_change || real;
         return real;
     };
-    colour(kReqForeground, r->foreground, &n->detail()->foreground);
-    colour(kReqBackground, r->background, &n->detail()->background);
-    colour(kReqColourStrip, r->colour_strip, &n->detail()->colour_strip);
-    if (colour(kReqRowBackground, r->row_background, &n->detail()->row_background)) {
+    colour(kReqForeground, r->foreground, &e->foreground);
+    colour(kReqBackground, r->background, &e->background);
+    colour(kReqColourStrip, r->colour_strip, &e->colour_strip);
+    if (colour(kReqRowBackground, r->row_background, &e->row_background)) {
         n->flags |= kNodeRowColoursChanged;
     }
-    if ((m & kReqFontStyle) != 0 && r->font_style != n->detail()->font_style) {
-        if (((r->font_style ^ n->detail()->font_style) & 0x3E) != 0) {
+    if ((m & kReqFontStyle) != 0 && r->font_style != e->font_style) {
+        if (((r->font_style ^ e->font_style) & 0x3E) != 0) {
             remeasure(g, n);
         }
-        n->detail()->font_style = r->font_style;
+        e->font_style = r->font_style;
         visible_change = true;
     }
     if ((m & kReqImageSpace) != 0) {
-        n->detail()->image_space = r->image_space != 0 ? 1 : 0;
+        e->image_space = r->image_space != 0 ? 1 : 0;
     }
     if ((m & kReqDragSite) != 0) {
         set_flag(n, kNodeDragSite, r->drag_site != 0);
@@ -202,7 +215,7 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
         visible_change = true;
     }
     if ((m & kReqPopupMenu) != 0) {
-        n->detail()->popup_menu = r->popup_menu;
+        e->popup_menu = r->popup_menu;
     }
     if ((m & kReqCheckState) != 0) {
         const int state = (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
@@ -229,10 +242,10 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     }
     if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
         const int index = graph_style_index(g, r->style);
-        if (index != -1 && index != n->detail()->style_id) {
-            graph_text_free(g, n->detail()->style_name);
-            n->detail()->style_name = graph_text_copy(g, r->style);
-            n->detail()->style_id = index;
+        if (index != -1 && index != e->style_id) {
+            graph_text_free(g, e->style_name);
+            e->style_name = graph_text_copy(g, r->style);
+            e->style_id = index;
             remeasure(g, n);
             n->flags |= kNodeRowColoursChanged;
             visible_change = true;
@@ -244,7 +257,7 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((n->flags & kNodeRowColoursChanged) != 0) {
         n->flags &= ~kNodeRowColoursChanged;
         set_flag(n, kNodeOwnBackground,
-                 graph_real_colour(n->detail()->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
+                 graph_real_colour(e->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
     }
     graph_push_node_redraw(g, n);
     if (!graph_held(g)) {
@@ -296,13 +309,13 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
         r->help_text_out = h != nullptr ? h : u"";
     }
     if ((m & kReqUserData) != 0) {
-        r->user_data = n->detail()->user_data;
+        r->user_data = n->detail()->extra().user_data;
     }
     if ((m & kReqSensitive) != 0) {
         r->sensitive = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
     }
     if ((m & kReqImageSpace) != 0) {
-        r->image_space = n->detail()->image_space;
+        r->image_space = n->detail()->extra().image_space;
     }
     if ((m & kReqIndicateChildren) != 0) {
         r->indicate_children = (n->flags & kNodeIndicateChildren) != 0 ? 1 : 0;

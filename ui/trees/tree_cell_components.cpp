@@ -224,7 +224,7 @@ int tree_place_cell_component(TreeData* data, const TreeCellComponent& entry) {
         visible = y < g->window_height - g->hbar_height && y + child_height > 0;
         if (visible && entry.column == nullptr) {
             int x = n->x - g->x_offset;
-            const bool own_image = n->detail()->image != kNoImage;
+            const bool own_image = n->detail()->extra().image != kNoImage;
             const bool type_images =
                 n->detail()->type != nullptr && n->detail()->type->image_name != nullptr && n->detail()->type->second_image_name != nullptr;
             if (g->max_image_width > 0 && (own_image || type_images)) {

@@ -142,7 +142,7 @@ void tree_get_colors(DBHandle tree, TreeWindow* w) {
 
 const char* tree_node_image_name(const uiGraphNode* n) {
     // A node's own Bitmap is drawn as its image handle; only a node without one shows its type's.
-    if (n->detail()->image != kNoImage || n->detail()->type == nullptr) {
+    if (n->detail()->extra().image != kNoImage || n->detail()->type == nullptr) {
         return nullptr;
     }
     return (n->flags & kNodeExpanded) != 0 ? n->detail()->type->image_name : n->detail()->type->second_image_name;
@@ -154,7 +154,7 @@ uint32_t tree_text_flags(const uiGraphTop* g) {
 }
 
 DBHandle tree_node_font(DBHandle font, const uiGraphNode* n) {
-    return tree_styled_font(font, n != nullptr ? n->detail()->font_style : 0);
+    return tree_styled_font(font, n != nullptr ? n->detail()->extra().font_style : 0);
 }
 
 DBHandle tree_styled_font(DBHandle font, int32_t font_style) {
@@ -175,7 +175,7 @@ int32_t tree_node_text_colour(DBHandle tree, const uiGraphNode* n, int state, in
     if ((n->flags & kNodeSelected) != 0 && state != 0) {
         return state == 2 ? kWindowText : kSelectionText;
     }
-    return Real(n->detail()->foreground) ? n->detail()->foreground : tree_foreground;
+    return Real(n->detail()->extra().foreground) ? n->detail()->extra().foreground : tree_foreground;
 }
 
 int tree_row_state(DBHandle tree, uiGraphNode* n, int has_focus, int draw_focus) {
@@ -269,16 +269,16 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     const int pane = std::max(g->window_width, g->extent_width);
     // 1. The row.
     if (whole_row || (n->flags & kNodeOwnBackground) != 0) {
-        if (Real(n->detail()->row_background)) {
-            Fill(gc, n->detail()->row_background, 0, top, pane, n->height);
+        if (Real(n->detail()->extra().row_background)) {
+            Fill(gc, n->detail()->extra().row_background, 0, top, pane, n->height);
         }
         if (whole_row && state != 0 && (n->flags & kNodeSelected) != 0) {
             Fill(gc, state == 2 ? kInactiveSelection : kSelection, 0, top, pane, n->height);
         }
     }
     // 2. The colour strip.
-    if (DrwInt(tree, kTreeColorStrip) != 0 && Real(n->detail()->colour_strip)) {
-        Fill(gc, n->detail()->colour_strip, DrwS(4) - g->x_offset, top + 1, DrwS(8), n->height - 2);
+    if (DrwInt(tree, kTreeColorStrip) != 0 && Real(n->detail()->extra().colour_strip)) {
+        Fill(gc, n->detail()->extra().colour_strip, DrwS(4) - g->x_offset, top + 1, DrwS(8), n->height - 2);
     }
     int x = n->x - g->x_offset;
     // 4. The check box.
@@ -308,8 +308,8 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     if (g->measure_text != nullptr) {
         g->measure_text(g, n, text, &tw, &th);
     }
-    if (Real(n->detail()->background)) {
-        Fill(gc, n->detail()->background, x, ty, tw + 2, text_height);
+    if (Real(n->detail()->extra().background)) {
+        Fill(gc, n->detail()->extra().background, x, ty, tw + 2, text_height);
     }
     const bool selected = (n->flags & kNodeSelected) != 0;
     if (!whole_row && selected && state != 0) {
@@ -384,8 +384,8 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
     const DBHandle tree = w->component;
     uiGraphNode* n = row->node;
     const int top = n->y - g->y_offset;
-    if ((n->flags & kNodeOwnBackground) != 0 && Real(n->detail()->row_background)) {
-        Fill(gc, n->detail()->row_background, 0, top, data->pane_width, n->height);
+    if ((n->flags & kNodeOwnBackground) != 0 && Real(n->detail()->extra().row_background)) {
+        Fill(gc, n->detail()->extra().row_background, 0, top, data->pane_width, n->height);
     }
     int x = -data->h_offset;
     for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {

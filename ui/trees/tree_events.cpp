@@ -26,12 +26,12 @@ constexpr int kHotState = 1, kFocusedState = 3;
 
 // A stored menu handle that still names a live menu; a stale one is forgotten.
 DBHandle NodeMenu(uiGraphNode* n) {
-    if (n == nullptr || n->detail()->popup_menu == kNoPopup || n->detail()->popup_menu == 0) {
+    if (n == nullptr || n->detail()->extra().popup_menu == kNoPopup || n->detail()->extra().popup_menu == 0) {
         return DB_NULL_HANDLE;
     }
-    const DBHandle menu = DBHandle(uint32_t(n->detail()->popup_menu));
+    const DBHandle menu = DBHandle(uint32_t(n->detail()->extra().popup_menu));
     if (db_key_is_valid(menu) == 0) {
-        n->detail()->popup_menu = kNoPopup;
+        n->detail()->extras->popup_menu = kNoPopup;
         return DB_NULL_HANDLE;
     }
     return menu;

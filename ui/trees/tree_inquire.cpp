@@ -283,7 +283,7 @@ int tree_row_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
         case kBackgroundColor:
         case kTreeColorStrip:
             if (out != nullptr) {
-                *static_cast<int32_t*>(out) = id == kBackgroundColor ? n->detail()->row_background : n->detail()->colour_strip;
+                *static_cast<int32_t*>(out) = id == kBackgroundColor ? n->detail()->extra().row_background : n->detail()->extra().colour_strip;
             }
             break;
         default:

@@ -461,16 +461,16 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
         };
         switch (id) {
         case kBitmap:
-            put_text(ItemCopy(ImageName(n->detail()->image)));
+            put_text(ItemCopy(ImageName(n->detail()->extra().image)));
             break;
         case kSelected_image:
-            put_text(ItemCopy(ImageName(n->detail()->selected_image)));
+            put_text(ItemCopy(ImageName(n->detail()->extra().selected_image)));
             break;
         case kUnselected_image:
-            put_text(ItemCopy(ImageName(n->detail()->unselected_image)));
+            put_text(ItemCopy(ImageName(n->detail()->extra().unselected_image)));
             break;
         case kDont_care_image:
-            put_text(ItemCopy(ImageName(n->detail()->dont_care_image)));
+            put_text(ItemCopy(ImageName(n->detail()->extra().dont_care_image)));
             break;
         case kLabel:
             put_wide(ItemWideCopy(n->detail()->label));
@@ -516,33 +516,33 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             put_int((n->flags & kNodeOwnHeight) != 0 ? 0 : 1);
             break;
         case kForegroundColor:
-            put_int(n->detail()->foreground);
+            put_int(n->detail()->extra().foreground);
             break;
         case kBackgroundColor:
-            put_int(n->detail()->background);
+            put_int(n->detail()->extra().background);
             break;
         case kFontStyle:
-            put_int(n->detail()->font_style);
+            put_int(n->detail()->extra().font_style);
             break;
         case kTreeColorStrip:
-            put_int(n->detail()->colour_strip);
+            put_int(n->detail()->extra().colour_strip);
             break;
         case k_UserData:
             if (out != nullptr) {
-                *static_cast<void**>(out) = n->detail()->user_data;
+                *static_cast<void**>(out) = n->detail()->extra().user_data;
             }
             break;
         case kStyle:
-            put_text(ItemCopy(n->detail()->style_name));
+            put_text(ItemCopy(n->detail()->extra().style_name));
             break;
         case kPopupMenu: {
             const char* name = "";
-            if (n->detail()->popup_menu != int32_t(0x80000001u)) {
-                const DBHandle menu = DBHandle(uint32_t(n->detail()->popup_menu));
+            if (n->detail()->extra().popup_menu != int32_t(0x80000001u)) {
+                const DBHandle menu = DBHandle(uint32_t(n->detail()->extra().popup_menu));
                 if (db_key_is_valid(menu) != 0) {
                     name = db_key_name(menu);
                 } else {
-                    n->detail()->popup_menu = int32_t(0x80000001u);
+                    n->detail()->extras->popup_menu = int32_t(0x80000001u);
                 }
             }
             put_text(ItemCopy(name));

@@ -445,9 +445,9 @@ constexpr int kItemRetrieveOp = 2203, kScreenPositionOp = 2005, kMenuSetLocation
 DBHandle KeyPopupMenu(TreeData* data) {
     const DBHandle tree = data->component;
     uiGraphNode* c = data->graph->current;
-    if (c != nullptr && c->detail()->popup_menu != int32_t(0x80000001u) && c->detail()->popup_menu != 0 &&
-        db_key_is_valid(DBHandle(uint32_t(c->detail()->popup_menu))) != 0) {
-        return DBHandle(uint32_t(c->detail()->popup_menu));
+    if (c != nullptr && c->detail()->extra().popup_menu != int32_t(0x80000001u) && c->detail()->extra().popup_menu != 0 &&
+        db_key_is_valid(DBHandle(uint32_t(c->detail()->extra().popup_menu))) != 0) {
+        return DBHandle(uint32_t(c->detail()->extra().popup_menu));
     }
     const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
     return name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;

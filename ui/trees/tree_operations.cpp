@@ -414,13 +414,13 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
             *static_cast<int32_t*>(f.out) = (n->flags & kNodeSelected) != 0 ? 1 : 0;
             break;
         case kReqUserData:
-            *static_cast<void**>(f.out) = n->detail()->user_data;
+            *static_cast<void**>(f.out) = n->detail()->extra().user_data;
             break;
         case kReqSensitive:
             *static_cast<int32_t*>(f.out) = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
             break;
         case kReqImageSpace:
-            *static_cast<int32_t*>(f.out) = n->detail()->image_space;
+            *static_cast<int32_t*>(f.out) = n->detail()->extra().image_space;
             break;
         default:
             continue;

@@ -49,7 +49,7 @@ void SetName(DBHandle tree, int attribute, const uiGraphNode* n) {
 }
 
 bool HasPopup(DBHandle tree, const uiGraphNode* n) {
-    if (n != nullptr && n->detail()->popup_menu != kNoPopup && n->detail()->popup_menu != 0) {
+    if (n != nullptr && n->detail()->extra().popup_menu != kNoPopup && n->detail()->extra().popup_menu != 0) {
         return true;
     }
     const auto* menu = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));

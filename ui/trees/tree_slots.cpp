@@ -273,12 +273,12 @@ int RefreshColors(DBHandle tree, int flags) {
         g->settings.style_id = _ui_attr_retrieve_int(tree, k_StyleID);
         _ui_tree_begin_hold(data);
         for (uiGraphNode* n = g->header.queue_next; n != nullptr && n != &g->header; n = n->queue_next) {
-            if (n->detail()->style_name == nullptr) {
+            if (n->detail()->extra().style_name == nullptr) {
                 continue;
             }
-            const int index = std::max(0, graph_style_index(g, n->detail()->style_name));
-            if (index != n->detail()->style_id) {
-                n->detail()->style_id = index;
+            const int index = std::max(0, graph_style_index(g, n->detail()->extra().style_name));
+            if (index != n->detail()->extra().style_id) {
+                n->detail()->extras->style_id = index;
                 n->measured_width = 0;
                 if (g->node_changed != nullptr) {
                     g->node_changed(n);

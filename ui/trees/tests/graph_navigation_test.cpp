@@ -86,7 +86,7 @@ TEST_F(Navigation, Requests) {
     for (int value : {255, -1}) {
         colour.foreground = value;
         EXPECT_EQ(_ui_graph_modify_node(g, b, &colour), 1);
-        EXPECT_EQ(b->detail()->foreground, value);
+        EXPECT_EQ(b->detail()->extra().foreground, value);
         EXPECT_EQ(ops.recording().node_draws, 0) << "neither -1 nor 255 is a colour: " << value;
     }
     colour.foreground = 4;

@@ -398,7 +398,7 @@ TEST_F(Records, OwnTextsOfEveryLengthStayWholeThroughChangesAndReuse) {
             const uiGraphNodeDetail* d = w.node->detail();
             EXPECT_EQ(std::string(d->name), w.name) << when;
             EXPECT_EQ(std::u16string(d->label), w.label) << when << ", " << w.name;
-            EXPECT_EQ(std::u16string(d->help_text), w.help) << when << ", " << w.name;
+            EXPECT_EQ(std::u16string(d->extra().help_text), w.help) << when << ", " << w.name;
             EXPECT_EQ(std::string(w.link->detail()->name), w.link_name) << when << ", " << w.name;
             EXPECT_EQ(std::u16string(w.link->detail()->help_text), w.link_help) << when << ", " << w.name;
             EXPECT_EQ(node(w.name.c_str()), w.node) << when;
@@ -430,6 +430,181 @@ TEST_F(Records, OwnTextsOfEveryLengthStayWholeThroughChangesAndReuse) {
     add_round(3);
     add_round(8);
     check("added again");
+}
+
+// Most nodes set none of the fields kept with a node's extras: a node gets the record only when one
+// is set to other than its default, and must answer every field as a node that keeps them all would:
+// the default before, the value once set, the default again once reset or once its record went to
+// another node. A refused allocation fails the add or modify and leaves the node as it was.
+TEST_F(Records, NodeExtrasAnswerTheirDefaultsAndValuesThroughEveryChange) {
+    int user_datum = 0;
+    struct Field {
+        const char* name;
+        uint32_t mask;
+        std::function<void(uiGraphNodeRequest&, bool value)> set; // the value, or else the default
+        bool taken_by_add;
+    };
+    const Field fields[] = {
+        {"image", kReqImage, [](uiGraphNodeRequest& r, bool v) { r.image = v ? 7 : kNoImage; }, true},
+        {"unselected image", kReqUnselectedImage,
+         [](uiGraphNodeRequest& r, bool v) { r.unselected_image = v ? 8 : kNoImage; }, true},
+        {"selected image", kReqSelectedImage, [](uiGraphNodeRequest& r, bool v) { r.selected_image = v ? 9 : kNoImage; },
+         true},
+        {"dont care image", kReqDontCareImage,
+         [](uiGraphNodeRequest& r, bool v) { r.dont_care_image = v ? 10 : kNoImage; }, true},
+        {"foreground", kReqForeground, [](uiGraphNodeRequest& r, bool v) { r.foreground = v ? 4 : -1; }, true},
+        {"background", kReqBackground, [](uiGraphNodeRequest& r, bool v) { r.background = v ? 0 : -1; }, true},
+        {"row background", kReqRowBackground, [](uiGraphNodeRequest& r, bool v) { r.row_background = v ? 6 : -1; },
+         true},
+        {"colour strip", kReqColourStrip, [](uiGraphNodeRequest& r, bool v) { r.colour_strip = v ? 3 : -1; }, true},
+        {"font style", kReqFontStyle, [](uiGraphNodeRequest& r, bool v) { r.font_style = v ? 2 : 0; }, true},
+        // Any other than 0 stores 1, the default.
+        {"image space", kReqImageSpace, [](uiGraphNodeRequest& r, bool v) { r.image_space = v ? 0 : 5; }, true},
+        {"popup menu", kReqPopupMenu,
+         [](uiGraphNodeRequest& r, bool v) { r.popup_menu = v ? 0x1234 : int32_t(0x80000001u); }, false},
+        {"help text", kReqHelpText, [](uiGraphNodeRequest& r, bool v) { r.help_text = v ? u"Help" : nullptr; }, true},
+        {"user data", kReqUserData,
+         [&user_datum](uiGraphNodeRequest& r, bool v) { r.user_data = v ? &user_datum : nullptr; }, true},
+    };
+    // Every field as the node answers it: through the node inquiry where it answers one.
+    auto answers = [](uiGraphNode* n) {
+        const uiGraphNodeExtras& e = n->detail()->extra();
+        uiGraphNodeRequest info;
+        info.mask = kReqHelpText | kReqUserData | kReqImageSpace;
+        _ui_graph_get_node_info(n, &info);
+        char text[200];
+        std::snprintf(text, sizeof text, "image %d/%d/%d/%d colours %d/%d/%d/%d font %d space %d popup %x data %s",
+                      e.image, e.unselected_image, e.selected_image, e.dont_care_image, e.foreground, e.background,
+                      e.row_background, e.colour_strip, e.font_style, info.image_space, unsigned(e.popup_menu),
+                      info.user_data != nullptr ? "set" : "null");
+        std::string help;
+        for (char16_t c : info.help_text_out) {
+            help += char(c);
+        }
+        return std::string(text) + " help <" + help + ">";
+    };
+    uiGraphNode* fresh = add("fresh");
+    ASSERT_NE(fresh, nullptr);
+    const std::string defaults = answers(fresh);
+    EXPECT_EQ(fresh->detail()->extras, nullptr);
+    EXPECT_EQ(defaults, "image -2147483647/-2147483647/-2147483647/-2147483647 colours -1/-1/-1/-1 font 0 space 1 "
+                        "popup 80000001 data null help <>");
+    static int asked = 0;
+    auto refuse_all = [](size_t) { ++asked; return true; };
+    // Taking a record can fail only when the graph has none left to hand out: use them up.
+    int serial = 0;
+    auto use_up = [&] {
+        while (g->free_extras != nullptr || g->extras_at != g->extras_end) {
+            uiGraphNode* filler = add(("f" + std::to_string(++serial)).c_str(), false);
+            ASSERT_NE(filler, nullptr);
+            uiGraphNodeRequest colour;
+            colour.mask = kReqForeground;
+            colour.foreground = 1;
+            Messages([&] { _ui_graph_modify_node(g, filler, &colour); });
+            ASSERT_NE(filler->detail()->extras, nullptr);
+        }
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        const std::string name = "m" + std::to_string(++serial);
+        uiGraphNode* n = add(name.c_str());
+        ASSERT_NE(n, nullptr);
+        ASSERT_EQ(n->detail()->extras, nullptr) << "a reused record keeps no extras";
+        uiGraphNodeRequest r;
+        r.mask = f.mask;
+        use_up();
+
+        // Its default asks for no record, even when every allocation would be refused.
+        f.set(r, false);
+        asked = 0;
+        graph_set_alloc_refusal(refuse_all);
+        Messages([&] { EXPECT_EQ(_ui_graph_modify_node(g, n, &r), 1); });
+        graph_set_alloc_refusal(nullptr);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(n->detail()->extras, nullptr);
+        EXPECT_EQ(answers(n), defaults);
+
+        // Refused, the modify fails and changes nothing else it was asked to.
+        f.set(r, true);
+        r.mask |= kReqLabel;
+        r.label = u"changed";
+        graph_set_alloc_refusal(refuse_all);
+        const std::string refused = Messages([&] { EXPECT_EQ(_ui_graph_modify_node(g, n, &r), 0); });
+        graph_set_alloc_refusal(nullptr);
+        EXPECT_NE(refused.find("_ui_graph_modify_node: Failed to allocate for Node <" + name + ">"), std::string::npos)
+            << refused;
+        EXPECT_EQ(n->detail()->extras, nullptr);
+        EXPECT_EQ(n->detail()->label, nullptr);
+        EXPECT_EQ(answers(n), defaults);
+
+        // Set, it answers its value and leaves every other field at its default.
+        r.mask = f.mask;
+        Messages([&] { _ui_graph_modify_node(g, n, &r); });
+        ASSERT_NE(n->detail()->extras, nullptr);
+        const std::string set = answers(n);
+        EXPECT_NE(set, defaults);
+        for (const Field& other : fields) {
+            if (&other != &f) {
+                uiGraphNodeRequest o;
+                o.mask = other.mask;
+                other.set(o, false);
+                Messages([&] { _ui_graph_modify_node(g, n, &o); });
+            }
+        }
+        EXPECT_EQ(answers(n), set) << "another field's default changed this one";
+        f.set(r, false);
+        Messages([&] { _ui_graph_modify_node(g, n, &r); });
+        EXPECT_EQ(answers(n), defaults) << "reset";
+
+        // The add takes the same value, or fails as a whole when the record is refused.
+        const std::string added_name = "a" + std::to_string(serial);
+        uiGraphNodeRequest a;
+        a.name = added_name.c_str();
+        a.mask = f.mask;
+        f.set(a, true);
+        int added = 0;
+        if (f.taken_by_add) {
+            use_up();
+            const int before = g->active_node_count;
+            static size_t chunk_bytes = 0;
+            chunk_bytes = size_t(g->extras_chunk) * sizeof(uiGraphNodeExtras);
+            graph_set_alloc_refusal([](size_t bytes) { return bytes == chunk_bytes; });
+            Messages([&] { EXPECT_EQ(_ui_graph_add_node(g, &a, &added), nullptr); });
+            graph_set_alloc_refusal(nullptr);
+            EXPECT_EQ(added, 0);
+            EXPECT_EQ(g->active_node_count, before);
+            EXPECT_EQ(node(added_name.c_str()), nullptr);
+        }
+        uiGraphNode* b = nullptr;
+        Messages([&] { b = _ui_graph_add_node(g, &a, &added); });
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(answers(b), f.taken_by_add ? set : defaults);
+        EXPECT_EQ(b->detail()->extras != nullptr, f.taken_by_add);
+
+        // Released, the node's record serves the next node that sets a field, which answers only that.
+        const Field& next = fields[serial % std::size(fields)];
+        uiGraphNodeRequest nr;
+        nr.mask = next.mask;
+        next.set(nr, true);
+        uiGraphNode* control = add(("c" + std::to_string(serial)).c_str());
+        ASSERT_NE(control, nullptr);
+        Messages([&] { _ui_graph_modify_node(g, control, &nr); });
+        const std::string next_set = answers(control);
+        f.set(r, true);
+        Messages([&] { _ui_graph_modify_node(g, n, &r); });
+        const uiGraphNodeExtras* released[] = {n->detail()->extras, b->detail()->extras};
+        ASSERT_EQ(_ui_graph_delete_node(g, n), 1);
+        ASSERT_EQ(_ui_graph_delete_node(g, b), 1);
+        uiGraphNode* reuse = add(("r" + std::to_string(serial)).c_str());
+        ASSERT_NE(reuse, nullptr);
+        EXPECT_EQ(reuse->detail()->extras, nullptr);
+        EXPECT_EQ(answers(reuse), defaults);
+        Messages([&] { _ui_graph_modify_node(g, reuse, &nr); });
+        EXPECT_TRUE(reuse->detail()->extras == released[0] || reuse->detail()->extras == released[1])
+            << "a released record is taken again first";
+        EXPECT_EQ(answers(reuse), next_set);
+    }
+    EXPECT_EQ(answers(fresh), defaults);
 }
 
 // A record leaves its bucket's chain through the word that points at it, without the chain being
@@ -777,7 +952,7 @@ TEST_F(Records, RecordsOnRegionsTakenAgainStartAsOnFreshOnes) {
                    std::to_string(n->width) + "x" + std::to_string(n->height) + " " +
                    std::to_string(n->ring.child_count) + "/" + std::to_string(n->ring.parent_count) + " " +
                    (d->label == nullptr ? "-" : "label") + (d->type == g->types ? "" : " type?") + " " +
-                   std::to_string(d->foreground) + " " + std::to_string(d->popup_menu) + " " +
+                   std::to_string(d->extra().foreground) + " " + std::to_string(d->extra().popup_menu) + " " +
                    std::to_string(d->text_height) +
                    (l == nullptr ? std::string(" root") : " " + std::string(l->parent->detail()->name)) +
                    (l == nullptr || l->detail()->name == nullptr ? "" : " named") + " " +
@@ -919,14 +1094,14 @@ TEST_F(Records, ARecordTakenAgainAfterItsReleaseStartsAsANewOne) {
                           std::to_string(n->ring.flags) + (n->ring.parent == n ? "" : " owner?") +
                           (d->node == n ? "" : " back?") + " type " + d->type->name + " hash " +
                           std::to_string(d->name_hash) + text(d->hash_pprev) + " texts " + text(d->label) +
-                          text(d->help_text) + text(d->style_name) + " style " + std::to_string(d->style_id) +
-                          " images " + std::to_string(d->image) + " " + std::to_string(d->unselected_image) + " " +
-                          std::to_string(d->selected_image) + " " + std::to_string(d->dont_care_image) +
-                          " colours " + std::to_string(d->foreground) + " " + std::to_string(d->background) + " " +
-                          std::to_string(d->row_background) + " " + std::to_string(d->colour_strip) + " font " +
-                          std::to_string(d->font_style) + " space " + std::to_string(d->image_space) + " popup " +
-                          std::to_string(d->popup_menu) + " user " + text(d->user_data) + " tree " +
-                          text(d->tree_node) + " selection " + text(d->selection_prev) + text(d->selection_next) +
+                          text(d->extra().help_text) + text(d->extra().style_name) + " style " + std::to_string(d->extra().style_id) +
+                          " images " + std::to_string(d->extra().image) + " " + std::to_string(d->extra().unselected_image) + " " +
+                          std::to_string(d->extra().selected_image) + " " + std::to_string(d->extra().dont_care_image) +
+                          " colours " + std::to_string(d->extra().foreground) + " " + std::to_string(d->extra().background) + " " +
+                          std::to_string(d->extra().row_background) + " " + std::to_string(d->extra().colour_strip) + " font " +
+                          std::to_string(d->extra().font_style) + " space " + std::to_string(d->extra().image_space) + " popup " +
+                          std::to_string(d->extra().popup_menu) + " user " + text(d->extra().user_data) + " tree " +
+                          text(d->tree_node) + " extras " + text(d->extras) + " selection " + text(d->selection_prev) + text(d->selection_next) +
                           " text height " + std::to_string(d->text_height);
         out += " | link flags " + std::to_string(l->flags) + " queued " + text(l->redraw_next) +
                text(l->redraw_prev) + " name " + text(l->detail()->name) + " help " + text(l->detail()->help_text) +

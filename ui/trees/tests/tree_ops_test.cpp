@@ -925,7 +925,7 @@ TEST_F(TreeColumnsTest, MessageIdsGiveTheCataloguesTexts) {
         {"item label", [&](int id) { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_LabelMsgID, id, 0); },
          [&] { return text(r->detail()->label); }, "Scroll Here"},
         {"item help", [&](int id) { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_HelpTextMsgID, id, 0); },
-         [&] { return text(r->detail()->help_text); }, "Scroll Here"},
+         [&] { return text(r->detail()->extra().help_text); }, "Scroll Here"},
         {"cell label", [&](int id) { return _ui_krn_do_operation_v(tree_, 2160, "r", "A", k_LabelMsgID, id, 0); },
          [&] { return cell("A") != nullptr ? text(cell("A")->label) : "none"; }, "Scroll Here"},
         {"cell help", [&](int id) { return _ui_krn_do_operation_v(tree_, 2160, "r", "A", k_HelpTextMsgID, id, 0); },

@@ -533,7 +533,7 @@ TEST_F(TreeView, RowsOfOneLayoutHaveTheWidthsTheyMeasureAlone) {
     for (const auto& row : rows) {
         uiGraphNode* n = Add(data, row.name, nodes.empty() ? nullptr : "root", row.label);
         ASSERT_NE(n, nullptr) << row.name;
-        n->detail()->font_style = row.font_style;
+        graph_node_extras(g, n)->font_style = row.font_style;
         nodes.push_back(n);
     }
     ASSERT_EQ(_ui_graph_expand_node(nodes[0]), 1);
