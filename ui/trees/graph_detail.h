@@ -48,7 +48,7 @@ uiGraphNodeExtras* graph_take_extras(uiGraphTop* g);
 void graph_give_extras(uiGraphTop* g, uiGraphNodeExtras* e);
 void graph_release_extras(uiGraphTop* g, uiGraphNode* n);
 // Whether the add (`add`) or modify of `r` on a node without extras would set one of their fields to
-// other than its default.
+// other than its default; asked only where graph_request_may_set_extras passed `r`.
 bool graph_request_sets_extras(uiGraphTop* g, const uiGraphNodeRequest* r, bool add);
 // False when `r` asks for none of the extras' fields, as most requests do.
 inline bool graph_request_may_set_extras(const uiGraphNodeRequest* r) {

@@ -45,9 +45,10 @@ void append_block(uiGraphBlock** list, uiGraphBlock* block) {
 }
 
 // A record as a new block holds it: its detail, an empty ring, free-list links left to the caller.
+// The same for a block's fresh memory and for a released record taken again.
 void set_up_node_record(uiGraphNode* n, uiGraphNodeDetail* d) {
-    *n = uiGraphNode{};
-    *d = uiGraphNodeDetail{};
+    new (n) uiGraphNode;
+    new (d) uiGraphNodeDetail;
     n->ring.detail = d;
     d->node = n;
     n->ring.parent_next = n->ring.parent_prev = graph_ring(n);
@@ -56,8 +57,8 @@ void set_up_node_record(uiGraphNode* n, uiGraphNodeDetail* d) {
 }
 
 void set_up_link_record(uiGraphLink* l, uiGraphLinkDetail* d) {
-    *l = uiGraphLink{};
-    *d = uiGraphLinkDetail{};
+    new (l) uiGraphLink;
+    new (d) uiGraphLinkDetail;
     l->detail_offset = int32_t(reinterpret_cast<char*>(d) - reinterpret_cast<char*>(l));
 }
 
@@ -74,8 +75,8 @@ bool grow_nodes(uiGraphTop* g) {
         delete block;
         return false;
     }
-    auto* records = new (record_memory) uiGraphNode[count];
-    auto* details = new (detail_memory) uiGraphNodeDetail[count];
+    auto* records = static_cast<uiGraphNode*>(record_memory);
+    auto* details = static_cast<uiGraphNodeDetail*>(detail_memory);
     block->kind = 1;
     block->record_count = count;
     block->record_size = sizeof(uiGraphNode);
@@ -109,8 +110,6 @@ bool grow_links(uiGraphTop* g) {
     block->record_size = sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail);
     block->records = records;
     for (int i = count - 1; i >= 0; --i) {
-        new (&records[i]) uiGraphLink;
-        new (&details[i]) uiGraphLinkDetail;
         set_up_link_record(&records[i], &details[i]);
         records[i].parent_next = g->free_links;
         g->free_links = &records[i];
@@ -355,9 +354,6 @@ void graph_release_extras(uiGraphTop* g, uiGraphNode* n) {
 
 bool graph_request_sets_extras(uiGraphTop* g, const uiGraphNodeRequest* r, bool add) {
     const uint32_t m = r->mask;
-    if (!graph_request_may_set_extras(r)) {
-        return false;
-    }
     const uiGraphNodeExtras& none = kGraphNodeDefaultExtras;
     auto sets = [m](uint32_t bit, int32_t value, int32_t fallback) { return (m & bit) != 0 && value != fallback; };
     if (sets(kReqImage, r->image, none.image) || sets(kReqUnselectedImage, r->unselected_image, none.unselected_image) ||
