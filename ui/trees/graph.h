@@ -101,12 +101,16 @@ extern const uiGraphNodeExtras kGraphNodeDefaultExtras;
 // What a node's walks never read: names, texts, the hash, type and selection links. It lies in an
 // array of its own beside the node block, so that the walks' records, two cache lines a node, sit
 // densely in memory: at 100,000 nodes the records they read then stay in the cache.
+// A name's hash keeps its top four bits clear, so a released record's mark never equals one.
+constexpr uint32_t kGraphBuriedHash = 0xF0000000u;
+constexpr uint32_t kGraphHashRoundMask = ~kGraphBuriedHash;
+
 struct uiGraphNodeDetail {
     // The name table chains the detail records, so that a lookup reads one line a step: the chain
     // link and the name's hash (which spares rebuilding the table and most compares of the name) in
     // the first 16 bytes, then the node and the name.
     uiGraphNodeDetail* hash_next = nullptr;
-    uint32_t name_hash = 0;
+    uint32_t name_hash = 0; // of a released record still chained: kGraphBuriedHash with the table's round
     int32_t text_height = 0;
     uiGraphNode* node = nullptr;
     char* name = nullptr;
@@ -323,6 +327,11 @@ struct uiGraphTop {
     uiGraphNode* node_queue = nullptr;
     int32_t node_hash_size = 0;
     uiGraphNodeDetail** node_hash = nullptr; // chains of the nodes' detail records
+    // Released records stay in their chains, marked, until a lookup meets them, their record is taken
+    // again, the table is rebuilt or the last node goes (which empties the table and starts a new
+    // round): a release then writes nothing of the chains, which lie all over memory.
+    int32_t buried_count = 0;
+    uint32_t hash_round = 0;
     uiGraphNode* node_redraw = nullptr;
     int32_t node_redraw_count = 0;
     int32_t link_block_initial = 100, link_block_increment = 50;
@@ -609,11 +618,9 @@ enum uiGraphReleaseStage : int {
     kReleaseRecord = 0,  // the node's two lines
     kReleaseDetail = 1,  // its detail record and its first link
     kReleaseOwned = 2,   // its name, label, Tree record, the first link's far end and detail
-    kReleaseBucket = 3,  // the word that points at it in the name table (a bucket or the chain's previous record)
-    kReleaseChain = 4,   // the next record in its chain
 };
 // How many releases before its own each stage is asked for.
-constexpr size_t kReleaseStageAhead[] = {15, 11, 7, 4, 2};
+constexpr size_t kReleaseStageAhead[] = {15, 11, 7};
 // Asks for what releasing `n` reads in that stage. `n` is any record of the graph's blocks, in use
 // or free: records are never given back while the graph lives.
 void graph_prefetch_release(const uiGraphNode* n, int stage);

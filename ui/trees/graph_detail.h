@@ -40,6 +40,20 @@ uiGraphNode* graph_find_node_hashed(uiGraphTop* g, const char* name, uint32_t ha
 uiGraphNode* graph_add_node_hashed(uiGraphTop* g, const uiGraphNodeRequest* r, int* added, const uint32_t* hash);
 // A node leaving the name table leaves the recent lookups too.
 void graph_forget_recent(uiGraphTop* g, const uiGraphNodeDetail* d);
+// A released node's record stays in its chain, marked, so that the release writes nothing there; the
+// last node's release empties the table instead. Lookups pass over marked records and unchain them.
+void graph_bury_node_hash(uiGraphTop* g, uiGraphNode* n);
+inline bool graph_buried(const uiGraphNodeDetail* d) {
+    return d->name_hash >= kGraphBuriedHash;
+}
+// Whether the record is in the current table: a record marked in an earlier round went with the
+// table's emptying, its chain links stale.
+inline bool graph_in_name_table(const uiGraphTop* g, const uiGraphNodeDetail* d) {
+    return d->hash_pprev != nullptr &&
+           (!graph_buried(d) || (d->name_hash & kGraphHashRoundMask) == (g->hash_round & kGraphHashRoundMask));
+}
+// Takes a record of the current table out of its chain.
+void graph_unchain_node_hash(uiGraphTop* g, uiGraphNodeDetail* d);
 
 // A node's extras record, taken from the graph's storage when it has none: null when memory runs out
 // (the node then stays as it was). Released with its texts by graph_release_extras.

@@ -447,12 +447,15 @@ void remember(uiGraphTop* g, uiGraphNodeDetail* d, bool entered, size_t length =
     g->recent_slot ^= bit;
 }
 
-uiGraphNodeDetail* find_in_table(const uiGraphTop* g, const char* name, uint32_t h) {
-    for (uiGraphNodeDetail* d = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; d != nullptr;
-         d = d->hash_next) {
-        if (d->name_hash == h && std::strcmp(d->name, name) == 0) {
+uiGraphNodeDetail* find_in_table(uiGraphTop* g, const char* name, uint32_t h) {
+    for (uiGraphNodeDetail* d = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; d != nullptr;) {
+        uiGraphNodeDetail* next = d->hash_next;
+        if (graph_buried(d)) {
+            graph_unchain_node_hash(g, d); // its line is read already
+        } else if (d->name_hash == h && std::strcmp(d->name, name) == 0) {
             return d;
         }
+        d = next;
     }
     return nullptr;
 }
@@ -619,10 +622,16 @@ void _ui_graph_rehash_nodes(uiGraphTop* g) {
         }
         for (uiGraphNodeDetail* d = g->node_hash[i]; d != nullptr;) {
             uiGraphNodeDetail* next = d->hash_next;
-            chain_in(&table[d->name_hash % size], d);
+            if (graph_buried(d)) {
+                d->hash_next = nullptr;
+                d->hash_pprev = nullptr;
+            } else {
+                chain_in(&table[d->name_hash % size], d);
+            }
             d = next;
         }
     }
+    g->buried_count = 0;
     node_table_delete(g->node_hash, size_t(g->node_hash_size));
     g->node_hash = table;
     g->node_hash_size = static_cast<int32_t>(size);
@@ -709,6 +718,9 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
     uiGraphNode* n = g->free_nodes;
     g->free_nodes = n->queue_next;
     if ((n->flags & kNodeReleased) != 0) {
+        if (graph_in_name_table(g, n->detail())) {
+            graph_unchain_node_hash(g, n->detail());
+        }
         set_up_node_record(n, n->detail());
     }
     n->queue_next = nullptr;

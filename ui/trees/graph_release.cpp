@@ -429,7 +429,7 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     }
     n->detail()->queue_prev->queue_next = n->queue_next;
     n->queue_next->detail()->queue_prev = n->detail()->queue_prev;
-    _ui_graph_remove_node_hash(g, n);
+    graph_bury_node_hash(g, n);
     graph_leave_type_queue(n);
     if ((n->flags & kNodeSelected) != 0) {
         _ui_graph_remove_node_select(g, n);
@@ -459,6 +459,14 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     n->queue_next = g->free_nodes;
     g->free_nodes = n;
     --g->active_node_count;
+    if (g->active_node_count == 0 && g->buried_count > 0 && g->hash_round < kGraphHashRoundMask) {
+        // Every chain holds only released records: clearing the buckets is one pass over a dense
+        // table instead of a visit to each record's chain neighbours, and the new round tells the
+        // records marked before that their chain links are gone.
+        std::fill_n(g->node_hash, g->node_hash_size, nullptr);
+        ++g->hash_round;
+        g->buried_count = 0;
+    }
     if (was_shown) {
         _ui_graph_relayout(g);
     }
@@ -498,11 +506,9 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
     return 1;
 }
 
-void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
-    uiGraphNodeDetail* d = n->detail();
-    graph_forget_recent(g, d);
-    if (d->hash_pprev == nullptr) {
-        return; // not in the table
+void graph_unchain_node_hash(uiGraphTop* g, uiGraphNodeDetail* d) {
+    if (graph_buried(d)) {
+        --g->buried_count;
     }
     *d->hash_pprev = d->hash_next;
     if (d->hash_next != nullptr) {
@@ -510,6 +516,26 @@ void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
     }
     d->hash_next = nullptr;
     d->hash_pprev = nullptr;
+}
+
+void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
+    uiGraphNodeDetail* d = n->detail();
+    graph_forget_recent(g, d);
+    if (graph_in_name_table(g, d)) {
+        graph_unchain_node_hash(g, d);
+    } else {
+        d->hash_next = nullptr;
+        d->hash_pprev = nullptr;
+    }
+}
+
+void graph_bury_node_hash(uiGraphTop* g, uiGraphNode* n) {
+    uiGraphNodeDetail* d = n->detail();
+    graph_forget_recent(g, d);
+    if (d->hash_pprev != nullptr && !graph_buried(d)) {
+        d->name_hash = kGraphBuriedHash | (g->hash_round & kGraphHashRoundMask);
+        ++g->buried_count;
+    }
 }
 
 void _ui_graph_remove_type_hash(uiGraphTop* g, uiGraphNodeType* t) {
@@ -552,12 +578,5 @@ void graph_prefetch_release(const uiGraphNode* n, int stage) {
                 graph_prefetch(other, 0, true);
             }
         }
-    } else if (stage == kReleaseBucket) {
-        // Leaving the chain writes the word that points at the record and the next record's back link.
-        if (d->hash_pprev != nullptr) {
-            __builtin_prefetch(d->hash_pprev, 1);
-        }
-    } else if (stage == kReleaseChain && d->hash_next != nullptr) {
-        __builtin_prefetch(&d->hash_next->hash_pprev, 1);
     }
 }

@@ -189,7 +189,7 @@ public:
         uiGraphNode* n = nodes_[first_];
         first_ = (first_ + 1) & kMask;
         --count_;
-        for (int stage = kReleaseRecord; stage <= kReleaseChain; ++stage) {
+        for (int stage = kReleaseRecord; stage <= kReleaseOwned; ++stage) {
             const size_t ahead = kReleaseStageAhead[stage];
             if (ahead <= count_) {
                 graph_prefetch_release(nodes_[(first_ + ahead - 1) & kMask], stage);

@@ -608,9 +608,11 @@ TEST_F(Records, NodeExtrasAnswerTheirDefaultsAndValuesThroughEveryChange) {
 }
 
 // A record leaves its bucket's chain through the word that points at it, without the chain being
-// walked: wherever it stood in its chain (first, between others, last), through rebuilds of the table
-// and renames, every chain must hold exactly the live nodes of its bucket, each found by name, and
-// released names must be gone.
+// walked, and a released one stays in its chain, marked, until a lookup meets it, it is taken again,
+// the table is rebuilt or the last node goes: wherever it stood in its chain (first, between others,
+// last), through rebuilds, renames and the table's emptying, every chain must hold exactly the live
+// nodes of its bucket and marked released records (as many as the graph counts), each live node
+// found by name, and released names gone.
 TEST_F(Records, RemovalsFromAnywhereInAChainLeaveEveryBucketWhole) {
     struct Live {
         std::string name;
@@ -657,16 +659,26 @@ TEST_F(Records, RemovalsFromAnywhereInAChainLeaveEveryBucketWhole) {
         for (const Live& l : live) {
             want[_ui_graph_name_hash(l.name.c_str()) % size].push_back(l.node->detail());
         }
+        int buried = 0;
         for (uint32_t b = 0; b < size; ++b) {
             std::vector<const uiGraphNodeDetail*> chain;
-            for (const uiGraphNodeDetail* m = g->node_hash[b]; m != nullptr && chain.size() <= live.size();
-                 m = m->hash_next) {
-                chain.push_back(m);
+            size_t walked = 0;
+            uiGraphNodeDetail* const* back = &g->node_hash[b];
+            for (const uiGraphNodeDetail* m = g->node_hash[b]; m != nullptr && walked <= live.size() + gone.size();
+                 back = &m->hash_next, m = m->hash_next, ++walked) {
+                ASSERT_EQ(m->hash_pprev, back) << when << ", bucket " << b;
+                if (m->name_hash >= kGraphBuriedHash) {
+                    ASSERT_NE(m->node->flags & kNodeReleased, 0) << when << ", bucket " << b;
+                    ++buried;
+                } else {
+                    chain.push_back(m);
+                }
             }
             std::sort(chain.begin(), chain.end());
             std::sort(want[b].begin(), want[b].end());
             ASSERT_EQ(chain, want[b]) << when << ", bucket " << b;
         }
+        ASSERT_EQ(buried, g->buried_count) << when;
         // Lookups only on whole chains: a broken one may loop.
         for (const Live& l : live) {
             ASSERT_EQ(node(l.name.c_str()), l.node) << when << ", " << l.name;
@@ -699,7 +711,18 @@ TEST_F(Records, RemovalsFromAnywhereInAChainLeaveEveryBucketWhole) {
          }},
         {"released after the rebuild", [&] { release_some(700); }},
         {"records taken again", [&] { add_some(200); }},
+        {"released with records in their chains, then rebuilt",
+         [&] {
+             release_some(60);
+             _ui_graph_rehash_nodes(g);
+             ASSERT_EQ(g->node_hash_size, 3079);
+         }},
         {"all released", [&] { release_some(live.size()); }},
+        // Records marked before the table emptied hold chain links into it: taken again, they must
+        // not unchain through them.
+        {"taken again after the table emptied", [&] { add_some(300); }},
+        {"some released again", [&] { release_some(120); }},
+        {"all released again", [&] { release_some(live.size()); }},
     };
     ++g->hold_count;
     for (const auto& [when, step] : steps) {
