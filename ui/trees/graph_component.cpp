@@ -1,24 +1,61 @@
 // What the graph asks of its component.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kTreeNodeTypeAddOperation = 2139;
+
+// The Tree the graph belongs to: the component the graph was created for, none for a bare graph.
+DBHandle component_of(const uiGraphTop* g) {
+    return g->component != nullptr ? DBHandle(uintptr_t(g->component)) : DB_NULL_HANDLE;
+}
+
+} // namespace
 
 int graph_stricmp(const char* a, const char* b) {
     return btk_stricmp(a, b);
 }
 
-const char* graph_device_name(uiGraphTop*) {
-    return "";
+const char* graph_device_name(uiGraphTop* g) {
+    const DBHandle tree = component_of(g);
+    const char* name = tree != DB_NULL_HANDLE ? _ui_krn_get_device_name(tree, nullptr) : nullptr;
+    return name != nullptr ? name : "";
 }
-const char* graph_component_name(uiGraphTop*) {
-    return "";
+const char* graph_component_name(uiGraphTop* g) {
+    const DBHandle tree = component_of(g);
+    const char* name = tree != DB_NULL_HANDLE ? _ui_krn_component_name(tree) : nullptr;
+    return name != nullptr ? name : "";
 }
 
 int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type) {
-    return _ui_graph_add_node_type(g, type) != nullptr ? 0 : -1;
+    const DBHandle tree = component_of(g);
+    if (tree == DB_NULL_HANDLE) {
+        return _ui_graph_add_node_type(g, type) != nullptr ? 0 : -1;
+    }
+    // Through the Tree's own operation, which keeps its lists of the types' names, texts and images
+    // beside the graph's types.
+    ui_tree_ntype_op_t op;
+    op.name = type->name;
+    op.help_text = type->help_text;
+    op.prefix = type->prefix;
+    op.append = type->append;
+    op.expanded_image = type->image_name;
+    op.collapsed_image = type->second_image_name;
+    op.mask = (op.help_text != nullptr ? 1u : 0u) | (op.prefix != nullptr ? 2u : 0u) | (op.append != nullptr ? 4u : 0u) |
+              (op.expanded_image != nullptr ? 8u : 0u) | (op.collapsed_image != nullptr ? 16u : 0u);
+    return _ui_krn_do_operation_v(tree, kTreeNodeTypeAddOperation, &op);
 }
 
-int graph_style_index(uiGraphTop*, const char*) {
-    return -1;
+int graph_style_index(uiGraphTop* g, const char* name) {
+    const DBHandle tree = component_of(g);
+    return tree != DB_NULL_HANDLE && name != nullptr ? _ui_style_index_by_name(tree, name) : -1;
 }
 
 void graph_destroy_image(uiGraphTop*, uiImage) {}

@@ -15,12 +15,14 @@
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_ops.h"
+#include "ui/graphics/styles/styles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -591,6 +593,56 @@ TEST_F(TreeOpsTest, InquiriesAnswerFromTheGraph) {
     tree_free_names(child_names, children);
     std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kRowModify, "a", kLabel, u"x", 0), -1); });
     EXPECT_NE(text.find("Tree RowModify: Cannot modify"), std::string::npos) << text;
+}
+
+// A Tree's graph asks the Tree for what names a node's style and an unknown node type: a style the
+// Tree can load is kept with the node, and a type the resolver asks for comes from the Tree's own
+// node-type operation, which keeps the Tree's lists of the types beside the graph's.
+TEST_F(TreeOpsTest, StylesAndResolvedTypesAreTheTreesOwn) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string style = ::testing::TempDir() + "tree_item_style";
+    std::ofstream(style + ".sdf", std::ios::binary) << "Name = Tree item\n[Tree]\nContentMargins = 3, 3, 3, 3\n";
+    const int index = _ui_style_load(style.c_str(), 0, 0, nullptr);
+    ASSERT_GT(index, 0);
+    const auto style_of = [&](const char* item) {
+        char* name = nullptr;
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, item, kStyle, &name, 0), 0);
+        const std::string out = name != nullptr ? name : "";
+        std::free(name);
+        return out;
+    };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "styled", k_ParentName, "r", kStyle, style.c_str(), 0), 0);
+    EXPECT_EQ(style_of("styled"), style);
+    EXPECT_EQ(Node("styled")->detail()->extra().style_id, index);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kStyle, style.c_str(), 0), 0);
+    EXPECT_EQ(style_of("r"), style) << "set by a modify";
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kStyle, "no such style", 0), 0);
+    EXPECT_EQ(style_of("r"), style) << "a style the Tree cannot load leaves the node's";
+
+    static std::vector<std::string> asked;
+    asked.clear();
+    uiGraphNodeRequest q;
+    q.name = "leaf";
+    q.node_type = "Leaf";
+    q.type_resolver = [](const char* device, const char* component, ui_tree_ntype_t* type) {
+        asked = {device, component, type->name};
+        return 0;
+    };
+    q.mask = kReqTypeResolver;
+    int added = 0;
+    uiGraphNode* leaf = _ui_graph_add_node(data->graph, &q, &added);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_STREQ(leaf->detail()->type->name, "Leaf");
+    EXPECT_EQ(asked, (std::vector<std::string>{device_, "t", "Leaf"}));
+    const auto* names = static_cast<const char* const*>(_ui_attr_retrieve_ptr(tree_, kTreeNodeTypeNames));
+    const int count = _ui_attr_count(tree_, kTreeNodeTypeNames);
+    ASSERT_GT(count, 0);
+    EXPECT_STREQ(names[count - 1], "Leaf");
+    for (int a : {kTreeNodeTypeHelpTexts, kTreeNodeTypePrefixs, kTreeNodeTypeAppends, kTreeNodeTypeExpandedImages,
+                  kTreeNodeTypeCollapsedImages}) {
+        EXPECT_EQ(_ui_attr_count(tree_, a), count) << a;
+    }
 }
 
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
