@@ -332,6 +332,7 @@ struct uiGraphTop {
     // round): a release then writes nothing of the chains, which lie all over memory.
     int32_t buried_count = 0;
     uint32_t hash_round = 0;
+    int32_t watched_images = 0; // nodes whose image the image service tells of its changes
     uiGraphNode* node_redraw = nullptr;
     int32_t node_redraw_count = 0;
     int32_t link_block_initial = 100, link_block_increment = 50;

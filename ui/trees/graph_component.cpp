@@ -1,5 +1,6 @@
 // What the graph asks of its component.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/operations.h"
@@ -60,7 +61,30 @@ int graph_style_index(uiGraphTop* g, const char* name) {
 
 void graph_destroy_image(uiGraphTop*, uiImage) {}
 
-void _ui_graph_watch_node_image(uiGraphTop*, uiGraphNode*) {}
+namespace {
+
+int image_frame(void* graph, void* node) {
+    _ui_graph_image_changed(static_cast<uiGraphTop*>(graph), static_cast<uiGraphNode*>(node));
+    return 1;
+}
+
+} // namespace
+
+void _ui_graph_watch_node_image(uiGraphTop* g, uiGraphNode* n) {
+    const uiImage image = n->detail()->extra().image;
+    if (image != kNoImage) {
+        _ui_image_add_watcher(DBHandle(image), image_frame, g, n);
+        ++g->watched_images;
+    }
+}
+
+void graph_unwatch_node_image(uiGraphTop* g, uiGraphNode* n) {
+    const uiImage image = n->detail()->extra().image;
+    if (image != kNoImage) {
+        _ui_image_remove_watcher(DBHandle(image), image_frame, g, n);
+        --g->watched_images;
+    }
+}
 
 int _ui_graph_image_changed(uiGraphTop* g, uiGraphNode* n) {
     _ui_graph_draw_node(g, n);

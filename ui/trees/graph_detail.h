@@ -27,6 +27,8 @@ int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type);
 // The style index of a name (-1 unknown).
 int graph_style_index(uiGraphTop* g, const char* name);
 void graph_destroy_image(uiGraphTop* g, uiImage image);
+// Stops the image service telling the node of its image's changes (_ui_graph_watch_node_image).
+void graph_unwatch_node_image(uiGraphTop* g, uiGraphNode* n);
 
 // A test's say over the graph's allocations: called before each one with its size, true refuses it.
 // Unset (the default) every allocation goes ahead.

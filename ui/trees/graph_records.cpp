@@ -1253,6 +1253,7 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
         graph_prefetch_at(n->detail(), kGraphPrefetchAhead / 2 * long(sizeof(uiGraphNodeDetail)) + line);
     }
     if (uiGraphNodeExtras* e = n->detail()->extras; e != nullptr && e->image != kNoImage) {
+        graph_unwatch_node_image(g, n);
         graph_destroy_image(g, e->image);
         e->image = kNoImage;
     }
@@ -1317,6 +1318,10 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     if (g->node_hash != nullptr) {
         node_table_delete(g->node_hash, size_t(g->node_hash_size));
         g->node_hash = nullptr;
+    }
+    // A graph freed with its nodes must not leave the image service telling them.
+    for (uiGraphNode* n = g->header.queue_next; g->watched_images > 0 && n != &g->header; n = n->queue_next) {
+        graph_unwatch_node_image(g, n);
     }
     for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
         uiGraphBlock* next = b->next;

@@ -452,6 +452,8 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     graph_text_free(g, n->detail()->name);
     graph_text_free(g, n->detail()->label);
     if (n->detail()->extras != nullptr) {
+        // A node whose add failed goes without its deletion, which stops the watch otherwise.
+        graph_unwatch_node_image(g, n);
         graph_release_extras(g, n);
     }
     // As a link: the record is set up again when it is taken, so its detail lines stay clean.

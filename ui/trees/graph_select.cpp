@@ -112,6 +112,7 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     }
     if ((m & kReqImage) != 0 && r->image != e->image) {
         if (e->image != kNoImage) {
+            graph_unwatch_node_image(g, n);
             graph_destroy_image(g, e->image);
         }
         e->image = r->image;

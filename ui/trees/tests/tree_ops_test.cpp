@@ -15,7 +15,9 @@
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_ops.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/images.h"
 
 #include <gtest/gtest.h>
 
@@ -643,6 +645,55 @@ TEST_F(TreeOpsTest, StylesAndResolvedTypesAreTheTreesOwn) {
                   kTreeNodeTypeCollapsedImages}) {
         EXPECT_EQ(_ui_attr_count(tree_, a), count) << a;
     }
+}
+
+// An animation of two frames in the image registry, entered as a file's frames are.
+DBHandle AnimatedImage(const char* name) {
+    static uint8_t pixels[2 * 2 * 4] = {};
+    const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 2, 2, 32, -1, -1, pixels};
+    const DBHandle first = _ui_image_add(name, &frame);
+    const DBHandle second = _ui_image_add((std::string(name) + ":1").c_str(), &frame);
+    _ui_krn_image_set_related(second, first);
+    const int32_t members[] = {int32_t(first), int32_t(second)};
+    const int32_t delays[] = {100, 100};
+    _ui_krn_image_set_arrays(first, 2, members, delays);
+    _ui_krn_image_set_flag(first, UI_IMAGE_HAS_MEMBERS | UI_IMAGE_ANIMATED);
+    return first;
+}
+
+// A node's image tells its node of each change (an animation's next frame), which draws the node
+// again, until the node takes another image, goes, or its Tree does: none may be told after that.
+TEST_F(TreeOpsTest, AnAnimatedImageRedrawsItsNodeUntilTheNodeLetsItGo) {
+    const DBHandle spinner = AnimatedImage("tree spinner");
+    ASSERT_NE(spinner, DB_NULL_HANDLE);
+    const auto watched = [&] { return _ui_krn_image_get_companion_pointer(spinner) != nullptr; };
+    TreeData* data = Family();
+    const auto queued_by_a_frame = [&](const char* item) {
+        _ui_tree_begin_hold(data);
+        _ui_image_animation_tick(spinner);
+        const bool queued = (Node(item)->flags & kNodeQueued) != 0;
+        _ui_tree_end_hold(data);
+        return queued;
+    };
+    const auto show = [&](const char* item, const char* image) {
+        return _ui_krn_do_operation_v(tree_, kItemModify, item, kBitmap, image, 0);
+    };
+    ASSERT_EQ(show("a", "tree spinner"), 0);
+    EXPECT_TRUE(watched());
+    EXPECT_TRUE(queued_by_a_frame("a"));
+    ASSERT_EQ(show("a", ""), 0);
+    EXPECT_FALSE(watched()) << "a took another image";
+    EXPECT_FALSE(queued_by_a_frame("a"));
+
+    ASSERT_EQ(show("b", "tree spinner"), 0);
+    ASSERT_EQ(show("c", "tree spinner"), 0);
+    const char* b[] = {"b"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, b), 0);
+    EXPECT_TRUE(watched()) << "c still shows it";
+    EXPECT_TRUE(queued_by_a_frame("c"));
+    ui_testing::destroy_device(device_);
+    device_.clear();
+    EXPECT_FALSE(watched()) << "the Tree went";
 }
 
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
