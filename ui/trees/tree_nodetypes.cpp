@@ -1,12 +1,16 @@
 // The node-type operations of a Tree: a type lives as a graph node type and as one element of each
 // of the six parallel array attributes, and the operations keep the two in step.
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -43,8 +47,20 @@ void Replace(DBHandle tree, int attribute, int index, const void* element) {
     _ui_attr_insert_array(tree, attribute, &element, 1, index);
 }
 
-// The largest image size covers every image a type names.
-void MeasureImage(uiGraphTop*, const char*) {}
+// The largest image size covers every image a type names: the image is loaded through the Tree's
+// image search and measured.
+void MeasureImage(DBHandle tree, uiGraphTop* g, const char* name) {
+    if (name == nullptr || name[0] == '\0' || _ui_image_load(name, _ui_krn_get_search_id(tree)) != 0) {
+        return;
+    }
+    const DBHandle image = _ui_krn_image_handle(name);
+    int32_t width = 0, height = 0;
+    if (image == DB_NULL_HANDLE || _ui_krn_image_get_info(image, &width, &height, nullptr, nullptr, nullptr) != 0) {
+        return;
+    }
+    g->max_image_width = std::max(g->max_image_width, width);
+    g->max_image_height = std::max(g->max_image_height, height);
+}
 
 bool Checked(const ui_tree_ntype_op_t* t) {
     if (t == nullptr || t->name == nullptr || t->name[0] == '\0') {
@@ -127,8 +143,8 @@ int _ui_tree_add_nodetype_op(DBHandle tree, const ui_tree_ntype_op_t* t) {
     Append(tree, kTreeNodeTypeAppends, wide(t->append));
     Append(tree, kTreeNodeTypeExpandedImages, narrow(t->expanded_image));
     Append(tree, kTreeNodeTypeCollapsedImages, narrow(t->collapsed_image));
-    MeasureImage(g, t->expanded_image);
-    MeasureImage(g, t->collapsed_image);
+    MeasureImage(tree, g, t->expanded_image);
+    MeasureImage(tree, g, t->collapsed_image);
     return 0;
 }
 
@@ -179,6 +195,7 @@ int _ui_tree_modify_nodetype_op(DBHandle tree, const ui_tree_ntype_op_t* t) {
         } else {
             SetNarrow(&type->image_name, t->expanded_image);
             Replace(tree, kTreeNodeTypeExpandedImages, index, t->expanded_image);
+            MeasureImage(tree, GraphOf(tree), t->expanded_image);
         }
     }
     if ((t->mask & 16) != 0) {
@@ -188,6 +205,7 @@ int _ui_tree_modify_nodetype_op(DBHandle tree, const ui_tree_ntype_op_t* t) {
         }
         SetNarrow(&type->second_image_name, t->collapsed_image);
         Replace(tree, kTreeNodeTypeCollapsedImages, index, t->collapsed_image);
+        MeasureImage(tree, GraphOf(tree), t->collapsed_image);
     }
     graph_remeasure_type(type);
     return result;

@@ -2,6 +2,7 @@
 // cells, node types, the sash and scroll bars, expanding and collapsing, and the link styles.
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -397,6 +398,43 @@ TEST_F(TreeTest, NodeTypesKeepTheSixArraysInStep) {
     }
     auto* prefixes = static_cast<char16_t**>(_ui_attr_retrieve_ptr(tree_, kTreeNodeTypePrefixs));
     EXPECT_EQ(std::u16string(prefixes[0]), u"<");
+    data->root = nullptr;
+}
+
+// A type's images are loaded and measured as the type is added or its images change, so that the
+// room the rows keep for an image covers them; a smaller or unknown image leaves that room as it is.
+TEST_F(TreeTest, NodeTypeImagesWidenTheRoomForImages) {
+    TreeData* data = Make();
+    const auto image = [](const char* name, int width, int height) {
+        static std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+        const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS,
+                                 width, height, 32, -1, -1, pixels.data()};
+        ASSERT_NE(_ui_image_add(name, &frame), DB_NULL_HANDLE) << name;
+    };
+    image("type open 24x20", 24, 20);
+    image("type shut 30x10", 30, 10);
+    image("type small 4x4", 4, 4);
+    uiGraphTop* g = data->graph;
+    g->max_image_width = 0;
+    g->max_image_height = 0;
+    ui_tree_ntype_op_t folder;
+    folder.name = "folder";
+    folder.expanded_image = "type open 24x20";
+    folder.collapsed_image = "type small 4x4";
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &folder), 0);
+    EXPECT_EQ(g->max_image_width, 24);
+    EXPECT_EQ(g->max_image_height, 20);
+    ui_tree_ntype_op_t change;
+    change.name = "folder";
+    change.collapsed_image = "type shut 30x10";
+    change.mask = 16;
+    ASSERT_EQ(_ui_tree_modify_nodetype_op(tree_, &change), 0);
+    EXPECT_EQ(g->max_image_width, 30);
+    EXPECT_EQ(g->max_image_height, 20) << "the taller image still counts";
+    change.collapsed_image = "no such image here";
+    Messages([&] { _ui_tree_modify_nodetype_op(tree_, &change); });
+    EXPECT_EQ(g->max_image_width, 30);
+    EXPECT_EQ(g->max_image_height, 20);
     data->root = nullptr;
 }
 
