@@ -933,6 +933,19 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
              _ui_graph_add_link(data->graph, nullptr, nullptr, find(data, "a1"), find(data, "a0b0c0"), nullptr, 0);
              expand_collapse(data);
          }},
+        {"leaves given a child, every level expanded and collapsed", " (t.TreeLinkStyle 95)",
+         [this, expand_collapse](TreeData* data) {
+             Add(data, "a0b0c1x", "a0b0c1");
+             Add(data, "a3b2c0x", "a3b2c0");
+             expand_collapse(data);
+         }},
+        {"a leaf's only child deleted, every level expanded and collapsed", "",
+         [this, find, expand_collapse](TreeData* data) {
+             Add(data, "a0b1c0x", "a0b1c0");
+             _ui_graph_delete_node(data->graph, find(data, "a0b1c0x"));
+             _ui_graph_delete_node(data->graph, find(data, "a0b2c1"));
+             expand_collapse(data);
+         }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
          [this](TreeData* data) {
              _ui_tree_expand_node(data, data->root, 1);
