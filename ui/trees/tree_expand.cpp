@@ -53,14 +53,19 @@ struct WalkCount {
     bool one_parent_each = true;
 };
 
-// Asks for the hot lines of the children ahead of the loop that shows or hides them one after another.
-// A child's ring line is left out: most children are leaves whose ring the walk need not read.
+// Asks for the links to the children and the children's hot lines before the loop that shows or hides
+// them one after another. A parent's child links and its children were mostly taken one after another,
+// those of the parent the walk visits next just after them: asked for by address, they arrive
+// together instead of each link being waited for before the next is known. A child's ring line is
+// left out: most children are leaves whose ring the walk need not read.
 void PrefetchChildren(const uiGraphNode* n, const uiGraphLink* first) {
-    for (const uiGraphLink* l = first; l != nullptr && l != graph_ring(n); l = l->parent_next) {
-        if (l->parent != n) {
-            break;
-        }
-        graph_prefetch(l->child, 0);
+    const long ahead = 2 * std::min(n->ring.child_count, 16);
+    for (long i = 1; i < ahead; ++i) {
+        graph_prefetch(first, i);
+    }
+    const uiGraphNode* c = first->child;
+    for (long i = 0; i < ahead; ++i) {
+        graph_prefetch(c, i);
     }
 }
 
