@@ -847,7 +847,9 @@ namespace {
 // from the layout, the queued path from a walk over every node; a tree left outside the root's must
 // still count. The bars' nursery realizes the Tree again: its relayout keeps the rows where they
 // stand only when nothing since their walk, and nothing the realize read, would move one. Expanding
-// every level under the collapsed root expands as the layout places, the queued path walks twice.
+// every level under the collapsed root expands as the layout places, the queued path walks twice. The
+// walks take a leaf's ring as the link they reached it by, the queued path reads every ring: leaves
+// that gained a child or lost their only one must be walked as what they are now.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
