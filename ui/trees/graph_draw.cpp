@@ -5,6 +5,7 @@
 #include "ui/native/text/layout.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_rings.h"
 #include "ui/trees/graph_sysdep.h"
 
 #include <algorithm>
@@ -321,13 +322,23 @@ void _ui_graph_erase_node(uiGraphTop* g, uiGraphNode* n) {
 }
 
 void _ui_graph_erase_node_and_links(uiGraphTop* g, uiGraphNode* n) {
+    graph_erase_node_and_links_via(g, n, nullptr);
+}
+
+void graph_erase_node_and_links_via(uiGraphTop* g, uiGraphNode* n, uiGraphLink* via) {
     if ((n->flags & kNodeVisible) == 0) {
         return;
     }
-    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-         l = l->parent == n ? l->parent_next : l->child_next) {
-        if ((l->flags & kLinkDrawn) != 0) {
-            _ui_graph_erase_link(g, l);
+    if (graph_only_parent_link(n, via)) {
+        if ((via->flags & kLinkDrawn) != 0) {
+            _ui_graph_erase_link(g, via);
+        }
+    } else {
+        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
+             l = l->parent == n ? l->parent_next : l->child_next) {
+            if ((l->flags & kLinkDrawn) != 0) {
+                _ui_graph_erase_link(g, l);
+            }
         }
     }
     _ui_graph_erase_node(g, n);

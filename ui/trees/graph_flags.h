@@ -31,6 +31,9 @@ enum : int32_t {
     kNodeDrawNoHighlightStyle = 0x200000, // set for one draw call only
     kNodeWaitingInWalk = 0x400000, // moved by the layout walk, committed once its child links are erased
     kNodeReleased = 0x800000,      // on the free list as its last use left it: set up again when taken
+    // Its ring holds one link, from a parent other than itself: no children, no other parent. Kept by
+    // the ring's counts, so that a walk that reached the node by that link need not read its ring.
+    kNodeOnlyParentLink = 0x1000000,
     kNodeInitialFlags = 0xE488,
 };
 

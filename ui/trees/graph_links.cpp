@@ -48,6 +48,12 @@ bool insert_before(uiGraphNode* node, uiGraphLink* l, uiGraphLink* at, bool pare
     return true;
 }
 
+// The flag that says the ring holds only a link from one parent follows the counts wherever they change.
+void note_ring_counts(uiGraphNode* n) {
+    const bool only_parent_link = n->ring.child_count == 0 && n->ring.parent_count == 1;
+    n->flags = only_parent_link ? (n->flags | kNodeOnlyParentLink) : (n->flags & ~kNodeOnlyParentLink);
+}
+
 void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
     ++parent->ring.child_count;
     if (parent == child) {
@@ -57,6 +63,8 @@ void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
         ++parent->ring.visible_child_count;
     }
     ++child->ring.parent_count;
+    note_ring_counts(parent);
+    note_ring_counts(child);
 }
 
 const char* link_name(uiGraphLink* l) {
@@ -225,6 +233,8 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         }
         --parent->ring.child_count;
         --child->ring.parent_count;
+        note_ring_counts(parent);
+        note_ring_counts(child);
     }
     // The child-side back link is read only inside a ring and set again by an insert: left as it is,
     // a released link's detail record is only read.

@@ -4,6 +4,7 @@
 #include "ui/kernel/timers.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_rings.h"
 #include "ui/trees/graph_sysdep.h"
 
 #include <cstdlib>
@@ -19,11 +20,6 @@ bool set_flag(uiGraphNode* n, int32_t bit, bool on) {
     const int32_t before = n->flags;
     n->flags = on ? (n->flags | bit) : (n->flags & ~bit);
     return before != n->flags;
-}
-
-uiGraphNode* first_parent(uiGraphNode* n) {
-    uiGraphLink* l = _ui_graph_parent_link(n);
-    return l == nullptr ? nullptr : l->parent;
 }
 
 bool shows_expander(uiGraphNode* p) {
@@ -45,8 +41,13 @@ int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
 }
 
 int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
+    return graph_set_node_shown_via(n, shown, nullptr);
+}
+
+int graph_set_node_shown_via(uiGraphNode* n, int shown, uiGraphLink* via) {
     uiGraphTop* g = n->graph;
-    uiGraphNode* parent = first_parent(n);
+    uiGraphLink* parent_link = graph_parent_link_via(n, via);
+    uiGraphNode* parent = parent_link != nullptr ? parent_link->parent : nullptr;
     // A node is shown only under a shown, expanded parent, so the parent alone answers for every
     // ancestor: walking them all would make expanding a deep chain quadratic.
     if (shown != 0 && parent != nullptr &&
@@ -66,7 +67,7 @@ int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
         if ((n->flags & kNodeVisible) == 0) {
             return 1;
         }
-        _ui_graph_erase_node_and_links(g, n);
+        graph_erase_node_and_links_via(g, n, via);
         n->flags &= ~kNodeVisible;
         n->x = n->y = n->new_x = n->new_y = -1;
         if (parent != nullptr) {

@@ -339,6 +339,15 @@ int tree_relayout(DBHandle component, int recompute);
 using TreeWalkFn = int (*)(TreeData*, uiGraphTop*, uiGraphNode*, intptr_t value);
 int _ui_tree_walk_subtree(TreeData*, uiGraphTop*, uiGraphNode*, TreeWalkFn, intptr_t value);
 int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode*, int expand);
+// A node a walk reached and the link it reached it by, from its parent's ring (null: the walk's first
+// node, or any node under the tests' switch).
+struct TreeWalkStep {
+    uiGraphNode* node;
+    uiGraphLink* via;
+};
+// _ui_tree_expand_one for a node a walk reached by `via`; with `children`, each child shown or hidden
+// joins it in child order.
+int tree_expand_one_via(uiGraphNode*, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children);
 int _ui_tree_expand_node(TreeData*, uiGraphNode*, int all_levels);
 int _ui_tree_collapse_node(TreeData*, uiGraphNode*);
 void _ui_tree_begin_hold(TreeData*);

@@ -4,6 +4,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph_rings.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_native.h"
 
@@ -20,11 +21,6 @@ bool Shown(const uiGraphNode* n) {
 
 bool Held(const uiGraphTop* g) {
     return graph_held(g);
-}
-
-int ExpandWalk(TreeData* data, uiGraphTop* g, uiGraphNode* n, intptr_t expand) {
-    _ui_tree_expand_one(data, g, n, int(expand));
-    return 1;
 }
 
 // After a hold: the expander of a node changed its look.
@@ -57,18 +53,51 @@ struct WalkCount {
     bool one_parent_each = true;
 };
 
-int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value,
-                WalkCount* count) {
-    // Node first, then its children in child order; a node whose call answers 0 is not descended.
-    // An explicit stack keeps a deep tree off the call stack.
+// Asks for the links to the children and the children's hot lines before the loop that shows or hides
+// them one after another. A parent's child links and its children were mostly taken one after another,
+// those of the parent the walk visits next just after them: asked for by address, they arrive
+// together instead of each link being waited for before the next is known. A child's ring line is
+// left out: most children are leaves whose ring the walk need not read.
+void PrefetchChildren(const uiGraphNode* n, const uiGraphLink* first) {
+    const long ahead = 2 * std::min(n->ring.child_count, 16);
+    for (long i = 1; i < ahead; ++i) {
+        graph_prefetch(first, i);
+    }
+    const uiGraphNode* c = first->child;
+    for (long i = 0; i < ahead; ++i) {
+        graph_prefetch(c, i);
+    }
+}
+
+// The node's expansion or collapse and its children shown or hidden, for a node reached by `via` (null
+// for the walk's first node); with `children`, each child joins it with the link to hand on.
+int ExpandOne(uiGraphNode* n, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children) {
+    const int result = expand != 0 ? _ui_graph_expand_node(n) : _ui_graph_collapse_node(n);
+    uiGraphLink* first = graph_first_child_link_of(n, via);
+    if (first == nullptr) {
+        return result;
+    }
+    PrefetchChildren(n, first);
+    for (uiGraphLink* l = first; l != nullptr;) {
+        uiGraphNode* c = l->child;
+        uiGraphLink* hint = graph_ring_hint(l);
+        graph_set_node_shown_via(c, expand, hint);
+        if (children != nullptr) {
+            children->push_back({c, hint});
+        }
+        l = graph_next_sibling_link(c, hint);
+    }
+    return result;
+}
+
+// Node first, then its children in child order; a node whose call answers 0 is not descended. An
+// explicit stack keeps a deep tree off the call stack.
+int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
     std::vector<uiGraphNode*> stack{node};
     while (!stack.empty()) {
         uiGraphNode* n = stack.back();
         stack.pop_back();
         graph_prefetch(n, kGraphPrefetchAhead, true);
-        if (count != nullptr) {
-            ++count->visited;
-        }
         if (fn(data, g, n, value) == 0) {
             if (n == node) {
                 return 0;
@@ -77,9 +106,6 @@ int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn,
         }
         const size_t mark = stack.size();
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-            if (count != nullptr && c->ring.parent_count != 1) {
-                count->one_parent_each = false;
-            }
             stack.push_back(c);
         }
         std::reverse(stack.begin() + long(mark), stack.end());
@@ -87,19 +113,42 @@ int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn,
     return 1;
 }
 
+// WalkSubtree's walk expanding (1) or collapsing (0) every node it reaches: the children each node's
+// expansion shows or hides are the ones it descends to, enumerated once.
+void ExpandSubtree(uiGraphNode* node, int expand, WalkCount* count) {
+    std::vector<TreeWalkStep> stack{{node, nullptr}};
+    while (!stack.empty()) {
+        const TreeWalkStep step = stack.back();
+        stack.pop_back();
+        uiGraphNode* n = step.node;
+        graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.via));
+        const size_t mark = stack.size();
+        ExpandOne(n, expand, step.via, &stack);
+        if (count != nullptr) {
+            ++count->visited;
+            for (size_t i = mark; i < stack.size(); ++i) {
+                const TreeWalkStep& c = stack[i];
+                if (!graph_only_parent_link(c.node, c.via) && c.node->ring.parent_count != 1) {
+                    count->one_parent_each = false;
+                }
+            }
+        }
+        std::reverse(stack.begin() + long(mark), stack.end());
+    }
+}
+
 } // namespace
 
 int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
-    return WalkSubtree(data, g, node, fn, value, nullptr);
+    return WalkSubtree(data, g, node, fn, value);
 }
 
 int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode* n, int expand) {
-    const int result = expand != 0 ? _ui_graph_expand_node(n) : _ui_graph_collapse_node(n);
-    graph_prefetch_children(n);
-    for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-        _ui_graph_set_node_shown(c, expand);
-    }
-    return result;
+    return ExpandOne(n, expand, nullptr, nullptr);
+}
+
+int tree_expand_one_via(uiGraphNode* n, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children) {
+    return ExpandOne(n, expand, via, children);
 }
 
 void _ui_tree_begin_hold(TreeData* data) {
@@ -117,7 +166,7 @@ int _ui_tree_expand_node(TreeData* data, uiGraphNode* n, int all_levels) {
         data->expand_in_layout = true;
         _ui_graph_relayout(g);
     } else if (all_levels != 0) {
-        result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 1);
+        ExpandSubtree(n, 1, nullptr);
     } else {
         result = _ui_tree_expand_one(data, g, n, 1);
     }
@@ -126,7 +175,7 @@ int _ui_tree_expand_node(TreeData* data, uiGraphNode* n, int all_levels) {
         // No layout ran to expand the nodes (nothing should stop it): the walk does it after all.
         data->expand_in_layout = false;
         _ui_tree_begin_hold(data);
-        result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 1);
+        ExpandSubtree(n, 1, nullptr);
         _ui_tree_end_hold(data);
     }
     RedrawExpander(data, n);
@@ -138,7 +187,7 @@ int _ui_tree_collapse_node(TreeData* data, uiGraphNode* n) {
     const DBHandle tree = data->component;
     _ui_tree_begin_hold(data);
     WalkCount count;
-    const int result = WalkSubtree(data, g, n, ExpandWalk, 0, &count);
+    ExpandSubtree(n, 0, &count);
     const char* cell_node = ExpText(tree, k_TreeCellSelNode);
     if (cell_node[0] != '\0' && !Shown(_ui_graph_find_node(g, cell_node))) {
         _ui_tree_set_cell_selected(data, "", "");
@@ -153,7 +202,7 @@ int _ui_tree_collapse_node(TreeData* data, uiGraphNode* n) {
     if (g->current != nullptr && !Shown(g->current) && g->current != n) {
         _ui_graph_set_current_node(g, n, 1, 0);
     }
-    return result;
+    return 1;
 }
 
 void _ui_tree_end_hold(TreeData* data) {

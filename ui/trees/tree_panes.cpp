@@ -12,6 +12,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_rings.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
@@ -415,7 +416,7 @@ bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraph
         }
         if (p == n) {
             // To a child the walk places below the node later.
-            if ((n->flags & kNodeExpanded) == 0 || c->ring.parent_count != 1) {
+            if ((n->flags & kNodeExpanded) == 0 || ((c->flags & kNodeOnlyParentLink) == 0 && c->ring.parent_count != 1)) {
                 return false;
             }
         } else if (c != n || p != from) {
@@ -448,7 +449,27 @@ struct RowStep {
     uiGraphNode* node;
     int x;
     uiGraphNode* from; // the parent that put it there
+    uiGraphLink* via;  // the link from it (null for the walk's first row)
 };
+
+// The links of the node's ring, for a node reached by `via` as the step says.
+template <typename Each>
+void EachRingLink(const RowStep& step, Each each) {
+    uiGraphNode* n = step.node;
+    if (graph_only_parent_link(n, step.via)) {
+        each(step.via);
+        return;
+    }
+    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
+         l = l->parent == n ? l->parent_next : l->child_next) {
+        each(l);
+    }
+}
+
+// Whether the node has a child link, as `n->ring.child_count > 0` answers.
+bool HasChildren(const RowStep& step) {
+    return !graph_only_parent_link(step.node, step.via) && step.node->ring.child_count > 0;
+}
 
 // One shown row of the layout walk: placed at *y, measured when its size is not known, and with its
 // links settled or queued when it moved. With `deferred`, a moved row not on the node redraw queue
@@ -476,12 +497,11 @@ int PlaceRow(TreeData* data, uiGraphTop* g, const RowStep& step, int* y, bool to
         } else {
             graph_push_node_redraw(g, n);
         }
-        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-             l = l->parent == n ? l->parent_next : l->child_next) {
+        EachRingLink(step, [&](uiGraphLink* l) {
             if (!LinkSettledInWalk(g, n, step.from, l)) {
                 graph_push_link_redraw(g, l);
             }
-        }
+        });
     }
     if (hidden) {
         return step.x + (touches_children ? data->expander_width : 0);
@@ -496,14 +516,14 @@ int PlaceRow(TreeData* data, uiGraphTop* g, const RowStep& step, int* y, bool to
 int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
     // Display order with an explicit stack: a deep tree must not exhaust the call stack.
     uiGraphTop* g = data->graph;
-    std::vector<RowStep> stack{{root, x, nullptr}};
+    std::vector<RowStep> stack{{root, x, nullptr, nullptr}};
     const bool touches_children = g->expander_at != nullptr;
     int first_child_x = x;
     while (!stack.empty()) {
         const RowStep step = stack.back();
         stack.pop_back();
         uiGraphNode* n = step.node;
-        graph_prefetch(n, kGraphPrefetchAhead, true);
+        graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.via));
         if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
@@ -511,11 +531,14 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         if (n == root) {
             first_child_x = child_x;
         }
-        if ((n->flags & kNodeExpanded) != 0 && n->ring.child_count > 0) {
+        if ((n->flags & kNodeExpanded) != 0 && HasChildren(step)) {
             graph_prefetch_children(n);
             const size_t mark = stack.size();
-            for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-                stack.push_back({c, child_x, n});
+            for (uiGraphLink* l = graph_first_child_link_of(n, step.via); l != nullptr;) {
+                uiGraphNode* c = l->child;
+                uiGraphLink* via = graph_ring_hint(l);
+                stack.push_back({c, child_x, n, via});
+                l = graph_next_sibling_link(c, via);
             }
             std::reverse(stack.begin() + long(mark), stack.end());
         }
@@ -536,32 +559,36 @@ void ExpandAndPlaceRows(TreeData* data, uiGraphTop* g, int x, int* y) {
         RowStep row;
         bool placed; // the placing walk would reach it
     };
-    std::vector<Step> stack{{{data->root, x, nullptr}, true}};
+    std::vector<Step> stack{{{data->root, x, nullptr, nullptr}, true}};
     std::vector<uiGraphNode*> deferred;
+    std::vector<TreeWalkStep> children;
     const bool touches_children = g->expander_at != nullptr;
     bool placing = true;
     while (!stack.empty()) {
         const Step step = stack.back();
         stack.pop_back();
         uiGraphNode* n = step.row.node;
-        graph_prefetch(n, kGraphPrefetchAhead, true);
+        graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.row.via));
         // The expansion runs held, as from its own hold: what it asks of the relayout is marked on the
         // one running.
         ++g->hold_count;
-        _ui_tree_expand_one(data, g, n, 1);
+        children.clear();
+        tree_expand_one_via(n, 1, step.row.via, &children);
         --g->hold_count;
         int child_x = step.row.x;
         bool children_placed = false;
         if (placing && step.placed && (n->flags & kNodeVisible) != 0) {
             child_x = PlaceRow(data, g, step.row, y, touches_children, &deferred);
-            children_placed = (n->flags & kNodeExpanded) != 0 && n->ring.child_count > 0;
+            children_placed = (n->flags & kNodeExpanded) != 0 && HasChildren(step.row);
         }
         const size_t mark = stack.size();
-        for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-            if (c->ring.parent_count != 1 || c == n) {
+        // The children the expansion showed, in child order.
+        for (const TreeWalkStep& k : children) {
+            uiGraphNode* c = k.node;
+            if ((!graph_only_parent_link(c, k.via) && c->ring.parent_count != 1) || c == n) {
                 placing = false;
             }
-            stack.push_back({{c, child_x, n}, children_placed});
+            stack.push_back({{c, child_x, n, k.via}, children_placed});
         }
         std::reverse(stack.begin() + long(mark), stack.end());
     }

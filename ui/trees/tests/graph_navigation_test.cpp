@@ -2,7 +2,9 @@
 #include "ui/trees/tests/graph_fixture.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace graph_test {
 namespace {
@@ -92,6 +94,63 @@ TEST_F(Navigation, Requests) {
     colour.foreground = 4;
     _ui_graph_modify_node(g, b, &colour);
     EXPECT_EQ(ops.recording().node_draws, 1);
+}
+
+// A walk that reached a node by its link takes the node's ring as that one link when the node is
+// marked so. The mark must follow every change of a ring: read against the ring itself, through
+// links added, a second parent, a self link, links released and nodes deleted.
+TEST_F(Navigation, TheOnlyParentLinkMarkFollowsEveryRingChange) {
+    auto marks = [this] {
+        std::string out;
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            int links = 0;
+            bool from_parent = false;
+            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n); l = l->parent == n ? l->parent_next : l->child_next) {
+                ++links;
+                from_parent = l->child == n && l->parent != n;
+            }
+            const bool marked = (n->flags & kNodeOnlyParentLink) != 0;
+            if (marked != (links == 1 && from_parent)) {
+                out += std::string(n->detail()->name) + (marked ? " marked" : " unmarked") + " with " +
+                       std::to_string(links) + " links; ";
+            }
+        }
+        return out;
+    };
+    uiGraphNode* d = nullptr;
+    uiGraphLink* second = nullptr;
+    uiGraphLink* self = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"as built", [] {}},
+        {"a leaf given a child", [&] { d = add("D"); link(b, d); }},
+        {"a leaf given a second parent", [&] { second = link(b, a1); }},
+        {"the second parent's link released", [&] { _ui_graph_release_link(g, second); }},
+        {"a self link on a leaf", [&] { self = _ui_graph_add_link(g, nullptr, nullptr, a2, a2, nullptr, 0); }},
+        {"the self link released", [&] { _ui_graph_release_link(g, self); }},
+        {"a leaf's only child deleted", [&] { _ui_graph_delete_node(g, d); }},
+        {"a parent's children deleted", [&] { _ui_graph_delete_node(g, a1); _ui_graph_delete_node(g, a2); }},
+        {"a link to a node from its parent released and made again",
+         [&] {
+             _ui_graph_release_link(g, _ui_graph_parent_link(b));
+             link(r, b);
+         }},
+        {"a node with children linked under a second parent, then the first released",
+         [&] {
+             uiGraphNode* e = add("E");
+             link(c, e);
+             link(a, c);
+             _ui_graph_release_link(g, _ui_graph_parent_link(c));
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(marks(), "") << step.what;
+    }
+    EXPECT_NE(b->flags & kNodeOnlyParentLink, 0) << "a leaf again under its one parent";
 }
 
 int resolver_calls = 0;

@@ -885,7 +885,9 @@ namespace {
 // from the layout, the queued path from a walk over every node; a tree left outside the root's must
 // still count. The bars' nursery realizes the Tree again: its relayout keeps the rows where they
 // stand only when nothing since their walk, and nothing the realize read, would move one. Expanding
-// every level under the collapsed root expands as the layout places, the queued path walks twice.
+// every level under the collapsed root expands as the layout places, the queued path walks twice. The
+// walks take a leaf's ring as the link they reached it by, the queued path reads every ring: leaves
+// that gained a child or lost their only one must be walked as what they are now.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
@@ -969,6 +971,19 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
         {"a row under two parents, every level expanded and collapsed", "",
          [find, expand_collapse](TreeData* data) {
              _ui_graph_add_link(data->graph, nullptr, nullptr, find(data, "a1"), find(data, "a0b0c0"), nullptr, 0);
+             expand_collapse(data);
+         }},
+        {"leaves given a child, every level expanded and collapsed", " (t.TreeLinkStyle 95)",
+         [this, expand_collapse](TreeData* data) {
+             Add(data, "a0b0c1x", "a0b0c1");
+             Add(data, "a3b2c0x", "a3b2c0");
+             expand_collapse(data);
+         }},
+        {"a leaf's only child deleted, every level expanded and collapsed", "",
+         [this, find, expand_collapse](TreeData* data) {
+             Add(data, "a0b1c0x", "a0b1c0");
+             _ui_graph_delete_node(data->graph, find(data, "a0b1c0x"));
+             _ui_graph_delete_node(data->graph, find(data, "a0b2c1"));
              expand_collapse(data);
          }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
