@@ -49,8 +49,6 @@ int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type) {
     op.append = type->append;
     op.expanded_image = type->image_name;
     op.collapsed_image = type->second_image_name;
-    op.mask = (op.help_text != nullptr ? 1u : 0u) | (op.prefix != nullptr ? 2u : 0u) | (op.append != nullptr ? 4u : 0u) |
-              (op.expanded_image != nullptr ? 8u : 0u) | (op.collapsed_image != nullptr ? 16u : 0u);
     return _ui_krn_do_operation_v(tree, kTreeNodeTypeAddOperation, &op);
 }
 

@@ -69,9 +69,11 @@ void PrefetchChildren(const uiGraphNode* n, const uiGraphLink* first) {
     }
 }
 
+} // namespace
+
 // The node's expansion or collapse and its children shown or hidden, for a node reached by `via` (null
 // for the walk's first node); with `children`, each child joins it with the link to hand on.
-int ExpandOne(uiGraphNode* n, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children) {
+int tree_expand_one_via(uiGraphNode* n, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children) {
     const int result = expand != 0 ? _ui_graph_expand_node(n) : _ui_graph_collapse_node(n);
     uiGraphLink* first = graph_first_child_link_of(n, via);
     if (first == nullptr) {
@@ -89,6 +91,8 @@ int ExpandOne(uiGraphNode* n, int expand, uiGraphLink* via, std::vector<TreeWalk
     }
     return result;
 }
+
+namespace {
 
 // Node first, then its children in child order; a node whose call answers 0 is not descended. An
 // explicit stack keeps a deep tree off the call stack.
@@ -123,7 +127,7 @@ void ExpandSubtree(uiGraphNode* node, int expand, WalkCount* count) {
         uiGraphNode* n = step.node;
         graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.via));
         const size_t mark = stack.size();
-        ExpandOne(n, expand, step.via, &stack);
+        tree_expand_one_via(n, expand, step.via, &stack);
         if (count != nullptr) {
             ++count->visited;
             for (size_t i = mark; i < stack.size(); ++i) {
@@ -144,11 +148,7 @@ int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, Tree
 }
 
 int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode* n, int expand) {
-    return ExpandOne(n, expand, nullptr, nullptr);
-}
-
-int tree_expand_one_via(uiGraphNode* n, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children) {
-    return ExpandOne(n, expand, via, children);
+    return tree_expand_one_via(n, expand, nullptr, nullptr);
 }
 
 void _ui_tree_begin_hold(TreeData* data) {
