@@ -3,6 +3,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_rings.h"
 #include "ui/trees/graph_sysdep.h"
 
 #include <algorithm>
@@ -376,9 +377,9 @@ int _ui_graph_enum_offspring(void* a, void* b, uiGraphTop* g, uiGraphNode* node,
 }
 
 int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
-    if ((l->flags & kLinkDrawn) != 0) {
+    if (graph_link_drawn(l)) {
         g->link_redraw_fn(g, l, 0);
-        l->flags &= ~kLinkDrawn;
+        graph_set_link_drawn(l, false);
     }
     if (l->parent_next != nullptr) {
         _ui_graph_unlink_link(l);

@@ -47,3 +47,61 @@ inline uiGraphLink* graph_next_sibling_link(uiGraphNode* n, uiGraphLink* via) {
 // `via` as above.
 int graph_set_node_shown_via(uiGraphNode* n, int shown, uiGraphLink* via);
 void graph_erase_node_and_links_via(uiGraphTop* g, uiGraphNode* n, uiGraphLink* via);
+
+// Where a link's drawn mark lives. A link in the rings whose child is marked kNodeOnlyParentLink is
+// that child's one link: its mark is the child's kNodeParentLinkDrawn, so that drawing and erasing a
+// leaf's link writes only the leaf's first line, which the walks write anyway, and the link's line
+// is only read. Every other link, and one out of the rings, keeps kLinkDrawn; so does every link
+// under the tests' switch. The mark stands in one place only, and the ring changes move it between
+// the two (graph_links.cpp).
+inline bool graph_child_holds_drawn_mark(const uiGraphLink* l) {
+    return l->parent_next != nullptr && (l->flags & kLinkReleased) == 0 && l->child != nullptr &&
+           (l->child->flags & kNodeOnlyParentLink) != 0;
+}
+
+// Where the switch has changed since a mark was set, the mark stays where it was put.
+inline bool graph_link_drawn(const uiGraphLink* l) {
+    return (l->flags & kLinkDrawn) != 0 ||
+           (graph_child_holds_drawn_mark(l) && (l->child->flags & kNodeParentLinkDrawn) != 0);
+}
+
+// The mark's setting for a link the walk read in a ring.
+inline void graph_set_ring_link_drawn(uiGraphLink* l) {
+    uiGraphNode* c = l->child;
+    if ((l->flags & kLinkDrawn) != 0) {
+        return;
+    }
+    if ((c->flags & kNodeOnlyParentLink) != 0) {
+        if (!graph_walks_queue_everything) {
+            c->flags |= kNodeParentLinkDrawn;
+            return;
+        }
+        if ((c->flags & kNodeParentLinkDrawn) != 0) {
+            return;
+        }
+    }
+    l->flags |= kLinkDrawn;
+}
+
+// Written only on a change: a line written with the value it holds is dirtied all the same.
+inline void graph_set_link_drawn(uiGraphLink* l, bool drawn) {
+    if ((l->flags & kLinkDrawn) != 0) {
+        if (!drawn) {
+            l->flags &= ~kLinkDrawn;
+        }
+        return;
+    }
+    const bool in_child = graph_child_holds_drawn_mark(l);
+    uiGraphNode* c = l->child;
+    if (in_child && (c->flags & kNodeParentLinkDrawn) != 0) {
+        if (!drawn) {
+            c->flags &= ~kNodeParentLinkDrawn;
+        }
+    } else if (drawn) {
+        if (in_child && !graph_walks_queue_everything) {
+            c->flags |= kNodeParentLinkDrawn;
+        } else {
+            l->flags |= kLinkDrawn;
+        }
+    }
+}

@@ -436,7 +436,7 @@ bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraph
         graph_leave_link_redraw_queue(g, l);
     }
     if (drawn) {
-        l->flags |= kLinkDrawn;
+        graph_set_ring_link_drawn(l);
     }
     return true;
 }
