@@ -287,19 +287,15 @@ void _ui_graph_draw_link(uiGraphTop* g, uiGraphLink* l) {
         if (g->expander_at != nullptr) {
             _ui_graph_draw_node(g, l->child);
         }
-        graph_set_link_drawn(l, true);
+        l->flags |= kLinkDrawn;
     }
     l->flags &= ~kLinkQueued;
 }
 
 void _ui_graph_erase_link(uiGraphTop* g, uiGraphLink* l) {
-    // The mark stands in one place only: a link that holds it spares reading its child.
     if ((l->flags & kLinkDrawn) != 0) {
         g->link_redraw_fn(g, l, 0);
         l->flags &= ~kLinkDrawn;
-    } else if (graph_child_holds_drawn_mark(l) && (l->child->flags & kNodeParentLinkDrawn) != 0) {
-        g->link_redraw_fn(g, l, 0);
-        l->child->flags &= ~kNodeParentLinkDrawn;
     }
 }
 
@@ -334,18 +330,15 @@ void graph_erase_node_and_links_via(uiGraphTop* g, uiGraphNode* n, uiGraphLink* 
         return;
     }
     if (graph_only_parent_link(n, via)) {
-        // As _ui_graph_erase_link(g, via), knowing where its mark is kept.
-        if ((n->flags & kNodeParentLinkDrawn) != 0) {
-            g->link_redraw_fn(g, via, 0);
-            n->flags &= ~kNodeParentLinkDrawn;
-        } else if ((via->flags & kLinkDrawn) != 0) {
-            g->link_redraw_fn(g, via, 0);
-            via->flags &= ~kLinkDrawn;
+        if ((via->flags & kLinkDrawn) != 0) {
+            _ui_graph_erase_link(g, via);
         }
     } else {
         for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
              l = l->parent == n ? l->parent_next : l->child_next) {
-            _ui_graph_erase_link(g, l);
+            if ((l->flags & kLinkDrawn) != 0) {
+                _ui_graph_erase_link(g, l);
+            }
         }
     }
     _ui_graph_erase_node(g, n);
@@ -647,7 +640,7 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                 // The erase as _ui_graph_erase_link makes it; its drawn mark is taken off below, unless
                 // the flush draws the link again from the list: then the link's record stays as it was
                 // and is not written back to memory.
-                const bool redrawn = graph_link_drawn(l);
+                const bool redrawn = (l->flags & kLinkDrawn) != 0;
                 if (redrawn) {
                     g->link_redraw_fn(g, l, 0);
                 }
@@ -656,20 +649,19 @@ int _ui_graph_default_layout(uiGraphTop* g) {
                     continue;
                 }
                 if (!draws_listed) {
-                    graph_set_link_drawn(l, false);
+                    l->flags &= ~kLinkDrawn;
                     graph_push_link_redraw(g, l);
                     continue;
                 }
                 if ((l->flags & kLinkQueued) != 0) {
-                    graph_set_link_drawn(l, false);
+                    l->flags &= ~kLinkDrawn;
                     continue; // queued before the walk: it keeps its place on the queue
                 }
                 uiGraphWalkLinkDraw d{l, uiGraphWalkLinkDraw::kNotWorkedOut, 0, 0, 0};
                 const uiGraphNode* p = l->parent;
                 if (!settled || !parent_settled || (l->flags & kLinkShown) == 0 ||
                     !link_points(p, p->new_x, p->new_y, n, x, y, &d)) {
-                    graph_set_link_drawn(l, false);
-                    l->flags |= kLinkQueued;
+                    l->flags = (l->flags & ~kLinkDrawn) | kLinkQueued;
                 }
                 g->walk_link_draws.push_back(d);
             }

@@ -34,9 +34,6 @@ enum : int32_t {
     // Its ring holds one link, from a parent other than itself: no children, no other parent. Kept by
     // the ring's counts, so that a walk that reached the node by that link need not read its ring.
     kNodeOnlyParentLink = 0x1000000,
-    // The drawn mark of the link alone in the ring of a node marked as above: it lives here, in the line
-    // the walks write anyway, so that drawing and erasing a leaf's link leaves the link's line clean.
-    kNodeParentLinkDrawn = 0x2000000,
     kNodeInitialFlags = 0xE488,
 };
 

@@ -48,31 +48,10 @@ bool insert_before(uiGraphNode* node, uiGraphLink* l, uiGraphLink* at, bool pare
     return true;
 }
 
-// The flag that says the ring holds only a link from one parent follows the counts wherever they
-// change, after `l` came into the ring (`came`) or left it. The drawn mark of the link alone in the
-// ring moves with it: into the node when the node is marked, back to that link when it is not.
-void note_ring_counts(uiGraphNode* n, uiGraphLink* l, bool came) {
-    const bool was = (n->flags & kNodeOnlyParentLink) != 0;
-    const bool now = n->ring.child_count == 0 && n->ring.parent_count == 1;
-    if (was == now) {
-        return;
-    }
-    uiGraphLink* const head = graph_ring(n);
-    if (now) {
-        uiGraphLink* alone = head->parent_next;
-        n->flags |= kNodeOnlyParentLink;
-        if (alone != head && alone != nullptr && (alone->flags & kLinkDrawn) != 0 && !graph_walks_queue_everything) {
-            alone->flags &= ~kLinkDrawn;
-            n->flags |= kNodeParentLinkDrawn;
-        }
-        return;
-    }
-    // The link that was alone: `l` when it left; when `l` came, the other of the ring's two.
-    uiGraphLink* alone = !came ? l : head->parent_next != l ? head->parent_next : head->parent_prev;
-    if ((n->flags & kNodeParentLinkDrawn) != 0 && alone != head && alone != nullptr) {
-        alone->flags |= kLinkDrawn;
-    }
-    n->flags &= ~(kNodeOnlyParentLink | kNodeParentLinkDrawn);
+// The flag that says the ring holds only a link from one parent follows the counts wherever they change.
+void note_ring_counts(uiGraphNode* n) {
+    const bool only_parent_link = n->ring.child_count == 0 && n->ring.parent_count == 1;
+    n->flags = only_parent_link ? (n->flags | kNodeOnlyParentLink) : (n->flags & ~kNodeOnlyParentLink);
 }
 
 void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
@@ -84,8 +63,8 @@ void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
         ++parent->ring.visible_child_count;
     }
     ++child->ring.parent_count;
-    note_ring_counts(parent, l, true);
-    note_ring_counts(child, l, true);
+    note_ring_counts(parent);
+    note_ring_counts(child);
 }
 
 const char* link_name(uiGraphLink* l) {
@@ -254,8 +233,8 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         }
         --parent->ring.child_count;
         --child->ring.parent_count;
-        note_ring_counts(parent, l, false);
-        note_ring_counts(child, l, false);
+        note_ring_counts(parent);
+        note_ring_counts(child);
     }
     // The child-side back link is read only inside a ring and set again by an insert: left as it is,
     // a released link's detail record is only read.

@@ -4,7 +4,6 @@
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_pages.h"
 #include "ui/trees/graph_detail.h"
-#include "ui/trees/graph_rings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -1274,7 +1273,7 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
         uiGraphLink* l = n->ring.parent_next;
         uiGraphNode* parent = l->parent;
         if (never_placed) {
-            graph_set_link_drawn(l, false);
+            l->flags &= ~kLinkDrawn;
         }
         const bool had_visible_child = parent->ring.visible_child_count > 0;
         _ui_graph_release_link(g, l);

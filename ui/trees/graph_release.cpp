@@ -3,7 +3,6 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
-#include "ui/trees/graph_rings.h"
 #include "ui/trees/graph_sysdep.h"
 
 #include <algorithm>
@@ -377,9 +376,9 @@ int _ui_graph_enum_offspring(void* a, void* b, uiGraphTop* g, uiGraphNode* node,
 }
 
 int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
-    if (graph_link_drawn(l)) {
+    if ((l->flags & kLinkDrawn) != 0) {
         g->link_redraw_fn(g, l, 0);
-        graph_set_link_drawn(l, false);
+        l->flags &= ~kLinkDrawn;
     }
     if (l->parent_next != nullptr) {
         _ui_graph_unlink_link(l);

@@ -436,7 +436,7 @@ bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraph
         graph_leave_link_redraw_queue(g, l);
     }
     if (drawn) {
-        graph_set_ring_link_drawn(l);
+        l->flags |= kLinkDrawn;
     }
     return true;
 }

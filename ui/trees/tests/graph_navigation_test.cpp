@@ -1,10 +1,8 @@
 // Navigation over the link rings, node inquiry and modification through the node request.
 #include "ui/trees/tests/graph_fixture.h"
-#include "ui/trees/graph_rings.h"
 
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -100,9 +98,7 @@ TEST_F(Navigation, Requests) {
 
 // A walk that reached a node by its link takes the node's ring as that one link when the node is
 // marked so. The mark must follow every change of a ring: read against the ring itself, through
-// links added, a second parent, a self link, links released and nodes deleted. The drawn mark of the
-// link alone in a marked node's ring is kept in the node: through each change every link left in the
-// rings answers the drawn mark it had, in turn drawn and not, wherever it is kept.
+// links added, a second parent, a self link, links released and nodes deleted.
 TEST_F(Navigation, TheOnlyParentLinkMarkFollowsEveryRingChange) {
     auto marks = [this] {
         std::string out;
@@ -137,9 +133,11 @@ TEST_F(Navigation, TheOnlyParentLinkMarkFollowsEveryRingChange) {
         {"the self link released", [&] { _ui_graph_release_link(g, self); }},
         {"a leaf's only child deleted", [&] { _ui_graph_delete_node(g, d); }},
         {"a parent's children deleted", [&] { _ui_graph_delete_node(g, a1); _ui_graph_delete_node(g, a2); }},
-        // In two steps: the link made again takes the released record.
-        {"a link to a node from its parent released", [&] { _ui_graph_release_link(g, _ui_graph_parent_link(b)); }},
-        {"that link made again", [&] { link(r, b); }},
+        {"a link to a node from its parent released and made again",
+         [&] {
+             _ui_graph_release_link(g, _ui_graph_parent_link(b));
+             link(r, b);
+         }},
         {"a node with children linked under a second parent, then the first released",
          [&] {
              uiGraphNode* e = add("E");
@@ -148,48 +146,11 @@ TEST_F(Navigation, TheOnlyParentLinkMarkFollowsEveryRingChange) {
              _ui_graph_release_link(g, _ui_graph_parent_link(c));
          }},
     };
-    // Every link in the rings, seen from its child's ring.
-    auto links = [this] {
-        std::vector<uiGraphLink*> out;
-        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-            for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n); l = l->parent == n ? l->parent_next : l->child_next) {
-                if (l->child == n) {
-                    out.push_back(l);
-                }
-            }
-        }
-        return out;
-    };
-    // Before each step every other link is drawn; then, on the same graph made again, the others.
-    for (const int phase : {0, 1}) {
-        if (phase == 1) {
-            SetUp();
-        }
-        for (const Step& step : steps) {
-            std::map<uiGraphLink*, bool> drawn;
-            int i = phase;
-            for (uiGraphLink* l : links()) {
-                drawn[l] = (i++ % 2) == 0;
-                graph_set_link_drawn(l, drawn[l]);
-            }
-            step.change();
-            EXPECT_EQ(marks(), "") << step.what;
-            std::string moved;
-            for (uiGraphLink* l : links()) {
-                const auto was = drawn.find(l);
-                if (was == drawn.end()) {
-                    continue; // made by the step, and drawn by the graph as it came
-                }
-                const bool expected = was->second;
-                if (graph_link_drawn(l) != expected) {
-                    moved += std::string(l->parent->detail()->name) + ">" + l->child->detail()->name +
-                             (expected ? " lost its mark; " : " gained a mark; ");
-                }
-            }
-            EXPECT_EQ(moved, "") << step.what << ", phase " << phase;
-        }
-        EXPECT_NE(b->flags & kNodeOnlyParentLink, 0) << "a leaf again under its one parent";
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(marks(), "") << step.what;
     }
+    EXPECT_NE(b->flags & kNodeOnlyParentLink, 0) << "a leaf again under its one parent";
 }
 
 int resolver_calls = 0;

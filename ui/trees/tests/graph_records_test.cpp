@@ -1,6 +1,5 @@
 // Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
 #include "ui/trees/tests/graph_fixture.h"
-#include "ui/trees/tests/redraw_log.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 
@@ -1108,7 +1107,7 @@ TEST_F(Records, ARecordTakenAgainAfterItsReleaseStartsAsANewOne) {
     auto describe = [](uiGraphNode* n, uiGraphLink* l) {
         const uiGraphNodeDetail* d = n->detail();
         auto text = [](const void* p) { return std::string(p == nullptr ? "-" : "set"); };
-        std::string out = std::string(d->name) + " flags " + std::to_string(redraw_log::node_flags(n)) + " at " +
+        std::string out = std::string(d->name) + " flags " + std::to_string(n->flags) + " at " +
                           std::to_string(n->x) + "," + std::to_string(n->y) + " new " + std::to_string(n->new_x) +
                           "," + std::to_string(n->new_y) + " size " + std::to_string(n->width) + "x" +
                           std::to_string(n->height) + "/" + std::to_string(n->measured_width) + " queued " +
@@ -1127,7 +1126,7 @@ TEST_F(Records, ARecordTakenAgainAfterItsReleaseStartsAsANewOne) {
                           std::to_string(d->extra().popup_menu) + " user " + text(d->extra().user_data) + " tree " +
                           text(d->tree_node) + " extras " + text(d->extras) + " selection " + text(d->selection_prev) + text(d->selection_next) +
                           " text height " + std::to_string(d->text_height);
-        out += " | link flags " + std::to_string(redraw_log::link_flags(l)) + " queued " + text(l->redraw_next) +
+        out += " | link flags " + std::to_string(l->flags) + " queued " + text(l->redraw_next) +
                text(l->redraw_prev) + " name " + text(l->detail()->name) + " help " + text(l->detail()->help_text) +
                " data " + text(l->detail()->data) + " selection " + text(l->detail()->selection_next) +
                (l->detail()->child_prev == graph_ring(n) && l->child_next == graph_ring(n) ? "" : " child ring?");

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "ui/trees/graph.h"
-#include "ui/trees/graph_rings.h"
 #include "ui/trees/graph_sysdep.h"
 
 #include <string>
@@ -71,14 +70,6 @@ struct Installed {
     Installed& operator=(const Installed&) = delete;
 };
 
-// A node's and a link's flags with the link's drawn mark where the link answers it, wherever it is kept.
-inline int32_t node_flags(const uiGraphNode* n) {
-    return n->flags & ~kNodeParentLinkDrawn;
-}
-inline int32_t link_flags(const uiGraphLink* l) {
-    return (l->flags & ~kLinkDrawn) | (graph_link_drawn(l) ? kLinkDrawn : 0);
-}
-
 // Every node in queue order with its places, sizes and flags, its links to children with their flags,
 // then the graph's extents, offsets, flags and queue lengths.
 inline std::string state(const uiGraphTop* g) {
@@ -87,11 +78,11 @@ inline std::string state(const uiGraphTop* g) {
         out += std::string(n->detail()->name) + " " + std::to_string(n->x) + "," + std::to_string(n->y) + " new " +
                std::to_string(n->new_x) + "," + std::to_string(n->new_y) + " " + std::to_string(n->width) + "x" +
                std::to_string(n->height) + " m" + std::to_string(n->measured_width) + " f" +
-               std::to_string(node_flags(n));
+               std::to_string(n->flags);
         for (const uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
              l = l->parent == n ? l->parent_next : l->child_next) {
             if (l->parent == n) {
-                out += " >" + std::string(l->child->detail()->name) + ":" + std::to_string(link_flags(l));
+                out += " >" + std::string(l->child->detail()->name) + ":" + std::to_string(l->flags);
             }
         }
         out += "\n";

@@ -887,10 +887,9 @@ namespace {
 // stand only when nothing since their walk, and nothing the realize read, would move one. Expanding
 // every level under the collapsed root expands as the layout places, the queued path walks twice. The
 // walks take a leaf's ring as the link they reached it by, the queued path reads every ring: leaves
-// that gained a child or lost their only one must be walked as what they are now. A leaf keeps its
-// link's drawn mark, the queued path keeps it on the link: the mark must go with the link when the
-// leaf gains a second parent and come back when it loses it, and a released link or deleted leaf
-// must erase what is drawn.
+// that gained a child or lost their only one must be walked as what they are now, and so must drawn
+// leaves given a second parent and then losing it; a drawn leaf's released link and a deleted drawn
+// leaf must erase what is drawn.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
