@@ -887,7 +887,9 @@ namespace {
 // stand only when nothing since their walk, and nothing the realize read, would move one. Expanding
 // every level under the collapsed root expands as the layout places, the queued path walks twice. The
 // walks take a leaf's ring as the link they reached it by, the queued path reads every ring: leaves
-// that gained a child or lost their only one must be walked as what they are now.
+// that gained a child or lost their only one must be walked as what they are now, and so must drawn
+// leaves given a second parent and then losing it; a drawn leaf's released link and a deleted drawn
+// leaf must erase what is drawn.
 TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     struct Case {
         const char* what;
@@ -985,6 +987,36 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
              _ui_graph_delete_node(data->graph, find(data, "a0b1c0x"));
              _ui_graph_delete_node(data->graph, find(data, "a0b2c1"));
              expand_collapse(data);
+         }},
+        {"drawn leaves, in view and below, given a second parent, then that link released", "",
+         [find](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             uiGraphTop* g = data->graph;
+             uiGraphLink* near = _ui_graph_add_link(g, nullptr, nullptr, find(data, "a1"), find(data, "a0b0c0"), nullptr, 0);
+             uiGraphLink* far = _ui_graph_add_link(g, nullptr, nullptr, find(data, "a2"), find(data, "a3b2c1"), nullptr, 0);
+             for (const char* parent : {"a0b0", "a3b2"}) {
+                 _ui_tree_collapse_node(data, find(data, parent));
+                 _ui_tree_expand_node(data, find(data, parent), 1);
+             }
+             _ui_graph_release_link(g, near);
+             _ui_graph_release_link(g, far);
+             _ui_tree_collapse_node(data, data->root);
+         }},
+        {"drawn leaves' links released, in view and below", " (t.TreeLinkStyle 95)",
+         [find](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             for (const char* leaf : {"a0b0c1", "a3b2c0"}) {
+                 _ui_graph_release_link(data->graph, _ui_graph_parent_link(find(data, leaf)));
+             }
+             _ui_tree_collapse_node(data, data->root);
+         }},
+        {"drawn leaves deleted, in view and below", "",
+         [find](TreeData* data) {
+             _ui_tree_expand_node(data, data->root, 1);
+             for (const char* leaf : {"a0b0c1", "a3b2c0"}) {
+                 _ui_graph_delete_node(data->graph, find(data, leaf));
+             }
+             _ui_tree_collapse_node(data, data->root);
          }},
         {"rows added in one hold, in view and below", " (t.TreeLinkStyle 95)",
          [this](TreeData* data) {
