@@ -18,6 +18,11 @@ inline bool graph_only_parent_link(const uiGraphNode* n, const uiGraphLink* via)
     return via != nullptr && (n->flags & kNodeOnlyParentLink) != 0;
 }
 
+// Whether `n`, reached by `via` as above, has one parent link, as `n->ring.parent_count == 1` answers.
+inline bool graph_one_parent_link(const uiGraphNode* n, const uiGraphLink* via) {
+    return graph_only_parent_link(n, via) || n->ring.parent_count == 1;
+}
+
 // As _ui_graph_parent_link(n), for `n` reached by `via` as above. The Tree keeps a node's link to its
 // parent first in its ring, where the general call finds it too.
 inline uiGraphLink* graph_parent_link_via(uiGraphNode* n, uiGraphLink* via) {

@@ -132,7 +132,7 @@ void ExpandSubtree(uiGraphNode* node, int expand, WalkCount* count) {
             ++count->visited;
             for (size_t i = mark; i < stack.size(); ++i) {
                 const TreeWalkStep& c = stack[i];
-                if (!graph_only_parent_link(c.node, c.via) && c.node->ring.parent_count != 1) {
+                if (!graph_one_parent_link(c.node, c.via)) {
                     count->one_parent_each = false;
                 }
             }

@@ -416,7 +416,7 @@ bool LinkSettledInWalk(uiGraphTop* g, uiGraphNode* n, uiGraphNode* from, uiGraph
         }
         if (p == n) {
             // To a child the walk places below the node later.
-            if ((n->flags & kNodeExpanded) == 0 || ((c->flags & kNodeOnlyParentLink) == 0 && c->ring.parent_count != 1)) {
+            if ((n->flags & kNodeExpanded) == 0 || !graph_one_parent_link(c, l)) {
                 return false;
             }
         } else if (c != n || p != from) {
@@ -585,7 +585,7 @@ void ExpandAndPlaceRows(TreeData* data, uiGraphTop* g, int x, int* y) {
         // The children the expansion showed, in child order.
         for (const TreeWalkStep& k : children) {
             uiGraphNode* c = k.node;
-            if ((!graph_only_parent_link(c, k.via) && c->ring.parent_count != 1) || c == n) {
+            if (!graph_one_parent_link(c, k.via) || c == n) {
                 placing = false;
             }
             stack.push_back({{c, child_x, n, k.via}, children_placed});
