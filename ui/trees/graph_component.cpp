@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kTreeNodeTypeAddOperation = 2139;
 
-// The Tree the graph belongs to: the component the graph was created for, none for a bare graph.
-DBHandle component_of(const uiGraphTop* g) {
-    return g->component != nullptr ? DBHandle(uintptr_t(g->component)) : DB_NULL_HANDLE;
-}
-
 } // namespace
 
 int graph_stricmp(const char* a, const char* b) {
@@ -25,18 +20,18 @@ int graph_stricmp(const char* a, const char* b) {
 }
 
 const char* graph_device_name(uiGraphTop* g) {
-    const DBHandle tree = component_of(g);
+    const DBHandle tree = graph_component(g);
     const char* name = tree != DB_NULL_HANDLE ? _ui_krn_get_device_name(tree, nullptr) : nullptr;
     return name != nullptr ? name : "";
 }
 const char* graph_component_name(uiGraphTop* g) {
-    const DBHandle tree = component_of(g);
+    const DBHandle tree = graph_component(g);
     const char* name = tree != DB_NULL_HANDLE ? _ui_krn_component_name(tree) : nullptr;
     return name != nullptr ? name : "";
 }
 
 int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type) {
-    const DBHandle tree = component_of(g);
+    const DBHandle tree = graph_component(g);
     if (tree == DB_NULL_HANDLE) {
         return _ui_graph_add_node_type(g, type) != nullptr ? 0 : -1;
     }
@@ -53,7 +48,7 @@ int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type) {
 }
 
 int graph_style_index(uiGraphTop* g, const char* name) {
-    const DBHandle tree = component_of(g);
+    const DBHandle tree = graph_component(g);
     return tree != DB_NULL_HANDLE && name != nullptr ? _ui_style_index_by_name(tree, name) : -1;
 }
 

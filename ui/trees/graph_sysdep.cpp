@@ -77,7 +77,7 @@ namespace {
 
 // The Tree that owns the graph; none for a graph driven on its own.
 DBHandle OwningTree(uiGraphTop* g) {
-    const DBHandle tree = DBHandle(uintptr_t(g->component));
+    const DBHandle tree = graph_component(g);
     TreeData* data = g->component != nullptr ? tree_data_of(tree) : nullptr;
     return data != nullptr && data->graph == g ? tree : DB_NULL_HANDLE;
 }

@@ -235,6 +235,10 @@ void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node);
 TreeData* tree_data_of(DBHandle component);
 TreeData* tree_data_of_stored(DBHandle component);
 TreeData* tree_data_of_graph(const uiGraphTop* graph);
+// The component a graph was created for as a handle; DB_NULL_HANDLE for a bare graph.
+inline DBHandle graph_component(const uiGraphTop* g) {
+    return g->component != nullptr ? DBHandle(uintptr_t(g->component)) : DB_NULL_HANDLE;
+}
 // The record behind a graph node, made when the node has none yet.
 uiTreeNode* tree_node_of(TreeData* data, uiGraphNode* node);
 

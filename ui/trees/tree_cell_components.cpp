@@ -343,7 +343,7 @@ int tree_child_nursery(DBHandle tree, DBHandle child, void** nursery) {
 
 void tree_place_all_cell_components(uiGraphTop* g) {
     if (g != nullptr && g->component != nullptr) {
-        const DBHandle tree = DBHandle(uintptr_t(g->component));
+        const DBHandle tree = graph_component(g);
         if (TreeData* data = tree_data_of(tree); data != nullptr && data->graph == g) {
             tree_place_all_cell_components(tree);
         }

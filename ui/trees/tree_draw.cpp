@@ -244,7 +244,7 @@ void tree_paint_row_background(TreeDrawContext* context, const uiRect* r, uiGC* 
 
 int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* points, int count) {
     const uiGraphTop* g = l->parent->graph;
-    const DBHandle tree = DBHandle(uintptr_t(g->component));
+    const DBHandle tree = graph_component(g);
     std::vector<plat::win::Point> pts;
     for (int i = 0; i < count; ++i) {
         pts.push_back({points[i].x, points[i].y});

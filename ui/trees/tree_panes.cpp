@@ -24,10 +24,6 @@ namespace {
 
 using namespace uiattr;
 
-DBHandle ComponentOf(const uiGraphTop* g) {
-    return DBHandle(uintptr_t(g->component));
-}
-
 int PanInt(DBHandle tree, int attribute) {
     return _ui_attr_retrieve_int(tree, attribute);
 }
@@ -114,7 +110,7 @@ void ForgetSizes(TreeTextSizes* t) {
 void MeasureWithFont(uiGraphTop* g, uiGraphNode* n, const std::u16string& text, int* width, int* height) {
     TreeData* data = tree_data_of_graph(g);
     const bool in_layout = data != nullptr && data->layout_font_read;
-    const DBHandle base = in_layout ? data->layout_font : TreeFont(ComponentOf(g));
+    const DBHandle base = in_layout ? data->layout_font : TreeFont(graph_component(g));
     const DBHandle font = tree_node_font(base, n);
     const uint32_t flags = tree_text_flags(g);
     // Within one layout a text in the layout's own font measures as it did before.
@@ -153,7 +149,7 @@ bool Placed(int sash) {
 } // namespace
 
 void _ui_tree_measure(uiGraphTop* g) {
-    const DBHandle tree = ComponentOf(g);
+    const DBHandle tree = graph_component(g);
     if (_ui_sysdep_class_level() != 0 && g->component != nullptr) {
         const DBHandle font = TreeFont(tree);
         if (font != DB_NULL_HANDLE) {
@@ -670,7 +666,7 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         }
         FontForRows(const FontForRows&) = delete;
         FontForRows& operator=(const FontForRows&) = delete;
-    } font_for_rows(data, ComponentOf(g));
+    } font_for_rows(data, graph_component(g));
     if (data->expand_in_layout) {
         data->expand_in_layout = false;
         data->placed_rows.known = false;

@@ -29,9 +29,6 @@ constexpr int kScrollUp = 1000, kScrollDown = 1001;
 constexpr int kAutoScrollMs = 150;
 constexpr int32_t kNoPopup = static_cast<int32_t>(0x80000001u);
 
-DBHandle TreeOf(const uiGraphTop* g) {
-    return DBHandle(uintptr_t(g->component));
-}
 bool Sensitive(const uiGraphNode* n) {
     return n != nullptr && (n->flags & kNodeSensitive) != 0;
 }
@@ -77,7 +74,7 @@ void SetDropNode(uiGraphTop* g, uiGraphNode* n) {
     if (g->drop_node == n) {
         return;
     }
-    const bool highlight = Int(TreeOf(g), kAutoHighlight) != 0;
+    const bool highlight = Int(graph_component(g), kAutoHighlight) != 0;
     if (highlight && g->drop_node != nullptr) {
         graph_push_node_redraw(g, g->drop_node);
     }
@@ -85,7 +82,7 @@ void SetDropNode(uiGraphTop* g, uiGraphNode* n) {
     if (highlight && n != nullptr) {
         graph_push_node_redraw(g, n);
     }
-    SetName(TreeOf(g), k_TreeDropNode, n);
+    SetName(graph_component(g), k_TreeDropNode, n);
     if (!graph_held(g)) {
         graph_flush_node_queue(g);
     }
@@ -144,7 +141,7 @@ void SelectRange(uiGraphTop* g, uiGraphNode* anchor, uiGraphNode* n, int state) 
 }
 
 int PlainClick(uiGraphTop* g, uiGraphNode* n) {
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     if (g->mixed_value != 0) {
         g->mixed_value = 0;
         _ui_attr_modify(tree, k_MixedValue, 0, 0);
@@ -184,12 +181,12 @@ void tree_publish_selected_names(uiGraphTop* g) {
     for (const std::string& s : names) {
         words.push_back(s.c_str());
     }
-    _ui_attr_modify(TreeOf(g), k_SelectedNames, intptr_t(words.data()), int(words.size()));
+    _ui_attr_modify(graph_component(g), k_SelectedNames, intptr_t(words.data()), int(words.size()));
 }
 
 int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
     uiGraphTop* g = data->graph;
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     const int f = *flags;
     const int p = g->selection_policy;
     if ((f & kRight) != 0 && !RightSelects(tree, n)) {
@@ -290,7 +287,7 @@ void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
 }
 
 int _ui_tree_button_press(uiGraphTop* g, int x, int y, int flags) {
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
     _ui_help_bubble_event(uint32_t(tree), UI_HELP_INPUT);
     if ((flags & kAttrWindow) != 0) {
@@ -371,7 +368,7 @@ int _ui_tree_button_press(uiGraphTop* g, int x, int y, int flags) {
 }
 
 int _ui_tree_button_release(uiGraphTop* g, int x, int y, int flags) {
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
     int result = 0;
     if (Int(tree, kTreeDragEnabled) != 0) {
@@ -400,7 +397,7 @@ int _ui_tree_button_release(uiGraphTop* g, int x, int y, int flags) {
 }
 
 int _ui_tree_drag_motion(uiGraphTop* g, int x, int y, int flags) {
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
     // A drag from another component comes without a pressed node and goes straight to the drop lookup.
     if (Int(tree, k_TreeDragging) == 0 && g->drag_node != nullptr) {
@@ -451,7 +448,7 @@ int _ui_tree_autoscroll_step(uiGraphTop* g, int code) {
     }
     _ui_graph_make_node_visible(g, n, 0, 1);
     SetDropNode(g, n);
-    StoreCursorPos(TreeOf(g), n, n->x, n->y);
+    StoreCursorPos(graph_component(g), n, n->x, n->y);
     return 1;
 }
 
@@ -490,7 +487,7 @@ int _ui_tree_finish_click(DBHandle tree) {
 
 int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
     uiGraphTop* g = data->graph;
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     const bool trigger = _ui_krn_action_is_set(tree, UI_TRIGGER_HIGHLIGHT_ACTION) == 1;
     if (Int(tree, kPopupHelpEnabled) != 0 && trigger) {
         _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
@@ -533,7 +530,7 @@ int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
 
 int _ui_tree_pointer_leave(TreeData* data) {
     uiGraphTop* g = data->graph;
-    const DBHandle tree = TreeOf(g);
+    const DBHandle tree = graph_component(g);
     uiGraphNode* old = g->hovered;
     g->hovered = nullptr;
     g->pointer_node = nullptr;

@@ -45,7 +45,7 @@ TreeWindow* RecordOf(DBHandle tree) {
 }
 
 TreeWindow* RecordOfGraph(uiGraphTop* g) {
-    return RecordOf(DBHandle(uintptr_t(g->component)));
+    return RecordOf(graph_component(g));
 }
 
 void PaintPane(uiView* base, uiGC* gc) {
@@ -99,7 +99,7 @@ int NodesPress(uiView* view, uiEvent* event) {
         return 0;
     }
     const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
-    if (_ui_attr_retrieve_int(DBHandle(uintptr_t(g->component)), kSensitive) != 0) {
+    if (_ui_attr_retrieve_int(graph_component(g), kSensitive) != 0) {
         _ui_view_set_focus(view);
     }
     if (!right) {
