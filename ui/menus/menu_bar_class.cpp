@@ -642,7 +642,7 @@ void WatchDialog(DBHandle bar, bool watch) {
         std::vector<ui_action_record> records;
         if (ui_krn_action_records(dialog, action, records) &&
             std::any_of(records.begin(), records.end(),
-                        [&](const ui_action_record& r) { return r.function == function && r.data1 == word; })) {
+                        [&, fn = function](const ui_action_record& r) { return r.function == fn && r.data1 == word; })) {
             _ui_krn_class_remove_action_func(dialog, action, function);
         }
     }

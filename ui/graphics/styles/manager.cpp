@@ -38,7 +38,9 @@ struct Entry {
     char* file = nullptr;   // the lookup name itself, or a copy of the unprefixed name
 };
 
-std::vector<Entry> table;
+// Never destroyed: it lives to the process's end, so the names its entries own are still reachable
+// after the static objects are gone (the shut-down at exit does not release styles).
+std::vector<Entry>& table = *new std::vector<Entry>;
 ui_name_hash_t* names = nullptr;
 uiStyle fallback{};
 bool have_fallback = false;
