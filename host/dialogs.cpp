@@ -1110,8 +1110,8 @@ void Engine::bind_actions(Dialog& d) {
             if (action < 0 || set.empty()) {
                 continue;
             }
-            auto bound = std::find_if(d.bindings.begin(), d.bindings.end(), [&](const auto& b) {
-                return b->component == name && b->event == event;
+            auto bound = std::find_if(d.bindings.begin(), d.bindings.end(), [&component = name, &ev = event](const auto& b) {
+                return b->component == component && b->event == ev;
             });
             if (bound != d.bindings.end()) {
                 continue;
