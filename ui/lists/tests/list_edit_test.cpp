@@ -853,7 +853,7 @@ TEST_F(Edits, TheMenuKeyOpensTheFocusPositionsMenuBelowIt) {
         {"menu key on a heading with its own menu", list::kHeading + 1, Special(UI_KEY_MENU), "heads"},
         {"that menu's own key", list::kHeading + 1, own_key, "heads"},
         {"menu key on a heading without one", list::kHeading + 0, Special(UI_KEY_MENU), ""},
-        {"a MenuPane's default key on a heading without one", list::kHeading + 0, pane_key, ""},
+        {"a MenuPane's default key on a heading without one", list::kHeading + 0, uint32_t(pane_key), ""},
         {"another menu's key on a heading without one", list::kHeading + 0, own_key, nullptr},
     };
     for (const Case& c : cases) {
