@@ -311,6 +311,8 @@ TEST(PaintQueue, DuringPlaybackExposesOfManyWindowsArePaintedInBatches) {
         const uiRect size{0, 0, 30, 30};
         _ui_view_set_geometry(root, &size, 0, 0);
         _ui_view_show(root, 0);
+        // Destroying the root view releases its window: the test keeps a reference of its own.
+        _uint_window_ref(window);
         _ui_view_set_native_window(root, window);
         _uint_window_show(window, 0, 0, 0);
         windows.push_back(window);

@@ -57,6 +57,8 @@ protected:
         _uint_window_set_rect(window_, &rect);
         _uint_window_show(window_, 0, 0, 0);
         root_ = Make(nullptr, {0, 0, 200, 150});
+        // Destroying the root view releases its window: the fixture keeps a reference of its own.
+        _uint_window_ref(window_);
         _ui_view_set_native_window(root_, window_);
         view_ = Make(root_, {20, 10, 120, 80});
         view_->component = list_;

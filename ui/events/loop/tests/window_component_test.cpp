@@ -76,6 +76,8 @@ protected:
         _uint_window_show(window, 0, 0, 0);
         window->component = d_;
         root_ = View(nullptr, {0, 0, 300, 200}, d_);
+        // Destroying the root view releases its window: the fixture keeps a reference of its own.
+        _uint_window_ref(window);
         _ui_view_set_native_window(root_, window);
         field_view_ = View(root_, {10, 10, 100, 30}, field_);
         ok_view_ = View(root_, {10, 60, 100, 60}, ok_);
