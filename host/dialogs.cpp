@@ -1110,9 +1110,10 @@ void Engine::bind_actions(Dialog& d) {
             if (action < 0 || set.empty()) {
                 continue;
             }
-            auto bound = std::find_if(d.bindings.begin(), d.bindings.end(), [&component = name, &ev = event](const auto& b) {
-                return b->component == component && b->event == ev;
-            });
+            auto bound = std::find_if(d.bindings.begin(), d.bindings.end(),
+                                      [&component = name, &ev = event](const auto& b) {
+                                          return b->component == component && b->event == ev;
+                                      });
             if (bound != d.bindings.end()) {
                 continue;
             }

@@ -22,12 +22,13 @@ Bytes text_of(size_t size, uint32_t seed = 7) {
     std::mt19937 random(seed);
     std::string text;
     while (text.size() < size) {
-        // One draw a statement, last field first: within one expression the compilers call in different orders.
+        // One draw a statement, last field first: the order of calls within an expression is the compiler's.
         const auto last = random() % 97;
         const int32_t value = int32_t(random() % 200000) - 100000;
         const char* const word = words[random() % 6];
         const auto first = random() % 7;
-        text += std::to_string(first) + " " + word + " " + std::to_string(value) + "," + std::to_string(last) + "\n";
+        text += std::to_string(first) + " " + word + " " + std::to_string(value) + "," +
+                std::to_string(last) + "\n";
     }
     text.resize(size);
     return Bytes(text.begin(), text.end());

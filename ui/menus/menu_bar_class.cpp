@@ -641,8 +641,9 @@ void WatchDialog(DBHandle bar, bool watch) {
         // A dialog keeps one record per function, the last bar's: only that bar takes it away.
         std::vector<ui_action_record> records;
         if (ui_krn_action_records(dialog, action, records) &&
-            std::any_of(records.begin(), records.end(),
-                        [&, fn = function](const ui_action_record& r) { return r.function == fn && r.data1 == word; })) {
+            std::any_of(records.begin(), records.end(), [&, fn = function](const ui_action_record& r) {
+                return r.function == fn && r.data1 == word;
+            })) {
             _ui_krn_class_remove_action_func(dialog, action, function);
         }
     }
