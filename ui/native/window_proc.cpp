@@ -316,6 +316,31 @@ void DropCharacter(win::Hwnd hwnd, win::Uint message) {
     }
 }
 
+// Holds the window a key came to and the keyboard-grab window the dispatch hands the key to
+// instead, while the caller reads the event's window after the dispatch: the key may end the grab
+// and release the grab window.
+class KeyTargets {
+public:
+    explicit KeyTargets(uiNativeWindow* window) : window_(window), grab_(_uint_get_keyboard_grab_window()) {
+        _uint_window_ref(window_);
+        if (grab_ != nullptr) {
+            _uint_window_ref(grab_);
+        }
+    }
+    ~KeyTargets() {
+        if (grab_ != nullptr) {
+            _uint_window_unref(grab_);
+        }
+        _uint_window_unref(window_);
+    }
+    KeyTargets(const KeyTargets&) = delete;
+    KeyTargets& operator=(const KeyTargets&) = delete;
+
+private:
+    uiNativeWindow* window_;
+    uiNativeWindow* grab_;
+};
+
 win::Lresult KeyDown(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     uiEvent event;
     if (!Translate(hwnd, message, wp, lp, &event)) {
@@ -329,20 +354,21 @@ win::Lresult KeyDown(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lpa
     }
     const bool had_text_input = (event.window->flags & UI_WIN_TEXT_INPUT) != 0;
     const uint32_t key = event.key;
-    _uint_window_ref(event.window);
-    uiNativeWindow* window = event.window;
-    _uint_dispatch_event(&event);
-    if (!had_text_input && key != 0 && event.window != nullptr &&
-        (event.window->flags & UI_WIN_TEXT_INPUT) == 0) {
-        DropCharacter(hwnd, message);
+    {
+        const KeyTargets held(event.window);
+        _uint_dispatch_event(&event);
+        if (!had_text_input && key != 0 && event.window != nullptr &&
+            (event.window->flags & UI_WIN_TEXT_INPUT) == 0) {
+            DropCharacter(hwnd, message);
+        }
     }
-    _uint_window_unref(window);
     return win::DefWindowProcW(hwnd, message, wp, lp);
 }
 
 win::Lresult KeyUp(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     uiEvent event;
     if (Translate(hwnd, message, wp, lp, &event)) {
+        const KeyTargets held(event.window);
         _uint_dispatch_event(&event);
         const unsigned scan = (uint32_t(lp) >> 16) & 0xFF;
         if (message == win::WM_KEYUP && pending_ctrl_shift != 0 && pending_ctrl_shift == scan) {

@@ -521,11 +521,13 @@ template <class Get> std::vector<int64_t> run_slots(int32_t size, Get get) {
             }
             unsigned char* p = live[i];
             const int32_t usable = getmem_size(p);
+            // Read from the header before the free: the free may hand the whole page back.
+            const uintptr_t page = page_of(p);
             freemem(p);
             const bool page_stays = std::any_of(kept.begin(), kept.end(),
-                                                [p](unsigned char* q) { return page_of(q) == page_of(p); }) ||
+                                                [page](unsigned char* q) { return page_of(q) == page; }) ||
                                     std::any_of(live.begin() + static_cast<std::ptrdiff_t>(i) + 1, live.end(),
-                                                [p](unsigned char* q) { return page_of(q) == page_of(p); });
+                                                [page](unsigned char* q) { return page_of(q) == page; });
             if (page_stays) {
                 ASSERT_TRUE(std::all_of(p, p + usable, [](unsigned char b) { return b == 0xFF; })) << i;
             }

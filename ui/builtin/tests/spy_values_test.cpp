@@ -227,7 +227,8 @@ TEST_F(SpyValues, AModifiedSelectionIsLeftOutAndAnUnmodifiedOneListed) {
     ASSERT_EQ(ui_modify("values", "names", a::k_SelectedNames, 1, first, 0), 0);
     EXPECT_EQ(Find(List(names), a::k_SelectedItems), nullptr) << "a selection is left out";
     // Other modified attributes stay listed: the names set in the resource.
-    const dui_spy_attr_entry* items = Find(List(names), a::kNames);
+    const std::vector<dui_spy_attr_entry> list = List(names);
+    const dui_spy_attr_entry* items = Find(list, a::kNames);
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->modified, 1);
     ASSERT_EQ(ui_modify("values", "names", a::k_SelectedNames, 0, none, 0), 0);

@@ -387,6 +387,72 @@ TEST_F(NativeWindows, CtrlShiftAloneGivesATextEventNamingTheShiftKey) {
     }
 }
 
+// A keyboard-grab window that ends the grab and releases itself on a key event of the given type,
+// first giving the window the key came to text input, so that a character left queued shows.
+uiNativeWindow* releasing_grab = nullptr;
+uiNativeWindow* released_from = nullptr;
+uint32_t release_on = UI_EVENT_NONE;
+
+int ReleaseGrabOnKey(uiEvent* event) {
+    Record(event);
+    if (event->type == release_on && event->window == releasing_grab) {
+        _uint_window_set_flags(released_from, released_from->flags | UI_WIN_TEXT_INPUT);
+        _uint_window_grab_keyboard(releasing_grab, 0);
+        _uint_window_release(&releasing_grab);
+    }
+    return 0;
+}
+
+// A key the keyboard-grab window takes may end the grab and release that window, which the window
+// procedure still reads after the dispatch: the key's character is dropped by the grab window's flags
+// (it had no text input), and a Ctrl+Shift text event follows its key release to the same window.
+TEST_F(NativeWindows, AKeyboardGrabWindowMayReleaseItselfOnAKeyItTakes) {
+    const struct {
+        uint32_t release_on;
+        std::vector<win::Uint> keys; // down in order, then up in reverse order
+    } cases[] = {
+        {UI_EVENT_KEY_PRESS, {'A'}},
+        {UI_EVENT_KEY_RELEASE, {win::VK_CONTROL, win::VK_SHIFT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.release_on);
+        uiNativeWindow* window = Shown(kActivatable);
+        _uint_window_activate(window);
+        ui_testing::run_until_idle();
+        uiWindowCallbacks callbacks;
+        callbacks.event = ReleaseGrabOnKey;
+        releasing_grab = _uint_window_new(sizeof(uiNativeWindow), &callbacks, 0, nullptr);
+        const uiRect rect{300, 300, 20, 20};
+        _uint_window_set_rect(releasing_grab, &rect);
+        _uint_window_show(releasing_grab, 0, 0, 0);
+        ASSERT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), 0);
+        released_from = window;
+        release_on = c.release_on;
+        seen.clear();
+        for (win::Uint vk : c.keys) {
+            wt::key(vk, wt::KeyAction::down);
+        }
+        for (auto vk = c.keys.rbegin(); vk != c.keys.rend(); ++vk) {
+            wt::key(*vk, wt::KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(releasing_grab, nullptr) << "the grab window's own event released it";
+        EXPECT_EQ(_uint_get_keyboard_grab_window(), nullptr);
+        for (const Seen& e : seen[window]) {
+            EXPECT_FALSE(e.type == UI_EVENT_TEXT && e.kind == UI_TEXT_CHAR) << "the character was dropped";
+        }
+        // Keys after the grab reach the window again.
+        seen.clear();
+        wt::key('B', wt::KeyAction::press);
+        ui_testing::run_until_idle();
+        EXPECT_NE(std::count_if(seen[window].begin(), seen[window].end(),
+                                [](const Seen& e) { return e.type == UI_EVENT_KEY_PRESS; }),
+                  0);
+    }
+    release_on = UI_EVENT_NONE;
+    released_from = nullptr;
+}
+
 TEST_F(NativeWindows, AZeroWidthCaretMakesNoSystemCaret) {
     uiNativeWindow* window = Shown(kActivatable | UI_WIN_TEXT_INPUT);
     _uint_window_activate(window);
