@@ -96,7 +96,8 @@ protected:
 
     int box_class_ = -1;
     int frame_class_ = -1;
-    int realized_ = 1;
+    // Stands for native parts: a first word, pointer-sized like a view's, that is not null.
+    intptr_t realized_ = 1;
     DBHandle device_ = DB_NULL_HANDLE;
 };
 
