@@ -128,6 +128,16 @@ TEST(ResourceManager, AComponentThatFailsItsSetUpLeavesNoNameBehind) {
     EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
     EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("unmaking"), 0);
+
+    // A device that fails its own set-up is no device by that name either.
+    ::testing::internal::CaptureStderr();
+    const DBHandle refused = _ui_mgr_create_device_from_string(
+        "unmade", "unmadedialog", "(Dialog unmadedialog (Components (Label a)) (Resources))");
+    messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, DB_NULL_HANDLE) << messages;
+    EXPECT_EQ(db_subkey_by_name(_ui_mgr_instance_root(), "unmade"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("unmade"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("unmadedialog"), 0);
 }
 
 // With the reload switch on, loading a resource discards an older one of that name, unless a live
