@@ -572,11 +572,13 @@ int _ui_krn_attr_inquire(DBHandle component, int id, ui_krn_args* list, ui_inqui
                       Name(component, id), Path(component));
         return -1;
     }
-    if (register_values && value != nullptr) {
+    // Only arrays and texts come back as blocks to register; the variable of a number or a handle is
+    // no wider than its value and must not be read as a pointer.
+    if (register_values && value != nullptr && (IsArray(type) || type == 3 || type == 4)) {
         void* returned = *static_cast<void**>(value);
         if (IsArray(type) && *count >= 0 && returned != nullptr) {
             _ui_krn_retrieve_register(id, returned, *count);
-        } else if ((type == 3 || type == 4) && returned != nullptr) {
+        } else if (!IsArray(type) && returned != nullptr) {
             _ui_krn_retrieve_register(id, returned, 0);
         }
     }
@@ -831,7 +833,8 @@ int _ui_krn_scan_arg_list(const intptr_t* list) {
         }
         int* count = IsArray(type) ? static_cast<int*>(args.next_pointer()) : nullptr;
         void** value = static_cast<void**>(args.next_pointer());
-        if (value == nullptr || *value == nullptr) {
+        // A number's variable holds no block and may be narrower than a pointer.
+        if (value == nullptr || (!IsArray(type) && type != 3 && type != 4) || *value == nullptr) {
             continue;
         }
         if (IsArray(type)) {

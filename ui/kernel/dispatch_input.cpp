@@ -10,6 +10,8 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
+#include <cstring>
+
 namespace {
 
 // A key slot runs only for a component that may get input now; an empty slot or blocked input
@@ -117,8 +119,13 @@ int _ui_krn_reparent(DBHandle component, DBHandle parent) {
         _ui_krn_device_hash_add(device, component);
     }
     void* parts = nullptr;
-    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr ||
-        *static_cast<void**>(parts) == nullptr) {
+    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return 0;
+    }
+    // The parts block is the class's own; its first word is read without assuming its alignment.
+    void* native = nullptr;
+    std::memcpy(&native, parts, sizeof native);
+    if (native == nullptr) {
         return 0;
     }
     void* nursery = nullptr;

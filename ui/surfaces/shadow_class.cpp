@@ -251,7 +251,8 @@ int64_t DecimalValue(const char* text) {
     constexpr int64_t kLimit = int64_t(1) << 62;
     int64_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
-        value = std::min(kLimit, value * 10 + (*text - '0'));
+        const int digit = *text - '0';
+        value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
     }
     return negative ? -value : value;
 }

@@ -6,6 +6,9 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -232,6 +235,35 @@ TEST_F(AttributeAccess, InquireCopiesAndRetrieveFreesWithItsFrame) {
         std::string::npos);
     EXPECT_NE(errors.find("Cannot programmatically inquire attribute: Rows, of component: counter@dlg"),
               std::string::npos);
+}
+
+int Retrieve(DBHandle component, ...) {
+    va_list list;
+    va_start(list, component);
+    const int result = _ui_krn_vretrieve(component, list);
+    va_end(list);
+    return result;
+}
+
+// A retrieve takes the blocks of texts and arrays into its frame and reads a number's variable no
+// further than the number: here the variable ends a page that no readable page follows.
+TEST_F(AttributeAccess, RetrieveReadsANumbersVariableNoFurtherThanTheNumber) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* timer = reinterpret_cast<int32_t*>(static_cast<char*>(pages) + page - sizeof(int32_t));
+    char* tag = nullptr;
+    int count = -1;
+    _ui_krn_push_retrieve_frame();
+    EXPECT_EQ(Retrieve(counter_, uiattr::kHelpTag, &tag, uiattr::kHelpTimer, timer, uiattr::kNames, &count,
+                       nullptr, 0),
+              0);
+    EXPECT_EQ(*timer, 5);
+    EXPECT_STREQ(tag, "tag");
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(_ui_krn_pop_retrieve_frame(), 0);
+    munmap(pages, 2 * page);
 }
 
 TEST_F(AttributeAccess, TraceOfALongArrayStopsAfter256Items) {

@@ -96,7 +96,8 @@ protected:
 
     int box_class_ = -1;
     int frame_class_ = -1;
-    int realized_ = 1;
+    // Stands for native parts, words as a class keeps them: a view (not null) first, no nursery third.
+    void* realized_[3] = {this, nullptr, nullptr};
     DBHandle device_ = DB_NULL_HANDLE;
 };
 

@@ -4,6 +4,7 @@
 #include "pfa/pfa_file.h"
 #include "ui/resources/db/detail/store.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,7 +30,11 @@ void db_value_statistics(const DBKey* key, const DBPlace& place, double* own, do
         *own = double(db_block_place_size(place.type));
     }
     *child = 0;
-    void* address = *static_cast<void**>(place.place);
+    // Only a text or a binary value holds a pointer; other places may be narrower and packed.
+    void* address = nullptr;
+    if (!(place.kind & DB_KIND_ARRAY) && (place.kind == 3 || place.kind == 4 || place.kind == 5)) {
+        std::memcpy(&address, place.place, sizeof address);
+    }
     if (place.kind & DB_KIND_ARRAY) {
         *child = double(xar_count_safe(place.place)) * info->element_size;
     } else if ((place.kind == 3 || place.kind == 4) && address) {

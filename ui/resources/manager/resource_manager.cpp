@@ -298,6 +298,9 @@ DBHandle _ui_mgr_create_instance(DBHandle parent, const char* name, DBHandle res
     }
     if (_ui_krn_setup_instance(instance, resource, *first) != 0) {
         _ui_msg_error(4, "%s: failed to create instance", "_ui_mgr_create_instance");
+        // A set-up that failed late has already entered the key, whose name the tables share, in its
+        // device's name table.
+        _ui_krn_forget_instance(instance);
         db_del_key(instance);
         return DB_NULL_HANDLE;
     }

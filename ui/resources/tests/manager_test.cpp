@@ -107,6 +107,39 @@ TEST(ResourceManager, DestroyingADeviceDropsItsQueuedActions) {
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("queued"), 0);
 }
 
+// A component that fails its set-up goes again with its name: the device no longer finds it, and the
+// device goes later without any name left in its table.
+TEST(ResourceManager, AComponentThatFailsItsSetUpLeavesNoNameBehind) {
+    restest::World();
+    ::testing::internal::CaptureStderr();
+    const DBHandle made = _ui_mgr_create_device_from_string(
+        "u1", "unmaking", "(Dialog unmaking (Components (Label a) (Label unmade) (Label c)) (Resources))");
+    std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made, DB_NULL_HANDLE) << messages;
+    const DBHandle device = db_subkey_by_name(_ui_mgr_instance_root(), "u1");
+    ASSERT_NE(device, DB_NULL_HANDLE) << "what was made before the failure stays";
+    EXPECT_EQ(db_subkey_by_name(device, "unmade"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_find_component("u1", "unmade"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_find_component("u1", "a"), db_subkey_by_name(device, "a"));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("unmaking"), 0);
+
+    // A device that fails its own set-up is no device by that name either.
+    ::testing::internal::CaptureStderr();
+    const DBHandle refused = _ui_mgr_create_device_from_string(
+        "unmade", "unmadedialog", "(Dialog unmadedialog (Components (Label a)) (Resources))");
+    messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, DB_NULL_HANDLE) << messages;
+    EXPECT_EQ(db_subkey_by_name(_ui_mgr_instance_root(), "unmade"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("unmade"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("unmadedialog"), 0);
+}
+
 // With the reload switch on, loading a resource discards an older one of that name, unless a live
 // device was made from it: then it is kept. The switch is read once per process, so this runs in a
 // program started afresh.

@@ -31,10 +31,18 @@ int LogDestroyNotify(DBHandle component) {
     return name == "refuse" ? -1 : 1;
 }
 
+// A component named "unmade" fails its set-up, after the kernel has entered it in its device.
+int RefuseUnmade(DBHandle, DBHandle, const char* name) {
+    return name != nullptr && std::strcmp(name, "unmade") == 0 ? -1 : 0;
+}
+
 // The attributes that the test classes offer, with their defaults.
-int SimpleSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int SimpleSetup(DBHandle key, ui_class_methods*, ui_creation_methods* creation, ui_inst_methods* methods) {
     if (methods) {
         methods->destroy_notify = LogDestroyNotify;
+    }
+    if (creation) {
+        creation->init_instance = RefuseUnmade;
     }
     return _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kHelpText, reinterpret_cast<intptr_t>(u""), 0) != 0 ||

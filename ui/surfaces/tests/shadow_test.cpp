@@ -338,6 +338,9 @@ TEST_F(ShadowTest, PlayedTargetInfoGivesTheTargetBack) {
         {{device_, "a", "250", "500"}, true, 100, 15, 0},
         {{device_, "a", "99999999999999999999", "-5", "x"}, true, 400, 0, 0},
         {{device_, "a", "1000", "1000", "99999999999"}, true, 400, 30, INT32_MAX},
+        // Numbers past what 64 bits hold keep their sign.
+        {{device_, "a", "9999999999999999999", "30000000000000000000", "-9999999999999999999"}, true, 400, 30,
+         INT32_MIN},
         {{device_, "nothing", "250", "500", "9"}, false, 0, 0, 9},
         {{"nodialog", "a", "250", "500", "9"}, false, 0, 0, 9},
         {{device_, "a", "250"}, false, 0, 0, 0},

@@ -37,12 +37,13 @@ protected:
 
     static DBHandle C(const char* name) { return ui_testing::component("sets", name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
-    static std::string Label(const char* name) {
-        const char* text = static_cast<const char*>(_ui_attr_retrieve_ptr(C(name), uiattr::kLabel));
-        return text != nullptr ? text : "";
+    // Label is a wide text.
+    static std::u16string Label(const char* name) {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C(name), uiattr::kLabel));
+        return text != nullptr ? text : u"";
     }
     static int Join(const char* name, int id) { return ui_modify("sets", name, uiattr::k_CompSetID, id, 0); }
-    static int Relabel(const char* name, const char* text) {
+    static int Relabel(const char* name, const char16_t* text) {
         return ui_modify("sets", name, uiattr::kLabel, text, 0);
     }
     // The modify slot calls of the attribute, by component name.
@@ -64,30 +65,30 @@ TEST_F(Sets, AModifyOfOneMemberReachesEachMemberOnceAndNoOtherComponent) {
     ASSERT_EQ(Join("b", 5), 0);
     ASSERT_EQ(Join("c", 6), 0);
     ui_testing::slot_log_take();
-    ASSERT_EQ(Relabel("b", "shared"), 0);
-    EXPECT_EQ(Label("a"), "shared");
-    EXPECT_EQ(Label("b"), "shared");
-    EXPECT_NE(Label("c"), "shared") << "another set";
-    EXPECT_NE(Label("d"), "shared") << "set id 0 is no set";
+    ASSERT_EQ(Relabel("b", u"shared"), 0);
+    EXPECT_EQ(Label("a"), u"shared");
+    EXPECT_EQ(Label("b"), u"shared");
+    EXPECT_NE(Label("c"), u"shared") << "another set";
+    EXPECT_NE(Label("d"), u"shared") << "set id 0 is no set";
     const std::string id = std::to_string(uiattr::kLabel);
     EXPECT_EQ(Modifies(uiattr::kLabel), (std::vector<std::string>{"modify a " + id, "modify b " + id}));
 
     // A component of set 0 changes alone.
-    ASSERT_EQ(Relabel("d", "alone"), 0);
-    EXPECT_EQ(Label("a"), "shared");
+    ASSERT_EQ(Relabel("d", u"alone"), 0);
+    EXPECT_EQ(Label("a"), u"shared");
 }
 
 TEST_F(Sets, ANewMemberStartsWithTheFirstMembersPropagatedValuesAndActions) {
     ASSERT_EQ(Join("a", 7), 0);
     ASSERT_EQ(Join("b", 7), 0);
-    ASSERT_EQ(Relabel("a", "first"), 0);
+    ASSERT_EQ(Relabel("a", u"first"), 0);
     ASSERT_EQ(
         _ui_krn_add_action(C("a"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Nothing), nullptr, nullptr),
         0);
     EXPECT_EQ(_ui_krn_action_is_set(C("b"), UI_ACTIVATE_ACTION), 1) << "an added action reaches every member";
     EXPECT_EQ(_ui_krn_action_is_set(C("c"), UI_ACTIVATE_ACTION), 0);
     ASSERT_EQ(Join("c", 7), 0);
-    EXPECT_EQ(Label("c"), "first");
+    EXPECT_EQ(Label("c"), u"first");
     EXPECT_EQ(_ui_krn_action_is_set(C("c"), UI_ACTIVATE_ACTION), 1);
 
     // Removing it from one member removes it from all.
@@ -105,20 +106,21 @@ TEST_F(Sets, LeavingTheSetOrMovingToAnotherPaletteStopsPropagation) {
     const uiCmdPaletteId other = _uicmd_palette_create("sets other");
     ASSERT_NE(other, 0u);
     ASSERT_EQ(ui_modify("sets", "c", uiattr::k_PaletteID, reinterpret_cast<void*>(uintptr_t(other)), 0), 0);
-    ASSERT_EQ(Relabel("a", "moved"), 0);
-    EXPECT_EQ(Label("a"), "moved");
-    EXPECT_NE(Label("b"), "moved") << "left the set";
-    EXPECT_NE(Label("c"), "moved") << "moved to another palette";
+    ASSERT_EQ(Relabel("a", u"moved"), 0);
+    EXPECT_EQ(Label("a"), u"moved");
+    EXPECT_NE(Label("b"), u"moved") << "left the set";
+    EXPECT_NE(Label("c"), u"moved") << "moved to another palette";
 
     // A destroyed member is gone from its set: a later change reaches only the live members.
     ASSERT_EQ(ui_testing::create_device("more", "(Dialog more (Components (CheckButton x)) (Resources))"), 0);
     ASSERT_EQ(ui_modify("more", "x", uiattr::k_CompSetID, 8, 0), 0);
-    const char* label =
-        static_cast<const char*>(_ui_attr_retrieve_ptr(ui_testing::component("more", "x"), uiattr::kLabel));
-    EXPECT_STREQ(label, "moved") << "joined with the first member's propagated label";
+    const auto* label = static_cast<const char16_t*>(
+        _ui_attr_retrieve_ptr(ui_testing::component("more", "x"), uiattr::kLabel));
+    EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"moved")
+        << "joined with the first member's propagated label";
     ui_testing::destroy_device("more");
     ui_testing::slot_log_take();
-    ASSERT_EQ(Relabel("a", "after"), 0);
+    ASSERT_EQ(Relabel("a", u"after"), 0);
     EXPECT_EQ(Modifies(uiattr::kLabel),
               (std::vector<std::string>{"modify a " + std::to_string(uiattr::kLabel)}));
 }
