@@ -1015,7 +1015,7 @@ TEST_F(Records, RecordsOnRegionsTakenAgainStartAsOnFreshOnes) {
 
 TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
     ++g->hold_count;
-    constexpr int kCount = 10000; // about 4 MB of records with their links
+    constexpr int kCount = 20000; // 2.5 MB of node records, about 8 MB with their links and details
     std::vector<uiGraphNode*> nodes;
     for (int i = 0; i < kCount; ++i) {
         nodes.push_back(add(("n" + std::to_string(i)).c_str(), false));
@@ -1025,11 +1025,35 @@ TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
         }
     }
     _ui_graph_end_hold(g);
-    bool large = false;
-    for (uiGraphPages::Region* r = g->pages.regions; r != nullptr; r = r->next) {
-        large = large || r->large;
+    // Each kind of record past its first 2 MiB lies in large regions of its own kind.
+    for (const uiGraphPages* pages : {&g->pages, &g->link_pages, &g->detail_pages}) {
+        bool large = false;
+        for (uiGraphPages::Region* r = pages->regions; r != nullptr; r = r->next) {
+            large = large || r->large;
+        }
+        EXPECT_EQ(large, pages->taken > kGraphPagesSmallLimit) << pages->taken;
     }
-    EXPECT_TRUE(large);
+    ASSERT_GT(g->pages.taken, kGraphPagesSmallLimit);
+    // Within a large region a block's node records follow the last block's: a walk in taken order
+    // reads one run of memory, not the details between.
+    auto region_of = [&](const void* p) -> const char* {
+        for (uiGraphPages::Region* r = g->pages.regions; r != nullptr; r = r->next) {
+            if (r->large && p >= r->base && p < r->base + kGraphPagesRegion) {
+                return r->base;
+            }
+        }
+        return nullptr;
+    };
+    int boundaries = 0;
+    for (int i = g->node_block_initial; i < kCount; i += g->node_block_increment) {
+        const char* region = region_of(nodes[size_t(i - 1)]);
+        if (region == nullptr || region != region_of(nodes[size_t(i)])) {
+            continue;
+        }
+        ++boundaries;
+        EXPECT_EQ(nodes[size_t(i)], nodes[size_t(i - 1)] + 1) << i;
+    }
+    EXPECT_GT(boundaries, 0);
     for (int i = 0; i < kCount; ++i) {
         uiGraphNode* n = nodes[size_t(i)];
         ASSERT_EQ(node(("n" + std::to_string(i)).c_str()), n) << i;
