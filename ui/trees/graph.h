@@ -326,7 +326,7 @@ struct uiGraphTop {
     // texts: each kind in pages of its own lies densely, so that a walk over a large graph streams
     // from memory instead of reading a little of every block's surroundings.
     uiGraphPages pages;        // the node blocks' records
-    uiGraphPages link_pages;   // the link blocks, each with its details
+    uiGraphPages link_pages;   // the link blocks, their details at the far end of each region
     uiGraphPages detail_pages; // the node blocks' details, the texts and the extras
     uiGraphNode* free_nodes = nullptr;
     uiGraphNode* node_queue = nullptr;

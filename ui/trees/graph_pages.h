@@ -37,6 +37,10 @@ struct uiGraphPages {
 // `bytes` (rounded up to whole cache lines), starting on a 128-byte pair of lines; null when memory
 // runs out. The memory holds whatever it held before: the caller initialises it.
 void* graph_pages_take(uiGraphPages*, size_t bytes);
+// As graph_pages_take for `front_bytes`, with `back_bytes` more in the same region set at *back: in a
+// large region from its far end, so that what is taken from the front lies densely, and the two
+// parts stay within one region of each other. Null (and *back null) when memory runs out.
+void* graph_pages_take_pair(uiGraphPages*, size_t front_bytes, size_t back_bytes, void** back);
 // Frees every region; the large ones are kept for the next graph while there is room.
 void graph_pages_release(uiGraphPages*);
 

@@ -96,15 +96,20 @@ bool grow_nodes(uiGraphTop* g) {
 bool grow_links(uiGraphTop* g) {
     const int count = g->link_blocks == nullptr ? g->link_block_initial : g->link_block_increment;
     auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
-    // The links, then their detail records, in one allocation.
+    // The links, and their detail records where a link's 32-bit offset reaches them: the walks read
+    // the links one block after another, the details seldom.
     const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
-    void* memory = block == nullptr || !may_allocate(bytes) ? nullptr : graph_pages_take(&g->link_pages, bytes);
+    void* detail_memory = nullptr;
+    void* memory = block == nullptr || !may_allocate(bytes)
+                       ? nullptr
+                       : graph_pages_take_pair(&g->link_pages, size_t(count) * sizeof(uiGraphLink),
+                                               size_t(count) * sizeof(uiGraphLinkDetail), &detail_memory);
     if (memory == nullptr) {
         delete block;
         return false;
     }
     auto* records = static_cast<uiGraphLink*>(memory);
-    auto* details = reinterpret_cast<uiGraphLinkDetail*>(records + count);
+    auto* details = static_cast<uiGraphLinkDetail*>(detail_memory);
     block->kind = 2;
     block->record_count = count;
     block->record_size = sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail);
