@@ -322,7 +322,12 @@ struct uiGraphTop {
     int32_t node_block_initial = 50, node_block_increment = 50;
     int32_t node_block_count = 0, node_slot_count = 0, active_node_count = 0;
     uiGraphBlock* node_blocks = nullptr;
-    uiGraphPages pages; // the blocks' records
+    // The walks read node records and links in the order they were taken and skip the details and
+    // texts: each kind in pages of its own lies densely, so that a walk over a large graph streams
+    // from memory instead of reading a little of every block's surroundings.
+    uiGraphPages pages;        // the node blocks' records
+    uiGraphPages link_pages;   // the link blocks, their details at the far end of each region
+    uiGraphPages detail_pages; // the node blocks' details, the texts and the extras
     uiGraphNode* free_nodes = nullptr;
     uiGraphNode* node_queue = nullptr;
     int32_t node_hash_size = 0;

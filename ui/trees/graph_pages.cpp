@@ -102,6 +102,39 @@ void* graph_pages_take(uiGraphPages* p, size_t bytes) {
     return p->base + kPair;
 }
 
+void* graph_pages_take_pair(uiGraphPages* p, size_t front_bytes, size_t back_bytes, void** back) {
+    using Region = uiGraphPages::Region;
+    front_bytes = round_up(front_bytes == 0 ? 1 : front_bytes, kLine);
+    back_bytes = round_up(back_bytes, kLine);
+    const size_t bytes = front_bytes + back_bytes;
+    if (p->at != nullptr) {
+        char* at = p->base + round_up(size_t(p->at - p->base), kPair);
+        if (at <= p->end && size_t(p->end - at) >= bytes) {
+            p->at = at + front_bytes;
+            p->end -= back_bytes;
+            *back = p->end;
+            return at;
+        }
+    }
+    if (p->taken < kGraphPagesSmallLimit || kPair + bytes > kGraphPagesRegion) {
+        char* front = static_cast<char*>(graph_pages_take(p, bytes));
+        *back = front == nullptr ? nullptr : front + front_bytes;
+        return front;
+    }
+    void* memory = new_region();
+    if (memory == nullptr) {
+        *back = nullptr;
+        return nullptr;
+    }
+    p->base = static_cast<char*>(memory);
+    p->regions = new (memory) Region{p->regions, p->base, true};
+    p->taken += kGraphPagesRegion;
+    p->at = p->base + kPair + front_bytes;
+    p->end = p->base + kGraphPagesRegion - back_bytes;
+    *back = p->end;
+    return p->base + kPair;
+}
+
 void graph_pages_release(uiGraphPages* p) {
     // Oldest first, so that the newest large region, whose records a graph's teardown (in the order
     // the nodes came) wrote last and the cache most likely still holds, is the next one taken.

@@ -1,12 +1,13 @@
-// Storage for the graph's record blocks. A graph's first blocks take exactly their own size, as a
-// small graph should; once its blocks pass 2 MiB, the next are cut from 2 MiB regions
+// Storage for the graph's record blocks, one set of pages for each kind of record the graph keeps
+// apart. A set's first blocks take exactly their own size, as a small graph should; once its blocks
+// pass 2 MiB, the next are cut from 2 MiB regions
 // that the system is asked to back with large pages, so that a walk over 100,000 records needs a few
 // address translations instead of one for every 4 KiB. The blocks are never given back one by one:
 // all of them go when the graph goes.
 //
 // The 2 MiB regions a released graph gives back are kept, for the whole process, for the next graph
 // to take: at most kGraphPagesKeptLimit of them (64 MiB; a Tree of 100,000 items leaves 23), the
-// rest go back to the system at once. Nothing else is kept: a graph's first 2 MiB of exact blocks and
+// rest go back to the system at once. Nothing else is kept: a set's first 2 MiB of exact blocks and
 // arrays larger than a region go back to the C library as before. A kept region's pages stay backed,
 // so a Tree built after one is destroyed writes into memory the system need not fault in and zero
 // again. While kept they still count as the process's memory, but are marked free: a system running
@@ -36,6 +37,10 @@ struct uiGraphPages {
 // `bytes` (rounded up to whole cache lines), starting on a 128-byte pair of lines; null when memory
 // runs out. The memory holds whatever it held before: the caller initialises it.
 void* graph_pages_take(uiGraphPages*, size_t bytes);
+// As graph_pages_take for `front_bytes`, with `back_bytes` more in the same region set at *back: in a
+// large region from its far end, so that what is taken from the front lies densely, and the two
+// parts stay within one region of each other. Null (and *back null) when memory runs out.
+void* graph_pages_take_pair(uiGraphPages*, size_t front_bytes, size_t back_bytes, void** back);
 // Frees every region; the large ones are kept for the next graph while there is room.
 void graph_pages_release(uiGraphPages*);
 

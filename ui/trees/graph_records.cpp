@@ -70,7 +70,7 @@ bool grow_nodes(uiGraphTop* g) {
     void* record_memory =
         block == nullptr || !may_allocate(record_bytes) ? nullptr : graph_pages_take(&g->pages, record_bytes);
     void* detail_memory =
-        record_memory == nullptr || !may_allocate(detail_bytes) ? nullptr : graph_pages_take(&g->pages, detail_bytes);
+        record_memory == nullptr || !may_allocate(detail_bytes) ? nullptr : graph_pages_take(&g->detail_pages, detail_bytes);
     if (detail_memory == nullptr) {
         delete block;
         return false;
@@ -96,15 +96,20 @@ bool grow_nodes(uiGraphTop* g) {
 bool grow_links(uiGraphTop* g) {
     const int count = g->link_blocks == nullptr ? g->link_block_initial : g->link_block_increment;
     auto* block = may_allocate(sizeof(uiGraphBlock)) ? new (std::nothrow) uiGraphBlock : nullptr;
-    // The links, then their detail records, in one allocation.
+    // The links, and their detail records where a link's 32-bit offset reaches them: the walks read
+    // the links one block after another, the details seldom.
     const size_t bytes = size_t(count) * (sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail));
-    void* memory = block == nullptr || !may_allocate(bytes) ? nullptr : graph_pages_take(&g->pages, bytes);
+    void* detail_memory = nullptr;
+    void* memory = block == nullptr || !may_allocate(bytes)
+                       ? nullptr
+                       : graph_pages_take_pair(&g->link_pages, size_t(count) * sizeof(uiGraphLink),
+                                               size_t(count) * sizeof(uiGraphLinkDetail), &detail_memory);
     if (memory == nullptr) {
         delete block;
         return false;
     }
     auto* records = static_cast<uiGraphLink*>(memory);
-    auto* details = reinterpret_cast<uiGraphLinkDetail*>(records + count);
+    auto* details = static_cast<uiGraphLinkDetail*>(detail_memory);
     block->kind = 2;
     block->record_count = count;
     block->record_size = sizeof(uiGraphLink) + sizeof(uiGraphLinkDetail);
@@ -233,7 +238,7 @@ void* text_take(uiGraphTop* g, size_t bytes) {
         // What is left of the old chunk is too short for this class; it stays unused.
         // A chunk starts on 128 bytes, so its slots lie on 16.
         const size_t chunk_bytes = s->next_chunk;
-        auto* chunk = static_cast<char*>(graph_pages_take(&g->pages, chunk_bytes));
+        auto* chunk = static_cast<char*>(graph_pages_take(&g->detail_pages, chunk_bytes));
         if (chunk == nullptr) {
             return nullptr;
         }
@@ -316,7 +321,7 @@ uiGraphNodeExtras* graph_take_extras(uiGraphTop* g) {
     } else {
         if (g->extras_at == g->extras_end) {
             const size_t bytes = size_t(g->extras_chunk) * sizeof(uiGraphNodeExtras);
-            void* chunk = may_allocate(bytes) ? graph_pages_take(&g->pages, bytes) : nullptr;
+            void* chunk = may_allocate(bytes) ? graph_pages_take(&g->detail_pages, bytes) : nullptr;
             if (chunk == nullptr) {
                 return nullptr;
             }
@@ -1344,6 +1349,8 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     // Nodes, links and their details hold nothing to destroy; their texts go with the store.
     graph_texts_release(g);
     graph_pages_release(&g->pages);
+    graph_pages_release(&g->link_pages);
+    graph_pages_release(&g->detail_pages);
     delete g;
     *pointer = nullptr;
 }

@@ -799,6 +799,76 @@ TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
     }
 }
 
+TEST(GraphPages, PairTakesNeverOverlapAndKeepTheirFrontsDense) {
+    // Pairs as link blocks take them ({front, back}; a back of 0 is a plain take between them): a
+    // small graph's, a graph crossing into the large regions, pairs that fill a region to its last
+    // line, and a pair larger than a region.
+    const size_t region = kGraphPagesRegion;
+    std::vector<std::vector<std::pair<size_t, size_t>>> cases = {
+        {{3200, 2000}, {64, 0}, {1, 1}},
+        {{region / 2 - 64, region / 2 - 64}, {64, 64}, {region / 2, region / 2 - 128}},
+        {{region, 64}},
+    };
+    std::vector<std::pair<size_t, size_t>> growing;
+    for (int i = 0; i < 2000; ++i) {
+        growing.emplace_back(3200, i % 7 == 0 ? 0 : 2000);
+    }
+    cases.push_back(growing);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        uiGraphPages pages;
+        std::vector<std::pair<unsigned char*, size_t>> taken;
+        unsigned char* last_front = nullptr;
+        size_t last_front_bytes = 0;
+        int dense = 0, next_to_last = 0;
+        for (const auto& [front_bytes, back_bytes] : cases[c]) {
+            const char* region_before = pages.base;
+            void* back = nullptr;
+            auto* front = static_cast<unsigned char*>(
+                back_bytes == 0 ? graph_pages_take(&pages, front_bytes)
+                                : graph_pages_take_pair(&pages, front_bytes, back_bytes, &back));
+            ASSERT_NE(front, nullptr) << c;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(front) % 128, 0u) << c << " " << front_bytes;
+            taken.emplace_back(front, front_bytes);
+            if (back_bytes == 0) {
+                last_front = nullptr;
+            } else {
+                ASSERT_NE(back, nullptr) << c;
+                auto* b = static_cast<unsigned char*>(back);
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 64, 0u) << c << " " << back_bytes;
+                // A link reaches its detail with a 32-bit offset.
+                const ptrdiff_t reach = b > front ? b - front : front - b;
+                EXPECT_LT(size_t(reach), std::max(region, front_bytes + back_bytes + 128)) << c;
+                taken.emplace_back(b, back_bytes);
+                const auto* base = reinterpret_cast<unsigned char*>(pages.base);
+                if (pages.base == region_before && last_front != nullptr && base != nullptr && front >= base &&
+                    last_front >= base) {
+                    ++next_to_last;
+                    dense += front == last_front + (last_front_bytes + 127) / 128 * 128 ? 1 : 0;
+                }
+                last_front = front;
+                last_front_bytes = front_bytes;
+            }
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            std::memset(taken[i].first, int(i & 0xFF), taken[i].second);
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            const auto [p, bytes] = taken[i];
+            for (size_t at : {size_t{0}, bytes / 2, bytes - 1}) {
+                ASSERT_EQ(p[at], (unsigned char)(i & 0xFF)) << "case " << c << ", take " << i << " was overwritten";
+            }
+        }
+        // In a large region a pair's front follows the last pair's front: their backs lie elsewhere.
+        EXPECT_EQ(dense, next_to_last) << c;
+        if (c + 1 == cases.size()) {
+            EXPECT_GT(next_to_last, 500) << c;
+        }
+        graph_pages_release(&pages);
+        EXPECT_EQ(pages.regions, nullptr);
+        EXPECT_EQ(pages.taken, 0u);
+    }
+}
+
 // Takes from `pages` until it holds `regions` large regions; the bases of those regions.
 std::vector<char*> take_large_regions(uiGraphPages* pages, int regions) {
     std::vector<char*> bases;
@@ -1015,7 +1085,7 @@ TEST_F(Records, RecordsOnRegionsTakenAgainStartAsOnFreshOnes) {
 
 TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
     ++g->hold_count;
-    constexpr int kCount = 10000; // about 4 MB of records with their links
+    constexpr int kCount = 20000; // 2.5 MB of node records, about 8 MB with their links and details
     std::vector<uiGraphNode*> nodes;
     for (int i = 0; i < kCount; ++i) {
         nodes.push_back(add(("n" + std::to_string(i)).c_str(), false));
@@ -1025,11 +1095,35 @@ TEST_F(Records, AGraphGrownIntoLargeRegionsKeepsEveryRecordItsOwn) {
         }
     }
     _ui_graph_end_hold(g);
-    bool large = false;
-    for (uiGraphPages::Region* r = g->pages.regions; r != nullptr; r = r->next) {
-        large = large || r->large;
+    // Each kind of record past its first 2 MiB lies in large regions of its own kind.
+    for (const uiGraphPages* pages : {&g->pages, &g->link_pages, &g->detail_pages}) {
+        bool large = false;
+        for (uiGraphPages::Region* r = pages->regions; r != nullptr; r = r->next) {
+            large = large || r->large;
+        }
+        EXPECT_EQ(large, pages->taken > kGraphPagesSmallLimit) << pages->taken;
     }
-    EXPECT_TRUE(large);
+    ASSERT_GT(g->pages.taken, kGraphPagesSmallLimit);
+    // Within a large region a block's node records follow the last block's: a walk in taken order
+    // reads one run of memory, not the details between.
+    auto region_of = [&](const void* p) -> const char* {
+        for (uiGraphPages::Region* r = g->pages.regions; r != nullptr; r = r->next) {
+            if (r->large && p >= r->base && p < r->base + kGraphPagesRegion) {
+                return r->base;
+            }
+        }
+        return nullptr;
+    };
+    int boundaries = 0;
+    for (int i = g->node_block_initial; i < kCount; i += g->node_block_increment) {
+        const char* region = region_of(nodes[size_t(i - 1)]);
+        if (region == nullptr || region != region_of(nodes[size_t(i)])) {
+            continue;
+        }
+        ++boundaries;
+        EXPECT_EQ(nodes[size_t(i)], nodes[size_t(i - 1)] + 1) << i;
+    }
+    EXPECT_GT(boundaries, 0);
     for (int i = 0; i < kCount; ++i) {
         uiGraphNode* n = nodes[size_t(i)];
         ASSERT_EQ(node(("n" + std::to_string(i)).c_str()), n) << i;
