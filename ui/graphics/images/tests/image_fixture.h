@@ -69,6 +69,8 @@ protected:
         ui_images::set_index_colours(BasicColours());
     }
     void TearDown() override {
+        // As the toolkit's shut-down does before the store goes: the entries' pixels are freed.
+        _ui_image_destroy_all();
         ui_images::set_index_colours(nullptr);
         ui_images::set_scale_factor(0);
         _ui_krn_clear_classes();
