@@ -53,13 +53,7 @@ protected:
     }
     void TearDown() override {
         _ui_style_shutdown();
-        // The built-in images are static entries; the fixture destroys them with the others.
-        DBHandle* keys = nullptr;
-        const int count = _ui_krn_image_get_all(&keys);
-        for (int i = 0; i < count; ++i) {
-            _ui_krn_image_set_flag(keys[i], _ui_krn_image_get_flag(keys[i]) & ~UI_IMAGE_STATIC);
-        }
-        freemem(keys);
+        // The fixture's image shut-down releases the static built-ins' bitmaps with the others'.
         DrawTest::TearDown();
     }
 };
