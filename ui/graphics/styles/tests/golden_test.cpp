@@ -108,6 +108,7 @@ protected:
         _ui_style_set_user_file("");
         _ui_style_set_user_reader(nullptr);
         ClassicButtons::TearDown();
+        _ui_style_set_release(nullptr);
     }
     plat::win::test::Image DrawAt10(const char* name) {
         Clear(0xFFFFFF);
@@ -156,7 +157,9 @@ TEST_F(BuiltInImages, BuiltInImagesOfPartsAreMeasuredAndDrawnByStyleZero) {
     };
     Add("own arrow", 3, 2, 32, images_test::Solid(3, 2, 255, 0, 0));
     const std::string path = ::testing::TempDir() + "own_arrow.sdf";
+    // With the reader its release, as the toolkit installs them: a style read again frees the last.
     _ui_style_set_user_reader(_ui_style_user_reader);
+    _ui_style_set_release(_ui_style_file_release);
     for (const Row& row : rows) {
         if (row.style != nullptr) {
             std::ofstream(path) << row.style;
