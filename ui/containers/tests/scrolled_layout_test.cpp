@@ -312,6 +312,25 @@ TEST_F(ScrolledLayout, ThePositionCodePutsEachBarAlongItsEdgeAndTheViewportBesid
     }
 }
 
+// Taking the layout down destroys its three views, the viewport between the frame and the content
+// among them.
+TEST_F(ScrolledLayout, DestroyingTheLayoutDestroysItsFrameViewportAndContent) {
+    const DBHandle rows = Rows("views", 20);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    void* parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(rows, uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    uiView* const frame = static_cast<uiView**>(parts)[0];
+    uiView* const content = static_cast<uiView**>(parts)[2];
+    uiView* const viewport = content->parent;
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->parent, frame);
+    EXPECT_EQ(ui_testing::destroy_device("views"), 0);
+    for (const uiView* view : {frame, viewport, content}) {
+        EXPECT_EQ(_ui_view_is_live(view), 0) << (view == frame ? "frame" : view == viewport ? "viewport" : "content");
+    }
+}
+
 TEST_F(ScrolledLayout, BarsThatAreAlwaysShownTurnInsensitiveWhenNotNeeded) {
     const DBHandle rows = Rows("always", 3, " (.ScrollBarsWhenNeeded False)");
     ASSERT_NE(rows, DB_NULL_HANDLE);
