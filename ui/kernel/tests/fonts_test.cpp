@@ -67,11 +67,16 @@ TEST_F(FontsTest, AFontsExtentRecordIsTheOneItsKeyHoldsNow) {
 
     db_modify_value_by_name(ten, 4, &record, 0);
     ASSERT_EQ(_ui_krn_font_extent_cache(ten), record);
+    // Without the font layer's shut-down the records are the test's to free.
+    _ui_krn_font_release_extent_cache(ten);
+    _ui_krn_font_release_extent_cache(twelve);
+    EXPECT_EQ(_ui_krn_font_extent_cache_made(ten), nullptr);
     TearDown();
     SetUp();
     const auto [again, unused] = make();
     ASSERT_EQ(again, ten) << "the new store hands out the same handles";
     EXPECT_TRUE(fresh(_ui_krn_font_extent_cache(again))) << "set up anew";
+    _ui_krn_font_release_extent_cache(again);
 }
 
 TEST_F(FontsTest, MatchingPrefersTheCloserStyleThenMakesSizes) {
