@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -326,8 +327,10 @@ TEST_F(ScrolledLayout, DestroyingTheLayoutDestroysItsFrameViewportAndContent) {
     ASSERT_NE(viewport, nullptr);
     EXPECT_EQ(viewport->parent, frame);
     EXPECT_EQ(ui_testing::destroy_device("views"), 0);
-    for (const uiView* view : {frame, viewport, content}) {
-        EXPECT_EQ(_ui_view_is_live(view), 0) << (view == frame ? "frame" : view == viewport ? "viewport" : "content");
+    const std::pair<const uiView*, const char*> views[] = {
+        {frame, "frame"}, {viewport, "viewport"}, {content, "content"}};
+    for (const auto& [view, name] : views) {
+        EXPECT_EQ(_ui_view_is_live(view), 0) << name;
     }
 }
 

@@ -317,7 +317,8 @@ uint16_t* _ui_font_new_table(uint16_t fill) {
 
 void _ui_font_free_cache(DBHandle font) {
     // A font never measured has no record, and none is made only to be let go.
-    auto* cache = static_cast<ui_font_cache*>(_ui_font_is_null(font) ? nullptr : _ui_krn_font_extent_cache_made(font));
+    void* made = _ui_font_is_null(font) ? nullptr : _ui_krn_font_extent_cache_made(font);
+    auto* cache = static_cast<ui_font_cache*>(made);
     if (cache == nullptr) {
         return;
     }
