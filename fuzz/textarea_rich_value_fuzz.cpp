@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/inputs/detail/text_area.h"
 #include "ui/inputs/text_area_format.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -127,5 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckLines(ta);
     ui_modify("fz", "t", uiattr::kRichText, 0, 0);
+    // No event loop runs here: the actions the changes queued are dropped, as none will process them.
+    aq_for_each([](int, void*, void*) { return 2; }, nullptr);
     return 0;
 }

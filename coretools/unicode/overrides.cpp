@@ -351,8 +351,21 @@ int w_findnext(intptr_t handle, btk_finddata* data) {
     return NarrowFind(wide, data) ? 0 : -1;
 }
 
+// Frees the name a thread's slot still holds when the thread ends. Made after the slot's first value
+// is set, so it goes before the thread's slot values do.
+struct SlotRelease {
+    thrLocalObject* slot = nullptr;
+    ~SlotRelease() {
+        if (slot != nullptr) {
+            std::free(thr_local_get(slot));
+            thr_local_set(slot, nullptr);
+        }
+    }
+};
+thread_local SlotRelease slot_release;
+
 // With a buffer the name must fit its 260 bytes; without, the thread's slot keeps it until the
-// thread's next such call, which releases it.
+// thread's next such call, which releases it, or the thread's end.
 char* w_tmpnam(char* buffer) {
     char16_t wide[kBtkTmpNameMax];
     if (btk_wtmpnam(wide) == nullptr) {
@@ -382,6 +395,7 @@ char* w_tmpnam(char* buffer) {
             std::memcpy(result, name, static_cast<size_t>(length) + 1);
             std::free(thr_local_get(slot));
             thr_local_set(slot, result);
+            slot_release.slot = slot;
         }
     } else {
         errno = ENOMEM;

@@ -189,7 +189,9 @@ protected:
     }
     void TearDown() override {
         if (display != nullptr) {
-                }
+            XCloseDisplay(display);
+            display = nullptr;
+        }
     }
     const std::string& server_display() const { return server_->display(); }
 

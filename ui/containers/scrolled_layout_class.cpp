@@ -444,7 +444,6 @@ int NativeDestroy(DBHandle layout) {
     uiView* content = parts->views[2];
     uiView* viewport = content->parent;
     uiView* frame = parts->views[0];
-    _ui_view_ref(viewport);
     _ui_view_destroy(&content);
     _ui_view_destroy(&viewport);
     _ui_view_destroy(&frame);

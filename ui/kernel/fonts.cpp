@@ -223,6 +223,21 @@ void* _ui_krn_font_extent_cache(DBHandle font) {
     return cache;
 }
 
+void* _ui_krn_font_extent_cache_made(DBHandle font) {
+    return db_key_is_valid(font) ? PointerValue(font, kExtentCacheValue) : nullptr;
+}
+
+void _ui_krn_font_release_extent_cache(DBHandle font) {
+    void* cache = _ui_krn_font_extent_cache_made(font);
+    if (cache == nullptr) {
+        return;
+    }
+    // The change of the value also retires the answers kept above.
+    void* none = nullptr;
+    db_modify_value_by_name(font, kExtentCacheValue, &none, 0);
+    freemem(cache);
+}
+
 int _ui_krn_subkey_list(DBHandle key, int* count, DBHandle** keys) {
     const int n = db_num_subkeys(key);
     *count = n > 0 ? n : 0;

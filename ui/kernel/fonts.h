@@ -28,6 +28,10 @@ int _ui_krn_font_set_sysdep_handle(DBHandle font, void* handle);
 // Replaces the font layer's template word (the layer owns what it points to).
 int _ui_krn_font_set_layer_word(DBHandle font, void* layer_word);
 void* _ui_krn_font_extent_cache(DBHandle font);
+// The extent cache record when one was made, else null; makes none.
+void* _ui_krn_font_extent_cache_made(DBHandle font);
+// Frees the font's extent cache record, when one was made; the next use makes a fresh one.
+void _ui_krn_font_release_extent_cache(DBHandle font);
 // All family keys sorted by face name, in a block the caller frees with freemem.
 int _ui_krn_font_list(int* count, DBHandle** keys);
 int _ui_krn_subkey_list(DBHandle key, int* count, DBHandle** keys);

@@ -47,6 +47,9 @@ const int32_t* ArrayValue(DBHandle key, int name, int* count) {
 
 int _ui_krn_init_images(DBHandle kernel_key) {
     image_root = db_add_key_by_handle(kernel_key, "UI_IMAGE", kImageKeyclass);
+    // A start after a shut-down finds the table of the store that was released: its entries name
+    // keys and texts that are gone, so they go back to the pool with the table.
+    _ui_name_hash_delete(&names, 0);
     names = _ui_name_hash_create(kBuckets);
     if (image_root == DB_NULL_HANDLE || names == nullptr ||
         db_add_value(image_root, 0, DB_Void, &names, 0) == DB_NULL_HANDLE) {

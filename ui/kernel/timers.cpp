@@ -47,7 +47,9 @@ struct TimerOps {
     int (*now)(ui_time_value* out);
 };
 
-std::vector<TimerRecord*> timers;
+// Lives as long as the process: a timer lives until it ends, is killed or the toolkit shuts down, so
+// a program that ends without a shut-down still holds its pending timers at its exit.
+std::vector<TimerRecord*>& timers = *new std::vector<TimerRecord*>;
 uint32_t id_counter = 0;
 bool trace = false;
 int idle_delay = 0;

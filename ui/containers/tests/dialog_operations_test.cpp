@@ -1,6 +1,7 @@
 // The Dialog's operations on the native layer: raising without touching the stacking list, geometry
 // by rectangle and by anchor, grid items moved in and out of the grid, children added and deleted,
 // and the argument errors each reports.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/kernel/attr.h"
@@ -185,7 +186,12 @@ TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
     // The test class is 40 by 20: the cell is its size.
     EXPECT_EQ(rect[2], 40);
     EXPECT_EQ(rect[3], 20);
+    // The texts are copies for the caller.
+    freemem(class_name);
+    freemem(name);
+    name = nullptr;
     EXPECT_EQ(Run(dialog, kItemInquire, &messages, "a", uiattr::kLabel, &name, 0), -1);
+    EXPECT_EQ(name, nullptr);
     EXPECT_NE(messages.find("Invalid attribute for component 'a'"), std::string::npos) << messages;
     ui_testing::destroy_device("inquire");
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -309,6 +310,27 @@ TEST_F(ScrolledLayout, ThePositionCodePutsEachBarAlongItsEdgeAndTheViewportBesid
         EXPECT_EQ(viewport->x, c.vertical && !c.right ? left + v_width : left);
         EXPECT_EQ(viewport->y, c.horizontal && !c.bottom ? top + h_height : top);
         EXPECT_EQ(ui_testing::destroy_device(device), 0);
+    }
+}
+
+// Taking the layout down destroys its three views, the viewport between the frame and the content
+// among them.
+TEST_F(ScrolledLayout, DestroyingTheLayoutDestroysItsFrameViewportAndContent) {
+    const DBHandle rows = Rows("views", 20);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    void* parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(rows, uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    uiView* const frame = static_cast<uiView**>(parts)[0];
+    uiView* const content = static_cast<uiView**>(parts)[2];
+    uiView* const viewport = content->parent;
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->parent, frame);
+    EXPECT_EQ(ui_testing::destroy_device("views"), 0);
+    const std::pair<const uiView*, const char*> views[] = {
+        {frame, "frame"}, {viewport, "viewport"}, {content, "content"}};
+    for (const auto& [view, name] : views) {
+        EXPECT_EQ(_ui_view_is_live(view), 0) << name;
     }
 }
 

@@ -76,7 +76,9 @@ struct Input {
     bool again = false;
     bool handed_again = false; // the line handed out last was a failed line given once more
 };
-Input in;
+// Lives as long as the process, as the watchdogs its tags own may: a run that ends on a time-out exits
+// with its watchdogs still held.
+Input& in = *new Input;
 
 struct Output {
     FILE* file = nullptr;

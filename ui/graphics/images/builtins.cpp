@@ -42,6 +42,56 @@ void log_line(const char* format, const char* name) {
     }
 }
 
+// Shut-down leaves a built-in's pixels with its static entry, and the release of the store then takes
+// the entry. The buffers so left are kept here, each with the entry that held it, until a later start
+// or shut-down finds the entry no longer holding it: its store is gone, and the buffer with it.
+std::unordered_map<void*, DBHandle>& left_pixels() {
+    static auto& left = *new std::unordered_map<void*, DBHandle>;
+    return left;
+}
+
+bool layer_builtin(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    for (const char* logo : {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"}) {
+        if (std::strcmp(name, logo) == 0) {
+            return true;
+        }
+    }
+    for (const BuiltinRow& row : kBuiltins) {
+        if (std::strcmp(name, row.name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pixels a built-in's entry holds now, read without paying what it is owed.
+void* held_pixels(DBHandle image) {
+    if (image == DB_NULL_HANDLE || image == 0 || !db_key_is_valid(image) ||
+        !layer_builtin(_ui_krn_image_name(image))) {
+        return nullptr;
+    }
+    void* data = nullptr;
+    return db_inquire_value_by_name(image, 6, &data, 0) != nullptr ? data : nullptr;
+}
+
+// Frees the buffers left behind whose entries no longer hold them. A buffer freed or replaced through
+// pixels_free has left the table already, so what is left here nothing else frees.
+void free_orphaned_pixels() {
+    auto& left = left_pixels();
+    for (auto it = left.begin(); it != left.end();) {
+        if (held_pixels(it->second) == it->first) {
+            ++it;
+            continue;
+        }
+        void* pixels = it->first;
+        it = left.erase(it);
+        freemem(pixels);
+    }
+}
+
 // An entry made static that owns a copy of the descriptor's pixels, with the base image given.
 void enter_static_copy(const char* name, const uiImageDesc& desc, DBHandle base) {
     uint8_t* copy = pixels_copy(desc.pixels, desc.width, desc.height, desc.depth);
@@ -436,6 +486,13 @@ void pay_owed(DBHandle image) {
 
 } // namespace
 
+void ui_images::forget_left_pixels(void* pixels) {
+    auto& left = left_pixels();
+    if (!left.empty()) {
+        left.erase(pixels);
+    }
+}
+
 void ui_images::owe_system_pictures() {
     for (auto it = owed.begin(); it != owed.end();) {
         it->second.picture = false;
@@ -466,6 +523,7 @@ int _ui_image_load_system_images() {
 }
 
 int _ui_image_initialize() {
+    free_orphaned_pixels();
     enter_logo();
     enter_builtins();
     owe_system_pictures();
@@ -519,6 +577,7 @@ int _ui_image_destroy_all() {
         cleaning_timer = nullptr;
     }
     forget_watchers();
+    free_orphaned_pixels();
     DBHandle* keys = nullptr;
     const int count = _ui_krn_image_get_all(&keys);
     for (int i = 0; i < count; ++i) {
@@ -527,6 +586,8 @@ int _ui_image_destroy_all() {
             const Entry e = entry_read(keys[i]);
             pixels_free(e.pixels);
             _ui_krn_image_set_info(keys[i], 0, 0, e.depth, e.hotspot, nullptr);
+        } else if (void* pixels = held_pixels(keys[i]); pixels != nullptr) {
+            left_pixels()[pixels] = keys[i];
         }
         uiImageDesc d;
         d.handle = keys[i];

@@ -39,6 +39,8 @@ uint8_t* pixels_alloc(int64_t width, int64_t height, int depth);
 uint8_t* pixels_copy(const void* pixels, int64_t width, int64_t height, int depth);
 int64_t pixels_size(int64_t width, int64_t height, int depth);
 void pixels_free(void* pixels);
+// A buffer freed through pixels_free is no longer one that the shut-down left with a built-in.
+void forget_left_pixels(void* pixels);
 
 // The display's side: the RGB of a colour index (red in the low byte), the display's colour depth,
 // the display scaling factor in 256ths and values scaled by it.

@@ -248,6 +248,7 @@ uint8_t* pixels_copy(const void* pixels, int64_t width, int64_t height, int dept
 
 void pixels_free(void* pixels) {
     if (pixels != nullptr) {
+        forget_left_pixels(pixels);
         freemem(pixels);
     }
 }

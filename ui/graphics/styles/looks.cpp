@@ -18,8 +18,15 @@ void Margins(int32_t* field, int left, int top, int right, int bottom) {
     field[3] = bottom;
 }
 
+// The built-in images are static: the image layer never frees their pixels, so each keeps one buffer
+// for the process, filled again when a registry made after a shut-down enters the image anew.
+constexpr int kFrameSide = 8;
+constexpr int kFrameCount = 3;
+constexpr int kLineWidth = 32;
+using LinePixels = uint8_t[kLineWidth * 4];
+
 // A raised or sunken 3D frame of 8 x 8 pixels with a face in the middle, depth 24 with colour indexes:
-// the outer ring light and dark, the inner ring lighter and darker.
+// the outer ring light and dark, the inner ring lighter and darker. Numbered 1 to 3.
 DBHandle FrameImage(const char* prefix, int number, bool sunken, bool outlined) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%d", prefix, number);
@@ -27,13 +34,15 @@ DBHandle FrameImage(const char* prefix, int number, bool sunken, bool outlined) 
     if (image != DB_NULL_HANDLE) {
         return image;
     }
-    constexpr int kSide = 8;
+    constexpr int kSide = kFrameSide;
     // The four 3D shades of the scheme (16 lightest to 19 darkest) around a WindowBackground face.
     const uint8_t light = sunken ? 19 : 16;
     const uint8_t lighter = sunken ? 18 : 17;
     const uint8_t darker = sunken ? 17 : 18;
     const uint8_t dark = sunken ? 16 : 19;
-    auto* pixels = new uint8_t[kSide * kSide * 4]();
+    static uint8_t frames[kFrameCount][kSide * kSide * 4];
+    uint8_t* pixels = frames[number - 1];
+    std::fill_n(pixels, sizeof frames[0], uint8_t(0));
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             uint8_t* pixel = pixels + (y * kSide + x) * 4;
@@ -81,8 +90,9 @@ void MenuItem(uiStylePartProps& p) {
 }
 
 // The collapsed group header's glyph: a gradient line from the active title colour to the sunken
-// background, as wide as a header. Before the kernel starts there is no image registry to hold it.
-DBHandle GroupHeaderLine(const char* images) {
+// background, as wide as a header, in the table's own buffer. Before the kernel starts there is no
+// image registry to hold it.
+DBHandle GroupHeaderLine(const char* images, LinePixels& pixels) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%d", images, 0);
     DBHandle line = _ui_krn_image_handle(name);
@@ -93,8 +103,7 @@ DBHandle GroupHeaderLine(const char* images) {
     if (line == DB_NULL_HANDLE) {
         return line;
     }
-    constexpr int kWidth = 32;
-    auto* pixels = new uint8_t[kWidth * 4];
+    constexpr int kWidth = kLineWidth;
     int32_t from = 0;
     int32_t to = 0;
     _ui_get_color_by_index(43, &from);
@@ -112,12 +121,12 @@ DBHandle GroupHeaderLine(const char* images) {
     return line;
 }
 
-void Common(uiStylePartProps* table, const char* images) {
+void Common(uiStylePartProps* table, const char* images, LinePixels& line_pixels) {
     MenuItem(table[30]);
     for (int part = 31; part <= 36; ++part) {
         MenuItem(table[part]);
     }
-    const DBHandle line = GroupHeaderLine(images);
+    const DBHandle line = GroupHeaderLine(images, line_pixels);
     table[70].glyph[0] = line;
     table[70].glyph_position = 7; // under the heading text, never through it
     for (int part : {45, 47, 49, 50, 52, 54}) {
@@ -143,29 +152,31 @@ bool Stale(const uiStylePartProps* table, const char* prefix) {
 
 uiStylePartProps* _ui_style_default_table() {
     static uiStylePartProps* table = nullptr;
+    static LinePixels line_pixels;
     if (Stale(table, "UI Style Manager Default Image ")) {
         _ui_style_props_free(table, UI_STYLE_PART_COUNT);
         table = nullptr;
     }
     if (table == nullptr) {
         table = _ui_style_props_alloc();
-        Common(table, "UI Style Manager Default Image ");
+        Common(table, "UI Style Manager Default Image ", line_pixels);
     } else if (table[70].glyph[0] == DB_NULL_HANDLE) {
         // Made before the kernel started: the fallback look keeps this table, so it is mended in place.
-        table[70].glyph[0] = GroupHeaderLine("UI Style Manager Default Image ");
+        table[70].glyph[0] = GroupHeaderLine("UI Style Manager Default Image ", line_pixels);
     }
     return table;
 }
 
 uiStylePartProps* _ui_style_classic_table() {
     static uiStylePartProps* table = nullptr;
+    static LinePixels line_pixels;
     if (Stale(table, "UI Style Manager Image ")) {
         _ui_style_props_free(table, UI_STYLE_PART_COUNT);
         table = nullptr;
     }
     if (table == nullptr) {
         table = _ui_style_props_alloc();
-        Common(table, "UI Style Manager Image ");
+        Common(table, "UI Style Manager Image ", line_pixels);
         const char* prefix = "UI Style Manager Image ";
         const DBHandle raised = FrameImage(prefix, 1, false, false);
         const DBHandle pressed = FrameImage(prefix, 2, true, false);

@@ -11,8 +11,9 @@
 bool _ui_font_is_null(DBHandle font);
 // Lower-cased (at most 1023 bytes), split at commas, each item trimmed.
 std::vector<std::string> _ui_font_split_list(const char* text);
-// Detaches what the font layer hung on the font's cache record; the blocks go with
-// _ui_font_free_cache_blocks once no record points at them.
+// Detaches what the font layer hung on the font's cache record and frees the record (the store
+// that holds it is released after the font set); the blocks go with _ui_font_free_cache_blocks once
+// no record points at them. Makes no record for a font that has none.
 void _ui_font_free_cache(DBHandle font);
 void _ui_font_free_cache_blocks();
 // A table of the whole 16-bit range, every entry `fill`, that lives as long as the font set.

@@ -316,7 +316,9 @@ uint16_t* _ui_font_new_table(uint16_t fill) {
 }
 
 void _ui_font_free_cache(DBHandle font) {
-    ui_font_cache* cache = _ui_font_cache(font);
+    // A font never measured has no record, and none is made only to be let go.
+    void* made = _ui_font_is_null(font) ? nullptr : _ui_krn_font_extent_cache_made(font);
+    auto* cache = static_cast<ui_font_cache*>(made);
     if (cache == nullptr) {
         return;
     }
@@ -324,6 +326,7 @@ void _ui_font_free_cache(DBHandle font) {
          {UI_CACHE_WIDE_ADVANCES, UI_CACHE_WIDE_OVERHANGS, UI_CACHE_RANGES, UI_CACHE_KERNING}) {
         ui_font_cache_set<void>(cache, slot, nullptr);
     }
+    _ui_krn_font_release_extent_cache(font);
 }
 
 void _ui_font_free_cache_blocks() {

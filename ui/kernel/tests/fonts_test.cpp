@@ -2,6 +2,7 @@
 // image registry.
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/name_hash.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +67,16 @@ TEST_F(FontsTest, AFontsExtentRecordIsTheOneItsKeyHoldsNow) {
 
     db_modify_value_by_name(ten, 4, &record, 0);
     ASSERT_EQ(_ui_krn_font_extent_cache(ten), record);
+    // Without the font layer's shut-down the records are the test's to free.
+    _ui_krn_font_release_extent_cache(ten);
+    _ui_krn_font_release_extent_cache(twelve);
+    EXPECT_EQ(_ui_krn_font_extent_cache_made(ten), nullptr);
     TearDown();
     SetUp();
     const auto [again, unused] = make();
     ASSERT_EQ(again, ten) << "the new store hands out the same handles";
     EXPECT_TRUE(fresh(_ui_krn_font_extent_cache(again))) << "set up anew";
+    _ui_krn_font_release_extent_cache(again);
 }
 
 TEST_F(FontsTest, MatchingPrefersTheCloserStyleThenMakesSizes) {
@@ -158,6 +164,26 @@ TEST_F(ImagesTest, NamesKeysAndValues) {
     const DBHandle again = _ui_krn_image_add("arrow", 0);
     EXPECT_NE(std::string(db_key_name(again)), number) << "numbers are never given twice";
     EXPECT_EQ(_ui_krn_image_get_all(nullptr), 1);
+}
+
+// The registry of a store that was released holds entries for keys that are gone. A start anew gives
+// them back to the shared entry pool, so a second run of as many images takes no more entries.
+TEST_F(ImagesTest, AStartAnewReusesTheNameEntriesOfTheLastStart) {
+    // More names than the pool holds, so that the first run has used the pool up.
+    const int count = _ui_name_hash_pool_size() + 1;
+    const auto add_all = [count] {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_NE(_ui_krn_image_add(("image " + std::to_string(i)).c_str(), 0), DB_NULL_HANDLE);
+        }
+    };
+    add_all();
+    const int32_t made = _ui_name_hash_pool_size();
+    TearDown();
+    SetUp();
+    add_all();
+    EXPECT_EQ(_ui_name_hash_pool_size(), made);
+    EXPECT_EQ(_ui_krn_image_get_all(nullptr), count);
+    EXPECT_NE(_ui_krn_image_handle("image 0"), DB_NULL_HANDLE);
 }
 
 } // namespace

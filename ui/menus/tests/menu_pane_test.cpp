@@ -3,6 +3,7 @@
 // where it opens, what closes it, and the keys and mnemonics that move its highlight.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/menus/tests/attribute_list_kinds.h"
 #include "ui/menus/tests/image_calls.h"
 
@@ -170,6 +171,7 @@ TEST_F(MenuPanes, AParentOfNoneIsRememberedAndTheParentNameIsAFreshCopy) {
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "ctx") << "a popped-up pane is its own parent";
     EXPECT_NE(static_cast<const void*>(name), static_cast<const void*>(db_key_name(Pane())));
+    freemem(name);
     ASSERT_EQ(Op(kMenuCloseOp), 0);
     ASSERT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0), 0);
     EXPECT_EQ(DBHandle(uint32_t(Int("ctx", uiattr::k_LastParent))), Pane());

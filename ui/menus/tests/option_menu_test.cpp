@@ -347,6 +347,7 @@ TEST_F(OptionMenus, ItemOperationsKeepTheShownItem) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"y"}) << "the selection moves to the first item left";
     char16_t* label = nullptr;
     ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kItemInquireOp, "z", a::kLabel, &label, 0), 0);
+    freemem(label); // a copy for the caller
     const char* missing[] = {"nope"};
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteItemsOp, 1, missing, 0), -1);

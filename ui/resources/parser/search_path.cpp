@@ -59,8 +59,10 @@ struct SearchState {
     bool current_dir = true;
     bool reported[2] = {};
 };
+// Lives as long as the process: the loaded libraries stay open until the toolkit's shut-down frees
+// them, and a program that ends without one still holds them at its exit.
 SearchState& state() {
-    static SearchState s;
+    static SearchState& s = *new SearchState;
     return s;
 }
 

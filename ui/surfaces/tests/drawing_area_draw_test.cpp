@@ -1,6 +1,7 @@
 // The DrawingArea's drawing operations in a dialog with the native layer: the counts they refuse,
 // the unmanaged area that draws nothing, colours that let the parent's background show, the buffer
 // while _Redraw is off, the capture, the text size and the insets of a stretched image.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
@@ -304,6 +305,10 @@ TEST_F(DrawingAreaDraw, CaptureNeedsTheBuffer) {
             EXPECT_EQ(frame.width, 10);
             EXPECT_EQ(frame.height, 10);
             win::DeleteObject(bitmap);
+        }
+        // The captured pixels are the caller's.
+        if (frame.pixels != nullptr) {
+            freemem(frame.pixels);
         }
     }
     // A rectangle starting outside the drawing is refused.

@@ -1,6 +1,7 @@
 // The DrawingArea in a dialog with the native layer: its sizes and content-size operations, the
 // refused and computed attributes, and its free-placed children (views, stacking order, attachments,
 // the child operations and their failures).
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
@@ -407,6 +408,7 @@ TEST_F(DrawingAreaTest, LastEnteredItemFollowsTheChildPosition) {
         ASSERT_EQ(_ui_krn_inquire(area, k_LastEnteredItem, &name, 0), 0);
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name, c.read_back);
+        freemem(name); // a copy for the caller
     }
 }
 

@@ -552,6 +552,31 @@ TEST_F(PendingBuiltinsTest, ShutDownDecodesNothingThatWasNeverRead) {
     EXPECT_NE(StoredOf(read).pixels, nullptr);
 }
 
+// Shut-down leaves the built-ins' pixels with their static entries, and releasing the store then takes
+// the entries: the next start frees what the last one left, so start-ups on fresh stores hold no more
+// memory one after another.
+TEST_F(PendingBuiltinsTest, AStartOnAFreshStoreFreesThePixelsTheLastShutDownLeft) {
+    const auto run = [this]() -> int64_t {
+        EXPECT_EQ(_ui_image_initialize(), 0);
+        DBHandle* keys = nullptr;
+        const int count = _ui_krn_image_get_all(&keys);
+        for (int i = 0; i < count; ++i) {
+            ui_images::entry_read(keys[i]); // decodes every built-in
+        }
+        freemem(keys);
+        _ui_image_destroy_all();
+        TearDown();
+        SetUp();
+        int32_t blocks = 0;
+        int64_t bytes = 0, with_overhead = 0, peak = 0;
+        memmgr_statistics(&blocks, &bytes, &with_overhead, &peak);
+        return bytes;
+    };
+    run();
+    const int64_t after_two = run();
+    EXPECT_EQ(run(), after_two);
+}
+
 // An animation of three frames (delays 100, 200, 300) entered as a file's frames are.
 class AnimationTest : public ImageTest {
 protected:

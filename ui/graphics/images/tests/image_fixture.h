@@ -69,6 +69,8 @@ protected:
         ui_images::set_index_colours(BasicColours());
     }
     void TearDown() override {
+        // As the toolkit's shut-down does before the store goes: the entries' pixels are freed.
+        _ui_image_destroy_all();
         ui_images::set_index_colours(nullptr);
         ui_images::set_scale_factor(0);
         _ui_krn_clear_classes();
@@ -103,12 +105,8 @@ protected:
         Clear(0xFFFFFF);
     }
     void TearDown() override {
-        DBHandle* keys = nullptr;
-        const int count = _ui_krn_image_get_all(&keys);
-        for (int i = 0; i < count; ++i) {
-            _ui_image_destroy(keys[i]);
-        }
-        freemem(keys);
+        // While the display is there: the bitmaps of every image go, the static ones' as well.
+        _ui_image_destroy_all();
         _ui_gfx_destroy_offscreen_gc(&gc_);
         plat::win::ReleaseDC(nullptr, screen_dc_);
         _uint_free_dc_cache();

@@ -175,6 +175,8 @@ TEST_F(LifeCycleTest, WithoutADisplayMakingSucceedsAndDestroyingStaticImagesDoes
     _ui_krn_image_get_native(image, &colour, nullptr, nullptr, nullptr);
     EXPECT_NE(colour, nullptr);
     EXPECT_EQ(_ui_image_destroy(DB_NULL_HANDLE), -1);
+    // Made static here only: the shut-down at the end frees its pixels again.
+    _ui_krn_image_set_flag(image, _ui_krn_image_get_flag(image) & ~UI_IMAGE_STATIC);
 }
 
 TEST_F(LifeCycleTest, FittingToAVariantWithoutHotspotGivesItsCentre) {

@@ -94,6 +94,8 @@ TEST_F(TableTest, RemovalLeavesScaledCopiesAndStaticImages) {
     _ui_krn_image_set_flag(builtin, UI_IMAGE_STATIC);
     EXPECT_EQ(ui_images::remove("UI builtin"), 0);
     EXPECT_EQ(_ui_krn_image_handle("UI builtin"), builtin);
+    // Made static here only: the shut-down at the end frees its pixels again.
+    _ui_krn_image_set_flag(builtin, 0);
 }
 
 TEST_F(TableTest, SizesFollowDisplayScalingUnlessUnscaled) {

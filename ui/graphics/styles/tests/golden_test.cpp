@@ -53,13 +53,7 @@ protected:
     }
     void TearDown() override {
         _ui_style_shutdown();
-        // The built-in images are static entries; the fixture destroys them with the others.
-        DBHandle* keys = nullptr;
-        const int count = _ui_krn_image_get_all(&keys);
-        for (int i = 0; i < count; ++i) {
-            _ui_krn_image_set_flag(keys[i], _ui_krn_image_get_flag(keys[i]) & ~UI_IMAGE_STATIC);
-        }
-        freemem(keys);
+        // The fixture's image shut-down releases the static built-ins' bitmaps with the others'.
         DrawTest::TearDown();
     }
 };
@@ -114,6 +108,7 @@ protected:
         _ui_style_set_user_file("");
         _ui_style_set_user_reader(nullptr);
         ClassicButtons::TearDown();
+        _ui_style_set_release(nullptr);
     }
     plat::win::test::Image DrawAt10(const char* name) {
         Clear(0xFFFFFF);
@@ -162,7 +157,9 @@ TEST_F(BuiltInImages, BuiltInImagesOfPartsAreMeasuredAndDrawnByStyleZero) {
     };
     Add("own arrow", 3, 2, 32, images_test::Solid(3, 2, 255, 0, 0));
     const std::string path = ::testing::TempDir() + "own_arrow.sdf";
+    // With the reader its release, as the toolkit installs them: a style read again frees the last.
     _ui_style_set_user_reader(_ui_style_user_reader);
+    _ui_style_set_release(_ui_style_file_release);
     for (const Row& row : rows) {
         if (row.style != nullptr) {
             std::ofstream(path) << row.style;

@@ -1,5 +1,6 @@
 // The style table and its query chain: a style that has only some parts passes the rest on to style 0,
 // the fallback look and the built-in defaults.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 
@@ -222,6 +223,11 @@ TEST_F(Styles, DefaultIsLookedForAsAFileAndAFailedLoadIsNotReadAgain) {
     char** names = nullptr;
     EXPECT_EQ(_ui_style_names(&names), 3);
     EXPECT_STREQ(names[0], "Default");
+    // The list and its names are the caller's.
+    for (char** name = names; *name != nullptr; ++name) {
+        freemem(*name);
+    }
+    freemem(names);
 }
 
 TEST(Parts, NamesAndStatesMatchWithoutCase) {

@@ -6,6 +6,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/testing/fonts.h"
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/text/font_cache.h"
 #include "ui/graphics/text/font_driver.h"
 #include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
@@ -307,6 +308,37 @@ TEST_F(Fonts, ComponentsTakeTheirFontFromTheirAttributes) {
     EXPECT_EQ(_ui_comp_reset_font(go), 0) << "unchanged";
     EXPECT_EQ(_ui_comp_update_font(go, nullptr, 0, 16), 1);
     ui_testing::destroy_device("fonts");
+}
+
+// The end of the font set frees the cache records of the fonts that were measured and makes none for
+// those never measured; a font measured after the set is made again starts with a fresh record.
+TEST_F(Fonts, TheEndOfTheFontSetFreesTheCacheRecordsOfMeasuredFontsOnly) {
+    const DBHandle measured = Named(UI_FONT_DEFAULT);
+    ui_font_metrics metrics{};
+    ASSERT_EQ(_ui_font_get_metrics(measured, &metrics), 0);
+    ASSERT_NE(_ui_krn_font_extent_cache_made(measured), nullptr);
+    DBHandle unmeasured = DB_NULL_HANDLE;
+    int count = 0;
+    DBHandle* families = nullptr;
+    _ui_krn_font_list(&count, &families);
+    for (int i = 0; i < count && unmeasured == DB_NULL_HANDLE; ++i) {
+        for (DBHandle f = db_first_subkey(families[i]); f != DB_NULL_HANDLE && unmeasured == DB_NULL_HANDLE;
+             f = db_next_subkey(families[i], f)) {
+            if (_ui_krn_font_extent_cache_made(f) == nullptr) {
+                unmeasured = f;
+            }
+        }
+    }
+    freemem(families);
+    ASSERT_NE(unmeasured, DB_NULL_HANDLE);
+    _ui_fonts_destroy();
+    EXPECT_EQ(_ui_krn_font_extent_cache_made(measured), nullptr);
+    EXPECT_EQ(_ui_krn_font_extent_cache_made(unmeasured), nullptr) << "made only to be let go";
+    ASSERT_EQ(_ui_fonts_start(), 0);
+    const DBHandle again = Named(UI_FONT_DEFAULT);
+    const auto* record = static_cast<const ui_font_cache*>(_ui_krn_font_extent_cache(again));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->average_width, 0xFFFF) << "not measured yet";
 }
 
 // The end of the font set frees the templates its enumeration made; a set made again afterwards must
