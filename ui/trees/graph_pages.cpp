@@ -71,42 +71,16 @@ void keep_region(void* region) {
 
 } // namespace
 
-void* graph_pages_take(uiGraphPages* p, size_t bytes) {
-    using Region = uiGraphPages::Region;
-    bytes = round_up(bytes == 0 ? 1 : bytes, kLine);
-    if (p->at != nullptr) {
-        char* at = p->base + round_up(size_t(p->at - p->base), kPair);
-        if (at <= p->end && size_t(p->end - at) >= bytes) {
-            p->at = at + bytes;
-            return at;
-        }
-    }
-    if (p->taken < kGraphPagesSmallLimit || kPair + bytes > kGraphPagesRegion) {
-        auto* memory = static_cast<char*>(::operator new(bytes + kHead, std::align_val_t(kPair), std::nothrow));
-        if (memory == nullptr) {
-            return nullptr;
-        }
-        p->regions = new (memory + bytes) Region{p->regions, memory, false};
-        p->taken += kHead + bytes;
-        return memory;
-    }
-    void* memory = new_region();
-    if (memory == nullptr) {
-        return nullptr;
-    }
-    p->base = static_cast<char*>(memory);
-    p->regions = new (memory) Region{p->regions, p->base, true};
-    p->taken += kGraphPagesRegion;
-    p->at = p->base + kPair + bytes;
-    p->end = p->base + kGraphPagesRegion;
-    return p->base + kPair;
-}
+namespace {
 
-void* graph_pages_take_pair(uiGraphPages* p, size_t front_bytes, size_t back_bytes, void** back) {
+// A take of `front_bytes` with `back_bytes` more at *back: one exact allocation while the pages are
+// small, else the front from the region's free start and the back from its free end.
+char* Take(uiGraphPages* p, size_t front_bytes, size_t back_bytes, char** back) {
     using Region = uiGraphPages::Region;
     front_bytes = round_up(front_bytes == 0 ? 1 : front_bytes, kLine);
     back_bytes = round_up(back_bytes, kLine);
     const size_t bytes = front_bytes + back_bytes;
+    *back = nullptr;
     if (p->at != nullptr) {
         char* at = p->base + round_up(size_t(p->at - p->base), kPair);
         if (at <= p->end && size_t(p->end - at) >= bytes) {
@@ -117,13 +91,17 @@ void* graph_pages_take_pair(uiGraphPages* p, size_t front_bytes, size_t back_byt
         }
     }
     if (p->taken < kGraphPagesSmallLimit || kPair + bytes > kGraphPagesRegion) {
-        char* front = static_cast<char*>(graph_pages_take(p, bytes));
-        *back = front == nullptr ? nullptr : front + front_bytes;
-        return front;
+        auto* memory = static_cast<char*>(::operator new(bytes + kHead, std::align_val_t(kPair), std::nothrow));
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        p->regions = new (memory + bytes) Region{p->regions, memory, false};
+        p->taken += kHead + bytes;
+        *back = memory + front_bytes;
+        return memory;
     }
     void* memory = new_region();
     if (memory == nullptr) {
-        *back = nullptr;
         return nullptr;
     }
     p->base = static_cast<char*>(memory);
@@ -133,6 +111,20 @@ void* graph_pages_take_pair(uiGraphPages* p, size_t front_bytes, size_t back_byt
     p->end = p->base + kGraphPagesRegion - back_bytes;
     *back = p->end;
     return p->base + kPair;
+}
+
+} // namespace
+
+void* graph_pages_take(uiGraphPages* p, size_t bytes) {
+    char* back = nullptr;
+    return Take(p, bytes, 0, &back);
+}
+
+void* graph_pages_take_pair(uiGraphPages* p, size_t front_bytes, size_t back_bytes, void** back) {
+    char* at = nullptr;
+    char* front = Take(p, front_bytes, back_bytes, &at);
+    *back = at;
+    return front;
 }
 
 void graph_pages_release(uiGraphPages* p) {
