@@ -1,18 +1,16 @@
 // Storage for the graph's record blocks, one set of pages for each kind of record the graph keeps
 // apart. A set's first blocks take exactly their own size, as a small graph should; once its blocks
-// pass 2 MiB, the next are cut from 2 MiB regions
-// that the system is asked to back with large pages, so that a walk over 100,000 records needs a few
-// address translations instead of one for every 4 KiB. The blocks are never given back one by one:
-// all of them go when the graph goes.
+// pass 2 MiB, the next are cut from 2 MiB regions that the system is asked to back with large pages,
+// so that a walk over 100,000 records needs a few address translations instead of one for every 4 KiB.
+// The blocks are never given back one by one: all of them go when the graph goes.
 //
-// The 2 MiB regions a released graph gives back are kept, for the whole process, for the next graph
-// to take: at most kGraphPagesKeptLimit of them (64 MiB; a Tree of 100,000 items leaves 23), the
-// rest go back to the system at once. Nothing else is kept: a set's first 2 MiB of exact blocks and
-// arrays larger than a region go back to the C library as before. A kept region's pages stay backed,
-// so a Tree built after one is destroyed writes into memory the system need not fault in and zero
-// again. While kept they still count as the process's memory, but are marked free: a system running
-// short takes them back first, without writing them anywhere. The cache is shared by every thread;
-// graph_pages_drop_kept empties it.
+// The 2 MiB regions a released graph gives back are kept, for the whole process, for the next graph to take:
+// at most kGraphPagesKeptLimit of them (64 MiB; a Tree of 100,000 items leaves about two dozen), the rest go
+// back to the system at once. Nothing else is kept: a set's first 2 MiB of exact blocks and arrays larger
+// than a region go back to the C library as before. A kept region's pages stay backed, so a Tree built after
+// one is destroyed writes into memory the system need not fault in and zero again. While kept they still
+// count as the process's memory, but are marked free: a system running short takes them back first, without
+// writing them anywhere. The cache is shared by every thread; graph_pages_drop_kept empties it.
 #pragma once
 
 #include <cstddef>

@@ -69,8 +69,9 @@ bool grow_nodes(uiGraphTop* g) {
     const size_t detail_bytes = size_t(count) * sizeof(uiGraphNodeDetail);
     void* record_memory =
         block == nullptr || !may_allocate(record_bytes) ? nullptr : graph_pages_take(&g->pages, record_bytes);
-    void* detail_memory =
-        record_memory == nullptr || !may_allocate(detail_bytes) ? nullptr : graph_pages_take(&g->detail_pages, detail_bytes);
+    void* detail_memory = record_memory == nullptr || !may_allocate(detail_bytes)
+                              ? nullptr
+                              : graph_pages_take(&g->detail_pages, detail_bytes);
     if (detail_memory == nullptr) {
         delete block;
         return false;
