@@ -5,7 +5,7 @@
 // The blocks are never given back one by one: all of them go when the graph goes.
 //
 // The 2 MiB regions a released graph gives back are kept, for the whole process, for the next graph to take:
-// at most kGraphPagesKeptLimit of them (64 MiB; a Tree of 100,000 items leaves about two dozen), the rest go
+// at most kGraphPagesKeptLimit of them (64 MiB; a Tree of 100,000 items leaves 18), the rest go
 // back to the system at once. Nothing else is kept: a set's first 2 MiB of exact blocks and arrays larger
 // than a region go back to the C library as before. A kept region's pages stay backed, so a Tree built after
 // one is destroyed writes into memory the system need not fault in and zero again. While kept they still
