@@ -33,6 +33,12 @@ bool IsArray(int data_type) {
     return (data_type & DB_KIND_ARRAY) != 0;
 }
 
+// Arrays and texts (3 Ascii, 4 Wchar) come back to a retrieve as blocks; the variable of a number or a
+// handle is no wider than its value and must not be read as a pointer.
+bool ReturnsBlock(int data_type) {
+    return IsArray(data_type) || data_type == 3 || data_type == 4;
+}
+
 // The storage kind of an id that the table knows (1 Int32 ... 0x101 IntArray), 0 for none.
 int DataType(int id) {
     int type = 0;
@@ -572,9 +578,7 @@ int _ui_krn_attr_inquire(DBHandle component, int id, ui_krn_args* list, ui_inqui
                       Name(component, id), Path(component));
         return -1;
     }
-    // Only arrays and texts come back as blocks to register; the variable of a number or a handle is
-    // no wider than its value and must not be read as a pointer.
-    if (register_values && value != nullptr && (IsArray(type) || type == 3 || type == 4)) {
+    if (register_values && value != nullptr && ReturnsBlock(type)) {
         void* returned = *static_cast<void**>(value);
         if (IsArray(type) && *count >= 0 && returned != nullptr) {
             _ui_krn_retrieve_register(id, returned, *count);
@@ -833,15 +837,14 @@ int _ui_krn_scan_arg_list(const intptr_t* list) {
         }
         int* count = IsArray(type) ? static_cast<int*>(args.next_pointer()) : nullptr;
         void** value = static_cast<void**>(args.next_pointer());
-        // A number's variable holds no block and may be narrower than a pointer.
-        if (value == nullptr || (!IsArray(type) && type != 3 && type != 4) || *value == nullptr) {
+        if (value == nullptr || !ReturnsBlock(type) || *value == nullptr) {
             continue;
         }
         if (IsArray(type)) {
             if (count != nullptr && *count >= 0) {
                 _ui_krn_retrieve_register(id, *value, *count);
             }
-        } else if (type == 3 || type == 4) {
+        } else {
             _ui_krn_retrieve_register(id, *value, 0);
         }
     }

@@ -31,6 +31,8 @@ static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 79);
 
 constexpr int kCleaningPeriod = 120000;
 constexpr const char* kLogoIcon = "Ulmar logo icon";
+// The logo's entries, decoded together from one picture.
+constexpr const char* kLogoNames[] = {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"};
 constexpr const char* kScratch = "UI Icon";
 constexpr int kLogoSide = 174;
 
@@ -50,21 +52,26 @@ std::unordered_map<void*, DBHandle>& left_pixels() {
     return left;
 }
 
-bool layer_builtin(const char* name) {
-    if (name == nullptr) {
-        return false;
-    }
-    for (const char* logo : {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"}) {
+bool is_logo(const char* name) {
+    for (const char* logo : kLogoNames) {
         if (std::strcmp(name, logo) == 0) {
             return true;
         }
     }
+    return false;
+}
+
+const BuiltinRow* builtin_row(const char* name) {
     for (const BuiltinRow& row : kBuiltins) {
-        if (std::strcmp(name, row.name) == 0) {
-            return true;
+        if (std::strcmp(row.name, name) == 0) {
+            return &row;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool layer_builtin(const char* name) {
+    return name != nullptr && (is_logo(name) || builtin_row(name) != nullptr);
 }
 
 // The pixels a built-in's entry holds now, read without paying what it is owed.
@@ -134,7 +141,7 @@ void decode_logo() {
     desc.handle = icon;
     if (_ui_image_load_file_data(&desc, kLogoPng, int32_t(sizeof kLogoPng)) != 0) {
         // Without the PNG library the logo images stay empty rather than sized without pixels.
-        for (const char* name : {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"}) {
+        for (const char* name : kLogoNames) {
             const DBHandle image = _ui_krn_image_handle(name);
             _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
             _ui_krn_image_set_info(image, 0, 0, 32, -1, nullptr);
@@ -397,9 +404,7 @@ bool fill_pending(DBHandle image) {
         return false;
     }
     const char* name = _ui_krn_image_name(image);
-    if (name == nullptr || std::strncmp(name, "Ulmar ", 6) != 0 ||
-        (std::strcmp(name, kLogoIcon) != 0 && std::strcmp(name, "Ulmar logo image") != 0 &&
-         std::strcmp(name, "Ulmar small logo image") != 0)) {
+    if (name == nullptr || !is_logo(name)) {
         return false;
     }
     logo_decoding = true;
@@ -410,12 +415,8 @@ bool fill_pending(DBHandle image) {
 }
 
 const char* builtin_text(const char* name, int look, int display_bits) {
-    for (const BuiltinRow& row : kBuiltins) {
-        if (std::strcmp(row.name, name) == 0) {
-            return text_of(row, look, display_bits);
-        }
-    }
-    return nullptr;
+    const BuiltinRow* row = builtin_row(name);
+    return row != nullptr ? text_of(*row, look, display_bits) : nullptr;
 }
 
 } // namespace ui_images

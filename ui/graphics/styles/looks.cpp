@@ -20,8 +20,6 @@ void Margins(int32_t* field, int left, int top, int right, int bottom) {
 
 // The built-in images are static: the image layer never frees their pixels, so each keeps one buffer
 // for the process, filled again when a registry made after a shut-down enters the image anew.
-constexpr int kFrameSide = 8;
-constexpr int kFrameCount = 3;
 constexpr int kLineWidth = 32;
 using LinePixels = uint8_t[kLineWidth * 4];
 
@@ -34,13 +32,13 @@ DBHandle FrameImage(const char* prefix, int number, bool sunken, bool outlined) 
     if (image != DB_NULL_HANDLE) {
         return image;
     }
-    constexpr int kSide = kFrameSide;
+    constexpr int kSide = 8;
     // The four 3D shades of the scheme (16 lightest to 19 darkest) around a WindowBackground face.
     const uint8_t light = sunken ? 19 : 16;
     const uint8_t lighter = sunken ? 18 : 17;
     const uint8_t darker = sunken ? 17 : 18;
     const uint8_t dark = sunken ? 16 : 19;
-    static uint8_t frames[kFrameCount][kSide * kSide * 4];
+    static uint8_t frames[3][kSide * kSide * 4];
     uint8_t* pixels = frames[number - 1];
     std::fill_n(pixels, sizeof frames[0], uint8_t(0));
     for (int y = 0; y < kSide; ++y) {
@@ -103,21 +101,20 @@ DBHandle GroupHeaderLine(const char* images, LinePixels& pixels) {
     if (line == DB_NULL_HANDLE) {
         return line;
     }
-    constexpr int kWidth = kLineWidth;
     int32_t from = 0;
     int32_t to = 0;
     _ui_get_color_by_index(43, &from);
     _ui_get_color_by_index(22, &to);
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < kLineWidth; ++x) {
         uint8_t* p = pixels + x * 4;
         for (int channel = 0; channel < 3; ++channel) {
             const int a = (from >> (8 * channel)) & 0xFF;
             const int b = (to >> (8 * channel)) & 0xFF;
-            p[channel] = uint8_t(a + (b - a) * x / (kWidth - 1));
+            p[channel] = uint8_t(a + (b - a) * x / (kLineWidth - 1));
         }
         p[3] = 0x02;
     }
-    _ui_krn_image_set_info(line, kWidth, 1, 24, 0, pixels);
+    _ui_krn_image_set_info(line, kLineWidth, 1, 24, 0, pixels);
     return line;
 }
 

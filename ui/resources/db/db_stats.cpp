@@ -32,7 +32,7 @@ void db_value_statistics(const DBKey* key, const DBPlace& place, double* own, do
     *child = 0;
     // Only a text or a binary value holds a pointer; other places may be narrower and packed.
     void* address = nullptr;
-    if (!(place.kind & DB_KIND_ARRAY) && (place.kind == 3 || place.kind == 4 || place.kind == 5)) {
+    if (place.kind == 3 || place.kind == 4 || place.kind == 5) {
         std::memcpy(&address, place.place, sizeof address);
     }
     if (place.kind & DB_KIND_ARRAY) {
