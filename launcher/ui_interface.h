@@ -46,8 +46,8 @@ enum {
     UI_ACTION_POST_MANAGE_NOTIFY = 64,
 };
 
-// Message dialog: the error kind and the ok button.
-enum { UI_MSG_KIND_ERROR = 8, UI_MSG_BUTTON_OK = 1 };
+// Message dialog: the error kind and the ok button (the box's button bit 32; bit 1 is "abort").
+enum { UI_MSG_KIND_ERROR = 8, UI_MSG_BUTTON_OK = 32 };
 
 // Value conventions of the pairs: Label a wide text (const char16_t*);
 // Visible, Sensitive, ListType, the integers and ValidDropSite an int (an int*

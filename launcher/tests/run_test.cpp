@@ -116,7 +116,7 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
          -1,
          "Exiting because Bin dir is empty: \n"},
         {"no_match", {"-v", "-uitrailout"}, {}, true, -2, "Exiting with exit code -2\n"},
-        // The error box waits for its one button (button bit 1, the box's first), which the trail presses.
+        // The error box waits for its one button, "ok", which the trail presses.
         {"no_match_ui_up", {"-v", "-uitrail", "answer.txt"}, {}, true, -3, "Exiting with exit code -3\n"},
     };
     for (const Case& c : cases) {
@@ -124,7 +124,7 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
         if (c.remove_matching) {
             std::filesystem::remove(inst.bin + "/main.psf");
         }
-        inst.AddFile("answer.txt", "~Activate `UI Message Dialog` abort\n");
+        inst.AddFile("answer.txt", "~Activate `UI Message Dialog` ok\n");
         std::string log = inst.root + "/run.log";
         std::vector<std::string> env = c.env;
         env.push_back("RVN_LOG=" + log);
