@@ -50,7 +50,7 @@ std::string rvnSplitterQuote(const std::string& word) {
     if (word.find('\'') == std::string::npos) {
         return "'" + word + "'";
     }
-    return {};
+    return word;
 }
 
 void rvnAppendArg(std::string& arguments, const std::string& word) {
@@ -122,10 +122,8 @@ int rvnParseCommandLine(int argc, char** argv, std::string& load_point, std::str
             rvnLog("argv[", i, "] = ", argv[i]);
         }
         for (int i = 1; i < argc; ++i) {
-            std::string quoted = rvnSplitterQuote(argv[i]);
-            if (quoted.empty() || !restart_line.Append(quoted + " ")) {
-                restart_line.overflow = true;
-            }
+            // A word that does not fit marks the line as overflowing.
+            restart_line.Append(rvnSplitterQuote(argv[i]) + " ");
         }
         // A program found through PATH has no folder in argv[0]: its own path
         // names the installation.

@@ -28,8 +28,9 @@ int rvnParseCommandLine(int argc, char** argv, std::string& load_point, std::str
 void rvnAppendArg(std::string& arguments, const std::string& word);
 // The word quoted for /bin/sh: the shell sees it as one literal word.
 std::string rvnShellQuote(const std::string& word);
-// The word quoted for the system's command-line splitter; empty when it
-// holds both kinds of quote and cannot be quoted.
+// The word quoted for the system's command-line splitter. The splitter has no
+// form for a word holding both kinds of quote: such a word goes as it is, so
+// that it still reaches the restart line (split apart on a restart).
 std::string rvnSplitterQuote(const std::string& word);
 // Makes a relative path absolute ("~" from HOME, "." and ".." against the
 // current folder); with keep_plain a plain relative name stays as it is.

@@ -61,10 +61,7 @@ void rvnRegisterRestart(rvnRestartLine& line) {
         line.Append("-restart");
         std::string cwd = rvn::sys::current_dir();
         if (!cwd.empty() && cwd.size() <= 1023) {
-            std::string quoted = rvnSplitterQuote(cwd);
-            if (quoted.empty() || !line.Append(" " + quoted)) {
-                line.overflow = true;
-            }
+            line.Append(" " + rvnSplitterQuote(cwd));
         }
     }
     std::vector<char16_t> wide(kRestartLineSize + 1);

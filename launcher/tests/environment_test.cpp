@@ -163,7 +163,7 @@ TEST(CommandLine, ArgumentsAreQuotedForTheShellAndTheRestartLineIsBounded) {
     EXPECT_EQ(line.text.size(), 2047u);
     EXPECT_EQ(rvnSplitterQuote("a b"), "\"a b\"");
     EXPECT_EQ(rvnSplitterQuote("say \"hi\""), "'say \"hi\"'");
-    EXPECT_EQ(rvnSplitterQuote("both ' and \""), "");
+    EXPECT_EQ(rvnSplitterQuote("both ' and \""), "both ' and \"");
 }
 
 // A restart line is the quoted words, each followed by a blank; split again it gives every word back as

@@ -460,6 +460,15 @@ TEST(Runvane, TellsTheHostProgramItsParentAndARestart) {
     EXPECT_TRUE(ends_with(plain.args, {"-session"}));
 }
 
+// The splitter cannot quote a word with both kinds of quote; it goes as it is and the run still registers.
+TEST(Runvane, RegistersARestartForAWordWithBothKindsOfQuote) {
+    Installation inst = with_kormo("restart_quotes");
+    std::string record = inst.root + "/restart.record";
+    RunResult r = inst.Run(inst.bin + "/runvane", {"say \"it's\""}, {"RVN_RESTART_RECORD=" + record});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(ulmar::test::read_file(record), "say \"it's\" -restart \"" + inst.root + "\"\n");
+}
+
 TEST(Runvane, RefusesARestartLineThatDoesNotFit) {
     Installation inst = with_kormo("restart_long");
     std::string record = inst.root + "/restart.record";
