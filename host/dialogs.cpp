@@ -928,7 +928,6 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_text(h, uiattr::kValue, c.value);
             }
         }
-        c.seen_in_toolkit = true;
         std::vector<std::string> names;
         if (has_items(c.kind)) {
             bool items_changed = false;
@@ -1017,6 +1016,8 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
             }
         }
+        // Only after the whole pass: until then the plug-in's values are the ones to give.
+        c.seen_in_toolkit = true;
     }
     // The new copies take the plug-in's values for them in one more pass.
     if (copies_made) {

@@ -695,8 +695,8 @@ int OzmElemtreeElementAdd_v(int, OzmElement parent, OzmElempath path, OzmElement
     return OZM_TK_NO_ERROR;
 }
 
-// Every element below the tree, parents before their children; the filter's non-zero answer skips an
-// element (its children are still visited).
+// The tree's root and every element below it, parents before their children; the filter's non-zero
+// answer skips an element (its children are still visited).
 int OzmElemtreeElementVisit_v(int, OzmElement tree, OzmElempath path, OzmElemtreeVisitFilter filter,
                               OzmElemtreeVisitAction action, void* data) {
     ElementNode* t = node_of(tree);
@@ -709,6 +709,9 @@ int OzmElemtreeElementVisit_v(int, OzmElement tree, OzmElempath path, OzmElemtre
         }
         return action(handle(root), handle(n), path, data);
     };
+    if (int status = f(t, t)) {
+        return status;
+    }
     return walk(t, t, f);
 }
 

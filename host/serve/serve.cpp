@@ -154,6 +154,8 @@ int call_start_callback(Session& s, peer_handle application) {
     rpc_user_initialize_args args = {static_cast<int32_t>(words.size()), words.data(),
                                      s.settings.version.data(), s.settings.build.data()};
     rpc_call_header_cs request = {};
+    // The application's reply goes out under this code, and only its coder reads the status back.
+    request.function_code = kCallbackUserInitialize;
     request.data = &args;
     rpc_reply_record reply = {};
     const bool called =

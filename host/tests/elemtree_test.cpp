@@ -56,7 +56,7 @@ TEST(Elemtree, VisitsGoDepthFirstThroughFiltersUntilTheActionStops) {
         << "an element has one parent";
     std::vector<int> seen;
     EXPECT_EQ(api::OzmElemtreeElementVisit_v(1, root, nullptr, skip_20, collect, &seen), OZM_TK_E_FOUND);
-    EXPECT_EQ(seen, (std::vector<int>{21, 30}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 21, 30})) << "the root first";
     EXPECT_EQ(api::OzmElementFree_v(1, &root), 0);
     EXPECT_EQ(api::OzmElementIdGet_v(1, compound, nullptr), OZM_TK_BAD_INPUTS) << "freed with its tree";
 }

@@ -8,6 +8,7 @@
 #include "plugin/dialogs/output_rows.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/tables/extdata_link.h"
+#include "plugin/tables/sort.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
@@ -541,15 +542,18 @@ void CDlg_Config_Output_OzmUi::SortPages() {
         if (!format) {
             continue;
         }
-        std::vector<std::pair<int, int>> sorted; // priority, column
+        struct SortColumn {
+            int order; // the sort key first, as the comparison reads it
+            int column;
+        };
+        std::vector<SortColumn> sorted;
         for (INT_PTR c = 0; c < format->Columns.GetSize(); ++c) {
             const int order = std::atoi(u8(btk::u16::view(format->Columns[c].szSortOrder)).c_str());
             if (order != 0) {
-                sorted.emplace_back(order, int(c));
+                sorted.push_back({order, int(c)});
             }
         }
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const auto& a, const auto& b) { return std::abs(a.first) < std::abs(b.first); });
+        std::qsort(sorted.data(), sorted.size(), sizeof(SortColumn), CSort::CompareMagnitude);
         CKRZ_UITable* page = m_Pages[t];
         page->m_SortColumn.SetUtf8("no_sel_col_yet");
         page->m_bDescending = false;

@@ -62,8 +62,10 @@ Collection expand_collection(OzmSelection entry, std::vector<OzmSelection>& surf
 
 // The user's items: the preselection walked from its end, the kinds the marks go on kept and
 // highlighted; surface collections are expanded when asked, a collection of another type is kept,
-// other entries are dropped. Without one the user selects. -3 when nothing is selected.
-int selected_items(const char16_t* prompt, bool expand_collections, std::vector<OzmSelection>& items) {
+// other entries are dropped. Without one the user selects (picked tells so). -3 when nothing is
+// selected.
+int selected_items(const char16_t* prompt, bool expand_collections, std::vector<OzmSelection>& items,
+                   bool* picked = nullptr) {
     OzmSelection* buffer = nullptr;
     int count = 0;
     if (OzmSelbufferSelectionsGet(&buffer) == 0 && buffer && OzmArraySizeGet(buffer, &count) == 0) {
@@ -98,6 +100,9 @@ int selected_items(const char16_t* prompt, bool expand_collections, std::vector<
         return OZM_TK_USER_ABORT;
     }
     items.assign(picks, picks + count);
+    if (picked) {
+        *picked = true;
+    }
     return 0;
 }
 
@@ -240,12 +245,16 @@ int HCMain::BohrtabellenExcludeResetSel() {
         }
     }
     std::vector<OzmSelection> items;
-    if (int status = selected_items(u"exclude_ressel", false, items)) {
+    bool picked = false;
+    if (int status = selected_items(u"exclude_ressel", false, items, &picked)) {
         return status;
     }
-    int window = 0;
-    OzmWindowCurrentGet(&window);
-    OzmWindowRepaint(window);
+    // The marks shown in colour 20 stay up while the preselection is taken.
+    if (picked) {
+        int window = 0;
+        OzmWindowCurrentGet(&window);
+        OzmWindowRepaint(window);
+    }
     return finish(remove_marks(items, 0));
 }
 

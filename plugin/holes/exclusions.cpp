@@ -65,9 +65,8 @@ int CUtilities::GetExcludeSelectionList(CArray<OzmSelection>& list) {
             OzmAsmcomppathInit(solid, nullptr, 0, &data.CompPath) != 0) {
             continue;
         }
-        // The criteria grow by one copy per solid; a doubled criterion matches as the single one does.
-        data.ParamValues.Add(exclusion_mark());
-        data.ObjTypes.Add(OZM_TYPE_SURFACE);
+        // One criterion and one object type for every solid: a second copy of the surface type would
+        // visit each feature's surfaces once more and list each marked surface once a copy.
         INT_PTR before = data.Selections.GetSize();
         OzmSolidFeatVisit(solid, CKRZ_Tools::CVisit::SolidFeatGetByParamValues, nullptr, &data);
         if (data.Selections.GetSize() == before) {

@@ -1,5 +1,7 @@
 // A toolkit application that starts a CAD session itself: it calls OzmEngineerStart with the
-// command and the root folder it is given, prints the result and ends with it.
+// command and the root folder it is given, prints the result and ends with it. With START_STATUS
+// set, its start routine answers that status to the session.
+#include "toolkit/async/app/app_services.h"
 #include "toolkit/async/app/app_start.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -7,13 +9,25 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 TK_MODULE_VERSION(340000000, "2019292");
+
+namespace {
+
+int start_status(int, char**, const char*, const char*, char**) {
+    return std::atoi(std::getenv("START_STATUS"));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: engineer_start COMMAND ROOT\n");
         return 2;
+    }
+    if (std::getenv("START_STATUS") != nullptr) {
+        rpc_set_app_initialize(start_status);
     }
     const int result = OzmEngineerStart(argv[1], btk::u16::widen(argv[2]).c_str());
     std::printf("OzmEngineerStart=%d\n", result);

@@ -25,6 +25,14 @@ TEST_F(EngineerStart, EngineerStartGetsTheStartCallback) {
     EXPECT_TRUE(contains(dump, "remote OzmRunmodeGet 0")) << dump;
 }
 
+// The session reads the status the application's start answers, a refusal too.
+TEST_F(EngineerStart, TheSessionSeesTheStatusTheApplicationStartsWith) {
+    const std::string command = std::string(E2E_KORMO) + " --dump " + (root_ / "refused.dump").string();
+    run({E2E_ENGINEER_START, command, (root_ / "app").string()}, "start.out", {"START_STATUS=-4"});
+    ASSERT_TRUE(wait_for_text(root_ / "refused.dump", "remote callback 2 status=-4"))
+        << ulmar::test::read_file(root_ / "refused.dump");
+}
+
 TEST_F(EngineerStart, EngineerStartOfASilentSessionEndsAfterTheWait) {
     const int code =
         run({E2E_ENGINEER_START, "/bin/true", (root_ / "app").string()}, "start.out", {"WAIT_FROZME=2"});

@@ -6,6 +6,7 @@
 #include "plugin/dialogs/output_rows.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
+#include "host/dialogs_toolkit.h"
 #include "host/dump.h"
 #include "host/model.h"
 #include "plugin/config/file_data.h"
@@ -15,6 +16,7 @@
 #include "plugin/holes/utilities.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/toolkit/language.h"
+#include "ui/kernel/attr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +176,27 @@ TEST_F(OutputRun, TheHoleListShowsEveryHoleAndTheNewTableTakesThem) {
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->title, u"Export hole chart");
     EXPECT_EQ(session().dialogs.component(kDialog, "sublayout_0")->text, dialog.m_Tables[0].szDescription);
+}
+
+// What a person sees of the filled dialog: the hole list's fitted columns all within its cell area
+// (none cut at the right edge, no scrolling needed) and the footer's check buttons apart.
+TEST_F(OutputRun, TheHoleListShowsItsColumnsWholeAndTheChecksApart) {
+    namespace toolkit = kormo::ui::toolkit;
+    CDlg_Config_Output_OzmUi dialog;
+    ASSERT_EQ(start(dialog, part), 0);
+    toolkit::run_until_idle();
+    const DBHandle table = toolkit::find(kDialog, "main_table");
+    int32_t columns_width = 0, cell_area = 0;
+    ASSERT_TRUE(toolkit::read_int(table, uiattr::k_MaxWidth, &columns_width));
+    ASSERT_TRUE(toolkit::read_int(table, uiattr::k_LeftPos, &cell_area));
+    EXPECT_GT(columns_width, 0);
+    EXPECT_LE(columns_width, cell_area);
+    const DBHandle ignored = toolkit::find(kDialog, "check_show_ignored");
+    int32_t ignored_x = 0, ignored_width = 0, errors_x = 0;
+    ASSERT_TRUE(toolkit::read_int(ignored, uiattr::k_X, &ignored_x));
+    ASSERT_TRUE(toolkit::read_int(ignored, uiattr::k_Width, &ignored_width));
+    ASSERT_TRUE(toolkit::read_int(toolkit::find(kDialog, "check_show_errors"), uiattr::k_X, &errors_x));
+    EXPECT_LT(ignored_x + ignored_width, errors_x);
 }
 
 TEST_F(OutputRun, TheOptionsSplitTheNewHolesIntoTables) {

@@ -614,7 +614,7 @@ TEST_F(Recognition, ExclusionMarksOfFeaturesAndGroups) {
     member.name = "MEMBER";
     member.group_head = 2;
     part->features = {marked, head, member};
-    for (int id : {10, 11}) {
+    for (int id : {10, 11, 12}) {
         kormo::Surface s;
         s.id = id;
         s.type = kormo::SurfaceType::cylinder;
@@ -622,6 +622,10 @@ TEST_F(Recognition, ExclusionMarksOfFeaturesAndGroups) {
         s.orientation = -1;
         s.radius = 2;
         s.v1 = 5;
+        if (id == 12) {
+            s.name = "MARKED_FACE";
+            s.parameters.push_back({"KRZ_HC_IGNORE", 52, 1L});
+        }
         part->surfaces.push_back(s);
     }
     Model& m = session().models.add(std::move(part));
@@ -643,7 +647,8 @@ TEST_F(Recognition, ExclusionMarksOfFeaturesAndGroups) {
         ASSERT_EQ(OzmSelectionModelitemGet(list[i], &item), 0);
         ids.push_back(item.id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+    // Each marked item once: the two features and the surface of the group's member.
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 12}));
 }
 
 TEST_F(Recognition, UdfDirectionFromItsCoordinateSystem) {

@@ -167,8 +167,11 @@ extern "C" bool_t xdr_user_initialize_args(XDR* xdrs, void* record) {
 
 extern "C" bool_t xdr_user_initialize_result(XDR* xdrs, void* record) {
     auto* result = static_cast<rpc_user_initialize_result*>(record);
-    return xdr_int(xdrs, &result->status) && xdr_ozm_wrapstring(xdrs, &result->text) &&
-           xdr_int(xdrs, &result->spare);
+    // A start without a message sends an empty one: the text coder refuses to send no text at all.
+    char none[] = "";
+    char* sent = result->text != nullptr ? result->text : none;
+    char** text = xdrs->x_op == XDR_ENCODE ? &sent : &result->text;
+    return xdr_int(xdrs, &result->status) && xdr_ozm_wrapstring(xdrs, text) && xdr_int(xdrs, &result->spare);
 }
 
 extern "C" void rpc_register_start_coders() {
