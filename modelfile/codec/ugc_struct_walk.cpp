@@ -499,7 +499,9 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     }
     const int32_t data_type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const bool text = data_type == UGC_DD_STRING || data_type == UGC_DD_WSTRING;
-    if (array && (field->type & UGC_DD_DUAL) != 0 && !text) {
+    // 0x10010 shares the dual-dimension bit but takes its length from the data: one run, not rows.
+    const bool rows = (field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_DUAL;
+    if (array && rows && !text) {
         return read_rows(w, parent, field, structure, level);
     }
     // Arrays of strings are not read here.

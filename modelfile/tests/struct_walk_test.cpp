@@ -444,6 +444,32 @@ TEST(StructWalk, DualDimensionRowsTakeTheirLengthsFromTheRows) {
     }
 }
 
+// An array that takes its length from the data is one run of values in a block made for them, not rows.
+TEST(StructWalk, LengthFromDataArrayIsReadIntoABlockOfItsOwn) {
+    struct Counted {
+        int32_t* values;
+        int32_t tail;
+    };
+    const ugc_dd_entry table[] = {
+        dd::field("values", UGC_DD_LENGTH_FROM_DATA | UGC_DD_INT, 4, offsetof(Counted, values)),
+        dd::field("tail", UGC_DD_INT, 4, offsetof(Counted, tail))};
+    const ugc_dd_entry counted = dd::structure("Counted", sizeof(Counted), table, 2);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Counted").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_LENGTH_FROM_DATA | UGC_DD_INT, "values").raw({UGC22C_SHAPE_1, 3});
+    for (const int32_t v : {4, 5, 6}) {
+        items.value(ugc22_write_signed_int, v);
+    }
+    items.declare(UGC_DD_INT, "tail").value(ugc22_write_signed_int, 7);
+    Counted c{};
+    ASSERT_EQ(ugc22_read_struct_bytes(nullptr, &counted, &c, items.bytes.data(), int32_t(items.bytes.size())),
+              0);
+    ASSERT_NE(c.values, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(c.values, c.values + 3), (std::vector<int32_t>{4, 5, 6}));
+    EXPECT_EQ(c.tail, 7);
+    std::free(c.values);
+}
+
 } // namespace
 
 namespace {
