@@ -389,9 +389,8 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
         // Back from the structure's nodes to the node that holds it.
         xmldoc_pop_active_node(file->xml_document);
     }
-    if (result == 0 && (field->type & UGC_DD_NESTED) != 0 && field->post_read != nullptr) {
-        field->post_read(target, field, file, level + 1);
-    }
+    // The structure's own read ran its post-read hook; a field reached through a declarator gets the
+    // nested entry's hook from the field loop, as in the binary walk.
     return result;
 }
 

@@ -488,6 +488,7 @@ TEST(TextStruct, NestedFieldIsLookedUpAgainByItsDeclarator) {
         {"by name", "1 count 2\n1 part(weight) 3.5\n1 part(id) 9\n1 part(nothing) 5\n", 0, 2, 9, 3.5, 2},
         {"by id, the part's other fields left as they were", "@count 1\n@part(id) 2\n1 1 5\n1 2 8\n", 1, 5, 8,
          0, 1},
+        {"whole, one level deeper: its hook runs once", "1 part x\n2 id 4\n", 0, 0, 4, 2.5, 1},
     };
     for (const Case& c : cases) {
         ugc_file* file = lines_file("nested.prt", c.lines, 1883);
