@@ -3,8 +3,10 @@
 #include "ui/events/commands/commands.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "platform/win/input.h"
 #include "start.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -14,7 +16,6 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
-#include "ui/kernel/action_list.h"
 #include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,30 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     EXPECT_EQ(_ui_krn_action_record_depth(), depth);
     refusing = false;
     ui_testing::destroy_device("gates");
+}
+
+// A command is as good as a callback for the actions that sliders and spin boxes raise only when
+// something listens: the user's step runs the command held for ARM.
+TEST_F(Execute, AValueComponentsStepRunsTheCommandItHoldsForArm) {
+    for (const std::string kind : {"Slider", "SpinBox"}) {
+        SCOPED_TRACE(kind);
+        const std::string device = "stepper_" + kind;
+        const std::string name = "c.arm." + kind;
+        ASSERT_NE(uicmd_define_command(name.c_str(), UI_CMD_TYPE_PUSH, Action, "Action"), nullptr);
+        ASSERT_EQ(ui_testing::create_device(device,
+                                            "(Dialog " + device + " (Components (" + kind +
+                                                " value)) (Resources (.Layout (Grid (Rows 1) (Cols 1) value))"
+                                                " (value.ArmCommand \"" +
+                                                name + "\")))"),
+                  0);
+        const DBHandle value = ui_testing::component(device, "value");
+        ShowingPaletteOf(value);
+        ASSERT_TRUE(ui_testing::click(value));
+        log.clear();
+        ui_testing::key(kind == "Slider" ? plat::win::VK_RIGHT : plat::win::VK_UP);
+        EXPECT_EQ(log, (std::vector<std::string>{"action " + name}));
+        ui_testing::destroy_device(device);
+    }
 }
 
 // A dialog's whole tree brought up to date at once: every linked component below it changes.
