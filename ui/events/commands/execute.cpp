@@ -982,8 +982,8 @@ int _uicmd_end_component_update() {
                       "_uicmd_end_component_update", name != nullptr ? name : "");
         result = 0;
     }
+    // The palette stays current: only its hooks and its frame close here.
     _ui_krn_pop_action_record();
-    _uicmd_set_update_palette(0);
     return result;
 }
 

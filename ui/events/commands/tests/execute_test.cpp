@@ -229,7 +229,8 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     EXPECT_EQ(_uicmd_get_update_palette(), palette);
     EXPECT_EQ(_ui_krn_action_record_depth(), depth + 1) << "the open palette acts under a frame of its own";
     EXPECT_EQ(_uicmd_end_component_update(), 1);
-    EXPECT_EQ(_uicmd_get_update_palette(), uiCmdPaletteId(0));
+    // Closing ends the palette's hooks and frame; the palette stays the current one.
+    EXPECT_EQ(_uicmd_get_update_palette(), palette);
     EXPECT_EQ(_ui_krn_action_record_depth(), depth);
     // A refusing access post function makes the closing answer 0 (the palette is shared: it refuses
     // only here).
