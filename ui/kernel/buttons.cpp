@@ -198,11 +198,13 @@ int _ui_krn_process_button3(DBHandle component, DBHandle menu) {
         return 0;
     }
     DBHandle over = component;
-    if (menu == DB_NULL_HANDLE && !PopupMenuName().empty()) {
+    if (!PopupMenuName().empty()) {
         // Only a pane of the component's own dialog: the name may come from a document.
-        const std::string name = PopupMenuName();
-        PopupMenuName().clear();
-        menu = _ui_krn_find_menu(component, name.c_str());
+        const DBHandle named = _ui_krn_find_menu(component, PopupMenuName().c_str());
+        if (named != DB_NULL_HANDLE) {
+            menu = named;
+            PopupMenuName().clear();
+        }
     }
     if (menu == DB_NULL_HANDLE) {
         int shows = 1;

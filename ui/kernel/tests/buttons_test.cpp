@@ -237,4 +237,26 @@ TEST_F(Buttons, TheButtonSwitchesTurnTheMiddleAndRightButtonsOffOnEitherLoop) {
     _ui_button3_enabled_set(1);
 }
 
+// A pane named while the pointer is over a link wins over the menu the caller gives, once.
+TEST_F(Buttons, APendingPopupMenuNameWinsOverTheGivenMenuOnce) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "links", "(Dialog links (Components (PushButton b)) (Resources (b.Label \"B\")))"
+                           " (MenuPane one (Components (PushButton i)) (Resources))"
+                           " (MenuPane two (Components (PushButton j)) (Resources))"),
+              0);
+    const DBHandle b = ui_testing::component("links", "b");
+    const DBHandle one = ui_testing::component("links", "one");
+    const DBHandle two = ui_testing::component("links", "two");
+    _ui_set_popup_menu_name("two");
+    ASSERT_EQ(_ui_krn_process_button3(b, one), 0);
+    EXPECT_TRUE(ui_testing::test_popup_posted(two));
+    EXPECT_FALSE(ui_testing::test_popup_posted(one));
+    ui_testing::unpost_test_popup(two);
+    ASSERT_EQ(_ui_krn_process_button3(b, one), 0);
+    EXPECT_TRUE(ui_testing::test_popup_posted(one));
+    EXPECT_FALSE(ui_testing::test_popup_posted(two));
+    ui_testing::unpost_test_popup(one);
+    ui_testing::destroy_device("links");
+}
+
 } // namespace
