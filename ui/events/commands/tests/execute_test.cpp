@@ -273,6 +273,34 @@ TEST_F(Execute, AValueComponentsStepRunsTheCommandItHoldsForArm) {
     }
 }
 
+intptr_t acting_command = 0;
+intptr_t acting_component = 0;
+int ReadsTheAction(uiCmdCommand*, uiCmdValue*, void*) {
+    ui_global_inquire(4010, &acting_command, 0);
+    ui_global_inquire(4004, &acting_component, 0);
+    return 0;
+}
+
+// A command a component's action runs is the action being processed while it runs: it can ask which
+// command and component it runs for.
+TEST_F(Execute, ARunningCommandIsTheActionBeingProcessed) {
+    uiCmdCommand* framed =
+        uicmd_define_command("c.framed", UI_CMD_TYPE_PUSH, ReadsTheAction, "ReadsTheAction");
+    ASSERT_NE(framed, nullptr);
+    ASSERT_EQ(ui_testing::create_device("framing", "(Dialog framing (Components (CheckButton one))"
+                                                   " (Resources (one.ActivateCommand \"c.framed\")))"),
+              0);
+    const DBHandle one = ui_testing::component("framing", "one");
+    ShowingPaletteOf(one);
+    acting_command = acting_component = 0;
+    const int depth = _ui_krn_action_record_depth();
+    ASSERT_TRUE(ui_testing::click(one));
+    EXPECT_EQ(acting_command, reinterpret_cast<intptr_t>(framed));
+    EXPECT_EQ(DBHandle(acting_component), one);
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth);
+    ui_testing::destroy_device("framing");
+}
+
 // A dialog's whole tree brought up to date at once: every linked component below it changes.
 TEST_F(Execute, ATreesCommandsAreUpdatedDownToEveryComponent) {
     uiCmdCommand* latch = uicmd_define_command("latch", UI_CMD_TYPE_TOGGLE, Action, "Action");
