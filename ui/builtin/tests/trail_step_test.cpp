@@ -111,6 +111,15 @@ TEST_F(TrailStep, NormalModeHasStepContinueAndEndOnly) {
     EXPECT_EQ(run_mode_get(), 0);
 }
 
+// The window asks whether it and its viewer exist before each stop; a missing one is no error.
+TEST_F(TrailStep, TheWindowsExistenceChecksReportNothing) {
+    ::testing::internal::CaptureStderr();
+    Play(WriteTrail("quiet.txt"), {Press(kStep, "step"), Press(kStep, "end")});
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.find("error finding device"), std::string::npos) << report;
+    EXPECT_FALSE(Has(kStep, kStep));
+}
+
 TEST_F(TrailStep, EndStopsPlaybackAndClosesTheWindow) {
     // The window stops before each line: End at the first stop plays none.
     const auto result = Play(WriteTrail("end.txt"), {Press(kStep, "end")});
