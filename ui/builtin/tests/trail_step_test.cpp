@@ -120,6 +120,15 @@ TEST_F(TrailStep, TheWindowsExistenceChecksReportNothing) {
     EXPECT_FALSE(Has(kStep, kStep));
 }
 
+// Stepping ends with the trail that asked for it: the next trail that does not ask plays through.
+TEST_F(TrailStep, TheNextTrailDoesNotStepUnlessItAsks) {
+    Play(WriteTrail("stepped.txt"), {Press(kStep, "step"), Press(kStep, "end")});
+    EXPECT_FALSE(tc_is_driven());
+    const auto result = Play(WriteTrail("plain.txt", 0, false), {Press(kStep, "end")});
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(presses, 6);
+}
+
 TEST_F(TrailStep, EndStopsPlaybackAndClosesTheWindow) {
     // The window stops before each line: End at the first stop plays none.
     const auto result = Play(WriteTrail("end.txt"), {Press(kStep, "end")});
