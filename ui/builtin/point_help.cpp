@@ -250,7 +250,8 @@ int end_pick(const ui_point_help_pick* pick, void* button2_was_on, void* button3
     if (saved.help == nullptr) {
         return 0;
     }
-    const auto help = reinterpret_cast<ui_point_help_fn>(saved.help);
+    // Kept as an action function, it was given as a point-help function: through the generic type.
+    const auto help = reinterpret_cast<ui_point_help_fn>(reinterpret_cast<void (*)()>(saved.help));
     return help(dialog.c_str(), name.c_str(), saved.data1, saved.data2);
 }
 

@@ -67,7 +67,8 @@ const char* const kResourceText =
     " (Label rect_label) (Label rect))"
     " (Resources (.Label \"Component Finder\")"
     " (Label1.Value \"Drag the Finder Tool over a component to select it, then release the mouse button. Or"
-    " enter a component handle (in hexadecimal).\") (Label1.Editable False) (Label1.Wrap True) (Label1.Rows 3) (Label1.Columns "
+    " enter a component handle (in hexadecimal).\") (Label1.Editable False) (Label1.Wrap True) (Label1.Rows "
+    "3) (Label1.Columns "
     "40)"
     " (tool.DrawingWidth 31) (tool.DrawingHeight 28) (hide.Label \"Hi&de UI Spy\")"
     " (device_label.Label \"De&vice:\") (component_label.Label \"&Component:\") (handle_label.Label "
@@ -91,7 +92,8 @@ const char* const kResourceText =
     " (Resources (.Label \"Text Finder\")"
     " (Label7.Value \"Drag the Finder Tool over a piece of text to select it, then release the mouse "
     "button.\")"
-    " (Label7.Editable False) (Label7.Wrap True) (Label7.Rows 2) (Label7.Columns 40) (text_tool.DrawingWidth 31)"
+    " (Label7.Editable False) (Label7.Wrap True) (Label7.Rows 2) (Label7.Columns 40) (text_tool.DrawingWidth "
+    "31)"
     " (text_tool.DrawingHeight 28) (text_hide.Label \"Hi&de UI Spy\") (text_device_label.Label \"De&vice:\")"
     " (text_component_label.Label \"&Component:\") (text_handle_label.Label \"H&andle:\")"
     " (text_item_label.Label \"&Item:\") (text_label.Label \"&Text:\") (help_text_label.Label \"&HelpText:\")"
@@ -99,7 +101,8 @@ const char* const kResourceText =
     " (text_component.Editable False) (text_handle.Editable False) (text_item.Editable False)"
     " (text.Editable False) (help_text.Editable False) (text_origin.Editable False) (text_origin.MaxLen "
     "16384)"
-    " (help_text_origin.Editable False) (help_text_origin.MaxLen 16384) (text_origin.Visible False)"
+    " (help_text_origin.Editable False) (help_text_origin.MaxLen 16384) (text_origin.RichText 2)"
+    " (help_text_origin.RichText 2) (text_origin.Visible False)"
     " (help_text_origin.Visible False) (text_class.Label \"-\") (text_rect.Label \"-\")"
     " (text_class.Columns 30) (text_rect.Columns 30)"
     " (.Layout (Grid (Rows 0 0 0 0 0 0 0 0 0 0 0 1) (Cols 0 1) (Size 1 2) Label7 text_tool text_hide"
@@ -188,8 +191,22 @@ std::string RectText(int32_t x, int32_t y, int32_t w, int32_t h) {
     return _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", x, y, x + w, y + h, w, h);
 }
 
-void SetRich(const char* field, const std::u16string& text) {
-    ui_modify(kDevice, field, a::kRichValue, text.c_str(), 0);
+enum : int { kSetCaretPosition = 2090, kInsertRichText = 2253 };
+
+std::vector<std::u16string> OriginEntries(const std::u16string& text);
+
+// Each entry goes in as markup at the end; the area then shows its start.
+void FillOrigin(const char* field, const std::u16string& text) {
+    ui_modify(kDevice, field, a::k_Redraw, 0, a::kValue, u"", 0);
+    bool first = true;
+    for (const std::u16string& entry : OriginEntries(text)) {
+        const std::u16string piece = first ? entry : u"\n" + entry;
+        first = false;
+        ui_do_operation(kDevice, field, kSetCaretPosition, -1);
+        ui_do_operation(kDevice, field, kInsertRichText, piece.c_str());
+    }
+    ui_do_operation(kDevice, field, kSetCaretPosition, 0);
+    ui_modify(kDevice, field, a::k_Redraw, 1, 0);
 }
 
 void SetOptions(const char* field, const std::vector<std::string>& names) {
@@ -574,8 +591,8 @@ void _dui_spy_finder_update(const dui_spy_finder* previous, dui_spy_finder* reco
         ui_modify(kDevice, "text", a::kWideString, shown.c_str(), 0);
         ui_modify(kDevice, "help_text", a::kWideString, shown_help.c_str(), 0);
         if (text_origin_tracking_enabled() != 0) {
-            SetRich("text_origin", _dui_spy_origin_text(text));
-            SetRich("help_text_origin", _dui_spy_origin_text(help));
+            FillOrigin("text_origin", text);
+            FillOrigin("help_text_origin", help);
         }
     }
     if (outline) {
@@ -599,8 +616,10 @@ void _dui_spy_define_finder_images() {
     (void)ui_global_do_operation(kDefineImageText, spy_find::kCursorImage, kCursorText, nullptr);
 }
 
-std::u16string _dui_spy_origin_text(const std::u16string& text) {
-    std::u16string out;
+namespace {
+
+std::vector<std::u16string> OriginEntries(const std::u16string& text) {
+    std::vector<std::u16string> out;
     const char16_t* at = text.c_str();
     while ((at = text_origin_find(at)) != nullptr) {
         int32_t number = TEXT_ORIGIN_NONE;
@@ -645,11 +664,18 @@ std::u16string _dui_spy_origin_text(const std::u16string& text) {
         if (head.empty()) {
             continue;
         }
-        if (!out.empty()) {
-            out += u"\n";
-        }
-        out += btk::u16::from_utf8(head) + _dui_spy_escape_text(text_origin_strip(piece != nullptr ? piece : u"")) +
-               u"\n";
+        out.push_back(btk::u16::from_utf8(head) +
+                      _dui_spy_escape_text(text_origin_strip(piece != nullptr ? piece : u"")) + u"\n");
+    }
+    return out;
+}
+
+} // namespace
+
+std::u16string _dui_spy_origin_text(const std::u16string& text) {
+    std::u16string out;
+    for (const std::u16string& entry : OriginEntries(text)) {
+        out += (out.empty() ? u"" : u"\n") + entry;
     }
     return out;
 }

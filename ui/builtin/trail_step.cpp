@@ -1,6 +1,6 @@
 // The single-step window and the training display, made at run time on the desktop component by
-// component. The step window keeps its own flag for "stop before every line" where the debugging run
-// mode would otherwise be switched: stepping must not change what other libraries do.
+// component. Pausing switches the process to the single-step run mode, under which the window stops
+// before every line even when the trail did not ask for stepping.
 #include "ui/builtin/trail_step.h"
 
 #include "ui/builtin/chooser_common.h"
@@ -66,11 +66,15 @@ constexpr int kWarningKind = 1;
 constexpr int kInfoKind = 2;
 constexpr int kOk = 32;
 
+constexpr int32_t kSingleStepMode = 1111;
+
 int run_to = 0;
 int highlighted = -1;
 bool pause_warning_due = true;
-// Stands for the debugging run mode that the window would otherwise set.
-bool holding = false;
+
+bool SingleStepMode() {
+    return run_mode_is_active(kSingleStepMode) != 0;
+}
 
 intptr_t Word(int value) {
     return intptr_t(value);
@@ -93,9 +97,10 @@ void DestroyWindows() {
 }
 
 bool AddButton(const char* name, const char16_t* label, int row, int column, int exit_value, int rows = 1) {
-    if (ui_do_operation(kStep, kStep, kAddComponentOp, name, "PushButton", a::k_GridRow, row, a::k_GridCol, column,
-                        a::k_GridVertCells, rows, 0) != 0 ||
-        ui_modify(kStep, name, a::kLabel, label, a::kAttachTop, 1, a::kAttachBottom, 1, 0) != 0) {
+    if (ui_do_operation(kStep, kStep, kAddComponentOp, name, "PushButton", a::k_GridRow, row, a::k_GridCol,
+                        column, a::k_GridVertCells, rows, 0) != 0 ||
+        ui_modify(kStep, name, a::kLabel, label, a::kAttachTop, 1, a::kAttachBottom, 1, a::kUseStandardWidth,
+                  1, 0) != 0) {
         return false;
     }
     if (exit_value >= 0) {
@@ -105,9 +110,19 @@ bool AddButton(const char* name, const char16_t* label, int row, int column, int
     return true;
 }
 
-// The button answers its key, and its help text names the key.
+// A button's help text names the key it answers (empty while it answers none).
+void HelpFromAccelerator(const char* name) {
+    char16_t* text = nullptr;
+    ui_inquire(kStep, name, a::kAccelerator, &text, 0);
+    ui_modify(kStep, name, a::kHelpText, text != nullptr ? text : u"", 0);
+    if (text != nullptr) {
+        ui_free(a::kAccelerator, &text, 0);
+    }
+}
+
 void SetAccelerator(const char* name, uint32_t code) {
-    ui_modify(kStep, name, a::kAcceleratorCode, int(code), a::kHelpText, _ui_key_to_text(code, 0, 1), 0);
+    ui_modify(kStep, name, a::kAcceleratorCode, int(code), 0);
+    HelpFromAccelerator(name);
 }
 
 int Integer(const char* device, const char* component, int attribute) {
@@ -262,14 +277,21 @@ void PauseOrResume(bool interception) {
         ui_exit_device(kStep, kPaused);
     }
     SetPauseSensitivity();
-    holding = true;
+    run_mode_set(kSingleStepMode);
 }
 
-// A line the toolkit could not process while the trail runs pauses it.
+int Intercept(void*) {
+    PauseOrResume(true);
+    return 0;
+}
+
+// A line the toolkit could not process while the trail runs pauses it; also after Continue, when
+// the trail no longer steps.
 int OutOfSequence(void*, intptr_t) {
     if (Exists(kStep) && Label(kStep, "pause_resume") == u"Pause") {
-        // Through the step hook, so that no line plays while the interception is shown.
-        _ui_trail_ask_status(1);
+        tc_set_driven(false);
+        // No line may play from the message box's loop while the interception is shown.
+        _ui_trail_run_held(Intercept, nullptr);
     }
     return 0;
 }
@@ -292,15 +314,21 @@ bool MakeStepWindow(bool full) {
     if (full) {
         ui_modify(kStep, kStep, a::kLabelAlignment, 0, 0);
     }
-    bool made = AddButton("step", u"&Step", 0, 0, kStepOn, full ? 2 : 1) && AddButton("continue", u"&Continue", 0, 1, kContinue) &&
-                AddButton("end", u"&End", 0, 2, kEnd);
+    bool made = AddButton("step", u"&Step", 0, 0, kStepOn, full ? 2 : 1) &&
+                AddButton("continue", u"&Continue", 0, 1, kContinue) && AddButton("end", u"&End", 0, 2, kEnd);
+    if (made && !full) {
+        for (const char* name : {"step", "continue", "end"}) {
+            HelpFromAccelerator(name);
+        }
+    }
     if (made && full) {
         made = AddButton("run", u"&Run to:", 1, 1, kRunTo) &&
-               ui_do_operation(kStep, kStep, kAddComponentOp, "line", "InputPanel", a::k_GridRow, 1, a::k_GridCol, 2,
-                               0) == 0 &&
+               ui_do_operation(kStep, kStep, kAddComponentOp, "line", "InputPanel", a::k_GridRow, 1,
+                               a::k_GridCol, 2, 0) == 0 &&
                ui_modify(kStep, "line", a::kColumns, 1, a::kInputType, kIntegerInput, a::kMinInteger, 0,
-                         a::kMaxInteger, 1000000, a::kInteger, 0, 0) == 0 &&
-               AddButton("pause_resume", u"Pause", 1, 4, -1) && AddButton("show_file", u"Show File", 0, 3, -1);
+                         a::kMaxInteger, 1000000, a::kInteger, 0, a::kAutoHighlight, 1, 0) == 0 &&
+               AddButton("pause_resume", u"Pause", 1, 4, -1) &&
+               AddButton("show_file", u"Show File", 0, 3, -1);
         if (made) {
             ui_set_action(kStep, "line", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kStep),
                           reinterpret_cast<void*>(Word(kRunTo)));
@@ -365,13 +393,12 @@ int SimpleForm() {
         return -1;
     }
     const int result = RunBlocking();
+    if ((result == kEnd || result == kContinue) && SingleStepMode()) {
+        run_mode_set(0);
+    }
     if (result == kEnd) {
         DestroyWindows();
-        holding = false;
     } else {
-        if (result == kContinue) {
-            holding = false;
-        }
         ShowModeless();
     }
     return result;
@@ -401,15 +428,15 @@ int FullForm(int kind) {
     do {
         SetPauseSensitivity();
         result = RunBlocking();
+        if ((result == kEnd || result == kContinue) && SingleStepMode()) {
+            run_mode_set(-1);
+        }
         if (result == kEnd) {
             tc_set_continue(false);
             DestroyWindows();
-            holding = false;
             break;
         }
-        if (result == kContinue) {
-            holding = false;
-        } else if (result == kRunTo) {
+        if (result == kRunTo) {
             run_to = Integer(kStep, "line", a::kInteger);
             if (run_to > line) {
                 result = kStepOn;
@@ -476,20 +503,15 @@ int Training() {
 
 } // namespace
 
-bool held() {
-    return holding;
-}
-
 int hook(int kind) {
     if (kind == 2) {
-        // The trail is over: nothing of its stepping is kept.
+        // Asked once the input is closed already: the windows go whatever the flags say.
         DestroyWindows();
         tc_set_continue(false);
-        holding = false;
         run_to = 0;
         return 0;
     }
-    if (!tc_input_open() || (!tc_is_driven() && !holding)) {
+    if (!tc_input_open() || (!tc_is_driven() && !SingleStepMode())) {
         return -1;
     }
     if (ByLine() || ByTime()) {

@@ -10,8 +10,4 @@ namespace trail_step {
 // active.
 int hook(int kind);
 
-// Whether the window holds playback in pause or paused it before; it stays up for every line then.
-// The process run mode is never changed for this.
-bool held();
-
 } // namespace trail_step

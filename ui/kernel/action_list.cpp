@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
@@ -244,8 +245,10 @@ int _ui_krn_action_is_set(DBHandle component, int action) {
 }
 
 int _ui_krn_action_or_trail_is_set(DBHandle component, int action) {
-    // Components hold no commands before the command layer exists.
-    return _ui_krn_action_is_set(component, action) != 0 ? 1 : 0;
+    // An unreadable list counts as set; a command held for the action runs like a callback.
+    return _ui_krn_action_is_set(component, action) != 0 || _ui_krn_comp_command(component, action) != nullptr
+               ? 1
+               : 0;
 }
 
 bool ui_krn_action_records(DBHandle component, int action, std::vector<ui_action_record>& records) {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <vector>
 
@@ -947,8 +948,16 @@ int ModifySubTree(DBHandle component, int id, intptr_t value, int count) {
 
 } // namespace
 
-int _ui_krn_inquire_sub_components(DBHandle component, int id) {
+int _ui_krn_vinquire_sub_components(DBHandle component, int id, va_list) {
     return InquireSubTree(component, id);
+}
+
+int _ui_krn_inquire_sub_components(DBHandle component, int id, ...) {
+    va_list cursor;
+    va_start(cursor, id);
+    const int result = _ui_krn_vinquire_sub_components(component, id, cursor);
+    va_end(cursor);
+    return result;
 }
 
 int _ui_krn_modify_sub_components(DBHandle component, int id, intptr_t value, int count) {

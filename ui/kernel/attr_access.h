@@ -68,8 +68,10 @@ int _ui_krn_pop_retrieve_frame();
 int _ui_krn_free_retrieve_frame();
 void _ui_krn_retrieve_register(int id, void* value, int count);
 
-// Sub-components that carry the attribute hear of an inquire or a modify first.
-int _ui_krn_inquire_sub_components(DBHandle component, int id);
+// Sub-components that carry the attribute hear of an inquire or a modify first. The inquire takes
+// the rest of the caller's list, which the walk leaves as it is.
+int _ui_krn_inquire_sub_components(DBHandle component, int id, ...);
+int _ui_krn_vinquire_sub_components(DBHandle component, int id, va_list cursor);
 int _ui_krn_modify_sub_components(DBHandle component, int id, intptr_t value, int count);
 
 // Writes one trace block of a value (inquire flag: the value is the caller's out-parameter); 0.

@@ -1,6 +1,9 @@
 #include "ui/kernel/buttons.h"
 
 #include "coretools/run_mode.h"
+#include "ui/events/button_switches.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -25,6 +28,7 @@
 namespace {
 
 constexpr int kShowsMenuOp = 2172;
+constexpr int kMenuComponentOp = 2193;
 constexpr int kMenuPopupNoticeOp = 2198;
 constexpr int kMenuPopupActionOp = 2350;
 constexpr int kMenuCloseOp = 2025;
@@ -148,7 +152,7 @@ int _ui_krn_process_CR(DBHandle component) {
 }
 
 int _ui_krn_process_button2(DBHandle component) {
-    if (!Live(component)) {
+    if (_ui_button2_enabled_get() == 0 || !Live(component)) {
         return 0;
     }
     const DBHandle real = _ui_krn_get_real_component(component);
@@ -178,7 +182,11 @@ int _ui_krn_process_button2(DBHandle component) {
                      "_ui_krn_process_button2", _ui_msg_component_path(real));
         return 0;
     }
-    return _ui_krn_press_default_button(real);
+    const int pressed = _ui_krn_press_default_button(real);
+    if (pressed == -1) {
+        _ui_sound_beep(0);
+    }
+    return pressed;
 }
 
 void _ui_set_popup_menu_name(const char* name) {
@@ -186,15 +194,17 @@ void _ui_set_popup_menu_name(const char* name) {
 }
 
 int _ui_krn_process_button3(DBHandle component, DBHandle menu) {
-    if (!Live(component)) {
+    if (_ui_button3_enabled_get() == 0 || !Live(component)) {
         return 0;
     }
     DBHandle over = component;
-    if (menu == DB_NULL_HANDLE && !PopupMenuName().empty()) {
+    if (!PopupMenuName().empty()) {
         // Only a pane of the component's own dialog: the name may come from a document.
-        const std::string name = PopupMenuName();
-        PopupMenuName().clear();
-        menu = _ui_krn_find_menu(component, name.c_str());
+        const DBHandle named = _ui_krn_find_menu(component, PopupMenuName().c_str());
+        if (named != DB_NULL_HANDLE) {
+            menu = named;
+            PopupMenuName().clear();
+        }
     }
     if (menu == DB_NULL_HANDLE) {
         int shows = 1;
@@ -206,6 +216,14 @@ int _ui_krn_process_button3(DBHandle component, DBHandle menu) {
                 DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_Associate)));
             if (Live(associate)) {
                 over = associate;
+            }
+        }
+        // The parent tells which of its parts the menu is for.
+        const DBHandle parent = _ui_krn_logical_parent(over);
+        if (_ui_krn_get_device_value(over) != over && Live(parent) && parent != over) {
+            DBHandle part = DB_NULL_HANDLE;
+            if (_ui_krn_class_do_operation(parent, kMenuComponentOp, over, &part) == 0 && Live(part)) {
+                over = part;
             }
         }
     }
@@ -245,7 +263,11 @@ int _ui_krn_popup_menu(DBHandle component, DBHandle menu, DBHandle* shown) {
                       _ui_msg_component_path(popup));
         return -1;
     }
-    _ui_krn_do_operation_v(target, kMenuPopupNoticeOp, popup);
+    if (_ui_krn_do_operation_v(target, kMenuPopupNoticeOp, popup) != 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Error informing component <%s> of menu popup",
+                      _ui_msg_component_path(target));
+        return -1;
+    }
     const char* name = db_key_name(target);
     if (_ui_attr_modify(popup, uiattr::k_MenuActivateComp, intptr_t(name != nullptr ? name : ""), 0) != 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Error setting activating component for popup menu <%s>",
@@ -261,6 +283,8 @@ int _ui_krn_popup_menu(DBHandle component, DBHandle menu, DBHandle* shown) {
         _ui_krn_do_operation_v(popup, kMenuCloseOp);
         return 0;
     }
+    // The menu ends any hover over the component.
+    _ui_help_bubble_event(target, 4);
     if (shown != nullptr) {
         *shown = popup;
     }

@@ -16,11 +16,11 @@ int _ui_krn_press_default_button(DBHandle component);
 int _ui_krn_process_CR(DBHandle component);
 // The middle button over the component: presses the default button unless the component takes it.
 int _ui_krn_process_button2(DBHandle component);
-// The right button over the component: pops up the given menu, else the pane named by
-// _ui_set_popup_menu_name when the component's dialog holds one, else the component's own; 0 or -1.
+// The right button over the component: pops up the pane named by _ui_set_popup_menu_name when the
+// component's dialog holds one, else the given menu, else the component's own; 0 or -1.
 int _ui_krn_process_button3(DBHandle component, DBHandle menu);
-// The name of a menu pane that the next right-button handling pops up instead of the component's own
-// menu (null clears it); the name is used once.
+// The name of a menu pane that the next right-button handling pops up instead of any other menu
+// (null clears it); the name is used once it found its pane.
 void _ui_set_popup_menu_name(const char* name);
 
 // Pops up the menu (null: the component's PopupMenu or an ancestor's) over the component; nothing

@@ -434,10 +434,53 @@ int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...) {
 
 namespace {
 
+// Copies one component's value of the attribute into the command's key of the component's palette
+// (adding the value when the key holds none yet); 0, or -1 after a report.
+int command_get_component_Attr(uiCmdCommand* command, DBHandle component, int attribute) {
+    static const char* const kName = "command_get_component_Attr";
+    const DBHandle key = ComponentPaletteKey(command, component, kName);
+    if (key == DB_NULL_HANDLE) {
+        return -1;
+    }
+    const int data_type = _ui_attr_data_type(attribute);
+    int status = -1;
+    if (IsArrayKind(data_type)) {
+        int count = 0;
+        void* elements = nullptr;
+        if (_ui_krn_class_inquire(component, attribute, &count, &elements, 0) == 0) {
+            status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(elements), count);
+            _ui_attr_free(attribute, &elements, count);
+        }
+    } else if (data_type == 2) {
+        double number = 0;
+        if (_ui_krn_class_inquire(component, attribute, &number, 0) == 0) {
+            status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(&number), 0);
+        }
+    } else if (data_type == 3 || data_type == 4 || data_type == 5) {
+        void* pointer = nullptr;
+        if (_ui_krn_class_inquire(component, attribute, &pointer, 0) == 0) {
+            status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(pointer), 0);
+            if (data_type != 5) {
+                _ui_attr_free(attribute, &pointer, 1);
+            }
+        }
+    } else {
+        int32_t integer = 0;
+        if (_ui_krn_class_inquire(component, attribute, &integer, 0) == 0) {
+            status = _ui_attr_modify(key, attribute, integer, 0);
+        }
+    }
+    if (status != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying attribute <%s> for component <%s>", kName,
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute), _ui_msg_component_path(component));
+        return -1;
+    }
+    return 0;
+}
+
 // Copies the attribute's value from the components linked to the command in the palette into the
 // command's key of the palette; false when no such component gave it.
-bool PullFromComponents(uiCmdCommand* command, uiCmdPaletteId palette, DBHandle key, int attribute) {
-    const int data_type = _ui_attr_data_type(attribute);
+bool PullFromComponents(uiCmdCommand* command, uiCmdPaletteId palette, int attribute) {
     bool pulled = false;
     for (_uiCmdComponent* link = command->components.next; link != nullptr && link != &command->components;
          link = link->next) {
@@ -446,34 +489,7 @@ bool PullFromComponents(uiCmdCommand* command, uiCmdPaletteId palette, DBHandle 
             _ui_krn_has_attr(component, uiattr::k_PaletteID) != 1 || ComponentPalette(component) != palette) {
             continue;
         }
-        int status = -1;
-        if (IsArrayKind(data_type)) {
-            int count = 0;
-            void* elements = nullptr;
-            if (_ui_krn_class_inquire(component, attribute, &count, &elements, 0) == 0) {
-                status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(elements), count);
-                _ui_attr_free(attribute, &elements, count);
-            }
-        } else if (data_type == 2) {
-            double number = 0;
-            if (_ui_krn_class_inquire(component, attribute, &number, 0) == 0) {
-                status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(&number), 0);
-            }
-        } else if (data_type == 3 || data_type == 4 || data_type == 5) {
-            void* pointer = nullptr;
-            if (_ui_krn_class_inquire(component, attribute, &pointer, 0) == 0) {
-                status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(pointer), 0);
-                if (data_type != 5) {
-                    _ui_attr_free(attribute, &pointer, 1);
-                }
-            }
-        } else {
-            int32_t integer = 0;
-            if (_ui_krn_class_inquire(component, attribute, &integer, 0) == 0) {
-                status = _ui_attr_modify(key, attribute, integer, 0);
-            }
-        }
-        pulled = pulled || status == 0;
+        pulled = command_get_component_Attr(command, component, attribute) == 0 || pulled;
     }
     return pulled;
 }
@@ -510,7 +526,7 @@ int _uicmd_command_vinquire(uiCmdCommand* command, uiCmdPaletteId palette, va_li
             return -1;
         }
         if (db_value_by_name(key, attribute) == DB_NULL_HANDLE &&
-            !PullFromComponents(command, palette, key, attribute)) {
+            !PullFromComponents(command, palette, attribute)) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting value of attribute <%s> on component in palette <%s>",
                           kName, attribute_name, palette_name);
             if (count != nullptr) {

@@ -235,6 +235,8 @@ struct uicmd_hooks {
     uiCmdPaletteId (*get_update_palette)();
     void (*set_update_palette)(uiCmdPaletteId palette);
     int (*end_component_update)();
+    // The context a palette's commands run in (null for none).
+    void* (*palette_context)(uiCmdPaletteId palette);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 // The context a command runs in when nothing names one: the program's default-context hook's answer

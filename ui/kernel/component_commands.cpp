@@ -1,5 +1,6 @@
 // The commands of components: resolving command names into commands, the component's links to them,
 // its palette, and the lookups over the seven command attributes.
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -300,5 +301,20 @@ int _ui_krn_inject_command(DBHandle component, void* command, int action) {
         return 0;
     }
     _uicmd_palette_touch(palette);
-    return _uicmd_modify_comp_from_palette(record, palette, component);
+    const int result = _uicmd_modify_comp_from_palette(record, palette, component);
+    // Linked while its command runs: the component gets the pre-action step the components linked
+    // before the run had.
+    void* running = nullptr;
+    void* running_palette = nullptr;
+    void* running_context = nullptr;
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (palette != 0 && hooks != nullptr && hooks->palette_context != nullptr &&
+        _ui_krn_current_action(nullptr, nullptr, &running, &running_palette, &running_context, nullptr) ==
+            0 &&
+        running == record &&
+        hooks->palette_context(uiCmdPaletteId(reinterpret_cast<uintptr_t>(running_palette))) ==
+            hooks->palette_context(palette)) {
+        _ui_krn_pre_action(component, action);
+    }
+    return result;
 }

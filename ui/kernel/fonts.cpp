@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -19,9 +20,10 @@ constexpr int32_t kFamilyKeyclass = 0xFFFF;
 constexpr int32_t kFontKeyclass = 0xFFFE;
 constexpr int kBuiltinOrder[] = {0, 1, 6, 2, 3, 4, 5};
 constexpr int kBuiltinCount = 7;
-// The faces tried when no family holds the requested name: the look's sans serif, then the families
-// of the fonts installed with the toolkit.
-constexpr const char* kFallbackFaces[] = {"sans serif", "dejavu sans", "dejavu sans mono", "dejavu serif"};
+// The faces tried, in this order, when no family holds the requested name.
+constexpr const char* kFallbackFaces[] = {"helvetica", "sans serif", "arial", "courier", "times", "terminal"};
+// A language's code that names no character set.
+constexpr int kNoCharset = 0xFC;
 constexpr size_t kExtentCacheBytes = 3 * 2 + 2 * 256 * 2 + 16 * 4;
 // The font key's value that holds its extent record.
 constexpr int kExtentCacheValue = 4;
@@ -32,6 +34,7 @@ constexpr int kCharsetGroups[][3] = {{0x0B, 0x19, 0x25}, {0x0C, 0x23, 0}, {0x0E,
 DBHandle font_root = DB_NULL_HANDLE;
 DBHandle fonts_key = DB_NULL_HANDLE;
 void (*font_demand)() = nullptr;
+int (*charset_map)(int language) = nullptr;
 
 std::string Lower(const char* text) {
     std::string out = text != nullptr ? text : "";
@@ -125,6 +128,10 @@ int _ui_krn_init_fonts(DBHandle kernel_key) {
 
 void _ui_krn_set_font_demand(void (*demand)()) {
     font_demand = demand;
+}
+
+void _ui_krn_set_font_charset_map(int (*charset_of_language)(int language)) {
+    charset_map = charset_of_language;
 }
 
 DBHandle _ui_krn_font_by_index(int index) {
@@ -336,7 +343,15 @@ DBHandle _ui_krn_font_match(const char* face, int32_t style, double size) {
     }
     const bool exact = face != nullptr && btk_stricmp(db_key_name(first), face) == 0;
     const std::string wanted = Lower(face);
-    const int requested_set = (style >> 24) & 0xFF;
+    const int given_set = (style >> 24) & 0xFF;
+    // A request without a character set wants the one of the toolkit's language.
+    int requested_set = given_set;
+    if (requested_set == 0 && charset_map != nullptr) {
+        requested_set = charset_map(_ui_check_language()) & 0xFF;
+        if (requested_set == kNoCharset) {
+            requested_set = 0;
+        }
+    }
     const int32_t requested_style = style & UI_FONT_ANY_STYLE;
     DBHandle best = DB_NULL_HANDLE;
     for (int pass = 0; pass < 3 && best == DB_NULL_HANDLE; ++pass) {
@@ -352,7 +367,7 @@ DBHandle _ui_krn_font_match(const char* face, int32_t style, double size) {
                 const double stored = SizeOf(font) == 0 ? size : SizeOf(font);
                 const int stored_set = (word >> 24) & 0xFF;
                 if (pass < 2 && requested_set != 0 && !Equivalent(requested_set, stored_set) &&
-                    !((requested_set == 0 || requested_set == 0xFC) && exact && family == first)) {
+                    !((given_set == 0 || given_set == kNoCharset) && exact && family == first)) {
                     continue;
                 }
                 const double d = std::fabs(stored - size);

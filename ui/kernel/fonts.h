@@ -19,6 +19,9 @@ inline constexpr int32_t UI_FONT_ANY_STYLE = 0xFFFFFF;
 
 // The font layer may make its set on first demand: this runs before the built-in choices are read.
 void _ui_krn_set_font_demand(void (*demand)());
+// The font layer's character-set code of a toolkit language, which font matching takes for a request
+// that names no character set (null: such a request takes any).
+void _ui_krn_set_font_charset_map(int (*charset_of_language)(int language));
 DBHandle _ui_krn_font_by_index(int index);
 const char* _ui_krn_font_index_name(int index);
 int _ui_krn_font_set_index(int index, DBHandle font);

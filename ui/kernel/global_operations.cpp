@@ -167,7 +167,8 @@ int ComponentExists(ui_krn_args& a) {
     if (status == nullptr) {
         return Refuse("%s: No status pointer specified", kName);
     }
-    const DBHandle device = _ui_krn_device_by_name(device_name);
+    // A question, not a lookup that failed: a missing device is reported by the answer alone.
+    const DBHandle device = _ui_krn_global_device_hash_find(device_name);
     const DBHandle found = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
                            : std::strcmp(device_name, component_name) == 0
                                ? device

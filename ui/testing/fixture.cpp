@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace win = plat::win;
@@ -310,6 +311,13 @@ win::test::Image opaque(win::test::Image image) {
                                          const std::string& what_it_shows) {
     if (image.width <= 0 || image.height <= 0) {
         return ::testing::AssertionFailure() << name << " (" << what_it_shows << "): nothing to compare";
+    }
+    // Without the folder the golden would be looked for (and written) at the root of the file system.
+    const std::string folder = plat::win::testing::golden_dir();
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return ::testing::AssertionFailure() << name << " (" << what_it_shows << "): the golden folder \""
+                                             << folder << "\" (ULMAR_GOLDEN_DIR) is missing";
     }
     const std::string miss = plat::win::testing::compare_golden(image, name);
     if (miss.empty()) {

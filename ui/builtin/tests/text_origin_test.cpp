@@ -77,8 +77,11 @@ TEST_F(TextOrigins, TheTextFinderShowsWhereTheTextsCameFrom) {
     const std::u16string help = Marked(u"Starts it", TEXT_ORIGIN_KEY, intptr_t("APP_GO_HELP"), nullptr);
     ASSERT_EQ(ui_modify("marked", "go", a::kLabel, label.c_str(), a::kHelpText, help.c_str(), 0), 0);
     int visible = -1;
+    int caret = -1;
     std::u16string origin;
     std::u16string help_origin;
+    std::u16string shown;
+    std::u16string help_shown;
     colour_drive::Drive({[&] {
                              dui_spy_finder* f = _dui_spy_open_finder();
                              ASSERT_NE(f, nullptr);
@@ -86,12 +89,20 @@ TEST_F(TextOrigins, TheTextFinderShowsWhereTheTextsCameFrom) {
                              ui_inquire(spy_find::kDevice, "text_origin", a::kVisible, &visible, 0);
                              origin = Wide(spy_find::kDevice, "text_origin", a::kRichValue);
                              help_origin = Wide(spy_find::kDevice, "help_text_origin", a::kRichValue);
+                             shown = Wide(spy_find::kDevice, "text_origin", a::kValue);
+                             help_shown = Wide(spy_find::kDevice, "help_text_origin", a::kValue);
+                             ui_do_operation(spy_find::kDevice, "text_origin", 2091, &caret);
                          },
                          [] { ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION); }},
                         [] { return _dui_spy_find_tool(nullptr, DB_NULL_HANDLE, nullptr, 1); });
     EXPECT_EQ(visible, 1);
-    EXPECT_NE(origin.find(u"Msg: APP_GO</b>"), std::u16string::npos) << btk::u16::to_utf8(origin);
-    EXPECT_NE(help_origin.find(u"Msg: APP_GO_HELP</b>"), std::u16string::npos) << btk::u16::to_utf8(help_origin);
+    // The areas show the entries as text, the names in bold, from their start.
+    EXPECT_EQ(shown, u"Msg: APP_GO\nGo\n");
+    EXPECT_EQ(help_shown, u"Msg: APP_GO_HELP\nStarts it\n");
+    EXPECT_EQ(caret, 0);
+    EXPECT_NE(origin.find(u"<B>Msg: APP_GO"), std::u16string::npos) << btk::u16::to_utf8(origin);
+    EXPECT_NE(help_origin.find(u"<B>Msg: APP_GO_HELP"), std::u16string::npos)
+        << btk::u16::to_utf8(help_origin);
     ASSERT_EQ(ui_testing::destroy_device("marked"), 0);
 }
 

@@ -41,9 +41,9 @@ int Count(void*, void*) {
 
 // Line 1 the header, line 2 asks for stepping, lines 3 to 8 press the target's button; a line
 // `bad` (1-based position among the presses) names a device that does not exist.
-std::string WriteTrail(const std::string& name, int bad = 0) {
+std::string WriteTrail(const std::string& name, int bad = 0, bool stepping = true) {
     std::ofstream trail(name);
-    trail << "!UI trail file version 1\n!single_step_mode\n";
+    trail << "!UI trail file version 1\n" << (stepping ? "!single_step_mode\n" : "!\n");
     for (int i = 1; i <= 6; ++i) {
         trail << (i == bad ? "~ Activate `nosuch` `b`\n" : "~ Activate `target` `b`\n");
     }
@@ -109,6 +109,24 @@ TEST_F(TrailStep, NormalModeHasStepContinueAndEndOnly) {
     EXPECT_FALSE(tc_is_driven());
     EXPECT_FALSE(Has(kStep, kStep));
     EXPECT_EQ(run_mode_get(), 0);
+}
+
+// The window asks whether it and its viewer exist before each stop; a missing one is no error.
+TEST_F(TrailStep, TheWindowsExistenceChecksReportNothing) {
+    ::testing::internal::CaptureStderr();
+    Play(WriteTrail("quiet.txt"), {Press(kStep, "step"), Press(kStep, "end")});
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.find("error finding device"), std::string::npos) << report;
+    EXPECT_FALSE(Has(kStep, kStep));
+}
+
+// Stepping ends with the trail that asked for it: the next trail that does not ask plays through.
+TEST_F(TrailStep, TheNextTrailDoesNotStepUnlessItAsks) {
+    Play(WriteTrail("stepped.txt"), {Press(kStep, "step"), Press(kStep, "end")});
+    EXPECT_FALSE(tc_is_driven());
+    const auto result = Play(WriteTrail("plain.txt", 0, false), {Press(kStep, "end")});
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(presses, 6);
 }
 
 TEST_F(TrailStep, EndStopsPlaybackAndClosesTheWindow) {
@@ -185,7 +203,8 @@ TEST_F(TrailStep, PauseLeavesWithFourShowsResumeAndWarnsOnce) {
     // The process's input mode follows: 0 while paused, 1 once resumed.
     EXPECT_EQ(mode_paused, 0);
     EXPECT_EQ(mode_resumed, 1);
-    EXPECT_EQ(run_mode_get(), kDebugMode);
+    // Pausing switched to the single-step run mode; End left it.
+    EXPECT_EQ(run_mode_get(), -1);
 }
 
 TEST_F(TrailStep, FailingLinePausesWithAnInterception) {
@@ -200,7 +219,48 @@ TEST_F(TrailStep, FailingLinePausesWithAnInterception) {
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(title, u"OOS Interception");
     EXPECT_EQ(label, u"Resume");
-    EXPECT_EQ(run_mode_get(), kDebugMode);
+    EXPECT_EQ(run_mode_get(), 1111);
+}
+
+// Continue lets the trail run without stopping; a line that fails then still pauses it.
+TEST_F(TrailStep, AFailingLineAfterContinuePausesAgain) {
+    ASSERT_EQ(run_mode_set(kDebugMode), 0);
+    pfa_set_input_mode(1);
+    std::u16string title;
+    int presses_at_box = -1;
+    const auto result = Play(WriteTrail("oos_continue.txt", 3), {Press(kStep, "continue"),
+                                                                 [&] {
+                                                                     title = Wide(kBox, kBox, a::kLabel);
+                                                                     presses_at_box = presses;
+                                                                 },
+                                                                 Press(kBox, "ok")});
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(title, u"OOS Interception");
+    EXPECT_EQ(presses_at_box, 2);
+    EXPECT_EQ(Wide(kStep, "pause_resume", a::kLabel), u"Resume");
+    EXPECT_EQ(Int(kStep, "step", a::kSensitive), 0);
+    EXPECT_EQ(pfa_get_input_mode(), 0);
+    // Paused in the single-step run mode: the window stops at the next line without the trail asking.
+    EXPECT_EQ(run_mode_get(), 1111);
+    EXPECT_EQ(trail_step::hook(0), -1) << "no trail open";
+}
+
+// In the single-step run mode the window stops before each line of a trail that does not ask for
+// stepping; Continue leaves that mode and the rest plays.
+TEST_F(TrailStep, TheSingleStepRunModeStopsATrailThatDoesNotStep) {
+    ASSERT_EQ(run_mode_set(1111), 0);
+    std::string title;
+    int presses_at_stop = -1;
+    const auto result = Play(WriteTrail("mode_1111.txt", 0, false), {[&] {
+                                                                         title = Title();
+                                                                         presses_at_stop = presses;
+                                                                     },
+                                                                     Press(kStep, "continue")});
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(title, "Single Step Trail: 3\n");
+    EXPECT_EQ(presses_at_stop, 0);
+    EXPECT_EQ(presses, 6);
+    EXPECT_EQ(run_mode_get(), -1);
 }
 
 TEST_F(TrailStep, ShowFileReusesOneViewerAndHighlightsTheCurrentLine) {

@@ -525,7 +525,19 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
         _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
     }
+    // The command runs as an action of its own: whoever asks what runs meanwhile hears of it, and
+    // a component linked to it meanwhile gets the step the linked ones had.
+    const bool framed = action != kCommandHoverAction;
+    if (framed) {
+        _ui_krn_push_command_record(_ui_krn_get_real_device(component), component, command,
+                                    reinterpret_cast<void*>(uintptr_t(palette)), context, 0);
+        _ui_krn_push_retrieve_frame();
+    }
     const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
+    if (framed) {
+        _ui_krn_pop_retrieve_frame();
+        _ui_krn_pop_action_record();
+    }
     uicmd_free_value(&value);
     return result;
 }
@@ -541,6 +553,10 @@ void* DefaultContext() {
 
 int UpdateInterface() {
     return _uicmd_palette_update_interface();
+}
+
+void* PaletteContext(uiCmdPaletteId palette) {
+    return _uicmd_palette_get_context(palette);
 }
 
 void* FindContext(const char* name) {
@@ -634,7 +650,8 @@ constexpr uicmd_hooks kHooks{ExecuteAction,
                              DefaultContext,
                              _uicmd_get_update_palette,
                              _uicmd_set_update_palette,
-                             _uicmd_end_component_update};
+                             _uicmd_end_component_update,
+                             PaletteContext};
 
 } // namespace
 
@@ -982,8 +999,8 @@ int _uicmd_end_component_update() {
                       "_uicmd_end_component_update", name != nullptr ? name : "");
         result = 0;
     }
+    // The palette stays current: only its hooks and its frame close here.
     _ui_krn_pop_action_record();
-    _uicmd_set_update_palette(0);
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -70,8 +71,10 @@ void NotifyFocusOfPress(const win::Msg& m) {
     }
 }
 
+// The middle button released alone while its switch is on.
 bool MiddleButtonAlone(const win::Msg& m) {
-    return (m.message == win::WM_MBUTTONUP || m.message == win::WM_MBUTTONDBLCLK) && (m.wParam & 0x3) == 0;
+    return _ui_button2_enabled_get() != 0 &&
+           (m.message == win::WM_MBUTTONUP || m.message == win::WM_MBUTTONDBLCLK) && (m.wParam & 0x3) == 0;
 }
 
 // The middle button's step; true when it queued actions, which end the message.
@@ -236,7 +239,8 @@ int WithDevice(win::Msg m, DBHandle device, int* queued, int result) {
     }
     _uint_raise_pending_focus(&m);
     DBHandle right = DB_NULL_HANDLE;
-    if ((m.message == win::WM_RBUTTONDOWN || m.message == win::WM_RBUTTONDBLCLK) && (m.wParam & 0x11) == 0) {
+    if (_ui_button3_enabled_get() != 0 &&
+        (m.message == win::WM_RBUTTONDOWN || m.message == win::WM_RBUTTONDBLCLK) && (m.wParam & 0x11) == 0) {
         right = own;
     }
     win::TranslateMessage(&m);

@@ -303,7 +303,8 @@ int _ui_set_color_scheme(const char* name) {
             }
         }
     }
-    _ui_color_mark_changed();
+    // The setters above mark the colours changed where they changed; the look changes only with the
+    // high-contrast state.
     if (_ui_color_verbose() != 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "Using color scheme \"%s\"\n", name);
     }

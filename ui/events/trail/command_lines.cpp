@@ -69,7 +69,7 @@ int ValueTypeOf(const uiCmdCommand* command) {
 // The value's text, or false when the value is not of the type.
 bool ValueText(int value_type, const uiCmdValue& value, bool secret, std::u16string* out) {
     const bool integer = value.type == UI_CMD_VAL_INT || value.type == UI_CMD_VAL_BOOL;
-    if (value_type == UI_CMD_VAL_INT ? !integer : value.type != value_type) {
+    if (value_type == UI_CMD_VAL_INT ? !integer : value.type != uint32_t(value_type)) {
         return false;
     }
     switch (value_type) {

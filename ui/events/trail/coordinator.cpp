@@ -435,6 +435,8 @@ void tc_close_input() {
     in.handed = Entry{};
     in.again = false;
     in.handed_again = false;
+    // Stepping belongs to the trail that asked for it.
+    in.driven = false;
 }
 
 const std::string& tc_input_file_name() {

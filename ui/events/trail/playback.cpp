@@ -763,6 +763,13 @@ int _ui_trail_ask_status(int kind) {
     return AskStatus(kind);
 }
 
+int _ui_trail_run_held(int (*body)(void*), void* data) {
+    const bool was = std::exchange(asking_status, true);
+    const int result = body(data);
+    asking_status = was;
+    return result;
+}
+
 int _ui_trail_set_offer_unknown(int on) {
     return std::exchange(play.offer_unknown, on != 0) ? 1 : 0;
 }

@@ -107,6 +107,9 @@ void _ui_trail_begin_wait(void);
 int _ui_trail_set_offer_unknown(int on);
 // Asks the trail step hook (kind 1: intercept) with playback held meanwhile; -1 while it is asked.
 int _ui_trail_ask_status(int kind);
+// Runs the body with playback held as while the step hook is asked (loops nested in it play no
+// line); the body's answer.
+int _ui_trail_run_held(int (*body)(void*), void* data);
 
 // Whether a line of this playback failed (the run then ends with status 1).
 bool _ui_trail_failed();

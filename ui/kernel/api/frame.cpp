@@ -15,18 +15,20 @@
 #include "ui/events/loop/native_events.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
-#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/graphics/images/install.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/install.h"
-#include "ui/native/html/hooks.h"
-#include "ui/native/text/animation.h"
-#include "ui/native/text/install.h"
+#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/fonts.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/html/hooks.h"
+#include "ui/native/text/animation.h"
+#include "ui/native/text/install.h"
 #include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/placeholders.h"
 #include "ui/resources/manager/resource_files.h"
@@ -209,6 +211,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     ui_shortcuts_install();
     _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();
+    _ui_krn_set_font_charset_map(_ui_font_charset_for_language);
     ui_richtext_install();
     ui_animation_install();
     ui_html_install();

@@ -2,6 +2,10 @@
 // components.
 #include "ui/kernel/buttons.h"
 
+#include "ui/events/button_switches.h"
+#include "ui/events/loop/native_events.h"
+#include "ui/testing/test_class.h"
+
 #include "coretools/bind.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
@@ -25,7 +29,6 @@ using ui_testing::TestVariant;
 
 int default_presses = 0;
 int macro_entered = 0;
-
 int CountPress(void*, void*) {
     ++default_presses;
     return 0;
@@ -188,6 +191,72 @@ TEST_F(Buttons, TheMiddleButtonAloneOverAComponentPressesTheDefaultButton) {
     plat::win::test::mouse_release(ui_testing::MouseButton::left, x, y);
     ui_testing::run_until_idle();
     EXPECT_EQ(default_presses, 1);
+}
+
+// The middle and right buttons' switches hold on the toolkit's own loop and on a host's loop alike.
+TEST_F(Buttons, TheButtonSwitchesTurnTheMiddleAndRightButtonsOffOnEitherLoop) {
+    const DBHandle ok = ui_testing::component("d", "ok");
+    const DBHandle menu = ui_testing::component("d", "menu");
+    const plat::win::Hwnd window = ui_testing::test_class_window(ok);
+    ASSERT_NE(window, nullptr);
+    const auto host = [&](plat::win::Uint message) {
+        plat::win::Msg m;
+        m.hwnd = window;
+        m.message = message;
+        int queued = 0;
+        _uint_process_ozme_event(&m, &queued);
+        ui_testing::run_until_idle();
+    };
+    struct Case {
+        const char* path;
+        bool on;
+        int presses;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"own loop", false, 0, false}, {"host loop", false, 0, false}, {"host loop", true, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.on ? ", on" : ", off"));
+        default_presses = 0;
+        _ui_button2_enabled_set(c.on ? 1 : 0);
+        _ui_button3_enabled_set(c.on ? 1 : 0);
+        if (std::string(c.path) == "own loop") {
+            ASSERT_TRUE(ui_testing::click(ok, ui_testing::MouseButton::middle));
+            ASSERT_TRUE(ui_testing::click(ok, ui_testing::MouseButton::right));
+        } else {
+            host(plat::win::WM_MBUTTONUP);
+            host(plat::win::WM_RBUTTONDOWN);
+        }
+        EXPECT_EQ(default_presses, c.presses);
+        EXPECT_EQ(ui_testing::test_popup_posted(menu), c.posted);
+        if (ui_testing::test_popup_posted(menu)) {
+            ui_testing::unpost_test_popup(menu);
+        }
+    }
+    _ui_button2_enabled_set(1);
+    _ui_button3_enabled_set(1);
+}
+
+// A pane named while the pointer is over a link wins over the menu the caller gives, once.
+TEST_F(Buttons, APendingPopupMenuNameWinsOverTheGivenMenuOnce) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "links", "(Dialog links (Components (PushButton b)) (Resources (b.Label \"B\")))"
+                           " (MenuPane one (Components (PushButton i)) (Resources))"
+                           " (MenuPane two (Components (PushButton j)) (Resources))"),
+              0);
+    const DBHandle b = ui_testing::component("links", "b");
+    const DBHandle one = ui_testing::component("links", "one");
+    const DBHandle two = ui_testing::component("links", "two");
+    _ui_set_popup_menu_name("two");
+    ASSERT_EQ(_ui_krn_process_button3(b, one), 0);
+    EXPECT_TRUE(ui_testing::test_popup_posted(two));
+    EXPECT_FALSE(ui_testing::test_popup_posted(one));
+    ui_testing::unpost_test_popup(two);
+    ASSERT_EQ(_ui_krn_process_button3(b, one), 0);
+    EXPECT_TRUE(ui_testing::test_popup_posted(one));
+    EXPECT_FALSE(ui_testing::test_popup_posted(two));
+    ui_testing::unpost_test_popup(one);
+    ui_testing::destroy_device("links");
 }
 
 } // namespace

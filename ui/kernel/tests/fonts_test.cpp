@@ -101,14 +101,52 @@ TEST_F(FontsTest, MatchingPrefersTheCloserStyleThenMakesSizes) {
 }
 
 TEST_F(FontsTest, FamilyMatchByCaseThenContainmentThenFallbacks) {
-    const DBHandle wide = _ui_krn_font_family_get("Arial Wide");
+    // A face no family holds: the first of the fall-back faces that one holds, else the first family.
+    const DBHandle zeta = _ui_krn_font_family_get("Zeta");
+    EXPECT_EQ(_ui_krn_font_family_match("no such face"), zeta);
+    const DBHandle courier = _ui_krn_font_family_get("Courier New");
+    _ui_krn_font_family_get("Terminal");
+    EXPECT_EQ(_ui_krn_font_family_match("no such face"), courier);
+
+    _ui_krn_font_family_get("Arial Wide");
     const DBHandle arial = _ui_krn_font_family_get("ARIAL");
     EXPECT_EQ(_ui_krn_font_family_match("arial"), arial);
     const DBHandle narrow = _ui_krn_font_family_get("Arial Narrow");
     EXPECT_EQ(_ui_krn_font_family_match("rial "), narrow);
-    (void)wide;
-    const DBHandle dejavu = _ui_krn_font_family_get("DejaVu Sans");
-    EXPECT_EQ(_ui_krn_font_family_match("no such face"), dejavu);
+    EXPECT_EQ(_ui_krn_font_family_match("no such face"), arial);
+    const DBHandle sans = _ui_krn_font_family_get("Sans Serif");
+    EXPECT_EQ(_ui_krn_font_family_match("no such face"), sans);
+    const DBHandle helvetica = _ui_krn_font_family_get("Helvetica");
+    EXPECT_EQ(_ui_krn_font_family_match("no such face"), helvetica);
+}
+
+int Cyrillic(int) {
+    return 0x0F;
+}
+int NoCharset(int) {
+    return 0xFC;
+}
+
+// A request that names no character set takes the one of the toolkit's language: another face's
+// keys of other sets are passed over, the named face's own keys are not.
+TEST_F(FontsTest, ARequestWithoutACharacterSetTakesTheLanguagesOne) {
+    const DBHandle family = _ui_krn_font_family_get("Helvetica");
+    const DBHandle western = _ui_krn_font_family_get_font(family, 0x0B000000, 10, nullptr);
+    const DBHandle cyrillic = _ui_krn_font_family_get_font(family, 0x0F000000, 14, nullptr);
+    const struct {
+        int (*map)(int);
+        const char* face;
+        DBHandle answer;
+    } rows[] = {{nullptr, "helv", western},
+                {Cyrillic, "helv", cyrillic},
+                {NoCharset, "helv", western},
+                {Cyrillic, "helvetica", western}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.face);
+        _ui_krn_set_font_charset_map(row.map);
+        EXPECT_EQ(_ui_krn_font_match(row.face, 0, 10), row.answer);
+    }
+    _ui_krn_set_font_charset_map(nullptr);
 }
 
 TEST_F(FontsTest, BuiltinChoicesAndTheApplicationList) {

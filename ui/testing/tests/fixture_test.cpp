@@ -2,6 +2,8 @@
 // input and by trails, and its picture.
 #include "ui/testing/fixture.h"
 
+#include "platform/win/testing/golden.h"
+
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -70,6 +72,33 @@ TEST_F(Fixture, TheButtonsPictureIsOpaqueAndMatchesItsGolden) {
     EXPECT_TRUE(ui_testing::expect_golden(
         image, "test_class_button",
         "a light grey 40x20 box with a black 1-pixel frame and \"Go\" centred, its G underlined"));
+}
+
+// Without its folder a golden is never found: the comparison fails, also when goldens are rewritten.
+TEST_F(Fixture, AGoldenWithoutItsFolderFails) {
+    const plat::win::test::Image image = ui_testing::snapshot(go_);
+    const std::string kept = plat::win::testing::golden_dir();
+    struct Case {
+        const char* folder;
+        const char* update;
+    };
+    const Case cases[] = {{nullptr, nullptr},
+                          {nullptr, "1"},
+                          {"no_such_golden_folder", nullptr},
+                          {"no_such_golden_folder", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder != nullptr ? c.folder : "(unset)") +
+                     (c.update != nullptr ? ", updating" : ""));
+        c.folder != nullptr ? setenv("ULMAR_GOLDEN_DIR", c.folder, 1) : unsetenv("ULMAR_GOLDEN_DIR");
+        c.update != nullptr ? setenv("ULMAR_UPDATE_GOLDEN", c.update, 1) : unsetenv("ULMAR_UPDATE_GOLDEN");
+        const ::testing::AssertionResult result =
+            ui_testing::expect_golden(image, "test_class_button", "the button");
+        EXPECT_FALSE(result);
+        EXPECT_NE(std::string(result.message()).find("golden folder"), std::string::npos) << result.message();
+    }
+    unsetenv("ULMAR_UPDATE_GOLDEN");
+    setenv("ULMAR_GOLDEN_DIR", kept.c_str(), 1);
+    EXPECT_TRUE(ui_testing::expect_golden(image, "test_class_button", "the button, found again"));
 }
 
 TEST_F(Fixture, ATrailPlaysEveryLine) {

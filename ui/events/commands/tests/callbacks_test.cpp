@@ -3,6 +3,7 @@
 #include "start.h"
 
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,31 @@ TEST_F(Callbacks, ATimerAnsweringZeroIsGoneAfterOneFiringAndOneAnsweringOneStays
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "again"), 2);
     ASSERT_EQ(ui_do_operation("cb", "box", kKillTimer, "again"), 0);
     EXPECT_EQ(TimerIsSet("box", "again"), 0);
+}
+
+// A sub-component's timer belongs to its nearest non-virtual ancestor: the component asked about
+// it has it, and it fires there.
+TEST_F(Callbacks, ASubComponentsTimerIsItsRealComponents) {
+    ASSERT_EQ(ui_testing::create_device("parts", "(Dialog parts (Components (SpinBox spin))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) spin))))"),
+              0);
+    const DBHandle spin = ui_testing::component("parts", "spin");
+    int32_t* parts = nullptr;
+    const int count = _ui_attr_retrieve(spin, uiattr::k_SubComponents, &parts);
+    ASSERT_GT(count, 0);
+    const DBHandle part = DBHandle(parts[0]);
+    ASSERT_TRUE(_ui_krn_is_virtual(part));
+    static char fired[] = "fired";
+    ASSERT_EQ(_ui_krn_do_operation_v(part, kSetTimer, "blink", 100, Note, fired, nullptr), 0);
+    int on_spin = -1;
+    ASSERT_EQ(ui_do_operation("parts", "spin", kTimerIsSet, "blink", &on_spin), 0);
+    EXPECT_EQ(on_spin, 1);
+    int on_part = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(part, kTimerIsSet, "blink", &on_part), 0);
+    EXPECT_EQ(on_part, 1);
+    ui_testing::advance(100);
+    EXPECT_EQ(ran, (std::vector<std::string>{"fired"}));
+    ui_testing::destroy_device("parts");
 }
 
 TEST_F(Callbacks, ASecondTimerOfOneNameIsRefusedUntilTheFirstIsKilled) {

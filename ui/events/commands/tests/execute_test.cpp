@@ -3,8 +3,10 @@
 #include "ui/events/commands/commands.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "platform/win/input.h"
 #include "start.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -14,7 +16,6 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
-#include "ui/kernel/action_list.h"
 #include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,8 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     EXPECT_EQ(_uicmd_get_update_palette(), palette);
     EXPECT_EQ(_ui_krn_action_record_depth(), depth + 1) << "the open palette acts under a frame of its own";
     EXPECT_EQ(_uicmd_end_component_update(), 1);
-    EXPECT_EQ(_uicmd_get_update_palette(), uiCmdPaletteId(0));
+    // Closing ends the palette's hooks and frame; the palette stays the current one.
+    EXPECT_EQ(_uicmd_get_update_palette(), palette);
     EXPECT_EQ(_ui_krn_action_record_depth(), depth);
     // A refusing access post function makes the closing answer 0 (the palette is shared: it refuses
     // only here).
@@ -245,6 +247,58 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     EXPECT_EQ(_ui_krn_action_record_depth(), depth);
     refusing = false;
     ui_testing::destroy_device("gates");
+}
+
+// A command is as good as a callback for the actions that sliders and spin boxes raise only when
+// something listens: the user's step runs the command held for ARM.
+TEST_F(Execute, AValueComponentsStepRunsTheCommandItHoldsForArm) {
+    for (const std::string kind : {"Slider", "SpinBox"}) {
+        SCOPED_TRACE(kind);
+        const std::string device = "stepper_" + kind;
+        const std::string name = "c.arm." + kind;
+        ASSERT_NE(uicmd_define_command(name.c_str(), UI_CMD_TYPE_PUSH, Action, "Action"), nullptr);
+        ASSERT_EQ(ui_testing::create_device(device,
+                                            "(Dialog " + device + " (Components (" + kind +
+                                                " value)) (Resources (.Layout (Grid (Rows 1) (Cols 1) value))"
+                                                " (value.ArmCommand \"" +
+                                                name + "\")))"),
+                  0);
+        const DBHandle value = ui_testing::component(device, "value");
+        ShowingPaletteOf(value);
+        ASSERT_TRUE(ui_testing::click(value));
+        log.clear();
+        ui_testing::key(kind == "Slider" ? plat::win::VK_RIGHT : plat::win::VK_UP);
+        EXPECT_EQ(log, (std::vector<std::string>{"action " + name}));
+        ui_testing::destroy_device(device);
+    }
+}
+
+intptr_t acting_command = 0;
+intptr_t acting_component = 0;
+int ReadsTheAction(uiCmdCommand*, uiCmdValue*, void*) {
+    ui_global_inquire(4010, &acting_command, 0);
+    ui_global_inquire(4004, &acting_component, 0);
+    return 0;
+}
+
+// A command a component's action runs is the action being processed while it runs: it can ask which
+// command and component it runs for.
+TEST_F(Execute, ARunningCommandIsTheActionBeingProcessed) {
+    uiCmdCommand* framed =
+        uicmd_define_command("c.framed", UI_CMD_TYPE_PUSH, ReadsTheAction, "ReadsTheAction");
+    ASSERT_NE(framed, nullptr);
+    ASSERT_EQ(ui_testing::create_device("framing", "(Dialog framing (Components (CheckButton one))"
+                                                   " (Resources (one.ActivateCommand \"c.framed\")))"),
+              0);
+    const DBHandle one = ui_testing::component("framing", "one");
+    ShowingPaletteOf(one);
+    acting_command = acting_component = 0;
+    const int depth = _ui_krn_action_record_depth();
+    ASSERT_TRUE(ui_testing::click(one));
+    EXPECT_EQ(acting_command, reinterpret_cast<intptr_t>(framed));
+    EXPECT_EQ(DBHandle(acting_component), one);
+    EXPECT_EQ(_ui_krn_action_record_depth(), depth);
+    ui_testing::destroy_device("framing");
 }
 
 // A dialog's whole tree brought up to date at once: every linked component below it changes.

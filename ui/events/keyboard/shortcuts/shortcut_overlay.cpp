@@ -14,7 +14,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/native/text/animation.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -30,20 +30,23 @@ constexpr int kOverlayFramesPerSecond = 20;
 
 int overlay_count = 0;
 
-// The overlay's name lives as long as its dialog; the fade's last step frees both.
-struct Overlay {
-    std::string name;
-};
+// The overlay's timer and fade carry its number, from which its name follows: nothing is left to
+// free when its dialog goes early and takes the timer with it.
+std::string OverlayName(int number) {
+    return "UI Show Shortcut " + std::to_string(number);
+}
+
+int OverlayNumber(void* data) {
+    return int(reinterpret_cast<intptr_t>(data));
+}
 
 int OverlayFadeStep(int32_t value, void* data) {
-    auto* overlay = static_cast<Overlay*>(data);
-    const DBHandle dialog = _ui_krn_global_device_hash_find(overlay->name.c_str());
+    const DBHandle dialog = _ui_krn_global_device_hash_find(OverlayName(OverlayNumber(data)).c_str());
     if (value <= 0) {
         if (dialog != DB_NULL_HANDLE) {
             _ui_krn_unmanage(dialog);
             _ui_krn_destroy_sub_tree(dialog);
         }
-        delete overlay;
         return 0;
     }
     if (dialog != DB_NULL_HANDLE) {
@@ -78,17 +81,17 @@ int _ui_show_shortcuts(void*, void*) {
     if (desktop == DB_NULL_HANDLE) {
         return 0;
     }
-    char name[40];
-    std::snprintf(name, sizeof name, "UI Show Shortcut %d", ++overlay_count);
-    if (_ui_krn_do_operation_v(desktop, kOverlayAddComponentOp, name, uintptr_t(UI_CLASS_DIALOG), uiattr::kTrailOutput, 0,
-                               uiattr::kAutoFocus, 2, uiattr::kAlwaysOnTop, 1, uiattr::kAlwaysAboveMenus, 1,
-                               uiattr::kToolStyle, 1, uiattr::kDecorated, 0, uiattr::kTitleBar, 0,
-                               uiattr::kSystemMenuButton, 0, uiattr::kCloseButton, 0, uiattr::kTaskBarButton, 0,
-                               uiattr::kDialogStyle, 4, uiattr::kStylePart, "BalloonDownLeft",
-                               uiattr::kStartLocation, 16, 0) != 0) {
+    const int number = ++overlay_count;
+    const std::string name = OverlayName(number);
+    if (_ui_krn_do_operation_v(desktop, kOverlayAddComponentOp, name.c_str(), uintptr_t(UI_CLASS_DIALOG),
+                               uiattr::kTrailOutput, 0, uiattr::kAutoFocus, 2, uiattr::kAlwaysOnTop, 1,
+                               uiattr::kAlwaysAboveMenus, 1, uiattr::kToolStyle, 1, uiattr::kDecorated, 0,
+                               uiattr::kTitleBar, 0, uiattr::kSystemMenuButton, 0, uiattr::kCloseButton, 0,
+                               uiattr::kTaskBarButton, 0, uiattr::kDialogStyle, 4, uiattr::kStylePart,
+                               "BalloonDownLeft", uiattr::kStartLocation, 16, 0) != 0) {
         return 0;
     }
-    const DBHandle dialog = _ui_krn_global_device_hash_find(name);
+    const DBHandle dialog = _ui_krn_global_device_hash_find(name.c_str());
     if (dialog == DB_NULL_HANDLE) {
         return 0;
     }
@@ -98,11 +101,9 @@ int _ui_show_shortcuts(void*, void*) {
     _ui_krn_create_component(dialog, "x", uintptr_t(UI_CLASS_LABEL), uiattr::k_GridRow, 0, uiattr::k_GridCol, 0,
                              uiattr::kRichText, 2, uiattr::kLabel, label.c_str(), 0);
     _ui_krn_manage(dialog);
-    auto* overlay = new Overlay{name};
-    if (_ui_krn_do_operation_v(dialog, kOverlaySetTimerActionOp, "delay", kOverlayDelayMs, reinterpret_cast<void*>(OverlayStartFade),
-                               static_cast<void*>(overlay), nullptr) != 0) {
-        delete overlay;
-    }
+    _ui_krn_do_operation_v(dialog, kOverlaySetTimerActionOp, "delay", kOverlayDelayMs,
+                           reinterpret_cast<void*>(OverlayStartFade),
+                           reinterpret_cast<void*>(intptr_t(number)), nullptr);
     return 0;
 }
 

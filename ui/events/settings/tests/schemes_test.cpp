@@ -1,5 +1,6 @@
 // Colour schemes: the text format, activation into the colour table, adding and deleting.
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/settings/schemes.h"
 #include "ui/testing/fixture.h"
 
@@ -9,6 +10,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,28 @@ TEST_F(Schemes, ModernShowsItsUserColourAsThePopupHelpBackground) {
     EXPECT_EQ(_ui_color_is_changed(20), 0) << "Standard gives the system colours back";
     EXPECT_EQ(_ui_set_color_scheme("No such scheme"), -1);
     EXPECT_EQ(_ui_set_color_scheme(""), -1);
+}
+
+std::vector<std::pair<int, int>> refreshes;
+void RecordRefresh(int mode, int look_changed) {
+    refreshes.emplace_back(mode, look_changed);
+}
+
+// A scheme switch refreshes the colours; only a switch into or out of high contrast reloads the look
+// (fonts and styles) as well.
+TEST_F(Schemes, OnlyAHighContrastChangeReloadsTheLook) {
+    const ui_settings_hooks kept = _ui_settings_hooks();
+    ui_settings_hooks recording = kept;
+    recording.refresh_colors = RecordRefresh;
+    _ui_settings_set_hooks(&recording);
+    _ui_color_apply_changes();
+    refreshes.clear();
+    for (const char* name : {"Teal", "Desert", "High Contrast Black", "Slate"}) {
+        ASSERT_EQ(_ui_set_color_scheme(name), 0) << name;
+        _ui_color_apply_changes();
+    }
+    EXPECT_EQ(refreshes, (std::vector<std::pair<int, int>>{{1, 0}, {1, 0}, {3, 1}, {3, 1}}));
+    _ui_settings_set_hooks(&kept);
 }
 
 TEST_F(Schemes, StandardCannotBeDeletedAndDeletingTheCurrentOneActivatesStandard) {

@@ -7,6 +7,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -81,6 +82,16 @@ TEST(ShortcutOverlay, AChosenMnemonicShowsABalloonThatFadesAway) {
     ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
     ui_testing::run_until_idle();
     EXPECT_NE(_ui_krn_global_device_hash_find("UI Show Shortcut 2"), DB_NULL_HANDLE) << "each overlay counts on";
+    // One taken down before its wait is over leaves nothing behind, and the next one fades as before.
+    ASSERT_EQ(ui_destroy_device("UI Show Shortcut 2"), 0);
+    Wait(3500);
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::down);
+    ui_testing::key('S');
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_krn_global_device_hash_find("UI Show Shortcut 3"), DB_NULL_HANDLE);
+    Wait(3500);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("UI Show Shortcut 3"), DB_NULL_HANDLE) << "faded out and gone";
     ui_testing::destroy_device("s");
 }
 
