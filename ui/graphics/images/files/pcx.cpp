@@ -43,9 +43,12 @@ int _ui_pcx_read(const uint8_t* data, size_t size, const Colours& colours, Frame
     }
     int depth = 24;
     if (count == 2) {
+        // Monochrome is black and white whatever the header's palette holds.
         depth = 1;
-        palette[0][0] = 0, palette[1][0] = 255;
-    } else if ((data[1] == 5 && planes <= 1) || count > 16) {
+        palette[0][0] = static_cast<uint8_t>(standard_palette(1, 0));
+        palette[1][0] = static_cast<uint8_t>(standard_palette(1, 1));
+    } else if (count > 16) {
+        // Only 256-colour files carry the palette after the data; fewer colours use the header's.
         if (count <= 256 && size >= kHeader + kLongPalette) {
             const uint8_t* table = data + size - kLongPalette;
             for (size_t i = 0; i < 256; ++i) {
