@@ -331,6 +331,12 @@ int _ui_gif_read_header(Bytes& in, Screen& screen) {
         }
         screen.background = background;
     }
+    // Each code of at least one bit gives at most a table entry's worth of pixels: a screen larger
+    // than the rest of the file could ever draw is a forged header, not an image.
+    const uint64_t drawable = uint64_t(in.size - std::min(in.at, in.size)) * 8 * kMostCodes;
+    if (uint64_t(screen.width) * uint64_t(screen.height) > drawable) {
+        return -1;
+    }
     return 0;
 }
 

@@ -267,6 +267,11 @@ TEST(GifFiles, RefuseMalformedData) {
     bytes = fixture("three_frames.gif");
     ASSERT_EQ(read_gif(bytes.data(), bytes.size(), frames, 1), 0);
     EXPECT_EQ(frames.size(), 1u);
+    // A screen of 16384 x 16384 (a canvas of 1 GiB) from a file of a few bytes.
+    bytes = fixture("transparent.gif");
+    bytes[6] = 0x00, bytes[7] = 0x40, bytes[8] = 0x00, bytes[9] = 0x40;
+    EXPECT_EQ(read_gif(bytes.data(), bytes.size(), frames), -1) << "a screen larger than the file can draw";
+    EXPECT_TRUE(frames.empty());
 }
 
 } // namespace

@@ -102,6 +102,16 @@ TEST(PcxFiles, FewColoursOfOnePlaneComeFromTheHeader) {
     }
 }
 
+// A header asks for the pixels; a file too short to hold them, even in runs, is no image.
+TEST(PcxFiles, RefuseAWindowLargerThanTheFileCanHold) {
+    auto bytes = one_plane_file(8, 8, {{1, 2, 3, 4, 5, 6, 7, 8}}, {});
+    bytes[8] = 0xFF, bytes[9] = 0x3F, bytes[10] = 0xFF, bytes[11] = 0x3F; // 16384 x 16384
+    bytes[66] = 0x00, bytes[67] = 0x40;
+    Frame frame;
+    EXPECT_EQ(_ui_pcx_read(bytes.data(), bytes.size(), colours(), frame), -1);
+    EXPECT_TRUE(frame.pixels.empty());
+}
+
 TEST(PcxFiles, RefuseWhatIsNoPcxOrHasNoWindow) {
     auto bytes = fixture("true24.pcx");
     Frame frame;
