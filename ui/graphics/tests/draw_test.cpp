@@ -193,6 +193,10 @@ TEST_F(DrawTest, AlphaBlendWithAlphaZeroDrawsNothing) {
     EXPECT_EQ(_ui_gfx_alpha_blend(&gc, 8, 0, 4, 4, &src, 0, 0, 4, 4, 255, 1), 0)
         << "the pixel loop stands in";
     EXPECT_EQ(at(pixels(), 9, 1) >> 8, 0xFFFFFFu);
+    const test::Image blended = pixels();
+    test::fail_next(test::FailOp::alpha_blend);
+    EXPECT_EQ(_ui_gfx_alpha_blend(&gc, 8, 0, 0, 4, &src, 0, 0, 4, 4, 255, 1), 0) << "an empty target";
+    EXPECT_EQ(pixels(), blended);
     _ui_gfx_destroy_offscreen_gc(&src);
 }
 
@@ -300,10 +304,47 @@ TEST_F(ContextTest, ExposeAndWindowContextsOpenAndClose) {
     uiGC window{};
     ASSERT_EQ(_ui_gfx_get_gc(hwnd, 1, &window), 0);
     EXPECT_EQ(window.flags, UI_GC_OVER_CHILDREN);
+    uiRect size{};
+    EXPECT_EQ(_ui_gfx_get_size(&window, &size), 0);
+    EXPECT_EQ(size.width, 10) << "the client rectangle";
+    EXPECT_EQ(size.height, 10);
     EXPECT_EQ(_ui_gfx_release_gc(&window), 0);
     EXPECT_EQ(window.dc, nullptr);
     DestroyWindow(hwnd);
     UnregisterClassW(u"GfxProbe", nullptr);
+}
+
+// What the children of a window cover: the visible ones that are not transparent, each by its client
+// rectangle in the parent's coordinates.
+TEST_F(ContextTest, ChildRegionJoinsTheVisibleChildren) {
+    WndClassExW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"GfxParent";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    const Hwnd parent = CreateWindowExW(0, u"GfxParent", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                        nullptr, nullptr, nullptr);
+    const auto child = [&](Dword ex_style, Dword style, int x, int y) {
+        return CreateWindowExW(ex_style, u"GfxParent", u"", WS_CHILD | style, x, y, 5, 4, parent, nullptr,
+                               nullptr, nullptr);
+    };
+    child(0, WS_VISIBLE, 2, 3);
+    child(0, WS_VISIBLE, 20, 10);
+    child(0, 0, 30, 30);                          // hidden
+    child(WS_EX_TRANSPARENT, WS_VISIBLE, 10, 30); // transparent
+    Hrgn covered = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(_ui_gfx_child_region(&covered, nullptr, parent, 0, 0), 0);
+    Rect box{};
+    GetRgnBox(covered, &box);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 3);
+    EXPECT_EQ(box.right, 25);
+    EXPECT_EQ(box.bottom, 14);
+    EXPECT_NE(PtInRegion(covered, 6, 6), 0);
+    EXPECT_NE(PtInRegion(covered, 24, 13), 0);
+    EXPECT_EQ(PtInRegion(covered, 10, 10), 0) << "between the children";
+    DeleteObject(covered);
+    DestroyWindow(parent);
+    UnregisterClassW(u"GfxParent", nullptr);
 }
 
 } // namespace
