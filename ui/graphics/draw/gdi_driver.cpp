@@ -202,8 +202,10 @@ int open_window(Hwnd window, uiGC* gc) {
     if (layered_open(window, gc, false)) {
         return 0;
     }
-    // Over the children (a ghost drawn across child windows) the context leaves them unclipped.
-    gc->dc = (gc->flags & UI_GC_OVER_CHILDREN) != 0 ? GetDCEx(window, nullptr, DCX_CACHE) : GetDC(window);
+    // Over the children (a ghost drawn across child windows) the context leaves them unclipped, but
+    // not the window's siblings.
+    gc->dc = (gc->flags & UI_GC_OVER_CHILDREN) != 0 ? GetDCEx(window, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)
+                                                    : GetDC(window);
     gc->window = window;
     gc->depth = 24;
     return gc->dc ? 0 : -1;

@@ -347,4 +347,30 @@ TEST_F(ContextTest, ChildRegionJoinsTheVisibleChildren) {
     UnregisterClassW(u"GfxParent", nullptr);
 }
 
+// A context over a window's children still leaves its siblings alone: a sibling above it keeps its
+// picture where the two overlap.
+TEST_F(ContextTest, AContextOverTheChildrenLeavesTheSiblingsUnpainted) {
+    WndClassExW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"GfxSibling";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    const Hwnd parent = CreateWindowExW(0, u"GfxSibling", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                        nullptr, nullptr, nullptr);
+    const Hwnd below = CreateWindowExW(0, u"GfxSibling", u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent,
+                                       nullptr, nullptr, nullptr);
+    const Hwnd above = CreateWindowExW(0, u"GfxSibling", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent,
+                                       nullptr, nullptr, nullptr);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    uiGC over{};
+    ASSERT_EQ(_ui_gfx_get_gc(below, 1, &over), 0);
+    _ui_gfx_set_foreground(&over, ui_rgb(255, 0, 0));
+    EXPECT_EQ(_ui_gfx_fill_rect(&over, nullptr, 0, 0, 20, 20), 0);
+    EXPECT_EQ(_ui_gfx_release_gc(&over), 0);
+    const test::Image shown = test::snapshot_window(parent);
+    EXPECT_EQ(at(shown, 5, 5) >> 8, 0xFF0000u) << "the window itself";
+    EXPECT_NE(at(shown, 15, 15) >> 8, 0xFF0000u) << "the sibling above it";
+    DestroyWindow(parent);
+    UnregisterClassW(u"GfxSibling", nullptr);
+}
+
 } // namespace
