@@ -314,23 +314,42 @@ TEST_F(ContextTest, ExposeAndWindowContextsOpenAndClose) {
     UnregisterClassW(u"GfxProbe", nullptr);
 }
 
+// Windows of one class for the tests of a window and its children; the class goes with the test.
+class WindowTest : public GfxTest {
+protected:
+    WindowTest() {
+        WndClassExW wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = kClass;
+        EXPECT_NE(RegisterClassExW(&wc), 0);
+    }
+    ~WindowTest() override {
+        DestroyWindow(parent_);
+        UnregisterClassW(kClass, nullptr);
+    }
+    // A visible top-level window of 40 x 40 at the screen's corner.
+    Hwnd Parent() {
+        parent_ = CreateWindowExW(0, kClass, u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+        return parent_;
+    }
+    Hwnd Child(Dword ex_style, Dword style, int x, int y, int w, int h) {
+        return CreateWindowExW(ex_style, kClass, u"", WS_CHILD | style, x, y, w, h, parent_, nullptr, nullptr,
+                               nullptr);
+    }
+
+    static constexpr const char16_t* kClass = u"GfxWindows";
+    Hwnd parent_ = nullptr;
+};
+
 // What the children of a window cover: the visible ones that are not transparent, each by its client
 // rectangle in the parent's coordinates.
-TEST_F(ContextTest, ChildRegionJoinsTheVisibleChildren) {
-    WndClassExW wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"GfxParent";
-    ASSERT_NE(RegisterClassExW(&wc), 0);
-    const Hwnd parent = CreateWindowExW(0, u"GfxParent", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
-                                        nullptr, nullptr, nullptr);
-    const auto child = [&](Dword ex_style, Dword style, int x, int y) {
-        return CreateWindowExW(ex_style, u"GfxParent", u"", WS_CHILD | style, x, y, 5, 4, parent, nullptr,
-                               nullptr, nullptr);
-    };
-    child(0, WS_VISIBLE, 2, 3);
-    child(0, WS_VISIBLE, 20, 10);
-    child(0, 0, 30, 30);                          // hidden
-    child(WS_EX_TRANSPARENT, WS_VISIBLE, 10, 30); // transparent
+TEST_F(WindowTest, ChildRegionJoinsTheVisibleChildren) {
+    const Hwnd parent = Parent();
+    Child(0, WS_VISIBLE, 2, 3, 5, 4);
+    Child(0, WS_VISIBLE, 20, 10, 5, 4);
+    Child(0, 0, 30, 30, 5, 4);                          // hidden
+    Child(WS_EX_TRANSPARENT, WS_VISIBLE, 10, 30, 5, 4); // transparent
     Hrgn covered = CreateRectRgn(0, 0, 0, 0);
     ASSERT_EQ(_ui_gfx_child_region(&covered, nullptr, parent, 0, 0), 0);
     Rect box{};
@@ -343,23 +362,14 @@ TEST_F(ContextTest, ChildRegionJoinsTheVisibleChildren) {
     EXPECT_NE(PtInRegion(covered, 24, 13), 0);
     EXPECT_EQ(PtInRegion(covered, 10, 10), 0) << "between the children";
     DeleteObject(covered);
-    DestroyWindow(parent);
-    UnregisterClassW(u"GfxParent", nullptr);
 }
 
 // A context over a window's children still leaves its siblings alone: a sibling above it keeps its
 // picture where the two overlap.
-TEST_F(ContextTest, AContextOverTheChildrenLeavesTheSiblingsUnpainted) {
-    WndClassExW wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"GfxSibling";
-    ASSERT_NE(RegisterClassExW(&wc), 0);
-    const Hwnd parent = CreateWindowExW(0, u"GfxSibling", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
-                                        nullptr, nullptr, nullptr);
-    const Hwnd below = CreateWindowExW(0, u"GfxSibling", u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent,
-                                       nullptr, nullptr, nullptr);
-    const Hwnd above = CreateWindowExW(0, u"GfxSibling", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent,
-                                       nullptr, nullptr, nullptr);
+TEST_F(WindowTest, AContextOverTheChildrenLeavesTheSiblingsUnpainted) {
+    const Hwnd parent = Parent();
+    const Hwnd below = Child(0, WS_VISIBLE, 0, 0, 20, 20);
+    const Hwnd above = Child(0, WS_VISIBLE, 10, 10, 20, 20);
     SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     uiGC over{};
     ASSERT_EQ(_ui_gfx_get_gc(below, 1, &over), 0);
@@ -369,8 +379,6 @@ TEST_F(ContextTest, AContextOverTheChildrenLeavesTheSiblingsUnpainted) {
     const test::Image shown = test::snapshot_window(parent);
     EXPECT_EQ(at(shown, 5, 5) >> 8, 0xFF0000u) << "the window itself";
     EXPECT_NE(at(shown, 15, 15) >> 8, 0xFF0000u) << "the sibling above it";
-    DestroyWindow(parent);
-    UnregisterClassW(u"GfxSibling", nullptr);
 }
 
 } // namespace
