@@ -19,10 +19,37 @@ template <class F> Bool with_font(Hdc hdc, F f) {
                            [&](GdiState& g, DeviceContext& dc) { return f(g, dc, current_font(g, dc)); });
 }
 
+// The character at text[i] and the units it takes: a surrogate pair is one character of two units, as
+// in the font's character map; glyph indices are one unit each.
+uint32_t code_at(const char16_t* text, int length, int i, bool is_index, int* units) {
+    const uint32_t c = text[i];
+    if (!is_index && c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+        *units = 2;
+        return 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
+    }
+    *units = 1;
+    return c;
+}
+
+// The pen's move over the character at text[i]: the spacing of each of its units when given, else its
+// advance.
+int step(const Font& font, const char16_t* text, int length, int i, bool is_index, const int32_t* dx,
+         int* units) {
+    const uint32_t c = code_at(text, length, i, is_index, units);
+    if (!dx)
+        return advance(font, c, is_index);
+    int w = 0;
+    for (int u = 0; u < *units; ++u)
+        w += dx[i + u];
+    return w;
+}
+
 int text_width(const Font& font, const char16_t* text, int length, bool is_index, const int32_t* dx) {
     int w = 0;
-    for (int i = 0; i < length; ++i)
-        w += dx ? dx[i] : advance(font, text[i], is_index);
+    int units = 1;
+    for (int i = 0; i < length; i += units)
+        w += step(font, text, length, i, is_index, dx, &units);
     return w;
 }
 
@@ -85,9 +112,10 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
         return;
     const uint32_t colour = colour_pixel(*s, st.text);
     int pen = origin.x;
-    for (int i = 0; i < length; ++i) {
+    int units = 1;
+    for (int i = 0; i < length; i += units) {
         Glyph glyph;
-        if (render_glyph(font, text[i], is_index, glyph)) {
+        if (render_glyph(font, code_at(text, length, i, is_index, &units), is_index, glyph)) {
             const int gx = pen + glyph.left, gy = baseline - glyph.top;
             for (int row = 0; row < glyph.height; ++row)
                 for (int col = 0; col < glyph.width; ++col) {
@@ -100,7 +128,7 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
                     s->put(p.x, p.y, v & 0x00FFFFFF);
                 }
         }
-        pen += dx ? dx[i] : advance(font, text[i], is_index);
+        pen += step(font, text, length, i, is_index, dx, &units);
     }
     if (font.log.lfUnderline || font.log.lfStrikeOut) {
         const int line_y = font.log.lfUnderline ? baseline + 1 : baseline - tm.tmAscent / 3;
@@ -162,12 +190,13 @@ Bool GetTextExtentExPointW(Hdc hdc, const char16_t* text, int length, int max_wi
     return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
         int w = 0;
         int fitting = 0;
-        for (int i = 0; i < length; ++i) {
-            w += advance(font, text[i], false);
-            if (widths)
-                widths[i] = w;
+        int units = 1;
+        for (int i = 0; i < length; i += units) {
+            w += step(font, text, length, i, false, nullptr, &units);
+            for (int u = 0; widths && u < units; ++u)
+                widths[i + u] = w;
             if (w <= max_width)
-                fitting = i + 1;
+                fitting = i + units;
         }
         if (fit)
             *fit = fitting;
@@ -189,26 +218,33 @@ Dword GetCharacterPlacementW(Hdc hdc, const char16_t* text, int length, int, Gcp
     Dword extent = 0;
     with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
         int w = 0;
-        const int n = results ? std::min(length, static_cast<int>(results->nGlyphs)) : length;
-        for (int i = 0; i < length; ++i) {
-            const int a = advance(font, text[i], false);
-            if (results && i < n) {
-                if (results->lpOutString)
-                    results->lpOutString[i] = text[i];
-                if (results->lpOrder)
-                    results->lpOrder[i] = static_cast<Uint>(i);
-                if (results->lpDx)
-                    results->lpDx[i] = a;
-                if (results->lpCaretPos)
-                    results->lpCaretPos[i] = w;
+        // The character arrays have a place per unit, the glyphs one per character.
+        const int room = results ? static_cast<int>(results->nGlyphs) : length;
+        int glyphs = 0, fit = 0, units = 1;
+        for (int i = 0; i < length; i += units) {
+            const uint32_t c = code_at(text, length, i, false, &units);
+            const int a = advance(font, c, false);
+            if (results && glyphs < room) {
+                for (int u = 0; u < units; ++u) {
+                    if (results->lpOutString)
+                        results->lpOutString[i + u] = text[i + u];
+                    if (results->lpOrder)
+                        results->lpOrder[i + u] = static_cast<Uint>(glyphs);
+                    if (results->lpDx)
+                        results->lpDx[i + u] = u == 0 ? a : 0;
+                    if (results->lpCaretPos)
+                        results->lpCaretPos[i + u] = w;
+                }
                 if (results->lpGlyphs)
-                    results->lpGlyphs[i] = static_cast<char16_t>(glyph_index(font, text[i]));
+                    results->lpGlyphs[glyphs] = static_cast<char16_t>(glyph_index(font, c));
+                ++glyphs;
+                fit = i + units;
             }
             w += a;
         }
         if (results) {
-            results->nGlyphs = static_cast<Uint>(n);
-            results->nMaxFit = n;
+            results->nGlyphs = static_cast<Uint>(glyphs);
+            results->nMaxFit = fit;
         }
         extent = static_cast<Dword>(w & 0xFFFF) | static_cast<Dword>(text_metrics(font).tmHeight) << 16;
         return 1;

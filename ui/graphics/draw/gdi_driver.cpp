@@ -202,8 +202,10 @@ int open_window(Hwnd window, uiGC* gc) {
     if (layered_open(window, gc, false)) {
         return 0;
     }
-    // Over the children (a ghost drawn across child windows) the context leaves them unclipped.
-    gc->dc = (gc->flags & UI_GC_OVER_CHILDREN) != 0 ? GetDCEx(window, nullptr, DCX_CACHE) : GetDC(window);
+    // Over the children (a ghost drawn across child windows) the context leaves them unclipped, but
+    // not the window's siblings.
+    gc->dc = (gc->flags & UI_GC_OVER_CHILDREN) != 0 ? GetDCEx(window, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)
+                                                    : GetDC(window);
     gc->window = window;
     gc->depth = 24;
     return gc->dc ? 0 : -1;
@@ -295,6 +297,14 @@ int close_expose(uiGC* gc) {
     return 0;
 }
 
+int window_size(Hwnd window, uiRect* out) {
+    Rect client{};
+    if (!GetClientRect(window, &client))
+        return -1;
+    *out = {0, 0, client.right - client.left, client.bottom - client.top};
+    return 0;
+}
+
 int set_origin(uiGC* gc, int x, int y) {
     Point previous;
     SetWindowOrgEx(gc->dc, x, y, &previous);
@@ -354,6 +364,16 @@ int copy_area(uiGC* dst, int dx, int dy, int w, int h, uiGC* src, int sx, int sy
         set_alpha(dst, 255, area);
         DeleteObject(area);
     }
+    return 0;
+}
+
+int stretch_copy(uiGC* dst, int dx, int dy, int dw, int dh, uiGC* src, int sx, int sy, int sw, int sh,
+                 int mode) {
+    const int previous = SetStretchBltMode(dst->dc, HALFTONE);
+    StretchBlt(dst->dc, dx, dy, dw, dh, src->dc, sx, sy, sw, sh, copy_rop(mode));
+    SetStretchBltMode(dst->dc, previous);
+    if (depth32(dst) && !depth32(src))
+        alpha_rect(dst, 255, dx, dy, dw, dh);
     return 0;
 }
 
@@ -426,6 +446,8 @@ int alpha_blend(uiGC* dst, int dx, int dy, int dw, int dh, uiGC* src, int sx, in
         return 0;
     if (dw < 0 || dh < 0 || sw < 0 || sh < 0)
         return -1;
+    if (dw == 0 || dh == 0)
+        return 0;
     BitmapDesc d{};
     GetObjectW(GetCurrentObject(src->dc, OBJ_BITMAP), sizeof d, &d);
     const bool mono = d.bmBitsPixel == 1;
@@ -516,6 +538,52 @@ int offset_region(Hrgn region, int dx, int dy) {
 
 int combine(Hrgn* target, Hrgn a, Hrgn b, int mode) {
     return CombineRgn(*target, a, b, combine_mode(mode)) == ERROR ? -1 : 0;
+}
+
+// What each visible child that is not transparent covers of its parent: its window region when it has
+// a non-empty one, else its client rectangle, in the parent's client coordinates.
+Hrgn child_area(Hwnd window, Hwnd child) {
+    Rect frame{};
+    GetWindowRect(child, &frame);
+    Point corner{frame.left, frame.top};
+    ScreenToClient(window, &corner);
+    Hrgn area = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(child, area) != ERROR_REGION) {
+        Rect box{};
+        if (GetRgnBox(area, &box) != NULLREGION) {
+            OffsetRgn(area, corner.x, corner.y);
+            return area;
+        }
+    }
+    DeleteObject(area);
+    Rect client{};
+    GetClientRect(child, &client);
+    Point points[2] = {{client.left, client.top}, {client.right, client.bottom}};
+    MapWindowPoints(child, window, points, 2);
+    return CreateRectRgn(points[0].x, points[0].y, points[1].x, points[1].y);
+}
+
+int child_windows(Hrgn* target, Hrgn region, Hwnd window, int mode, int flag) {
+    if (!IsWindow(window))
+        return -1;
+    const auto style = static_cast<Dword>(GetWindowLongPtrW(window, GWL_STYLE));
+    if (mode == 1 && flag == 0 && (style & WS_CLIPCHILDREN))
+        return -1;
+    const int rule = mode == 0 ? RGN_OR : combine_mode(mode);
+    bool any = false;
+    for (Hwnd child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) ||
+            (static_cast<Dword>(GetWindowLongPtrW(child, GWL_EXSTYLE)) & WS_EX_TRANSPARENT))
+            continue;
+        Hrgn area = child_area(window, child);
+        if (!any)
+            CombineRgn(*target, mode ? region : area, area, rule);
+        else
+            CombineRgn(*target, *target, area, rule);
+        DeleteObject(area);
+        any = true;
+    }
+    return any ? 0 : -1;
 }
 
 int rect_in_region(Hrgn region, const uiRect* r) {
@@ -996,8 +1064,10 @@ UiGfxDriverTable gdi_driver_row() {
     t.release_compatible = release_compatible;
     t.open_expose = open_expose;
     t.close_expose = close_expose;
+    t.window_size = window_size;
     t.set_origin = set_origin;
     t.copy_area = copy_area;
+    t.stretch_copy = stretch_copy;
     t.masked_copy = masked_copy;
     t.alpha_blend = alpha_blend;
     t.rect_region = rect_region;
@@ -1009,6 +1079,7 @@ UiGfxDriverTable gdi_driver_row() {
     t.region_rects = region_rects;
     t.offset_region = offset_region;
     t.combine = combine;
+    t.child_windows = child_windows;
     t.rect_in_region = rect_in_region;
     t.clip_rects = clip_rects;
     t.clip_region = clip_region;

@@ -644,8 +644,13 @@ int _dui_find_palette(uiImageDesc* desc, const char* name, int search_id, int fo
     bool bare = ext.empty();
     if (!bare && (same_text(ext, "bif") || (png && same_text(ext, "png")))) {
         const size_t cut = file_name.rfind(ext);
-        file_name.erase(cut > 0 && file_name[cut - 1] == '.' ? cut - 1 : cut);
-        bare = true;
+        std::string stem = file_name.substr(0, cut > 0 && file_name[cut - 1] == '.' ? cut - 1 : cut);
+        // The file layer adds an extension only to a name without one: "a.b.png" is searched as
+        // written, not as "a.b".
+        if (extension_of(stem.c_str()).empty()) {
+            file_name = std::move(stem);
+            bare = true;
+        }
     }
     // A name with another extension is searched as written.
     const char* first = !bare ? "" : png ? ".png" : ".bif";

@@ -491,7 +491,7 @@ int refresh_all() {
     if (keys != nullptr) {
         freemem(keys);
     }
-    return 0;
+    return _ui_image_load_system_images();
 }
 
 } // namespace ui_images

@@ -690,8 +690,7 @@ void ApplyStyleZeroFonts() {
 
 // Style 0's fonts and colours become the toolkit's, so native menus, help balloons and titles match.
 void ApplyStyleZero() {
-    // Asking for a named font would make a font set that waits for its first use; it then takes
-    // style 0's fonts as soon as it is made.
+    // A font set made after the style manager takes style 0's fonts as soon as it is made.
     if (_ui_fonts_ready() != 0) {
         ApplyStyleZeroFonts();
     } else {

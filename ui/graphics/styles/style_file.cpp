@@ -154,29 +154,32 @@ void _ui_style_source_close(uiStyleSource* source) {
 
 int _ui_style_decode_image(const void* bytes, size_t size, ui::image_files::Frame* out) {
     namespace files = ui::image_files;
+    // Every reader here fills the one frame it is given; of an animation or an icon file only the
+    // first image is read.
+    using Read = int (*)(const uint8_t*, size_t, files::Frame&);
+    static constexpr Read kReads[] = {
+        [](const uint8_t* d, size_t n, files::Frame& f) { return files::start_png(d, n, f, nullptr); },
+        [](const uint8_t* d, size_t n, files::Frame& f) { return files::start_gif(d, n, f, nullptr); },
+        files::_ui_jpeg_read,
+        files::read_bmp,
+        [](const uint8_t* d, size_t n, files::Frame& f) { return files::start_ico(d, n, f, nullptr); },
+        [](const uint8_t* d, size_t n, files::Frame& f) {
+            return files::_ui_image_text_read(reinterpret_cast<const char*>(d), n, f);
+        },
+    };
     const auto* data = static_cast<const uint8_t*>(bytes);
-    std::vector<files::Frame> frames(1);
-    int read = files::read_png(data, size, frames, 1);
-    if (read == -2) {
-        read = files::read_gif(data, size, frames, 1);
+    files::Frame frame;
+    int read = -2;
+    for (const Read reader : kReads) {
+        read = reader(data, size, frame);
+        if (read != -2) {
+            break;
+        }
     }
-    if (read == -2) {
-        read = files::_ui_jpeg_read(data, size, frames[0]);
-    }
-    if (read == -2) {
-        read = files::read_bmp(data, size, frames[0]);
-    }
-    if (read == -2) {
-        read = files::read_ico(data, size, frames);
-    }
-    if (read == -2) {
-        frames.assign(1, files::Frame{});
-        read = files::_ui_image_text_read(static_cast<const char*>(bytes), size, frames[0]);
-    }
-    if (read != 0 || frames.empty() || frames[0].pixels.empty()) {
+    if (read != 0 || frame.pixels.empty()) {
         return -1;
     }
-    *out = std::move(frames[0]);
+    *out = std::move(frame);
     return 0;
 }
 

@@ -193,6 +193,10 @@ TEST_F(DrawTest, AlphaBlendWithAlphaZeroDrawsNothing) {
     EXPECT_EQ(_ui_gfx_alpha_blend(&gc, 8, 0, 4, 4, &src, 0, 0, 4, 4, 255, 1), 0)
         << "the pixel loop stands in";
     EXPECT_EQ(at(pixels(), 9, 1) >> 8, 0xFFFFFFu);
+    const test::Image blended = pixels();
+    test::fail_next(test::FailOp::alpha_blend);
+    EXPECT_EQ(_ui_gfx_alpha_blend(&gc, 8, 0, 0, 4, &src, 0, 0, 4, 4, 255, 1), 0) << "an empty target";
+    EXPECT_EQ(pixels(), blended);
     _ui_gfx_destroy_offscreen_gc(&src);
 }
 
@@ -300,10 +304,81 @@ TEST_F(ContextTest, ExposeAndWindowContextsOpenAndClose) {
     uiGC window{};
     ASSERT_EQ(_ui_gfx_get_gc(hwnd, 1, &window), 0);
     EXPECT_EQ(window.flags, UI_GC_OVER_CHILDREN);
+    uiRect size{};
+    EXPECT_EQ(_ui_gfx_get_size(&window, &size), 0);
+    EXPECT_EQ(size.width, 10) << "the client rectangle";
+    EXPECT_EQ(size.height, 10);
     EXPECT_EQ(_ui_gfx_release_gc(&window), 0);
     EXPECT_EQ(window.dc, nullptr);
     DestroyWindow(hwnd);
     UnregisterClassW(u"GfxProbe", nullptr);
+}
+
+// Windows of one class for the tests of a window and its children; the class goes with the test.
+class WindowTest : public GfxTest {
+protected:
+    WindowTest() {
+        WndClassExW wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = kClass;
+        EXPECT_NE(RegisterClassExW(&wc), 0);
+    }
+    ~WindowTest() override {
+        DestroyWindow(parent_);
+        UnregisterClassW(kClass, nullptr);
+    }
+    // A visible top-level window of 40 x 40 at the screen's corner.
+    Hwnd Parent() {
+        parent_ = CreateWindowExW(0, kClass, u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+        return parent_;
+    }
+    Hwnd Child(Dword ex_style, Dword style, int x, int y, int w, int h) {
+        return CreateWindowExW(ex_style, kClass, u"", WS_CHILD | style, x, y, w, h, parent_, nullptr, nullptr,
+                               nullptr);
+    }
+
+    static constexpr const char16_t* kClass = u"GfxWindows";
+    Hwnd parent_ = nullptr;
+};
+
+// What the children of a window cover: the visible ones that are not transparent, each by its client
+// rectangle in the parent's coordinates.
+TEST_F(WindowTest, ChildRegionJoinsTheVisibleChildren) {
+    const Hwnd parent = Parent();
+    Child(0, WS_VISIBLE, 2, 3, 5, 4);
+    Child(0, WS_VISIBLE, 20, 10, 5, 4);
+    Child(0, 0, 30, 30, 5, 4);                          // hidden
+    Child(WS_EX_TRANSPARENT, WS_VISIBLE, 10, 30, 5, 4); // transparent
+    Hrgn covered = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(_ui_gfx_child_region(&covered, nullptr, parent, 0, 0), 0);
+    Rect box{};
+    GetRgnBox(covered, &box);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 3);
+    EXPECT_EQ(box.right, 25);
+    EXPECT_EQ(box.bottom, 14);
+    EXPECT_NE(PtInRegion(covered, 6, 6), 0);
+    EXPECT_NE(PtInRegion(covered, 24, 13), 0);
+    EXPECT_EQ(PtInRegion(covered, 10, 10), 0) << "between the children";
+    DeleteObject(covered);
+}
+
+// A context over a window's children still leaves its siblings alone: a sibling above it keeps its
+// picture where the two overlap.
+TEST_F(WindowTest, AContextOverTheChildrenLeavesTheSiblingsUnpainted) {
+    const Hwnd parent = Parent();
+    const Hwnd below = Child(0, WS_VISIBLE, 0, 0, 20, 20);
+    const Hwnd above = Child(0, WS_VISIBLE, 10, 10, 20, 20);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    uiGC over{};
+    ASSERT_EQ(_ui_gfx_get_gc(below, 1, &over), 0);
+    _ui_gfx_set_foreground(&over, ui_rgb(255, 0, 0));
+    EXPECT_EQ(_ui_gfx_fill_rect(&over, nullptr, 0, 0, 20, 20), 0);
+    EXPECT_EQ(_ui_gfx_release_gc(&over), 0);
+    const test::Image shown = test::snapshot_window(parent);
+    EXPECT_EQ(at(shown, 5, 5) >> 8, 0xFF0000u) << "the window itself";
+    EXPECT_NE(at(shown, 15, 15) >> 8, 0xFF0000u) << "the sibling above it";
 }
 
 } // namespace

@@ -30,10 +30,8 @@ void _ui_font_reset_config();
 int _ui_font_global_entry(int code, const intptr_t* words, double number);
 // The font description behind `_ui_font_get_info`.
 int _ui_font_get_info_entry(int32_t font, const char** face, int32_t* style, double* size);
-// Start-up: the set at once without a window system, else on the first demand (_ui_fonts_demand,
-// which every entry that hands out or reads fonts calls first).
+// Start-up: makes the set (-1 when it cannot be made) and runs what waited for it.
 int _ui_fonts_start();
-void _ui_fonts_demand();
 // The native font of a named kind (the component operation that hands it to applications).
 void* _ui_font_named_native_entry(int kind);
 // A new system look: the font set, once made, is refreshed (one not made yet is made fresh later).

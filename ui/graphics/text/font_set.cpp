@@ -35,11 +35,7 @@ std::vector<PrivateFont> private_fonts;
 std::vector<std::string> pending_names;
 std::vector<DBHandle> font_list;
 bool ready = false;
-// With a window system the set is made on the first demand for a font, so that a program that
-// opens the toolkit and draws no text maps no font library.
-bool due = false;
-bool starting = false;
-// What waits for a set made on demand; it runs once.
+// What waits for the set to be made; it runs once.
 void (*made_hook)() = nullptr;
 
 std::string Narrow(const std::u16string& text) {
@@ -225,27 +221,15 @@ int FamilySizes(const char* name, int32_t style, int* count, double** sizes) {
 } // namespace
 
 int _ui_fonts_start() {
-    if (_ui_sysdep_level() != 2) {
-        return _ui_fonts_init();
-    }
-    due = true;
-    _ui_krn_set_font_demand(_ui_fonts_demand);
-    return 0;
-}
-
-void _ui_fonts_demand() {
-    if (!due || starting) {
-        return;
-    }
-    due = false;
-    starting = true;
+    // Made at once, so that a set that cannot be made fails the open that asked for it.
     if (_ui_fonts_init() == -1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "Failed to initialize fonts");
-    } else if (void (*const hook)() = made_hook; hook != nullptr) {
+        return -1;
+    }
+    if (void (*const hook)() = made_hook; hook != nullptr) {
         made_hook = nullptr;
         hook();
     }
-    starting = false;
+    return 0;
 }
 
 void _ui_fonts_set_made_hook(void (*hook)()) {
@@ -253,7 +237,6 @@ void _ui_fonts_set_made_hook(void (*hook)()) {
 }
 
 UiSystemFontEntry* _ui_system_font_table() {
-    _ui_fonts_demand();
     return system_table;
 }
 
@@ -303,7 +286,6 @@ int _ui_fonts_init() {
 }
 
 int _ui_fonts_refresh() {
-    _ui_fonts_demand();
     if (_ui_font_driver().refresh(system_table) != 0) {
         return -1;
     }
@@ -315,9 +297,7 @@ int _ui_font_refresh_entry() {
 }
 
 int _ui_fonts_destroy() {
-    due = false;
     made_hook = nullptr;
-    _ui_krn_set_font_demand(nullptr);
     int count = 0;
     DBHandle* families = nullptr;
     _ui_krn_font_list(&count, &families);
@@ -392,7 +372,6 @@ int _ui_font_list_remove(const char* name) {
 }
 
 DBHandle* _ui_font_list_get(int* count) {
-    _ui_fonts_demand();
     if (count != nullptr) {
         *count = int(font_list.size());
     }
@@ -409,7 +388,6 @@ int _ui_font_fallbacks(const DBHandle** table) {
 }
 
 int _ui_font_global_entry(int code, const intptr_t* words, double) {
-    _ui_fonts_demand();
     auto text = [&](int i) { return reinterpret_cast<const char*>(words[i]); };
     auto empty = [](const char* t) { return t == nullptr || t[0] == 0; };
     switch (code) {

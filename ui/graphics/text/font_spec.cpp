@@ -246,7 +246,6 @@ int32_t _ui_font_parse_style(int32_t style, const char* text) {
 }
 
 DBHandle _ui_font_parse_spec(DBHandle base, const char* spec, int32_t* decoration) {
-    _ui_fonts_demand();
     const bool has_base = !_ui_font_is_null(base);
     std::string base_face;
     int32_t base_style = UI_FONT_STYLED;

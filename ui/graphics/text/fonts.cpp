@@ -124,7 +124,6 @@ void* _ui_font_named_native_entry(int kind) {
 }
 
 int _ui_font_get_info_entry(int32_t font, const char** face, int32_t* style, double* size) {
-    _ui_fonts_demand();
     static std::string face_buffer;
     const DBHandle handle = DBHandle(font);
     if (_ui_font_is_null(handle)) {
@@ -168,14 +167,12 @@ int _ui_font_ensure_native(DBHandle font, int32_t style, double size) {
 }
 
 DBHandle _ui_font_get(const char* face, int32_t style, double size) {
-    _ui_fonts_demand();
     const DBHandle font = _ui_krn_font_match(face, style, size);
     _ui_font_ensure_native(font, style, size);
     return font;
 }
 
 DBHandle _ui_font_from_native(void* native) {
-    _ui_fonts_demand();
     const char* face = nullptr;
     int32_t style =
         UI_FONT_STYLED | int32_t(uint32_t(_ui_font_charset_for_language(_ui_font_session_language())) << 24);
@@ -342,7 +339,6 @@ void _ui_font_clear_merge_cache() {
 // ---------------------------------------------------------------- finding
 
 DBHandle _ui_font_find(const char* faces, int32_t style, double size) {
-    _ui_fonts_demand();
     const double rounded = RoundedSize(size);
     const std::vector<std::string> items = _ui_font_split_list(faces);
     DBHandle result = DB_NULL_HANDLE;
@@ -472,7 +468,6 @@ int UpdateComponentFont(DBHandle component, const char* face, int32_t style, dou
 } // namespace
 
 int _ui_font_update_component(DBHandle component, const char* face, int32_t style, double size) {
-    _ui_fonts_demand();
     return UpdateComponentFont(component, face, style, size);
 }
 

@@ -105,7 +105,7 @@ int _ui_fonts_destroy();
 UiSystemFontEntry* _ui_system_font_table();
 // 1 between a successful _ui_fonts_init and _ui_fonts_destroy.
 int _ui_fonts_ready();
-// Runs once when a font set that waits for its first use has been made (null: nothing).
+// Runs once when the font set has been made at start-up (null: nothing).
 void _ui_fonts_set_made_hook(void (*hook)());
 
 // Lists and private fonts

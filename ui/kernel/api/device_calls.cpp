@@ -6,6 +6,7 @@
 #include "coretools/dbg_err.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/ghost.h"
+#include "ui/graphics/images/image.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -255,9 +256,12 @@ void PreloadImageBody(UiApiTask* task) {
         _ui_msg_error(UI_MSG_APPLICATION, "No image file specified for %s", call);
         return ui_api_result(task, -1);
     }
-    // No image table stands yet to load the file into.
-    _ui_msg_error(UI_MSG_USER, "Failed to preload image %s", file);
-    ui_api_result(task, -1);
+    // The global search context: no device asks for it.
+    if (_ui_image_preload(file, -1) != 0) {
+        _ui_msg_error(UI_MSG_USER, "Failed to preload image %s", file);
+        return ui_api_result(task, -1);
+    }
+    ui_api_result(task, 0);
 }
 
 } // namespace

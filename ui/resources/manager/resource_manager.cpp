@@ -752,7 +752,8 @@ int _ui_mgr_destroy_pholder_resource(const char* file_name, const char* componen
                       file_name);
         return -1;
     }
-    if (!db_del_key(key)) {
+    // The keys' grids are the key's own, as in a dialog resource.
+    if (_ui_mgr_delete_resource_key(key) != 0) {
         _ui_msg_error(4, "%s: Unable to delete ph resource key '%s'", "_ui_mgr_destroy_pholder_resource",
                       file_name);
         return -1;

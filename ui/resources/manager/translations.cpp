@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/dbg_err.h"
 #include "coretools/lang/lang.h"
 #include "coretools/pseudo_translate.h"
 #include "coretools/run_mode.h"
@@ -12,6 +13,7 @@
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "ui/events/hidden_env.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/msg/msg.h"
@@ -64,10 +66,32 @@ bool LanguageSet() {
     return lang_get_language() != 0;
 }
 
+bool AnyTranslationSwitch() {
+    return lang_translate_help_texts() || lang_translate_labels() || lang_translate_messages();
+}
+
+// Translations are taken from the resource libraries unless this switch begins with "f".
+bool LibrarySwitch() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_TRANSLATION_LIBRARIES"));
+        return !(value && (value[0] == 'f' || value[0] == 'F'));
+    }();
+    return on;
+}
+
+// Checks that an installation takes its translations from its libraries: on with "t", and only
+// while the libraries are used at all.
+bool DiagnosticsSwitch() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_TRANSLATION_DIAGNOSTICS"));
+        return value && (value[0] == 't' || value[0] == 'T');
+    }();
+    return on && LibrarySwitch();
+}
+
 bool TranslationWanted() {
     return _ui_trans_display_ids() || text_origin_tracking_enabled() ||
-           (LanguageSet() &&
-            (lang_translate_help_texts() || lang_translate_labels() || lang_translate_messages()));
+           (LanguageSet() && AnyTranslationSwitch());
 }
 
 const char16_t* Scratch(const std::u16string& text) {
@@ -229,15 +253,18 @@ char* ReadFound(pfa* file, const char16_t* path, int64_t* size) {
 
 } // namespace
 
-char* _ui_trans_find_file(const char* name, int64_t* size) {
+char* _ui_trans_find_file(const char* name, int64_t* size, bool* expected) {
     *size = 0;
-    const std::string file = std::string(name) + ".txt";
+    if (expected != nullptr) {
+        *expected = true;
+    }
     char16_t path[UI_FIND_PATH_MAX + 1] = {};
     if (pfa* found = _ui_find_file(_ui_search_path(-1, UI_SP_USER), name, ".txt", "r", path)) {
         return ReadFound(found, path, size);
     }
     int32_t length = 0;
-    if (const void* data = _ui_find_in_translation_library(name, ".txt", 0, 1, &length)) {
+    if (const void* data =
+            LibrarySwitch() ? _ui_find_in_translation_library(name, ".txt", 0, 1, &length) : nullptr) {
         auto* text = static_cast<char*>(getmem_null(length + 1));
         if (text) {
             std::memcpy(text, data, size_t(length));
@@ -247,6 +274,10 @@ char* _ui_trans_find_file(const char* name, int64_t* size) {
         return text;
     }
     if (pfa* found = _ui_find_file(_ui_translation_search_path(0), name, ".txt", "r", path)) {
+        // A loose file where a library should have held it.
+        if (expected != nullptr) {
+            *expected = !DiagnosticsSwitch();
+        }
         return ReadFound(found, path, size);
     }
     return nullptr;
@@ -344,23 +375,33 @@ int read_trans_file(const char* file_name, const char*) {
         _ui_msg_error(1, "Translation table structure not initialized. Loading %s field", file_name);
         return 0;
     }
+    // The language may have changed since the search paths were set.
+    (void)_ui_set_ozmtk_translation_folder(); // a negative language leaves the folder as it was
     _ui_msg_info(2, "Searching for translation file \"%s%s\"", file_name, ".txt");
     std::string name = file_name;
     int64_t size = 0;
-    char* text = _ui_trans_find_file(name.c_str(), &size);
+    bool expected = true;
+    char* text = _ui_trans_find_file(name.c_str(), &size, &expected);
     if (!text) {
         std::string lower = name;
         for (char& c : lower) {
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
         if (lower != name) {
-            text = _ui_trans_find_file(lower.c_str(), &size);
+            text = _ui_trans_find_file(lower.c_str(), &size, &expected);
         }
     }
     if (!text) {
         g_trans->files.push_back(TransFile{file_name});
         _ui_msg_error(1, "Did not find resource translation file \"%s.txt\"", file_name);
         return -1;
+    }
+    if (!expected) {
+        dbg_err_crash(
+            "read_trans_file",
+            "Failed to find translation file '%s' in a resource DLL\nCheck that translations have been "
+            "compiled and if necessary\nhave also been copied into your local-install\n",
+            file_name);
     }
     const int result = _ui_trans_read_text(file_name, text, size);
     freemem(text);
@@ -441,9 +482,10 @@ int32_t _ui_trans_file_of_entry(int32_t entry) {
 }
 
 int _ui_trans_text_matches(const char* entry_source, const char* text) {
-    // Only trailing white space may differ: a source that merely ends the text ("Save" of "Autosave")
-    // is another text.
-    return TrimmedRight(entry_source) == TrimmedRight(text) ? 0 : 1;
+    const std::string a = TrimmedRight(entry_source), b = TrimmedRight(text);
+    const std::string& shorter = a.size() <= b.size() ? a : b;
+    const std::string& longer = a.size() <= b.size() ? b : a;
+    return longer.compare(longer.size() - shorter.size(), shorter.size(), shorter) == 0 ? 0 : 1;
 }
 
 const char16_t* _ui_trans_string(const char* resource_id, const char* source) {
@@ -699,7 +741,7 @@ int _ui_trans_fix_value(const char* component, int32_t attribute, DBHandle key, 
 
 int _ui_trans_create_specific(const char* const* lookups, const int32_t* ids, int32_t count) {
     static const char* const op = "_ui_trans_create_specific";
-    if (lang_get_language() == 0) {
+    if (!LanguageSet() || !AnyTranslationSwitch()) {
         return 0;
     }
     if (g_trans) {

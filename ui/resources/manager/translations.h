@@ -46,8 +46,10 @@ int32_t _ui_trans_file_of_entry(int32_t entry);
 const ui_trans_file_t* _ui_trans_file_record(const char* key);
 // The text of a translation file (name without ".txt") from the user folders, the translation
 // libraries or the translation folders, NUL-terminated and owned by the caller (freemem), and its size.
-char* _ui_trans_find_file(const char* name, int64_t* size);
-// 0 when the texts are equal once trailing white space is dropped from both; else 1.
+// `expected` (may be null) is cleared when the text came from a translation folder while the
+// translation diagnostics ask for libraries.
+char* _ui_trans_find_file(const char* name, int64_t* size, bool* expected = nullptr);
+// 0 when, once trailing white space is dropped from both, the shorter text ends the longer; else 1.
 int _ui_trans_text_matches(const char* entry_source, const char* text);
 const char* _ui_trans_file_info(const char* key);
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,42 @@ TEST(Placeholders, TheDeviceValueOfAFilledDialogsComponentIsTheDialog) {
     ASSERT_NE(content, DB_NULL_HANDLE);
     EXPECT_EQ(_ui_mgr_device_value(db_first_subkey(content)), device);
     EXPECT_EQ(_ui_mgr_destroy(device), 0);
+}
+
+// With the reload switch each new dialog reads its resource and placeholder files again, and the old
+// copies go with everything they hold: a dialog made and destroyed over and over keeps the memory in
+// use steady. The switch is read once per process, so this runs in a program started afresh.
+TEST(Placeholders, ReloadingFilledDialogsKeepsTheMemoryInUseSteady) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("UI_RELOAD_RESOURCES", "true", 1);
+            World();
+            const auto cycle = [] {
+                ::testing::internal::CaptureStderr();
+                const DBHandle device = _ui_mgr_create_device_in_context("reloaded", "pholders", 0);
+                const bool filled =
+                    device != DB_NULL_HANDLE && db_subkey_by_name(device, "content") != DB_NULL_HANDLE;
+                const bool destroyed = device != DB_NULL_HANDLE && _ui_mgr_destroy(device) == 0;
+                ::testing::internal::GetCapturedStderr();
+                int32_t blocks = 0;
+                int64_t bytes = 0;
+                memmgr_statistics(&blocks, &bytes, nullptr, nullptr);
+                return filled && destroyed ? bytes : -1;
+            };
+            cycle();
+            const int64_t first = cycle();
+            int64_t last = first;
+            for (int i = 0; i < 3; ++i) {
+                last = cycle();
+            }
+            std::fprintf(stderr, "in use after the second cycle %lld, after the fifth %lld\n",
+                         static_cast<long long>(first), static_cast<long long>(last));
+            std::exit(first > 0 && last == first ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(Placeholders, APlaceholderFileWithoutDialogCompilesToOneRecord) {

@@ -3,9 +3,11 @@
 // values, message ids, and the table built from message ids.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/dbg_err.h"
 #include "coretools/lang/lang.h"
 #include "coretools/pseudo_translate.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa_search.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
@@ -14,10 +16,15 @@
 #include "ui/resources/manager/message_refs.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/translations.h"
+#include "ui/resources/parser/search_path.h"
 #include "ui/resources/tests/resource_world.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -68,7 +75,9 @@ TEST_F(Translations, LooksUpByResourceIdThenBySource) {
         {"an empty translation gives the source", "ok.Label", "OK", u"OK"},
         {"entry without resource id, by source", "other.Label", "Plain", u"Schlicht"},
         {"trailing white space still matches", "l1.Label", "Name:  ", u"Ihr Name:"},
-        {"a source that only ends the text is another text", "l1.Label", "Your Name:", nullptr},
+        {"a source that ends the text matches", "l1.Label", "Your Name:", u"Ihr Name:"},
+        {"a text that ends the source matches", "l1.Label", "ame: ", u"Ihr Name:"},
+        {"a source inside the text does not match", "l1.Label", "Name: here", nullptr},
         {"another source passes the id over", "l1.Label", "Plain", u"Schlicht"},
         {"unknown text", "l1.Label", "Surname", nullptr},
         {"white space only stays", "x.Label", "  ", u"  "},
@@ -207,13 +216,97 @@ TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
     EXPECT_EQ(_ui_trans_create_specific(lookups, ids, 2), 0);
     lang_set_language(language);
     EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
+
+    // Nor with a language but every translation switch off.
+    const int help = lang_set_translate(LANG_TRANSLATE_HELP_TEXTS, 0);
+    const int labels = lang_set_translate(LANG_TRANSLATE_LABELS, 0);
+    const int texts = lang_set_translate(LANG_TRANSLATE_MESSAGES, 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_trans_create_specific(lookups, ids, 2), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    lang_set_translate(LANG_TRANSLATE_HELP_TEXTS, help);
+    lang_set_translate(LANG_TRANSLATE_LABELS, labels);
+    lang_set_translate(LANG_TRANSLATE_MESSAGES, texts);
+    EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
+}
+
+// The toolkit's own translation folder follows the language at each load: a file there is found
+// without the search paths being made again.
+TEST_F(Translations, TheToolkitFolderOfTheCurrentLanguageIsSearched) {
+    const std::string folder = ::testing::TempDir() + "ozmtk_translations";
+    std::filesystem::create_directories(folder + "/german");
+    std::ofstream(folder + "/german/toolkit_texts.txt") << "#{1}[3] t.Label\nClose\nSchliessen\n";
+    char16_t* wide = ct_mbs_to_wcs_dup(folder.c_str());
+    ozm_search_component_set(u"UI_OZMTK_RESOURCE", wide);
+    freemem(wide);
+    ::testing::internal::CaptureStderr();
+    const int loaded = _ui_trans_start("toolkit_texts");
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ozm_search_component_set(u"UI_OZMTK_RESOURCE", u"");
+    _ui_set_ozmtk_translation_folder();
+    EXPECT_EQ(loaded, 0) << errors;
+    const char16_t* got = _ui_trans_string("t.Label", "Close");
+    ASSERT_NE(got, nullptr) << errors;
+    EXPECT_EQ(std::u16string(got), u"Schliessen");
+}
+
+// With the diagnostics switch on, a translation file read from a folder instead of a library is a
+// serious error of the installation, reported but not changing the load. The switches are read once
+// per process, so each case runs in a program started afresh.
+TEST(TranslationDiagnostics, AFileOutsideTheLibrariesIsReported) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        const char* diagnostics;
+        const char* libraries;
+        bool reported;
+    } const cases[] = {
+        {"diagnostics on", "true", nullptr, true},
+        {"diagnostics off", "false", nullptr, false},
+        {"diagnostics on without libraries", "True", "false", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                setenv("UI_TRANSLATION_DIAGNOSTICS", c.diagnostics, 1);
+                if (c.libraries) {
+                    setenv("UI_TRANSLATION_LIBRARIES", c.libraries, 1);
+                }
+                restest::World();
+                // The report asks whether to go on, and the answer is no crash.
+                dbg_err_reporting_set(1);
+                setenv("DBG_ERR_SHOW_DIALOG", "", 1);
+                static std::string seen;
+                dbg_err_confirm_callback_set([](const char* name, const char* message) {
+                    seen += std::string(name) + ": " + message;
+                    return 0;
+                });
+                run_mode_set(9029);
+                ::testing::internal::CaptureStderr();
+                ::testing::internal::CaptureStdout();
+                _ui_trans_start("demo");
+                ::testing::internal::GetCapturedStdout();
+                ::testing::internal::GetCapturedStderr();
+                const bool translated = _ui_trans_entry_count() > 0;
+                const bool reported = seen.starts_with(
+                    "read_trans_file: Failed to find translation file 'demo' in a resource DLL\n"
+                    "Check that translations have been compiled and if necessary\nhave also "
+                    "been copied into your local-install");
+                std::fprintf(stderr, "[%s]", seen.c_str());
+                std::exit(translated && reported == c.reported ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The kernel's global operations that the resource layer answers, as the public calls reach them.
 TEST(ResourceOperations, TranslateStringsAndFindResources) {
     restest::World();
     const ui_krn_resource_operations operations{_ui_mgr_resource_exists, _ui_trans_translate_strings,
-                                                _ui_trans_create_specific};
+                                                _ui_trans_create_specific, nullptr};
     _ui_krn_set_resource_operations(&operations);
     const char* files[] = {"lookups"};
     const char* contexts[] = {"l1.Label", "x.Label"};
@@ -254,7 +347,7 @@ TEST(ResourceOperations, DialogTableFromMessageIds) {
     EXPECT_EQ(_ui_trans_file_count(), 0);
 
     const ui_krn_resource_operations operations{_ui_mgr_resource_exists, _ui_trans_translate_strings,
-                                                _ui_trans_create_specific};
+                                                _ui_trans_create_specific, nullptr};
     _ui_krn_set_resource_operations(&operations);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_ui_krn_global_do_operation(6048, lookups, ids, 2), -1);

@@ -602,8 +602,8 @@ TEST_F(TreeView, ManyLabelsOfManyLayoutsKeepTheirOwnWidths) {
     ui_testing::destroy_device("many");
 }
 
-// A Tree that measures before anything else has measured text makes the font set, and measures with the
-// default font it draws in. Kept last: the font set is made anew.
+// A Tree that measures before anything else has measured text measures with the default font it draws
+// in. Kept last: the font set is made anew.
 TEST_F(TreeView, ATreeThatMeasuresFirstMeasuresWithTheDefaultFont) {
     ASSERT_EQ(ui_testing::create_device("first", "(Dialog first (Components (Tree t)) (Resources (.Label \"First\")))"),
               0);
@@ -612,11 +612,9 @@ TEST_F(TreeView, ATreeThatMeasuresFirstMeasuresWithTheDefaultFont) {
     uiGraphTop* g = data->graph;
     _ui_fonts_destroy();
     ASSERT_EQ(_ui_fonts_start(), 0);
-    ASSERT_EQ(_ui_fonts_ready(), 0);
     g->char_width = 1;
     g->line_height = 1;
     _ui_tree_measure(g);
-    EXPECT_EQ(_ui_fonts_ready(), 1);
     const DBHandle font = _ui_krn_font_by_index(UI_FONT_DEFAULT);
     EXPECT_EQ(g->char_width, _ui_font_char_width(font));
     EXPECT_EQ(g->line_height, _ui_font_char_height(font));

@@ -36,6 +36,12 @@ int _ui_pcx_read(const uint8_t* data, size_t size, const Colours& colours, Frame
         line * 8 < static_cast<size_t>(width) * static_cast<size_t>(bits)) {
         return -1;
     }
+    // A run of two bytes gives at most 63 bytes of a plane line, and missing bytes read as 0: a header
+    // asking for more lines than the rest of the file could ever give is a forged one.
+    const uint64_t data_bytes = size - kHeader;
+    if (uint64_t(height) * uint64_t(planes) * line > (data_bytes + 1) / 2 * 63) {
+        return -1;
+    }
     const uint32_t count = 1u << (bits * planes);
     uint8_t palette[256][4] = {};
     for (auto& entry : palette) {
@@ -43,9 +49,12 @@ int _ui_pcx_read(const uint8_t* data, size_t size, const Colours& colours, Frame
     }
     int depth = 24;
     if (count == 2) {
+        // Monochrome is black and white whatever the header's palette holds.
         depth = 1;
-        palette[0][0] = 0, palette[1][0] = 255;
-    } else if ((data[1] == 5 && planes <= 1) || count > 16) {
+        palette[0][0] = static_cast<uint8_t>(standard_palette(1, 0));
+        palette[1][0] = static_cast<uint8_t>(standard_palette(1, 1));
+    } else if (count > 16) {
+        // Only 256-colour files carry the palette after the data; fewer colours use the header's.
         if (count <= 256 && size >= kHeader + kLongPalette) {
             const uint8_t* table = data + size - kLongPalette;
             for (size_t i = 0; i < 256; ++i) {

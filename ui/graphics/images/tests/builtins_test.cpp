@@ -314,6 +314,21 @@ TEST_F(SystemImagesTest, ALargerSystemCursorIsFittedKeepingItsHotspotInside) {
     EXPECT_EQ(_ui_krn_image_handle("UI Icon") != DB_NULL_HANDLE, true) << "fitted through the scratch image";
 }
 
+// A new colour scheme redraws the system's pictures: a refresh puts them in place of the built-ins.
+TEST_F(SystemImagesTest, ARefreshLoadsTheSystemPictures) {
+    const auto pixels = [] {
+        const ui_images::Entry e = ui_images::entry_read(_ui_image_find("UI arrow cursor image"));
+        return std::vector<uint8_t>(e.pixels, e.pixels + size_t(e.width) * size_t(e.height));
+    };
+    const std::vector<uint8_t> builtin = pixels();
+    ASSERT_EQ(ui_images::refresh_all(), 0);
+    const std::vector<uint8_t> refreshed = pixels();
+    EXPECT_NE(refreshed, builtin) << "the system's picture";
+    EnterBuiltins();
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
+    EXPECT_EQ(pixels(), refreshed) << "as loading them at once gives";
+}
+
 // The start-up leaves the system's pictures to be drawn when an image is first read or written:
 // whatever reads it, it must see what loading them at once gives.
 class OwedSystemImagesTest : public SystemImagesTest {

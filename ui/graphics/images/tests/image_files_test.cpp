@@ -115,6 +115,13 @@ TEST_F(ImageFilesTest, PngFirstSearchesThePngFileBeforeTheImageText) {
     Put("one", "shot.jpeg", Png(4));
     EXPECT_EQ(Find("shot.jpeg").first, 0);
     EXPECT_EQ(Width("shot.jpeg"), 4) << "another extension is searched as written";
+    // Most icon names have a dot before their extension: they are found by their own name.
+    for (const char* name : {"a.b.png", "edit-copy.symbolic.png", "two.dots.bif"}) {
+        SCOPED_TRACE(name);
+        Put("one", name, std::string(name).ends_with(".bif") ? bif : Png(7));
+        EXPECT_EQ(Find(name), std::make_pair(0, 1));
+        EXPECT_EQ(Width(name), std::string(name).ends_with(".bif") ? 2 : 7);
+    }
 }
 
 TEST_F(ImageFilesTest, AFailedNameIsSearchedAgainOnlyWhenThePathChangesOrWhenForced) {

@@ -180,8 +180,7 @@ TEST(StartedToolkit, ASchemeNamedInAnotherCaseActivatesUnderItsStoredName) {
     ASSERT_EQ(_ui_set_color_scheme("Standard"), 0);
 }
 
-// A font set that waits for its first use is not made by setting up styles; made later, it takes style 0's
-// fonts.
+// Setting up styles makes no font set; a font set made after the styles takes style 0's fonts.
 TEST(StartedToolkit, AFontSetMadeAfterTheStylesTakesStyleZerosFonts) {
     ASSERT_TRUE(ui_testing::start());
     const DBHandle saved_menu = _ui_krn_font_by_index(UI_FONT_MENU);
@@ -190,15 +189,15 @@ TEST(StartedToolkit, AFontSetMadeAfterTheStylesTakesStyleZerosFonts) {
     look_fonts[2] = _ui_krn_font_by_index(UI_FONT_TITLEBAR);
     ASSERT_NE(look_fonts[0], saved_menu);
     _ui_fonts_destroy();
-    ASSERT_EQ(_ui_fonts_start(), 0);
     ASSERT_EQ(_ui_fonts_ready(), 0);
     static const uiLookChoice looks[] = {{5, InstallLook}};
     _ui_style_set_looks(looks, 1, nullptr);
     ASSERT_EQ(_ui_style_init(5), 0);
     EXPECT_EQ(_ui_fonts_ready(), 0);
 
-    EXPECT_EQ(_ui_krn_font_by_index(UI_FONT_MENU), look_fonts[0]);
+    ASSERT_EQ(_ui_fonts_start(), 0);
     EXPECT_EQ(_ui_fonts_ready(), 1);
+    EXPECT_EQ(_ui_krn_font_by_index(UI_FONT_MENU), look_fonts[0]);
 
     _ui_style_install_looks();
     ASSERT_EQ(_ui_style_init(5), 0);

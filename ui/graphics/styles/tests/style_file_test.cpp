@@ -519,6 +519,67 @@ TEST_F(ZippedStyle, TheSameStyleInAZipReadsTheSameTableAndItsImagesFromTheArchiv
     EXPECT_EQ(_ui_style_unload(index), 0);
 }
 
+TEST_F(ZippedStyle, GlyphsAndBackgroundsOfEveryImageFormatLoadFromTheArchive) {
+    // 8 x 8 of direct colours, the top-left quarter red: every format can hold it, JPEG within its
+    // rounding.
+    ui::image_files::Frame red;
+    red.flags = ui::image_files::kRead;
+    red.width = 8;
+    red.height = 8;
+    red.depth = 24;
+    for (int i = 0; i < 64; ++i) {
+        const bool top_left = i % 8 < 4 && i / 8 < 4;
+        red.pixels.insert(red.pixels.end(), {uint8_t(top_left ? 255 : 0), 0, uint8_t(top_left ? 0 : 255), 1});
+    }
+    ui::image_files::Colours colours{};
+    using Writer = std::function<int(std::vector<uint8_t>&)>;
+    struct Case {
+        const char* name;
+        Writer write;
+    } const cases[] = {
+        {"red.png",
+         [&](std::vector<uint8_t>& out) { return ui::image_files::_ui_png_write(red, colours, 24, out); }},
+        {"red.bmp",
+         [&](std::vector<uint8_t>& out) { return ui::image_files::_ui_bmp_write(red, colours, out); }},
+        {"red.jpg",
+         [&](std::vector<uint8_t>& out) { return ui::image_files::_ui_jpeg_write(red, colours, out); }},
+        {"red.ico",
+         [&](std::vector<uint8_t>& out) {
+             return ui::image_files::_ui_ico_write_dib(red, colours, false, out);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(c.write(bytes), 0) << c.name;
+        const std::string sdf =
+            std::string("[PushButton]\nGlyph = ") + c.name + "\nBGImage = " + c.name + "\n";
+        const std::string path =
+            Zip("formats", {{"formats.sdf", sdf}, {c.name, std::string(bytes.begin(), bytes.end())}});
+        std::string text;
+        uiStyleSource source;
+        ASSERT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), 1) << c.name;
+        const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
+        int count = 0;
+        std::unique_ptr<uiStylePartProps, Free> table;
+        const std::string errors = images_test::Errors(
+            [&] { table.reset(_ui_style_apply(entries, 0, &source, &name_, nullptr, &count)); });
+        _ui_style_source_close(&source);
+        EXPECT_EQ(errors, "") << c.name;
+        ASSERT_NE(table, nullptr) << c.name;
+        const DBHandle image = _ui_image_find(c.name);
+        ASSERT_NE(image, DB_NULL_HANDLE) << c.name;
+        EXPECT_EQ(table.get()[0].glyph[0], image) << c.name;
+        EXPECT_EQ(table.get()[0].bg_image[0], image) << c.name;
+        const Info info = ImageInfo(image);
+        EXPECT_EQ(info.width, 8) << c.name;
+        EXPECT_EQ(info.height, 8) << c.name;
+        ASSERT_GE(info.bytes.size(), 3u) << c.name;
+        EXPECT_GE(info.bytes[0], 250) << c.name;
+        EXPECT_LE(info.bytes[1], 5) << c.name;
+        EXPECT_LE(info.bytes[2], 5) << c.name;
+    }
+}
+
 TEST_F(ZippedStyle, ArchivesThatCannotGiveTheStyleAreRefused) {
     const std::string over(size_t(UI_STYLE_TEXT_CAP) + 1, ';');
     const std::string tight(600 * 1024, ';'); // under the size cap, but packed about 160 times

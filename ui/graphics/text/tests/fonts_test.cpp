@@ -23,8 +23,8 @@
 
 namespace {
 
-// Private fonts are registered before the toolkit opens; making the font set loads them and reports
-// each.
+// Private fonts are registered before the toolkit opens; the open makes the font set, which loads them
+// and reports each.
 std::vector<uint8_t> private_image;
 std::string startup_log;
 
@@ -35,10 +35,8 @@ public:
         _ui_font_add_private(u"privat", private_image.data(), private_image.size());
         _ui_font_add_private(nullptr, private_image.data(), private_image.size());
         _ui_font_add_private(u"/no/such/font.ttf", nullptr, 0);
-        ui_testing::start();
-        // The set is made on the first demand for a font, which loads the private fonts.
         ::testing::internal::CaptureStderr();
-        _ui_krn_font_by_index(UI_FONT_DEFAULT);
+        ui_testing::start();
         startup_log = ::testing::internal::GetCapturedStderr();
     }
 };

@@ -164,6 +164,39 @@ TEST_F(Text, CharactersAreMeasuredOnceAndPairsNever) {
     EXPECT_EQ(cache->advances[0], 0xFFFF) << "a surrogate pair is not kept";
 }
 
+// A character beyond the 16-bit range that the font has is one glyph, measured and drawn by its code
+// point, not two missing-glyph boxes of its surrogates.
+TEST_F(Text, ACharacterOfTwoUnitsIsOneGlyph) {
+    const std::u16string smiley = u"\xD83D\xDE00"; // U+1F600, in DejaVu Sans
+    int32_t advance = 0;
+    const plat::win::Hgdiobj previous =
+        plat::win::SelectObject(screen_dc_, static_cast<plat::win::Hgdiobj>(_ui_font_native_handle(font_)));
+    ASSERT_NE(plat::win::GetCharWidth32W(screen_dc_, 0x1F600, 0x1F600, &advance), 0);
+    plat::win::SelectObject(screen_dc_, previous);
+    EXPECT_EQ(SystemWidth(smiley), advance);
+    EXPECT_EQ(Width(smiley.c_str()), advance);
+    EXPECT_EQ(Width(u"a\xD83D\xDE00"
+                    u"b"),
+              Width(u"a") + advance + Width(u"b"));
+
+    Surface(40, 30, true);
+    ASSERT_EQ(Draw(smiley.c_str(), 0, 2, 2), 0);
+    const Image drawn = Pixels();
+    // What drawing each unit alone gives: two boxes.
+    Surface(40, 30, true);
+    ASSERT_EQ(Draw(u"\xD83D", 0, 2, 2), 0);
+    ASSERT_EQ(Draw(u"\xDE00", 0, 2 + Width(u"\xD83D"), 2), 0);
+    const Image boxes = Pixels();
+    EXPECT_NE(drawn.rgba, boxes.rgba);
+    int inked = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            inked += At(drawn, x, y)[0] < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 20);
+}
+
 TEST_F(Text, FontForACharacterIsTheFirstThatHasIt) {
     const DBHandle fonts[] = {_ui_font_find("dejavu serif", UI_FONT_STYLED, 10), font_};
     EXPECT_EQ(_ui_font_for_char(u'a', 2, fonts), DB_NULL_HANDLE) << "below 128";

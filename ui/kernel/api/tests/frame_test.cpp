@@ -3,16 +3,24 @@
 // variadic calls and their twins, start-up twice.
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "pfa/pfa_search.h"
 #include "ui/events/button_switches.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/images/image.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/images.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace {
@@ -41,6 +49,43 @@ TEST_F(ApiFrame, SecondThreadIsRefusedWhenThreadingIsOff) {
     });
     timer_caller.join();
     EXPECT_EQ(timer, nullptr);
+}
+
+// Preloading puts an image file found along the image search into the image table before its first
+// use; a name that no file has is reported.
+TEST_F(ApiFrame, PreloadingEntersAnImageFileOrSaysItCannot) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "preloaded_images";
+    std::filesystem::create_directories(folder);
+    uint8_t pixels[2 * 2 * 4] = {};
+    std::fill(std::begin(pixels), std::end(pixels), uint8_t(200));
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS | (7 << 24),
+                       2,
+                       2,
+                       32,
+                       0,
+                       0,
+                       pixels};
+    void* bytes = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(_ui_image_write_data("preload", &frame, &bytes, &size), 0);
+    std::ofstream(folder / "preload.png", std::ios::binary).write(static_cast<const char*>(bytes), size);
+    freemem(bytes);
+    const std::string path = folder.string();
+    ozm_search_component_set(u"UI_OZMTK_RESOURCE", std::u16string(path.begin(), path.end()).c_str());
+
+    EXPECT_EQ(_ui_image_find("preload.png"), DB_NULL_HANDLE);
+    std::string errors = Errors([] { EXPECT_EQ(ui_preload_image("preload.png"), 0); });
+    EXPECT_EQ(errors.find("Failed to preload image"), std::string::npos) << errors;
+    const DBHandle image = _ui_image_find("preload.png");
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    int32_t width = 0, height = 0, depth = 0;
+    EXPECT_EQ(_ui_krn_image_get_info(image, &width, &height, &depth, nullptr, nullptr), 0);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+
+    errors = Errors([] { EXPECT_EQ(ui_preload_image("no_such_image.png"), -1); });
+    EXPECT_NE(errors.find("Failed to preload image no_such_image.png"), std::string::npos) << errors;
+    ozm_search_component_set(u"UI_OZMTK_RESOURCE", u"");
 }
 
 TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {

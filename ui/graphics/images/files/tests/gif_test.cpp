@@ -27,8 +27,9 @@ int read_memory(GifFileType* gif, GifByteType* out, int length) {
     return static_cast<int>(count);
 }
 
-// giflib's images composed frame by frame: disposal 2 starts the next frame from a background fill,
-// 3 from what this frame started from, anything else from this frame.
+// giflib's images composed frame by frame on a screen that starts as a background fill: disposal 2
+// starts the next frame from this one with its image's area transparent, 3 from what this frame
+// started from, anything else from this frame.
 std::vector<std::vector<uint8_t>> reference_frames(const std::vector<uint8_t>& bytes) {
     Memory memory{&bytes, 0};
     int error = 0;
@@ -73,8 +74,16 @@ std::vector<std::vector<uint8_t>> reference_frames(const std::vector<uint8_t>& b
             }
         }
         frames.push_back(canvas);
-        fill = control.DisposalMode == DISPOSE_BACKGROUND;
+        fill = false;
         start = control.DisposalMode == DISPOSE_PREVIOUS ? started : canvas;
+        if (control.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = d.Top; y < std::min<int>(d.Top + d.Height, int(h)); ++y) {
+                for (int x = d.Left; x < std::min<int>(d.Left + d.Width, int(w)); ++x) {
+                    uint8_t* p = start.data() + 4 * (size_t(y) * w + size_t(x));
+                    p[0] = p[1] = p[2] = 0, p[3] = 3;
+                }
+            }
+        }
     }
     DGifCloseFile(gif, &error);
     return frames;
@@ -222,7 +231,9 @@ TEST(GifFiles, FillTheScreenAroundASmallImage) {
     EXPECT_EQ(frames[0].height, 20);
     EXPECT_EQ(at(frames[0], 0, 0)[0], 10) << "background";
     EXPECT_EQ(at(frames[0], 5, 5)[0], 255) << "the image";
-    EXPECT_EQ(at(frames[1], 5, 5)[0], 10) << "disposal 2 cleared the whole screen";
+    EXPECT_EQ(at(frames[1], 5, 5)[3], 3) << "disposal 2 made the first image's area transparent";
+    EXPECT_EQ(at(frames[1], 14, 14)[3], 3);
+    EXPECT_EQ(at(frames[1], 19, 19)[0], 10) << "and kept the rest of the screen";
     EXPECT_EQ(at(frames[1], 0, 0)[1], 255);
     EXPECT_EQ(at(frames[2], 0, 0)[0], 10) << "disposal 3 went back to what frame 1 started from";
     EXPECT_EQ(at(frames[2], 17, 17)[2], 255);
@@ -256,6 +267,11 @@ TEST(GifFiles, RefuseMalformedData) {
     bytes = fixture("three_frames.gif");
     ASSERT_EQ(read_gif(bytes.data(), bytes.size(), frames, 1), 0);
     EXPECT_EQ(frames.size(), 1u);
+    // A screen of 16384 x 16384 (a canvas of 1 GiB) from a file of a few bytes.
+    bytes = fixture("transparent.gif");
+    bytes[6] = 0x00, bytes[7] = 0x40, bytes[8] = 0x00, bytes[9] = 0x40;
+    EXPECT_EQ(read_gif(bytes.data(), bytes.size(), frames), -1) << "a screen larger than the file can draw";
+    EXPECT_TRUE(frames.empty());
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // PNG and animated PNG against libpng's simplified API reading the same bytes.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ui/graphics/images/files/tests/image_files.h"
 
@@ -41,7 +44,7 @@ TEST(PngFiles, DecodeLikeTheSimplifiedApi) {
         const char* name;
         int32_t depth;
     } cases[] = {{"rgba.png", 32},       {"palette_trns.png", 32}, {"rgba16.png", 32},
-                 {"interlaced.png", 24}, {"gray1.png", 24},        {"gray_trns.png", 24}};
+                 {"interlaced.png", 24}, {"gray1.png", 24},        {"gray_trns.png", 32}};
     for (const Case& c : cases) {
         const auto bytes = fixture(c.name);
         std::vector<Frame> frames;
@@ -54,17 +57,131 @@ TEST(PngFiles, DecodeLikeTheSimplifiedApi) {
         EXPECT_EQ(frame.height, height) << c.name;
         EXPECT_EQ(frame.depth, c.depth) << c.name;
         for (size_t i = 0; i < expected.size(); i += 4) {
-            const bool gray_with_alpha = std::string(c.name) == "gray_trns.png";
             EXPECT_EQ(frame.pixels[i], expected[i]) << c.name << " " << i;
             EXPECT_EQ(frame.pixels[i + 1], expected[i + 1]) << c.name << " " << i;
             EXPECT_EQ(frame.pixels[i + 2], expected[i + 2]) << c.name << " " << i;
-            // Without alpha the fourth byte says a direct colour; gray transparency is dropped.
+            // Without alpha the fourth byte says a direct colour.
             EXPECT_EQ(frame.pixels[i + 3], c.depth == 32 ? expected[i + 3] : 1) << c.name << " " << i;
-            if (gray_with_alpha) {
-                break;
-            }
         }
     }
+}
+
+// A PNG written by libpng's simplified API from pixels of the given format.
+std::vector<uint8_t> libpng_file(uint32_t width, uint32_t height, uint32_t format,
+                                 const std::vector<uint8_t>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width, image.height = height, image.format = format;
+    png_alloc_size_t size = 0;
+    EXPECT_NE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr), 0);
+    std::vector<uint8_t> out(size);
+    EXPECT_NE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr), 0);
+    out.resize(size);
+    return out;
+}
+
+TEST(PngFiles, GrayWithAlphaKeepsItsAlpha) {
+    // Gray and alpha: opaque black, half-transparent gray, a transparent white icon pixel.
+    const auto bytes = libpng_file(3, 1, PNG_FORMAT_GA, {0, 255, 128, 128, 255, 0});
+    ASSERT_EQ(bytes[25], PNG_COLOR_TYPE_GRAY_ALPHA);
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_png(bytes.data(), bytes.size(), frames), 0);
+    int32_t width = 0, height = 0;
+    const auto expected = reference_rgba(bytes, width, height);
+    EXPECT_EQ(frames[0].depth, 32);
+    EXPECT_EQ(frames[0].pixels, expected);
+    EXPECT_EQ(frames[0].pixels[11], 0) << "transparent";
+}
+
+struct ApngFrame {
+    uint32_t x, y, width, height;
+    uint8_t dispose, blend;
+    std::vector<uint8_t> rgba;
+};
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put32(out, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    put32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// An animated PNG whose frames libpng encodes: the first frame's header and data, then each frame's
+// control chunk and its data as frame data chunks.
+std::vector<uint8_t> apng_file(const std::vector<ApngFrame>& frames) {
+    std::vector<uint8_t> out(8);
+    uint32_t sequence = 0;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const ApngFrame& f = frames[k];
+        const auto png = libpng_file(f.width, f.height, PNG_FORMAT_RGBA, f.rgba);
+        std::vector<uint8_t> control;
+        put32(control, sequence++);
+        for (const uint32_t v : {f.width, f.height, f.x, f.y}) {
+            put32(control, v);
+        }
+        control.insert(control.end(), {0, 1, 0, 10, f.dispose, f.blend});
+        for (size_t at = 8; at + 12 <= png.size();) {
+            const uint32_t length =
+                uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+            const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                   png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+            const std::vector<uint8_t> data(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                            png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+            if (k == 0 && type == "IHDR") {
+                std::copy(png.begin(), png.begin() + 8, out.begin());
+                put_chunk(out, "IHDR", data);
+                std::vector<uint8_t> animation;
+                put32(animation, static_cast<uint32_t>(frames.size()));
+                put32(animation, 0);
+                put_chunk(out, "acTL", animation);
+                put_chunk(out, "fcTL", control);
+            } else if (type == "IDAT" && k == 0) {
+                put_chunk(out, "IDAT", data);
+            } else if (type == "IDAT") {
+                if (!control.empty()) {
+                    put_chunk(out, "fcTL", control);
+                    control.clear();
+                }
+                std::vector<uint8_t> piece;
+                put32(piece, sequence++);
+                piece.insert(piece.end(), data.begin(), data.end());
+                put_chunk(out, "fdAT", piece);
+            }
+            at += 12 + length;
+        }
+    }
+    put_chunk(out, "IEND", {});
+    return out;
+}
+
+// Frames composed by the format's own rules: "over" weighs each colour by its alpha and divides by
+// the result's alpha; disposing to the background clears the frame's region alone.
+TEST(PngFiles, ComposeOverTransparencyAndDisposeOnlyTheFramesRegion) {
+    const std::vector<uint8_t> clear(8, 0);
+    auto bytes =
+        apng_file({{0, 0, 2, 1, 0, 0, clear}, {0, 0, 2, 1, 0, 1, {200, 100, 50, 128, 10, 20, 30, 255}}});
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_png(bytes.data(), bytes.size(), frames), 0);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].pixels, (std::vector<uint8_t>{200, 100, 50, 128, 10, 20, 30, 255}))
+        << "over a transparent canvas a colour stays what it is";
+
+    const std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    bytes = apng_file({{0, 0, 3, 1, 0, 0, red},
+                       {1, 0, 1, 1, 1, 0, {0, 255, 0, 255}},
+                       {2, 0, 1, 1, 0, 0, {0, 0, 255, 255}}});
+    ASSERT_EQ(read_png(bytes.data(), bytes.size(), frames), 0);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(frames[2].pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255}))
+        << "the green frame's pixel cleared, the rest kept";
 }
 
 TEST(PngFiles, RefuseTextModeCopiesAndCutFiles) {
