@@ -122,11 +122,12 @@ int InitInstance(DBHandle, DBHandle layout, const char*) {
     } else if (db_num_subkeys(layout) > 0) {
         model = db_subkey_by_index(layout, 0);
     }
+    // Without a model no instance is made, and a name without its instance would be taken for one.
+    StoreNames(layout, {});
+    StoreInstances(layout, {});
     if (model == DB_NULL_HANDLE) {
         return 0;
     }
-    StoreNames(layout, {});
-    StoreInstances(layout, {});
     std::vector<const char*> texts;
     for (const std::string& name : names) {
         texts.push_back(name.c_str());
@@ -361,9 +362,10 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
         return -1;
     }
     std::vector<DBHandle> instances = Instances(layout);
-    const int total = int(instances.size());
+    // Bounded by both lists: a resource can leave them of different lengths.
+    const int total = std::min(int(instances.size()), int(names.size()));
     if (count < 0 || count > total - first) {
-        count = total - first;
+        count = std::max(0, total - first);
     }
     for (int i = first; i < first + count; ++i) {
         if (Live(instances[size_t(i)])) {
@@ -375,9 +377,10 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
             _ui_krn_destroy_sub_tree(instances[size_t(i)]);
         }
     }
-    instances.erase(instances.begin() + first, instances.begin() + first + count);
-    names.erase(names.begin() + std::min(first, int(names.size())),
-                names.begin() + std::min(first + count, int(names.size())));
+    if (count > 0) {
+        instances.erase(instances.begin() + first, instances.begin() + first + count);
+        names.erase(names.begin() + first, names.begin() + first + count);
+    }
     Renumber(layout, instances, size_t(first));
     StoreInstances(layout, instances);
     StoreNames(layout, names);

@@ -539,6 +539,23 @@ TEST_F(ScrolledLayout, RangesAndTemplatesAreDeletedOnlyWhereTheyExist) {
     EXPECT_EQ(ui_testing::destroy_device("range"), 0);
 }
 
+// A layout without a template, as a resource may give it: names stand for instances, so none stay.
+constexpr char kBare[] =
+    "(Dialog bare (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) (Cols 1) rows))))"
+    "(Layout rows (Components) (Resources (.VisibleRows 5) (.Names \"a\" \"b\" \"c\")))";
+
+TEST_F(ScrolledLayout, NamesGivenWithoutATemplateLeaveNoInstanceToDelete) {
+    Captured([] { ASSERT_EQ(ui_testing::create_device("bare", kBare), 0); });
+    const DBHandle rows = component("bare", "rows");
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    EXPECT_EQ(Count("bare"), 0);
+    EXPECT_TRUE(Names(rows).empty());
+    const std::string messages =
+        Captured([] { EXPECT_EQ(ui_do_operation("bare", "rows", kDelInstanceRangeOp, 1, -1), -1); });
+    EXPECT_NE(messages.find("Invalid index value on component"), std::string::npos) << messages;
+    EXPECT_EQ(ui_testing::destroy_device("bare"), 0);
+}
+
 TEST_F(ScrolledLayout, AHiddenInstanceTakesNoRoomAndNamesItsComponent) {
     const DBHandle rows = Rows("show", 4);
     ASSERT_NE(rows, DB_NULL_HANDLE);
