@@ -1089,8 +1089,10 @@ DBHandle SizingModel(DBHandle layout) {
             return menu;
         }
     }
-    if (Int(layout, k_TemplateCount) > 0 && db_num_subkeys(layout) > 0) {
-        return db_subkey_by_index(layout, 0);
+    if (Int(layout, k_TemplateCount) > 0) {
+        if (const DBHandle first = TemplateAt(layout, 0); first != DB_NULL_HANDLE) {
+            return first;
+        }
     }
     if (Int(layout, k_TemplateMenuCount) > 0) {
         const std::vector<std::string> menus = MenuNames(layout);

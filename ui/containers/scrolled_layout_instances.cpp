@@ -76,14 +76,39 @@ void DestroyInstance(DBHandle instance) {
 
 } // namespace
 
+DBHandle TemplateAt(DBHandle layout, int index) {
+    if (index < 0) {
+        return DB_NULL_HANDLE;
+    }
+    for (DBHandle child = db_first_subkey(layout); child != DB_NULL_HANDLE;
+         child = db_next_subkey(layout, child)) {
+        if (!_ui_krn_is_virtual(child) && index-- == 0) {
+            return child;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+int TemplateIndex(DBHandle layout, DBHandle child) {
+    int index = 0;
+    for (DBHandle c = db_first_subkey(layout); c != DB_NULL_HANDLE; c = db_next_subkey(layout, c)) {
+        if (c == child) {
+            return _ui_krn_is_virtual(c) ? -1 : index;
+        }
+        if (!_ui_krn_is_virtual(c)) {
+            ++index;
+        }
+    }
+    return -1;
+}
+
 DBHandle InstanceAt(DBHandle layout, int index) {
     if (index >= 0) {
         const std::vector<DBHandle> instances = Instances(layout);
         return index < int(instances.size()) ? instances[size_t(index)] : DB_NULL_HANDLE;
     }
     const int templ = ~index;
-    return templ < Int(layout, k_TemplateCount) && templ < db_num_subkeys(layout) ? db_subkey_by_index(layout, templ)
-                                                                                    : DB_NULL_HANDLE;
+    return templ < Int(layout, k_TemplateCount) ? TemplateAt(layout, templ) : DB_NULL_HANDLE;
 }
 
 int InitInstance(DBHandle, DBHandle layout, const char*) {
@@ -119,8 +144,8 @@ int InitInstance(DBHandle, DBHandle layout, const char*) {
     if (templates < 1 && menus > 0) {
         const std::vector<std::string> menu_names = MenuNames(layout);
         model = menu_names.empty() ? DB_NULL_HANDLE : _ui_krn_find_menu(layout, menu_names[0].c_str());
-    } else if (db_num_subkeys(layout) > 0) {
-        model = db_subkey_by_index(layout, 0);
+    } else {
+        model = TemplateAt(layout, 0);
     }
     // Without a model no instance is made, and a name without its instance would be taken for one.
     StoreNames(layout, {});
@@ -169,8 +194,17 @@ int AddChild(DBHandle layout, DBHandle child, bool templates) {
         return 0;
     }
     if (templates) {
+        // The first template goes ahead of every other child, the instances included.
         const int count = Int(layout, k_TemplateCount);
-        if (count > 0 && _ui_krn_move_component(db_subkey_by_index(layout, count - 1), 1, child) != 0) {
+        const DBHandle last = count > 0 ? TemplateAt(layout, count - 1) : DB_NULL_HANDLE;
+        const DBHandle first = count > 0 ? DB_NULL_HANDLE : TemplateAt(layout, 0);
+        int moved = 0;
+        if (last != DB_NULL_HANDLE && last != child) {
+            moved = _ui_krn_move_component(last, 1, child);
+        } else if (first != DB_NULL_HANDLE && first != child) {
+            moved = _ui_krn_move_component(first, 0, child);
+        }
+        if (moved != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to move child", "scrlayout_add_child");
             return -1;
         }
@@ -217,8 +251,10 @@ int AddComponentOp(DBHandle layout, ui_krn_args* arguments) {
 }
 
 DBHandle FindTemplate(DBHandle layout, const char* name, int* index, int* is_menu) {
-    if (const DBHandle child = db_subkey_by_name(layout, name); child != DB_NULL_HANDLE) {
-        *index = db_key_index(child);
+    // The index counts the children that are no virtual sub-components, as the templates do.
+    if (const DBHandle child = db_subkey_by_name(layout, name);
+        child != DB_NULL_HANDLE && !_ui_krn_is_virtual(child)) {
+        *index = TemplateIndex(layout, child);
         *is_menu = 0;
         return child;
     }
@@ -396,7 +432,7 @@ int DeleteTemplateOp(DBHandle layout, const char* name) {
     int index = 0;
     int is_menu = 0;
     const DBHandle templ = FindTemplate(layout, name, &index, &is_menu);
-    if (templ == DB_NULL_HANDLE || (is_menu == 0 && index >= Int(layout, k_TemplateCount))) {
+    if (templ == DB_NULL_HANDLE || (is_menu == 0 && (index < 0 || index >= Int(layout, k_TemplateCount)))) {
         _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout DeleteComponent: Component name is not a template");
         return -1;
     }
@@ -434,9 +470,13 @@ DBHandle FindInstance(DBHandle layout, const char* instance) {
             return found;
         }
     }
-    const int templates = std::min(Int(layout, k_TemplateCount), db_num_subkeys(layout));
+    const int templates = Int(layout, k_TemplateCount);
     for (int i = 0; i < templates; ++i) {
-        const char* templ = db_key_name(db_subkey_by_index(layout, i));
+        const DBHandle child = TemplateAt(layout, i);
+        if (child == DB_NULL_HANDLE) {
+            break;
+        }
+        const char* templ = db_key_name(child);
         if (templ == nullptr) {
             continue;
         }
@@ -491,8 +531,7 @@ int ShowInstanceOp(DBHandle layout, const char* instance, int visible) {
 }
 
 int ValidateNames(DBHandle layout, const char* const* names, int count) {
-    const DBHandle templ = db_num_subkeys(layout) > 0 ? db_subkey_by_index(layout, 0) : DB_NULL_HANDLE;
-    const char* template_name = templ != DB_NULL_HANDLE ? db_key_name(templ) : "";
+    const DBHandle templ = TemplateAt(layout, 0);
     std::vector<std::string> wanted;
     for (int i = 0; names != nullptr && i < count; ++i) {
         wanted.emplace_back(names[i] != nullptr ? names[i] : "");
@@ -535,7 +574,6 @@ int ValidateNames(DBHandle layout, const char* const* names, int count) {
         Set(instance, uiattr::k_InstancePos, int32_t(built.size()));
         built.push_back(instance);
     }
-    (void)template_name;
     StoreInstances(layout, built);
     return result;
 }
