@@ -601,6 +601,24 @@ TEST_F(ScrolledLayout, ATemplateAddedAfterTheBarsServesEveryInstanceOperation) {
     EXPECT_EQ(ui_testing::destroy_device("late"), 0);
 }
 
+TEST_F(ScrolledLayout, ATemplateAddedWithARefusedAttributeKeepsTheAttributesAfterIt) {
+    constexpr int32_t kBlue = 0x01F0C080;
+    const DBHandle rows = Rows("attrs", 1);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    // A Layout takes no MaxLen: that one is refused, the colour after it is still the template's.
+    Captured([&] {
+        EXPECT_EQ(ui_do_operation("attrs", "rows", kAddComponentOp, "blue", "Layout", uiattr::kMaxLen, 5,
+                                  uiattr::kBackgroundColor, kBlue, 0),
+                  0);
+    });
+    ASSERT_EQ(ui_do_operation("attrs", "rows", kAddInstanceOp, "b1", "blue"), 0);
+    ui_testing::run_until_idle();
+    ASSERT_NE(component("attrs", "blue.b1"), DB_NULL_HANDLE);
+    EXPECT_EQ(Int(component("attrs", "blue.b1"), uiattr::kBackgroundColor), kBlue);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "b1"}));
+    EXPECT_EQ(ui_testing::destroy_device("attrs"), 0);
+}
+
 TEST_F(ScrolledLayout, AHiddenInstanceTakesNoRoomAndNamesItsComponent) {
     const DBHandle rows = Rows("show", 4);
     ASSERT_NE(rows, DB_NULL_HANDLE);
