@@ -312,21 +312,17 @@ int AddInstanceOp(DBHandle layout, const char* instance, const char* template_na
     return 0;
 }
 
-// Every template is checked before any instance is made: a missing one leaves nothing made and no
-// name taken. An invalid instance name is reported and skipped whole, so that entry i of Names still
-// names instance i.
+// Made in order; an invalid instance name is reported and skipped whole, so that entry i of Names
+// still names instance i. A stop leaves what was made as children outside the lists; they keep a
+// negative _InstancePos, so that a later DelInstance of one removes no other instance's entry.
 int AddInstancesOp(DBHandle layout, int count, const char* const* names, const char* const* templates) {
     static const char* const kName = "scrlayout_add_instances_op";
     if (names == nullptr || templates == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s - Invalid names passed to component '%s'", kName, Path(layout));
         return -1;
     }
-    struct Planned {
-        const char* name;
-        DBHandle templ;
-        bool is_menu;
-    };
-    std::vector<Planned> planned;
+    std::vector<DBHandle> made;
+    std::vector<const char*> made_names;
     for (int i = 0; i < count; ++i) {
         if (names[i] == nullptr || db_name_is_valid(names[i]) == 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s - Invalid instance name, '%s'", kName,
@@ -345,27 +341,20 @@ int AddInstancesOp(DBHandle layout, int count, const char* const* names, const c
                           Path(layout));
             return -1;
         }
-        planned.push_back({names[i], templ, is_menu != 0});
-    }
-    std::vector<DBHandle> made;
-    for (const Planned& p : planned) {
-        const DBHandle copy = CopyTemplate(layout, p.templ, p.is_menu, p.name);
+        const DBHandle copy = CopyTemplate(layout, templ, is_menu != 0, names[i]);
         if (copy == DB_NULL_HANDLE) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - Error copying sub-tree", kName);
-            // What this call made goes again: the lists stay as they were.
-            for (DBHandle instance : made) {
-                _ui_krn_destroy_sub_tree(instance);
-            }
             return -1;
         }
         made.push_back(copy);
+        made_names.push_back(names[i]);
     }
     std::vector<DBHandle> instances = Instances(layout);
     std::vector<std::string> all_names = Names(layout);
     for (size_t i = 0; i < made.size(); ++i) {
         Set(made[i], uiattr::k_InstancePos, int32_t(instances.size()));
         instances.push_back(made[i]);
-        all_names.emplace_back(planned[i].name);
+        all_names.emplace_back(made_names[i]);
     }
     StoreInstances(layout, instances);
     StoreNames(layout, all_names);

@@ -510,13 +510,21 @@ TEST_F(ScrolledLayout, BadNamesAndMissingTemplatesAreRefusedWithoutTakingAName) 
             [&] { EXPECT_EQ(ui_do_operation("refuse", "rows", kAddInstanceOp, c.instance, c.templ), -1); });
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
-    // A missing template in the middle: nothing is made and no name is taken.
+    // A missing template in the middle stops the call: what it made before stays a child outside the
+    // lists, nothing comes after it and no name is taken. Deleting the left-over touches no instance.
     const std::string messages = Captured([] {
         EXPECT_EQ(AddRows("refuse", {"a", "b", "c"}, {"row", "nothere", "row"}), -1);
     });
     EXPECT_NE(messages.find("template does not exist"), std::string::npos) << messages;
+    EXPECT_NE(component("refuse", "row.a"), DB_NULL_HANDLE);
+    EXPECT_EQ(component("refuse", "row.c"), DB_NULL_HANDLE);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "r1"}));
+    EXPECT_EQ(Count("refuse"), 2);
+    Captured([] { EXPECT_EQ(ui_do_operation("refuse", "rows", kDelInstanceOp, "a", "row"), 0); });
     EXPECT_EQ(component("refuse", "row.a"), DB_NULL_HANDLE);
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "r1"}));
+    EXPECT_EQ(Handles(rows), (std::vector<int32_t>{int32_t(component("refuse", "row.r0")),
+                                                   int32_t(component("refuse", "row.r1"))}));
     // An invalid instance name is skipped whole: entry i of Names still names instance i.
     Captured([] { EXPECT_EQ(AddRows("refuse", {"d", "", "e"}, {"row", "row", "row"}), 0); });
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "r1", "d", "e"}));
