@@ -429,14 +429,14 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
 int DeleteTemplateOp(DBHandle layout, const char* name) {
     static const char* const kName = "toolbar_do_operation";
     if (name == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout DeleteComponent: Component name to delete is NULL");
+        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: Component name to delete is NULL");
         return -1;
     }
     int index = 0;
     int is_menu = 0;
     const DBHandle templ = FindTemplate(layout, name, &index, &is_menu);
     if (templ == DB_NULL_HANDLE || (is_menu == 0 && (index < 0 || index >= Int(layout, k_TemplateCount)))) {
-        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout DeleteComponent: Component name is not a template");
+        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: Component name is not a template");
         return -1;
     }
     if (is_menu != 0) {
