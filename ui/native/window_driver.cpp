@@ -23,7 +23,9 @@
 
 #include "coretools/dbg_err.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win = plat::win;
@@ -420,6 +422,21 @@ bool IsChild(win::Hwnd hwnd) {
     return (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CHILD) != 0;
 }
 
+// One of the toolkit's classes that fits the window's kind: the child class for a child window, a
+// top-level class otherwise. A window that another module subclassed is still known by it.
+bool OwnClassFits(win::Hwnd hwnd) {
+    char16_t name[32] = {};
+    if (win::GetClassNameW(hwnd, name, int(std::size(name))) == 0) {
+        return false;
+    }
+    const std::u16string_view text(name);
+    if (IsChild(hwnd)) {
+        return text == UI_CLASS_CHILD;
+    }
+    return text == UI_CLASS_PLAIN || text == UI_CLASS_SAVE_BITS || text == UI_CLASS_SHADOW ||
+           text == UI_CLASS_SHADOW_SAVE_BITS;
+}
+
 int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out) {
     *is_toolkit = 0;
     *out = nullptr;
@@ -432,7 +449,7 @@ int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out) {
     // A window that takes shell file drops keeps its object behind the drop procedure.
     const win::WndProc proc = _uint_window_get_proc(hwnd);
     const bool own_proc = proc == _uint_window_proc || proc == _ui_dnd_drop_files_proc;
-    if (!own_proc) {
+    if (!own_proc && !OwnClassFits(hwnd)) {
         return 0;
     }
     *is_toolkit = 1;

@@ -1178,6 +1178,34 @@ TEST_F(NativeWindows, SettingTheFocusReturnWindowGivesThePreviousOneAndRefusesHi
     EXPECT_EQ(_uint_get_focus_return_window(), nullptr);
 }
 
+win::Lresult ForeignProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+// Another module may subclass a toolkit window: its class still names it, but only a class that
+// fits the window's kind.
+TEST_F(NativeWindows, ASubclassedWindowIsTheToolkitsWhenItsClassFitsItsKind) {
+    uiNativeWindow* top = Make(0);
+    uiNativeWindow* child = Make(0, {5, 6, 20, 10}, top->hwnd);
+    win::Hwnd stray = win::CreateWindowExW(0, UI_CLASS_CHILD, u"", win::WS_POPUP, 0, 0, 20, 20, nullptr,
+                                           nullptr, _uint_instance(), nullptr);
+    ASSERT_NE(stray, nullptr);
+    const struct {
+        win::Hwnd hwnd;
+        int toolkit;
+        const uiNativeWindow* object;
+    } cases[] = {{top->hwnd, 1, top}, {child->hwnd, 1, child}, {stray, 0, nullptr}};
+    for (const auto& c : cases) {
+        const win::WndProc before = _uint_get_window_proc(c.hwnd);
+        _uint_set_window_proc(c.hwnd, ForeignProc);
+        uiNativeWindow* found = nullptr;
+        EXPECT_EQ(_uint_window_from_handle(c.hwnd, &found), c.toolkit) << c.hwnd;
+        EXPECT_EQ(found, c.object);
+        _uint_set_window_proc(c.hwnd, before);
+    }
+    win::DestroyWindow(stray);
+}
+
 void GrabWhenMoved(uiNativeWindow* window) {
     _uint_window_grab(window, 1);
 }
