@@ -217,6 +217,9 @@ void _uint_window_release(uiNativeWindow** pointer) {
         _uint_window_forget(window);
         Driver().destroy(window);
         window->hidden = 1;
+    } else {
+        // A window whose creation failed leaves the list too, or the list's reference would keep it.
+        Unlist(window);
     }
     *pointer = nullptr;
     _uint_window_unref(window);

@@ -17,12 +17,14 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/settings/theme.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
 #include "coretools/dbg_err.h"
 
+#include <cstdarg>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -291,6 +293,14 @@ win::Hwnd CreateFromTemplate(const uiNativeWindow* window, win::Dword style, win
     return made;
 }
 
+void TrailComment(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    _ui_trail_comment_printf(format, arguments);
+    va_end(arguments);
+}
+
+// The system's counts go to the trail being recorded too, so that a replay shows where they ran out.
 void ReportFailure() {
     const win::Dword error = win::GetLastError();
     const win::Handle process = win::GetCurrentProcess();
@@ -298,6 +308,7 @@ void ReportFailure() {
     const unsigned gdi_peak = win::GetGuiResources(process, kGdiPeak);
     const unsigned user = win::GetGuiResources(process, win::GR_USEROBJECTS);
     const unsigned user_peak = win::GetGuiResources(process, kUserPeak);
+    TrailComment("%08x %04x %04x %04x %04x", unsigned(error), gdi, gdi_peak, user, user_peak);
     dbg_err_crash("_uint_window_create", "Error %08x (%04x %04x %04x %04x)", unsigned(error), gdi, gdi_peak,
                   user, user_peak);
 }

@@ -16,6 +16,7 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
@@ -25,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -1204,6 +1208,33 @@ TEST_F(NativeWindows, ASubclassedWindowIsTheToolkitsWhenItsClassFitsItsKind) {
         _uint_set_window_proc(c.hwnd, before);
     }
     win::DestroyWindow(stray);
+}
+
+TEST_F(NativeWindows, AFailedCreationWritesTheSystemsCountsIntoTheTrailBeingRecorded) {
+    _ui_trail_set_output_file_name("native_failed_creation.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("native");
+    const std::string output = _ui_trail_output_file_name();
+    const auto listed = [] {
+        int n = 0;
+        for (uiNativeWindow* w = _uint_window_first(1, 1); w != nullptr; w = _uint_window_next(w, 1, 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const int before = listed();
+    // The owner proxy's creation fails first, then the window's own.
+    wt::fail_next(wt::FailOp::window, 2);
+    uiNativeWindow* window = Make(0);
+    _ui_trail_output_enable(0);
+    EXPECT_EQ(window->hwnd, nullptr);
+    std::ifstream in(output);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex counts("[0-9a-f]{8} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4}");
+    EXPECT_TRUE(std::regex_search(text, counts)) << text;
+    // Released, it leaves the stacking list with its last reference.
+    _uint_window_release(&made_.back());
+    EXPECT_EQ(listed(), before);
 }
 
 void GrabWhenMoved(uiNativeWindow* window) {
