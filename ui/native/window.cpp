@@ -651,9 +651,17 @@ void _uint_window_activate(uiNativeWindow* window) {
 }
 
 void _uint_window_set_caret(uiNativeWindow* window, const uiRect* caret, const uiRect* input_area) {
+    const uiRect next_caret = caret != nullptr ? *caret : uiRect{};
+    const uiRect next_area = input_area != nullptr ? *input_area : uiRect{};
+    const auto same = [](const uiRect& a, const uiRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (caret_window == window && same(window->caret, next_caret) && same(window->input_area, next_area)) {
+        return;
+    }
     caret_window = window;
-    window->caret = caret != nullptr ? *caret : uiRect{};
-    window->input_area = input_area != nullptr ? *input_area : uiRect{};
+    window->caret = next_caret;
+    window->input_area = next_area;
     Driver().focus(window, 0, 0);
 }
 

@@ -109,6 +109,10 @@ void CountSetFlags(uiNativeWindow* w, uint32_t flags) {
     ++calls["set_flags"];
     _uint_builtin_window_driver(2)->set_flags(w, flags);
 }
+void CountFocus(uiNativeWindow* w, int focus, int activate) {
+    ++calls["focus"];
+    _uint_builtin_window_driver(2)->focus(w, focus, activate);
+}
 
 class NativeWindows : public ::testing::Test {
 protected:
@@ -121,6 +125,7 @@ protected:
         counting.restack = CountRestack;
         counting.configure = CountConfigure;
         counting.set_flags = CountSetFlags;
+        counting.focus = CountFocus;
         _uint_set_window_driver(2, &counting);
         seen.clear();
         closes.clear();
@@ -1235,6 +1240,24 @@ TEST_F(NativeWindows, AFailedCreationWritesTheSystemsCountsIntoTheTrailBeingReco
     // Released, it leaves the stacking list with its last reference.
     _uint_window_release(&made_.back());
     EXPECT_EQ(listed(), before);
+}
+
+TEST_F(NativeWindows, ACaretSetAgainUnchangedLeavesTheSystemCaretAlone) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_TEXT_INPUT);
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    const uiRect caret{5, 5, 2, 12};
+    const uiRect area{0, 0, 60, 20};
+    _uint_window_set_caret(window, &caret, &area);
+    calls.clear();
+    _uint_window_set_caret(window, &caret, &area);
+    EXPECT_EQ(calls["focus"], 0) << "nothing changed, so the window system is not asked";
+    const uiRect moved{9, 5, 2, 12};
+    _uint_window_set_caret(window, &moved, &area);
+    EXPECT_EQ(calls["focus"], 1);
+    _uint_window_set_caret(window, &moved, nullptr);
+    EXPECT_EQ(calls["focus"], 2) << "the input area went";
+    EXPECT_EQ(window->caret.x, 9);
 }
 
 void GrabWhenMoved(uiNativeWindow* window) {
