@@ -678,7 +678,12 @@ uiNativeWindow* _uint_window_set_focus_return(uiNativeWindow* window) {
     }
     focus_return_window = window;
     if (previous != nullptr) {
+        // A window that this reference alone kept is freed by the drop: the caller gets none.
+        const bool last = previous->ref_count == 1;
         _uint_window_unref(previous);
+        if (last) {
+            return nullptr;
+        }
     }
     return previous;
 }

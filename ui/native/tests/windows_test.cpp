@@ -1185,6 +1185,14 @@ TEST_F(NativeWindows, SettingTheFocusReturnWindowGivesThePreviousOneAndRefusesHi
     EXPECT_EQ(_uint_get_focus_return_window(), b);
     EXPECT_EQ(_uint_window_set_focus_return(nullptr), b);
     EXPECT_EQ(_uint_get_focus_return_window(), nullptr);
+    // A window whose caller let it go lives on the focus-return reference alone; dropping that frees
+    // it, so it is not handed back.
+    uiNativeWindow* left = _uint_window_new(sizeof(uiNativeWindow), nullptr, kActivatable, nullptr);
+    _uint_window_show(left, 0, 0, 0);
+    EXPECT_EQ(_uint_window_set_focus_return(left), nullptr);
+    _uint_window_release(&left);
+    EXPECT_EQ(_uint_window_set_focus_return(a), nullptr);
+    EXPECT_EQ(_uint_window_set_focus_return(nullptr), a);
 }
 
 win::Lresult ForeignProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
