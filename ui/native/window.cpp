@@ -629,7 +629,8 @@ int _uint_window_grab_keyboard(uiNativeWindow* window, int on) {
         return grab ? -1 : 0;
     }
     keyboard_grab_window = grab ? window : nullptr;
-    return 0;
+    // The window's handle does not fit the answer: 1 says that the window took the grab.
+    return grab ? 1 : 0;
 }
 
 void _uint_window_set_focus(uiNativeWindow* window) {
