@@ -54,14 +54,29 @@ void set_fragments(uiHtmlBox* box, int32_t count) {
     std::memset(box->fragments, 0, sizeof(uiHtmlRect) * size_t(box->fragment_count));
 }
 
-// Moves a box (and its fragments, which share its holder's coordinates) by dx, dy.
+// Moves a box (and its fragments and a text run's lines, which share its holder's coordinates) by dx, dy.
 void shift_box(uiHtmlBox* box, int32_t dx, int32_t dy) {
     box->x += dx;
     box->y += dy;
     for (int32_t i = 0; i < box->fragment_count; ++i) {
         box->fragments[i].x += dx;
         box->fragments[i].y += dy;
+        if (box->type == UI_HTML_BOX_TEXT && box->draw_rects != nullptr) {
+            box->draw_rects[i].x += dx;
+            box->draw_rects[i].y += dy;
+        }
     }
+}
+
+// A text run's drawing rectangle of a fragment: the whole line the fragment stands in, where
+// superscript and subscript text is drawn at the top and bottom.
+void set_fragment_line(uiHtmlBox* box, int32_t fragment, const uiHtmlRect& line) {
+    if (box->draw_rects == nullptr) {
+        const int32_t n = std::max(box->fragment_count, 1);
+        box->draw_rects = static_cast<uiHtmlRect*>(getmem(int32_t(sizeof(uiHtmlRect)) * n));
+        std::memcpy(box->draw_rects, box->fragments, sizeof(uiHtmlRect) * size_t(n));
+    }
+    box->draw_rects[fragment] = line;
 }
 
 // The rectangle of a box made to enclose all its fragments.
@@ -374,6 +389,8 @@ private:
             if (item.fragment >= 0) {
                 item.box->fragments[item.fragment].x = item.x + shift;
                 item.box->fragments[item.fragment].y = top;
+                set_fragment_line(item.box, item.fragment,
+                                  {item.x + shift, y_, item.box->fragments[item.fragment].width, height});
                 if (item.fragment == item.box->fragment_count - 1) {
                     enclose_fragments(item.box);
                 }
@@ -865,10 +882,14 @@ void place(uiHtmlBox* box, int32_t dx, int32_t dy) {
         if (item.box->type != UI_HTML_BOX_TEXT) {
             item.box->fragments[0] = {item.box->x, item.box->y, item.box->width, item.box->height};
         }
-        freemem_and_clear(&item.box->draw_rects);
-        item.box->draw_rects =
-            static_cast<uiHtmlRect*>(getmem(int32_t(sizeof(uiHtmlRect)) * std::max(item.box->fragment_count, 1)));
-        std::memcpy(item.box->draw_rects, item.box->fragments, sizeof(uiHtmlRect) * size_t(item.box->fragment_count));
+        // A text run keeps the lines its flow gave it, moved with it.
+        if (item.box->type != UI_HTML_BOX_TEXT || item.box->draw_rects == nullptr) {
+            freemem_and_clear(&item.box->draw_rects);
+            item.box->draw_rects = static_cast<uiHtmlRect*>(
+                getmem(int32_t(sizeof(uiHtmlRect)) * std::max(item.box->fragment_count, 1)));
+            std::memcpy(item.box->draw_rects, item.box->fragments,
+                        sizeof(uiHtmlRect) * size_t(item.box->fragment_count));
+        }
         for (int32_t i = child_count(item.box); i-- > 0;) {
             pending.push_back({item.box->children[i], item.box->x, item.box->y});
         }

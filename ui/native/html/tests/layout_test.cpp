@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,6 +226,44 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     ASSERT_NE(deep, nullptr);
     EXPECT_GT(deep->x, 25 * 2) << "inside the spacing of every table";
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
+}
+
+// The topmost and bottommost inked rows of a column range, -1 for none.
+std::pair<int, int> InkRows(const Image& image, int x0, int x1) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = std::max(0, x0); x < x1 && x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+            if (p[0] < 160 || p[1] < 160 || p[2] < 160) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+TEST_F(HtmlLayout, SuperscriptStandsAtTheTopOfItsLineAndSubscriptAtTheBottom) {
+    const Doc doc("<p>HH<sup>HH</sup>HH<sub>HH</sub>HH</p>");
+    const uiHtmlBox* plain = doc.find(UI_HTML_BOX_TEXT);
+    const uiHtmlBox* sup = doc.find(UI_HTML_BOX_TEXT, 1);
+    const uiHtmlBox* sub = doc.find(UI_HTML_BOX_TEXT, 3);
+    ASSERT_TRUE(plain && sup && sub);
+    ASSERT_EQ(sup->y + sup->height, plain->y + plain->height - (plain->descent - sup->descent))
+        << "laid out on the baseline, as any run";
+    Surface(&gc_, 200, 60);
+    const uiRect clip{0, 0, 200, 60};
+    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+    const auto [plain_top, plain_bottom] = InkRows(drawn, plain->x, plain->x + plain->width);
+    const auto [sup_top, sup_bottom] = InkRows(drawn, sup->x, sup->x + sup->width);
+    const auto [sub_top, sub_bottom] = InkRows(drawn, sub->x, sub->x + sub->width);
+    ASSERT_GE(plain_top, 0);
+    EXPECT_LT(sup_top, plain_top) << "the smaller letters reach above the plain ones";
+    EXPECT_LT(sup_bottom, plain_bottom);
+    EXPECT_GT(sub_bottom, plain_bottom) << "the smaller letters reach below the plain ones";
+    EXPECT_GT(sub_top, plain_top);
 }
 
 // With right-to-left letters known, a line whose Hebrew spans a plain and a bold run shows in visual
