@@ -334,6 +334,11 @@ private:
         rooms.at_start = x_ == left_;
         _ui_html_free_reordering(&t.reordering);
         break_text(child, rooms);
+        // A run in one piece (one that must not wrap, too) that would end beyond the line starts the next.
+        if (Bounded() && child->fragment_count == 1 && child->fragments[0].width > 0 && x_ > line_left_ &&
+            x_ + child->fragments[0].width > Right()) {
+            FinishLine();
+        }
         for (int32_t i = 0; i < child->fragment_count; ++i) {
             if (i > 0) {
                 FinishLine();

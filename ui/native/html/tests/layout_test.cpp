@@ -228,6 +228,21 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
 }
 
+TEST_F(HtmlLayout, ARunThatMustNotWrapStartsTheNextLineWhenTheRestOfItsLineIsTooShort) {
+    for (const char* tag : {"CODE", "SAMP", "NOBR"}) {
+        const std::string html = std::string("words before <") + tag + ">no_wrap_run_here</" + tag + ">";
+        const Doc doc(html.c_str(), 200);
+        const uiHtmlBox* before = doc.find(UI_HTML_BOX_TEXT);
+        const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT, 1);
+        ASSERT_TRUE(before && run) << tag;
+        const int32_t margin = doc.root()->u.root.margin_left;
+        ASSERT_LE(run->width, 200 - 2 * margin) << tag << ": the run fits a line of its own";
+        EXPECT_EQ(run->x, margin) << tag;
+        EXPECT_GT(run->y, before->y) << tag;
+        EXPECT_LE(run->x + run->width, 200 - margin) << tag << ": nothing beyond the right edge";
+    }
+}
+
 // The topmost and bottommost inked rows of a column range, -1 for none.
 std::pair<int, int> InkRows(const Image& image, int x0, int x1) {
     int top = -1, bottom = -1;
