@@ -228,6 +228,21 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
 }
 
+TEST_F(HtmlLayout, TeletypeCodeAndPreformattedTextIsMonospaced) {
+    for (const char* tag : {"TT", "KBD", "CODE", "SAMP", "PRE"}) {
+        const std::string html =
+            std::string("<") + tag + ">iiii</" + tag + "><br><" + tag + ">MMMM</" + tag + ">";
+        const Doc doc(html.c_str());
+        const uiHtmlBox* narrow = doc.find(UI_HTML_BOX_TEXT);
+        const uiHtmlBox* wide = doc.find(UI_HTML_BOX_TEXT, 1);
+        ASSERT_TRUE(narrow && wide) << tag;
+        EXPECT_GT(narrow->width, 0) << tag;
+        EXPECT_EQ(narrow->width, wide->width) << tag << ": every letter as wide as the next";
+    }
+    const Doc plain("iiii<br>MMMM");
+    EXPECT_LT(plain.find(UI_HTML_BOX_TEXT)->width, plain.find(UI_HTML_BOX_TEXT, 1)->width);
+}
+
 TEST_F(HtmlLayout, ARunThatMustNotWrapStartsTheNextLineWhenTheRestOfItsLineIsTooShort) {
     for (const char* tag : {"CODE", "SAMP", "NOBR"}) {
         const std::string html = std::string("words before <") + tag + ">no_wrap_run_here</" + tag + ">";
