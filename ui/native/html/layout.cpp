@@ -537,11 +537,13 @@ void measure_table(uiHtmlBox* table, int32_t available, int real) {
     const int32_t spacing = std::max(0, t.spacing);
     const int32_t border = std::max(0, t.border_width);
     std::vector<CellRef> cells;
-    std::vector<int64_t> occupied(size_t(rows) + 1, 0);
+    // Row spans are booked by column (the first row where the column is free again), so that a span
+    // anywhere in a row keeps the next rows' cells off its columns, not only a span at the left.
+    std::vector<int32_t> busy_until;
     int32_t columns = 0;
     for (int32_t r = 0; r < rows; ++r) {
         uiHtmlBox* row = table->children[r];
-        int64_t column = occupied[size_t(r)];
+        int64_t column = 0;
         for (int32_t i = 0; i < child_count(row); ++i) {
             uiHtmlBox* cell = row->children[i];
             if (cell->type != UI_HTML_BOX_CELL) {
@@ -551,13 +553,20 @@ void measure_table(uiHtmlBox* table, int32_t available, int real) {
             c.column_span = std::clamp(c.column_span, 1, UI_HTML_MAX_SPAN);
             c.row_span = std::clamp(c.row_span, 1, std::max(1, rows - r));
             measure_cell(cell, kUnbounded, real);
+            while (column < int64_t(busy_until.size()) && column < kMaxColumns - 1 &&
+                   busy_until[size_t(column)] > r) {
+                ++column;
+            }
             // Columns past the cap fold into the last one, so a few bytes of markup cannot ask for
             // millions of columns.
             c.first_column = int32_t(std::min<int64_t>(column, kMaxColumns - 1));
             c.column_span = int32_t(std::min<int64_t>(c.column_span, kMaxColumns - c.first_column));
             column = std::min<int64_t>(column + c.column_span, kMaxColumns);
-            for (int32_t k = r + 1; k < r + c.row_span; ++k) {
-                occupied[size_t(k)] += c.column_span;
+            if (c.row_span > 1) {
+                busy_until.resize(std::max(busy_until.size(), size_t(c.first_column + c.column_span)), 0);
+                for (int32_t k = c.first_column; k < c.first_column + c.column_span; ++k) {
+                    busy_until[size_t(k)] = std::max(busy_until[size_t(k)], r + c.row_span);
+                }
             }
             cells.push_back({cell, r});
         }

@@ -228,6 +228,24 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
 }
 
+// A ROWSPAN cell in the middle column keeps the next row's second cell off its column.
+TEST_F(HtmlLayout, ARowSpanOutsideTheFirstColumnKeepsTheNextRowsCellsOffIt) {
+    const Doc doc("<table border=1><tr><td>a</td><td rowspan=2>span</td><td>c</td></tr>"
+                  "<tr><td>d</td><td>f</td></tr></table>");
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    const uiHtmlBox* span = doc.find(UI_HTML_BOX_CELL, 1);
+    const uiHtmlBox* c = doc.find(UI_HTML_BOX_CELL, 2);
+    const uiHtmlBox* d = doc.find(UI_HTML_BOX_CELL, 3);
+    const uiHtmlBox* f = doc.find(UI_HTML_BOX_CELL, 4);
+    ASSERT_TRUE(table && span && c && d && f);
+    EXPECT_EQ(table->u.table.columns, 3);
+    EXPECT_EQ(d->x, doc.find(UI_HTML_BOX_CELL, 0)->x);
+    EXPECT_EQ(f->u.cell.first_column, 2);
+    EXPECT_EQ(f->x, c->x) << "f stands under c, not over the spanning cell";
+    EXPECT_GT(f->y, c->y);
+    EXPECT_GE(span->height, f->y + f->height - span->y) << "the spanning cell reaches down beside f";
+}
+
 TEST_F(HtmlLayout, TeletypeCodeAndPreformattedTextIsMonospaced) {
     for (const char* tag : {"TT", "KBD", "CODE", "SAMP", "PRE"}) {
         const std::string html =
