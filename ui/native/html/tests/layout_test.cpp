@@ -314,6 +314,22 @@ TEST_F(HtmlLayout, SuperscriptStandsAtTheTopOfItsLineAndSubscriptAtTheBottom) {
     EXPECT_GT(sub_top, plain_top);
 }
 
+TEST_F(HtmlLayout, SelectorListsAndDescendantSelectorsUseAllTheirParts) {
+    const Doc doc("<html><head><style type=\"text/css\">\nb, i, u { color: red }\ndiv p { color: blue "
+                  "}\n</style></head><body>"
+                  "<b>one</b><i>two</i><u>three</u><s>four</s><div><p>inside</p></div><p>outside</p>"
+                  "</body></html>");
+    const struct {
+        int skip;
+        int32_t colour;
+    } runs[] = {{0, 0x010000FF}, {1, 0x010000FF}, {2, 0x010000FF}, {3, -1}, {4, 0x01FF0000}, {5, -1}};
+    for (const auto& r : runs) {
+        const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT, r.skip);
+        ASSERT_NE(run, nullptr) << r.skip;
+        EXPECT_EQ(run->u.text.colour, r.colour) << r.skip;
+    }
+}
+
 // With right-to-left letters known, a line whose Hebrew spans a plain and a bold run shows in visual
 // order: the bold run's letters come first, left of the plain run's; without them nothing moves.
 TEST_F(HtmlLayout, LinesWithRightToLeftRunsAreDrawnInVisualOrder) {
