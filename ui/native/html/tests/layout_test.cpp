@@ -647,6 +647,35 @@ TEST_F(HtmlLayout, RunsAreCutWhereTheFallbackFontOfACharacterChanges) {
     }
 }
 
+// Raised and lowered letters, a code run that moves to the next line, monospaced text, a row span in
+// the middle column and the rules of a selector list and a descendant selector.
+TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const Doc doc("<html><head><style type=\"text/css\">\nb, i { color: red }\ndiv p { color: blue }\n"
+                  "</style></head><body>"
+                  "<p>E = mc<sup>2</sup> and H<sub>2</sub>O</p>"
+                  "<p>Call it as <code>ui_do_operation(device)</code> here.</p>"
+                  "<p><tt>iiii</tt> and <kbd>MMMM</kbd></p>"
+                  "<table border=1><tr><td>a</td><td rowspan=2>span</td><td>c</td></tr>"
+                  "<tr><td>d</td><td>f</td></tr></table>"
+                  "<p><b>bold</b> <i>italic</i> <u>plain</u></p><div><p>inside a div</p></div><p>outside</p>"
+                  "</body></html>",
+                  220);
+    const int32_t height = std::min(doc.root()->height, 600);
+    Surface(&gc_, 220, height);
+    const uiRect clip{0, 0, 220, height};
+    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap)), "html_faces_spans_selectors",
+        "at 220 pixels: a small 2 raised to the top of its line after mc and a small 2 lowered to its "
+        "bottom after H; the code call alone on the line below 'Call it as', in a monospaced face; iiii "
+        "as wide as MMMM; a bordered table whose middle cell spans both rows, with d under a and f under "
+        "c; 'bold' and 'italic' in red, 'plain' black and underlined; 'inside a div' blue, 'outside' "
+        "black"));
+}
+
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
