@@ -768,6 +768,11 @@ void Show(uiNativeWindow* window, int time, int kind) {
         return;
     }
     Restack(&window, 1, 1, nullptr);
+    // A window maximized while hidden shows maximized, and keeps the mark.
+    if (window->maximized_state != 0 && window->fullscreen == 0) {
+        win::ShowWindow(window->hwnd, win::SW_MAXIMIZE);
+        return;
+    }
     _uint_animate_window(window->hwnd, win::Dword(time), AnimationFlags(kind));
 }
 

@@ -1523,6 +1523,15 @@ TEST_F(NativeWindows, AHiddenWindowMaximizedOnlyNotesItAndShowsMaximized) {
     EXPECT_NE(win::IsZoomed(window->hwnd), 0);
 }
 
+TEST_F(NativeWindows, AHiddenWindowMaximizedShowsMaximizedWhenShownAlone) {
+    uiNativeWindow* window = Make(kActivatable | UI_WIN_MAXIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION);
+    _uint_window_maximize(window, 1);
+    _uint_window_show(window, 0, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsZoomed(window->hwnd), 0);
+    EXPECT_EQ(window->maximized_state, 1u);
+}
+
 TEST_F(NativeWindows, ATopmostWindowInARestackGroupKeepsItsPlace) {
     uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
                             Shown(0, {30, 30, 50, 50})};
