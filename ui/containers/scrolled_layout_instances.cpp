@@ -18,7 +18,6 @@
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 
 namespace scrlayout {
@@ -232,25 +231,7 @@ int AddComponentOp(DBHandle layout, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: New component class is NULL");
         return -1;
     }
-    // The creation applies the whole list: an attribute that fails is reported and the rest still apply.
-    DBHandle child = DB_NULL_HANDLE;
-    if (arguments->over_list()) {
-        va_list list;
-        (void)arguments->fork(&list); // the list from its first pair on
-        child = _ui_krn_vcreate_child(layout, name, class_arg, list);
-        va_end(list);
-    } else {
-        child = _ui_krn_create_component(layout, name, class_arg, 0);
-        const ui_inst_methods* methods = child != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(child) : nullptr;
-        for (int id = child != DB_NULL_HANDLE ? arguments->next_int() : 0; id != 0;
-             id = arguments->next_int()) {
-            // An unknown id leaves its value unread, so nothing after it can be read either.
-            if (id > UI_ATTR_MAX || id < 0) {
-                break;
-            }
-            _ui_krn_attr_vmodify(child, id, arguments, methods != nullptr ? methods->modify : nullptr);
-        }
-    }
+    const DBHandle child = containers_detail::CreateChildWithAttributes(layout, name, class_arg, arguments);
     if (child == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create new component in ScrolledLayout '%s'",
                       "scrlayout_add_component_op", Path(layout));
