@@ -114,6 +114,14 @@ protected:
         _ui_gfx_fill_rect(gc, ui_gfx_alpha_value(255), 0, 0, width, height);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, width, height);
     }
+    // The document painted on white at the width, at most 600 pixels high, as an opaque picture.
+    Image Painted(const Doc& doc, int32_t width) {
+        const int32_t height = std::min(doc.root()->height, 600);
+        Surface(&gc_, width, height);
+        const uiRect clip{0, 0, width, height};
+        EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+        return ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap));
+    }
     static int Inked(const Image& image, int x0, int y0, int x1, int y1) {
         int count = 0;
         for (int y = y0; y < y1 && y < image.height; ++y) {
@@ -663,12 +671,8 @@ TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
                   "<p><b>bold</b> <i>italic</i> <u>plain</u></p><div><p>inside a div</p></div><p>outside</p>"
                   "</body></html>",
                   220);
-    const int32_t height = std::min(doc.root()->height, 600);
-    Surface(&gc_, 220, height);
-    const uiRect clip{0, 0, 220, height};
-    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
     EXPECT_TRUE(ui_testing::expect_golden(
-        ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap)), "html_faces_spans_selectors",
+        Painted(doc, 220), "html_faces_spans_selectors",
         "at 220 pixels: a small 2 raised to the top of its line after mc and a small 2 lowered to its "
         "bottom after H; the code call alone on the line below 'Call it as', in a monospaced face; iiii "
         "as wide as MMMM; a bordered table whose middle cell spans both rows, with d under a and f under "
@@ -681,12 +685,8 @@ TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
         GTEST_SKIP() << why;
     }
     const Doc doc(html_snippet());
-    const int32_t height = std::min(doc.root()->height, 600);
-    Surface(&gc_, 400, height);
-    const uiRect clip{0, 0, 400, height};
-    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
     EXPECT_TRUE(ui_testing::expect_golden(
-        ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap)), "html_snippet",
+        Painted(doc, 400), "html_snippet",
         "at 400 pixels: a bold heading; a line with bold, italic and underlined words; a table of half "
         "the width with a raised 1-pixel border, one cell across both columns above two cells; a list "
         "numbered i to iv; an image box without a source showing the placeholder, a page in a frame dark "
