@@ -1532,6 +1532,37 @@ TEST_F(NativeWindows, AHiddenWindowMaximizedShowsMaximizedWhenShownAlone) {
     EXPECT_EQ(window->maximized_state, 1u);
 }
 
+// A window whose expose handler releases it: the paint ends on the window it began on, and the
+// procedure reads no freed record.
+uiNativeWindow* released_on_expose = nullptr;
+
+int ReleaseOnExpose(uiEvent* event) {
+    if (event->type == UI_EVENT_EXPOSE && event->window == released_on_expose) {
+        _uint_window_release(&released_on_expose);
+    }
+    return 0;
+}
+
+TEST_F(NativeWindows, AnExposeHandlerMayReleaseItsOwnWindow) {
+    uiWindowCallbacks callbacks;
+    callbacks.event = ReleaseOnExpose;
+    released_on_expose = _uint_window_new(sizeof(uiNativeWindow), &callbacks, 0, nullptr);
+    const uiRect rect{40, 40, 30, 30};
+    _uint_window_set_rect(released_on_expose, &rect);
+    const win::Hwnd hwnd = released_on_expose->hwnd;
+    _uint_window_show(released_on_expose, 0, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(released_on_expose, nullptr) << "the expose came and released the window";
+    EXPECT_EQ(win::IsWindow(hwnd), 0);
+    // Painting goes on for the windows that stay.
+    uiNativeWindow* other = Shown(0, {40, 40, 30, 30});
+    seen.clear();
+    win::InvalidateRect(other->hwnd, nullptr, 1);
+    ui_testing::run_until_idle();
+    const std::vector<uint32_t> types = Types(Take(other));
+    EXPECT_NE(std::find(types.begin(), types.end(), uint32_t(UI_EVENT_EXPOSE)), types.end());
+}
+
 TEST_F(NativeWindows, ATopmostWindowInARestackGroupKeepsItsPlace) {
     uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
                             Shown(0, {30, 30, 50, 50})};
