@@ -1,5 +1,6 @@
 // Window classes, window records and their words, and default processing.
 #include "platform/win/hooks.h"
+#include "platform/win/internal/failures.h"
 #include "platform/win/internal/hooks.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
@@ -199,6 +200,10 @@ int GetClassNameW(Hwnd hwnd, char16_t* buffer, int count) {
 Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t* window_name, Dword style,
                      int x, int y, int width, int height, Hwnd parent, Hmenu menu, Hinstance instance,
                      void* param) {
+    if (fail_now(test::FailOp::window)) {
+        set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Queue& q = own_queue();
     Hwnd hwnd = nullptr;
     {

@@ -2,9 +2,10 @@
 // straight on the screen (and keeps the filled rectangles so that they can be taken away), moves
 // the pointer, answers the screens' rectangles, records the component under the pointer as a MOVE
 // target for trails, reports the system's power events as POWER and names the focus device.
+#include "ui/containers/desktop_class.h"
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_setup.h"
-#include "ui/containers/desktop_class.h"
+#include "ui/containers/detail/component_values.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/app_options.h"
@@ -636,15 +637,7 @@ int AddComponent(DBHandle desktop, ui_krn_args* arguments) {
         return -1;
     }
     // The attribute list that follows goes to the creation, as for any other parent.
-    DBHandle child = DB_NULL_HANDLE;
-    if (arguments->over_list()) {
-        va_list list;
-        (void)arguments->fork(&list); // the list from its first pair on
-        child = _ui_krn_vcreate_child(desktop, name, class_arg, list);
-        va_end(list);
-    } else {
-        child = _ui_krn_create_component(desktop, name, class_arg, 0);
-    }
+    const DBHandle child = containers_detail::CreateChildWithAttributes(desktop, name, class_arg, arguments);
     return child != DB_NULL_HANDLE ? 0 : -1;
 }
 

@@ -32,6 +32,8 @@ constexpr int32_t kCrossingChild = 4;
 constexpr int32_t kCrossingVirtual = 2;
 // The drawing layer's combination code for the intersection of two regions.
 constexpr int kIntersect = 2;
+// The drawing layer's code for a region less another (its 4 is the exclusive or).
+constexpr int kDifference = 1;
 
 void** PartsOf(DBHandle layout) {
     void** parts = nullptr;
@@ -114,11 +116,11 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
         plat::win::Hrgn ring = _ui_gfx_create_rect_region(&frame);
         uiRect content{};
         if (_ui_style_content_rect(style, kGroupFramePart, &frame, &content) == 0) {
-            _ui_gfx_combine_region_rect(&ring, &content, plat::win::RGN_DIFF);
+            _ui_gfx_combine_region_rect(&ring, &content, kDifference);
         }
         if (has_title) {
             const uiRect cut{area.x + title.x, area.y, title.width, title.height};
-            _ui_gfx_combine_region_rect(&ring, &cut, plat::win::RGN_DIFF);
+            _ui_gfx_combine_region_rect(&ring, &cut, kDifference);
         }
         const int state = Int(layout, uiattr::kSensitive) != 0 ? 0 : 4;
         _ui_style_draw_part(gc, style, kGroupFramePart, state, &frame, nullptr, ring);

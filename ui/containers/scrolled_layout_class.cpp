@@ -163,6 +163,8 @@ constexpr int kFramePart = 192;
 constexpr int kAreaPart = 95;
 constexpr int kDefaultBackground = 20;
 constexpr int kNoColour = 255;
+// The drawing layer's code for a region less another (its 4 is the exclusive or).
+constexpr int kRegionDifference = 1;
 constexpr int32_t kClassicShadow = (1 << 24) | 0x808080;
 constexpr int32_t kClassicLight = (1 << 24) | 0xFFFFFF;
 constexpr int32_t kClassicFace = (1 << 24) | 0xC8D0D4;
@@ -584,7 +586,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
             // The frame drawn around everything, kept off the working area.
             plat::win::Hrgn ring = _ui_gfx_create_rect_region(&rc);
             if (working != nullptr) {
-                _ui_gfx_combine_region_rect(&ring, working, plat::win::RGN_DIFF);
+                _ui_gfx_combine_region_rect(&ring, working, kRegionDifference);
             }
             result = _ui_style_draw_part(gc, style, kFramePart, 0, &rc, clip, ring);
             _ui_gfx_destroy_region(&ring);
@@ -1089,8 +1091,10 @@ DBHandle SizingModel(DBHandle layout) {
             return menu;
         }
     }
-    if (Int(layout, k_TemplateCount) > 0 && db_num_subkeys(layout) > 0) {
-        return db_subkey_by_index(layout, 0);
+    if (Int(layout, k_TemplateCount) > 0) {
+        if (const DBHandle first = TemplateAt(layout, 0); first != DB_NULL_HANDLE) {
+            return first;
+        }
     }
     if (Int(layout, k_TemplateMenuCount) > 0) {
         const std::vector<std::string> menus = MenuNames(layout);

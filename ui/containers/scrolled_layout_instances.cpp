@@ -76,14 +76,39 @@ void DestroyInstance(DBHandle instance) {
 
 } // namespace
 
+DBHandle TemplateAt(DBHandle layout, int index) {
+    if (index < 0) {
+        return DB_NULL_HANDLE;
+    }
+    for (DBHandle child = db_first_subkey(layout); child != DB_NULL_HANDLE;
+         child = db_next_subkey(layout, child)) {
+        if (!_ui_krn_is_virtual(child) && index-- == 0) {
+            return child;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+int TemplateIndex(DBHandle layout, DBHandle child) {
+    int index = 0;
+    for (DBHandle c = db_first_subkey(layout); c != DB_NULL_HANDLE; c = db_next_subkey(layout, c)) {
+        if (c == child) {
+            return _ui_krn_is_virtual(c) ? -1 : index;
+        }
+        if (!_ui_krn_is_virtual(c)) {
+            ++index;
+        }
+    }
+    return -1;
+}
+
 DBHandle InstanceAt(DBHandle layout, int index) {
     if (index >= 0) {
         const std::vector<DBHandle> instances = Instances(layout);
         return index < int(instances.size()) ? instances[size_t(index)] : DB_NULL_HANDLE;
     }
     const int templ = ~index;
-    return templ < Int(layout, k_TemplateCount) && templ < db_num_subkeys(layout) ? db_subkey_by_index(layout, templ)
-                                                                                    : DB_NULL_HANDLE;
+    return templ < Int(layout, k_TemplateCount) ? TemplateAt(layout, templ) : DB_NULL_HANDLE;
 }
 
 int InitInstance(DBHandle, DBHandle layout, const char*) {
@@ -119,14 +144,15 @@ int InitInstance(DBHandle, DBHandle layout, const char*) {
     if (templates < 1 && menus > 0) {
         const std::vector<std::string> menu_names = MenuNames(layout);
         model = menu_names.empty() ? DB_NULL_HANDLE : _ui_krn_find_menu(layout, menu_names[0].c_str());
-    } else if (db_num_subkeys(layout) > 0) {
-        model = db_subkey_by_index(layout, 0);
+    } else {
+        model = TemplateAt(layout, 0);
     }
+    // Without a model no instance is made, and a name without its instance would be taken for one.
+    StoreNames(layout, {});
+    StoreInstances(layout, {});
     if (model == DB_NULL_HANDLE) {
         return 0;
     }
-    StoreNames(layout, {});
-    StoreInstances(layout, {});
     std::vector<const char*> texts;
     for (const std::string& name : names) {
         texts.push_back(name.c_str());
@@ -168,8 +194,17 @@ int AddChild(DBHandle layout, DBHandle child, bool templates) {
         return 0;
     }
     if (templates) {
+        // The first template goes ahead of every other child, the instances included.
         const int count = Int(layout, k_TemplateCount);
-        if (count > 0 && _ui_krn_move_component(db_subkey_by_index(layout, count - 1), 1, child) != 0) {
+        const DBHandle last = count > 0 ? TemplateAt(layout, count - 1) : DB_NULL_HANDLE;
+        const DBHandle first = count > 0 ? DB_NULL_HANDLE : TemplateAt(layout, 0);
+        int moved = 0;
+        if (last != DB_NULL_HANDLE && last != child) {
+            moved = _ui_krn_move_component(last, 1, child);
+        } else if (first != DB_NULL_HANDLE && first != child) {
+            moved = _ui_krn_move_component(first, 0, child);
+        }
+        if (moved != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to move child", "scrlayout_add_child");
             return -1;
         }
@@ -196,19 +231,14 @@ int AddComponentOp(DBHandle layout, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: New component class is NULL");
         return -1;
     }
-    const DBHandle child = _ui_krn_create_component(layout, name, class_arg, 0);
+    const DBHandle child = containers_detail::CreateChildWithAttributes(layout, name, class_arg, arguments);
     if (child == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create new component in ScrolledLayout '%s'",
                       "scrlayout_add_component_op", Path(layout));
         return -1;
     }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
-    for (int id = arguments->next_int(); id != 0; id = arguments->next_int()) {
-        if (_ui_krn_attr_vmodify(child, id, arguments, methods != nullptr ? methods->modify : nullptr) != 0) {
-            break;
-        }
-    }
     if (AddChild(layout, child, Int(layout, uiattr::kUseTemplates) != 0) != 0) {
+        // Destroyed, not only its key deleted: the class's record and views go with it.
         _ui_krn_destroy_sub_tree(child);
         return -1;
     }
@@ -216,8 +246,10 @@ int AddComponentOp(DBHandle layout, ui_krn_args* arguments) {
 }
 
 DBHandle FindTemplate(DBHandle layout, const char* name, int* index, int* is_menu) {
-    if (const DBHandle child = db_subkey_by_name(layout, name); child != DB_NULL_HANDLE) {
-        *index = db_key_index(child);
+    // The index counts the children that are no virtual sub-components, as the templates do.
+    if (const DBHandle child = db_subkey_by_name(layout, name);
+        child != DB_NULL_HANDLE && !_ui_krn_is_virtual(child)) {
+        *index = TemplateIndex(layout, child);
         *is_menu = 0;
         return child;
     }
@@ -261,21 +293,17 @@ int AddInstanceOp(DBHandle layout, const char* instance, const char* template_na
     return 0;
 }
 
-// Every template is checked before any instance is made: a missing one leaves nothing made and no
-// name taken. An invalid instance name is reported and skipped whole, so that entry i of Names still
-// names instance i.
+// Made in order; an invalid instance name is reported and skipped whole, so that entry i of Names
+// still names instance i. A stop leaves what was made as children outside the lists; they keep a
+// negative _InstancePos, so that a later DelInstance of one removes no other instance's entry.
 int AddInstancesOp(DBHandle layout, int count, const char* const* names, const char* const* templates) {
     static const char* const kName = "scrlayout_add_instances_op";
     if (names == nullptr || templates == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s - Invalid names passed to component '%s'", kName, Path(layout));
         return -1;
     }
-    struct Planned {
-        const char* name;
-        DBHandle templ;
-        bool is_menu;
-    };
-    std::vector<Planned> planned;
+    std::vector<DBHandle> made;
+    std::vector<const char*> made_names;
     for (int i = 0; i < count; ++i) {
         if (names[i] == nullptr || db_name_is_valid(names[i]) == 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s - Invalid instance name, '%s'", kName,
@@ -294,27 +322,20 @@ int AddInstancesOp(DBHandle layout, int count, const char* const* names, const c
                           Path(layout));
             return -1;
         }
-        planned.push_back({names[i], templ, is_menu != 0});
-    }
-    std::vector<DBHandle> made;
-    for (const Planned& p : planned) {
-        const DBHandle copy = CopyTemplate(layout, p.templ, p.is_menu, p.name);
+        const DBHandle copy = CopyTemplate(layout, templ, is_menu != 0, names[i]);
         if (copy == DB_NULL_HANDLE) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - Error copying sub-tree", kName);
-            // What this call made goes again: the lists stay as they were.
-            for (DBHandle instance : made) {
-                _ui_krn_destroy_sub_tree(instance);
-            }
             return -1;
         }
         made.push_back(copy);
+        made_names.push_back(names[i]);
     }
     std::vector<DBHandle> instances = Instances(layout);
     std::vector<std::string> all_names = Names(layout);
     for (size_t i = 0; i < made.size(); ++i) {
         Set(made[i], uiattr::k_InstancePos, int32_t(instances.size()));
         instances.push_back(made[i]);
-        all_names.emplace_back(planned[i].name);
+        all_names.emplace_back(made_names[i]);
     }
     StoreInstances(layout, instances);
     StoreNames(layout, all_names);
@@ -361,9 +382,10 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
         return -1;
     }
     std::vector<DBHandle> instances = Instances(layout);
-    const int total = int(instances.size());
+    // Bounded by both lists: a resource can leave them of different lengths.
+    const int total = std::min(int(instances.size()), int(names.size()));
     if (count < 0 || count > total - first) {
-        count = total - first;
+        count = std::max(0, total - first);
     }
     for (int i = first; i < first + count; ++i) {
         if (Live(instances[size_t(i)])) {
@@ -375,9 +397,10 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
             _ui_krn_destroy_sub_tree(instances[size_t(i)]);
         }
     }
-    instances.erase(instances.begin() + first, instances.begin() + first + count);
-    names.erase(names.begin() + std::min(first, int(names.size())),
-                names.begin() + std::min(first + count, int(names.size())));
+    if (count > 0) {
+        instances.erase(instances.begin() + first, instances.begin() + first + count);
+        names.erase(names.begin() + first, names.begin() + first + count);
+    }
     Renumber(layout, instances, size_t(first));
     StoreInstances(layout, instances);
     StoreNames(layout, names);
@@ -387,14 +410,14 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
 int DeleteTemplateOp(DBHandle layout, const char* name) {
     static const char* const kName = "toolbar_do_operation";
     if (name == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout DeleteComponent: Component name to delete is NULL");
+        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: Component name to delete is NULL");
         return -1;
     }
     int index = 0;
     int is_menu = 0;
     const DBHandle templ = FindTemplate(layout, name, &index, &is_menu);
-    if (templ == DB_NULL_HANDLE || (is_menu == 0 && index >= Int(layout, k_TemplateCount))) {
-        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout DeleteComponent: Component name is not a template");
+    if (templ == DB_NULL_HANDLE || (is_menu == 0 && (index < 0 || index >= Int(layout, k_TemplateCount)))) {
+        _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: Component name is not a template");
         return -1;
     }
     if (is_menu != 0) {
@@ -431,9 +454,13 @@ DBHandle FindInstance(DBHandle layout, const char* instance) {
             return found;
         }
     }
-    const int templates = std::min(Int(layout, k_TemplateCount), db_num_subkeys(layout));
+    const int templates = Int(layout, k_TemplateCount);
     for (int i = 0; i < templates; ++i) {
-        const char* templ = db_key_name(db_subkey_by_index(layout, i));
+        const DBHandle child = TemplateAt(layout, i);
+        if (child == DB_NULL_HANDLE) {
+            break;
+        }
+        const char* templ = db_key_name(child);
         if (templ == nullptr) {
             continue;
         }
@@ -488,8 +515,7 @@ int ShowInstanceOp(DBHandle layout, const char* instance, int visible) {
 }
 
 int ValidateNames(DBHandle layout, const char* const* names, int count) {
-    const DBHandle templ = db_num_subkeys(layout) > 0 ? db_subkey_by_index(layout, 0) : DB_NULL_HANDLE;
-    const char* template_name = templ != DB_NULL_HANDLE ? db_key_name(templ) : "";
+    const DBHandle templ = TemplateAt(layout, 0);
     std::vector<std::string> wanted;
     for (int i = 0; names != nullptr && i < count; ++i) {
         wanted.emplace_back(names[i] != nullptr ? names[i] : "");
@@ -532,7 +558,6 @@ int ValidateNames(DBHandle layout, const char* const* names, int count) {
         Set(instance, uiattr::k_InstancePos, int32_t(built.size()));
         built.push_back(instance);
     }
-    (void)template_name;
     StoreInstances(layout, built);
     return result;
 }

@@ -217,6 +217,9 @@ void _uint_window_release(uiNativeWindow** pointer) {
         _uint_window_forget(window);
         Driver().destroy(window);
         window->hidden = 1;
+    } else {
+        // A window whose creation failed leaves the list too, or the list's reference would keep it.
+        Unlist(window);
     }
     *pointer = nullptr;
     _uint_window_unref(window);
@@ -626,7 +629,8 @@ int _uint_window_grab_keyboard(uiNativeWindow* window, int on) {
         return grab ? -1 : 0;
     }
     keyboard_grab_window = grab ? window : nullptr;
-    return 0;
+    // The window's handle does not fit the answer: 1 says that the window took the grab.
+    return grab ? 1 : 0;
 }
 
 void _uint_window_set_focus(uiNativeWindow* window) {
@@ -648,9 +652,17 @@ void _uint_window_activate(uiNativeWindow* window) {
 }
 
 void _uint_window_set_caret(uiNativeWindow* window, const uiRect* caret, const uiRect* input_area) {
+    const uiRect next_caret = caret != nullptr ? *caret : uiRect{};
+    const uiRect next_area = input_area != nullptr ? *input_area : uiRect{};
+    const auto same = [](const uiRect& a, const uiRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (caret_window == window && same(window->caret, next_caret) && same(window->input_area, next_area)) {
+        return;
+    }
     caret_window = window;
-    window->caret = caret != nullptr ? *caret : uiRect{};
-    window->input_area = input_area != nullptr ? *input_area : uiRect{};
+    window->caret = next_caret;
+    window->input_area = next_area;
     Driver().focus(window, 0, 0);
 }
 
@@ -667,7 +679,12 @@ uiNativeWindow* _uint_window_set_focus_return(uiNativeWindow* window) {
     }
     focus_return_window = window;
     if (previous != nullptr) {
+        // A window that this reference alone kept is freed by the drop: the caller gets none.
+        const bool last = previous->ref_count == 1;
         _uint_window_unref(previous);
+        if (last) {
+            return nullptr;
+        }
     }
     return previous;
 }

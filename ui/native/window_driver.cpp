@@ -17,13 +17,17 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/settings/theme.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
 #include "coretools/dbg_err.h"
 
+#include <cstdarg>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win = plat::win;
@@ -289,6 +293,14 @@ win::Hwnd CreateFromTemplate(const uiNativeWindow* window, win::Dword style, win
     return made;
 }
 
+void TrailComment(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    _ui_trail_comment_printf(format, arguments);
+    va_end(arguments);
+}
+
+// The system's counts go to the trail being recorded too, so that a replay shows where they ran out.
 void ReportFailure() {
     const win::Dword error = win::GetLastError();
     const win::Handle process = win::GetCurrentProcess();
@@ -296,6 +308,7 @@ void ReportFailure() {
     const unsigned gdi_peak = win::GetGuiResources(process, kGdiPeak);
     const unsigned user = win::GetGuiResources(process, win::GR_USEROBJECTS);
     const unsigned user_peak = win::GetGuiResources(process, kUserPeak);
+    TrailComment("%08x %04x %04x %04x %04x", unsigned(error), gdi, gdi_peak, user, user_peak);
     dbg_err_crash("_uint_window_create", "Error %08x (%04x %04x %04x %04x)", unsigned(error), gdi, gdi_peak,
                   user, user_peak);
 }
@@ -420,6 +433,21 @@ bool IsChild(win::Hwnd hwnd) {
     return (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CHILD) != 0;
 }
 
+// One of the toolkit's classes that fits the window's kind: the child class for a child window, a
+// top-level class otherwise. A window that another module subclassed is still known by it.
+bool OwnClassFits(win::Hwnd hwnd) {
+    char16_t name[32] = {};
+    if (win::GetClassNameW(hwnd, name, int(std::size(name))) == 0) {
+        return false;
+    }
+    const std::u16string_view text(name);
+    if (IsChild(hwnd)) {
+        return text == UI_CLASS_CHILD;
+    }
+    return text == UI_CLASS_PLAIN || text == UI_CLASS_SAVE_BITS || text == UI_CLASS_SHADOW ||
+           text == UI_CLASS_SHADOW_SAVE_BITS;
+}
+
 int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out) {
     *is_toolkit = 0;
     *out = nullptr;
@@ -432,7 +460,7 @@ int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out) {
     // A window that takes shell file drops keeps its object behind the drop procedure.
     const win::WndProc proc = _uint_window_get_proc(hwnd);
     const bool own_proc = proc == _uint_window_proc || proc == _ui_dnd_drop_files_proc;
-    if (!own_proc) {
+    if (!own_proc && !OwnClassFits(hwnd)) {
         return 0;
     }
     *is_toolkit = 1;
@@ -740,6 +768,11 @@ void Show(uiNativeWindow* window, int time, int kind) {
         return;
     }
     Restack(&window, 1, 1, nullptr);
+    // A window maximized while hidden shows maximized, and keeps the mark.
+    if (window->maximized_state != 0 && window->fullscreen == 0) {
+        win::ShowWindow(window->hwnd, win::SW_MAXIMIZE);
+        return;
+    }
     _uint_animate_window(window->hwnd, win::Dword(time), AnimationFlags(kind));
 }
 

@@ -40,6 +40,27 @@ uiNativeWindow* ObjectOf(win::Hwnd hwnd) {
     return _uint_window_from_handle(hwnd, &window) != 0 ? window : nullptr;
 }
 
+// A counted reference for the time a message is handled: a handler may release the window, and
+// the procedure still reads it afterwards.
+class WindowHold {
+public:
+    explicit WindowHold(uiNativeWindow* window) : window_(window) {
+        if (window_ != nullptr) {
+            _uint_window_ref(window_);
+        }
+    }
+    ~WindowHold() {
+        if (window_ != nullptr) {
+            _uint_window_unref(window_);
+        }
+    }
+    WindowHold(const WindowHold&) = delete;
+    WindowHold& operator=(const WindowHold&) = delete;
+
+private:
+    uiNativeWindow* window_;
+};
+
 // The request's record is read only from a frame of this process's own.
 bool SameProcess(win::Hwnd frame, win::Hwnd own) {
     win::Dword frame_process = 0;
@@ -276,11 +297,13 @@ void RunQueuedActions() {
 }
 
 void Paint(uiNativeWindow* window) {
+    // The expose handler may destroy the window: the paint ends on the handle it began on.
+    const win::Hwnd hwnd = window->hwnd;
     win::Hrgn update = win::CreateRectRgn(0, 0, 0, 0);
-    win::GetUpdateRgn(window->hwnd, update, 0);
+    win::GetUpdateRgn(hwnd, update, 0);
     uiPaint paint;
     uiGC gc;
-    if (_ui_gfx_begin_paint(window->hwnd, &paint, &gc) != 0) {
+    if (_ui_gfx_begin_paint(hwnd, &paint, &gc) != 0) {
         win::DeleteObject(update);
         return;
     }
@@ -289,7 +312,7 @@ void Paint(uiNativeWindow* window) {
         _ui_gfx_combine_region(&update, update, former, 2);
     }
     // Child windows paint themselves, even where this window does not clip them.
-    _ui_gfx_region_exclude_children(&update, window->hwnd);
+    _ui_gfx_region_exclude_children(&update, hwnd);
     gc.region = update;
     _ui_gfx_set_clip_region(&gc, update, 2);
     uiEvent event;
@@ -300,7 +323,7 @@ void Paint(uiNativeWindow* window) {
     event.y = paint.rcPaint.top;
     _uint_dispatch_event(&event);
     gc.region = former;
-    _ui_gfx_end_paint(window->hwnd, &paint, &gc);
+    _ui_gfx_end_paint(hwnd, &paint, &gc);
     win::DeleteObject(update);
 }
 
@@ -804,6 +827,7 @@ win::Lresult PrintClient(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp,
 
 win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     uiNativeWindow* window = ObjectOf(hwnd);
+    const WindowHold hold(window);
     switch (message) {
     case win::WM_DESTROY:
         if (window != nullptr && IsTopLevel(hwnd)) {

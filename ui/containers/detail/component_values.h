@@ -6,7 +6,10 @@
 #include "ui/kernel/kernel.h"
 #include "ui/resources/db/db.h"
 
+#include <cstdint>
 #include <string>
+
+class ui_krn_args;
 
 namespace containers_detail {
 
@@ -27,5 +30,10 @@ inline const char* Path(DBHandle component) {
     const char* path = _ui_msg_component_path(component);
     return path != nullptr ? path : "?";
 }
+
+// The child of an AddComponent operation, made with the attribute pairs the arguments go on with;
+// a refused attribute is reported and the ones after it still apply. The null handle on failure.
+DBHandle CreateChildWithAttributes(DBHandle parent, const char* name, uintptr_t class_arg,
+                                   ui_krn_args* arguments);
 
 } // namespace containers_detail

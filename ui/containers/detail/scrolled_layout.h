@@ -68,6 +68,11 @@ DBHandle FindTemplate(DBHandle layout, const char* name, int* index, int* is_men
 DBHandle FindInstance(DBHandle layout, const char* instance);
 // Signed index: >= 0 an instance, < 0 template ~index; the null handle when out of range.
 DBHandle InstanceAt(DBHandle layout, int index);
+// Template i is the layout's i-th child that is no virtual sub-component: the kernel keeps the scroll
+// bars among the children, ahead of a template added after they were made.
+DBHandle TemplateAt(DBHandle layout, int index);
+// The child's place among the layout's children that are no virtual sub-components; -1 for none.
+int TemplateIndex(DBHandle layout, DBHandle child);
 
 // The scroll-bar seam: the bars are made, stepped and read through these alone, so the class that
 // provides them can change without touching the layout.

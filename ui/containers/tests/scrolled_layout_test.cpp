@@ -30,6 +30,7 @@ namespace {
 using ui_testing::component;
 
 constexpr int kScrollToComponentOp = 2007;
+constexpr int kAddComponentOp = 2053;
 constexpr int kDeleteComponentOp = 2085;
 constexpr int kAddInstanceOp = 2106;
 constexpr int kAddInstancesOp = 2107;
@@ -509,13 +510,21 @@ TEST_F(ScrolledLayout, BadNamesAndMissingTemplatesAreRefusedWithoutTakingAName) 
             [&] { EXPECT_EQ(ui_do_operation("refuse", "rows", kAddInstanceOp, c.instance, c.templ), -1); });
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
-    // A missing template in the middle: nothing is made and no name is taken.
+    // A missing template in the middle stops the call: what it made before stays a child outside the
+    // lists, nothing comes after it and no name is taken. Deleting the left-over touches no instance.
     const std::string messages = Captured([] {
         EXPECT_EQ(AddRows("refuse", {"a", "b", "c"}, {"row", "nothere", "row"}), -1);
     });
     EXPECT_NE(messages.find("template does not exist"), std::string::npos) << messages;
+    EXPECT_NE(component("refuse", "row.a"), DB_NULL_HANDLE);
+    EXPECT_EQ(component("refuse", "row.c"), DB_NULL_HANDLE);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "r1"}));
+    EXPECT_EQ(Count("refuse"), 2);
+    Captured([] { EXPECT_EQ(ui_do_operation("refuse", "rows", kDelInstanceOp, "a", "row"), 0); });
     EXPECT_EQ(component("refuse", "row.a"), DB_NULL_HANDLE);
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "r1"}));
+    EXPECT_EQ(Handles(rows), (std::vector<int32_t>{int32_t(component("refuse", "row.r0")),
+                                                   int32_t(component("refuse", "row.r1"))}));
     // An invalid instance name is skipped whole: entry i of Names still names instance i.
     Captured([] { EXPECT_EQ(AddRows("refuse", {"d", "", "e"}, {"row", "row", "row"}), 0); });
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "r1", "d", "e"}));
@@ -534,9 +543,89 @@ TEST_F(ScrolledLayout, RangesAndTemplatesAreDeletedOnlyWhereTheyExist) {
         Captured([] { EXPECT_EQ(ui_do_operation("range", "rows", kDelInstanceRangeOp, 2, 1), -1); });
     EXPECT_NE(messages.find("Invalid index value on component"), std::string::npos) << messages;
     messages = Captured([] { EXPECT_EQ(ui_do_operation("range", "rows", kDeleteComponentOp, "row.r0"), -1); });
-    EXPECT_NE(messages.find("ScrolledLayout DeleteComponent: Component name is not a template"), std::string::npos)
+    EXPECT_NE(messages.find("ScrolledLayout AddComponent: Component name is not a template"),
+              std::string::npos)
         << messages;
     EXPECT_EQ(ui_testing::destroy_device("range"), 0);
+}
+
+// A layout without a template, as a resource may give it: names stand for instances, so none stay.
+constexpr char kBare[] =
+    "(Dialog bare (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) (Cols 1) rows))))"
+    "(Layout rows (Components) (Resources (.VisibleRows 5) (.Names \"a\" \"b\" \"c\")))";
+
+TEST_F(ScrolledLayout, NamesGivenWithoutATemplateLeaveNoInstanceToDelete) {
+    Captured([] { ASSERT_EQ(ui_testing::create_device("bare", kBare), 0); });
+    const DBHandle rows = component("bare", "rows");
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    EXPECT_EQ(Count("bare"), 0);
+    EXPECT_TRUE(Names(rows).empty());
+    const std::string messages =
+        Captured([] { EXPECT_EQ(ui_do_operation("bare", "rows", kDelInstanceRangeOp, 1, -1), -1); });
+    EXPECT_NE(messages.find("Invalid index value on component"), std::string::npos) << messages;
+    EXPECT_EQ(ui_testing::destroy_device("bare"), 0);
+}
+
+// The layout is managed, so its scroll bars are among its children before the template comes.
+TEST_F(ScrolledLayout, ATemplateAddedAfterTheBarsServesEveryInstanceOperation) {
+    constexpr int32_t kBlue = 0x01F0C080;
+    Captured([] {
+        ASSERT_EQ(ui_testing::create_device(
+                      "late",
+                      "(Dialog late (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) "
+                      "(Cols 1) rows)))) (Layout rows (Components) (Resources (.VisibleRows 5)))"),
+                  0);
+    });
+    const DBHandle rows = component("late", "rows");
+    ASSERT_NE(Bar(rows, 0), DB_NULL_HANDLE);
+    Captured([&] {
+        EXPECT_EQ(ui_do_operation("late", "rows", kAddComponentOp, "row", "Layout", uiattr::kDecorated, 0,
+                                  uiattr::kColumns, 12, uiattr::kRows, 1, uiattr::kBackgroundColor, kBlue, 0),
+                  0);
+    });
+    ASSERT_EQ(AddRows("late", RowNames(3), {"row", "row", "row"}), 0);
+    const DBHandle r0 = component("late", "row.r0");
+    ASSERT_NE(r0, DB_NULL_HANDLE);
+    EXPECT_EQ(Int(r0, uiattr::kBackgroundColor), kBlue);
+    const int height = Int(r0, uiattr::k_Height);
+    ASSERT_GT(height, 0);
+    std::string messages =
+        Captured([] { EXPECT_EQ(ui_do_operation("late", "rows", kShowInstanceOp, "r1", 0), 0); });
+    EXPECT_EQ(messages.find("Failed to find instance"), std::string::npos) << messages;
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(component("late", "row.r2"), uiattr::k_Y), height);
+    const char* name = nullptr;
+    EXPECT_EQ(ui_do_operation("late", "rows", kGetInstCompNameOp, "r2", &name), 0);
+    EXPECT_STREQ(name, "row.r2");
+    // A new list copies the template, not a bar.
+    const char* list[] = {"r0", "n1"};
+    Captured([&] { EXPECT_EQ(ui_modify("late", "rows", uiattr::kNames, 2, list, 0), 0); });
+    ui_testing::run_until_idle();
+    ASSERT_NE(component("late", "row.n1"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(component("late", "row.n1")), _ui_krn_get_class_id(r0));
+    EXPECT_EQ(Int(component("late", "row.n1"), uiattr::kBackgroundColor), kBlue);
+    messages = Captured([] { EXPECT_EQ(ui_do_operation("late", "rows", kDeleteComponentOp, "row"), 0); });
+    EXPECT_EQ(component("late", "row"), DB_NULL_HANDLE) << messages;
+    EXPECT_NE(Bar(rows, 0), DB_NULL_HANDLE);
+    EXPECT_EQ(ui_testing::destroy_device("late"), 0);
+}
+
+TEST_F(ScrolledLayout, ATemplateAddedWithARefusedAttributeKeepsTheAttributesAfterIt) {
+    constexpr int32_t kBlue = 0x01F0C080;
+    const DBHandle rows = Rows("attrs", 1);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    // A Layout takes no MaxLen: that one is refused, the colour after it is still the template's.
+    Captured([&] {
+        EXPECT_EQ(ui_do_operation("attrs", "rows", kAddComponentOp, "blue", "Layout", uiattr::kMaxLen, 5,
+                                  uiattr::kBackgroundColor, kBlue, 0),
+                  0);
+    });
+    ASSERT_EQ(ui_do_operation("attrs", "rows", kAddInstanceOp, "b1", "blue"), 0);
+    ui_testing::run_until_idle();
+    ASSERT_NE(component("attrs", "blue.b1"), DB_NULL_HANDLE);
+    EXPECT_EQ(Int(component("attrs", "blue.b1"), uiattr::kBackgroundColor), kBlue);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"r0", "b1"}));
+    EXPECT_EQ(ui_testing::destroy_device("attrs"), 0);
 }
 
 TEST_F(ScrolledLayout, AHiddenInstanceTakesNoRoomAndNamesItsComponent) {

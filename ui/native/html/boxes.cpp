@@ -15,12 +15,33 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kBoxGrowth = 8;
 int32_t g_next_number = -1;
+
+// The Windows monospace faces a page names, in this platform's form: DejaVu Sans Mono stands for
+// them, and a name the font set does not hold would fall back to the proportional face.
+std::string platform_faces(const char* faces) {
+    std::string out;
+    const std::string_view list(faces);
+    for (size_t start = 0; start <= list.size();) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        std::string item(list.substr(start, end - start));
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (btk_stricmp(item.c_str(), "courier new") == 0 || btk_stricmp(item.c_str(), "courier") == 0) {
+            item = "DejaVu Sans Mono";
+        }
+        out += (out.empty() ? "" : ", ") + item;
+        start = end + 1;
+    }
+    return out;
+}
 
 char* own_copy(const char* text) {
     return text != nullptr ? ct_strdup(text) : nullptr;
@@ -321,7 +342,7 @@ int32_t _ui_html_font(uiHtmlStyle* style) {
     if (face == nullptr || !fonts) {
         return UI_HTML_NO_HANDLE;
     }
-    const DBHandle font = _ui_font_find(face, int32_t(style->font_bits), size);
+    const DBHandle font = _ui_font_find(platform_faces(face).c_str(), int32_t(style->font_bits), size);
     style->font = font != 0 ? int32_t(font) : UI_HTML_NO_HANDLE;
     return style->font;
 }

@@ -54,14 +54,29 @@ void set_fragments(uiHtmlBox* box, int32_t count) {
     std::memset(box->fragments, 0, sizeof(uiHtmlRect) * size_t(box->fragment_count));
 }
 
-// Moves a box (and its fragments, which share its holder's coordinates) by dx, dy.
+// Moves a box (and its fragments and a text run's lines, which share its holder's coordinates) by dx, dy.
 void shift_box(uiHtmlBox* box, int32_t dx, int32_t dy) {
     box->x += dx;
     box->y += dy;
     for (int32_t i = 0; i < box->fragment_count; ++i) {
         box->fragments[i].x += dx;
         box->fragments[i].y += dy;
+        if (box->type == UI_HTML_BOX_TEXT && box->draw_rects != nullptr) {
+            box->draw_rects[i].x += dx;
+            box->draw_rects[i].y += dy;
+        }
     }
+}
+
+// A text run's drawing rectangle of a fragment: the whole line the fragment stands in, where
+// superscript and subscript text is drawn at the top and bottom.
+void set_fragment_line(uiHtmlBox* box, int32_t fragment, const uiHtmlRect& line) {
+    if (box->draw_rects == nullptr) {
+        const int32_t n = std::max(box->fragment_count, 1);
+        box->draw_rects = static_cast<uiHtmlRect*>(getmem(int32_t(sizeof(uiHtmlRect)) * n));
+        std::memcpy(box->draw_rects, box->fragments, sizeof(uiHtmlRect) * size_t(n));
+    }
+    box->draw_rects[fragment] = line;
 }
 
 // The rectangle of a box made to enclose all its fragments.
@@ -319,6 +334,11 @@ private:
         rooms.at_start = x_ == left_;
         _ui_html_free_reordering(&t.reordering);
         break_text(child, rooms);
+        // A run in one piece (one that must not wrap, too) that would end beyond the line starts the next.
+        if (Bounded() && child->fragment_count == 1 && child->fragments[0].width > 0 && x_ > line_left_ &&
+            x_ + child->fragments[0].width > Right()) {
+            FinishLine();
+        }
         for (int32_t i = 0; i < child->fragment_count; ++i) {
             if (i > 0) {
                 FinishLine();
@@ -374,6 +394,8 @@ private:
             if (item.fragment >= 0) {
                 item.box->fragments[item.fragment].x = item.x + shift;
                 item.box->fragments[item.fragment].y = top;
+                set_fragment_line(item.box, item.fragment,
+                                  {item.x + shift, y_, item.box->fragments[item.fragment].width, height});
                 if (item.fragment == item.box->fragment_count - 1) {
                     enclose_fragments(item.box);
                 }
@@ -515,11 +537,13 @@ void measure_table(uiHtmlBox* table, int32_t available, int real) {
     const int32_t spacing = std::max(0, t.spacing);
     const int32_t border = std::max(0, t.border_width);
     std::vector<CellRef> cells;
-    std::vector<int64_t> occupied(size_t(rows) + 1, 0);
+    // Row spans are booked by column (the first row where the column is free again), so that a span
+    // anywhere in a row keeps the next rows' cells off its columns, not only a span at the left.
+    std::vector<int32_t> busy_until;
     int32_t columns = 0;
     for (int32_t r = 0; r < rows; ++r) {
         uiHtmlBox* row = table->children[r];
-        int64_t column = occupied[size_t(r)];
+        int64_t column = 0;
         for (int32_t i = 0; i < child_count(row); ++i) {
             uiHtmlBox* cell = row->children[i];
             if (cell->type != UI_HTML_BOX_CELL) {
@@ -529,13 +553,20 @@ void measure_table(uiHtmlBox* table, int32_t available, int real) {
             c.column_span = std::clamp(c.column_span, 1, UI_HTML_MAX_SPAN);
             c.row_span = std::clamp(c.row_span, 1, std::max(1, rows - r));
             measure_cell(cell, kUnbounded, real);
+            while (column < int64_t(busy_until.size()) && column < kMaxColumns - 1 &&
+                   busy_until[size_t(column)] > r) {
+                ++column;
+            }
             // Columns past the cap fold into the last one, so a few bytes of markup cannot ask for
             // millions of columns.
             c.first_column = int32_t(std::min<int64_t>(column, kMaxColumns - 1));
             c.column_span = int32_t(std::min<int64_t>(c.column_span, kMaxColumns - c.first_column));
             column = std::min<int64_t>(column + c.column_span, kMaxColumns);
-            for (int32_t k = r + 1; k < r + c.row_span; ++k) {
-                occupied[size_t(k)] += c.column_span;
+            if (c.row_span > 1) {
+                busy_until.resize(std::max(busy_until.size(), size_t(c.first_column + c.column_span)), 0);
+                for (int32_t k = c.first_column; k < c.first_column + c.column_span; ++k) {
+                    busy_until[size_t(k)] = std::max(busy_until[size_t(k)], r + c.row_span);
+                }
             }
             cells.push_back({cell, r});
         }
@@ -865,10 +896,14 @@ void place(uiHtmlBox* box, int32_t dx, int32_t dy) {
         if (item.box->type != UI_HTML_BOX_TEXT) {
             item.box->fragments[0] = {item.box->x, item.box->y, item.box->width, item.box->height};
         }
-        freemem_and_clear(&item.box->draw_rects);
-        item.box->draw_rects =
-            static_cast<uiHtmlRect*>(getmem(int32_t(sizeof(uiHtmlRect)) * std::max(item.box->fragment_count, 1)));
-        std::memcpy(item.box->draw_rects, item.box->fragments, sizeof(uiHtmlRect) * size_t(item.box->fragment_count));
+        // A text run keeps the lines its flow gave it, moved with it.
+        if (item.box->type != UI_HTML_BOX_TEXT || item.box->draw_rects == nullptr) {
+            freemem_and_clear(&item.box->draw_rects);
+            item.box->draw_rects = static_cast<uiHtmlRect*>(
+                getmem(int32_t(sizeof(uiHtmlRect)) * std::max(item.box->fragment_count, 1)));
+            std::memcpy(item.box->draw_rects, item.box->fragments,
+                        sizeof(uiHtmlRect) * size_t(item.box->fragment_count));
+        }
         for (int32_t i = child_count(item.box); i-- > 0;) {
             pending.push_back({item.box->children[i], item.box->x, item.box->y});
         }

@@ -314,11 +314,18 @@ private:
             if (drawn_colour(t.background_colour)) {
                 fill(gc_, t.background_colour, x, top, f.width, height);
             }
+            // Superscript text stands at the top of the fragment's line, subscript text's descent ends
+            // at its bottom; the line's decorations and selection go with the text.
             int32_t y = top;
+            int32_t text_top = top;
+            int32_t text_height = height;
+            const uiHtmlRect& in_line = box->draw_rects != nullptr ? box->draw_rects[i] : line;
             if (t.format & UI_HTML_SUPERSCRIPT) {
-                y = top;
+                y = text_top = Y(in_line.y);
+                text_height = line_height;
             } else if (t.format & UI_HTML_SUBSCRIPT) {
-                y = top + height - line_height;
+                y = text_top = Y(in_line.y) + in_line.height - line_height;
+                text_height = line_height;
             }
             const std::u16string piece(t.text + begin, t.text + offset);
             const bool cut = (t.format & UI_HTML_ELLIPSIS) && x + f.width > clip_.x + clip_.width;
@@ -333,7 +340,7 @@ private:
                     _ui_gfx_draw_text(visual[k].text, UI_TEXT_VISUAL, font, {x + visual[k].dx, y}, {visual[k].width, line_height},
                                       0, gc_);
                 }
-                Decorations(t, x, top, f.width, height, colour);
+                Decorations(t, x, text_top, f.width, text_height, colour);
                 continue;
             }
             _ui_gfx_draw_text(piece.c_str(), cut ? UI_TEXT_ELLIPSIS : 0, font, {x, y}, size, 0, gc_);
@@ -342,12 +349,12 @@ private:
             if (sel_to > sel_from && !cut) {
                 const int32_t left = x + _ui_text_width(piece.c_str(), sel_from, 0, font);
                 const int32_t right = x + _ui_text_width(piece.c_str(), sel_to, 0, font);
-                fill(gc_, kSelectionBack, left, top, right - left, height);
+                fill(gc_, kSelectionBack, left, text_top, right - left, text_height);
                 const std::u16string part(piece, size_t(sel_from), size_t(sel_to - sel_from));
                 foreground(gc_, kSelectionText);
                 _ui_gfx_draw_text(part.c_str(), 0, font, {left, y}, {right - left, line_height}, 0, gc_);
             }
-            Decorations(t, x, top, cut ? room : f.width, height, colour);
+            Decorations(t, x, text_top, cut ? room : f.width, text_height, colour);
             if (cut) {
                 return -1;
             }

@@ -1164,13 +1164,13 @@ void _ui_html_common_attrs(uiMarkupNode* element, uiHtmlStyle* style) {
             }
             if (end > p) {
                 const std::string name(p, end);
-                _ui_css_apply_selectors(g_arena, tag, id, name.c_str(), style);
+                _ui_css_apply_selectors(g_arena, tag, id, name.c_str(), style, element);
                 applied = true;
             }
             p = end;
         }
         if (!applied) {
-            _ui_css_apply_selectors(g_arena, tag, id, nullptr, style);
+            _ui_css_apply_selectors(g_arena, tag, id, nullptr, style, element);
         }
     }
     if (declarations != nullptr) {

@@ -16,6 +16,7 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
@@ -25,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,10 @@ void CountSetFlags(uiNativeWindow* w, uint32_t flags) {
     ++calls["set_flags"];
     _uint_builtin_window_driver(2)->set_flags(w, flags);
 }
+void CountFocus(uiNativeWindow* w, int focus, int activate) {
+    ++calls["focus"];
+    _uint_builtin_window_driver(2)->focus(w, focus, activate);
+}
 
 class NativeWindows : public ::testing::Test {
 protected:
@@ -117,6 +125,7 @@ protected:
         counting.restack = CountRestack;
         counting.configure = CountConfigure;
         counting.set_flags = CountSetFlags;
+        counting.focus = CountFocus;
         _uint_set_window_driver(2, &counting);
         seen.clear();
         closes.clear();
@@ -425,7 +434,8 @@ TEST_F(NativeWindows, AKeyboardGrabWindowMayReleaseItselfOnAKeyItTakes) {
         const uiRect rect{300, 300, 20, 20};
         _uint_window_set_rect(releasing_grab, &rect);
         _uint_window_show(releasing_grab, 0, 0, 0);
-        ASSERT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), 0);
+        ASSERT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), 1);
+        EXPECT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), -1) << "already the grab window";
         released_from = window;
         release_on = c.release_on;
         seen.clear();
@@ -1176,6 +1186,87 @@ TEST_F(NativeWindows, SettingTheFocusReturnWindowGivesThePreviousOneAndRefusesHi
     EXPECT_EQ(_uint_get_focus_return_window(), b);
     EXPECT_EQ(_uint_window_set_focus_return(nullptr), b);
     EXPECT_EQ(_uint_get_focus_return_window(), nullptr);
+    // A window whose caller let it go lives on the focus-return reference alone; dropping that frees
+    // it, so it is not handed back.
+    uiNativeWindow* left = _uint_window_new(sizeof(uiNativeWindow), nullptr, kActivatable, nullptr);
+    _uint_window_show(left, 0, 0, 0);
+    EXPECT_EQ(_uint_window_set_focus_return(left), nullptr);
+    _uint_window_release(&left);
+    EXPECT_EQ(_uint_window_set_focus_return(a), nullptr);
+    EXPECT_EQ(_uint_window_set_focus_return(nullptr), a);
+}
+
+win::Lresult ForeignProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+// Another module may subclass a toolkit window: its class still names it, but only a class that
+// fits the window's kind.
+TEST_F(NativeWindows, ASubclassedWindowIsTheToolkitsWhenItsClassFitsItsKind) {
+    uiNativeWindow* top = Make(0);
+    uiNativeWindow* child = Make(0, {5, 6, 20, 10}, top->hwnd);
+    win::Hwnd stray = win::CreateWindowExW(0, UI_CLASS_CHILD, u"", win::WS_POPUP, 0, 0, 20, 20, nullptr,
+                                           nullptr, _uint_instance(), nullptr);
+    ASSERT_NE(stray, nullptr);
+    const struct {
+        win::Hwnd hwnd;
+        int toolkit;
+        const uiNativeWindow* object;
+    } cases[] = {{top->hwnd, 1, top}, {child->hwnd, 1, child}, {stray, 0, nullptr}};
+    for (const auto& c : cases) {
+        const win::WndProc before = _uint_get_window_proc(c.hwnd);
+        _uint_set_window_proc(c.hwnd, ForeignProc);
+        uiNativeWindow* found = nullptr;
+        EXPECT_EQ(_uint_window_from_handle(c.hwnd, &found), c.toolkit) << c.hwnd;
+        EXPECT_EQ(found, c.object);
+        _uint_set_window_proc(c.hwnd, before);
+    }
+    win::DestroyWindow(stray);
+}
+
+TEST_F(NativeWindows, AFailedCreationWritesTheSystemsCountsIntoTheTrailBeingRecorded) {
+    _ui_trail_set_output_file_name("native_failed_creation.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("native");
+    const std::string output = _ui_trail_output_file_name();
+    const auto listed = [] {
+        int n = 0;
+        for (uiNativeWindow* w = _uint_window_first(1, 1); w != nullptr; w = _uint_window_next(w, 1, 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const int before = listed();
+    // The owner proxy's creation fails first, then the window's own.
+    wt::fail_next(wt::FailOp::window, 2);
+    uiNativeWindow* window = Make(0);
+    _ui_trail_output_enable(0);
+    EXPECT_EQ(window->hwnd, nullptr);
+    std::ifstream in(output);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex counts("[0-9a-f]{8} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4}");
+    EXPECT_TRUE(std::regex_search(text, counts)) << text;
+    // Released, it leaves the stacking list with its last reference.
+    _uint_window_release(&made_.back());
+    EXPECT_EQ(listed(), before);
+}
+
+TEST_F(NativeWindows, ACaretSetAgainUnchangedLeavesTheSystemCaretAlone) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_TEXT_INPUT);
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    const uiRect caret{5, 5, 2, 12};
+    const uiRect area{0, 0, 60, 20};
+    _uint_window_set_caret(window, &caret, &area);
+    calls.clear();
+    _uint_window_set_caret(window, &caret, &area);
+    EXPECT_EQ(calls["focus"], 0) << "nothing changed, so the window system is not asked";
+    const uiRect moved{9, 5, 2, 12};
+    _uint_window_set_caret(window, &moved, &area);
+    EXPECT_EQ(calls["focus"], 1);
+    _uint_window_set_caret(window, &moved, nullptr);
+    EXPECT_EQ(calls["focus"], 2) << "the input area went";
+    EXPECT_EQ(window->caret.x, 9);
 }
 
 void GrabWhenMoved(uiNativeWindow* window) {
@@ -1430,6 +1521,46 @@ TEST_F(NativeWindows, AHiddenWindowMaximizedOnlyNotesItAndShowsMaximized) {
     _uint_window_show_many(&window, 1, 0, 1);
     ui_testing::run_until_idle();
     EXPECT_NE(win::IsZoomed(window->hwnd), 0);
+}
+
+TEST_F(NativeWindows, AHiddenWindowMaximizedShowsMaximizedWhenShownAlone) {
+    uiNativeWindow* window = Make(kActivatable | UI_WIN_MAXIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION);
+    _uint_window_maximize(window, 1);
+    _uint_window_show(window, 0, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsZoomed(window->hwnd), 0);
+    EXPECT_EQ(window->maximized_state, 1u);
+}
+
+// A window whose expose handler releases it: the paint ends on the window it began on, and the
+// procedure reads no freed record.
+uiNativeWindow* released_on_expose = nullptr;
+
+int ReleaseOnExpose(uiEvent* event) {
+    if (event->type == UI_EVENT_EXPOSE && event->window == released_on_expose) {
+        _uint_window_release(&released_on_expose);
+    }
+    return 0;
+}
+
+TEST_F(NativeWindows, AnExposeHandlerMayReleaseItsOwnWindow) {
+    uiWindowCallbacks callbacks;
+    callbacks.event = ReleaseOnExpose;
+    released_on_expose = _uint_window_new(sizeof(uiNativeWindow), &callbacks, 0, nullptr);
+    const uiRect rect{40, 40, 30, 30};
+    _uint_window_set_rect(released_on_expose, &rect);
+    const win::Hwnd hwnd = released_on_expose->hwnd;
+    _uint_window_show(released_on_expose, 0, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(released_on_expose, nullptr) << "the expose came and released the window";
+    EXPECT_EQ(win::IsWindow(hwnd), 0);
+    // Painting goes on for the windows that stay.
+    uiNativeWindow* other = Shown(0, {40, 40, 30, 30});
+    seen.clear();
+    win::InvalidateRect(other->hwnd, nullptr, 1);
+    ui_testing::run_until_idle();
+    const std::vector<uint32_t> types = Types(Take(other));
+    EXPECT_NE(std::find(types.begin(), types.end(), uint32_t(UI_EVENT_EXPOSE)), types.end());
 }
 
 TEST_F(NativeWindows, ATopmostWindowInARestackGroupKeepsItsPlace) {

@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +113,14 @@ protected:
         _ui_gfx_set_foreground(gc, kWhite);
         _ui_gfx_fill_rect(gc, ui_gfx_alpha_value(255), 0, 0, width, height);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, width, height);
+    }
+    // The document painted on white at the width, at most 600 pixels high, as an opaque picture.
+    Image Painted(const Doc& doc, int32_t width) {
+        const int32_t height = std::min(doc.root()->height, 600);
+        Surface(&gc_, width, height);
+        const uiRect clip{0, 0, width, height};
+        EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+        return ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap));
     }
     static int Inked(const Image& image, int x0, int y0, int x1, int y1) {
         int count = 0;
@@ -224,6 +234,108 @@ TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
     ASSERT_NE(deep, nullptr);
     EXPECT_GT(deep->x, 25 * 2) << "inside the spacing of every table";
     EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
+}
+
+// A ROWSPAN cell in the middle column keeps the next row's second cell off its column.
+TEST_F(HtmlLayout, ARowSpanOutsideTheFirstColumnKeepsTheNextRowsCellsOffIt) {
+    const Doc doc("<table border=1><tr><td>a</td><td rowspan=2>span</td><td>c</td></tr>"
+                  "<tr><td>d</td><td>f</td></tr></table>");
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    const uiHtmlBox* span = doc.find(UI_HTML_BOX_CELL, 1);
+    const uiHtmlBox* c = doc.find(UI_HTML_BOX_CELL, 2);
+    const uiHtmlBox* d = doc.find(UI_HTML_BOX_CELL, 3);
+    const uiHtmlBox* f = doc.find(UI_HTML_BOX_CELL, 4);
+    ASSERT_TRUE(table && span && c && d && f);
+    EXPECT_EQ(table->u.table.columns, 3);
+    EXPECT_EQ(d->x, doc.find(UI_HTML_BOX_CELL, 0)->x);
+    EXPECT_EQ(f->u.cell.first_column, 2);
+    EXPECT_EQ(f->x, c->x) << "f stands under c, not over the spanning cell";
+    EXPECT_GT(f->y, c->y);
+    EXPECT_GE(span->height, f->y + f->height - span->y) << "the spanning cell reaches down beside f";
+}
+
+TEST_F(HtmlLayout, TeletypeCodeAndPreformattedTextIsMonospaced) {
+    for (const char* tag : {"TT", "KBD", "CODE", "SAMP", "PRE"}) {
+        const std::string html =
+            std::string("<") + tag + ">iiii</" + tag + "><br><" + tag + ">MMMM</" + tag + ">";
+        const Doc doc(html.c_str());
+        const uiHtmlBox* narrow = doc.find(UI_HTML_BOX_TEXT);
+        const uiHtmlBox* wide = doc.find(UI_HTML_BOX_TEXT, 1);
+        ASSERT_TRUE(narrow && wide) << tag;
+        EXPECT_GT(narrow->width, 0) << tag;
+        EXPECT_EQ(narrow->width, wide->width) << tag << ": every letter as wide as the next";
+    }
+    const Doc plain("iiii<br>MMMM");
+    EXPECT_LT(plain.find(UI_HTML_BOX_TEXT)->width, plain.find(UI_HTML_BOX_TEXT, 1)->width);
+}
+
+TEST_F(HtmlLayout, ARunThatMustNotWrapStartsTheNextLineWhenTheRestOfItsLineIsTooShort) {
+    for (const char* tag : {"CODE", "SAMP", "NOBR"}) {
+        const std::string html = std::string("words before <") + tag + ">no_wrap_run_here</" + tag + ">";
+        const Doc doc(html.c_str(), 200);
+        const uiHtmlBox* before = doc.find(UI_HTML_BOX_TEXT);
+        const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT, 1);
+        ASSERT_TRUE(before && run) << tag;
+        const int32_t margin = doc.root()->u.root.margin_left;
+        ASSERT_LE(run->width, 200 - 2 * margin) << tag << ": the run fits a line of its own";
+        EXPECT_EQ(run->x, margin) << tag;
+        EXPECT_GT(run->y, before->y) << tag;
+        EXPECT_LE(run->x + run->width, 200 - margin) << tag << ": nothing beyond the right edge";
+    }
+}
+
+// The topmost and bottommost inked rows of a column range, -1 for none.
+std::pair<int, int> InkRows(const Image& image, int x0, int x1) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = std::max(0, x0); x < x1 && x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+            if (p[0] < 160 || p[1] < 160 || p[2] < 160) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+TEST_F(HtmlLayout, SuperscriptStandsAtTheTopOfItsLineAndSubscriptAtTheBottom) {
+    const Doc doc("<p>HH<sup>HH</sup>HH<sub>HH</sub>HH</p>");
+    const uiHtmlBox* plain = doc.find(UI_HTML_BOX_TEXT);
+    const uiHtmlBox* sup = doc.find(UI_HTML_BOX_TEXT, 1);
+    const uiHtmlBox* sub = doc.find(UI_HTML_BOX_TEXT, 3);
+    ASSERT_TRUE(plain && sup && sub);
+    ASSERT_EQ(sup->y + sup->height, plain->y + plain->height - (plain->descent - sup->descent))
+        << "laid out on the baseline, as any run";
+    Surface(&gc_, 200, 60);
+    const uiRect clip{0, 0, 200, 60};
+    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+    const auto [plain_top, plain_bottom] = InkRows(drawn, plain->x, plain->x + plain->width);
+    const auto [sup_top, sup_bottom] = InkRows(drawn, sup->x, sup->x + sup->width);
+    const auto [sub_top, sub_bottom] = InkRows(drawn, sub->x, sub->x + sub->width);
+    ASSERT_GE(plain_top, 0);
+    EXPECT_LT(sup_top, plain_top) << "the smaller letters reach above the plain ones";
+    EXPECT_LT(sup_bottom, plain_bottom);
+    EXPECT_GT(sub_bottom, plain_bottom) << "the smaller letters reach below the plain ones";
+    EXPECT_GT(sub_top, plain_top);
+}
+
+TEST_F(HtmlLayout, SelectorListsAndDescendantSelectorsUseAllTheirParts) {
+    const Doc doc("<html><head><style type=\"text/css\">\nb, i, u { color: red }\ndiv p { color: blue "
+                  "}\n</style></head><body>"
+                  "<b>one</b><i>two</i><u>three</u><s>four</s><div><p>inside</p></div><p>outside</p>"
+                  "</body></html>");
+    const struct {
+        int skip;
+        int32_t colour;
+    } runs[] = {{0, 0x010000FF}, {1, 0x010000FF}, {2, 0x010000FF}, {3, -1}, {4, 0x01FF0000}, {5, -1}};
+    for (const auto& r : runs) {
+        const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT, r.skip);
+        ASSERT_NE(run, nullptr) << r.skip;
+        EXPECT_EQ(run->u.text.colour, r.colour) << r.skip;
+    }
 }
 
 // With right-to-left letters known, a line whose Hebrew spans a plain and a bold run shows in visual
@@ -543,17 +655,38 @@ TEST_F(HtmlLayout, RunsAreCutWhereTheFallbackFontOfACharacterChanges) {
     }
 }
 
+// Raised and lowered letters, a code run that moves to the next line, monospaced text, a row span in
+// the middle column and the rules of a selector list and a descendant selector.
+TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const Doc doc("<html><head><style type=\"text/css\">\nb, i { color: red }\ndiv p { color: blue }\n"
+                  "</style></head><body>"
+                  "<p>E = mc<sup>2</sup> and H<sub>2</sub>O</p>"
+                  "<p>Call it as <code>ui_do_operation(device)</code> here.</p>"
+                  "<p><tt>iiii</tt> and <kbd>MMMM</kbd></p>"
+                  "<table border=1><tr><td>a</td><td rowspan=2>span</td><td>c</td></tr>"
+                  "<tr><td>d</td><td>f</td></tr></table>"
+                  "<p><b>bold</b> <i>italic</i> <u>plain</u></p><div><p>inside a div</p></div><p>outside</p>"
+                  "</body></html>",
+                  220);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        Painted(doc, 220), "html_faces_spans_selectors",
+        "at 220 pixels: a small 2 raised to the top of its line after mc and a small 2 lowered to its "
+        "bottom after H; the code call alone on the line below 'Call it as', in a monospaced face; iiii "
+        "as wide as MMMM; a bordered table whose middle cell spans both rows, with d under a and f under "
+        "c; 'bold' and 'italic' in red, 'plain' black and underlined; 'inside a div' blue, 'outside' "
+        "black"));
+}
+
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
     }
     const Doc doc(html_snippet());
-    const int32_t height = std::min(doc.root()->height, 600);
-    Surface(&gc_, 400, height);
-    const uiRect clip{0, 0, 400, height};
-    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
     EXPECT_TRUE(ui_testing::expect_golden(
-        ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap)), "html_snippet",
+        Painted(doc, 400), "html_snippet",
         "at 400 pixels: a bold heading; a line with bold, italic and underlined words; a table of half "
         "the width with a raised 1-pixel border, one cell across both columns above two cells; a list "
         "numbered i to iv; an image box without a source showing the placeholder, a page in a frame dark "
