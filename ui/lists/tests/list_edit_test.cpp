@@ -3,40 +3,41 @@
 // item and group inquire and modify operations.
 #include "ui/testing/fixture.h"
 
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/readers.h"
-#include "ui/kernel/action_list.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
-#include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/operations.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/tests/kept_trails.h"
 #include "ui/menus/detail/menu_pane.h"
-#include "ui/kernel/focus.h"
-#include "platform/win/user.h"
-#include "ui/events/desktop/delay.h"
-#include "ui/events/desktop_services.h"
-#include "ui/native/base/window_services.h"
-#include "ui/kernel/attr_access.h"
-#include "ui/kernel/menus.h"
-#include "ui/events/trail/coordinator.h"
-#include "ui/events/trail/recording.h"
-#include "ui/events/trail_files.h"
 #include "ui/native/base/dnd.h"
-#include "ui/graphics/styles/styles.h"
-#include "ui/kernel/dispatch.h"
-#include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -1096,6 +1097,65 @@ TEST_F(Edits, TheWheelAndScrollingIntoView) {
     EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
 }
 
+// A selection set by a call or a trail line is where the user goes on from: the List scrolls to it and
+// the focus and anchor stand on its last item, so the next key moves on from there.
+TEST_F(Edits, ASelectionSetByNameIsShownAndTheKeysGoOnFromIt) {
+    std::string names;
+    for (int i = 0; i < 20; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    struct Case {
+        const char* what;
+        int policy;
+        Names chosen;
+        plat::win::Uint modifier; // held with Down
+        Names after_down;
+    };
+    const Case cases[] = {
+        {"browse", list::kBrowse, {"n12"}, 0, {"n13"}},
+        {"extended", list::kExtended, {"n3", "n12"}, plat::win::VK_SHIFT, {"n3", "n12", "n13"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 4) (l.SelectionPolicy " +
+                         std::to_string(c.policy) + ")"),
+                  0);
+        ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
+        const std::vector<const char*> words = Words(c.chosen);
+        ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, int(words.size()), words.data(), 0), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(list::k_ListVScrollPos), 12 - 4 + 1)
+            << c.what << ": the last chosen item is the bottom row";
+        ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kFocus, "l", 0), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_get_focus_component(), L());
+        if (c.modifier != 0) {
+            ui_testing::key(c.modifier, plat::win::test::KeyAction::down);
+        }
+        ui_testing::key(plat::win::VK_DOWN);
+        if (c.modifier != 0) {
+            ui_testing::key(c.modifier, plat::win::test::KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Texts(a::k_SelectedNames), c.after_down) << c.what;
+        TearDown();
+    }
+
+    // A played Select line takes the same way: one name is also the entered item.
+    ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 4) (l.SelectionPolicy 2)"), 0);
+    const std::string file = "list_select_" + device + ".txt";
+    std::ofstream(file, std::ios::binary)
+        << "!UI trail file version 1\n~Select `" << device << "` l 1 `n12`\n";
+    const ui_testing::TrailResult played = ui_testing::play_trail(file);
+    std::remove(file.c_str());
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"n12"}));
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 9);
+    char* entered = nullptr;
+    _ui_krn_class_inquire(L(), a::k_LastEnteredItem, &entered, 0);
+    EXPECT_STREQ(entered, "n12");
+    _ui_attr_free(a::k_LastEnteredItem, &entered, 0);
+}
+
 // Laid out smaller than its least size with the bars it needs, a List whose bars come and go grows
 // to that size and keeps it as its least size; with bars always there or no side for them it keeps
 // the size it was given.
@@ -1655,7 +1715,7 @@ TEST_F(Edits, TrailLinesSetTheListsState) {
                      "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
                      "(l.GroupLabels \"One\" \"Two\")"),
               0);
-    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" -1"), -2) << "the List fires SELECT itself";
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" -1"), 0) << "the playback fires SELECT";
     EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"})) << "-1: every selectable item";
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" 1 `b`"), -1) << "b is not selectable";
     EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"}));
