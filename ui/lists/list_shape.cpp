@@ -1134,8 +1134,7 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
         std::sort(values.begin(), values.end());
         SetInts(list, attribute, values);
     }
-    // Cell components go with their items.
-    MapChildItems(list, to);
+    // Cell components keep their cells: a component shows whatever item now stands in its row.
     NamesFromItems(list);
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
     GroupItemsFromIndices(list);

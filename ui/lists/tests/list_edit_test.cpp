@@ -342,24 +342,30 @@ TEST_F(Edits, DeletingGroupsForgetsTheHotAndLastEnteredPositions) {
     EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
 }
 
-TEST_F(Edits, ACellComponentFollowsItsItem) {
+// A cell component stays in its row when items are moved, and follows its item when others are
+// inserted or deleted before it.
+TEST_F(Edits, ACellComponentKeepsItsRowThroughAMove) {
     ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\" \"c\" \"d\") (l.Labels \"A\tx\" \"B\tx\" \"C\tx\" \"D\tx\")"),
               0);
     ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
     const DBHandle push = ui_testing::component(device, "push");
     ASSERT_NE(push, DB_NULL_HANDLE);
     list::PlaceChild(L(), push, 2, 1);
+    ui_testing::run_until_idle();
+    const int32_t y = _ui_attr_retrieve_int(push, a::k_Y);
     const char* moved[] = {"c"};
     ASSERT_EQ(Op(UI_move_items_Op, nullptr, 1, moved), 0);
-    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "moved with c to the top";
-    const char* gone[] = {"a", "b"};
-    ASSERT_EQ(Op(UI_delete_items_Op, 2, gone), 0);
-    EXPECT_EQ(Texts(a::kNames), (Names{"c", "d"}));
-    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "others' deletion leaves it in place";
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Texts(a::kNames), (Names{"c", "a", "b", "d"}));
+    EXPECT_EQ(list::CellChild(L(), 2, 1), push) << "the component stays in row 2, now b's";
+    EXPECT_EQ(_ui_attr_retrieve_int(push, a::k_Y), y) << "it does not move on the screen";
     const char* before[] = {"new"};
     ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 1, before, 0), 0);
-    EXPECT_EQ(list::CellChild(L(), 1, 1), push);
-    const char* own[] = {"c"};
+    EXPECT_EQ(list::CellChild(L(), 3, 1), push) << "an insertion before it moves it down with b";
+    const char* gone[] = {"a"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, gone), 0);
+    EXPECT_EQ(list::CellChild(L(), 2, 1), push) << "others' deletion leaves it with b";
+    const char* own[] = {"b"};
     ASSERT_EQ(Op(UI_delete_items_Op, 1, own), 0);
     EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
 }
