@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_set>
-#include <string_view>
 
 namespace list {
 
@@ -402,15 +400,13 @@ void Relayout(DBHandle list) {
 // Every new name of an insertion is checked; 0 or -1 after every fault is reported.
 int CheckNewNames(DBHandle list, int names_attribute, int count, const char* const* names) {
     int status = 0;
-    std::unordered_set<std::string_view> seen;
     for (int i = 0; i < count; ++i) {
         const char* name = names[i];
         if (name == nullptr || name[0] == 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", AttrText(list, names_attribute), i,
                           PathText(list));
             status = -1;
-        } else if (list_name_to_index(list, names_attribute, name) >= 0 || !seen.insert(name).second) {
-            // Two equal new names would make the second unreachable by name: refused as well.
+        } else if (list_name_to_index(list, names_attribute, name) >= 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s already contains \"%s\" modifying List: %s",
                           AttrText(list, names_attribute), name, PathText(list));
             status = -1;
