@@ -974,11 +974,8 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
         const Array old = Array::Load(list, a::kGroupLabels, Kind::wide);
         Array base = old;
         if (old.size() < g) {
-            // Groups without labels show their names.
-            base = Array{a::kGroupLabels, Kind::wide};
-            for (int i = 0; i < g; ++i) {
-                base.wides.push_back(i < old.size() ? old.wides[i] : Widened(Texts(list, a::kGroupNames)[i < p ? i : i + count]));
-            }
+            // Groups without labels get empty ones.
+            base.wides.resize(size_t(g));
         }
         base.Reshaped(from, labels.present ? &labels.values : nullptr, {}).Store(list);
     }

@@ -226,6 +226,43 @@ TEST_F(Edits, GroupsNeedFirstItemsInOrder) {
     EXPECT_EQ(Ints(list::k_GroupItemIndices), (std::vector<int32_t>{0, 3, 5}));
 }
 
+// Labels given for new groups leave the old headings with empty labels, as they were shown before;
+// old items take their names, which an item without a label shows.
+TEST_F(Edits, LabelsOfNewGroupsLeaveTheOldHeadingsEmpty) {
+    ASSERT_EQ(
+        Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\") "
+               "(l.VisibleRows 8)"),
+        0);
+    const char* item[] = {"c"};
+    const char16_t* item_label[] = {u"Cee"};
+    ASSERT_EQ(Op(UI_insert_items_Op, "b", 1, item, a::kLabels, 1, item_label, 0), 0);
+    const char* group[] = {"g2"};
+    const char* first[] = {"c"};
+    const char16_t* group_label[] = {u"Two"};
+    ASSERT_EQ(
+        Op(UI_insert_groups_Op, "g1", 1, group, a::kGroupItems, 1, first, a::kGroupLabels, 1, group_label, 0),
+        0);
+    const auto wides = [](int attribute) {
+        std::vector<std::u16string> out;
+        for (int i = 0; i < list::Count(L(), attribute); ++i) {
+            out.emplace_back(list::Wides(L(), attribute)[i]);
+        }
+        return out;
+    };
+    EXPECT_EQ(wides(a::kLabels), (std::vector<std::u16string>{u"a", u"b", u"Cee"}));
+    EXPECT_EQ(wides(a::kGroupLabels), (std::vector<std::u16string>{u"", u"Two"}));
+    ui_testing::run_until_idle();
+    // The painted labels: code, x, y, width, height each.
+    const std::vector<int32_t> rects = Ints(list::k_ListLabelRects);
+    std::vector<std::pair<int32_t, bool>> drawn; // code, something written
+    for (size_t i = 0; i + 4 < rects.size(); i += 5) {
+        drawn.emplace_back(rects[i], rects[i + 3] > 0);
+    }
+    const std::vector<std::pair<int32_t, bool>> expected{
+        {list::kHeading, false}, {0, true}, {1, true}, {list::kHeading + 1, true}, {2, true}};
+    EXPECT_EQ(drawn, expected) << "old items show their names; the old heading shows nothing";
+}
+
 TEST_F(Edits, MovedItemsFollowTheReferenceInTheGivenOrder) {
     struct Case {
         const char* reference;
@@ -1550,7 +1587,10 @@ namespace {
 // A new style with a thicker frame makes the List larger by the change, measured again; its group
 // styles are named again. Flag 4 (no repaint) only names the group styles.
 TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
-    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\")"), 0);
+    ASSERT_EQ(
+        Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\") "
+               "(l.VisibleRows 8)"),
+        0);
     int32_t before[4] = {0, 0, 0, 0};
     _ui_style_get_margins(Int(a::k_StyleID), 63, before);
     ASSERT_EQ(Int(a::k_LeftDecorDim), before[0]);
