@@ -203,6 +203,23 @@ void Release(DBHandle table, bool grab_lost) {
     press.double_click = false;
 }
 
+// The help text of the cell under the pointer (-1: none, the Table's default); the bubble is told
+// when the text changes.
+void ShowCellHelp(DBHandle table, int32_t hit) {
+    const int columns = Columns(table);
+    const TableCellRecord* cell =
+        hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
+    const char16_t* help =
+        cell != nullptr && cell->help_text != nullptr
+            ? cell->help_text
+            : static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kDefaultHelpText));
+    const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
+    if (std::u16string(current != nullptr ? current : u"") != std::u16string(help != nullptr ? help : u"")) {
+        _ui_attr_modify(table, a::kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+        _ui_help_bubble_event(uint32_t(table), 7);
+    }
+}
+
 void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
     if (press.table == table && press.down) {
         if (x == press.x && y == press.y) {
@@ -247,19 +264,10 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
         return;
     }
     _ui_help_bubble_event(uint32_t(table), 3);
-    const int32_t hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
+    const int32_t hit = CellAtPoint(table, x, y, false, nullptr, nullptr);
     if (hit != Int(table, a::k_LastEnteredItemId)) {
         _ui_html_hover_event(table, UI_EXIT_ACTION, raw_x, raw_y);
-        const int columns = Columns(table);
-        const TableCellRecord* cell = hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
-        const char16_t* help = cell != nullptr && cell->help_text != nullptr
-                                   ? cell->help_text
-                                   : static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kDefaultHelpText));
-        const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
-        if (std::u16string(current != nullptr ? current : u"") != std::u16string(help != nullptr ? help : u"")) {
-            _ui_attr_modify(table, a::kHelpText, intptr_t(help != nullptr ? help : u""), 0);
-            _ui_help_bubble_event(uint32_t(table), 7);
-        }
+        ShowCellHelp(table, hit);
         SetInt(table, a::k_LastEnteredItemId, hit);
         if (Has(table, UI_TRIGGER_HIGHLIGHT_ACTION) && _ui_comp_can_get_input(table) == 1) {
             Fire(table, UI_TRIGGER_HIGHLIGHT_ACTION);
@@ -523,6 +531,7 @@ int Crossing(DBHandle table, int area, int code, uint32_t state, int x, int y) {
     }
     if (Int(table, a::k_LastEnteredItemId) != -1) {
         SetInt(table, a::k_LastEnteredItemId, -1);
+        ShowCellHelp(table, -1);
         if (Has(table, UI_TRIGGER_HIGHLIGHT_ACTION) && _ui_comp_can_get_input(table) == 1) {
             Fire(table, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
