@@ -322,7 +322,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     } else if (y == UI_UNPLACED) {
         FromArea(table, area, &x, &y);
         const int column = ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
-        hit = column >= 0 ? (kColumnHeader | column) : -1;
+        hit = column >= 0 ? (kColumnHeader | column) : CellAtPoint(table, x, y, true, nullptr, nullptr);
     } else {
         FromArea(table, area, &x, &y);
         hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
