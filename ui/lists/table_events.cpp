@@ -404,7 +404,16 @@ void DragStarted(DBHandle table) {
     press.double_click = false;
 }
 
+// A drop position: a row header for x UI_UNPLACED, a column header for y UI_UNPLACED, else a cell.
 int32_t DropHit(DBHandle table, int x, int y) {
+    if (x == UI_UNPLACED && y >= 0) {
+        const int row = RowAtY(table, y, true);
+        return row >= 0 ? (kRowHeader | row) : -1;
+    }
+    if (y == UI_UNPLACED && x >= 0) {
+        const int column = ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
+        return column >= 0 ? (kColumnHeader | column) : -1;
+    }
     if (x < 0 || y < 0) {
         return -1;
     }

@@ -280,7 +280,34 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
     }
 }
 
-
+// A drop point on a header line (the coordinate across the header UI_UNPLACED) names that header.
+TEST_F(TableTrails, ADragOverAHeaderLineNamesTheHeader) {
+    ASSERT_EQ(CreateGrid(4, 3), 0);
+    ui_krn_rect rect{};
+    ASSERT_EQ(table::ItemRect(T(), 1 * 3 + 2, true, &rect), 0);
+    const int left = Int(a::k_LeftDecorDim) + table::Int(T(), table::k_TableRowHeaderWidth);
+    const int top = Int(a::k_TopDecorDim) + table::Int(T(), table::k_TableColumnHeaderHeight);
+    struct Case {
+        int x;
+        int y;
+        int32_t drop;
+    };
+    const Case cases[] = {
+        {rect.x + 2, UI_UNPLACED, table::kColumnHeader | 2},
+        {UI_UNPLACED, rect.y + 2, table::kRowHeader | 1},
+        {rect.x + 2, rect.y + 2, 5},
+        {-3, rect.y + 2, -1},
+    };
+    for (const Case& c : cases) {
+        int32_t accepted = 0;
+        // The operation takes frame coordinates: the header line's mark reaches the Table as it is.
+        const int x = c.x == UI_UNPLACED ? UI_UNPLACED + left : c.x + left;
+        const int y = c.y == UI_UNPLACED ? UI_UNPLACED + top : c.y + top;
+        ASSERT_EQ(Op(2123, x, y, &accepted), 0);
+        EXPECT_EQ(Int(a::k_DropItemIndex), c.drop) << c.x << "," << c.y;
+        ASSERT_EQ(Op(2124), 0);
+    }
+}
 
 // A drop on a cell is recorded with where it happened and what was dropped, and the line played back
 // restores both: the drop cell, the pointer (through thousandths of the Table and the cell), the
