@@ -461,16 +461,26 @@ void DragOver(DBHandle table) {
     int last_c = 0;
     VisibleRows(table, &first_r, &last_r);
     VisibleColumns(table, &first_c, &last_c);
+    // A step shows the edge row (or column) whole first, and only then the next shown one.
+    const auto row_step = [&](int edge, int direction) {
+        return ShowRow(table, edge, false, true) != 0 ||
+               ShowRow(table, StepVisible(table, a::k_RowVisibilities, edge, direction), false, true) != 0;
+    };
+    const auto column_step = [&](int edge, int direction) {
+        return ShowColumn(table, edge, true, true) != 0 ||
+               ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, edge, direction), true, true) !=
+                   0;
+    };
     bool moved = false;
     if (r >= last_r && last_r >= 0) {
-        moved = ShowRow(table, StepVisible(table, a::k_RowVisibilities, last_r, 1), false, true) != 0;
+        moved = row_step(last_r, 1);
     } else if (r <= first_r && first_r >= 0) {
-        moved = ShowRow(table, StepVisible(table, a::k_RowVisibilities, first_r, -1), false, true) != 0;
+        moved = row_step(first_r, -1);
     }
     if (c >= last_c && last_c >= 0) {
-        moved = ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, last_c, 1), true, true) != 0 || moved;
+        moved = column_step(last_c, 1) || moved;
     } else if (c <= first_c && first_c >= 0) {
-        moved = ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, first_c, -1), true, true) != 0 || moved;
+        moved = column_step(first_c, -1) || moved;
     }
     if (!moved) {
         return;
