@@ -716,7 +716,13 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
             _ui_attr_modify(table, a::kHelpText, intptr_t(Wides(table, k_ColumnHelpText)[column]), 0);
         }
-        if (changed) {
+        // Child menus and hot-looking selectable headers follow the pointer within a header too.
+        const std::vector<int32_t> child_menus = IntVector(table, k_ColumnChildMenus);
+        const bool follows =
+            std::any_of(child_menus.begin(), child_menus.end(), [](int32_t m) { return m > 0; }) ||
+            (Int(table, a::kColumnSelectionPolicy) != kNoSelect &&
+             _ui_style_has_part(Style(table), kHeaderHorzPart, kHot) == 1);
+        if (changed || follows) {
             Refresh(table, 8);
         }
         return resizable ? 1 : 0;
