@@ -708,6 +708,29 @@ TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
     EXPECT_EQ(calls, 0);
 }
 
+// The enumeration operation tells its callback the dialog and the Tree by name, node by node.
+TEST_F(TreeOpsTest, TheEnumerationOperationNamesTheDialogAndTheTree) {
+    enum { kEnumNodes = 2039 };
+    Make();
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Insert("a", "r"), 0);
+    ASSERT_EQ(Insert("b", "r"), 0);
+    static std::vector<std::string> seen;
+    seen.clear();
+    const auto callback = [](void* dialog, void* component, const char* name, void*, void* user) {
+        seen.push_back(std::string(dialog != nullptr ? static_cast<const char*>(dialog) : "(none)") + "/" +
+                       (component != nullptr ? static_cast<const char*>(component) : "(none)") + ":" + name +
+                       ":" + static_cast<const char*>(user));
+        return 1;
+    };
+    ASSERT_EQ(
+        _ui_krn_do_operation_v(tree_, kEnumNodes, "r", static_cast<uiGraphEnumFn>(callback), "u", nullptr),
+        0);
+    const std::string prefix = device_ + "/t:";
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{prefix + "a:u", prefix + "b:u"}));
+}
+
 TEST_F(TreeOpsTest, ColumnDragLimitsOfTheSash) {
     Make();
     _ui_attr_modify(tree_, k_Width, 400, 0);
