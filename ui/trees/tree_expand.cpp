@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -94,19 +95,21 @@ int tree_expand_one_via(uiGraphNode* n, int expand, uiGraphLink* via, std::vecto
 
 namespace {
 
-// Node first, then its children in child order; a node whose call answers 0 is not descended. An
-// explicit stack keeps a deep tree off the call stack.
+// Node first, then its children in child order; the first call that answers 0 ends the walk. An
+// explicit stack keeps a deep tree off the call stack, and a node reached again through a link
+// that loops back is not walked twice.
 int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
     std::vector<uiGraphNode*> stack{node};
+    std::unordered_set<const uiGraphNode*> walked;
     while (!stack.empty()) {
         uiGraphNode* n = stack.back();
         stack.pop_back();
+        if (!walked.insert(n).second) {
+            continue;
+        }
         graph_prefetch(n, kGraphPrefetchAhead, true);
         if (fn(data, g, n, value) == 0) {
-            if (n == node) {
-                return 0;
-            }
-            continue;
+            return 0;
         }
         const size_t mark = stack.size();
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {

@@ -731,6 +731,43 @@ TEST_F(TreeOpsTest, TheEnumerationOperationNamesTheDialogAndTheTree) {
     EXPECT_EQ(seen, (std::vector<std::string>{prefix + "a:u", prefix + "b:u"}));
 }
 
+// The subtree walk visits a node before its children in child order and ends at the first visit
+// that answers 0: later siblings are not reached.
+TEST_F(TreeOpsTest, TheSubtreeWalkEndsAtTheFirstRefusal) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Insert("a", "r"), 0);
+    ASSERT_EQ(Insert("b", "r", "a"), 0);
+    ASSERT_EQ(Insert("a1", "a"), 0);
+    static std::vector<std::string> seen;
+    static std::string refuse;
+    const TreeWalkFn visit = [](TreeData*, uiGraphTop*, uiGraphNode* n, intptr_t) {
+        seen.emplace_back(n->detail()->name);
+        return seen.back() == refuse ? 0 : 1;
+    };
+    uiGraphNode* root = _ui_graph_find_node(data->graph, "r");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> order;
+    struct Case {
+        const char* refuse;
+        int result;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"a1", 0}}) {
+        seen.clear();
+        refuse = c.refuse;
+        EXPECT_EQ(_ui_tree_walk_subtree(data, data->graph, root, visit, 0), c.result) << c.refuse;
+        if (order.empty()) {
+            order = seen;
+            ASSERT_EQ(order.size(), 4u);
+            EXPECT_EQ(order[0], "r");
+            continue;
+        }
+        const auto at = std::find(order.begin(), order.end(), std::string(c.refuse));
+        ASSERT_NE(at, order.end());
+        EXPECT_EQ(seen, std::vector<std::string>(order.begin(), at + 1)) << "nothing after the refusal";
+    }
+}
+
 TEST_F(TreeOpsTest, ColumnDragLimitsOfTheSash) {
     Make();
     _ui_attr_modify(tree_, k_Width, 400, 0);
