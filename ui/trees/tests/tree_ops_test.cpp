@@ -1518,3 +1518,39 @@ TEST_F(TreeOpsTest, ObsoleteOperationsNameTheirReplacementsAndStillWork) {
 }
 
 } // namespace
+
+namespace {
+
+// Expanding every level, and collapsing, end over a node linked under itself or under its own
+// descendant: each node of the loop is walked once on the way down.
+TEST_F(TreeOpsTest, ExpandingEveryLevelEndsOverALoopOfLinks) {
+    enum { kNodeExpand = 2036, kNodeCollapse = 2037 };
+    struct Case {
+        const char* what;
+        const char* parent; // of the looping link, to a
+    };
+    for (const Case& c : {Case{"a under itself", "a"}, Case{"a under its child b", "b"}}) {
+        TreeData* data = Make();
+        ASSERT_EQ(Insert("r"), 0);
+        ASSERT_EQ(Insert("a", "r"), 0);
+        ASSERT_EQ(Insert("b", "a"), 0);
+        uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+        uiGraphNode* b = _ui_graph_find_node(data->graph, "b");
+        ASSERT_NE(_ui_graph_add_link(data->graph, nullptr, nullptr,
+                                     _ui_graph_find_node(data->graph, c.parent), a, nullptr, 1),
+                  nullptr)
+            << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeExpand, "r", 1), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_NE(b->flags & kNodeVisible, 0) << c.what << ": every level shown";
+        EXPECT_GE(b->y, 0) << c.what << ": and placed";
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeCollapse, "r"), 0) << c.what;
+        ui_testing::run_until_idle();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(a->flags & kNodeVisible, 0) << c.what << ": hidden under the collapsed root";
+        TearDown();
+    }
+}
+
+} // namespace
