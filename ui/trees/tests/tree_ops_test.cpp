@@ -1521,6 +1521,22 @@ TEST_F(TreeOpsTest, ObsoleteOperationsNameTheirReplacementsAndStillWork) {
 
 namespace {
 
+// A second parent linked to a node that has children of its own: the node's children are still
+// exactly its children, and it is a child of both parents.
+TEST_F(TreeOpsTest, ASecondParentLeavesTheNodesChildrenAlone) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Insert("a", "r"), 0);
+    ASSERT_EQ(Append("b", "r"), 0);
+    ASSERT_EQ(Insert("a1", "a"), 0);
+    ASSERT_NE(_ui_graph_add_link(data->graph, nullptr, nullptr, Node("b"), Node("a"), nullptr, 1), nullptr);
+    EXPECT_EQ(Children("a"), "a1");
+    EXPECT_EQ(_ui_graph_first_child(Node("b")), Node("a"));
+    EXPECT_EQ(Node("b")->ring.child_count, 1);
+    EXPECT_EQ(Children("r"), "a b");
+    EXPECT_EQ(_ui_graph_last_child(Node("a")), Node("a1"));
+}
+
 // Expanding every level, and collapsing, end over a node linked under itself or under its own
 // descendant: each node of the loop is walked once on the way down.
 TEST_F(TreeOpsTest, ExpandingEveryLevelEndsOverALoopOfLinks) {
