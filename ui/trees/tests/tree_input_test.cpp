@@ -180,6 +180,18 @@ TEST_F(TreeInput, ClickSelectsAtThePressAndReportsAfterTheDelay) {
     EXPECT_EQ(Selects(), 3);
 }
 
+// A right press that selects (SelectOnRMB on a node with a menu, in a Tree that is no drag site, so
+// that the release adds nothing) reports the select, at the latest after SelectDelay.
+TEST_F(TreeInput, ARightPressThatSelectsReportsAfterTheDelay) {
+    extra = " (MenuPane rowmenu (Components (PushButton b)) (Resources))";
+    Build("(t.SelectDelay 200) (t.ValidDragSite False)", 4, {{kSelectionPolicy, 1}, {kSelectOnRMB, 1}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", kPopupMenu, "rowmenu", 0), 0);
+    Click("n1", wt::MouseButton::right);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+    ui_testing::advance(210);
+    EXPECT_EQ(Selects(), 1);
+}
+
 // A right press keeps the selection: on the selected node, and on another without a popup menu.
 TEST_F(TreeInput, RightPressKeepsTheSelection) {
     Build("", 4, {{kSelectionPolicy, 4}, {kSelectOnRMB, 1}});
