@@ -210,9 +210,14 @@ int _ui_krn_reposition(DBHandle component, int x, int y) {
     }
     const ui_inst_methods* m = _ui_krn_get_inst_methods(component);
     if (m != nullptr && m->reposition != nullptr && m->reposition(component, x, y) == -1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to reposition component: %s", kName,
-                      _ui_msg_component_path(component));
-        return -1;
+        // The default reposition moves a native frame window; a class that places views of its own
+        // has none and is moved by its resize at its present size.
+        if (m->resize == nullptr || m->resize(component, x, y, IntOf(component, uiattr::k_Width, 0),
+                                              IntOf(component, uiattr::k_Height, 0)) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to reposition component: %s", kName,
+                          _ui_msg_component_path(component));
+            return -1;
+        }
     }
     int32_t shadow = int32_t(DB_NULL_HANDLE);
     if (_ui_attr_retrieve(component, uiattr::k_Shadow, &shadow) >= 0 && DBHandle(shadow) != DB_NULL_HANDLE &&

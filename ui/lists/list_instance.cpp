@@ -694,6 +694,28 @@ void RedrawLayout(DBHandle list) {
     }
 }
 
+// A selection set by name or index is where the user goes on from: focus and anchor move to its last
+// item, which is scrolled into view (scrolling repaints; otherwise the new marks are drawn).
+void ShowSelectionSet(DBHandle list, bool managed) {
+    SetInt(list, a::k_MixedValue, 0);
+    const std::vector<int32_t> selected = IntVector(list, a::k_SelectedItems);
+    if (selected.empty()) {
+        Redraw(list, 1);
+        return;
+    }
+    const int32_t last = selected.back();
+    SetInt(list, a::k_FocusItem, last);
+    SetInt(list, a::k_SelAnchorPos, last);
+    _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
+    if (managed) {
+        const int before = Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16);
+        _ui_list_scroll_into_view(list, last);
+        if (before == (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16))) {
+            Redraw(list, 1);
+        }
+    }
+}
+
 } // namespace
 
 // The side effects that keep the two forms of names and indexes in step and show a change.
@@ -721,9 +743,16 @@ int PostModify(DBHandle list, int attribute) {
         break;
     case a::k_SelectedNames:
         ItemsFromNames(list);
+        ShowSelectionSet(list, managed);
         break;
     case a::k_SelectedItems:
+        if (std::vector<int32_t> items = IntVector(list, a::k_SelectedItems);
+            !std::is_sorted(items.begin(), items.end())) {
+            std::sort(items.begin(), items.end());
+            SetInts(list, a::k_SelectedItems, items);
+        }
         NamesFromItems(list);
+        ShowSelectionSet(list, managed);
         break;
     case a::kSelectableNames:
         _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);

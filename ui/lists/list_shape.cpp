@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_set>
-#include <string_view>
 
 namespace list {
 
@@ -402,15 +400,13 @@ void Relayout(DBHandle list) {
 // Every new name of an insertion is checked; 0 or -1 after every fault is reported.
 int CheckNewNames(DBHandle list, int names_attribute, int count, const char* const* names) {
     int status = 0;
-    std::unordered_set<std::string_view> seen;
     for (int i = 0; i < count; ++i) {
         const char* name = names[i];
         if (name == nullptr || name[0] == 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", AttrText(list, names_attribute), i,
                           PathText(list));
             status = -1;
-        } else if (list_name_to_index(list, names_attribute, name) >= 0 || !seen.insert(name).second) {
-            // Two equal new names would make the second unreachable by name: refused as well.
+        } else if (list_name_to_index(list, names_attribute, name) >= 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s already contains \"%s\" modifying List: %s",
                           AttrText(list, names_attribute), name, PathText(list));
             status = -1;
@@ -978,11 +974,8 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
         const Array old = Array::Load(list, a::kGroupLabels, Kind::wide);
         Array base = old;
         if (old.size() < g) {
-            // Groups without labels show their names.
-            base = Array{a::kGroupLabels, Kind::wide};
-            for (int i = 0; i < g; ++i) {
-                base.wides.push_back(i < old.size() ? old.wides[i] : Widened(Texts(list, a::kGroupNames)[i < p ? i : i + count]));
-            }
+            // Groups without labels get empty ones.
+            base.wides.resize(size_t(g));
         }
         base.Reshaped(from, labels.present ? &labels.values : nullptr, {}).Store(list);
     }
@@ -1134,8 +1127,7 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
         std::sort(values.begin(), values.end());
         SetInts(list, attribute, values);
     }
-    // Cell components go with their items.
-    MapChildItems(list, to);
+    // Cell components keep their cells: a component shows whatever item now stands in its row.
     NamesFromItems(list);
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
     GroupItemsFromIndices(list);

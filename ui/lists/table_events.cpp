@@ -203,6 +203,23 @@ void Release(DBHandle table, bool grab_lost) {
     press.double_click = false;
 }
 
+// The help text of the cell under the pointer (-1: none, the Table's default); the bubble is told
+// when the text changes.
+void ShowCellHelp(DBHandle table, int32_t hit) {
+    const int columns = Columns(table);
+    const TableCellRecord* cell =
+        hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
+    const char16_t* help =
+        cell != nullptr && cell->help_text != nullptr
+            ? cell->help_text
+            : static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kDefaultHelpText));
+    const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
+    if (std::u16string(current != nullptr ? current : u"") != std::u16string(help != nullptr ? help : u"")) {
+        _ui_attr_modify(table, a::kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+        _ui_help_bubble_event(uint32_t(table), 7);
+    }
+}
+
 void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
     if (press.table == table && press.down) {
         if (x == press.x && y == press.y) {
@@ -247,19 +264,10 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
         return;
     }
     _ui_help_bubble_event(uint32_t(table), 3);
-    const int32_t hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
+    const int32_t hit = CellAtPoint(table, x, y, false, nullptr, nullptr);
     if (hit != Int(table, a::k_LastEnteredItemId)) {
         _ui_html_hover_event(table, UI_EXIT_ACTION, raw_x, raw_y);
-        const int columns = Columns(table);
-        const TableCellRecord* cell = hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
-        const char16_t* help = cell != nullptr && cell->help_text != nullptr
-                                   ? cell->help_text
-                                   : static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kDefaultHelpText));
-        const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
-        if (std::u16string(current != nullptr ? current : u"") != std::u16string(help != nullptr ? help : u"")) {
-            _ui_attr_modify(table, a::kHelpText, intptr_t(help != nullptr ? help : u""), 0);
-            _ui_help_bubble_event(uint32_t(table), 7);
-        }
+        ShowCellHelp(table, hit);
         SetInt(table, a::k_LastEnteredItemId, hit);
         if (Has(table, UI_TRIGGER_HIGHLIGHT_ACTION) && _ui_comp_can_get_input(table) == 1) {
             Fire(table, UI_TRIGGER_HIGHLIGHT_ACTION);
@@ -314,7 +322,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     } else if (y == UI_UNPLACED) {
         FromArea(table, area, &x, &y);
         const int column = ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
-        hit = column >= 0 ? (kColumnHeader | column) : -1;
+        hit = column >= 0 ? (kColumnHeader | column) : CellAtPoint(table, x, y, true, nullptr, nullptr);
     } else {
         FromArea(table, area, &x, &y);
         hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
@@ -396,7 +404,16 @@ void DragStarted(DBHandle table) {
     press.double_click = false;
 }
 
+// A drop position: a row header for x UI_UNPLACED, a column header for y UI_UNPLACED, else a cell.
 int32_t DropHit(DBHandle table, int x, int y) {
+    if (x == UI_UNPLACED && y >= 0) {
+        const int row = RowAtY(table, y, true);
+        return row >= 0 ? (kRowHeader | row) : -1;
+    }
+    if (y == UI_UNPLACED && x >= 0) {
+        const int column = ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
+        return column >= 0 ? (kColumnHeader | column) : -1;
+    }
     if (x < 0 || y < 0) {
         return -1;
     }
@@ -444,16 +461,26 @@ void DragOver(DBHandle table) {
     int last_c = 0;
     VisibleRows(table, &first_r, &last_r);
     VisibleColumns(table, &first_c, &last_c);
+    // A step shows the edge row (or column) whole first, and only then the next shown one.
+    const auto row_step = [&](int edge, int direction) {
+        return ShowRow(table, edge, false, true) != 0 ||
+               ShowRow(table, StepVisible(table, a::k_RowVisibilities, edge, direction), false, true) != 0;
+    };
+    const auto column_step = [&](int edge, int direction) {
+        return ShowColumn(table, edge, true, true) != 0 ||
+               ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, edge, direction), true, true) !=
+                   0;
+    };
     bool moved = false;
     if (r >= last_r && last_r >= 0) {
-        moved = ShowRow(table, StepVisible(table, a::k_RowVisibilities, last_r, 1), false, true) != 0;
+        moved = row_step(last_r, 1);
     } else if (r <= first_r && first_r >= 0) {
-        moved = ShowRow(table, StepVisible(table, a::k_RowVisibilities, first_r, -1), false, true) != 0;
+        moved = row_step(first_r, -1);
     }
     if (c >= last_c && last_c >= 0) {
-        moved = ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, last_c, 1), true, true) != 0 || moved;
+        moved = column_step(last_c, 1) || moved;
     } else if (c <= first_c && first_c >= 0) {
-        moved = ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, first_c, -1), true, true) != 0 || moved;
+        moved = column_step(first_c, -1) || moved;
     }
     if (!moved) {
         return;
@@ -523,6 +550,7 @@ int Crossing(DBHandle table, int area, int code, uint32_t state, int x, int y) {
     }
     if (Int(table, a::k_LastEnteredItemId) != -1) {
         SetInt(table, a::k_LastEnteredItemId, -1);
+        ShowCellHelp(table, -1);
         if (Has(table, UI_TRIGGER_HIGHLIGHT_ACTION) && _ui_comp_can_get_input(table) == 1) {
             Fire(table, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
@@ -688,7 +716,13 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
             _ui_attr_modify(table, a::kHelpText, intptr_t(Wides(table, k_ColumnHelpText)[column]), 0);
         }
-        if (changed) {
+        // Child menus and hot-looking selectable headers follow the pointer within a header too.
+        const std::vector<int32_t> child_menus = IntVector(table, k_ColumnChildMenus);
+        const bool follows =
+            std::any_of(child_menus.begin(), child_menus.end(), [](int32_t m) { return m > 0; }) ||
+            (Int(table, a::kColumnSelectionPolicy) != kNoSelect &&
+             _ui_style_has_part(Style(table), kHeaderHorzPart, kHot) == 1);
+        if (changed || follows) {
             Refresh(table, 8);
         }
         return resizable ? 1 : 0;

@@ -662,12 +662,25 @@ int DeleteOnAxis(DBHandle table, bool columns, int count, const int32_t* indexes
     RemapStore(table, columns ? nullptr : &from, columns ? &from : nullptr);
     const std::vector<int32_t> to = NewIndexes(from, n);
     const int new_columns = Columns(table);
-    // The focus and the anchor stay on their cells; a deleted one goes to the first.
-    FollowPositions(table, columns, to, old_columns, new_columns, 0, true);
+    // Every stored position starts again at the first cell, row or column; nothing is entered.
+    for (const int attribute : {a::k_LastEnteredItemId, a::k_SelAnchorPos, a::k_FocusItem, a::k_DragItemIndex,
+                                a::k_DropItemIndex}) {
+        SetInt(table, attribute, 0);
+    }
+    SetInt(table, columns ? a::k_SelAnchorColumn : a::k_SelAnchorRow, 0);
+    SetInt(table, columns ? int(k_FocusColumn) : int(k_FocusRow), 0);
     SetInt(table, a::k_LastEnteredItemId, -1);
     _ui_attr_modify(table, a::kHelpText, intptr_t(u""), 0);
     FollowSelections(table, columns, to, old_columns, new_columns);
-    BrowseDefaults(table);
+    // A browse Table whose selected cells all went selects its first sensitive cell (the first cell
+    // when none is); a mixed value stays, and a row deletion leaves a mixed Table without a cell.
+    const bool mixed = !columns && Int(table, a::k_MixedValue) != 0;
+    if (Count(table, a::k_SelectedNames) == 0 && !mixed && Rows(table) > 0 && new_columns > 0 &&
+        Int(table, a::kSelectionPolicy) == kBrowse) {
+        const int32_t first = FirstSensitiveCell(table, nullptr, nullptr);
+        SetInts(table, a::k_SelectedItems, {first >= 0 ? first : 0});
+        CellNamesFromItems(table);
+    }
     if (columns && Count(table, k_InitColumnWidths) > 0) {
         InitialWidths(table, false);
         FineWidths(table);

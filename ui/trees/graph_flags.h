@@ -34,6 +34,7 @@ enum : int32_t {
     // Its ring holds one link, from a parent other than itself: no children, no other parent. Kept by
     // the ring's counts, so that a walk that reached the node by that link need not read its ring.
     kNodeOnlyParentLink = 0x1000000,
+    kNodeOnWalkPath = 0x2000000, // between a tree walk's first node and the node it stands on
     kNodeInitialFlags = 0xE488,
 };
 

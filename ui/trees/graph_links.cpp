@@ -67,6 +67,17 @@ void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
     note_ring_counts(child);
 }
 
+// The first link of the node's ring in which it is the parent, or the ring's header.
+uiGraphLink* first_child_link_or_head(uiGraphNode* node) {
+    for (uiGraphLink* m = node->ring.parent_next; m != graph_ring(node) && m != nullptr;
+         m = ring_next(node, m)) {
+        if (m->parent == node) {
+            return m;
+        }
+    }
+    return graph_ring(node);
+}
+
 const char* link_name(uiGraphLink* l) {
     return l->detail()->name != nullptr ? l->detail()->name : "Null";
 }
@@ -163,7 +174,9 @@ int _ui_graph_link_link_end(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* ch
         _ui_msg_error(4, "%s: Link list is corrupt (%d) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
                       at != graph_ring(parent) ? 1 : 2, parent->detail()->name, child->detail()->name, link_name(l));
     }
-    if (parent != child && !insert_before(child, l, graph_ring(child), false)) {
+    // In the child's ring the new parent link goes last among its parent links, in front of its own
+    // child links: the sibling walks take every link after a child link for a sibling.
+    if (parent != child && !insert_before(child, l, first_child_link_or_head(child), false)) {
         _ui_msg_error(4, "%s: Link list is corrupt (3) (<%s>, <%s> - <%s>)", "_ui_graph_link_link_end",
                       parent->detail()->name, child->detail()->name, link_name(l));
     }

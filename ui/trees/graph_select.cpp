@@ -569,9 +569,9 @@ int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLin
             if (uiGraphNode* e = g->expander_at(g, x, y)) {
                 report(1);
                 if ((e->flags & kNodeExpanded) != 0) {
-                    _ui_graph_collapse_node(e);
+                    tree_expander_collapse_step(g, e);
                 } else {
-                    _ui_graph_expand_node(e);
+                    tree_expander_expand_step(g, e);
                 }
             }
         }

@@ -35,6 +35,10 @@ void tree_update_scroll_bar(uiGraphTop*, int bar);
 int tree_apply_geometry(uiGraphTop*);
 void tree_place_all_cell_components(uiGraphTop*);
 int tree_process_event(uiGraphTop*, int code);
+// A press on the expander of an expanded (collapse) or collapsed (expand) node: the Tree's COLLAPSE
+// or EXPAND, the node changed first when the Tree opens nodes itself; 1.
+int tree_expander_collapse_step(uiGraphTop*, uiGraphNode*);
+int tree_expander_expand_step(uiGraphTop*, uiGraphNode*);
 // The Tree's action of the code, for the select dispatch.
 int tree_run_action(uiGraphTop*, int code);
 // The SELECT action of the Tree; counted so that the delayed select can be observed.

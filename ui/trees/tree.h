@@ -349,6 +349,34 @@ struct TreeWalkStep {
     uiGraphNode* node;
     uiGraphLink* via;
 };
+// The nodes from a walk's first node down to the one it stands on, each marked while it is there, so
+// that a link leading back to one of them (a node linked under itself or under a descendant) is not
+// followed round the loop. A walk of this kind does not run inside another one.
+class TreeWalkPath {
+public:
+    TreeWalkPath() = default;
+    TreeWalkPath(const TreeWalkPath&) = delete;
+    TreeWalkPath& operator=(const TreeWalkPath&) = delete;
+    ~TreeWalkPath() { Leave(0); }
+    // The node stands at the depth (0 for the walk's first node); the nodes below that depth leave.
+    void Enter(uiGraphNode* n, size_t depth) {
+        Leave(depth);
+        n->flags |= kNodeOnWalkPath;
+        nodes_.push_back(n);
+    }
+    // The depth of the children of the node the walk stands on.
+    size_t below() const { return nodes_.size(); }
+    static bool On(const uiGraphNode* n) { return (n->flags & kNodeOnWalkPath) != 0; }
+
+private:
+    void Leave(size_t depth) {
+        while (nodes_.size() > depth) {
+            nodes_.back()->flags &= ~kNodeOnWalkPath;
+            nodes_.pop_back();
+        }
+    }
+    std::vector<uiGraphNode*> nodes_;
+};
 // _ui_tree_expand_one for a node a walk reached by `via`; with `children`, each child shown or hidden
 // joins it in child order.
 int tree_expand_one_via(uiGraphNode*, int expand, uiGraphLink* via, std::vector<TreeWalkStep>* children);

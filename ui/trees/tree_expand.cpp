@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -94,23 +95,36 @@ int tree_expand_one_via(uiGraphNode* n, int expand, uiGraphLink* via, std::vecto
 
 namespace {
 
-// Node first, then its children in child order; a node whose call answers 0 is not descended. An
-// explicit stack keeps a deep tree off the call stack.
+// Node first, then its children in child order; the first call that answers 0 ends the walk. An
+// explicit stack keeps a deep tree off the call stack. A child that is already on the way down from
+// the first node (a link looping back) is not walked again; the path is the walk's own, since the
+// function may start walks of its own.
 int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
-    std::vector<uiGraphNode*> stack{node};
+    struct Step {
+        uiGraphNode* node;
+        size_t depth;
+    };
+    std::vector<Step> stack{{node, 0}};
+    std::vector<uiGraphNode*> path;
+    std::unordered_set<const uiGraphNode*> on_path;
     while (!stack.empty()) {
-        uiGraphNode* n = stack.back();
+        const Step step = stack.back();
         stack.pop_back();
+        uiGraphNode* n = step.node;
+        for (; path.size() > step.depth; path.pop_back()) {
+            on_path.erase(path.back());
+        }
+        path.push_back(n);
+        on_path.insert(n);
         graph_prefetch(n, kGraphPrefetchAhead, true);
         if (fn(data, g, n, value) == 0) {
-            if (n == node) {
-                return 0;
-            }
-            continue;
+            return 0;
         }
         const size_t mark = stack.size();
         for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
-            stack.push_back(c);
+            if (on_path.count(c) == 0) {
+                stack.push_back({c, step.depth + 1});
+            }
         }
         std::reverse(stack.begin() + long(mark), stack.end());
     }
@@ -121,13 +135,23 @@ int WalkSubtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn,
 // expansion shows or hides are the ones it descends to, enumerated once.
 void ExpandSubtree(uiGraphNode* node, int expand, WalkCount* count) {
     std::vector<TreeWalkStep> stack{{node, nullptr}};
+    std::vector<size_t> depths{0};
+    TreeWalkPath path;
     while (!stack.empty()) {
         const TreeWalkStep step = stack.back();
         stack.pop_back();
+        const size_t depth = depths.back();
+        depths.pop_back();
         uiGraphNode* n = step.node;
+        path.Enter(n, depth);
         graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.via));
         const size_t mark = stack.size();
         tree_expand_one_via(n, expand, step.via, &stack);
+        // A child on the way down from the first node is shown or hidden, and not walked round again.
+        stack.erase(std::remove_if(stack.begin() + long(mark), stack.end(),
+                                   [](const TreeWalkStep& c) { return TreeWalkPath::On(c.node); }),
+                    stack.end());
+        depths.resize(stack.size(), depth + 1);
         if (count != nullptr) {
             ++count->visited;
             for (size_t i = mark; i < stack.size(); ++i) {

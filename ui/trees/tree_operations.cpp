@@ -1128,6 +1128,13 @@ int EnumNodesOp(DBHandle tree, const Row&, ui_krn_args* args) {
     record.callback = reinterpret_cast<TreeEnumFn>(args->next_pointer());
     record.user = args->next_pointer();
     record.c = args->next_pointer();
+    // The callback is told the dialog and the Tree by name; the copies last for the enumeration.
+    const char* device = _ui_krn_get_device_name(tree, nullptr);
+    const char* component = db_key_name(tree);
+    std::string dialog_name = device != nullptr ? device : "";
+    std::string component_name = component != nullptr ? component : "";
+    record.a = dialog_name.data();
+    record.b = component_name.data();
     return tree_enum_nodes(tree, &record);
 }
 

@@ -446,6 +446,7 @@ struct RowStep {
     int x;
     uiGraphNode* from; // the parent that put it there
     uiGraphLink* via;  // the link from it (null for the walk's first row)
+    size_t depth = 0;  // below the walk's first row
 };
 
 // The links of the node's ring, for a node reached by `via` as the step says.
@@ -515,6 +516,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
     std::vector<RowStep> stack{{root, x, nullptr, nullptr}};
     const bool touches_children = g->expander_at != nullptr;
     int first_child_x = x;
+    TreeWalkPath path;
     while (!stack.empty()) {
         const RowStep step = stack.back();
         stack.pop_back();
@@ -523,6 +525,7 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
         if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
+        path.Enter(n, step.depth);
         const int child_x = PlaceRow(data, g, step, y, touches_children, nullptr);
         if (n == root) {
             first_child_x = child_x;
@@ -533,7 +536,10 @@ int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
             for (uiGraphLink* l = graph_first_child_link_of(n, step.via); l != nullptr;) {
                 uiGraphNode* c = l->child;
                 uiGraphLink* via = graph_ring_hint(l);
-                stack.push_back({c, child_x, n, via});
+                // A link back to a row above on the way down would lead round a loop.
+                if (!TreeWalkPath::On(c)) {
+                    stack.push_back({c, child_x, n, via, path.below()});
+                }
                 l = graph_next_sibling_link(c, via);
             }
             std::reverse(stack.begin() + long(mark), stack.end());
@@ -560,33 +566,40 @@ void ExpandAndPlaceRows(TreeData* data, uiGraphTop* g, int x, int* y) {
     std::vector<TreeWalkStep> children;
     const bool touches_children = g->expander_at != nullptr;
     bool placing = true;
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
-        uiGraphNode* n = step.row.node;
-        graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.row.via));
-        // The expansion runs held, as from its own hold: what it asks of the relayout is marked on the
-        // one running.
-        ++g->hold_count;
-        children.clear();
-        tree_expand_one_via(n, 1, step.row.via, &children);
-        --g->hold_count;
-        int child_x = step.row.x;
-        bool children_placed = false;
-        if (placing && step.placed && (n->flags & kNodeVisible) != 0) {
-            child_x = PlaceRow(data, g, step.row, y, touches_children, &deferred);
-            children_placed = (n->flags & kNodeExpanded) != 0 && HasChildren(step.row);
-        }
-        const size_t mark = stack.size();
-        // The children the expansion showed, in child order.
-        for (const TreeWalkStep& k : children) {
-            uiGraphNode* c = k.node;
-            if (!graph_one_parent_link(c, k.via) || c == n) {
-                placing = false;
+    {
+        TreeWalkPath path;
+        while (!stack.empty()) {
+            const Step step = stack.back();
+            stack.pop_back();
+            uiGraphNode* n = step.row.node;
+            path.Enter(n, step.row.depth);
+            graph_prefetch(n, kGraphPrefetchAhead, !graph_only_parent_link(n, step.row.via));
+            // The expansion runs held, as from its own hold: what it asks of the relayout is marked on the
+            // one running.
+            ++g->hold_count;
+            children.clear();
+            tree_expand_one_via(n, 1, step.row.via, &children);
+            --g->hold_count;
+            int child_x = step.row.x;
+            bool children_placed = false;
+            if (placing && step.placed && (n->flags & kNodeVisible) != 0) {
+                child_x = PlaceRow(data, g, step.row, y, touches_children, &deferred);
+                children_placed = (n->flags & kNodeExpanded) != 0 && HasChildren(step.row);
             }
-            stack.push_back({{c, child_x, n, k.via}, children_placed});
+            const size_t mark = stack.size();
+            // The children the expansion showed, in child order.
+            for (const TreeWalkStep& k : children) {
+                uiGraphNode* c = k.node;
+                if (!graph_one_parent_link(c, k.via) || c == n) {
+                    placing = false;
+                }
+                // A child on the way down from the root is shown, not walked round the loop again.
+                if (!TreeWalkPath::On(c)) {
+                    stack.push_back({{c, child_x, n, k.via, path.below()}, children_placed});
+                }
+            }
+            std::reverse(stack.begin() + long(mark), stack.end());
         }
-        std::reverse(stack.begin() + long(mark), stack.end());
     }
     for (uiGraphNode* n : deferred) {
         graph_push_node_redraw(g, n);

@@ -272,17 +272,20 @@ void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
     const int pressed = _ui_tree_button_press(g, x, y, flags);
     TreeData* data = tree_data_of_graph(g);
     int result = 0;
+    // A left press selects with the delayed SELECT that closes a menu, a right one with the one that
+    // does not.
+    const int kind = (flags & kRight) != 0 ? 130 : 129;
     if ((flags & kAttrWindow) == 0) {
         if (pressed == 1 && (g->flags & kGraphClickSuppressed) != 0) {
             // The press is eaten: a link took it, or a drag had begun.
             g->flags &= ~kGraphClickSuppressed;
         } else if (pressed == 1) {
-            _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
+            _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, kind, &result);
         }
     } else if (data != nullptr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
         _ui_tree_select_cell_at(data, x, y, flags);
     } else {
-        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, 0, &result);
+        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, kind, &result);
     }
 }
 

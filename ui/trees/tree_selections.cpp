@@ -191,6 +191,14 @@ int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand, int run_action
     return 1;
 }
 
+int tree_expander_collapse_step(uiGraphTop* g, uiGraphNode* n) {
+    return tree_expander_step(g, n, 0);
+}
+
+int tree_expander_expand_step(uiGraphTop* g, uiGraphNode* n) {
+    return tree_expander_step(g, n, 1);
+}
+
 int tree_replay_selection(DBHandle tree, int count, const char* const* names) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {

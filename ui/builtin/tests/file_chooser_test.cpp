@@ -320,9 +320,9 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     std::string in_view;
     Script(kFiles, {[&] {
                         ui_inquire(kFiles, "files", a::kSelectionPolicy, &before, 0);
-                        // Scrolled down first: the switch keeps the rows in view.
+                        // Scrolled down first and a row in view chosen: the switch keeps the rows in view.
                         ui_modify(kFiles, "files", a::kItemVisible, "f20", 0);
-                        const char* chosen[] = {"f32"};
+                        const char* chosen[] = {"f24"};
                         ui_modify(kFiles, "files", a::k_SelectedNames, 1, chosen, 0);
                         ui_push_action(kFiles, "files", UI_SELECT_ACTION);
                     },
@@ -341,8 +341,8 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     fs::remove_all(root / "many");
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 2);
-    EXPECT_EQ(selected, std::vector<std::string>{"f32"});
-    EXPECT_EQ(Utf8(name), "f32");
+    EXPECT_EQ(selected, std::vector<std::string>{"f24"});
+    EXPECT_EQ(Utf8(name), "f24");
     EXPECT_EQ(in_view, "f20");
 }
 

@@ -81,8 +81,19 @@ int _ui_trail_read_list_select(DBHandle list, int action, const char16_t* data) 
     for (const std::string& name : names) {
         words.push_back(name.c_str());
     }
-    // The List checks the names against its policy and fires the action itself.
-    return _ui_krn_do_operation_v(list, kListReplayOp, action, int(words.size()), words.data()) == 0 ? -2 : -1;
+    if (trail_rows::tutorial()) {
+        // The List shows the choice step by step, checks it against its policy and fires the action.
+        return _ui_krn_do_operation_v(list, kListReplayOp, action, int(words.size()), words.data()) == 0 ? -2
+                                                                                                         : -1;
+    }
+    // The List's own checks refuse names it does not hold or its policy does not allow.
+    if (_ui_krn_modify(list, uiattr::k_SelectedNames, int(words.size()), words.data(), 0) != 0) {
+        return -1;
+    }
+    if (names.size() == 1) {
+        _ui_krn_class_modify(list, uiattr::k_LastEnteredItem, words[0], 0);
+    }
+    return 0;
 }
 
 int _ui_trail_read_list_update(DBHandle list, int, const char16_t* data) {

@@ -3,40 +3,41 @@
 // item and group inquire and modify operations.
 #include "ui/testing/fixture.h"
 
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/readers.h"
-#include "ui/kernel/action_list.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
-#include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/operations.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/tests/kept_trails.h"
 #include "ui/menus/detail/menu_pane.h"
-#include "ui/kernel/focus.h"
-#include "platform/win/user.h"
-#include "ui/events/desktop/delay.h"
-#include "ui/events/desktop_services.h"
-#include "ui/native/base/window_services.h"
-#include "ui/kernel/attr_access.h"
-#include "ui/kernel/menus.h"
-#include "ui/events/trail/coordinator.h"
-#include "ui/events/trail/recording.h"
-#include "ui/events/trail_files.h"
 #include "ui/native/base/dnd.h"
-#include "ui/graphics/styles/styles.h"
-#include "ui/kernel/dispatch.h"
-#include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_F(Edits, InsertedItemsTakeTheirPlaceOrAreRefusedWhole) {
         {"zz", 0, {"c"}, {"a", "b", "c"}, nullptr},
         {nullptr, 0, {"c", "d"}, {"a", "b", "c", "d"}, nullptr},
         {"a", 1, {"d", "b"}, {"a", "b"}, "Names already contains \"b\" modifying List"},
-        {"a", 1, {"d", "d"}, {"a", "b"}, "Names already contains \"d\" modifying List"},
+        {"a", 1, {"d", "d"}, {"a", "d", "d", "b"}, nullptr}, // equal new names are not compared
         {"a", 1, {"d", ""}, {"a", "b"}, "Names #1 is NULL modifying List"},
     };
     for (const Case& c : cases) {
@@ -223,6 +224,43 @@ TEST_F(Edits, GroupsNeedFirstItemsInOrder) {
     const char* item[] = {"b2"};
     ASSERT_EQ(Op(UI_insert_items_Op, "b", 1, item, 0), 0);
     EXPECT_EQ(Ints(list::k_GroupItemIndices), (std::vector<int32_t>{0, 3, 5}));
+}
+
+// Labels given for new groups leave the old headings with empty labels, as they were shown before;
+// old items take their names, which an item without a label shows.
+TEST_F(Edits, LabelsOfNewGroupsLeaveTheOldHeadingsEmpty) {
+    ASSERT_EQ(
+        Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\") "
+               "(l.VisibleRows 8)"),
+        0);
+    const char* item[] = {"c"};
+    const char16_t* item_label[] = {u"Cee"};
+    ASSERT_EQ(Op(UI_insert_items_Op, "b", 1, item, a::kLabels, 1, item_label, 0), 0);
+    const char* group[] = {"g2"};
+    const char* first[] = {"c"};
+    const char16_t* group_label[] = {u"Two"};
+    ASSERT_EQ(
+        Op(UI_insert_groups_Op, "g1", 1, group, a::kGroupItems, 1, first, a::kGroupLabels, 1, group_label, 0),
+        0);
+    const auto wides = [](int attribute) {
+        std::vector<std::u16string> out;
+        for (int i = 0; i < list::Count(L(), attribute); ++i) {
+            out.emplace_back(list::Wides(L(), attribute)[i]);
+        }
+        return out;
+    };
+    EXPECT_EQ(wides(a::kLabels), (std::vector<std::u16string>{u"a", u"b", u"Cee"}));
+    EXPECT_EQ(wides(a::kGroupLabels), (std::vector<std::u16string>{u"", u"Two"}));
+    ui_testing::run_until_idle();
+    // The painted labels: code, x, y, width, height each.
+    const std::vector<int32_t> rects = Ints(list::k_ListLabelRects);
+    std::vector<std::pair<int32_t, bool>> drawn; // code, something written
+    for (size_t i = 0; i + 4 < rects.size(); i += 5) {
+        drawn.emplace_back(rects[i], rects[i + 3] > 0);
+    }
+    const std::vector<std::pair<int32_t, bool>> expected{
+        {list::kHeading, false}, {0, true}, {1, true}, {list::kHeading + 1, true}, {2, true}};
+    EXPECT_EQ(drawn, expected) << "old items show their names; the old heading shows nothing";
 }
 
 TEST_F(Edits, MovedItemsFollowTheReferenceInTheGivenOrder) {
@@ -341,24 +379,30 @@ TEST_F(Edits, DeletingGroupsForgetsTheHotAndLastEnteredPositions) {
     EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
 }
 
-TEST_F(Edits, ACellComponentFollowsItsItem) {
+// A cell component stays in its row when items are moved, and follows its item when others are
+// inserted or deleted before it.
+TEST_F(Edits, ACellComponentKeepsItsRowThroughAMove) {
     ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\" \"c\" \"d\") (l.Labels \"A\tx\" \"B\tx\" \"C\tx\" \"D\tx\")"),
               0);
     ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
     const DBHandle push = ui_testing::component(device, "push");
     ASSERT_NE(push, DB_NULL_HANDLE);
     list::PlaceChild(L(), push, 2, 1);
+    ui_testing::run_until_idle();
+    const int32_t y = _ui_attr_retrieve_int(push, a::k_Y);
     const char* moved[] = {"c"};
     ASSERT_EQ(Op(UI_move_items_Op, nullptr, 1, moved), 0);
-    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "moved with c to the top";
-    const char* gone[] = {"a", "b"};
-    ASSERT_EQ(Op(UI_delete_items_Op, 2, gone), 0);
-    EXPECT_EQ(Texts(a::kNames), (Names{"c", "d"}));
-    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "others' deletion leaves it in place";
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Texts(a::kNames), (Names{"c", "a", "b", "d"}));
+    EXPECT_EQ(list::CellChild(L(), 2, 1), push) << "the component stays in row 2, now b's";
+    EXPECT_EQ(_ui_attr_retrieve_int(push, a::k_Y), y) << "it does not move on the screen";
     const char* before[] = {"new"};
     ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 1, before, 0), 0);
-    EXPECT_EQ(list::CellChild(L(), 1, 1), push);
-    const char* own[] = {"c"};
+    EXPECT_EQ(list::CellChild(L(), 3, 1), push) << "an insertion before it moves it down with b";
+    const char* gone[] = {"a"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, gone), 0);
+    EXPECT_EQ(list::CellChild(L(), 2, 1), push) << "others' deletion leaves it with b";
+    const char* own[] = {"b"};
     ASSERT_EQ(Op(UI_delete_items_Op, 1, own), 0);
     EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
 }
@@ -1096,6 +1140,65 @@ TEST_F(Edits, TheWheelAndScrollingIntoView) {
     EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
 }
 
+// A selection set by a call or a trail line is where the user goes on from: the List scrolls to it and
+// the focus and anchor stand on its last item, so the next key moves on from there.
+TEST_F(Edits, ASelectionSetByNameIsShownAndTheKeysGoOnFromIt) {
+    std::string names;
+    for (int i = 0; i < 20; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    struct Case {
+        const char* what;
+        int policy;
+        Names chosen;
+        plat::win::Uint modifier; // held with Down
+        Names after_down;
+    };
+    const Case cases[] = {
+        {"browse", list::kBrowse, {"n12"}, 0, {"n13"}},
+        {"extended", list::kExtended, {"n3", "n12"}, plat::win::VK_SHIFT, {"n3", "n12", "n13"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 4) (l.SelectionPolicy " +
+                         std::to_string(c.policy) + ")"),
+                  0);
+        ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
+        const std::vector<const char*> words = Words(c.chosen);
+        ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, int(words.size()), words.data(), 0), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(list::k_ListVScrollPos), 12 - 4 + 1)
+            << c.what << ": the last chosen item is the bottom row";
+        ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kFocus, "l", 0), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_get_focus_component(), L());
+        if (c.modifier != 0) {
+            ui_testing::key(c.modifier, plat::win::test::KeyAction::down);
+        }
+        ui_testing::key(plat::win::VK_DOWN);
+        if (c.modifier != 0) {
+            ui_testing::key(c.modifier, plat::win::test::KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Texts(a::k_SelectedNames), c.after_down) << c.what;
+        TearDown();
+    }
+
+    // A played Select line takes the same way: one name is also the entered item.
+    ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 4) (l.SelectionPolicy 2)"), 0);
+    const std::string file = "list_select_" + device + ".txt";
+    std::ofstream(file, std::ios::binary)
+        << "!UI trail file version 1\n~Select `" << device << "` l 1 `n12`\n";
+    const ui_testing::TrailResult played = ui_testing::play_trail(file);
+    std::remove(file.c_str());
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"n12"}));
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 9);
+    char* entered = nullptr;
+    _ui_krn_class_inquire(L(), a::k_LastEnteredItem, &entered, 0);
+    EXPECT_STREQ(entered, "n12");
+    _ui_attr_free(a::k_LastEnteredItem, &entered, 0);
+}
+
 // Laid out smaller than its least size with the bars it needs, a List whose bars come and go grows
 // to that size and keeps it as its least size; with bars always there or no side for them it keeps
 // the size it was given.
@@ -1484,7 +1587,10 @@ namespace {
 // A new style with a thicker frame makes the List larger by the change, measured again; its group
 // styles are named again. Flag 4 (no repaint) only names the group styles.
 TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
-    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\")"), 0);
+    ASSERT_EQ(
+        Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\") "
+               "(l.VisibleRows 8)"),
+        0);
     int32_t before[4] = {0, 0, 0, 0};
     _ui_style_get_margins(Int(a::k_StyleID), 63, before);
     ASSERT_EQ(Int(a::k_LeftDecorDim), before[0]);
@@ -1655,7 +1761,7 @@ TEST_F(Edits, TrailLinesSetTheListsState) {
                      "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
                      "(l.GroupLabels \"One\" \"Two\")"),
               0);
-    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" -1"), -2) << "the List fires SELECT itself";
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" -1"), 0) << "the playback fires SELECT";
     EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"})) << "-1: every selectable item";
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" 1 `b`"), -1) << "b is not selectable";
     EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"}));

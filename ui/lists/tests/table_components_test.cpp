@@ -112,3 +112,39 @@ TEST_F(TableEdits, AReplayedScrollMovesTheTableThroughItsBar) {
 }
 
 } // namespace
+
+namespace {
+
+// Scrolling moves the components of the rows that stay in view with their cells, quietly: each one
+// shows inside its cell on the screen.
+TEST_F(TableCells, ScrollingMovesTheComponentsWithTheirCells) {
+    ASSERT_EQ(CreateGrid(12, 2), 0);
+    for (int r = 0; r < 12; ++r) {
+        const std::string name = "b" + std::to_string(r);
+        ASSERT_EQ(AddChild(name.c_str(), r, 0), 0) << r;
+    }
+    ui_testing::run_until_idle();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(ui_testing::wheel(T(), -120));
+    ui_testing::run_until_idle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_GT(Int(a::k_VertScroll), 0);
+    EXPECT_EQ(said.find("failed to reposition"), std::string::npos) << said;
+    int tx = 0;
+    int ty = 0;
+    ASSERT_TRUE(ui_testing::point_of(T(), &tx, &ty));
+    const int left = tx - Int(a::k_Width) / 2;
+    const int top = ty - Int(a::k_Height) / 2;
+    const int row = Int(a::k_VertScroll) + 1; // in view before and after
+    ui_krn_rect cell{};
+    ASSERT_EQ(table::ItemRect(T(), row * 2, false, &cell), 0);
+    int bx = 0;
+    int by = 0;
+    ASSERT_TRUE(ui_testing::point_of(Child(("b" + std::to_string(row)).c_str()), &bx, &by));
+    EXPECT_GE(by, top + cell.y);
+    EXPECT_LT(by, top + cell.y + cell.height) << "row " << row << " shows its button";
+    EXPECT_GE(bx, left + cell.x);
+    EXPECT_LT(bx, left + cell.x + cell.width);
+}
+
+} // namespace

@@ -249,7 +249,9 @@ TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
     }
 }
 
-TEST_F(TableEdits, TheFocusAndTheSelectionsFollowWhatRemains) {
+// After a deletion the focus, the anchor and the focus row start again at the first cell, nothing
+// is entered, and the selections keep what remains.
+TEST_F(TableEdits, ADeletionStartsThePositionsAgainAndTheSelectionsKeepWhatRemains) {
     ASSERT_EQ(CreateRows(5, "(t.SelectionPolicy 2)"), 0);
     table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
     table::SetInts(T(), a::k_SelectedItems, {3});
@@ -257,21 +259,54 @@ TEST_F(TableEdits, TheFocusAndTheSelectionsFollowWhatRemains) {
     table::SetInt(T(), a::k_FocusItem, 4);
     table::SetInt(T(), table::k_FocusRow, 4);
     table::SetInt(T(), a::k_SelAnchorPos, 3);
+    table::SetInt(T(), a::k_LastEnteredItemId, 4);
     const int32_t first[] = {0, 1};
     ASSERT_EQ(Op(UI_delete_rows_by_index_Op, 2, first), 0);
-    EXPECT_EQ(Int(a::k_FocusItem), 2) << "the focus stays on its row";
-    EXPECT_EQ(Int(table::k_FocusRow), 2);
-    EXPECT_EQ(Int(a::k_SelAnchorPos), 1);
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
+    EXPECT_EQ(Int(table::k_FocusRow), 0);
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 0);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
     EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
     EXPECT_EQ(Names(a::k_SelectedNames), "r3 c");
-    // The row of the only selected cell goes: the first sensitive cell is selected.
-    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
-    const char* selected[] = {"r3"};
-    ASSERT_EQ(Op(UI_delete_rows_Op, 1, selected), 0);
-    EXPECT_EQ(Names(a::kRowNames), "r2 r4");
-    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1})) << "row 0's cell is insensitive";
-    EXPECT_EQ(Names(a::k_SelectedNames), "r4 c");
-    EXPECT_EQ(Int(a::k_SelAnchorPos), 0) << "the anchor's row was deleted";
+}
+
+// A browse Table whose selected cells all went selects its first sensitive cell, or the first cell
+// when none is sensitive; a mixed value stays through a row deletion (and keeps the Table without a
+// cell), while a column deletion applies the rule regardless.
+TEST_F(TableEdits, TheBrowseRuleOfADeletionKeepsAMixedValue) {
+    struct Case {
+        const char* what;
+        bool columns;
+        bool insensitive; // every cell
+        bool mixed;
+        std::vector<int32_t> selected;
+    };
+    const Case cases[] = {
+        {"rows", false, false, false, {1}},
+        {"rows, nothing sensitive", false, true, false, {0}},
+        {"rows, mixed", false, false, true, {}},
+        {"columns, mixed", true, false, true, {1}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(3, 3, "(t.SelectionPolicy 2)"), 0);
+        for (int r = 0; r < 3; ++r) {
+            for (int col = 0; col < 3; ++col) {
+                if (c.insensitive || (r == 0 && col == 0)) {
+                    table::Cell(T(), r, col)->flags &= uint8_t(~table::kCellSensitive);
+                }
+            }
+        }
+        const char* chosen[] = {"r2", "c2"};
+        ASSERT_EQ(ui_modify(device.c_str(), "t", a::k_SelectedNames, 2, chosen, 0), 0);
+        if (c.mixed) {
+            ASSERT_EQ(ui_modify(device.c_str(), "t", a::k_MixedValue, 1, 0), 0);
+        }
+        const int32_t gone[] = {2};
+        ASSERT_EQ(Op(c.columns ? UI_delete_columns_by_index_Op : UI_delete_rows_by_index_Op, 1, gone), 0);
+        EXPECT_EQ(Ints(a::k_SelectedItems), c.selected) << c.what;
+        EXPECT_EQ(Int(a::k_MixedValue), c.mixed ? 1 : 0) << c.what;
+        TearDown();
+    }
 }
 
 // Cell and column access.

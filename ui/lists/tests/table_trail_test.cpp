@@ -1,5 +1,6 @@
 // Trail lines played on a Table: cells restored by their names, recorded selections checked against
 // the policy, and the KEY callback that keeps a key from the dialog.
+#include "ui/kernel/dispatch.h"
 #include "ui/lists/tests/table_edit_fixture.h"
 
 #include "platform/win/user.h"
@@ -231,7 +232,7 @@ TEST_F(TableTrails, ADragLineStartsTheDragFromItsCell) {
 }
 
 // A drag entering a cell at an edge of the view scrolls one step towards it 50 ms later, once; the
-// drop cell follows the pointer's stored point.
+// drop cell follows the pointer's stored point. A last row shown in part is first shown whole.
 TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
     struct Case {
         int scroll;   // before
@@ -239,15 +240,26 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
         std::vector<int32_t> hidden;
         int scrolled; // after, in shown rows
         int last;     // the last row in view after
+        bool half;    // the view is half a row taller: its last row is shown in part
     };
     const Case cases[] = {
-        {0, 4, {}, 1, 5},     // the last row in view
-        {0, 2, {}, 0, 4},     // inside the view
-        {3, 3, {}, 2, 6},     // the first row in view
-        {0, 4, {5, 6}, 1, 7}, // the next shown row is 7
+        {0, 4, {}, 1, 5, false},     // the last row in view
+        {0, 2, {}, 0, 4, false},     // inside the view
+        {3, 3, {}, 2, 6, false},     // the first row in view
+        {0, 4, {5, 6}, 1, 7, false}, // the next shown row is 7
+        {0, 5, {}, 1, 6, true},      // row 5 in part: shown whole, row 6 now in part
     };
     for (const Case& c : cases) {
         ASSERT_EQ(CreateGrid(12, 3), 0);
+        if (c.half) {
+            ASSERT_EQ(_ui_krn_resize(T(), Int(a::k_X), Int(a::k_Y), Int(a::k_Width),
+                                     Int(a::k_Height) + table::RowHeight(T()) / 2),
+                      0);
+            int first = 0;
+            int last = 0;
+            table::VisibleRows(T(), &first, &last);
+            ASSERT_EQ(last, 5);
+        }
         if (!c.hidden.empty()) {
             std::vector<int32_t> shown(12, 1);
             for (const int32_t r : c.hidden) {
@@ -280,7 +292,34 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
     }
 }
 
-
+// A drop point on a header line (the coordinate across the header UI_UNPLACED) names that header.
+TEST_F(TableTrails, ADragOverAHeaderLineNamesTheHeader) {
+    ASSERT_EQ(CreateGrid(4, 3), 0);
+    ui_krn_rect rect{};
+    ASSERT_EQ(table::ItemRect(T(), 1 * 3 + 2, true, &rect), 0);
+    const int left = Int(a::k_LeftDecorDim) + table::Int(T(), table::k_TableRowHeaderWidth);
+    const int top = Int(a::k_TopDecorDim) + table::Int(T(), table::k_TableColumnHeaderHeight);
+    struct Case {
+        int x;
+        int y;
+        int32_t drop;
+    };
+    const Case cases[] = {
+        {rect.x + 2, UI_UNPLACED, table::kColumnHeader | 2},
+        {UI_UNPLACED, rect.y + 2, table::kRowHeader | 1},
+        {rect.x + 2, rect.y + 2, 5},
+        {-3, rect.y + 2, -1},
+    };
+    for (const Case& c : cases) {
+        int32_t accepted = 0;
+        // The operation takes frame coordinates: the header line's mark reaches the Table as it is.
+        const int x = c.x == UI_UNPLACED ? UI_UNPLACED + left : c.x + left;
+        const int y = c.y == UI_UNPLACED ? UI_UNPLACED + top : c.y + top;
+        ASSERT_EQ(Op(2123, x, y, &accepted), 0);
+        EXPECT_EQ(Int(a::k_DropItemIndex), c.drop) << c.x << "," << c.y;
+        ASSERT_EQ(Op(2124), 0);
+    }
+}
 
 // A drop on a cell is recorded with where it happened and what was dropped, and the line played back
 // restores both: the drop cell, the pointer (through thousandths of the Table and the cell), the

@@ -107,8 +107,9 @@ TEST_F(Layout, ExtentsAfterARelayoutAreThoseOfTheShownNodes) {
 }
 
 // A relayout that moves every node erases each link once at its old place and draws it once at the
-// new one, whatever the order of a node's ring: B's link from its parent follows the link to its child,
-// and D has two parents. Outside a repaint a link is drawn through the erase call, so each shows twice.
+// new one: B's link from its parent, made after the link to its child, stands in front of it in B's
+// ring, and D has two parents. Outside a repaint a link is drawn through the erase call, so each shows
+// twice.
 TEST_F(Layout, MovingEveryNodeRedrawsEveryLinkOnce) {
     uiGraphNode* a = add("A");
     uiGraphNode* b = add("B");
@@ -118,7 +119,7 @@ TEST_F(Layout, MovingEveryNodeRedrawsEveryLinkOnce) {
     link(a, b);
     link(a, d);
     link(c, d);
-    ASSERT_NE(b->ring.parent_next->child, b) << "B's first link is the one to its child";
+    ASSERT_EQ(b->ring.parent_next->child, b) << "B's first link is the one from its parent";
     ops.recording().clear();
     g->min_node_width += 40;
     _ui_graph_relayout(g);

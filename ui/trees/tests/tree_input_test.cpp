@@ -180,6 +180,57 @@ TEST_F(TreeInput, ClickSelectsAtThePressAndReportsAfterTheDelay) {
     EXPECT_EQ(Selects(), 3);
 }
 
+// A right press that selects (SelectOnRMB on a node with a menu, in a Tree that is no drag site, so
+// that the release adds nothing) reports the select, at the latest after SelectDelay.
+TEST_F(TreeInput, ARightPressThatSelectsReportsAfterTheDelay) {
+    extra = " (MenuPane rowmenu (Components (PushButton b)) (Resources))";
+    Build("(t.SelectDelay 200) (t.ValidDragSite False)", 4, {{kSelectionPolicy, 1}, {kSelectOnRMB, 1}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", kPopupMenu, "rowmenu", 0), 0);
+    Click("n1", wt::MouseButton::right);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+    ui_testing::advance(210);
+    EXPECT_EQ(Selects(), 1);
+}
+
+// A press on a node's expander runs EXPAND, then COLLAPSE, naming the node; the Tree opens and
+// closes the node itself only with AutoOpen, else the application's callback is to change it.
+TEST_F(TreeInput, AnExpanderPressRunsExpandAndCollapse) {
+    static std::vector<int> heard;
+    for (const int auto_open : {0, 1}) {
+        Build("(t.TreeLinkStyle 95)", 3, {{kAutoOpen, auto_open}});
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, "n1c", k_ParentName, "n1", 0), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", k_Expanded, auto_open != 0 ? 0 : 1, 0), 0);
+        heard.clear();
+        for (const int action : {int(UI_EXPAND_ACTION), int(UI_COLLAPSE_ACTION)}) {
+            ASSERT_EQ(ui_set_action(
+                          dev.c_str(), "t", action,
+                          [](void*, void* a) {
+                              heard.push_back(int(intptr_t(a)));
+                              return 0;
+                          },
+                          nullptr, reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+        ui_testing::run_until_idle();
+        uiGraphTop* g = data->graph;
+        uiGraphNode* n1 = _ui_graph_find_node(g, "n1");
+        const bool expanded = (n1->flags & kNodeExpanded) != 0;
+        int ex = 0, ey = 0, ew = 0, eh = 0;
+        _ui_tree_expander_rect(g, n1, &ex, &ey, &ew, &eh);
+        ASSERT_GT(ew, 0);
+        const int x = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + ex - g->x_offset + ew / 2;
+        const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + ey - g->y_offset + eh / 2;
+        ASSERT_TRUE(ui_testing::click_at(tree, x, y));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(heard, std::vector<int>{expanded ? int(UI_COLLAPSE_ACTION) : int(UI_EXPAND_ACTION)})
+            << auto_open;
+        EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeExpColNode)), "n1");
+        EXPECT_EQ((n1->flags & kNodeExpanded) != 0, auto_open != 0 ? !expanded : expanded)
+            << "AutoOpen " << auto_open;
+        TearDown();
+    }
+}
+
 // A right press keeps the selection: on the selected node, and on another without a popup menu.
 TEST_F(TreeInput, RightPressKeepsTheSelection) {
     Build("", 4, {{kSelectionPolicy, 4}, {kSelectOnRMB, 1}});

@@ -708,6 +708,66 @@ TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
     EXPECT_EQ(calls, 0);
 }
 
+// The enumeration operation tells its callback the dialog and the Tree by name, node by node.
+TEST_F(TreeOpsTest, TheEnumerationOperationNamesTheDialogAndTheTree) {
+    enum { kEnumNodes = 2039 };
+    Make();
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Insert("a", "r"), 0);
+    ASSERT_EQ(Insert("b", "r"), 0);
+    static std::vector<std::string> seen;
+    seen.clear();
+    const auto callback = [](void* dialog, void* component, const char* name, void*, void* user) {
+        seen.push_back(std::string(dialog != nullptr ? static_cast<const char*>(dialog) : "(none)") + "/" +
+                       (component != nullptr ? static_cast<const char*>(component) : "(none)") + ":" + name +
+                       ":" + static_cast<const char*>(user));
+        return 1;
+    };
+    ASSERT_EQ(
+        _ui_krn_do_operation_v(tree_, kEnumNodes, "r", static_cast<uiGraphEnumFn>(callback), "u", nullptr),
+        0);
+    const std::string prefix = device_ + "/t:";
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{prefix + "a:u", prefix + "b:u"}));
+}
+
+// The subtree walk visits a node before its children in child order and ends at the first visit
+// that answers 0: later siblings are not reached.
+TEST_F(TreeOpsTest, TheSubtreeWalkEndsAtTheFirstRefusal) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Insert("a", "r"), 0);
+    ASSERT_EQ(Insert("b", "r", "a"), 0);
+    ASSERT_EQ(Insert("a1", "a"), 0);
+    static std::vector<std::string> seen;
+    static std::string refuse;
+    const TreeWalkFn visit = [](TreeData*, uiGraphTop*, uiGraphNode* n, intptr_t) {
+        seen.emplace_back(n->detail()->name);
+        return seen.back() == refuse ? 0 : 1;
+    };
+    uiGraphNode* root = _ui_graph_find_node(data->graph, "r");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> order;
+    struct Case {
+        const char* refuse;
+        int result;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"a1", 0}}) {
+        seen.clear();
+        refuse = c.refuse;
+        EXPECT_EQ(_ui_tree_walk_subtree(data, data->graph, root, visit, 0), c.result) << c.refuse;
+        if (order.empty()) {
+            order = seen;
+            ASSERT_EQ(order.size(), 4u);
+            EXPECT_EQ(order[0], "r");
+            continue;
+        }
+        const auto at = std::find(order.begin(), order.end(), std::string(c.refuse));
+        ASSERT_NE(at, order.end());
+        EXPECT_EQ(seen, std::vector<std::string>(order.begin(), at + 1)) << "nothing after the refusal";
+    }
+}
+
 TEST_F(TreeOpsTest, ColumnDragLimitsOfTheSash) {
     Make();
     _ui_attr_modify(tree_, k_Width, 400, 0);
@@ -1455,6 +1515,58 @@ TEST_F(TreeOpsTest, ObsoleteOperationsNameTheirReplacementsAndStillWork) {
     EXPECT_TRUE(std::equal(std::begin(rect), std::end(rect), std::begin(inquired)));
     EXPECT_EQ(_ui_tree_col_find(data, "A"), nullptr);
     EXPECT_EQ(_ui_tree_has_visible_columns(data), 0) << "its last column gone, the attribute window shows none";
+}
+
+} // namespace
+
+namespace {
+
+// A second parent linked to a node that has children of its own: the node's children are still
+// exactly its children, and it is a child of both parents.
+TEST_F(TreeOpsTest, ASecondParentLeavesTheNodesChildrenAlone) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Insert("a", "r"), 0);
+    ASSERT_EQ(Append("b", "r"), 0);
+    ASSERT_EQ(Insert("a1", "a"), 0);
+    ASSERT_NE(_ui_graph_add_link(data->graph, nullptr, nullptr, Node("b"), Node("a"), nullptr, 1), nullptr);
+    EXPECT_EQ(Children("a"), "a1");
+    EXPECT_EQ(_ui_graph_first_child(Node("b")), Node("a"));
+    EXPECT_EQ(Node("b")->ring.child_count, 1);
+    EXPECT_EQ(Children("r"), "a b");
+    EXPECT_EQ(_ui_graph_last_child(Node("a")), Node("a1"));
+}
+
+// Expanding every level, and collapsing, end over a node linked under itself or under its own
+// descendant: each node of the loop is walked once on the way down.
+TEST_F(TreeOpsTest, ExpandingEveryLevelEndsOverALoopOfLinks) {
+    enum { kNodeExpand = 2036, kNodeCollapse = 2037 };
+    struct Case {
+        const char* what;
+        const char* parent; // of the looping link, to a
+    };
+    for (const Case& c : {Case{"a under itself", "a"}, Case{"a under its child b", "b"}}) {
+        TreeData* data = Make();
+        ASSERT_EQ(Insert("r"), 0);
+        ASSERT_EQ(Insert("a", "r"), 0);
+        ASSERT_EQ(Insert("b", "a"), 0);
+        uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+        uiGraphNode* b = _ui_graph_find_node(data->graph, "b");
+        ASSERT_NE(_ui_graph_add_link(data->graph, nullptr, nullptr,
+                                     _ui_graph_find_node(data->graph, c.parent), a, nullptr, 1),
+                  nullptr)
+            << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeExpand, "r", 1), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_NE(b->flags & kNodeVisible, 0) << c.what << ": every level shown";
+        EXPECT_GE(b->y, 0) << c.what << ": and placed";
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeCollapse, "r"), 0) << c.what;
+        ui_testing::run_until_idle();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(a->flags & kNodeVisible, 0) << c.what << ": hidden under the collapsed root";
+        TearDown();
+    }
 }
 
 } // namespace
