@@ -111,6 +111,18 @@ void* load_use_unload(bool keep_block) {
     return block;
 }
 
+// The first load of a module makes its clean-up entry in the root; unloading it must give back the
+// runtime that entry holds, or the module's context and managers stay behind.
+TEST(Modules, UnloadingAModuleLeavesTheRootAsItWas) {
+    btk_rtl_ensure_init();
+    btkRtlContext* root = btk_rtl_context()->root;
+    const int32_t users = root->use_count;
+    const int32_t entries = root->cleanups.count;
+    load_use_unload(false);
+    EXPECT_EQ(root->use_count, users);
+    EXPECT_EQ(root->cleanups.count, entries);
+}
+
 TEST(Modules, LoadAndUnloadCyclesLeaveNothingBehind) {
     btk_rtl_ensure_init();
     for (int i = 0; i < 5; ++i) {
