@@ -91,6 +91,17 @@ size_t heap_in_use() {
     return mallinfo2().uordblks;
 }
 
+// The first block binds the runtime, as a plug-in's first allocation does, and makes its managers.
+__attribute__((noinline)) void* first_block(Module& c) {
+    return c.getmem(100);
+}
+
+// The same for a block that is to outlive the module: it keeps the unloaded module's managers for the
+// rest of the process (scripts/lsan.supp names this function).
+__attribute__((noinline)) void* first_block_kept_past_unload(Module& c) {
+    return c.getmem(100);
+}
+
 // One load: the module makes its managers on its first block and unbinds at dlclose. A block left
 // alive keeps the unloaded module's managers, so the process can still free it.
 void* load_use_unload(bool keep_block) {
@@ -98,8 +109,7 @@ void* load_use_unload(bool keep_block) {
     if (c.getmem == nullptr) {
         return nullptr;
     }
-    // The first block binds the runtime, as a plug-in's first allocation does.
-    void* block = c.getmem(100);
+    void* block = keep_block ? first_block_kept_past_unload(c) : first_block(c);
     for (int32_t size : {24, 5000}) {
         c.freemem(c.getmem(size));
     }
