@@ -212,6 +212,11 @@ struct DwCalls {
     decltype(&::dwfl_module_addrinfo) dwfl_module_addrinfo = nullptr;
     decltype(&::dwfl_linux_proc_find_elf) dwfl_linux_proc_find_elf = nullptr;
     decltype(&::dwfl_standard_find_debuginfo) dwfl_standard_find_debuginfo = nullptr;
+    decltype(&::dwfl_module_nextcu) dwfl_module_nextcu = nullptr;
+    decltype(&::dwarf_haspc) dwarf_haspc = nullptr;
+    decltype(&::dwarf_getsrc_die) dwarf_getsrc_die = nullptr;
+    decltype(&::dwarf_lineno) dwarf_lineno = nullptr;
+    decltype(&::dwarf_linesrc) dwarf_linesrc = nullptr;
 };
 DwCalls g_dw;
 
@@ -243,7 +248,10 @@ bool dw_loaded() {
             load(g_dw.dwfl_lineinfo, "dwfl_lineinfo") &&
             load(g_dw.dwfl_module_addrinfo, "dwfl_module_addrinfo") &&
             load(g_dw.dwfl_linux_proc_find_elf, "dwfl_linux_proc_find_elf") &&
-            load(g_dw.dwfl_standard_find_debuginfo, "dwfl_standard_find_debuginfo");
+            load(g_dw.dwfl_standard_find_debuginfo, "dwfl_standard_find_debuginfo") &&
+            load(g_dw.dwfl_module_nextcu, "dwfl_module_nextcu") && load(g_dw.dwarf_haspc, "dwarf_haspc") &&
+            load(g_dw.dwarf_getsrc_die, "dwarf_getsrc_die") && load(g_dw.dwarf_lineno, "dwarf_lineno") &&
+            load(g_dw.dwarf_linesrc, "dwarf_linesrc");
         state = all ? 1 : -1;
     }
     return state == 1;
@@ -280,11 +288,46 @@ Dwfl_Module* module_of(uintptr_t pc) {
     return module;
 }
 
+// The compile unit that holds the address. The library finds it through the address ranges table,
+// which not every compiler writes (clang leaves it out unless asked); without one each unit's own
+// ranges are searched.
+Dwarf_Die* unit_of(Dwfl_Module* module, uintptr_t pc, Dwarf_Addr* bias) {
+    if (Dwarf_Die* unit = g_dw.dwfl_module_addrdie(module, pc, bias))
+        return unit;
+    for (Dwarf_Die* unit = g_dw.dwfl_module_nextcu(module, nullptr, bias); unit != nullptr;
+         unit = g_dw.dwfl_module_nextcu(module, unit, bias)) {
+        if (g_dw.dwarf_haspc(unit, pc - *bias) > 0)
+            return unit;
+    }
+    return nullptr;
+}
+
+// The source file and line of the address; false when the debug information has none.
+bool source_of(Dwfl_Module* module, uintptr_t pc, char* file, int32_t* line) {
+    int number = 0;
+    if (Dwfl_Line* found = g_dw.dwfl_module_getsrc(module, pc)) {
+        if (const char* name = g_dw.dwfl_lineinfo(found, nullptr, &number, nullptr, nullptr, nullptr)) {
+            copy_text(file, name);
+            *line = number;
+            return true;
+        }
+    }
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* unit = unit_of(module, pc, &bias);
+    Dwarf_Line* found = unit != nullptr ? g_dw.dwarf_getsrc_die(unit, pc - bias) : nullptr;
+    const char* name = found != nullptr ? g_dw.dwarf_linesrc(found, nullptr, nullptr) : nullptr;
+    if (name == nullptr || g_dw.dwarf_lineno(found, &number) != 0)
+        return false;
+    copy_text(file, name);
+    *line = number;
+    return true;
+}
+
 // The name of the innermost function, inlined or not, that holds the address, from the debug
 // information (a split unit's own part when the unit is split off); false when none is known.
 bool innermost_function(Dwfl_Module* module, uintptr_t pc, char* name) {
     Dwarf_Addr bias = 0;
-    Dwarf_Die* unit = g_dw.dwfl_module_addrdie(module, pc, &bias);
+    Dwarf_Die* unit = unit_of(module, pc, &bias);
     if (unit == nullptr)
         return false;
     Dwarf_Die split = {};
@@ -433,13 +476,7 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     Dwfl_Module* module = module_of(lookup);
     if (module == nullptr)
         return;
-    if (Dwfl_Line* line = g_dw.dwfl_module_getsrc(module, lookup)) {
-        int number = 0;
-        if (const char* file = g_dw.dwfl_lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {
-            copy_text(out->file, file);
-            out->line = number;
-        }
-    }
+    source_of(module, lookup, out->file, &out->line);
     if (out->name[0] != '\0')
         return;
     // Functions local to a unit are in the symbol table only, with their whole signature; what the
