@@ -16,6 +16,8 @@ if [[ ${1:-} == --sanitize ]]; then
     build_args=(-DSANITIZE=address,undefined -DULMAR_BENCHMARKS=OFF)
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    # gcc 12's runtime crashes in LeakSanitizer on the dynamic TLS of libraries the tests load (libdw).
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0}
 fi
 build=${BUILD_DIR:-$root/build}
 

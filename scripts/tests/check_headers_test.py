@@ -54,7 +54,9 @@ class CheckHeadersTest(unittest.TestCase):
         lines = out.splitlines()
         self.assertEqual(len(lines), 1, out)
         self.assertTrue(lines[0].startswith("lib/lean.h: does not compile on its own: "), out)
-        self.assertIn("string", lines[0])
+        # The compiler's first error, at the header's own line (its wording is the compiler's).
+        self.assertIn("lib/lean.h:2:", lines[0])
+        self.assertIn("error", lines[0])
 
 
 if __name__ == "__main__":

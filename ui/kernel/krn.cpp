@@ -3,10 +3,12 @@
 #include "ui/kernel/krn.h"
 
 #include "basictk/baselib/stack_trace.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -119,6 +121,14 @@ int _ui_krn_global_action_exists(int action) {
 
 const char* _ui_function_name_of(const void* function) {
     static char name[256];
-    return function != nullptr && stack_trace_frame_symbol(function, 0, name, sizeof name) == 1 ? name
-                                                                                                : nullptr;
+    if (function == nullptr || stack_trace_init() == 0)
+        return nullptr;
+    // A function's own address, not a return address: the byte before it belongs to whatever the
+    // linker put there (another function, or padding that names nothing).
+    static btk_frame_symbol symbol;
+    btk_frame_symbolize(function, true, &symbol);
+    if (symbol.name[0] == '\0')
+        return nullptr;
+    std::snprintf(name, sizeof name, "%s", symbol.name);
+    return name;
 }

@@ -41,9 +41,11 @@ int PutList(ui_krn_args* arguments, const std::vector<int32_t>& list) {
     return 0;
 }
 
-std::vector<int32_t> Listed(const int32_t* values, int count) {
-    return count > 0 && values != nullptr ? std::vector<int32_t>(values, values + count)
-                                          : std::vector<int32_t>();
+// The list is read through `values` after the count is known: the call that gives the count also
+// fills the list, and the arguments of one call are evaluated in no fixed order.
+std::vector<int32_t> Listed(const int32_t* const* values, int count) {
+    const int32_t* list = *values;
+    return count > 0 && list != nullptr ? std::vector<int32_t>(list, list + count) : std::vector<int32_t>();
 }
 
 // The message ids, which stand for the texts they give.
@@ -210,7 +212,7 @@ std::vector<int32_t> ParentClasses(int class_id) {
 
 std::vector<int32_t> ChildClasses(int class_id) {
     const int32_t* children = nullptr;
-    std::vector<int32_t> list = Listed(children, _ui_krn_allowed_child_classes(class_id, &children));
+    std::vector<int32_t> list = Listed(&children, _ui_krn_allowed_child_classes(class_id, &children));
     std::sort(list.begin(), list.end());
     return list;
 }
@@ -218,7 +220,7 @@ std::vector<int32_t> ChildClasses(int class_id) {
 std::vector<int32_t> ClassActions(int class_id) {
     int32_t* actions = nullptr;
     const int count = _ui_krn_get_class_actions(class_id, &actions);
-    std::vector<int32_t> list = Listed(actions, count);
+    std::vector<int32_t> list = Listed(&actions, count);
     freemem(actions);
     std::sort(list.begin(), list.end());
     return list;
@@ -346,7 +348,7 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
         return true;
     case 2357: {
         const int32_t* attributes = nullptr;
-        *result = PutList(arguments, Listed(attributes, _ui_krn_get_appl_attrs(component, &attributes)));
+        *result = PutList(arguments, Listed(&attributes, _ui_krn_get_appl_attrs(component, &attributes)));
         return true;
     }
     case 2354:
@@ -374,7 +376,7 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
         const int attribute = arguments->next_int();
         const int32_t* dependents = nullptr;
         *result = PutList(arguments,
-                          Listed(dependents, _ui_krn_attr_dependents(component, attribute, &dependents)));
+                          Listed(&dependents, _ui_krn_attr_dependents(component, attribute, &dependents)));
         return true;
     }
     case 2367: {
@@ -389,7 +391,7 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
     case 2358: {
         const int32_t* operations = nullptr;
         *result =
-            PutList(arguments, Listed(operations, _ui_krn_get_available_operations(component, &operations)));
+            PutList(arguments, Listed(&operations, _ui_krn_get_available_operations(component, &operations)));
         return true;
     }
     case 2360:
@@ -399,7 +401,7 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
         const int asked = arguments->next_int();
         const int32_t* attributes = nullptr;
         *result =
-            PutList(arguments, Listed(attributes, _ui_krn_get_arg_attrs(component, asked, &attributes)));
+            PutList(arguments, Listed(&attributes, _ui_krn_get_arg_attrs(component, asked, &attributes)));
         return true;
     }
     case 2394: {

@@ -146,19 +146,23 @@ __attribute__((noinline)) void symbol_file_site() {
 
 TEST(StackTraceSymbolFile, FramesPrintTheNameOfTheirModulesSymbolFile) {
     Dl_info info{};
-    void* site = reinterpret_cast<void*>(&symbol_file_site);
-    ASSERT_NE(dladdr(site, &info), 0);
-    const uintptr_t relative =
-        reinterpret_cast<uintptr_t>(site) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&symbol_file_site), &info), 0);
+    // A symbol file holds the name from a line's eighth character on, so its addresses have at most
+    // seven digits: the frame is one near the start of this program's module (a sanitizer's build
+    // puts the function itself further out).
+    const uintptr_t relative = 0x2000;
+    void* site = static_cast<char*>(info.dli_fbase) + relative;
     const std::string dir = scratch_dir();
     const std::string module =
         std::strrchr(info.dli_fname, '/') != nullptr ? std::strrchr(info.dli_fname, '/') + 1 : info.dli_fname;
     // The site is in the program or in a library; both files say the same.
     for (const std::string& suffix : {std::string("Main"), "_dll_" + module}) {
         std::ofstream table(dir + "/sym_tbl_" + std::to_string(static_cast<long>(getpid())) + suffix);
-        table << relative - 16 << "   before\n"
-              << relative << "   symbol_file_site\n"
-              << relative + 16 << "   after\n";
+        char lines[128];
+        std::snprintf(lines, sizeof lines, "%-7lubefore\n%-7lusymbol_file_site\n%-7luafter\n",
+                      static_cast<unsigned long>(relative - 16), static_cast<unsigned long>(relative),
+                      static_cast<unsigned long>(relative + 16));
+        table << lines;
     }
     const char* old_tmp = std::getenv("TMPDIR");
     const std::string kept_tmp = old_tmp != nullptr ? old_tmp : "";

@@ -3,10 +3,13 @@
 // private folder and never through a planted link, and the first traceback of a process wins.
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/baselib/traceback.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "testing/wait.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -62,6 +65,25 @@ void fault_among_threads() {
     }
     ulmar::test::wait_until([&waiting] { return waiting.load() == 2; });
     std::thread([] { call_the_faulting_function(); }).join();
+}
+
+// A thread with a small alternate signal stack of its own (as a host may give it) faults; a guard
+// page below the stack makes an overflow fault instead of writing over the heap.
+void fault_on_small_signal_stack() {
+    btk_traceback_install(test_header());
+    std::thread([] {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t size = 32 * 1024;
+        void* block = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED || mprotect(block, page, PROT_NONE) != 0)
+            std::_Exit(3);
+        stack_t stack = {};
+        stack.ss_sp = static_cast<char*>(block) + page;
+        stack.ss_size = size;
+        if (sigaltstack(&stack, nullptr) != 0)
+            std::_Exit(3);
+        call_the_faulting_function();
+    }).join();
 }
 
 // Where a child's standard output goes, so that the parent can read what it printed.
@@ -127,6 +149,7 @@ TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
     const Case cases[] = {
         {"alone", fault_alone, 1, true},
         {"among_threads", fault_among_threads, 4, false},
+        {"small_signal_stack", fault_on_small_signal_stack, 2, false},
     };
     for (const Case& c : cases) {
         const auto folder = std::filesystem::current_path() / (std::string("tracebacks_") + c.what);
@@ -186,6 +209,40 @@ TEST(Traceback, FaultInAPoolThreadAnnouncesAndWritesTheTraceback) {
         const std::string heading = text.substr(title + 1, text.find('\n', title + 1) - title - 1);
         EXPECT_EQ(heading.rfind("Thread ", 0), 0u) << text;
         EXPECT_NE(first_frame(text, heading).find("fault_in_named_function"), std::string::npos) << text;
+    }
+}
+
+// A fault while this thread is already writing the traceback ends the process: it neither waits for
+// its own traceback to be done nor writes another.
+TEST(Traceback, AFaultWhileTheTracebackIsWrittenEndsTheProcess) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        size_t files;
+    };
+    const Case cases[] = {
+        {"writer_faults",
+         [] {
+             btk_traceback_install(test_header());
+             sys_crash_header_hook_set([](std::FILE*) { call_the_faulting_function(); });
+             call_the_faulting_function();
+         },
+         1},
+        {"claim_held",
+         [] {
+             btk_traceback_install(test_header());
+             if (!btk_traceback_claim(false))
+                 std::_Exit(3);
+             call_the_faulting_function();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        const auto folder = std::filesystem::current_path() / (std::string("tracebacks_nested_") + c.what);
+        std::filesystem::remove_all(folder);
+        btk_sys_setenv("ULMAR_TRACEBACK_DIR", folder.c_str());
+        EXPECT_EXIT(c.body(), testing::KilledBySignal(SIGSEGV), "") << c.what;
+        EXPECT_EQ(files_in(folder).size(), c.files) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -117,6 +118,11 @@ btkCleanupTable* choose_table(btkThreadRecord* record, btkRtlContext* ctx, int p
     }
     btkModuleRecord* module = btk_thread_module_record(record);
     return module != nullptr ? &module->cleanups : nullptr;
+}
+
+// When this module ends (dlclose or exit): its clean-up entry goes, with the runtime it holds.
+void run_own_module_cleanups() {
+    btk_run_module_cleanups(reinterpret_cast<const void*>(&run_own_module_cleanups));
 }
 
 } // namespace
@@ -359,7 +365,9 @@ int btk_register_thread_cleanup(const void* function_address, btk_cleanup_fn cal
         return -1;
     }
     if (created) {
+        // The runtime must outlive the module's clean-ups; the module's end gives it back.
         btk_rtl_ensure_init();
+        std::atexit(run_own_module_cleanups);
         return 1;
     }
     return 0;

@@ -601,7 +601,12 @@ bool btk_traceback_claim(bool check_only) {
         return false;
     }
     btkRtlContext* root = ctx->root;
+    const int32_t thread = btk_thread_id();
     btkRtlContextLock hold(ctx);
+    // The writer's own thread faulting again never sees the flag clear: it gives up at once.
+    if ((root->flags & kBtkCtxTracebackBusy) != 0 && root->traceback_thread == thread) {
+        return false;
+    }
     bool waited = false;
     while ((root->flags & kBtkCtxTracebackBusy) != 0) {
         rtl_cond_wait(root->traceback_cond, &ctx->context_lock);
@@ -612,6 +617,7 @@ bool btk_traceback_claim(bool check_only) {
     }
     if (!check_only) {
         root->flags |= kBtkCtxTracebackBusy;
+        root->traceback_thread = thread;
     }
     return true;
 }

@@ -52,6 +52,7 @@ struct btkRtlContext {
     btkSysArray<btkModuleCleanup> cleanups; // sorted by module base
     // Process-wide objects that other subsystems keep in the root context.
     void* service_slots[16];
+    int32_t traceback_thread; // the thread writing the traceback while it is busy
 };
 
 int32_t btk_rtl_bind();

@@ -8,6 +8,7 @@
 #include <execinfo.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
@@ -108,20 +109,72 @@ void install_capture_handler() {
 std::atomic<btk_fault_handler> g_fault_handler{nullptr};
 const int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// A fault's traceback reads the debug information, which takes well over 64 KiB of stack; the
+// handler runs on a stack of this size at least.
+constexpr size_t kFaultStackSize = 512 * 1024;
+
+// Taken by the first thread whose fault arrives on a smaller alternate stack (a sanitizer's, a
+// host's); made once, kept for the life of the process.
+void* g_fault_stack = nullptr;
+std::atomic<bool> g_fault_stack_taken{false};
+// The thread running the fault handler: a fault of its own inside it ends the process at once.
+std::atomic<int32_t> g_faulting_thread{0};
+
+btk_fault_record g_fault_record; // the handler may run on a small alternate stack
+ucontext_t g_fault_return;
+
+void run_fault_handler() {
+    const btk_fault_handler handler = g_fault_handler.load();
+    if (handler != nullptr)
+        handler(&g_fault_record);
+}
+
+// On an alternate stack too small for the handler.
+bool on_small_signal_stack() {
+    stack_t current = {};
+    return sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_ONSTACK) != 0 &&
+           current.ss_size < kFaultStackSize;
+}
+
+void die_of(int signal) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
 void on_fault(int signal, siginfo_t* info, void* context) {
-    static btk_fault_record record; // the handler may run on a small alternate stack
+    const int32_t self = current_thread_id();
+    int32_t none = 0;
+    if (!g_faulting_thread.compare_exchange_strong(none, self)) {
+        // The handler faulted (overflow, a corrupted heap): writing again would fault again.
+        if (none == self)
+            die_of(signal);
+        // Another thread's handler is running; this one waits in it for the traceback to be written.
+    }
+    btk_fault_record record;
     record.signal = signal;
     record.code = info != nullptr ? info->si_code : 0;
     record.address = info != nullptr ? info->si_addr : nullptr;
     void* frames[kBtkMaxFrames + 8];
     const int count = backtrace(frames, kBtkMaxFrames + 8);
     copy_frames(&record.frames, frames, count, interrupted_pc(context));
-    record.frames.thread_id = current_thread_id();
-    const btk_fault_handler handler = g_fault_handler.load();
-    if (handler != nullptr)
-        handler(&record);
-    ::signal(signal, SIG_DFL);
-    raise(signal);
+    record.frames.thread_id = self;
+    bool expected = false;
+    if (g_fault_stack != nullptr && on_small_signal_stack() &&
+        g_fault_stack_taken.compare_exchange_strong(expected, true)) {
+        g_fault_record = record;
+        ucontext_t run = {};
+        getcontext(&run);
+        run.uc_stack.ss_sp = g_fault_stack;
+        run.uc_stack.ss_size = kFaultStackSize;
+        run.uc_link = &g_fault_return;
+        makecontext(&run, run_fault_handler, 0);
+        swapcontext(&g_fault_return, &run);
+    } else {
+        const btk_fault_handler handler = g_fault_handler.load();
+        if (handler != nullptr)
+            handler(&record);
+    }
+    die_of(signal);
 }
 
 void copy_text(char* to, const char* from) {
@@ -159,6 +212,11 @@ struct DwCalls {
     decltype(&::dwfl_module_addrinfo) dwfl_module_addrinfo = nullptr;
     decltype(&::dwfl_linux_proc_find_elf) dwfl_linux_proc_find_elf = nullptr;
     decltype(&::dwfl_standard_find_debuginfo) dwfl_standard_find_debuginfo = nullptr;
+    decltype(&::dwfl_module_nextcu) dwfl_module_nextcu = nullptr;
+    decltype(&::dwarf_haspc) dwarf_haspc = nullptr;
+    decltype(&::dwarf_getsrc_die) dwarf_getsrc_die = nullptr;
+    decltype(&::dwarf_lineno) dwarf_lineno = nullptr;
+    decltype(&::dwarf_linesrc) dwarf_linesrc = nullptr;
 };
 DwCalls g_dw;
 
@@ -190,7 +248,10 @@ bool dw_loaded() {
             load(g_dw.dwfl_lineinfo, "dwfl_lineinfo") &&
             load(g_dw.dwfl_module_addrinfo, "dwfl_module_addrinfo") &&
             load(g_dw.dwfl_linux_proc_find_elf, "dwfl_linux_proc_find_elf") &&
-            load(g_dw.dwfl_standard_find_debuginfo, "dwfl_standard_find_debuginfo");
+            load(g_dw.dwfl_standard_find_debuginfo, "dwfl_standard_find_debuginfo") &&
+            load(g_dw.dwfl_module_nextcu, "dwfl_module_nextcu") && load(g_dw.dwarf_haspc, "dwarf_haspc") &&
+            load(g_dw.dwarf_getsrc_die, "dwarf_getsrc_die") && load(g_dw.dwarf_lineno, "dwarf_lineno") &&
+            load(g_dw.dwarf_linesrc, "dwarf_linesrc");
         state = all ? 1 : -1;
     }
     return state == 1;
@@ -227,11 +288,46 @@ Dwfl_Module* module_of(uintptr_t pc) {
     return module;
 }
 
+// The compile unit that holds the address. The library finds it through the address ranges table,
+// which not every compiler writes (clang leaves it out unless asked); without one each unit's own
+// ranges are searched.
+Dwarf_Die* unit_of(Dwfl_Module* module, uintptr_t pc, Dwarf_Addr* bias) {
+    if (Dwarf_Die* unit = g_dw.dwfl_module_addrdie(module, pc, bias))
+        return unit;
+    for (Dwarf_Die* unit = g_dw.dwfl_module_nextcu(module, nullptr, bias); unit != nullptr;
+         unit = g_dw.dwfl_module_nextcu(module, unit, bias)) {
+        if (g_dw.dwarf_haspc(unit, pc - *bias) > 0)
+            return unit;
+    }
+    return nullptr;
+}
+
+// The source file and line of the address; false when the debug information has none.
+bool source_of(Dwfl_Module* module, uintptr_t pc, char* file, int32_t* line) {
+    int number = 0;
+    if (Dwfl_Line* found = g_dw.dwfl_module_getsrc(module, pc)) {
+        if (const char* name = g_dw.dwfl_lineinfo(found, nullptr, &number, nullptr, nullptr, nullptr)) {
+            copy_text(file, name);
+            *line = number;
+            return true;
+        }
+    }
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* unit = unit_of(module, pc, &bias);
+    Dwarf_Line* found = unit != nullptr ? g_dw.dwarf_getsrc_die(unit, pc - bias) : nullptr;
+    const char* name = found != nullptr ? g_dw.dwarf_linesrc(found, nullptr, nullptr) : nullptr;
+    if (name == nullptr || g_dw.dwarf_lineno(found, &number) != 0)
+        return false;
+    copy_text(file, name);
+    *line = number;
+    return true;
+}
+
 // The name of the innermost function, inlined or not, that holds the address, from the debug
 // information (a split unit's own part when the unit is split off); false when none is known.
 bool innermost_function(Dwfl_Module* module, uintptr_t pc, char* name) {
     Dwarf_Addr bias = 0;
-    Dwarf_Die* unit = g_dw.dwfl_module_addrdie(module, pc, &bias);
+    Dwarf_Die* unit = unit_of(module, pc, &bias);
     if (unit == nullptr)
         return false;
     Dwarf_Die split = {};
@@ -288,9 +384,8 @@ void btk_thread_altstack_install() {
     stack_t current = {};
     if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
         return;
-    // A fault's traceback reads the debug information on this stack, which takes well over 64 KiB;
-    // pages never touched cost nothing.
-    const size_t size = 512 * 1024;
+    // Pages never touched cost nothing.
+    const size_t size = kFaultStackSize;
     stack_t stack = {};
     stack.ss_sp = std::malloc(size);
     stack.ss_size = size;
@@ -344,6 +439,14 @@ __attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_f
 void btk_fault_handler_install(btk_fault_handler handler) {
     install_capture_handler();
     btk_thread_altstack_install();
+    if (g_fault_stack == nullptr) {
+        // A guard page below it: an overflow faults instead of writing over what lies there.
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* block = mmap(nullptr, kFaultStackSize + page, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (block != MAP_FAILED && mprotect(block, page, PROT_NONE) == 0)
+            g_fault_stack = static_cast<char*>(block) + page;
+    }
     g_fault_handler.store(handler);
     for (int signal : kFaultSignals) {
         struct sigaction action = {};
@@ -373,13 +476,7 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     Dwfl_Module* module = module_of(lookup);
     if (module == nullptr)
         return;
-    if (Dwfl_Line* line = g_dw.dwfl_module_getsrc(module, lookup)) {
-        int number = 0;
-        if (const char* file = g_dw.dwfl_lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {
-            copy_text(out->file, file);
-            out->line = number;
-        }
-    }
+    source_of(module, lookup, out->file, &out->line);
     if (out->name[0] != '\0')
         return;
     // Functions local to a unit are in the symbol table only, with their whole signature; what the

@@ -91,6 +91,17 @@ size_t heap_in_use() {
     return mallinfo2().uordblks;
 }
 
+// The first block binds the runtime, as a plug-in's first allocation does, and makes its managers.
+__attribute__((noinline)) void* first_block(Module& c) {
+    return c.getmem(100);
+}
+
+// The same for a block that is to outlive the module: it keeps the unloaded module's managers for the
+// rest of the process (scripts/lsan.supp names this function).
+__attribute__((noinline)) void* first_block_kept_past_unload(Module& c) {
+    return c.getmem(100);
+}
+
 // One load: the module makes its managers on its first block and unbinds at dlclose. A block left
 // alive keeps the unloaded module's managers, so the process can still free it.
 void* load_use_unload(bool keep_block) {
@@ -98,8 +109,7 @@ void* load_use_unload(bool keep_block) {
     if (c.getmem == nullptr) {
         return nullptr;
     }
-    // The first block binds the runtime, as a plug-in's first allocation does.
-    void* block = c.getmem(100);
+    void* block = keep_block ? first_block_kept_past_unload(c) : first_block(c);
     for (int32_t size : {24, 5000}) {
         c.freemem(c.getmem(size));
     }
@@ -109,6 +119,18 @@ void* load_use_unload(bool keep_block) {
     }
     EXPECT_EQ(dlclose(c.handle), 0);
     return block;
+}
+
+// The first load of a module makes its clean-up entry in the root; unloading it must give back the
+// runtime that entry holds, or the module's context and managers stay behind.
+TEST(Modules, UnloadingAModuleLeavesTheRootAsItWas) {
+    btk_rtl_ensure_init();
+    btkRtlContext* root = btk_rtl_context()->root;
+    const int32_t users = root->use_count;
+    const int32_t entries = root->cleanups.count;
+    load_use_unload(false);
+    EXPECT_EQ(root->use_count, users);
+    EXPECT_EQ(root->cleanups.count, entries);
 }
 
 TEST(Modules, LoadAndUnloadCyclesLeaveNothingBehind) {

@@ -22,6 +22,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/events/settings/schemes.h"
@@ -1247,7 +1248,10 @@ TEST_F(SpyWindow, ItemAttributesShowOnlyForAPickedItem) {
     int visible = -1;
     ui_inquire(spy, "item_attributes", a::kVisible, &visible, 0);
     EXPECT_EQ(visible, 0) << "no item picked";
+    // Picking an item runs in an action, whose retrieve frame frees the values read for the list.
+    _ui_krn_push_retrieve_frame();
     _dui_spy_properties(spy, names, "b");
+    _ui_krn_pop_retrieve_frame();
     ui_inquire(spy, "item_attributes", a::kVisible, &visible, 0);
     EXPECT_EQ(visible, 1);
     const std::vector<std::u16string> items = Labels(spy, "item_attributes");

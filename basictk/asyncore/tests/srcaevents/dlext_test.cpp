@@ -41,6 +41,10 @@ TEST(FrameworkLibrary, IsARuntimeUserUntilItStopsAndTheLastUserShutsTheRuntimeDo
         {
             for (int i = 0; i < 100 && btk_asyncore_status() != 33; ++i)
                 btk_asyncore_stop();
+            // A first start in a process whose runtime is not up yet also makes the runtime's own
+            // clean-up entry for this module, which holds the runtime too: one round first.
+            btk_asyncore_start();
+            btk_asyncore_stop();
             const int32_t before = btk_rtl_use_count();
             btk_asyncore_start();
             if (btk_rtl_use_count() != before + 1)

@@ -91,8 +91,9 @@ TEST(FrameAllocation, SizesPastTheFrameAreRefusedWithoutTheirBlock) {
     if (!kWatchable) {
         GTEST_SKIP() << "the thread sanitizer takes over operator new, so allocations cannot be watched";
     }
-    // The watch sees a block of the size it bounds.
-    ASSERT_GE(largest_during([] { delete[] new char[kSmall]; }), kSmall);
+    // The watch sees a block of the size it bounds. The operator is called by name: a new-expression
+    // whose block is never used may be left out altogether (clang does).
+    ASSERT_GE(largest_during([] { ::operator delete[](::operator new[](kSmall)); }), kSmall);
 
     auto* source = new btkMsgPeer;
     source->SetAddress("mtp://d/i/n");

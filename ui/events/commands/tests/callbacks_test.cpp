@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,10 +292,16 @@ TEST_F(Callbacks, TracedCallbacksAreBracketedByEnteringAndLeavingNotes) {
     const std::string notes = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(ui_global_modify(4048, nullptr, 0), 0);
     EXPECT_EQ(replayed, u"1") << line;
-    for (const char* kind : {"application", "timer", "trail"}) {
+    // Each note names the function it runs.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"application", "Note("}, {"timer", "Note("}, {"trail", "ReadBack("}};
+    for (const auto& [kind, function] : kinds) {
         for (const char* side : {"Entering", "Leaving"}) {
             const std::string note = std::string(side) + " component " + kind + " callback ";
-            EXPECT_NE(notes.find(note), std::string::npos) << note << "\n" << notes;
+            const size_t at = notes.find(note);
+            ASSERT_NE(at, std::string::npos) << note << "\n" << notes;
+            const std::string named = notes.substr(at, notes.find('\n', at) - at);
+            EXPECT_NE(named.find(function), std::string::npos) << named;
         }
     }
     EXPECT_EQ(ran, (std::vector<std::string>{"traced", "traced"}));
