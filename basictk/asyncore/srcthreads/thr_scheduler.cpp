@@ -34,7 +34,7 @@ public:
     JobDeque(const JobDeque&) = delete;
     JobDeque& operator=(const JobDeque&) = delete;
 
-    bool Push(btkThrJob* job) {
+    bool DequePush(btkThrJob* job) {
         const int64_t bottom = bottom_.load();
         const int64_t top = top_.load();
         Ring* ring = ring_.load();
@@ -185,9 +185,9 @@ struct ContextHolder {
 };
 thread_local ContextHolder own_context;
 
-void start_workers();
+void StartWorkers();
 
-SchedContext& context_of_thread(int32_t worker_index = -1) {
+SchedContext& InitSchedulingContext(int32_t worker_index = -1) {
     if (own_context.context == nullptr) {
         auto made = std::make_shared<SchedContext>();
         made->workerIndex = worker_index;
@@ -195,7 +195,7 @@ SchedContext& context_of_thread(int32_t worker_index = -1) {
         own_context.context = made;
         register_context(made);
         if (worker_index < 0) {
-            start_workers();
+            StartWorkers();
         }
     }
     return *own_context.context;
@@ -282,8 +282,7 @@ template <typename Done> bool run_pass(SchedContext& self, Done done) {
     return worked;
 }
 
-void worker_loop(int32_t index) {
-    SchedContext& self = context_of_thread(index);
+void WorkerLoop(SchedContext& self) {
     Scheduler& state = scheduler();
     int32_t idle = 0;
     for (;;) {
@@ -302,16 +301,20 @@ void worker_loop(int32_t index) {
     }
 }
 
+void WorkerMain(int32_t index) {
+    WorkerLoop(InitSchedulingContext(index));
+}
+
 class WorkerThread : public thrThread {
 public:
     explicit WorkerThread(int32_t index) : thrThread(false), index_(index) {}
-    void Run() override { worker_loop(index_); }
+    void Run() override { WorkerMain(index_); }
 
 private:
     int32_t index_;
 };
 
-void start_workers() {
+void StartWorkers() {
     Scheduler& state = scheduler();
     std::call_once(state.workersStarted, [&state] {
         if (!thr_threading_enabled()) {
@@ -331,15 +334,15 @@ int32_t btk_job_worker_count() {
     return std::clamp(cores, 2, kMaxWorkers + 1);
 }
 
-int32_t btk_schedule_job(btkThrJob* job) {
-    SchedContext& self = context_of_thread();
+int32_t ScheduleJob(btkThrJob* job) {
+    SchedContext& self = InitSchedulingContext();
     if (!job->Transition(btkJob::kNew, btkJob::kQueued)) {
         self.cancelledJobs.fetch_add(1, std::memory_order_relaxed);
         job->Release();
         return 160;
     }
     job->pending.fetch_add(1);
-    if (!self.deque.Push(job)) {
+    if (!self.deque.DequePush(job)) {
         job->Transition(btkJob::kQueued, btkJob::kFailed);
         return 112;
     }
@@ -351,8 +354,8 @@ int32_t btk_schedule_job(btkThrJob* job) {
     return 0;
 }
 
-int32_t btk_help_until_done(btkThrJobBase* awaited) {
-    SchedContext& self = context_of_thread();
+int32_t HelpUntilDone(btkThrJobBase* awaited) {
+    SchedContext& self = InitSchedulingContext();
     Scheduler& state = scheduler();
     if (state.active.fetch_add(1) == 0) {
         state.wake.Set();
