@@ -43,7 +43,7 @@ public:
     plat::proc::Process child;
 
 private:
-    bool FindCommonFiles(std::string& directory) const;
+    bool rvnFindCommonFiles(std::string& directory) const;
 };
 
 // Assignment operations of an environment line.
