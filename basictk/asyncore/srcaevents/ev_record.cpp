@@ -360,7 +360,12 @@ bool EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
         // drops the record when it takes it; on the owner's thread it is retired at once.
         dispatchWord |= btkEv::kStopped;
         expiry = 0;
-        return Unqueue(btk_thread_id()) && Idle();
+        if (!Unqueue(btk_thread_id())) {
+            return false;
+        }
+        // Retired on the pump's own thread: the request goes too.
+        RaiseKick();
+        return Idle();
     }
     dispatchWord |= btkEv::kStopped;
     if ((dispatchWord & btkEv::kRequested) != 0) {

@@ -451,6 +451,48 @@ TEST(EventPump, ARecordWithAnOwnerQueueIsDispatchedThroughIt) {
     handler->Release();
 }
 
+struct StopInRun {
+    btkEvHandler* handler = nullptr;
+    btkEvPump* pump = nullptr;
+    std::vector<intptr_t> seen;
+    size_t queuedAfterStop = 0;
+};
+
+// The first node's callback has the handler requested again and stopped from another thread, while
+// its run is in progress: the record, requested but not queued, goes to the owner queue with its
+// request withdrawn, and the pump drops it from there.
+void stop_during_run(btkEvHandler*, int32_t, uintptr_t, intptr_t value, void*, void*, void* data) {
+    auto* got = static_cast<StopInRun*>(data);
+    got->seen.push_back(value);
+    if (value == 1) {
+        std::thread([got] {
+            EvEventT* record = got->handler->Record();
+            {
+                std::lock_guard<std::mutex> held(record->lock);
+                EXPECT_TRUE(record->Kick(-1, true)) << "a request during the run";
+                EXPECT_EQ(record->dispatchWord & btkEv::kQueued, 0);
+            }
+            got->handler->Stop(false);
+            got->queuedAfterStop = got->pump->OwnerQueue()->Size();
+        }).join();
+    }
+}
+
+TEST(EventPump, StoppingARequestedRecordThatIsNotQueuedHandsItToTheOwnerQueueWithdrawn) {
+    btkEvPump pump;
+    StopInRun got;
+    got.pump = &pump;
+    ASSERT_TRUE(CreateHandler(&got.handler, &stop_during_run, &got, nullptr, 0, btkEv::kPumpBound));
+    got.handler->Record()->ownerQueue = pump.OwnerQueue();
+    ASSERT_TRUE(got.handler->Post(nullptr, 0, 1, nullptr, nullptr, 0, nullptr));
+    settle(pump);
+    EXPECT_EQ(got.queuedAfterStop, 1u) << "the stop pushed the record into its owner queue";
+    EXPECT_EQ(got.seen, (std::vector<intptr_t>{1})) << "the withdrawn request runs nothing";
+    EXPECT_EQ(pump.OwnerQueue()->Size(), 0u);
+    EXPECT_FALSE(got.handler->Record()->IsBusy());
+    got.handler->Release();
+}
+
 struct AbortSeen {
     int count = 0;
     const char* message = "unset";
