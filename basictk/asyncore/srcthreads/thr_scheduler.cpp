@@ -167,7 +167,7 @@ void unregister_context(const std::shared_ptr<SchedContext>& context) {
     state.version.fetch_add(1);
 }
 
-void run_job(btkThrJob* job, SchedContext& self, bool local);
+void RunJob(btkThrJob* job, SchedContext& self, bool local);
 
 // The calling thread's context, announced to the workers on first use and withdrawn when the thread
 // ends. Jobs still in its deque then run here first: once withdrawn, no worker would find them.
@@ -178,7 +178,7 @@ struct ContextHolder {
             return;
         }
         while (btkThrJob* job = context->deque.Pop()) {
-            run_job(job, *context, true);
+            RunJob(job, *context, true);
         }
         unregister_context(context);
     }
@@ -228,7 +228,7 @@ bool ancestor_ended(const btkThrJob* job) {
     return false;
 }
 
-void run_job(btkThrJob* job, SchedContext& self, bool local) {
+void RunJob(btkThrJob* job, SchedContext& self, bool local) {
     self.jobsDone.fetch_add(1, std::memory_order_relaxed);
     if (local) {
         self.localJobsDone.fetch_add(1, std::memory_order_relaxed);
@@ -254,7 +254,7 @@ void run_job(btkThrJob* job, SchedContext& self, bool local) {
 template <typename Done> bool run_pass(SchedContext& self, Done done) {
     bool worked = false;
     while (btkThrJob* job = self.deque.Pop()) {
-        run_job(job, self, true);
+        RunJob(job, self, true);
         worked = true;
         if (done()) {
             return true;
@@ -267,12 +267,12 @@ template <typename Done> bool run_pass(SchedContext& self, Done done) {
         while (btkThrJob* stolen = self.steals[at]->deque.Steal()) {
             self.lastVictim = at;
             worked = true;
-            run_job(stolen, self, false);
+            RunJob(stolen, self, false);
             if (done()) {
                 return true;
             }
             while (btkThrJob* job = self.deque.Pop()) {
-                run_job(job, self, true);
+                RunJob(job, self, true);
                 if (done()) {
                     return true;
                 }
