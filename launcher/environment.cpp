@@ -130,7 +130,7 @@ void rvnGetMachineType(const std::string& /*directory*/, std::string& machine_ty
     }
 }
 
-bool ACF_File::FindCommonFiles(std::string& directory) const {
+bool ACF_File::rvnFindCommonFiles(std::string& directory) const {
     const char* kLocation = "COMMON_FILES_LOCATION=";
     for (const std::string& line : environment_lines) {
         if (line.compare(0, std::strlen(kLocation), kLocation) == 0) {
@@ -156,7 +156,7 @@ int ACF_File::Evaluate(const std::string& load_point_text, int wait_flag, const 
     std::string common_dir;
     if (!common_files.empty()) {
         rvnLog("Looking for MorvelCommon: [", common_files, "]");
-        if (FindCommonFiles(common_dir)) {
+        if (rvnFindCommonFiles(common_dir)) {
             rvnLog("Found MorvelCommon: [", common_dir, "]");
             rvnGetMachineType(common_dir, machine_type);
         }
@@ -180,7 +180,7 @@ int ACF_File::Evaluate(const std::string& load_point_text, int wait_flag, const 
     }
     if (!common_files.empty()) {
         rvnLog("Looking for MorvelCommon: [", common_files, "]");
-        if (FindCommonFiles(common_dir)) {
+        if (rvnFindCommonFiles(common_dir)) {
             rvnLog("Found MorvelCommon: [", common_dir, "]");
             SetEnv(RVN_OP_SET, "MORVEL_COMMON_FILES=" + common_dir);
             if (!alt_root && !load_point.empty()) {

@@ -129,6 +129,7 @@ int ACF_File::StartCommand(const std::string& command_text, const std::string& a
     const bool started =
         !request.argv.empty() && plat::proc::spawn(request, process) == plat::proc::Result::kOk;
     request.argv = {"/bin/sh", "-c", command};
+    const bool through_shell = !started;
     if (!started && plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
         if (rvnRestartAware && last) {
             rvnRestartAware = false;
@@ -153,6 +154,7 @@ int ACF_File::StartCommand(const std::string& command_text, const std::string& a
     if (rvnRestartAware && host_program) {
         child_process_id = process.pid();
         child = std::move(process);
+        child_through_shell = through_shell;
     }
     return 1;
 }

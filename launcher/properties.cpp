@@ -127,3 +127,7 @@ void EzPropSet::Merge(const EzPropSet& other) {
         properties_.push_back(std::make_unique<EzProp>(*p));
     }
 }
+
+bool rvnPathsDiffer(const std::string& first, const std::string& second) {
+    return first != second;
+}

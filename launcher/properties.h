@@ -61,3 +61,6 @@ private:
     std::vector<std::unique_ptr<EzProp>> properties_;
     std::string empty_;
 };
+
+// True when the two paths differ, compared exactly (case counts); two empty paths are equal.
+bool rvnPathsDiffer(const std::string& first, const std::string& second);

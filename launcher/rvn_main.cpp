@@ -150,8 +150,11 @@ int rvnMain(int argc, char** argv) {
 
     if (rvnRestartAware) {
         int child_id = l.selected != nullptr ? l.selected->child_process_id : 0;
+        // The child started for the host program: the shell running it, or the program itself when
+        // its command was started without a shell.
         if (child_id != 0 && l.selected->child.valid() && l.selected->child.pid() == child_id &&
-            plat::proc::image_name(child_id) == rvn::sys::shell_image_name()) {
+            (!l.selected->child_through_shell ||
+             plat::proc::image_name(child_id) == rvn::sys::shell_image_name())) {
             rvnWaitServingWindow(l.selected->child);
         } else {
             rvnLog("Invalid Process ID : ", child_id);

@@ -38,12 +38,15 @@ public:
     int wait = 0;
     std::string load_point;
     std::string arguments;
-    // The shell that runs the host CAD program, recorded on restart-aware runs.
+    // The process started for the host CAD program, recorded on restart-aware runs.
     int child_process_id = 0;
     plat::proc::Process child;
+    // Whether that child is the shell running the command, or the program itself (a command of plain
+    // words is started without a shell).
+    bool child_through_shell = false;
 
 private:
-    bool FindCommonFiles(std::string& directory) const;
+    bool rvnFindCommonFiles(std::string& directory) const;
 };
 
 // Assignment operations of an environment line.

@@ -31,7 +31,9 @@ void present_on_display() {
 } // namespace
 #endif
 
-int main(int argc, char** argv) {
+// The process entry: the system hands the arguments over already split into words, so no command
+// line is split here.
+int rvnWinMain(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 #ifdef ULMAR_PRESENT_X11
@@ -45,5 +47,9 @@ int main(int argc, char** argv) {
     }
 #endif
     ui_take_instance_handles(rvnGetInstanceHandles);
-    rvnExitProcess(rvnMain(argc, argv));
+    return rvnMain(argc, argv);
+}
+
+int main(int argc, char** argv) {
+    rvnExitProcess(rvnWinMain(argc, argv));
 }

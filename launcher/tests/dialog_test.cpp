@@ -6,6 +6,7 @@
 #include "launcher/tests/messages.h"
 #include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
+#include "platform/win/input.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/testing/fixture.h"
 
@@ -127,17 +128,18 @@ protected:
 TEST_F(ConfigDialog, OpensWithTheFirstStartFileAndATrailStartsTheSecond) {
     std::vector<std::string> at_open;
     std::vector<std::string> after_trail;
-    EXPECT_TRUE(Run(
-        {Selected(&at_open),
-         Golden("config_dialog_open",
-                "the dialog titled \"Choose a configuration of Orbanel\": a group \"Configurations\" "
-                "framing a list of the three descriptions (the third empty) with the first row "
-                "selected, white on blue in a dotted focus rectangle since the list has the focus from "
-                "the start, Start and Cancel at the bottom right"),
-         Trail("select_second.txt", "~ Select `rvn_ui` `List1` 1 `/opt/orbanel/bin/viewer.psf`\n"),
-         Selected(&after_trail),
-         Golden("config_dialog_second", "the same dialog with the second row, \"Orbanel viewer\", selected, white on blue"),
-         Trail("start.txt", "~ Activate `rvn_ui` `Start`\n")}));
+    EXPECT_TRUE(
+        Run({Selected(&at_open),
+             Golden("config_dialog_open",
+                    "the dialog titled \"Choose a configuration of Orbanel\": a group \"Configurations\" "
+                    "framing a list of the three descriptions (the third empty) with the first row "
+                    "selected, white on blue in a dotted focus rectangle since the list has the focus from "
+                    "the start, Start and Cancel at the bottom right"),
+             Trail("select_second.txt", "~ Select `rvn_ui` `List1` 1 `/opt/orbanel/bin/viewer.psf`\n"),
+             Selected(&after_trail),
+             Golden("config_dialog_second",
+                    "the same dialog with the second row, \"Orbanel viewer\", selected, white on blue"),
+             Trail("start.txt", "~ Activate `rvn_ui` `Start`\n")}));
     EXPECT_EQ(at_open, std::vector<std::string>{"/opt/orbanel/bin/runvane.psf"});
     EXPECT_EQ(after_trail, std::vector<std::string>{"/opt/orbanel/bin/viewer.psf"});
     EXPECT_EQ(dialog->selected_index, 1);
@@ -154,6 +156,22 @@ TEST_F(ConfigDialog, WithoutASelectionNothingStarts) {
                             "~ Activate `rvn_ui` `List1` 0\n~ Activate `rvn_ui` `Cancel`\n")}));
     EXPECT_EQ(start_sensitive, 0);
     EXPECT_EQ(dialog->selected_index, -1);
+}
+
+// Start keeps the default button's thick frame on every road a user takes: the keyboard focus moved
+// on to Cancel (which shows only the focus rectangle), and Start made insensitive by clearing the
+// selection.
+TEST_F(ConfigDialog, StartKeepsTheDefaultFrameWhenTheFocusOrTheSelectionMoves) {
+    EXPECT_FALSE(Run({[] { ui_testing::key(plat::win::VK_TAB); }, [] { ui_testing::key(plat::win::VK_TAB); },
+                      Golden("config_dialog_cancel_focused",
+                             "the open dialog with the keyboard focus on Cancel: Cancel in a dotted focus "
+                             "rectangle without the thick frame, Start still in the default button's thick "
+                             "dark frame"),
+                      Trail("clear_selection.txt", "~ Select `rvn_ui` `List1` 0\n"),
+                      Golden("config_dialog_no_selection",
+                             "then no row selected: Start greyed out and still in the thick dark frame, "
+                             "Cancel still in its focus rectangle only"),
+                      Trail("cancel_at_end.txt", "~ Activate `rvn_ui` `Cancel`\n")}));
 }
 
 } // namespace

@@ -74,3 +74,16 @@ TEST(EzPropSet, AddTakesNewNamesAndCopiesIntoExistingOnes) {
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set.at(0).values(), (rvnTextList{"two", "three"}));
 }
+
+TEST(PathsDiffer, ComparesExactlyWithCase) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool differ;
+    };
+    for (const Case& c : {Case{"", "", false}, Case{"/opt/a.psf", "/opt/a.psf", false},
+                          Case{"/opt/a.psf", "/opt/A.psf", true}, Case{"/opt/a.psf", "", true},
+                          Case{"/opt/a.psf", "/opt/a.psf/", true}}) {
+        EXPECT_EQ(rvnPathsDiffer(c.first, c.second), c.differ) << c.first << " | " << c.second;
+    }
+}

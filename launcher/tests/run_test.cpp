@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -508,6 +509,43 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
     int exit_code = -1;
     process.wait(-1, &exit_code);
     EXPECT_EQ(exit_code, 7);
+}
+
+// A host program started without a shell (its command is plain words) and that is no shell script
+// is waited for all the same, and a close request still gives the launcher its exit code.
+TEST(Runvane, AHostProgramStartedWithoutAShellIsWaitedFor) {
+    Installation inst("direct");
+    inst.AddRunvane();
+    // "kormo" is the Python interpreter here, so the child's image is no shell.
+    ASSERT_EQ(std::system("command -v python3 >/dev/null 2>&1"), 0) << "python3 is needed";
+    std::filesystem::create_symlink("/usr/bin/python3", inst.bin + "/kormo");
+    inst.AddFile("bin/hold.py", "import os, sys, time\n"
+                                "open(os.environ['PROBE_OUT'], 'w').write(' '.join(sys.argv[1:]))\n"
+                                "for i in range(1000):\n"
+                                "    if os.path.exists(os.environ['PROBE_RELEASE']): break\n"
+                                "    time.sleep(0.02)\n");
+    inst.AddFile("bin/main.psf",
+                 "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/kormo " + inst.bin + "/hold.py\n");
+    std::string release = inst.root + "/release";
+    std::string runtime = inst.root + "/run";
+    std::filesystem::create_directories(runtime);
+    plat::proc::Process process;
+    ASSERT_TRUE(inst.Start(inst.bin + "/runvane", {},
+                           {"PROBE_RELEASE=" + release, "XDG_RUNTIME_DIR=" + runtime,
+                            "RVN_RESTART_RECORD=" + inst.root + "/record"},
+                           process));
+    std::string socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
+                              std::to_string(process.pid());
+    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
+    bool listening = std::filesystem::exists(socket_path);
+    EXPECT_TRUE(listening) << socket_path;
+    if (listening) {
+        EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_CLOSE 7"), "0");
+    }
+    std::ofstream(release) << "go";
+    int exit_code = -1;
+    process.wait(-1, &exit_code);
+    EXPECT_EQ(exit_code, 7) << "the launcher waited for the host program and took the close request's code";
 }
 
 TEST(Runvane, WithoutRestartAwarenessThereIsNoWindowAndNoWait) {

@@ -59,6 +59,11 @@ int in_listener = -1;
 // The in channel's pipe beside its TCP port, for peers of the user on this computer.
 SVCXPRT* pipe_transport = nullptr;
 std::string pipe_file;
+// The pipe file as the process's end removes it: kept apart from `pipe_file`, whose string may be gone
+// by then, and with the id of the process that made it, so that a forked child's end leaves it be.
+char pipe_file_at_exit[256] = {};
+int32_t pipe_file_owner = 0;
+bool pipe_exit_hook_added = false;
 int32_t in_program = 0;
 int32_t in_version = 0;
 
@@ -671,6 +676,23 @@ namespace {
 
 // Serves the in channel on its pipe too; without one (no folder, or a socket file in the way that
 // is not the user's) the channel serves TCP only, and the reason goes to the log and standard error.
+// An ending process takes its pipe file with it, whichever way it ends short of being killed: a
+// file left behind would name a channel nobody serves.
+void remove_pipe_file_at_exit() {
+    if (pipe_file_at_exit[0] != '\0' && pipe_file_owner == sys_get_pid()) {
+        btk::local_socket::remove_file(pipe_file_at_exit);
+        pipe_file_at_exit[0] = '\0';
+    }
+}
+
+void note_pipe_file(const char* path) {
+    btk_snprintf(pipe_file_at_exit, sizeof pipe_file_at_exit, "%s", path != nullptr ? path : "");
+    pipe_file_owner = sys_get_pid();
+    if (!pipe_exit_hook_added && path != nullptr) {
+        pipe_exit_hook_added = std::atexit(remove_pipe_file_at_exit) == 0;
+    }
+}
+
 void open_pipe_channel(int32_t program, int32_t version) {
     char path[256];
     if (!comm_pipe_path(program, path, sizeof path)) {
@@ -688,6 +710,10 @@ void open_pipe_channel(int32_t program, int32_t version) {
         } else if (fd >= 0) {
             btk_closesocket(fd);
         }
+        if (fd >= 0) {
+            // The listener made the file; with no channel behind it, it goes now.
+            btk::local_socket::remove_file(path);
+        }
         if (error.empty()) {
             error = "the pipe could not be registered";
         }
@@ -698,6 +724,7 @@ void open_pipe_channel(int32_t program, int32_t version) {
     pipe_transport = transport;
     rpc_transport_map_insert(transport);
     pipe_file = path;
+    note_pipe_file(path);
 }
 
 void close_pipe_channel() {
@@ -709,6 +736,7 @@ void close_pipe_channel() {
     pipe_transport = nullptr;
     btk::local_socket::remove_file(pipe_file);
     pipe_file.clear();
+    note_pipe_file(nullptr);
 }
 
 } // namespace

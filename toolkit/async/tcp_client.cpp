@@ -306,19 +306,23 @@ CLIENT* clnttcp_create(sockaddr* address, uint32_t program, uint32_t version, in
     return client;
 }
 
-CLIENT* clntpipe_create(int socket, uint32_t program, uint32_t version) {
-    // The handle keeps a server address for its reports; a pipe has none, so loopback stands in,
-    // with a port so that no port map is asked.
-    sockaddr_in server = {};
-    server.sin_family = AF_INET;
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    server.sin_port = htons(1);
+CLIENT* clntpipe_create(int socket, const sockaddr* server, uint32_t program, uint32_t version) {
+    // The handle names the peer's own address as its server, as a TCP handle to it would. A pipe has
+    // no port; one stands in while the handle is made, so that no port map is asked.
+    sockaddr_storage named = {};
+    std::memcpy(&named, server, address_length(server));
+    sockaddr_storage placeholder = named;
+    if (port_of(reinterpret_cast<sockaddr*>(&placeholder)) == 0) {
+        set_port(reinterpret_cast<sockaddr*>(&placeholder), 1);
+    }
     int connected = socket;
-    CLIENT* client = clnttcp_create(reinterpret_cast<sockaddr*>(&server), program, version, &connected, 0, 0);
+    CLIENT* client =
+        clnttcp_create(reinterpret_cast<sockaddr*>(&placeholder), program, version, &connected, 0, 0);
     if (client == nullptr) {
         btk_closesocket(socket);
         return nullptr;
     }
+    std::memcpy(&static_cast<TcpPrivate*>(client->cl_private)->server, &named, sizeof named);
     clnt_control(client, CLSET_FD_CLOSE, nullptr);
     return client;
 }

@@ -20,9 +20,10 @@ constexpr int kAnySocketAlt = 32006;
 CLIENT* clnttcp_create(sockaddr* address, uint32_t program, uint32_t version, int* socket, u_int send_size,
                        u_int receive_size);
 
-// A handle to the program over a socket already connected to it (a pipe); the handle closes the
-// socket when it is destroyed. Null with rpc_createerr set.
-CLIENT* clntpipe_create(int socket, uint32_t program, uint32_t version);
+// A handle to the program over a socket already connected to it (a pipe) on the server at `server`,
+// which the handle reports as its server address; the handle closes the socket when it is destroyed.
+// Null with rpc_createerr set.
+CLIENT* clntpipe_create(int socket, const sockaddr* server, uint32_t program, uint32_t version);
 
 // The read function of the client's record stream: bytes read, 0 for 0 asked, -1 on time-out or error.
 int readtcp(void* private_record, void* buffer, int size);

@@ -277,6 +277,10 @@ CLIENT* pipe_client_create(const PeerChannelAddress* address, bool* refused) {
         !comm_pipe_path(address->program, path, sizeof path)) {
         return nullptr;
     }
+    alignas(8) unsigned char server[128] = {};
+    if (sockaddr_fill(address->address, address->length, server) == 0) {
+        return nullptr;
+    }
     std::string error;
     const int socket = btk::local_socket::connect_to(path, &error, refused);
     if (socket < 0) {
@@ -286,7 +290,8 @@ CLIENT* pipe_client_create(const PeerChannelAddress* address, bool* refused) {
         log_at(kNetLogLevel, "peer_client_create", error.c_str());
         return nullptr;
     }
-    return ulmar_rpc::clntpipe_create(socket, static_cast<uint32_t>(address->program),
+    return ulmar_rpc::clntpipe_create(socket, reinterpret_cast<const sockaddr*>(server),
+                                      static_cast<uint32_t>(address->program),
                                       static_cast<uint32_t>(address->version));
 }
 

@@ -40,6 +40,8 @@ btkEvPump::~btkEvPump() {
         incoming_.clear();
     }
     left.insert(left.end(), held_.begin(), held_.end());
+    const std::vector<EvEventT*> owned = ownerQueue_.TakeAll();
+    left.insert(left.end(), owned.begin(), owned.end());
     for (EvEventT* record : left) {
         record->GiveUp();
     }
@@ -104,6 +106,8 @@ int32_t btkEvPump::dispatchDue() {
         incoming_.clear();
         woken_ = false;
     }
+    const std::vector<EvEventT*> owned = ownerQueue_.TakeAll();
+    held_.insert(held_.end(), owned.begin(), owned.end());
     const int64_t now = btk_ev_now();
     size_t waiting = 0;
     for (EvEventT* record : due) {
@@ -202,7 +206,8 @@ void btkEvPump::waitForWork(int32_t milliseconds) {
         }
         const int64_t now = btk_ev_now();
         std::unique_lock<std::mutex> held(guard_);
-        if (woken_ || !incoming_.empty() || !woken_records_.empty() || hasDue(now) || (deadline != -1 && now >= deadline)) {
+        if (woken_ || !incoming_.empty() || !woken_records_.empty() || hasDue(now) ||
+            (deadline != -1 && now >= deadline)) {
             return;
         }
         if (state_ == nullptr || state_->count == 0) {

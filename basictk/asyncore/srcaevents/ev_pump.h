@@ -3,14 +3,13 @@
 // a waiter of a pump-bound handler runs the pump until its wake-up check answers.
 #pragma once
 
+#include "basictk/asyncore/srcaevents/ev_record.h"
 #include "basictk/asyncore/srcaevents/ev_waiter.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
-
-class EvEventT;
 
 class btkEvPump {
 public:
@@ -36,6 +35,8 @@ public:
     void PushWake(EvEventT* record);
     // From any thread: a due time changed or work arrived.
     void Wake();
+    // The pump's owner queue: records given it are dispatched by this pump like those pushed to it.
+    btkEvOwnerQueue* OwnerQueue() { return &ownerQueue_; }
     // A descriptor of the state answered for the record (its argument): the record is kicked.
     static void Notify(EvEventT* record);
     // The pump that a pump-bound record made now on the calling thread belongs to: the thread's own,
@@ -81,6 +82,7 @@ private:
     std::vector<EvEventT*> incoming_;
     std::vector<EvEventT*> woken_records_;
     std::vector<EvEventT*> held_;
+    btkEvOwnerQueue ownerQueue_{this};
     btkEvPumpState* state_;
     struct Check {
         CheckFn check;

@@ -5,6 +5,7 @@
 #include "basictk/asyncore/srcaevents/ev_pump.h"
 #include "basictk/asyncore/srcthreads/thr_thread.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "platform/clock/clock.h"
 
 #include <chrono>
@@ -75,6 +76,47 @@ bool EvEventT::IsOnPumpThread(int32_t threadId) const {
     return pump != nullptr && pump->ThreadId() == threadId;
 }
 
+void btkEvOwnerQueue::Push(EvEventT* record) {
+    {
+        std::lock_guard<std::mutex> held(guard_);
+        records_.push_back(record);
+    }
+    if (owner_ != nullptr) {
+        owner_->Wake();
+    }
+}
+
+std::vector<EvEventT*> btkEvOwnerQueue::TakeAll() {
+    std::vector<EvEventT*> taken;
+    std::lock_guard<std::mutex> held(guard_);
+    taken.swap(records_);
+    return taken;
+}
+
+size_t btkEvOwnerQueue::Size() {
+    std::lock_guard<std::mutex> held(guard_);
+    return records_.size();
+}
+
+bool EvEventT::ownerPumpHere() const {
+    return ownerQueue != nullptr && IsOnPumpThread(btk_thread_id()) && ownerQueue->Owner() == pump;
+}
+
+bool EvEventT::Unqueue(int32_t threadId) {
+    if (IsOnPumpThread(threadId) && ownerQueue->Owner() == pump) {
+        if ((dispatchWord & btkEv::kDoneOwed) != 0) {
+            dispatchWord &= ~btkEv::kDoneOwed;
+            handler->OnDispatchDone();
+        }
+        pump->Retire(this);
+        return true;
+    }
+    RaiseKick();
+    dispatchWord |= btkEv::kQueued;
+    ownerQueue->Push(this);
+    return false;
+}
+
 bool EvEventT::Kick(int64_t due, bool noAdd) {
     if ((options & btkEv::kPassive) != 0 || (DispatchMode() == btkEv::kPumpBound && pump == nullptr)) {
         return false;
@@ -132,6 +174,23 @@ int64_t EvEventT::DueFrom(int64_t due, bool noAdd) {
 
 bool EvEventT::Arm(int64_t due, bool noAdd) {
     dueTime.store(DueFrom(due, noAdd), std::memory_order_relaxed);
+    if (ownerQueue != nullptr) {
+        if (IsTimer() && dueTime.load(std::memory_order_relaxed) == 0) {
+            RaiseKick();
+        }
+        const bool queued = (dispatchWord & btkEv::kQueued) != 0;
+        if (queued && ownerPumpHere()) {
+            // The pump holds the record and reads its new due time on its next pass.
+            return true;
+        }
+        if (!queued) {
+            // Also on the owner's own thread: this pump keeps only the records pushed to it, so one
+            // not queued would never run.
+            dispatchWord |= btkEv::kQueued;
+            ownerQueue->Push(this);
+        }
+        return true;
+    }
     if ((dispatchWord & btkEv::kQueued) == 0 && (dispatchWord & btkEv::kOnThread) == 0) {
         return Schedule();
     }
@@ -253,7 +312,18 @@ void EvEventT::CompleteDispatch() {
     const uint16_t kicks = dispatchWord & (btkEv::kKickCounter | btkEv::kKickFresh);
     dispatchWord &= ~(btkEv::kKickCounter | btkEv::kKickFresh);
     const bool stopped = (dispatchWord & btkEv::kStopped) != 0;
-    if (IsTimer() && (options & btkEv::kRepeating) != 0 && !stopped && period != 0) {
+    if ((options & btkEv::kRepeating) != 0 && ownerQueue != nullptr) {
+        // A repeating record belongs to its pump or dispatcher, never to an owner queue.
+        btk_abort(nullptr, "EvEventT::CompleteDispatch", __FILE__, __LINE__);
+        if ((kicks & btkEv::kRequested) != 0) {
+            dispatchWord |= btkEv::kRequested;
+            // Back into the owner queue, where the pump finds the request.
+            dispatchWord |= btkEv::kQueued;
+            ownerQueue->Push(this);
+        } else {
+            Unqueue(btk_thread_id());
+        }
+    } else if (IsTimer() && (options & btkEv::kRepeating) != 0 && !stopped && period != 0) {
         handler->OnRearmed(true);
         dispatchWord |= btkEv::kRequested;
         Arm(0, false);
@@ -284,6 +354,19 @@ void EvEventT::CompleteDispatch() {
 
 bool EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
     const bool was_busy = IsBusy();
+    if (ownerQueue != nullptr && (dispatchWord & btkEv::kRequested) != 0 &&
+        (options & btkEv::kPassive) == 0 && (dispatchWord & btkEv::kQueued) == 0) {
+        // Requested, not queued: raising the counter in Unqueue withdraws the request, and the owner
+        // drops the record when it takes it; on the owner's thread it is retired at once.
+        dispatchWord |= btkEv::kStopped;
+        expiry = 0;
+        if (!Unqueue(btk_thread_id())) {
+            return false;
+        }
+        // Retired on the pump's own thread: the request goes too.
+        RaiseKick();
+        return Idle();
+    }
     dispatchWord |= btkEv::kStopped;
     if ((dispatchWord & btkEv::kRequested) != 0) {
         RaiseKick(); // withdraws the request

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class btkEvBaseHandler;
 class btkEvPump;
@@ -55,6 +56,29 @@ constexpr int32_t kDelivery = 0x4;
 constexpr int32_t kTimeOut = 0x10;
 } // namespace btkEv
 
+class EvEventT;
+
+// A queue of records that its owner pump dispatches: a record given one (`ownerQueue`) is pushed there
+// to be dispatched instead of into its pump's own queues. Safe from any thread.
+class btkEvOwnerQueue {
+public:
+    explicit btkEvOwnerQueue(btkEvPump* owner) : owner_(owner) {}
+    btkEvOwnerQueue(const btkEvOwnerQueue&) = delete;
+    btkEvOwnerQueue& operator=(const btkEvOwnerQueue&) = delete;
+
+    btkEvPump* Owner() const { return owner_; }
+    // Wakes the owner, which takes the record on its next pass.
+    void Push(EvEventT* record);
+    // The records pushed since the last call, in the order they came.
+    std::vector<EvEventT*> TakeAll();
+    size_t Size();
+
+private:
+    btkEvPump* owner_;
+    std::mutex guard_;
+    std::vector<EvEventT*> records_;
+};
+
 using EvCallback = bool (*)(btkEvBaseHandler* handler, int32_t flags, void* node, void* userData);
 using EvUserDataFree = void (*)(void* userData);
 
@@ -93,6 +117,10 @@ public:
     int32_t WaitIdle(std::unique_lock<std::mutex>& held);
     // The record has a pump and the pump runs on that thread.
     bool IsOnPumpThread(int32_t threadId) const;
+    // With the lock held and an owner queue set: on the pump's thread, when the pump owns the owner
+    // queue, gives the owed completion notice, retires the record from the pump and answers true;
+    // otherwise raises the kick counter and pushes the record into the owner queue: false.
+    bool Unqueue(int32_t threadId);
     // The queue's first push after its consumer went idle.
     virtual void WakeRecord();
 
@@ -125,6 +153,9 @@ public:
     int64_t expiry = 0;
     // The pump of a pump-bound record, null while it has none (it is then never kicked).
     btkEvPump* pump = nullptr;
+    // Where the record is pushed to be dispatched, when it has one; set by the code that runs the
+    // queue's owner, before the record's first kick.
+    btkEvOwnerQueue* ownerQueue = nullptr;
     // Links in the pump's lists of records in dispatch; used on the pump's thread only.
     EvEventT* pumpPrev = nullptr;
     EvEventT* pumpNext = nullptr;
@@ -148,6 +179,8 @@ protected:
     // True when the record has nothing requested, queued or running: its handler reference is owed.
     bool Idle();
     bool onThreadNow() const;
+    // The owner queue's pump runs on the calling thread and is the record's.
+    bool ownerPumpHere() const;
     // The system thread that runs the record now, 0 when none.
     std::atomic<int32_t> runThread_{0};
 };

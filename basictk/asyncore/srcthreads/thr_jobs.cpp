@@ -45,7 +45,7 @@ bool btkThrJobBase::IsFinished() const {
 }
 
 int32_t btkThrJobBase::HelpUntilDone() {
-    return btk_help_until_done(this);
+    return ::HelpUntilDone(this);
 }
 
 void btkThrJobBase::Release() {
@@ -110,7 +110,7 @@ bool btkThrJob::JobDoneCB::OnDone(btkThrJobBase*, int32_t state) {
 bool btkThrJob::DepDoneCB::OnDone(btkThrJobBase*, int32_t) {
     auto* dependent = static_cast<btkThrJob*>(subscriber_);
     if (dependent->pending.fetch_sub(1) == 1) {
-        btk_schedule_job(dependent);
+        ScheduleJob(dependent);
     }
     return true;
 }
@@ -198,7 +198,7 @@ btkThrJob* btkThrJob::Spawn(btkThrJobFn function, void* argument, btkThrJobArgFr
     if (child == nullptr || *status != 0) {
         return child;
     }
-    *status = btk_schedule_job(child);
+    *status = ScheduleJob(child);
     if (*status == 0) {
         join_set(set, child, status);
     }
@@ -240,7 +240,7 @@ btkThrJob* btkThrJob::SpawnAfter(btkThrJobFn function, void* argument, btkThrJob
         return child;
     }
     if (child->pending.fetch_sub(1) == 1) {
-        *status = btk_schedule_job(child);
+        *status = ScheduleJob(child);
     }
     if (*status == 0) {
         join_set(set, child, status);

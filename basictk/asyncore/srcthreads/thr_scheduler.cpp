@@ -34,7 +34,7 @@ public:
     JobDeque(const JobDeque&) = delete;
     JobDeque& operator=(const JobDeque&) = delete;
 
-    bool Push(btkThrJob* job) {
+    bool DequePush(btkThrJob* job) {
         const int64_t bottom = bottom_.load();
         const int64_t top = top_.load();
         Ring* ring = ring_.load();
@@ -167,7 +167,7 @@ void unregister_context(const std::shared_ptr<SchedContext>& context) {
     state.version.fetch_add(1);
 }
 
-void run_job(btkThrJob* job, SchedContext& self, bool local);
+void RunJob(btkThrJob* job, SchedContext& self, bool local);
 
 // The calling thread's context, announced to the workers on first use and withdrawn when the thread
 // ends. Jobs still in its deque then run here first: once withdrawn, no worker would find them.
@@ -178,16 +178,16 @@ struct ContextHolder {
             return;
         }
         while (btkThrJob* job = context->deque.Pop()) {
-            run_job(job, *context, true);
+            RunJob(job, *context, true);
         }
         unregister_context(context);
     }
 };
 thread_local ContextHolder own_context;
 
-void start_workers();
+void StartWorkers();
 
-SchedContext& context_of_thread(int32_t worker_index = -1) {
+SchedContext& InitSchedulingContext(int32_t worker_index = -1) {
     if (own_context.context == nullptr) {
         auto made = std::make_shared<SchedContext>();
         made->workerIndex = worker_index;
@@ -195,7 +195,7 @@ SchedContext& context_of_thread(int32_t worker_index = -1) {
         own_context.context = made;
         register_context(made);
         if (worker_index < 0) {
-            start_workers();
+            StartWorkers();
         }
     }
     return *own_context.context;
@@ -228,7 +228,7 @@ bool ancestor_ended(const btkThrJob* job) {
     return false;
 }
 
-void run_job(btkThrJob* job, SchedContext& self, bool local) {
+void RunJob(btkThrJob* job, SchedContext& self, bool local) {
     self.jobsDone.fetch_add(1, std::memory_order_relaxed);
     if (local) {
         self.localJobsDone.fetch_add(1, std::memory_order_relaxed);
@@ -254,7 +254,7 @@ void run_job(btkThrJob* job, SchedContext& self, bool local) {
 template <typename Done> bool run_pass(SchedContext& self, Done done) {
     bool worked = false;
     while (btkThrJob* job = self.deque.Pop()) {
-        run_job(job, self, true);
+        RunJob(job, self, true);
         worked = true;
         if (done()) {
             return true;
@@ -267,12 +267,12 @@ template <typename Done> bool run_pass(SchedContext& self, Done done) {
         while (btkThrJob* stolen = self.steals[at]->deque.Steal()) {
             self.lastVictim = at;
             worked = true;
-            run_job(stolen, self, false);
+            RunJob(stolen, self, false);
             if (done()) {
                 return true;
             }
             while (btkThrJob* job = self.deque.Pop()) {
-                run_job(job, self, true);
+                RunJob(job, self, true);
                 if (done()) {
                     return true;
                 }
@@ -282,8 +282,7 @@ template <typename Done> bool run_pass(SchedContext& self, Done done) {
     return worked;
 }
 
-void worker_loop(int32_t index) {
-    SchedContext& self = context_of_thread(index);
+void WorkerLoop(SchedContext& self) {
     Scheduler& state = scheduler();
     int32_t idle = 0;
     for (;;) {
@@ -302,16 +301,20 @@ void worker_loop(int32_t index) {
     }
 }
 
+void WorkerMain(int32_t index) {
+    WorkerLoop(InitSchedulingContext(index));
+}
+
 class WorkerThread : public thrThread {
 public:
     explicit WorkerThread(int32_t index) : thrThread(false), index_(index) {}
-    void Run() override { worker_loop(index_); }
+    void Run() override { WorkerMain(index_); }
 
 private:
     int32_t index_;
 };
 
-void start_workers() {
+void StartWorkers() {
     Scheduler& state = scheduler();
     std::call_once(state.workersStarted, [&state] {
         if (!thr_threading_enabled()) {
@@ -331,15 +334,15 @@ int32_t btk_job_worker_count() {
     return std::clamp(cores, 2, kMaxWorkers + 1);
 }
 
-int32_t btk_schedule_job(btkThrJob* job) {
-    SchedContext& self = context_of_thread();
+int32_t ScheduleJob(btkThrJob* job) {
+    SchedContext& self = InitSchedulingContext();
     if (!job->Transition(btkJob::kNew, btkJob::kQueued)) {
         self.cancelledJobs.fetch_add(1, std::memory_order_relaxed);
         job->Release();
         return 160;
     }
     job->pending.fetch_add(1);
-    if (!self.deque.Push(job)) {
+    if (!self.deque.DequePush(job)) {
         job->Transition(btkJob::kQueued, btkJob::kFailed);
         return 112;
     }
@@ -351,8 +354,8 @@ int32_t btk_schedule_job(btkThrJob* job) {
     return 0;
 }
 
-int32_t btk_help_until_done(btkThrJobBase* awaited) {
-    SchedContext& self = context_of_thread();
+int32_t HelpUntilDone(btkThrJobBase* awaited) {
+    SchedContext& self = InitSchedulingContext();
     Scheduler& state = scheduler();
     if (state.active.fetch_add(1) == 0) {
         state.wake.Set();

@@ -16,9 +16,9 @@ struct btkThrJobStats {
 };
 
 // Hands a new job to the calling thread's deque: 0; 160 when the job was not new; 112 without memory.
-int32_t btk_schedule_job(btkThrJob* job);
+int32_t ScheduleJob(btkThrJob* job);
 // Runs jobs on the calling thread until the awaited one is done.
-int32_t btk_help_until_done(btkThrJobBase* awaited);
+int32_t HelpUntilDone(btkThrJobBase* awaited);
 // The counts of every thread that has scheduled or run jobs, added up.
 btkThrJobStats btk_job_stats();
 // Processor cores, at least 2 and at most 129: the scheduler starts one worker fewer.

@@ -450,4 +450,20 @@ TEST_F(SessionEngine, RpcinfoAnswersTheMessageModule) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The pipe file of a process's in channel goes with the process, also when it ends by exit() without
+// shutting its communication layer down.
+TEST_F(SessionEngine, AProcessThatEndsTakesItsPipeFileWithIt) {
+    Node node([](peer_handle, int) -> Report { std::exit(0); });
+    ASSERT_EQ(node.addresses().ok, 1);
+    char path[256];
+    ASSERT_EQ(comm_pipe_path(node.addresses().in.program, path, sizeof path), 1);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    node.introduce(node.addresses());
+    // Waits for the end without reaping, which the node leaves to its destructor.
+    siginfo_t ended = {};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(node.pid()), &ended, WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(ended.si_code, CLD_EXITED);
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
+
 } // namespace

@@ -1,8 +1,11 @@
+#include "basictk/rtlcore/srcwrappers/local_socket.h"
+#include "toolkit/async/message_module.h"
 #include "toolkit/async/peer_db.h"
 #include "toolkit/async/port_registry.h"
 #include "toolkit/async/session_packet.h"
 #include "toolkit/async/tcp_client.h"
 #include "toolkit/async/tests/rpc_server.h"
+#include "toolkit/async/transport.h"
 #include "toolkit/async/wait_hook.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +256,49 @@ TEST_F(TcpClient, PeerKeepsItsClientWhileTheAddressStays) {
     ASSERT_EQ(set_peer_out_request_channel(peer, &other), 1);
     EXPECT_EQ(get_peer_out_channel(peer, channel), 0) << "no server of that version is registered";
     invalidate_peer(peer);
+}
+
+// A client over the pipe of a peer on this computer names that peer's address as its server, not
+// loopback: both addresses this computer may go by.
+TEST_F(TcpClient, APipeClientNamesThePeersAddressAsItsServer) {
+    struct Case {
+        const char* own;
+        int family;
+        unsigned char bytes[16];
+        int32_t length;
+    };
+    const Case cases[] = {
+        {"127.0.0.7", AF_INET, {127, 0, 0, 7}, 4},
+        {"::1", AF_INET6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        setenv("OZM_COMM_IN_CHANNEL_ADDRESS", c.own, 1);
+        PeerChannelAddress address = {};
+        make_sunrpc_add(&address, static_cast<int32_t>(kTestProgram), c.bytes, c.length);
+        address.version = static_cast<int32_t>(kTestVersion);
+        char path[256];
+        ASSERT_EQ(comm_pipe_path(address.program, path, sizeof path), 1);
+        std::string error;
+        const int listener = btk::local_socket::listen_at(path, 4, &error);
+        ASSERT_GE(listener, 0) << error;
+        CLIENT* client = peer_client_create(&address);
+        ASSERT_NE(client, nullptr);
+        sockaddr_storage server = {};
+        ASSERT_TRUE(clnt_control(client, CLGET_SERVER_ADDR, reinterpret_cast<char*>(&server)));
+        EXPECT_EQ(server.ss_family, c.family);
+        if (c.family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&server);
+            EXPECT_EQ(std::memcmp(&v4->sin_addr, c.bytes, 4), 0);
+        } else {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&server);
+            EXPECT_EQ(std::memcmp(&v6->sin6_addr, c.bytes, 16), 0);
+        }
+        clnt_destroy(client);
+        close(listener);
+        btk::local_socket::remove_file(path);
+        unsetenv("OZM_COMM_IN_CHANNEL_ADDRESS");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "basictk/asyncore/tests/srcaevents/proxy_user.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -417,6 +419,114 @@ TEST(EventPump, StoppingARecordWhoseRunIsFurtherUpThePumpsThreadRetiresIt) {
     EXPECT_FALSE(n.inner->Record()->IsBusy());
     n.outer->Release();
     n.inner->Release();
+}
+
+// A record given its pump's owner queue is pushed there, from any thread, and the pump runs it from
+// there.
+TEST(EventPump, ARecordWithAnOwnerQueueIsDispatchedThroughIt) {
+    btkEvPump pump;
+    Received got;
+    got.pumpThread = btk_thread_id();
+    got.byProducer.resize(1);
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &receive, &got, nullptr, 0, btkEv::kPumpBound));
+    EvEventT* record = handler->Record();
+    record->ownerQueue = pump.OwnerQueue();
+    std::thread([handler] {
+        for (intptr_t value : {5, 6}) {
+            ASSERT_TRUE(handler->Post(nullptr, 0, value, nullptr, nullptr, 0, nullptr));
+        }
+    }).join();
+    EXPECT_EQ(pump.OwnerQueue()->Size(), 1u) << "pushed once, however many nodes wait";
+    {
+        std::lock_guard<std::mutex> held(record->lock);
+        EXPECT_NE(record->dispatchWord & btkEv::kQueued, 0);
+    }
+    settle(pump);
+    EXPECT_EQ(got.byProducer[0], (std::vector<intptr_t>{5, 6}));
+    EXPECT_EQ(got.offThread.load(), 0);
+    EXPECT_EQ(pump.OwnerQueue()->Size(), 0u);
+    EXPECT_FALSE(record->IsBusy());
+
+    handler->Release();
+}
+
+struct StopInRun {
+    btkEvHandler* handler = nullptr;
+    btkEvPump* pump = nullptr;
+    std::vector<intptr_t> seen;
+    size_t queuedAfterStop = 0;
+};
+
+// The first node's callback has the handler requested again and stopped from another thread, while
+// its run is in progress: the record, requested but not queued, goes to the owner queue with its
+// request withdrawn, and the pump drops it from there.
+void stop_during_run(btkEvHandler*, int32_t, uintptr_t, intptr_t value, void*, void*, void* data) {
+    auto* got = static_cast<StopInRun*>(data);
+    got->seen.push_back(value);
+    if (value == 1) {
+        std::thread([got] {
+            EvEventT* record = got->handler->Record();
+            {
+                std::lock_guard<std::mutex> held(record->lock);
+                EXPECT_TRUE(record->Kick(-1, true)) << "a request during the run";
+                EXPECT_EQ(record->dispatchWord & btkEv::kQueued, 0);
+            }
+            got->handler->Stop(false);
+            got->queuedAfterStop = got->pump->OwnerQueue()->Size();
+        }).join();
+    }
+}
+
+TEST(EventPump, StoppingARequestedRecordThatIsNotQueuedHandsItToTheOwnerQueueWithdrawn) {
+    btkEvPump pump;
+    StopInRun got;
+    got.pump = &pump;
+    ASSERT_TRUE(CreateHandler(&got.handler, &stop_during_run, &got, nullptr, 0, btkEv::kPumpBound));
+    got.handler->Record()->ownerQueue = pump.OwnerQueue();
+    ASSERT_TRUE(got.handler->Post(nullptr, 0, 1, nullptr, nullptr, 0, nullptr));
+    settle(pump);
+    EXPECT_EQ(got.queuedAfterStop, 1u) << "the stop pushed the record into its owner queue";
+    EXPECT_EQ(got.seen, (std::vector<intptr_t>{1})) << "the withdrawn request runs nothing";
+    EXPECT_EQ(pump.OwnerQueue()->Size(), 0u);
+    EXPECT_FALSE(got.handler->Record()->IsBusy());
+    got.handler->Release();
+}
+
+struct AbortSeen {
+    int count = 0;
+    const char* message = "unset";
+    std::string detail;
+};
+AbortSeen abort_seen;
+
+int keep_abort(const char* message, const char*, int, const char* detail) {
+    ++abort_seen.count;
+    abort_seen.message = message;
+    abort_seen.detail = detail != nullptr ? detail : "";
+    return 0;
+}
+
+// A repeating record (a periodic timer) that also has an owner queue is an internal error, reported
+// through the abort path when its run completes, with no text and the completing function's name.
+TEST_F(PumpTime, ARepeatingRecordWithAnOwnerQueueIsReportedAtCompletion) {
+    ticks = 0;
+    abort_seen = {};
+    btk_set_abort_hook(keep_abort);
+    btkEvTimer* timer = nullptr;
+    const btkTimeVal period{0, 30000};
+    ASSERT_TRUE(CreateTimer(&timer, &period, &tick, nullptr, nullptr, btkEv::kPumpBound));
+    timer->Record()->ownerQueue = pump_.OwnerQueue();
+    ASSERT_TRUE(timer->StartHandler());
+    Advance(40);
+    btk_set_abort_hook(nullptr);
+    EXPECT_EQ(ticks.load(), 1);
+    EXPECT_EQ(abort_seen.count, 1);
+    EXPECT_EQ(abort_seen.message, nullptr);
+    EXPECT_EQ(abort_seen.detail, "EvEventT::CompleteDispatch");
+    timer->Stop(true);
+    settle(pump_);
+    timer->Release();
 }
 
 } // namespace

@@ -117,9 +117,9 @@ TEST(ThreadJob, CancelAndDoneCallbacksAndRescheduling) {
     // when the job finishes.
     job->AddRef();
     job->AddRef();
-    ASSERT_EQ(btk_schedule_job(job), 0);
+    ASSERT_EQ(ScheduleJob(job), 0);
     const btkThrJobStats before = btk_job_stats();
-    EXPECT_EQ(btk_schedule_job(job), 160) << "scheduling a job twice";
+    EXPECT_EQ(ScheduleJob(job), 160) << "scheduling a job twice";
     EXPECT_EQ(btk_job_stats().cancelledJobs - before.cancelledJobs, 1);
     job->HelpUntilDone();
     EXPECT_TRUE(job->IsFinished());
