@@ -2192,7 +2192,7 @@ TEST_F(TextAreas, TextServiceRequestsReadAndEditTheText) {
         {"selection", 3, 1, Request(13), 1, 13, 1, 2, u"", text, {1, 3}},
         {"set selection", 1, 1, Request(14, 4, 3), 1, 14, 4, 3, u"", text, {4, 7}},
         {"negative start keeps it", 3, 1, Request(14, -1, 2), 1, 14, -1, 2, u"", text, {1, 3}},
-        {"caret", 3, 1, Request(15, 7, 7), 1, 15, 1, 0, u"", text, {1, 3}},
+        {"caret, the selection collapsed there", 3, 1, Request(15, 7, 7), 1, 15, 1, 0, u"", text, {1, 1}},
         {"replace", 1, 1, Request(16, 4, 3, u"XY"), 1, 0, 4, 3, u"XY", u"abc\nXYgh", {6, 6}},
         {"replace with repainting", 1, 1, Request(18, 0, 3, u"Q"), 1, 0, 0, 3, u"Q", u"Q\ndefgh", {1, 1}},
         {"replace past the end", 1, 1, Request(16, 2, 1000, u"!"), 1, 0, 2, 1000, u"!", u"ab!", {3, 3}},
