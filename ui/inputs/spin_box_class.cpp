@@ -12,6 +12,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -1143,6 +1144,7 @@ int InitResource(DBHandle box, DBHandle resource) {
 int InitInstance(DBHandle, DBHandle box, const char*) {
     CheckResource(box);
     _ui_style_comp_update(box);
+    _ui_comp_rescale_font(box);
     return 0;
 }
 

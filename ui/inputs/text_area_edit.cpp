@@ -3,23 +3,24 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/kernel/action_dispatch.h"
-#include "ui/kernel/action_list.h"
-#include "ui/kernel/actions.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail/recording.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
-#include "ui/events/startup_services.h"
-#include "ui/events/trail/recording.h"
-#include "ui/graphics/text/fonts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,8 +101,14 @@ std::u16string Range(DBHandle ta, int start, int end) {
     return out;
 }
 
-// MOVE through the kernel's callback path, which queues it and marks it for the trail.
+// MOVE: at once while a trail is recorded, the kernel's global input flag is set and the area has the
+// focus (the trail line then follows the caret move that made it); otherwise, with Tracking, queued
+// through the kernel's callback path.
 void HandleMove(DBHandle ta) {
+    if (_ui_trail_recording_on() != 0 && ui_global_flag_b_get() != 0 && _ui_get_focus_component() == ta) {
+        _ui_krn_callback_with_data(ta, UI_MOVE_ACTION, 1);
+        return;
+    }
     if (Int(ta, kTracking) != 0 && _ui_krn_action_is_set(ta, UI_MOVE_ACTION) == 1) {
         if (_ui_trail_recording_on() != 0) {
             Set(ta, k_Banding, 1);
@@ -446,9 +453,10 @@ void mark_changed(DBHandle ta) {
 void fire_input(DBHandle ta) {
     mark_changed(ta);
     Set(ta, k_TextChanged, 1);
-    // INPUT only for someone who listens: its action, or a component set.
+    // INPUT only for someone who listens: its action, a component set, or the toolkit asking for
+    // every input callback (the kernel's global input flag).
     if (_ui_krn_action_is_set(ta, UI_INPUT_ACTION) == 1 ||
-        (_ui_krn_has_attr(ta, k_CompSetID) == 1 && Int(ta, k_CompSetID) > 0)) {
+        (_ui_krn_has_attr(ta, k_CompSetID) == 1 && Int(ta, k_CompSetID) > 0) || ui_global_flag_b_get() != 0) {
         if (_ui_trail_recording_on() != 0) {
             rebuild_values(ta);
         }

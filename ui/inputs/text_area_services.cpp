@@ -161,10 +161,16 @@ int text_service_request(DBHandle ta, textarea_text_request* request) {
     case 14:
         SelectGiven(ta, *request);
         return 1;
-    case 15:
-        request->start = Int(ta, k_CaretPos);
+    case 15: {
+        // The service goes on from the caret alone: the selection collapses there.
+        const int caret = Int(ta, k_CaretPos);
+        if (Int(ta, k_SelAnchorPos) != caret) {
+            set_selection(ta, caret, caret);
+        }
+        request->start = caret;
         request->length = 0;
         return 1;
+    }
     case 16:
     case 18:
         return Replace(ta, request, request->code == 18);

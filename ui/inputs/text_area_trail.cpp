@@ -5,11 +5,12 @@
 #include "ui/inputs/text_area_change_list.h"
 
 #include "coretools/bind.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/trail/format.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
-#include "ui/events/startup_services.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -192,6 +193,20 @@ int ReadChangeList(DBHandle ta, const char16_t* data) {
     return 0;
 }
 
+// A rich-text area's recorded value is its markup, given back through the class's modify.
+int ReadRichValue(DBHandle ta, const char16_t* data) {
+    ui_trail_value value;
+    if (_ui_trail_read_value_by_type(&value, &data, kWideType) < 1 || value.wide_texts.empty()) {
+        return -1;
+    }
+    const char16_t* current = Wide(ta, kRichValue);
+    if (current == nullptr || value.wide_texts[0] != current) {
+        _ui_krn_class_modify(ta, kRichValue, reinterpret_cast<intptr_t>(value.wide_texts[0].c_str()), 0);
+    }
+    Set(ta, k_TextChanged, 1);
+    return 0;
+}
+
 } // namespace trail
 
 using namespace trail;
@@ -213,9 +228,10 @@ int write_trail_data(DBHandle ta, int action, ui_inst_methods& super) {
         if (records_changes(ta)) {
             return WriteChangeList(ta);
         }
-        // The text value, masked for a password by the writer.
+        // The text value, masked for a password by the writer; a rich-text area's value is its markup.
         rebuild_values(ta);
-        return _ui_trail_write_attr_value(ta, kValue, 1, 1) == 0 ? 0 : -1;
+        const int attribute = Int(ta, kRichText) != 0 && Int(ta, kPassword) == 0 ? kRichValue : kValue;
+        return _ui_trail_write_attr_value(ta, attribute, 1, 1) == 0 ? 0 : -1;
     }
     return super.write_trail_data != nullptr ? super.write_trail_data(ta, reinterpret_cast<void*>(intptr_t(action)))
                                              : -1;
@@ -223,16 +239,24 @@ int write_trail_data(DBHandle ta, int action, ui_inst_methods& super) {
 
 int read_trail_data(DBHandle ta, int action, const char16_t* data, ui_inst_methods& super) {
     if (action == UI_UPDATE_ACTION || action == UI_INPUT_ACTION) {
-        const char16_t* at = data;
-        while (at != nullptr && (*at == u' ' || *at == u'\t')) {
+        // Without data on the action's line the value (or change list) is the next line.
+        const char16_t* at = data != nullptr ? data : u"";
+        if (_ui_trail_line_source_read(&at) == nullptr) {
+            return -1;
+        }
+        data = at;
+        while (*at == u' ' || *at == u'\t') {
             ++at;
         }
-        if (at != nullptr && *at >= u'0' && *at <= u'9') {
+        if (*at >= u'0' && *at <= u'9') {
             return ReadChangeList(ta, at);
         }
         // A masked value of a password field is never put back into it.
         if (Int(ta, kPassword) != 0) {
             return 0;
+        }
+        if (Int(ta, kRichText) != 0) {
+            return ReadRichValue(ta, data);
         }
         // The kernel's reader stores Value as it is: the lines follow through the class's modify,
         // unless the text is already that value (the selection then stays where it was).

@@ -6,12 +6,14 @@
 #include "ui/inputs/value_component.h"
 #include "ui/inputs/value_look.h"
 
+#include "ui/events/desktop/border.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -286,7 +288,8 @@ void DrawPass(uiGC* gc, DBHandle wheel, const uiRect& area, int e, int s, const 
 
 void DrawWheel(uiGC* gc, DBHandle wheel, const uiRect& rect) {
     const int shadow = Int(wheel, k_ListOuterShadow);
-    if (shadow > 0) {
+    if (shadow > 0 && _ui_draw_border(nullptr, gc, &rect, shadow, Int(wheel, uiattr::kDecoratedStyle)) != 0) {
+        // A border style the desktop does not know: the plain sunken edge.
         value_look::draw_sunken_edge(gc, rect, shadow);
     }
     const int inset = Int(wheel, uiattr::kDecorated) != 0 ? 2 : 0;
@@ -294,21 +297,34 @@ void DrawWheel(uiGC* gc, DBHandle wheel, const uiRect& rect) {
     if (area.width <= 0 || area.height <= 0) {
         return;
     }
+    // The wheel is drawn whole off screen, on what lies behind it, and copied in one go: no flicker.
+    uiGC off{};
+    if (_ui_gfx_create_offscreen_gc(gc, area.width, area.height, &off) != 0) {
+        return;
+    }
+    if (super.draw_background != nullptr) {
+        const ui_krn_rect whole{0, 0, area.width, area.height};
+        const ui_krn_point origin{0, 0};
+        super.draw_background(wheel, wheel, &whole, nullptr, &origin, &off);
+    }
+    const uiRect local{0, 0, area.width, area.height};
     const int e = 2 - inset;
     Pens pens{};
-    pens.very_dark = _ui_gfx_create_pen(gc, kVeryDark, 0, 1);
-    pens.dark = _ui_gfx_create_pen(gc, kDark, 0, 1);
-    pens.light = _ui_gfx_create_pen(gc, kLight, 0, 1);
-    pens.very_light = _ui_gfx_create_pen(gc, kVeryLight, 0, 1);
+    pens.very_dark = _ui_gfx_create_pen(&off, kVeryDark, 0, 1);
+    pens.dark = _ui_gfx_create_pen(&off, kDark, 0, 1);
+    pens.light = _ui_gfx_create_pen(&off, kLight, 0, 1);
+    pens.very_light = _ui_gfx_create_pen(&off, kVeryLight, 0, 1);
     if (Sensitive(wheel)) {
-        DrawPass(gc, wheel, area, e, 0, pens, nullptr);
+        DrawPass(&off, wheel, local, e, 0, pens, nullptr);
     } else {
-        DrawPass(gc, wheel, area, e, 1, pens, &pens.very_light);
-        DrawPass(gc, wheel, area, e, 0, pens, &pens.dark);
+        DrawPass(&off, wheel, local, e, 1, pens, &pens.very_light);
+        DrawPass(&off, wheel, local, e, 0, pens, &pens.dark);
     }
     for (uiPen* pen : {&pens.very_dark, &pens.dark, &pens.light, &pens.very_light}) {
         _ui_gfx_destroy_pen(pen);
     }
+    _ui_gfx_copy_area(gc, area.x, area.y, area.width, area.height, &off, 0, 0, 0);
+    _ui_gfx_destroy_offscreen_gc(&off);
 }
 
 void Paint(uiView* view, uiGC* gc) {
@@ -436,8 +452,15 @@ int KeyPress(uiView* view, uiEvent* event) {
 }
 
 // The value moved by `step` within the range, through the modify path.
+// The toolkit's mark of a value not set.
+constexpr int32_t kNotSet = 65535;
+
+// A step of increment_integer or the mouse wheel; a value not set stays as it is.
 int32_t StepBy(DBHandle wheel, int64_t step) {
     const int32_t value = Int(wheel, uiattr::kInteger);
+    if (value == kNotSet) {
+        return value;
+    }
     const int32_t next = Clamped(wheel, int64_t(value) + step);
     if (next != value) {
         _ui_krn_class_modify(wheel, uiattr::kInteger, intptr_t(next), 0);
@@ -625,6 +648,10 @@ int Unrealize(DBHandle wheel) {
 
 int Destroy(DBHandle wheel, intptr_t word) {
     Unrealize(wheel);
+    if (const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor));
+        cursor != nullptr && cursor[0] != 0) {
+        (void)_ui_image_drop_user(cursor); // another component may still show it
+    }
     return super.destroy != nullptr ? super.destroy(wheel, word) : 0;
 }
 
@@ -672,7 +699,6 @@ int DoOperation(DBHandle wheel, int operation, ui_krn_args* args) {
         return super.do_operation != nullptr ? super.do_operation(wheel, operation, args) : -1;
     }
     case kIncrementIntegerOp:
-        // 65535 is an ordinary value here: the wheel has no "not set" value.
         StepBy(wheel, args->next_int());
         return 0;
     case kSetFontOp:
@@ -694,11 +720,19 @@ int InitResource(DBHandle wheel, DBHandle) {
 
 // The resource's own values may reach the key after init_resource: they are checked again here.
 int CreateInstance(DBHandle wheel) {
-    return InitResource(wheel, DB_NULL_HANDLE);
+    if (InitResource(wheel, DB_NULL_HANDLE) != 0) {
+        return -1;
+    }
+    if (const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor));
+        cursor != nullptr && cursor[0] != 0) {
+        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(wheel), 1); // a missing image shows no cursor
+    }
+    return 0;
 }
 
 int InitInstance(DBHandle, DBHandle wheel, const char*) {
     _ui_style_comp_update(wheel);
+    _ui_comp_rescale_font(wheel);
     return 0;
 }
 

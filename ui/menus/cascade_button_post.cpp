@@ -347,7 +347,8 @@ int MenuSelect(DBHandle button, int select, int* enabled, int x, int y, int use_
                 status = -1;
             }
         }
-        const bool now = Int(button, k_CascadeAnimated) == 0 || delay == 0 || Quiet();
+        // A menu show delay of 0 (or less) is no delay: the timers cannot run for no time.
+        const bool now = Int(button, k_CascadeAnimated) == 0 || delay == 0 || Quiet() || Delay() <= 0;
         if (select == 0) {
             if (state.show_timer != nullptr) {
                 if (state.show_button == button) {

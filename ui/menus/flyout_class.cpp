@@ -803,7 +803,9 @@ int Popup(DBHandle button, int open, bool animate) {
     const DBHandle popup = PopupBar(button);
     if (popup == DB_NULL_HANDLE) {
         if (open == 0) {
-            _ui_pop_active_menu();
+            if (_ui_active_menu_top() == bar) {
+                _ui_pop_active_menu();
+            }
             Set(button, kAllowMouseWheel, 0);
         }
         Report(UI_MSG_INTERNAL, "%s: Cannot retrieve Popup Toolbar subcomponent for '%s'", "flyout_popup",
@@ -879,7 +881,10 @@ int Popup(DBHandle button, int open, bool animate) {
             _ui_krn_destroy_sub_tree(copies[i]);
         }
         _ui_krn_class_modify(popup, k_Redraw, 1, 0);
-        _ui_pop_active_menu();
+        // The menus may have been dismissed already (the dialog going away): only the bar's own entry goes.
+        if (_ui_active_menu_top() == bar) {
+            _ui_pop_active_menu();
+        }
         Set(button, kAllowMouseWheel, 0);
         Repaint(button);
     }

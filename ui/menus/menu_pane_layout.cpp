@@ -4,19 +4,23 @@
 // drawing of its frame, column backgrounds and image gutter.
 #include "ui/menus/detail/menu_pane.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/dbg_err.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
-#include "ui/events/settings/display.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
@@ -36,7 +40,7 @@
 namespace menu_pane {
 namespace {
 
-enum : int32_t { kGetImageSizeOp = 2073, kGetStringSizeOp = 2074 };
+enum : int32_t { kGetImageSizeOp = 2073, kGetStringSizeOp = 2074, kReplayActionOp = 2182 };
 enum : int { kMenuButtonPart = 30, kCheckImagePart = 33, kPlainCheckImagePart = 5, kFramePart = 161,
              kColumnPart = 162, kGutterPart = 163 };
 
@@ -131,9 +135,35 @@ Widths ItemWidths(DBHandle pane, DBHandle item) {
         w.label = LabelWidth(item);
         w.accelerator = AcceleratorWidth(item);
         break;
-    case UI_CLASS_RADIO_GROUP:
+    case UI_CLASS_RADIO_GROUP: {
         w.image = std::max(ImageAttrWidth(item, uiattr::kSelected_image), ImageAttrWidth(item, uiattr::kUnselected_image));
+        const auto* const* labels =
+            static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(item, uiattr::kLabels));
+        for (int i = 0; labels != nullptr && i < _ui_attr_count(item, uiattr::kLabels); ++i) {
+            w.label = std::max(w.label, TextWidth(item, labels[i]));
+        }
         break;
+    }
+    case UI_CLASS_FLYOUT_BUTTON: {
+        // The button shows one of its children: the first that has a label gives the label width,
+        // the first with an image, accelerator or cascade arrow gives those.
+        bool label_found = false;
+        bool rest_found = false;
+        for (const DBHandle child : Items(item)) {
+            const Widths c = ItemWidths(pane, child);
+            if (!label_found && c.label != 0) {
+                w.label = c.label;
+                label_found = true;
+            }
+            if (!rest_found && (c.image != 0 || c.accelerator != 0 || c.cascade != 0)) {
+                w.image = c.image;
+                w.accelerator = c.accelerator;
+                w.cascade = c.cascade;
+                rest_found = true;
+            }
+        }
+        break;
+    }
     default:
         break;
     }
@@ -145,13 +175,9 @@ Widths ItemWidths(DBHandle pane, DBHandle item) {
     return w;
 }
 
-// The height of a check button in the pane's style, made once per style and kept.
+// The height of a check button in the pane's style: made, measured and destroyed on every width
+// computation, so that a change of style or font since the last one shows.
 int CheckHeight(DBHandle pane) {
-    static std::map<int, int> heights;
-    const int style = Int(pane, uiattr::k_StyleID);
-    if (const auto it = heights.find(style); it != heights.end()) {
-        return it->second;
-    }
     const intptr_t pairs[] = {uiattr::kStyle, intptr_t(_ui_attr_retrieve_ptr(pane, uiattr::kStyle)),
                               uiattr::kStyleAware, Int(pane, uiattr::kStyleAware), 0};
     const DBHandle check =
@@ -163,7 +189,6 @@ int CheckHeight(DBHandle pane) {
     _ui_krn_manage(check);
     const int height = std::max(0, Int(check, uiattr::k_Height));
     _ui_krn_destroy_sub_tree(check);
-    heights[style] = height;
     return height;
 }
 
@@ -446,6 +471,11 @@ int MakeScrollBar(DBHandle pane, int band, int last, int page) {
     if (bar == DB_NULL_HANDLE) {
         bar = _ui_krn_create_sub_component(pane, ".MenuPaneScrollBar", ScrollBarClass(), -1, kScrollBarSlot,
                                            pairs.data());
+    } else {
+        // A bar kept from an earlier placement takes the new range, page and bands.
+        for (size_t i = 0; pairs[i] != 0; i += 2) {
+            _ui_krn_class_modify(bar, int(pairs[i]), pairs[i + 1], 0);
+        }
     }
     if (bar == DB_NULL_HANDLE) {
         return -1;
@@ -486,7 +516,8 @@ int SizeChildren(DBHandle pane, const std::vector<DBHandle>& items, int column_w
         }
         // An item the measurement did not see: the pane changed under its own placement.
         if (i >= heights.size()) {
-            return Message(UI_MSG_INTERNAL, "%s - MenuPane %s is already displayed", "menu_size_children", Path(pane));
+            dbg_err_crash("menu_size_children", "MenuPane %s is already displayed", Path(pane));
+            return -1;
         }
         int h = PackedHeight(heights[i]);
         if (ClassOf(item) == UI_CLASS_LAYOUT && i == 0) {
@@ -726,6 +757,7 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
         bool bands = false;
         const int max_height = Int(pane, uiattr::k_MaxHeight);
         if (!scroll && !wrap && !embedded && max_height > 0 && max_height < content_height + frame[1] + frame[3]) {
+            // The frame and both bands fit inside the largest height: the whole pane stays on screen.
             bands = standard_row > 0;
             content_height = max_height - frame[1] - frame[3] - (bands ? 2 * standard_row : 0);
         }
@@ -819,12 +851,15 @@ int MenuResize(DBHandle pane, int x, int y, int width, int height, int posting) 
         return Message(UI_MSG_INTERNAL, "%s - Failed to set the size of children for MenuPane: %s", kName, Path(pane));
     }
     if (placed > 0 || embedded) {
+        _ui_help_bubble_event(uint32_t(pane), UI_HELP_INPUT);
         SetRectangle(pane, kUnplaced, kUnplaced, 0, 0);
         const bool first = !Managed(pane);
         if (!embedded && first) {
             _ui_push_active_menu(pane);
         }
-        if (PartsOf(pane) != nullptr && NativeResize(pane, ui_krn_rect{x, y, width, height}, posting) != 0) {
+        // While a modal hook holds the screen a popup pane keeps its native place.
+        if (PartsOf(pane) != nullptr && (embedded || _ui_modal_hook_active() == 0) &&
+            NativeResize(pane, ui_krn_rect{x, y, width, height}, posting) != 0) {
             return Message(UI_MSG_INTERNAL, "%s - failed to resize menu - %s", kName, Path(pane));
         }
         if (first) {
@@ -863,7 +898,13 @@ int ItemShow(DBHandle pane, int index) {
         return 0;
     }
     if (const DBHandle bar = ScrollBarOf(pane); bar != DB_NULL_HANDLE) {
-        _ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(first + Int(bar, uiattr::kPageIntervals)), 0);
+        const int value = first + Int(bar, uiattr::kPageIntervals);
+        // A tutorial shows the scroll bar moving as the user moved it.
+        if (_ui_trail_tutorial_mode() != 0) {
+            _ui_krn_do_operation_v(bar, kReplayActionOp, UI_UPDATE_ACTION, value);
+        } else {
+            _ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(value), 0);
+        }
     }
     return ScrollTo(pane, first);
 }

@@ -32,6 +32,13 @@ int RaiseMenuAction(DBHandle component, int action, const char* const* selected,
     return _ui_krn_menu_callback(component, action, selected, count);
 }
 
+bool InsensitiveItemTakesHighlight(int style) {
+    constexpr int kMenuButtonPart = 30;
+    constexpr int kDisabled = 4;
+    constexpr int kHotChecked = 6;
+    return _ui_style_transition_kind(style, kMenuButtonPart, kDisabled, kMenuButtonPart, kHotChecked) > 0;
+}
+
 int ScrollBarClass() {
     return UI_CLASS_SCROLL_BAR;
 }

@@ -76,11 +76,8 @@ namespace {
 // A menu item's look with a distinct highlighted-and-insensitive state.
 bool ShowsHighlightWhenInsensitive(DBHandle button) {
     constexpr int kMenuButtonPart = 30;
-    constexpr int kDisabled = 4;
-    constexpr int kHotDisabled = 6;
     return PartOf(button) == kMenuButtonPart &&
-           _ui_style_transition_kind(Int(button, uiattr::k_StyleID), kMenuButtonPart, kDisabled, kMenuButtonPart,
-                                     kHotDisabled) > 0;
+           menu_pane::InsensitiveItemTakesHighlight(Int(button, uiattr::k_StyleID));
 }
 
 } // namespace

@@ -1047,10 +1047,10 @@ int MenuItemSelect(DBHandle group, int on, int* selectable, int y) {
     return 0;
 }
 
-// In a tool bar the group may lie in a row, so the point's x counts too.
-int ToolbarSelection(DBHandle group, int on, int x, int y) {
+// A tool bar highlights as a menu does: by the point's y alone.
+int ToolbarSelection(DBHandle group, int on, int y) {
     if (on != 0 || Int(group, k_Highlight) != 0) {
-        HighlightAt(group, on, x, y);
+        HighlightAt(group, on, 0, y);
     }
     return 0;
 }
@@ -1107,7 +1107,11 @@ int MenuItemKey(DBHandle group, uint32_t key, int* handled) {
         int item = Int(group, k_MenuSelection);
         const int step = kind == 7 ? 1 : -1;
         item = item < 0 ? (kind == 7 ? 0 : count - 1) : item + step;
-        while (item >= 0 && item < count && !(Visible(group, item) && Selectable(group, item))) {
+        // An insensitive item is passed over unless the menu's look shows it highlighted.
+        const bool any_state = menu_pane::InsensitiveItemTakesHighlight(Int(group, k_StyleID));
+        const bool sensitive = Int(group, kSensitive) != 0;
+        while (item >= 0 && item < count &&
+               !(Visible(group, item) && (any_state || (sensitive && Selectable(group, item))))) {
             item += step;
         }
         if (item < 0 || item >= count) {
@@ -1202,9 +1206,9 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
         return MenuItemActivate(group);
     case kToolbarSelectionOp: {
         const int on = args->next_int();
-        const int x = args->next_int();
+        args->next_int();
         const int y = args->next_int();
-        return ToolbarSelection(group, on, x, y);
+        return ToolbarSelection(group, on, y);
     }
     case kToolbarActivateOp:
         return ToolbarActivate(group);

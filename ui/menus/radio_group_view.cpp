@@ -460,8 +460,8 @@ int Enter(uiView* base, uiEvent* event) {
             Set(group, k_MenuSelection, view->index);
             _ui_krn_class_modify(group, k_Highlight, intptr_t(1), 0);
         }
-    } else {
-        if (Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+    } else if (Free(group)) {
+        if (_ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
             Set(group, k_LastEnteredItemId, view->index);
             _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
@@ -481,15 +481,17 @@ int Leave(uiView* base, uiEvent*) {
     if (!InMenu(group)) {
         _ui_help_bubble_event(group, UI_HELP_LEAVE);
     }
-    if (!InMenu(group) && Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
-        Set(group, k_LastEnteredItemId, -1);
-        _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+    if (!InMenu(group) && Free(group)) {
+        if (_ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+            Set(group, k_LastEnteredItemId, -1);
+            _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+        }
+        if (HasHoverLook(group, view->index)) {
+            Repaint(view);
+        }
     } else if (InMenu(group) && Int(group, k_Highlight) != 0) {
         Set(group, k_MenuSelection, view->index);
         _ui_krn_class_modify(group, k_Highlight, intptr_t(0), 0);
-    }
-    if (!InMenu(group) && HasHoverLook(group, view->index)) {
-        Repaint(view);
     }
     return 0;
 }
@@ -555,6 +557,7 @@ int Release(uiView* base, uiEvent* event) {
         const DBHandle group = view->component;
         const int previous = UserSelect(group, view->index);
         RepaintItem(group, previous);
+        _ui_help_bubble_event(group, UI_HELP_INPUT);
     }
     return 0;
 }
@@ -571,8 +574,16 @@ uint32_t Kind(uint32_t key) {
     return ui_key_value(key);
 }
 
+// Space, and Return in a popup or a menu, unless the key (with modifiers) is one of the group's own
+// accelerators: that goes on to the key dispatch.
 bool IsPressKey(DBHandle group, uint32_t key) {
-    return Kind(key) == 32 || (Kind(key) == UI_KEY_ENTER && (InMenu(group) || _ui_krn_in_popup(group) == 1));
+    if (Kind(key) != 32 && !(Kind(key) == UI_KEY_ENTER && (InMenu(group) || _ui_krn_in_popup(group) == 1))) {
+        return false;
+    }
+    DBHandle owner = DB_NULL_HANDLE;
+    int several = 0;
+    return ui_key_modifiers(key) == 0 || _ui_krn_find_shortcut(group, key, &owner, &several) != 1 ||
+           owner != group;
 }
 
 // Moves the focus item by an arrow or Tab; outside a menu the new focus item is selected at once.
@@ -614,13 +625,14 @@ int KeyPress(uiView* base, uiEvent* event) {
             return 0;
         }
     }
-    if (IsPressKey(group, key) && ui_key_modifiers(key) == 0) {
+    if (IsPressKey(group, key)) {
         ItemView* view = ViewOfItem(group, Int(group, k_FocusItem));
         if (event->count == 0 && view != nullptr && view->pressing_key == 0) {
             view->pressing_key = key;
             _ui_view_set_grab(view, 1);
             view->pointer |= kPressedBit | kHovered;
             _ui_view_paint_now(view, nullptr, 1);
+            _ui_help_bubble_event(group, UI_HELP_INPUT);
         }
         return 0;
     }
@@ -630,18 +642,21 @@ int KeyPress(uiView* base, uiEvent* event) {
 
 int KeyRelease(uiView* base, uiEvent* event) {
     const DBHandle group = base->component;
-    ItemView* view = ViewOfItem(group, Int(group, k_FocusItem));
-    if (view == nullptr || view->pressing_key == 0 || Kind(event->key) != Kind(view->pressing_key)) {
+    if (!IsPressKey(group, event->key)) {
         return 0;
     }
-    event->key = 0;
-    view->pressing_key = 0;
-    view->pointer &= ~kHovered;
-    ReleaseGrab(view);
-    const int previous = UserSelect(group, view->index);
-    if (previous != view->index) {
-        RepaintItem(group, previous);
+    ItemView* view = ViewOfItem(group, Int(group, k_FocusItem));
+    if (view != nullptr && view->pressing_key != 0 && Kind(event->key) == Kind(view->pressing_key)) {
+        event->key = 0;
+        view->pressing_key = 0;
+        view->pointer &= ~kHovered;
+        ReleaseGrab(view);
+        const int previous = UserSelect(group, view->index);
+        if (previous != view->index) {
+            RepaintItem(group, previous);
+        }
     }
+    _ui_help_bubble_event(group, UI_HELP_INPUT);
     return 0;
 }
 

@@ -4,6 +4,17 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/text_area_change_list.h"
+#include "ui/inputs/text_area_format.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -12,26 +23,15 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
-#include "ui/events/desktop_services.h"
-#include "ui/events/settings/display.h"
-#include "ui/inputs/detail/text_area.h"
-#include "ui/inputs/text_area_change_list.h"
-#include "ui/inputs/text_area_format.h"
-#include "ui/native/text/richtext.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
+#include "ui/native/text/richtext.h"
 #include "ui/native/views.h"
-#include "ui/events/trail/recording.h"
-#include "ui/events/trail_files.h"
-#include "ui/kernel/dispatch.h"
-#include "coretools/bind.h"
-#include "platform/win/input.h"
-#include "platform/win/test.h"
-#include "platform/win/user.h"
-#include "ui/kernel/operations.h"
-#include "ui/kernel/focus.h"
 
 #include <gtest/gtest.h>
 
@@ -1265,6 +1265,49 @@ TEST_F(TextAreas, InputDataStartingWithADigitIsAChangeList) {
     EXPECT_EQ(Value(), u"A value") << "the items before the failure stay applied";
 }
 
+// INPUT and UPDATE without data on their trail line take the next line: a change list when it
+// starts (after blanks) with a digit, else the value.
+TEST_F(TextAreas, TheNextTrailLineIsTheChangeListOrTheValue) {
+    struct Case {
+        const char* next_line;
+        const char16_t* value;
+    };
+    const Case cases[] = {{"  1 0 2 1 `xy`", u"xycd"}, {"`a value`", u"a value"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+        SetValue(u"abcd");
+        {
+            std::ofstream trail("text_area_next_line.txt");
+            trail << "!UI trail file version 1\n~Input `" << device << "` `text`\n" << c.next_line << "\n";
+        }
+        const ui_testing::TrailResult played = ui_testing::play_trail("text_area_next_line.txt");
+        EXPECT_TRUE(played.ok()) << c.next_line << ": line " << played.failed_line;
+        EXPECT_EQ(Value(), c.value) << c.next_line;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// While the kernel's global input flag is set, typing into the focused area gives the trail its INPUT
+// line though nobody listens, and the caret's MOVE at once, without Tracking.
+TEST_F(TextAreas, TheGlobalInputFlagPutsInputAndMoveInTheTrail) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    _ui_trail_set_output_file_name("text_area_global_input.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("text_area");
+    const uint32_t flags = ui_global_flag_b_get();
+    ui_global_flag_b_set(1);
+    ui_testing::type(u"a");
+    ui_testing::run_until_idle();
+    ui_global_flag_b_set(flags);
+    _ui_trail_output_enable(0);
+    std::ifstream file(_ui_trail_output_file_name());
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trail.find("~ Input `" + device + "` `text`"), std::string::npos) << trail;
+    EXPECT_NE(trail.find("~ Move `" + device + "` `text`"), std::string::npos) << trail;
+}
+
 int KeyDefinitionMode() {
     return 1;
 }
@@ -2010,6 +2053,41 @@ TEST_F(TextAreas, TutorialPlaybackWalksSelectsAndTypesStepByStep) {
 namespace {
 
 // A RichValue among the resources is read when the text area is made: Value and the spans follow.
+// A rich-text area's trail line carries its markup, and playing it gives the formats back.
+TEST_F(RichTextAreas, TheTrailCarriesTheMarkupAndPlaysItBack) {
+    ASSERT_EQ(CreateRich(2), 0);
+    SetRich(u"<B>bo</B>ld");
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    _ui_trail_set_output_file_name("text_area_rich.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("text_area");
+    ASSERT_EQ(Op(kSetCaretPositionOp, 4), 0);
+    ui_testing::type(u"s");
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    const std::u16string recorded = RichValue();
+    ASSERT_EQ(Value(), u"bolds");
+    std::ifstream file(_ui_trail_output_file_name());
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trail.find("<B>bo</B>"), std::string::npos) << trail;
+    std::ofstream kept("text_area_rich_kept.txt");
+    std::istringstream lines(trail);
+    for (std::string row; std::getline(lines, row);) {
+        if (row.starts_with("!") || row.starts_with("~ Update `" + device + "` `text`")) {
+            kept << row << "\n";
+        }
+    }
+    kept.close();
+    SetRich(u"plain");
+    const ui_testing::TrailResult played = ui_testing::play_trail("text_area_rich_kept.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line << ":\n" << trail;
+    EXPECT_EQ(RichValue(), recorded);
+    EXPECT_EQ(Runs(0, 2), (std::vector<FormatRun>{{0, 2, kBold, -1}})) << "bold again";
+}
+
 TEST_F(RichTextAreas, ARichValueResourceIsReadAtCreation) {
     ASSERT_EQ(CreateRich(2, "(text.RichValue \"<B>bo</B>ld\")"), 0);
     EXPECT_EQ(Value(), u"bold");
@@ -2114,7 +2192,7 @@ TEST_F(TextAreas, TextServiceRequestsReadAndEditTheText) {
         {"selection", 3, 1, Request(13), 1, 13, 1, 2, u"", text, {1, 3}},
         {"set selection", 1, 1, Request(14, 4, 3), 1, 14, 4, 3, u"", text, {4, 7}},
         {"negative start keeps it", 3, 1, Request(14, -1, 2), 1, 14, -1, 2, u"", text, {1, 3}},
-        {"caret", 3, 1, Request(15, 7, 7), 1, 15, 1, 0, u"", text, {1, 3}},
+        {"caret, the selection collapsed there", 3, 1, Request(15, 7, 7), 1, 15, 1, 0, u"", text, {1, 1}},
         {"replace", 1, 1, Request(16, 4, 3, u"XY"), 1, 0, 4, 3, u"XY", u"abc\nXYgh", {6, 6}},
         {"replace with repainting", 1, 1, Request(18, 0, 3, u"Q"), 1, 0, 0, 3, u"Q", u"Q\ndefgh", {1, 1}},
         {"replace past the end", 1, 1, Request(16, 2, 1000, u"!"), 1, 0, 2, 1000, u"!", u"ab!", {3, 3}},

@@ -7,6 +7,7 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,9 +181,16 @@ TEST_F(ThumbWheels, TheAngleFollowsTheValueAndBadValuesAreRefused) {
     ASSERT_EQ(Create("(wheel.MinInteger -1000) (wheel.MaxInteger 70000)"), 0);
     ASSERT_EQ(Set(uiattr::kInteger, -360), 0);
     EXPECT_EQ(Get(kDegrees), 360) << "exactly -360 degrees";
+    // 65535 is the toolkit's mark of a value not set: neither a step nor a notch changes it.
+    constexpr intptr_t kUpArrow = 0x60000;
     ASSERT_EQ(Set(uiattr::kInteger, 65535), 0);
     ASSERT_EQ(ui_do_operation(device.c_str(), "wheel", kIncrementIntegerOp, 1), 0);
-    EXPECT_EQ(Get(uiattr::kInteger), 65536) << "65535 is a value like any other";
+    EXPECT_EQ(Get(uiattr::kInteger), 65535);
+    EXPECT_EQ(_ui_krn_mousewheel(Wheel(), 0, 0, kUpArrow, 1, nullptr), 0);
+    EXPECT_EQ(Get(uiattr::kInteger), 65535);
+    ASSERT_EQ(Set(uiattr::kInteger, 65534), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "wheel", kIncrementIntegerOp, 2), 0);
+    EXPECT_EQ(Get(uiattr::kInteger), 65536) << "a step may pass over it";
     struct Case {
         const char* what;
         int attribute;
@@ -289,9 +299,46 @@ TEST_F(ThumbWheels, HorizontalVerticalAndInsensitive) {
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(ui_testing::component(device, device)), "thumb_wheels",
         "a dialog titled \"Wheels\": top left a wide wheel, a dark outline with brackets at both ends, dense "
-        "dark ridges near the ends and wide-spaced ones in the middle, light highlights along the long edges; "
-        "below it the same wheel embossed grey (insensitive) inside a sunken border; on the right a tall wheel "
-        "with horizontal ridges"));
+        "dark ridges near the ends and wide-spaced ones in the middle, light highlights along the long "
+        "edges; "
+        "below it the same wheel embossed grey (insensitive) inside a raised border (the default "
+        "DecoratedStyle); on the right a tall wheel with horizontal ridges"));
+    ASSERT_EQ(ui_modify(device.c_str(), "off", uiattr::kDecoratedStyle, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(device, device)), "thumb_wheels_sunken",
+        "the same dialog, the insensitive wheel's border sunken (DecoratedStyle 0)"));
+}
+
+// The wheel stands on its own background colour where it has one, on its parent's otherwise.
+TEST_F(ThumbWheels, TheWheelIsDrawnOnItsBackgroundColour) {
+    ASSERT_EQ(Create("(wheel.Length 16)"), 0);
+    ui_testing::run_until_idle();
+    const auto plain = ui_testing::snapshot(ui_testing::component(device, device));
+    ASSERT_EQ(Set(uiattr::kBackgroundColor, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(ui_testing::snapshot(ui_testing::component(device, device)), plain);
+}
+
+// The Cursor image is loaded with the wheel and let go with it.
+TEST_F(ThumbWheels, TheCursorImageLivesAsLongAsTheWheel) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> destroyed;
+    saved = _ui_image_get_hooks();
+    destroyed.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        destroyed.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "wheel_cursor_" + std::to_string(made + 1);
+    ASSERT_EQ(Create("(wheel.Cursor \"" + cursor + "\")"), 0);
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_EQ(std::count(destroyed.begin(), destroyed.end(), cursor), 1) << "released with the wheel";
 }
 
 } // namespace

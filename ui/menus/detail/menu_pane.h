@@ -103,6 +103,9 @@ int Message(int level, const char* format, ...);
 // Whether a queued action of a component inside an open menu closes the menu before it runs: never
 // SELECT on a cascade button, always the empty action, else as the component's class answers.
 bool ActionDismissesMenus(DBHandle component, int action);
+// Whether the style shows an insensitive menu item highlighted (it has a change of look from the
+// menu item's Disabled state to its HotChecked one): the arrow keys then stop on such items.
+bool InsensitiveItemTakesHighlight(int style);
 // A gallery: GalleryEventHandling set, or a Layout as the first child.
 bool IsGallery(DBHandle pane);
 // Hands a dismissing press at the screen point on to the window under it.

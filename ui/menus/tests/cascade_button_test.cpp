@@ -259,6 +259,29 @@ TEST_F(CascadeButtons, AHoveredItemPostsItsSubMenuAtTheShowDelayAndNotBefore) {
     EXPECT_GT(inner->x, outer->x + outer->width / 2) << "the sub-menu opens right of the item";
 }
 
+// With a menu show delay of 0 the sub-menu posts as the pointer arrives and closes as it leaves,
+// with no timer asked for no time.
+TEST_F(CascadeButtons, AZeroShowDelayPostsAndClosesTheSubMenuAtOnce) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    ASSERT_EQ(ui_global_modify(4008, 0, 0), 0);
+    PostContext();
+    const auto hover = [](const char* name) {
+        ASSERT_TRUE(ui_testing::move_at(C(name), 4, 4));
+        ASSERT_TRUE(ui_testing::move_at(C(name), 5, 5));
+        ui_testing::run_until_idle();
+    };
+    ::testing::internal::CaptureStderr();
+    hover("more");
+    const bool posted = Managed("sub");
+    hover("open");
+    const bool closed = !Managed("sub");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ui_global_modify(4008, 500, 0), 0);
+    EXPECT_TRUE(posted) << "posted with no time passing";
+    EXPECT_TRUE(closed) << "closed with no time passing";
+    EXPECT_EQ(said.find("duration must be"), std::string::npos) << said;
+}
+
 // trails/cascade_select.txt: the pane opened, then More selected: the played Select posts the sub-menu.
 TEST_F(CascadeButtons, APlayedSelectPostsTheSubMenu) {
     device = "trailed";

@@ -276,6 +276,24 @@ TEST_F(FlyOuts, ThePopupOpensAgainWithoutAMessage) {
     }
 }
 
+// Destroying the dialog while the popup is open closes it with the menus, without a complaint about
+// the menu stack, and leaves no menu of it behind.
+TEST_F(FlyOuts, DestroyingTheDialogUnderTheOpenPopupLeavesTheMenuStackSound) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    ::testing::internal::CaptureStderr();
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    device.clear();
+    EXPECT_EQ(said.find("stack is empty"), std::string::npos) << said;
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+}
+
 TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
     Create();
     constexpr int kMenuItemShowOp = 2183;

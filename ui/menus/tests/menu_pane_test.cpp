@@ -4,39 +4,41 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/dbg_err.h"
 #include "ui/menus/tests/attribute_list_kinds.h"
 #include "ui/menus/tests/image_calls.h"
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/commands/commands.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
-#include "ui/kernel/global_flags.h"
-#include "ui/events/desktop_services.h"
-#include "ui/graphics/draw/layered.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/kernel/instances.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/global_flags.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
-#include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/insensitive_look.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
-#include "ui/native/window.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <gtest/gtest.h>
 
@@ -515,6 +517,27 @@ TEST_F(MenuPanes, ReservesTheCheckMarkAndCascadeColumnsWithoutImages) {
     EXPECT_EQ(Int("open", uiattr::k_Width), Int("quit", uiattr::k_Width)) << "every item spans the column";
 }
 
+// A radio group's labels share the label column: the wider they are, the further right the
+// accelerator column starts.
+TEST_F(MenuPanes, ARadioGroupsLabelsPushTheAcceleratorColumnRight) {
+    std::vector<int32_t> accelerator_x;
+    for (const char* label : {"S", "A radio label much wider than the button's"}) {
+        Create("(PushButton quit) (RadioGroup sizes)",
+               std::string("(quit.Label \"Q\") (sizes.Names \"a\" \"b\") (sizes.Labels \"S\" \"") + label +
+                   "\")");
+        ASSERT_EQ(ui_modify(device.c_str(), "quit", uiattr::kAcceleratorCode,
+                            int(_ui_split_key_text(u"Ctrl+Q")), 0),
+                  0);
+        ASSERT_EQ(Post(), 0);
+        const std::vector<int32_t> pos = menu_pane::IntArray(Pane(), uiattr::k_MenuPos);
+        ASSERT_EQ(pos.size(), 6u);
+        accelerator_x.push_back(pos[4]);
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::destroy_device(device);
+    }
+    EXPECT_GT(accelerator_x[1], accelerator_x[0] + 100);
+}
+
 TEST_F(MenuPanes, OnlySeparatorsBetweenItemsTakeRoomAndOnlyTheLastOfARun) {
     Create("(Separator top) (PushButton a) (Separator s1) (Separator s2) (PushButton b) (Separator end)",
            "(a.Label \"A\") (b.Label \"B\")");
@@ -584,6 +607,25 @@ std::string Buttons(int count) {
         items += " (PushButton i" + std::to_string(i) + ")";
     }
     return items;
+}
+
+// Placed again, the pane's scroll bar takes the new page and range: the bar is kept, not its
+// old values.
+TEST_F(MenuPanes, APlacementAgainGivesTheKeptScrollBarItsNewPage) {
+    Create(Buttons(20), "(i0.Label \"First\") (.ScrollBarsWhenNeeded True) (.VisibleRows 8)");
+    ASSERT_EQ(Post(), 0);
+    const DBHandle bar = _ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kPageIntervals), 8);
+    ASSERT_EQ(_ui_attr_modify(Pane(), uiattr::kVisibleRows, 5, 0), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    ASSERT_EQ(methods->resize(Pane(), Int("ctx", uiattr::k_X), Int("ctx", uiattr::k_Y),
+                              Int("ctx", uiattr::k_Width), Int("ctx", uiattr::k_Height)),
+              0);
+    EXPECT_EQ(_ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot), bar) << "the same bar";
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kPageIntervals), 5);
+    // Eight rows still show: the last first row is 12, the bottom of the range 12 + 5.
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kMinInteger), 17);
 }
 
 TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
@@ -676,8 +718,16 @@ TEST_F(MenuPanes, PlacingStopsAtAnItemTheMeasurementDidNotSee) {
     menu_pane::SetIntArray(Pane(), menu_pane::k_ItemHeight, {int32_t(3u << 16), int32_t(2u | 5u << 16)});
     ASSERT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_VertScroll, intptr_t(0), 0), 0);
     EXPECT_EQ(menu_pane::ItemShow(Pane(), 1), 0);
+    // The pane changed under its own placement: a serious internal error, not a message.
+    static int serious = 0;
+    serious = 0;
+    dbg_err_reporting_set(1);
+    dbg_err_continue_log_hook_set([](const char*, const char*) { ++serious; });
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
     EXPECT_EQ(methods->resize(Pane(), 0, 0, Int("ctx", uiattr::k_Width), Int("ctx", uiattr::k_Height)), -1);
+    dbg_err_continue_log_hook_set(nullptr);
+    dbg_err_reporting_set(0);
+    EXPECT_EQ(serious, 1);
 }
 
 // --- posting, grab, closing
@@ -1020,6 +1070,50 @@ TEST_F(MenuPanes, AReplayedPopupOverPutsThePointerOnTheComponent) {
         << at.x << "," << at.y;
     EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReplayActionOp, UI_POPUP_OVER_ACTION, "nobody"), 0)
         << "a name the dialog does not know is kept, nothing moves";
+}
+
+std::vector<std::string> heard_help;
+
+void HearHelp(uint32_t component, int event) {
+    const char* name = db_key_name(DBHandle(component));
+    heard_help.push_back(std::string(name != nullptr ? name : "?") + " " + std::to_string(event));
+}
+int NoHelp() {
+    return 0;
+}
+int ModalHookOn() {
+    return 1;
+}
+
+// Each resize of a posted pane hides its help bubble; while a modal hook is active the pane's window
+// stays where it is.
+TEST_F(MenuPanes, AResizeHidesTheHelpBubbleAndUnderAModalHookKeepsTheWindow) {
+    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp, nullptr, nullptr, nullptr};
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+    ASSERT_EQ(Post(), 0);
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    const int width = Int("ctx", uiattr::k_Width);
+    const int height = Int("ctx", uiattr::k_Height);
+    struct Case {
+        const char* what;
+        bool modal;
+        int x;
+        int expected_x;
+    };
+    const Case cases[] = {{"no modal hook", false, 500, 500}, {"a modal hook", true, 300, 500}};
+    for (const Case& c : cases) {
+        heard_help.clear();
+        _ui_help_set_hooks(&hooks);
+        _ui_set_modal_hook(c.modal ? ModalHookOn : nullptr);
+        EXPECT_EQ(methods->resize(Pane(), c.x, 400, width, height), 0) << c.what;
+        _ui_set_modal_hook(nullptr);
+        _ui_help_set_hooks(nullptr);
+        EXPECT_EQ(window->x, c.expected_x) << c.what;
+        EXPECT_NE(std::find(heard_help.begin(), heard_help.end(), "ctx 4"), heard_help.end()) << c.what;
+    }
 }
 
 // A dialog the pane lists as a modal override stays usable: the pointer moving there releases the

@@ -7,6 +7,12 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/transitions.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -15,19 +21,17 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
-#include "ui/events/keyboard/keyboard.h"
-#include "ui/graphics/draw/gc.h"
-#include "ui/graphics/base/images.h"
-#include "ui/graphics/draw/transitions.h"
-#include "ui/graphics/styles/styles.h"
-#include "ui/native/views.h"
+#include "ui/menus/tests/insensitive_look.h"
 #include "ui/menus/tests/overlap_listener.h"
+#include "ui/native/views.h"
 #include "ui/native/window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -467,33 +471,35 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
 }
 
-// A tool bar drives the group as one of its items: the highlight follows the point it names (across
-// a row, so x counts), a highlight-off only acts on a highlight, and the activation selects the
-// highlighted item, else the first shown selectable one.
-TEST_F(RadioGroups, AToolBarHighlightsByPointAndActivatesTheHighlightedItem) {
+// A tool bar drives the group as one of its items: the highlight follows the item at the height the
+// point names (the point's x plays no part, as in a menu), a highlight-off only acts on a highlight,
+// and the activation selects the highlighted item, else the first shown selectable one.
+TEST_F(RadioGroups, AToolBarHighlightsByHeightAndActivatesTheHighlightedItem) {
     enum : int { kToolbarSelection = 2152, kToolbarActivate = 2153 };
     struct Step {
         const char* what;
         int operation;
         int on;
-        int item;  // the item whose middle is the point; -1 for none
+        int item; // the item whose height the point takes; -1 for none
+        int x;    // the point's x
         int highlighted;
         const char* selected;
         int selects;
     };
     const Step steps[] = {
-        {"onto Gamma", kToolbarSelection, 1, 2, 2, "a", 0},
-        {"onto Beta", kToolbarSelection, 1, 1, 1, "a", 0},
-        {"off", kToolbarSelection, 0, -1, -1, "a", 0},
-        {"onto Gamma again", kToolbarSelection, 1, 2, 2, "a", 0},
-        {"activated", kToolbarActivate, 0, -1, -1, "c", 1},
-        {"activated without a highlight: the first item", kToolbarActivate, 0, -1, -1, "a", 2},
+        {"onto Gamma", kToolbarSelection, 1, 2, 2, 2, "a", 0},
+        {"onto Beta, the point right of the group", kToolbarSelection, 1, 1, 5000, 1, "a", 0},
+        {"off", kToolbarSelection, 0, -1, 0, -1, "a", 0},
+        {"onto Gamma, the point left of the group", kToolbarSelection, 1, 2, -40, 2, "a", 0},
+        {"activated", kToolbarActivate, 0, -1, 0, -1, "c", 1},
+        {"activated without a highlight: the first item", kToolbarActivate, 0, -1, 0, -1, "a", 2},
     };
-    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.Columns 1)"), 0);
     for (const Step& step : steps) {
         const ui_krn_rect r = step.item >= 0 ? ItemRect(step.item) : ui_krn_rect{};
         if (step.operation == kToolbarSelection) {
-            ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation, step.on, r.x + r.width / 2, r.y + r.height / 2), 0);
+            ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation, step.on, step.x, r.y + r.height / 2),
+                      0);
         } else {
             ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation), 0);
         }
@@ -768,6 +774,79 @@ TEST_F(RadioGroups, AChangeOfLookTheStyleTimesCrossFadesTheItemsThatChanged) {
     EXPECT_EQ(Picture(), before);
 }
 
+std::vector<std::string> heard;
+
+void HearHelp(uint32_t component, int event) {
+    const char* name = db_key_name(DBHandle(component));
+    heard.push_back(std::string(name != nullptr ? name : "?") + " " + std::to_string(event));
+}
+int NoHelp() {
+    return 0;
+}
+
+// The help bubbles hear of a press (4) as an item is pressed and as it is released over it, as Space
+// goes down and up (with a modifier too: Shift+Space presses as Space does), and hear no entering
+// (1) while the group is not Sensitive, only the leaving (2) and the motion (3).
+TEST_F(RadioGroups, TheHelpBubblesHearPressesAndReleasesAndNoEnteringWhileInsensitive) {
+    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp, nullptr, nullptr, nullptr};
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.SelectCBRegardless 1)"), 0);
+    ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
+    ui_testing::run_until_idle();
+    const ui_krn_rect alpha = ItemRect(0);
+    const ui_krn_rect beta = ItemRect(1);
+    const auto space = [](bool shift) {
+        if (shift) {
+            ui_testing::key(win::VK_SHIFT, KeyAction::down);
+        }
+        ui_testing::key(win::VK_SPACE, KeyAction::down);
+        ui_testing::run_until_idle();
+        ui_testing::key(win::VK_SPACE, KeyAction::up);
+        if (shift) {
+            ui_testing::key(win::VK_SHIFT, KeyAction::up);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+        int selects; // SELECT so far (SelectCBRegardless: each choice of the selected item too)
+    };
+    const Step steps[] = {
+        {"press and release over Beta",
+         [&] {
+             ASSERT_TRUE(ui_testing::click_at(Group(), beta.x + beta.width / 2, beta.y + beta.height / 2));
+         },
+         {"group 1", "group 3", "group 4", "group 4"},
+         1},
+        {"Space", [&] { space(false); }, {"group 4", "group 4"}, 2},
+        {"Shift+Space", [&] { space(true); }, {"group 4", "group 4"}, 3},
+        {"onto Alpha while insensitive",
+         [&] {
+             ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kSensitive, 0, 0), 0);
+             ASSERT_TRUE(ui_testing::move_at(Group(), alpha.x + alpha.width / 2, alpha.y + alpha.height / 2));
+         },
+         {"group 2", "group 3"},
+         3},
+    };
+    _ui_help_set_hooks(&hooks);
+    for (const Step& step : steps) {
+        heard.clear();
+        step.act();
+        ui_testing::run_until_idle();
+        std::vector<std::string> own;
+        for (const std::string& line : heard) {
+            if (line.rfind("group ", 0) == 0) {
+                own.push_back(line);
+            }
+        }
+        EXPECT_EQ(own, step.heard) << step.what;
+        EXPECT_EQ(selects, step.selects) << step.what;
+    }
+    _ui_help_set_hooks(nullptr);
+    const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+    EXPECT_TRUE(help == nullptr || std::u16string(help) != u"Alpha") << "the help text stays with Beta";
+}
+
 } // namespace
 
 namespace {
@@ -840,6 +919,35 @@ TEST_F(RadioGroupsInMenus, DownStopsAtTheLastItemAndPassesTheKeyOn) {
     EXPECT_EQ(ui_modify("menuradio", "sizes", uiattr::kColumns, 2, 0), -1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot modify Columns of RadioGroup <"),
               std::string::npos);
+}
+
+// An insensitive group's items are passed over by the pane's Down and Up, unless the menu's look can
+// show an insensitive item highlighted: then Down stops on each item as on a sensitive one.
+TEST_F(RadioGroupsInMenus, AnInsensitiveGroupTakesTheHighlightOnlyWhereTheLookShowsIt) {
+    ASSERT_EQ(CreateMenuDialog(), 0);
+    ASSERT_EQ(ui_modify("menuradio", "sizes", uiattr::kSensitive, 0, 0), 0);
+    struct Case {
+        const char* what;
+        bool insensitive_highlight;
+        int handled;
+        int highlighted;
+    };
+    const Case cases[] = {
+        {"the look shows an insensitive highlight", true, 1, 0},
+        {"the look has no insensitive highlight", false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        std::optional<menus_testing::NoInsensitiveHighlight> plain;
+        if (!c.insensitive_highlight) {
+            plain.emplace(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID));
+        }
+        ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2014, 0, nullptr, 0, 0), 0);
+        int handled = -1;
+        ASSERT_EQ(Key(7, &handled), 0);
+        EXPECT_EQ(handled, c.handled) << c.what;
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), c.highlighted) << c.what;
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), c.highlighted >= 0 ? 1 : 0) << c.what;
+    }
 }
 
 } // namespace
