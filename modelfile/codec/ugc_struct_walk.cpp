@@ -20,6 +20,8 @@ constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
 constexpr int32_t kMemoryMappedFormat = 2;
+// Record lines name their fields by the ids of the field-name lines.
+constexpr int32_t kFieldIdFormat = 1;
 
 } // namespace
 
@@ -135,7 +137,9 @@ bool read_declarator(Walk& w) {
     if (declarator.size() < sizeof field.declarator) {
         declarator.copy(field.declarator, declarator.size());
     }
-    if (w.file != nullptr) {
+    // A format-1 file's table belongs to its field-name lines: its record lines name fields by those
+    // ids, which the ids of a binary read (counted afresh from 1) would overwrite.
+    if (w.file != nullptr && w.file->data_format != kFieldIdFormat) {
         (void)ugc_add_field_name(w.file, name,
                                  int32_t(w.fs->info.size())); // a long declarator is dropped there too
     }

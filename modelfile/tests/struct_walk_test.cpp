@@ -6,8 +6,10 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_struct_walk.h"
+#include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/tests/dd_fixture.h"
 #include "modelfile/tests/reports.h"
+#include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -513,6 +516,30 @@ TEST(StructWalk, NestedFieldIsLookedUpAgainByItsDeclarator) {
     EXPECT_STREQ(named->name, "part");
     EXPECT_STREQ(named->declarator, "(id)");
     EXPECT_EQ(file.highest_field_id, 6);
+}
+
+// In a format-1 file the field-name lines own the table: a binary structure read between them and the
+// record lines that name fields by id leaves those names as the lines gave them.
+TEST(StructWalk, BinaryDeclaratorsLeaveTheNamesOfAFormatOneFile) {
+    std::ofstream("format1.prt", std::ios::binary) << "@count 1\n@part(id) 2\n1 1 5\n1 2 8\n#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name("format1.prt", "rb", 0), u"format1");
+    ASSERT_NE(file, nullptr);
+    file->version = 1883;
+    file->data_format = 1;
+    ugc_read_next_level(file);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Holder").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_INT, "count").value(ugc22_write_signed_int, 3);
+    dd::Holder binary{};
+    ASSERT_EQ(
+        ugc22_read_struct_bytes(file, &dd::kHolder, &binary, items.bytes.data(), int32_t(items.bytes.size())),
+        0);
+    EXPECT_EQ(binary.count, 3);
+    dd::Holder text{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &dd::kHolder, &text), 0);
+    EXPECT_EQ(text.count, 5) << "id 1 is count, as the file's line names it";
+    EXPECT_EQ(text.part.id, 8) << "id 2 is part(id)";
+    ugc_dispose(&file);
 }
 
 // Field references read one by one from the file's buffer, under the field ids the file keeps: each
