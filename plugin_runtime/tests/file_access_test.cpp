@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "pfa/obj_type.h"
+#include "pfa/pfa_access.h"
 #include "pfa/pfa_name.h"
 #include "plugin_runtime/tests/scratch_folder.h"
 #include "testing/files.h"
@@ -211,6 +212,68 @@ TEST_F(FileVersions, BatchRenameHandsTheLocationBothNameLists) {
     EXPECT_EQ(g_batch.new_names, (std::vector<std::u16string>{wide(dir_ / "c.txt"), wide(dir_ / "d.prt")}));
     EXPECT_EQ(g_batch.out, &out);
     for (pfa* p : files) {
+        pfa_free_ozm_file(&p);
+    }
+}
+
+// A location like the local file system whose files can all be read and none written, as a
+// read-only share answers its access test (the tests run with rights that no file on disk refuses).
+constexpr int32_t kReadOnlyLocation = 16;
+int32_t read_only_access(pfa* file, int32_t mode, int32_t) {
+    return mode == 2 ? 0 : pfafs_access_work(mode, file);
+}
+void register_read_only_location() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    pfa_setup_layer();
+    ASSERT_EQ(pfa_loc_register_setup(kReadOnlyLocation), 1);
+    pfa_loc_type_inherit_methods(kReadOnlyLocation, PFA_LOC_STD_FS);
+    pfa_loc_method_register(kReadOnlyLocation, PfaAccess, PLM_CALL_FII,
+                            reinterpret_cast<pfa_method_fn>(read_only_access));
+    pfa_loc_register_setup(0);
+}
+
+// What a copy or delete answers by what the user may do with the names, and what stays on disk.
+// A name that runs through a file is one the user cannot reach; one merely missing is reachable.
+TEST_F(FileVersions, CopyAndDeleteFollowWhatTheUserMayReach) {
+    make("a.txt", "payload");
+    make("plain", "not a folder");
+    make("kept.txt", "old");
+    pfa* source = object("a.txt");
+    pfa* unreachable = object("plain/a.txt");
+    pfa* missing = object("none.txt");
+    // The test locations registered in this program take over the names they are asked about.
+    for (pfa* p : {source, unreachable, missing}) {
+        p->loc_type = PFA_LOC_STD_FS;
+    }
+    EXPECT_EQ(pfa_delete_versions(unreachable, 0), PFA_BUSY);
+    EXPECT_NE(pfa_delete_versions(missing, 0), PFA_BUSY) << "a missing file is no unreachable one";
+    struct Case {
+        const char* what;
+        const char* destination;
+        int32_t location;
+        int32_t mode;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"an existing destination that cannot be written", "kept.txt", kReadOnlyLocation, 0, PFA_IS_FOLDER},
+        {"an unreachable destination with a version mode", "plain/b.txt", PFA_LOC_STD_FS, 1, PFA_BUSY},
+        {"a missing destination is reachable", "fresh.txt", PFA_LOC_STD_FS, 2, PFA_OK},
+    };
+    register_read_only_location();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pfa* destination = object(c.destination);
+        destination->loc_type = c.location;
+        EXPECT_EQ(pfa_copy_file(source, 0, destination, c.mode), c.status);
+        pfa_free_ozm_file(&destination);
+    }
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "kept.txt"), "old");
+    EXPECT_EQ(listing(), (std::set<std::string>{"a.txt", "plain", "kept.txt", "fresh.txt.1"}));
+    for (pfa* p : {source, unreachable, missing}) {
         pfa_free_ozm_file(&p);
     }
 }
