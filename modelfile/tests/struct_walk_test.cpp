@@ -518,6 +518,83 @@ TEST(StructWalk, NestedFieldIsLookedUpAgainByItsDeclarator) {
     EXPECT_EQ(file.highest_field_id, 6);
 }
 
+Bytes corrupt_items() {
+    Bytes bytes = record_items().bytes;
+    const uint8_t shape[] = {UGC22C_SHAPE_1, 14};
+    bytes[size_t(std::search(bytes.begin(), bytes.end(), std::begin(shape), std::end(shape)) -
+                 bytes.begin()) +
+          2] = 0xFD;
+    return bytes;
+}
+
+bool has(const std::string& printed, const char* text) {
+    return printed.find(text) != std::string::npos;
+}
+
+// Corrupt data ends the read with 26 by the guard: in a debugging run mode through the serious-error
+// report, with reports off straight to the read's end; the guard of an enclosing read is put back.
+TEST(StructWalk, GuardEndsACorruptReadAndGivesBackTheEnclosingOne) {
+    int32_t result = -1;
+    std::string printed = modelfile_test::reports_of([&] { result = read(corrupt_items()).result; });
+    EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    EXPECT_TRUE(has(printed, "calling dbg_err_crash()")) << printed;
+    EXPECT_TRUE(has(printed, "corrupt data encountered")) << printed;
+    EXPECT_TRUE(has(printed, "removing ugc handlers")) << printed;
+    EXPECT_FALSE(has(printed, "restoring ugc handlers")) << printed;
+
+    printed = modelfile_test::reports_of([&] {
+        dbg_err_reporting_set(0);
+        result = read(corrupt_items()).result;
+        dbg_err_reporting_set(1);
+    });
+    EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    EXPECT_TRUE(has(printed, "jumping to handler")) << printed;
+    EXPECT_FALSE(has(printed, "calling dbg_err_crash()")) << printed;
+
+    // A read started inside another: its end gives the guard back to the outer read, which goes on.
+    ugc_readstruct_guard outer{};
+    printed = modelfile_test::reports_of([&] {
+        ASSERT_EQ(ugc_readstruct_signal_setup(&outer), 0);
+        result = read(corrupt_items()).result;
+        EXPECT_EQ(ugc_readstruct_signal_restore(&outer), 0) << "the outer read was not abandoned";
+    });
+    EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    EXPECT_TRUE(has(printed, "restoring ugc handlers")) << printed;
+
+    // Outside any read there is nothing to end.
+    printed = modelfile_test::reports_of([&] {
+        dbg_err_reporting_set(0);
+        ugc_readstruct_signal_handler("reader", "corrupt data encountered");
+        dbg_err_reporting_set(1);
+    });
+    EXPECT_TRUE(has(printed, "should never get here")) << printed;
+}
+
+TEST(StructWalk, GuardStopsReportingAfterAHundredCrashReports) {
+    std::string printed;
+    for (int i = 0; i <= 100 && !has(printed, "depth exceeded"); ++i) {
+        int32_t result = -1;
+        printed = modelfile_test::reports_of([&] { result = read(corrupt_items()).result; });
+        EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    }
+    EXPECT_TRUE(has(printed, "depth exceeded")) << printed;
+    EXPECT_FALSE(has(printed, "calling dbg_err_crash()")) << printed;
+}
+
+// Decided on the guard's first use in the process, so in a process of its own.
+TEST(StructWalk, RunModeMinus151LeavesReadsUnguarded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            run_mode_set(-151);
+            ugc_readstruct_guard guard{};
+            const int32_t setup = ugc_readstruct_signal_setup(&guard);
+            const int32_t result = read(corrupt_items()).result;
+            std::exit(setup == 137 && result == UGC_STRUCT_ABANDONED ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // In a format-1 file the field-name lines own the table: a binary structure read between them and the
 // record lines that name fields by id leaves those names as the lines gave them.
 TEST(StructWalk, BinaryDeclaratorsLeaveTheNamesOfAFormatOneFile) {
