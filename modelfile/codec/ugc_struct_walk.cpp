@@ -6,6 +6,7 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_text_struct.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -949,6 +950,20 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     }
     const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
     file->flags |= UGC_FLAG_STRUCT_READ;
+    // A file read as text lines has its structures read by the text reader.
+    if ((file->flags & UGC_FLAG_BINARY) == 0) {
+        ugc_readstruct_guard guard{};
+        const int32_t setup = ugc_readstruct_signal_setup(&guard);
+        int32_t result =
+            setup == UGC_OK || setup == kGuardOff ? ugc_read_text_struct(file, level, entry, address) : setup;
+        if (const int32_t restored = ugc_readstruct_signal_restore(&guard); restored != UGC_OK) {
+            result = restored;
+        }
+        if (!nested) {
+            file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+        }
+        return result;
+    }
     // Every structure read starts the field ids afresh; the file keeps them until the next one.
     file->field_state.reset(new ugc22_field_state);
     Walk w = file_walk(file);

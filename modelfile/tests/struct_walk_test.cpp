@@ -595,6 +595,21 @@ TEST(StructWalk, RunModeMinus151LeavesReadsUnguarded) {
         testing::ExitedWithCode(0), "");
 }
 
+// A file read as text lines gives its structures through the text reader, not the binary walk.
+TEST(StructWalk, ATextFileIsReadByTheTextReader) {
+    std::ofstream("text_read.prt", std::ios::binary) << "1 count 4\n1 part(id) 9\n#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name("text_read.prt", "rb", 0), u"text_read");
+    ASSERT_NE(file, nullptr);
+    file->version = 1883;
+    ugc_read_next_level(file);
+    dd::Holder holder{};
+    EXPECT_EQ(ugc_readstruct(file, 1, &dd::kHolder, &holder), 0);
+    EXPECT_EQ(holder.count, 4);
+    EXPECT_EQ(holder.part.id, 9);
+    EXPECT_EQ(file->flags & UGC_FLAG_STRUCT_READ, 0u);
+    ugc_dispose(&file);
+}
+
 // In a format-1 file the field-name lines own the table: a binary structure read between them and the
 // record lines that name fields by id leaves those names as the lines gave them.
 TEST(StructWalk, BinaryDeclaratorsLeaveTheNamesOfAFormatOneFile) {
