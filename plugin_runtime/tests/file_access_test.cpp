@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,22 +171,34 @@ int32_t fake_supports(pfa*, int32_t method) {
     return method == PfaRenameFiles ? 1 : 0;
 }
 
+struct Method {
+    int32_t method;
+    int32_t signature;
+    pfa_method_fn function;
+};
+
+// A location type with the local file system's methods and the given ones in their place.
+void register_like_file_system(int32_t type, std::initializer_list<Method> methods) {
+    pfa_setup_layer();
+    ASSERT_EQ(pfa_loc_register_setup(type), 1);
+    pfa_loc_type_inherit_methods(type, PFA_LOC_STD_FS);
+    for (const Method& m : methods) {
+        pfa_loc_method_register(type, m.method, m.signature, m.function);
+    }
+    pfa_loc_register_setup(0);
+}
+
 // A location like the local file system that also renames in batches; registered once per process.
 constexpr int32_t kBatchLocation = 15;
 void register_batch_location() {
     static bool done = false;
-    if (done) {
-        return;
+    if (!done) {
+        done = true;
+        register_like_file_system(
+            kBatchLocation,
+            {{PfaRenameFiles, PLM_CALL_FPP, reinterpret_cast<pfa_method_fn>(fake_rename_files)},
+             {PfaLocSupportsMethod, PLM_CALL_FI, reinterpret_cast<pfa_method_fn>(fake_supports)}});
     }
-    done = true;
-    pfa_setup_layer();
-    ASSERT_EQ(pfa_loc_register_setup(kBatchLocation), 1);
-    pfa_loc_type_inherit_methods(kBatchLocation, PFA_LOC_STD_FS);
-    pfa_loc_method_register(kBatchLocation, PfaRenameFiles, PLM_CALL_FPP,
-                            reinterpret_cast<pfa_method_fn>(fake_rename_files));
-    pfa_loc_method_register(kBatchLocation, PfaLocSupportsMethod, PLM_CALL_FI,
-                            reinterpret_cast<pfa_method_fn>(fake_supports));
-    pfa_loc_register_setup(0);
 }
 
 std::u16string wide(const fs::path& path) {
@@ -224,16 +237,11 @@ int32_t read_only_access(pfa* file, int32_t mode, int32_t) {
 }
 void register_read_only_location() {
     static bool done = false;
-    if (done) {
-        return;
+    if (!done) {
+        done = true;
+        register_like_file_system(kReadOnlyLocation, {{PfaAccess, PLM_CALL_FII,
+                                                       reinterpret_cast<pfa_method_fn>(read_only_access)}});
     }
-    done = true;
-    pfa_setup_layer();
-    ASSERT_EQ(pfa_loc_register_setup(kReadOnlyLocation), 1);
-    pfa_loc_type_inherit_methods(kReadOnlyLocation, PFA_LOC_STD_FS);
-    pfa_loc_method_register(kReadOnlyLocation, PfaAccess, PLM_CALL_FII,
-                            reinterpret_cast<pfa_method_fn>(read_only_access));
-    pfa_loc_register_setup(0);
 }
 
 // What a copy or delete answers by what the user may do with the names, and what stays on disk.
