@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,20 @@ constexpr int32_t kLongestName = 32;
 constexpr int32_t kCantWrite = PFA_IS_FOLDER;
 
 int32_t g_slot_key = -1;
+
+// Whether the user can reach the object's name, as access(2) answers for the path: a folder on the way
+// that cannot be searched or a file where a folder should be refuses it, a name merely missing does
+// not. A location other than the file system is reached through its own access test.
+bool accessible(pfa* file) {
+    if (!pfa_has_location_type(file, PFA_LOC_STD_FS)) {
+        return true;
+    }
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK) {
+        return false;
+    }
+    return btk_access(name.c_str(), kBtkAccessExists) == 0 || errno == ENOENT;
+}
 
 void free_slot_value(void* value) {
     freemem(value);
@@ -318,7 +333,7 @@ int32_t delete_by_mode(pfa* file, int32_t mode) {
     if (!pfa_is_valid(file) || pfa_is_dir(file)) {
         return PFA_INVALID;
     }
-    if (pfa_is_open(file)) {
+    if (pfa_is_open(file) || !accessible(file)) {
         return PFA_BUSY;
     }
     switch (mode) {
@@ -446,24 +461,35 @@ int32_t copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t de
     if (source_mode == 1 && pfa_set_highest_version(source, &version) != PFA_OK) {
         return PFA_NOT_FOUND;
     }
-    if (pfa_access(source, 0) == 0) {
-        return PFA_NOT_FOUND;
-    }
-    if (pfa_access(source, 4) == 0) {
-        return PFA_REFUSED;
+    if (accessible(source)) {
+        if (pfa_access(source, 0) == 0) {
+            return PFA_NOT_FOUND;
+        }
+        if (pfa_access(source, 4) == 0) {
+            return PFA_REFUSED;
+        }
     }
     if (destination_mode != 0) {
         pfa_set_version_from_location(destination_mode, destination, &version);
     }
-    // A folder receives the file under the source's name.
     pfa* made = nullptr;
-    if (pfa_is_dir(destination)) {
-        if (pfa_access(destination, 2) == 0) {
-            return PFA_REFUSED;
+    if (accessible(destination)) {
+        // A folder receives the file under the source's name.
+        if (pfa_is_dir(destination)) {
+            if (pfa_access(destination, 2) == 0) {
+                return PFA_REFUSED;
+            }
+            if ((made = file_in_folder(source, destination)) == nullptr) {
+                return PFA_NO_NAME;
+            }
         }
-        if ((made = file_in_folder(source, destination)) == nullptr) {
-            return PFA_NO_NAME;
+        pfa* existing = made != nullptr ? made : destination;
+        if (pfa_access(existing, 0) == 1 && pfa_access(existing, 2) == 0) {
+            pfa_free_ozm_file(&made);
+            return kCantWrite;
         }
+    } else if (destination_mode != 0) {
+        return PFA_BUSY;
     }
     pfa* target = made != nullptr ? made : destination;
     const int32_t result =

@@ -2,9 +2,11 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_text_struct.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +22,88 @@ constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
 constexpr int32_t kMemoryMappedFormat = 2;
+// Record lines name their fields by the ids of the field-name lines.
+constexpr int32_t kFieldIdFormat = 1;
+
+// Reads under a run mode that asks for no guard, or in a regression run, are not guarded.
+constexpr int32_t kNoGuardMode = -151;
+constexpr int32_t kGuardOff = 137;
+constexpr int32_t kMostCrashReports = 100;
+
+// Process-wide, as structure reads of different files never run at once: the innermost guarded
+// read's abandon mark (the target the handler ends), the number of guarded reads running.
+struct GuardState {
+    bool decided = false;
+    bool off = false;
+    int32_t* target = nullptr;
+    int32_t running = 0;
+    int32_t crash_reports = 0;
+};
+
+GuardState& guard_state() {
+    static GuardState state;
+    return state;
+}
 
 } // namespace
+
+int32_t ugc_readstruct_signal_setup(ugc_readstruct_guard* guard) {
+    GuardState& g = guard_state();
+    if (!g.decided) {
+        g.decided = true;
+        g.off = run_mode_is_active(kNoGuardMode) != 0 || run_mode_is_regression() != 0;
+    }
+    guard->abandoned = 0;
+    guard->previous = nullptr;
+    guard->set = 0;
+    if (g.off) {
+        return kGuardOff;
+    }
+    guard->previous = g.target;
+    guard->set = 1;
+    g.target = &guard->abandoned;
+    ++g.running;
+    return UGC_OK;
+}
+
+int32_t ugc_readstruct_signal_restore(ugc_readstruct_guard* guard) {
+    if (guard->set == 0) {
+        return UGC_OK;
+    }
+    GuardState& g = guard_state();
+    g.target = guard->previous;
+    --g.running;
+    guard->set = 0;
+    if (guard->abandoned == 0) {
+        return UGC_OK;
+    }
+    dbg_info_msg("ugc_readstruct_signal_setup", "removing ugc handlers");
+    if (g.running > 0) {
+        dbg_info_msg("ugc_readstruct_signal_setup", "restoring ugc handlers");
+    }
+    return UGC_STRUCT_ABANDONED;
+}
+
+void ugc_readstruct_signal_handler(const char* name, const char* text) {
+    GuardState& g = guard_state();
+    if (run_mode_is_normal() != 0 || dbg_err_reporting_enabled() == 0) {
+        if (g.target == nullptr) {
+            dbg_info_msg("ugc_readstruct_signal_handler", "should never get here");
+            return;
+        }
+        dbg_info_msg("ugc_readstruct_signal_handler", "jumping to handler");
+    } else if (g.crash_reports >= kMostCrashReports) {
+        dbg_info_msg("ugc_readstruct_signal_handler", "depth exceeded");
+    } else {
+        ++g.crash_reports;
+        dbg_info_msg("ugc_readstruct_signal_handler", "calling dbg_err_crash()");
+        dbg_err_crash(name, "%s", text);
+    }
+    // The walk stops at the corrupt data in every run mode: reading on past it is not safe.
+    if (g.target != nullptr) {
+        *g.target = 1;
+    }
+}
 
 // Field-info entries, one per declared field id (entry 0 the start state), and the walk's place among
 // them: the file keeps them from one structure read to the next entry point's call.
@@ -135,7 +217,9 @@ bool read_declarator(Walk& w) {
     if (declarator.size() < sizeof field.declarator) {
         declarator.copy(field.declarator, declarator.size());
     }
-    if (w.file != nullptr) {
+    // A format-1 file's table belongs to its field-name lines: its record lines name fields by those
+    // ids, which the ids of a binary read (counted afresh from 1) would overwrite.
+    if (w.file != nullptr && w.file->data_format != kFieldIdFormat) {
         (void)ugc_add_field_name(w.file, name,
                                  int32_t(w.fs->info.size())); // a long declarator is dropped there too
     }
@@ -725,7 +809,21 @@ const uint8_t* next_structure(const Walk& w) {
                                                  : std::min(w.cur.at, w.cur.end);
 }
 
+int32_t walk_guarded(Walk& w, const ugc_dd_entry* entry, void* address);
+
+// One structure read under the guard: corrupt data reported through the handler ends it with 26.
 int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
+    ugc_readstruct_guard guard{};
+    const int32_t setup = ugc_readstruct_signal_setup(&guard);
+    if (setup != UGC_OK && setup != kGuardOff) {
+        return setup;
+    }
+    const int32_t result = walk_guarded(w, entry, address);
+    const int32_t restored = ugc_readstruct_signal_restore(&guard);
+    return restored != UGC_OK && result != UGC_FAILURE ? restored : result;
+}
+
+int32_t walk_guarded(Walk& w, const ugc_dd_entry* entry, void* address) {
     if (w.file != nullptr) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
@@ -752,7 +850,9 @@ int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
         }
     }
     if (broken(w)) {
-        dbg_info_msg(w.reason != nullptr ? w.reason : w.cur.fault, "Illegal UGC22C");
+        const char* reader = w.reason != nullptr ? w.reason : w.cur.fault;
+        dbg_info_msg(reader, "Illegal UGC22C");
+        ugc_readstruct_signal_handler(reader, "corrupt data encountered");
         return UGC_STRUCT_ABANDONED;
     }
     return w.file != nullptr ? w.file->error : UGC_OK;
@@ -850,6 +950,20 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     }
     const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
     file->flags |= UGC_FLAG_STRUCT_READ;
+    // A file read as text lines has its structures read by the text reader.
+    if ((file->flags & UGC_FLAG_BINARY) == 0) {
+        ugc_readstruct_guard guard{};
+        const int32_t setup = ugc_readstruct_signal_setup(&guard);
+        int32_t result =
+            setup == UGC_OK || setup == kGuardOff ? ugc_read_text_struct(file, level, entry, address) : setup;
+        if (const int32_t restored = ugc_readstruct_signal_restore(&guard); restored != UGC_OK) {
+            result = restored;
+        }
+        if (!nested) {
+            file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+        }
+        return result;
+    }
     // Every structure read starts the field ids afresh; the file keeps them until the next one.
     file->field_state.reset(new ugc22_field_state);
     Walk w = file_walk(file);

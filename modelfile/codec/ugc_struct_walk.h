@@ -39,6 +39,27 @@ int32_t ugc22_get_field_entry(ugc_file* file, const ugc_dd_entry* entry, const u
                               const ugc_dd_entry** nested);
 // One structure from the file's read buffer at its cursor, refilled as the
 // walk passes the refill mark; the cursor is left where the chapter's next
-// structure begins.
+// structure begins. A file not in binary mode is read by the text reader.
 int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address);
+
+// The guard of one structure read. Corrupt data never unwinds the read from
+// a signal handler: the handler marks the innermost guarded read abandoned
+// and the walk ends by its own return path, so nothing the read holds is
+// left half done.
+struct ugc_readstruct_guard {
+    int32_t abandoned;
+    int32_t* previous;
+    int32_t set;
+};
+// Sets the guard up for a read: 0, or 137 when the guard is off for good
+// (decided on first use: run mode -151 or a regression run).
+int32_t ugc_readstruct_signal_setup(ugc_readstruct_guard* guard);
+// Ends a read's guard and restores the enclosing read's: 26 when the handler
+// abandoned the read, else 0.
+int32_t ugc_readstruct_signal_restore(ugc_readstruct_guard* guard);
+// Reports corrupt data met by `name`: in the normal run mode (or with
+// serious-error reports off) the innermost guarded read is abandoned; else
+// the report goes through dbg_err_crash (at most 100 times a process) and the
+// read is abandoned all the same.
+void ugc_readstruct_signal_handler(const char* name, const char* text);
 }

@@ -6,8 +6,10 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_struct_walk.h"
+#include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/tests/dd_fixture.h"
 #include "modelfile/tests/reports.h"
+#include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -513,6 +516,122 @@ TEST(StructWalk, NestedFieldIsLookedUpAgainByItsDeclarator) {
     EXPECT_STREQ(named->name, "part");
     EXPECT_STREQ(named->declarator, "(id)");
     EXPECT_EQ(file.highest_field_id, 6);
+}
+
+Bytes corrupt_items() {
+    Bytes bytes = record_items().bytes;
+    const uint8_t shape[] = {UGC22C_SHAPE_1, 14};
+    bytes[size_t(std::search(bytes.begin(), bytes.end(), std::begin(shape), std::end(shape)) -
+                 bytes.begin()) +
+          2] = 0xFD;
+    return bytes;
+}
+
+bool has(const std::string& printed, const char* text) {
+    return printed.find(text) != std::string::npos;
+}
+
+// Corrupt data ends the read with 26 by the guard: in a debugging run mode through the serious-error
+// report, with reports off straight to the read's end; the guard of an enclosing read is put back.
+TEST(StructWalk, GuardEndsACorruptReadAndGivesBackTheEnclosingOne) {
+    int32_t result = -1;
+    std::string printed = modelfile_test::reports_of([&] { result = read(corrupt_items()).result; });
+    EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    EXPECT_TRUE(has(printed, "calling dbg_err_crash()")) << printed;
+    EXPECT_TRUE(has(printed, "corrupt data encountered")) << printed;
+    EXPECT_TRUE(has(printed, "removing ugc handlers")) << printed;
+    EXPECT_FALSE(has(printed, "restoring ugc handlers")) << printed;
+
+    printed = modelfile_test::reports_of([&] {
+        dbg_err_reporting_set(0);
+        result = read(corrupt_items()).result;
+        dbg_err_reporting_set(1);
+    });
+    EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    EXPECT_TRUE(has(printed, "jumping to handler")) << printed;
+    EXPECT_FALSE(has(printed, "calling dbg_err_crash()")) << printed;
+
+    // A read started inside another: its end gives the guard back to the outer read, which goes on.
+    ugc_readstruct_guard outer{};
+    printed = modelfile_test::reports_of([&] {
+        ASSERT_EQ(ugc_readstruct_signal_setup(&outer), 0);
+        result = read(corrupt_items()).result;
+        EXPECT_EQ(ugc_readstruct_signal_restore(&outer), 0) << "the outer read was not abandoned";
+    });
+    EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    EXPECT_TRUE(has(printed, "restoring ugc handlers")) << printed;
+
+    // Outside any read there is nothing to end.
+    printed = modelfile_test::reports_of([&] {
+        dbg_err_reporting_set(0);
+        ugc_readstruct_signal_handler("reader", "corrupt data encountered");
+        dbg_err_reporting_set(1);
+    });
+    EXPECT_TRUE(has(printed, "should never get here")) << printed;
+}
+
+TEST(StructWalk, GuardStopsReportingAfterAHundredCrashReports) {
+    std::string printed;
+    for (int i = 0; i <= 100 && !has(printed, "depth exceeded"); ++i) {
+        int32_t result = -1;
+        printed = modelfile_test::reports_of([&] { result = read(corrupt_items()).result; });
+        EXPECT_EQ(result, UGC_STRUCT_ABANDONED);
+    }
+    EXPECT_TRUE(has(printed, "depth exceeded")) << printed;
+    EXPECT_FALSE(has(printed, "calling dbg_err_crash()")) << printed;
+}
+
+// Decided on the guard's first use in the process, so in a process of its own.
+TEST(StructWalk, RunModeMinus151LeavesReadsUnguarded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            run_mode_set(-151);
+            ugc_readstruct_guard guard{};
+            const int32_t setup = ugc_readstruct_signal_setup(&guard);
+            const int32_t result = read(corrupt_items()).result;
+            std::exit(setup == 137 && result == UGC_STRUCT_ABANDONED ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A file read as text lines gives its structures through the text reader, not the binary walk.
+TEST(StructWalk, ATextFileIsReadByTheTextReader) {
+    std::ofstream("text_read.prt", std::ios::binary) << "1 count 4\n1 part(id) 9\n#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name("text_read.prt", "rb", 0), u"text_read");
+    ASSERT_NE(file, nullptr);
+    file->version = 1883;
+    ugc_read_next_level(file);
+    dd::Holder holder{};
+    EXPECT_EQ(ugc_readstruct(file, 1, &dd::kHolder, &holder), 0);
+    EXPECT_EQ(holder.count, 4);
+    EXPECT_EQ(holder.part.id, 9);
+    EXPECT_EQ(file->flags & UGC_FLAG_STRUCT_READ, 0u);
+    ugc_dispose(&file);
+}
+
+// In a format-1 file the field-name lines own the table: a binary structure read between them and the
+// record lines that name fields by id leaves those names as the lines gave them.
+TEST(StructWalk, BinaryDeclaratorsLeaveTheNamesOfAFormatOneFile) {
+    std::ofstream("format1.prt", std::ios::binary) << "@count 1\n@part(id) 2\n1 1 5\n1 2 8\n#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name("format1.prt", "rb", 0), u"format1");
+    ASSERT_NE(file, nullptr);
+    file->version = 1883;
+    file->data_format = 1;
+    ugc_read_next_level(file);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Holder").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_INT, "count").value(ugc22_write_signed_int, 3);
+    dd::Holder binary{};
+    ASSERT_EQ(
+        ugc22_read_struct_bytes(file, &dd::kHolder, &binary, items.bytes.data(), int32_t(items.bytes.size())),
+        0);
+    EXPECT_EQ(binary.count, 3);
+    dd::Holder text{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &dd::kHolder, &text), 0);
+    EXPECT_EQ(text.count, 5) << "id 1 is count, as the file's line names it";
+    EXPECT_EQ(text.part.id, 8) << "id 2 is part(id)";
+    ugc_dispose(&file);
 }
 
 // Field references read one by one from the file's buffer, under the field ids the file keeps: each

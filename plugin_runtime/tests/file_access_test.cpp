@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "pfa/obj_type.h"
+#include "pfa/pfa_access.h"
 #include "pfa/pfa_name.h"
 #include "plugin_runtime/tests/scratch_folder.h"
 #include "testing/files.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,22 +171,34 @@ int32_t fake_supports(pfa*, int32_t method) {
     return method == PfaRenameFiles ? 1 : 0;
 }
 
+struct Method {
+    int32_t method;
+    int32_t signature;
+    pfa_method_fn function;
+};
+
+// A location type with the local file system's methods and the given ones in their place.
+void register_like_file_system(int32_t type, std::initializer_list<Method> methods) {
+    pfa_setup_layer();
+    ASSERT_EQ(pfa_loc_register_setup(type), 1);
+    pfa_loc_type_inherit_methods(type, PFA_LOC_STD_FS);
+    for (const Method& m : methods) {
+        pfa_loc_method_register(type, m.method, m.signature, m.function);
+    }
+    pfa_loc_register_setup(0);
+}
+
 // A location like the local file system that also renames in batches; registered once per process.
 constexpr int32_t kBatchLocation = 15;
 void register_batch_location() {
     static bool done = false;
-    if (done) {
-        return;
+    if (!done) {
+        done = true;
+        register_like_file_system(
+            kBatchLocation,
+            {{PfaRenameFiles, PLM_CALL_FPP, reinterpret_cast<pfa_method_fn>(fake_rename_files)},
+             {PfaLocSupportsMethod, PLM_CALL_FI, reinterpret_cast<pfa_method_fn>(fake_supports)}});
     }
-    done = true;
-    pfa_setup_layer();
-    ASSERT_EQ(pfa_loc_register_setup(kBatchLocation), 1);
-    pfa_loc_type_inherit_methods(kBatchLocation, PFA_LOC_STD_FS);
-    pfa_loc_method_register(kBatchLocation, PfaRenameFiles, PLM_CALL_FPP,
-                            reinterpret_cast<pfa_method_fn>(fake_rename_files));
-    pfa_loc_method_register(kBatchLocation, PfaLocSupportsMethod, PLM_CALL_FI,
-                            reinterpret_cast<pfa_method_fn>(fake_supports));
-    pfa_loc_register_setup(0);
 }
 
 std::u16string wide(const fs::path& path) {
@@ -211,6 +225,63 @@ TEST_F(FileVersions, BatchRenameHandsTheLocationBothNameLists) {
     EXPECT_EQ(g_batch.new_names, (std::vector<std::u16string>{wide(dir_ / "c.txt"), wide(dir_ / "d.prt")}));
     EXPECT_EQ(g_batch.out, &out);
     for (pfa* p : files) {
+        pfa_free_ozm_file(&p);
+    }
+}
+
+// A location like the local file system whose files can all be read and none written, as a
+// read-only share answers its access test (the tests run with rights that no file on disk refuses).
+constexpr int32_t kReadOnlyLocation = 16;
+int32_t read_only_access(pfa* file, int32_t mode, int32_t) {
+    return mode == 2 ? 0 : pfafs_access_work(mode, file);
+}
+void register_read_only_location() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        register_like_file_system(kReadOnlyLocation, {{PfaAccess, PLM_CALL_FII,
+                                                       reinterpret_cast<pfa_method_fn>(read_only_access)}});
+    }
+}
+
+// What a copy or delete answers by what the user may do with the names, and what stays on disk.
+// A name that runs through a file is one the user cannot reach; one merely missing is reachable.
+TEST_F(FileVersions, CopyAndDeleteFollowWhatTheUserMayReach) {
+    make("a.txt", "payload");
+    make("plain", "not a folder");
+    make("kept.txt", "old");
+    pfa* source = object("a.txt");
+    pfa* unreachable = object("plain/a.txt");
+    pfa* missing = object("none.txt");
+    // The test locations registered in this program take over the names they are asked about.
+    for (pfa* p : {source, unreachable, missing}) {
+        p->loc_type = PFA_LOC_STD_FS;
+    }
+    EXPECT_EQ(pfa_delete_versions(unreachable, 0), PFA_BUSY);
+    EXPECT_NE(pfa_delete_versions(missing, 0), PFA_BUSY) << "a missing file is no unreachable one";
+    struct Case {
+        const char* what;
+        const char* destination;
+        int32_t location;
+        int32_t mode;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"an existing destination that cannot be written", "kept.txt", kReadOnlyLocation, 0, PFA_IS_FOLDER},
+        {"an unreachable destination with a version mode", "plain/b.txt", PFA_LOC_STD_FS, 1, PFA_BUSY},
+        {"a missing destination is reachable", "fresh.txt", PFA_LOC_STD_FS, 2, PFA_OK},
+    };
+    register_read_only_location();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pfa* destination = object(c.destination);
+        destination->loc_type = c.location;
+        EXPECT_EQ(pfa_copy_file(source, 0, destination, c.mode), c.status);
+        pfa_free_ozm_file(&destination);
+    }
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "kept.txt"), "old");
+    EXPECT_EQ(listing(), (std::set<std::string>{"a.txt", "plain", "kept.txt", "fresh.txt.1"}));
+    for (pfa* p : {source, unreachable, missing}) {
         pfa_free_ozm_file(&p);
     }
 }
