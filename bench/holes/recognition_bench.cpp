@@ -1,7 +1,8 @@
 // Hole recognition (surface records, regions and classification) on synthetic parts of 100 to
 // 100,000 surfaces: through holes on a grid, each cylinder as two halves, in a plate whose two
-// faces have an opening a hole. The reference is a plain pass over the same surfaces' data; the
-// time per surface at each size shows how far recognition is from linear.
+// faces have an opening a hole. The reference does the same recognition written plainly over the
+// surfaces' data (no selections, records or regions); the time per surface at each size shows how far
+// recognition is from linear.
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/config/options.h"
@@ -11,10 +12,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,14 +170,67 @@ void ours_recognition(benchmark::State& state) {
     per_surface(state);
 }
 
+// The same recognition written plainly over the surfaces' data: the cylinders grouped by their axis
+// line in a hash map, each group's turn around the axis summed and its two ends along the axis
+// found, and a group that closes a full turn is a hole when both ends lie on a plane with an opening
+// of its radius about the axis (looked up by the opening's centre).
+struct PlainHole {
+    double turn = 0;
+    double low = 0, high = 0;
+    double radius = 0;
+    kormo::Vec3 origin, axis;
+    bool seen = false;
+};
+
+long long AxisKey(double x, double y) {
+    return (static_cast<long long>(std::llround(x * 1000)) << 32) ^ std::llround(y * 1000);
+}
+
+size_t plain_recognition(const Model& m) {
+    std::unordered_map<long long, PlainHole> groups;
+    std::unordered_map<long long, std::vector<std::pair<double, double>>> openings; // centre: z, radius
+    for (const kormo::Surface& s : m.surfaces) {
+        if (s.type == kormo::SurfaceType::plane) {
+            for (const kormo::Loop& loop : s.inner) {
+                openings[AxisKey(loop.center.x, loop.center.y)].emplace_back(loop.center.z, loop.radius);
+            }
+            continue;
+        }
+        if (s.type != kormo::SurfaceType::cylinder) {
+            continue;
+        }
+        PlainHole& h = groups[AxisKey(s.origin.x, s.origin.y)];
+        const double a = s.origin.z + s.axis.z * s.v0, b = s.origin.z + s.axis.z * s.v1;
+        if (!h.seen) {
+            h = {0, std::min(a, b), std::max(a, b), s.radius, s.origin, s.axis, true};
+        }
+        h.turn += s.u1 - s.u0;
+        h.low = std::min(h.low, std::min(a, b));
+        h.high = std::max(h.high, std::max(a, b));
+    }
+    size_t through = 0;
+    for (const auto& [key, h] : groups) {
+        if (h.turn < 359.999) {
+            continue;
+        }
+        const auto found = openings.find(key);
+        if (found == openings.end()) {
+            continue;
+        }
+        bool at_low = false, at_high = false;
+        for (const auto& [z, radius] : found->second) {
+            at_low = at_low || (std::abs(z - h.low) < 1e-6 && std::abs(radius - h.radius) < 1e-6);
+            at_high = at_high || (std::abs(z - h.high) < 1e-6 && std::abs(radius - h.radius) < 1e-6);
+        }
+        through += at_low && at_high;
+    }
+    return through;
+}
+
 void ref_recognition(benchmark::State& state) {
     Model* m = part(int(state.range(0)));
     for (auto _ : state) {
-        double sum = 0;
-        for (const kormo::Surface& s : m->surfaces) {
-            sum += s.origin.x + s.origin.y + s.origin.z + s.radius + s.v1 - s.v0 + s.u1 - s.u0;
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(plain_recognition(*m));
     }
     per_surface(state);
 }

@@ -42,6 +42,8 @@ PAIR(integers, btk_snprintf(g_buf, sizeof g_buf, "%d %ld %x", g_i, g_l, g_i),
      fmt::format_to_n(g_buf, sizeof g_buf, "{} {} {:x}", g_i, g_l, g_i).size)
 PAIR(g, btk_snprintf(g_buf, sizeof g_buf, "%g", g_d), std::snprintf(g_buf, sizeof g_buf, "%g", g_d),
      fmt::format_to_n(g_buf, sizeof g_buf, "{:g}", g_d).size)
+PAIR(e, btk_snprintf(g_buf, sizeof g_buf, "%e", g_d), std::snprintf(g_buf, sizeof g_buf, "%e", g_d),
+     fmt::format_to_n(g_buf, sizeof g_buf, "{:e}", g_d).size)
 PAIR(g17, btk_snprintf(g_buf, sizeof g_buf, "%.17g", g_d), std::snprintf(g_buf, sizeof g_buf, "%.17g", g_d),
      fmt::format_to_n(g_buf, sizeof g_buf, "{:.17g}", g_d).size)
 PAIR(f_1e300, btk_snprintf(g_buf, sizeof g_buf, "%f", g_big), std::snprintf(g_buf, sizeof g_buf, "%f", g_big),

@@ -1,6 +1,6 @@
 // The List's cost as it grows: drawing the visible rows, scrolling a page and selecting 1,000 names of
-// a List of 100,000 items, each beside a reference that does the same data work on a std::vector of
-// labels or a std::unordered_map of names ("ref/<case>"), and beside the List itself at 1,000 items
+// a List of 100,000 items, each beside a reference ("ref/<case>"): the visible rows painted with the
+// window system's calls, the same data work on a std::vector of labels or a std::unordered_map of names, and beside the List itself at 1,000 items
 // ("ours/<case>_growth" against "ref/<case>_growth"), whose ratio is the growth (goal: drawing and
 // scrolling at most 1.3, the selection at most 10 times the reference).
 #include "ui/kernel/api/ui_api.h"
@@ -11,6 +11,8 @@
 #include "ui/lists/list_class.h"
 #include "ui/native/paint.h"
 #include "ui/testing/fixture.h"
+
+#include "paint_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -171,10 +173,18 @@ void Select(benchmark::State& state, bool large) {
 void OursDraw(benchmark::State& state) {
     Draw(state, true);
 }
+// The visible rows' labels painted with the window system's calls into a bitmap of the body's size.
 void RefDraw(benchmark::State& state) {
-    const std::vector<std::u16string> labels = Labels(Ready().large.names);
+    const Made* made = Pick(state, true);
+    if (made == nullptr) {
+        return;
+    }
+    const std::vector<std::u16string> labels = Labels(made->names);
+    const list::Parts* parts = list::PartsOf(made->list);
+    bench_lists::RowPainter painter(parts != nullptr ? parts->body->width : 200,
+                                    parts != nullptr ? parts->body->height : 20 * kVisibleRows);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReferenceRows(labels, labels.size() / 2));
+        painter.Paint(labels, labels.size() / 2, kVisibleRows, 1);
     }
 }
 void RefDrawGrowth(benchmark::State& state) {

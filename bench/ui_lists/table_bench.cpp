@@ -1,6 +1,6 @@
 // The Table's cost as it grows: drawing the visible rows and 1,000 wheel steps of a Table of 100,000
-// rows by 5 columns, each beside a reference that does the same data work on a std::vector of cell
-// labels ("ref/<case>"), and beside the Table itself at 1,000 rows ("ours/<case>_growth" against
+// rows by 5 columns, each beside a reference ("ref/<case>"): the visible cells painted with the window
+// system's calls, and the same data work on a std::vector of cell labels for the wheel, and beside the Table itself at 1,000 rows ("ours/<case>_growth" against
 // "ref/<case>_growth"), whose ratio is the growth (goal: at most 1.3 for both).
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -8,6 +8,8 @@
 #include "ui/lists/detail/table.h"
 #include "ui/native/paint.h"
 #include "ui/testing/fixture.h"
+
+#include "paint_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,13 +148,6 @@ void Draw(benchmark::State& state, bool large) {
     }
 }
 
-void RefDrawOf(benchmark::State& state, int rows) {
-    const Reference& r = ReferenceOf(rows);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ReferenceRows(r, rows / 2));
-    }
-}
-
 // A thousand wheel notches down and back, then the rows shown painted.
 void Wheel(benchmark::State& state, bool large) {
     const Made* made = Pick(state, large);
@@ -183,8 +178,18 @@ void RefWheelOf(benchmark::State& state, int rows) {
 void OursDraw(benchmark::State& state) {
     Draw(state, true);
 }
+// The visible cells' labels painted with the window system's calls into a bitmap of the cells' area.
 void RefDraw(benchmark::State& state) {
-    RefDrawOf(state, 100000);
+    const Made* made = Pick(state, true);
+    if (made == nullptr) {
+        return;
+    }
+    const Reference& r = ReferenceOf(100000);
+    const uiView* main = table::PartsOf(made->table)->main;
+    bench_lists::RowPainter painter(main->width, main->height);
+    for (auto _ : state) {
+        painter.Paint(r.cells, size_t(r.rows / 2), kVisibleRows, kColumns);
+    }
 }
 void RefDrawGrowth(benchmark::State& state) {
     Draw(state, false);

@@ -1,6 +1,7 @@
 // Reading a compiled resource against parsing and building its text: one dialog of 500 layouts of
 // eight labelled components each (about 500 KB of resource text), read into the resource root and
-// deleted again on every iteration.
+// deleted again on every iteration; and the text parsing against a plain reader of the same text
+// into a tree and a map of its resource lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -139,5 +141,87 @@ void ref_resource_500_layouts(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(f.text.size());
 }
 BENCHMARK(ref_resource_500_layouts)->Name("ref/resource_500_layouts")->Unit(benchmark::kMillisecond);
+
+// The text parser against a plain reader of the same text: parenthesised lists of words and quoted
+// strings read into a tree of nodes, each list's first word its name, and each resource line
+// ("name.Attribute value") put into a map by its full name, as the parser enters the resources.
+struct PlainNode {
+    std::string name;
+    std::vector<std::string> words;
+    std::vector<std::unique_ptr<PlainNode>> children;
+};
+
+struct PlainReader {
+    const char* p;
+    std::unordered_map<std::string, std::string> resources;
+
+    void skip() {
+        while (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r') {
+            ++p;
+        }
+    }
+    std::string word() {
+        std::string w;
+        if (*p == '"') {
+            for (++p; *p && *p != '"'; ++p) {
+                if (*p == '\\' && p[1]) {
+                    ++p;
+                }
+                w += *p;
+            }
+            if (*p == '"') {
+                ++p;
+            }
+            return w;
+        }
+        while (*p && *p != ' ' && *p != '\n' && *p != '\t' && *p != '(' && *p != ')') {
+            w += *p++;
+        }
+        return w;
+    }
+    std::unique_ptr<PlainNode> list() {
+        auto node = std::make_unique<PlainNode>();
+        ++p; // '('
+        skip();
+        node->name = word();
+        for (skip(); *p && *p != ')'; skip()) {
+            if (*p == '(') {
+                node->children.push_back(list());
+            } else {
+                node->words.push_back(word());
+            }
+        }
+        if (*p == ')') {
+            ++p;
+        }
+        if (node->name.find('.') != std::string::npos && !node->words.empty()) {
+            resources[node->name] = node->words.front();
+        }
+        return node;
+    }
+    std::vector<std::unique_ptr<PlainNode>> all() {
+        std::vector<std::unique_ptr<PlainNode>> roots;
+        for (skip(); *p == '('; skip()) {
+            roots.push_back(list());
+        }
+        return roots;
+    }
+};
+
+void ours_text_resource_500_layouts(benchmark::State& state) {
+    ref_resource_500_layouts(state);
+}
+BENCHMARK(ours_text_resource_500_layouts)->Name("ours/text_resource_500_layouts")->Unit(benchmark::kMillisecond);
+
+void ref_text_resource_500_layouts(benchmark::State& state) {
+    const Fixture& f = Setup();
+    for (auto _ : state) {
+        PlainReader reader{f.text.c_str(), {}};
+        const auto roots = reader.all();
+        benchmark::DoNotOptimize(roots.size() + reader.resources.size());
+    }
+    state.counters["bytes"] = static_cast<double>(f.text.size());
+}
+BENCHMARK(ref_text_resource_500_layouts)->Name("ref/text_resource_500_layouts")->Unit(benchmark::kMillisecond);
 
 } // namespace

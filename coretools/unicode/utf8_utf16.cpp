@@ -37,6 +37,16 @@ const char16_t* WideEnd(const char16_t* s, int32_t len) {
         return p;
     }
     const char16_t* e = s + len;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (e - p >= 8) {
+        const int nul =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+        if (nul != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(nul)) / 2;
+        p += 8;
+    }
+#endif
     while (p < e && *p)
         ++p;
     return p;
@@ -291,12 +301,118 @@ int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16
     return kDone;
 }
 
+#if defined(__SSE2__)
+// For 4 units of 1, 2 or 3 bytes (bit j of the low nibble: unit j is not ASCII; of the high
+// nibble: unit j takes 3 bytes) the byte shuffle that packs their bytes, each unit's bytes first
+// in its 32-bit lane, and the count of bytes packed.
+struct ByteGather {
+    alignas(16) uint8_t control[256][16];
+    uint8_t count[256];
+};
+
+constexpr ByteGather MakeByteGather() {
+    ByteGather g{};
+    for (int index = 0; index < 256; ++index) {
+        int n = 0;
+        for (int unit = 0; unit < 4; ++unit) {
+            const int len = 1 + ((index >> unit) & 1) + ((index >> (4 + unit)) & 1);
+            for (int b = 0; b < len && n < 16; ++b)
+                g.control[index][n++] = uint8_t(4 * unit + b);
+        }
+        g.count[index] = uint8_t(n);
+        for (int at = n; at < 16; ++at)
+            g.control[index][at] = 0x80;
+    }
+    return g;
+}
+
+constexpr ByteGather kByteGather = MakeByteGather();
+
+// Encodes 8 units of up to three bytes each (no surrogates, no escape marks) from s to d, which has
+// room for 32 bytes; returns the end of the bytes written.
+__attribute__((target("avx2"))) inline uint8_t* EncodeBmpBlock(const char16_t* s, uint8_t* d) {
+    const __m256i u = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    const __m256i low6 = _mm256_set1_epi32(0x3F);
+    const __m256i cont = _mm256_set1_epi32(0x80);
+    const __m256i last = _mm256_or_si256(_mm256_and_si256(u, low6), cont);
+    const __m256i middle = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), low6), cont);
+    const __m256i two = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xC0)),
+                                        _mm256_slli_epi32(last, 8));
+    const __m256i three =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xE0)),
+                        _mm256_or_si256(_mm256_slli_epi32(middle, 8), _mm256_slli_epi32(last, 16)));
+    const __m256i wide = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F));
+    const __m256i widest = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF));
+    const __m256i bytes = _mm256_blendv_epi8(_mm256_blendv_epi8(u, two, wide), three, widest);
+    const unsigned m1 = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(wide)));
+    const unsigned m2 = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(widest)));
+    const unsigned first = (m1 & 0xF) | ((m2 & 0xF) << 4);
+    const unsigned second = (m1 >> 4) | (m2 & 0xF0);
+    const __m256i control = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByteGather.control[first]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kByteGather.control[second])), 1);
+    const __m256i packed = _mm256_shuffle_epi8(bytes, control);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
+    d += kByteGather.count[first];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_extracti128_si256(packed, 1));
+    return d + kByteGather.count[second];
+}
+
+// Converts blocks of 8 units while they hold no escape mark and no surrogate and the room lasts;
+// stops at the first block that does not qualify.
+__attribute__((target("avx2"))) void Utf16ToUtf8Blocks(const char16_t*& s, const char16_t* e, uint8_t*& d,
+                                                        uint8_t* de) {
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    while (e - s >= 8 && de - d >= 32) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (e - s >= 16) {
+            // Two blocks of ASCII at once, the common case of ASCII-heavy text.
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8));
+            if (_mm_testz_si128(_mm_or_si128(v, w), high) &&
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, one), _mm_cmpeq_epi16(w, one))) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, w));
+                s += 16;
+                d += 16;
+                continue;
+            }
+        }
+        const __m128i marks = _mm_cmpeq_epi16(v, one);
+        if (_mm_testz_si128(v, high)) {
+            if (_mm_movemask_epi8(marks) != 0)
+                return;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+            s += 8;
+            d += 8;
+            continue;
+        }
+        const __m128i bad = _mm_or_si128(marks, _mm_cmpeq_epi16(_mm_and_si128(v, surrogate_bits), surrogate));
+        if (_mm_movemask_epi8(bad) != 0)
+            return;
+        d = EncodeBmpBlock(s, d);
+        s += 8;
+    }
+}
+#endif
+
 // UTF-16 to UTF-8 of ordinary text, with the same results.
 template <bool W>
 int32_t Utf16ToUtf8Run(const char16_t*& s, const char16_t* e, uint8_t*& d, uint8_t* de, int64_t& n) {
+#if defined(__SSE2__)
+    const bool blocks = W && HasAvx2() && !g_without_blocks.load(std::memory_order_relaxed);
+#else
+    const bool blocks = false;
+#endif
     while (s < e) {
 #if defined(__SSE2__)
-        if constexpr (W) {
+        if (W && blocks) {
+            // A block the loop refused is taken a character at a time below, then blocks again.
+            Utf16ToUtf8Blocks(s, e, d, de);
+            if (s >= e)
+                break;
+        } else if constexpr (W) {
             const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
             const __m128i zero = _mm_setzero_si128();
             const __m128i one = _mm_set1_epi16(1);

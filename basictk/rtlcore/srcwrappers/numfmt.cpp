@@ -489,16 +489,19 @@ int generate_digits(double v, int count, char* buf, char** first, bool* neg, cha
     const int n = mode == 'e' ? count : count + 1 + e_est;
     if (n + 3 > kDigitBufferSize)
         return INT_MIN;
+    // The 128-bit path first: the fast path's conversions of long doubles to integers each change
+    // the x87 rounding mode, which stalls the processor for longer than the exact steps take. Where
+    // no digit is kept ('f' of a value below one place) the fast path answers, rounding half up.
+    if (d < 0 && d >= -116 && (mode == 'e' || n > 1)) {
+        const int x = small_exact_digits(m, -d, count, s, first, mode);
+        return x == INT_MIN + 1 ? INT_MIN : x;
+    }
     const Tables& t = tables();
     if (n <= 14) {
         const int x = fast_digits(t, std::fabs(v), e_est, count, s, first, mode);
         if (x != INT_MIN)
             return x;
         *first = s;
-    }
-    if (d < 0 && d >= -116) {
-        const int x = small_exact_digits(m, -d, count, s, first, mode);
-        return x == INT_MIN + 1 ? INT_MIN : x;
     }
     const int x = exact_digits(t, m, d, e_est, count, s, first, mode);
     return x == INT_MIN + 1 ? INT_MIN : x;

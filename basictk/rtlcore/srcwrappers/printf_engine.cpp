@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <type_traits>
 
@@ -167,8 +168,53 @@ private:
 // Entries beyond the inline blocks that a format can ask for, rounded up to blocks of eight: every
 // record starts at a '%', and a conversion names at most three positions in turn (width, precision,
 // value) or a position of its own written before a '$'.
+int bits_set16(unsigned x) {
+    x -= (x >> 1) & 0x5555u;
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+// The '%' signs of a narrow format and whether it has a '$', sixteen bytes a step over aligned
+// blocks: a block never crosses a page, and the bytes past the NUL are not counted.
+__attribute__((no_sanitize("address"))) void count_marks(const char* format, int& percents, bool& dollar) {
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(format) & 15;
+    const char* block = format - offset;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i percent = _mm_set1_epi8('%');
+    const __m128i dollar_sign = _mm_set1_epi8('$');
+    unsigned valid = 0xFFFFu << offset & 0xFFFFu;
+    for (;;) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & valid;
+        unsigned pm = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, percent))) & valid;
+        unsigned dm = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dollar_sign))) & valid;
+        if (ends != 0) {
+            const unsigned before = (ends & (0u - ends)) - 1;
+            pm &= before;
+            dm &= before;
+        }
+        percents += bits_set16(pm);
+        dollar = dollar || dm != 0;
+        if (ends != 0)
+            return;
+        valid = 0xFFFFu;
+        block += 16;
+    }
+}
+
 template <class C> void storage_demand(const C* format, int& records, int& slots) {
     int percents = 0, highest = 0;
+    if constexpr (sizeof(C) == 1) {
+        // Without a '$' only the conversions count.
+        bool dollar = false;
+        count_marks(format, percents, dollar);
+        if (!dollar) {
+            records = (std::min(percents, kMaxPositions) + 7) / 8 * 8;
+            slots = (std::min(3 * std::min(percents, kMaxPositions), kMaxPositions) + 7) / 8 * 8;
+            return;
+        }
+    }
     for (const C* p = format; *p; ++p) {
         if (*p == '%') {
             ++percents;
@@ -189,6 +235,8 @@ template <class C> void storage_demand(const C* format, int& records, int& slots
 }
 
 template <class C> size_t text_length(const C* s, int limit) {
+    if constexpr (sizeof(C) == 1)
+        return limit < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(limit));
     size_t n = 0;
     if (limit < 0) {
         while (s[n])

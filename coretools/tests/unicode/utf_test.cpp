@@ -226,4 +226,105 @@ TEST_P(Utf8ToWide, MixedTextsAgreeWithTheCharacterDecoderAtEveryBlockEdge) {
     }
 }
 
+// UTF-16 to UTF-8 character by character, up to the first unpaired surrogate.
+std::string EncodeByCharacters(const std::u16string& text, int32_t* status) {
+    std::string out;
+    *status = BTK_E_OK;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp < 0xE000) {
+            if (cp >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] >= 0xE000) {
+                *status = BTK_E_INVALID_CHAR_SEQUENCE;
+                return out;
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-16 texts of one- to three-byte characters and surrogate pairs mixed at random (or of ASCII), 10
+// to 80 units long so that blocks of 8 and 16 units and their last places meet every kind of
+// character, with one fault put in at a random character boundary (an unpaired or reversed surrogate)
+// or cut short at a random unit: the bytes, length and status are those of the character encoder.
+// Each clean text is also converted into exactly enough room and into less, with guard bytes after
+// the room, and with an escape and more text after it, which must convert as its two parts do apart.
+TEST_P(Utf8ToWide, WideTextsAgreeWithTheCharacterEncoderAtEveryBlockEdge) {
+    const std::u16string valid[] = {u"a",      u" ",      u"7",      u"\u0416", u"\u0080", u"\u07FF",
+                                    u"\u3042", u"\u0800", u"\uD7FF", u"\uFFFF", u"\uE000", u"\u4E2D",
+                                    u"\U0001F600"};
+    const std::u16string faults[] = {u"", u"\xD800", u"\xDBFF", u"\xDC00", u"\xDFFF", u"\xDC00\xD800"};
+    std::mt19937 rng(138);
+    for (int round = 0; round < 6000; ++round) {
+        std::u16string text;
+        const size_t length = 10 + rng() % 71;
+        std::vector<size_t> boundaries = {0};
+        const size_t kinds = round % 3 == 0 ? 3 : sizeof valid / sizeof *valid;
+        while (text.size() < length) {
+            text += valid[rng() % kinds];
+            boundaries.push_back(text.size());
+        }
+        const std::u16string clean = text;
+        text.insert(boundaries[rng() % boundaries.size()], faults[rng() % (sizeof faults / sizeof *faults)]);
+        if (round % 7 == 0)
+            text.resize(rng() % (text.size() + 1));
+        int32_t expected_status = BTK_E_OK;
+        const std::string expected = EncodeByCharacters(text, &expected_status);
+        std::string out(text.size() * 3 + 1, '\0');
+        int32_t len = -1;
+        ASSERT_EQ(expected_status, btkStrWideToMultibyteEx(out.data(), int32_t(out.size()), &len, text.data(),
+                                                           int32_t(text.size()), 0))
+            << round;
+        ASSERT_EQ(expected, out.substr(0, size_t(len))) << round;
+
+        int32_t clean_status = BTK_E_OK;
+        const std::string bytes = EncodeByCharacters(clean, &clean_status);
+        ASSERT_EQ(BTK_E_OK, clean_status);
+        for (const size_t room : {bytes.size() + 1, size_t(rng() % (bytes.size() + 1)) + 1}) {
+            std::string area(room + 40, '#');
+            len = -1;
+            const int32_t status = btkStrWideToMultibyteEx(area.data(), int32_t(room), &len, clean.data(),
+                                                           int32_t(clean.size()), 0);
+            ASSERT_EQ(room > bytes.size() ? BTK_E_OK : BTK_E_BUFFER_OVERFLOW, status) << round << " in " << room;
+            ASSERT_LE(size_t(len), room - 1) << round;
+            ASSERT_EQ(bytes.substr(0, size_t(len)), area.substr(0, size_t(len))) << round << " in " << room;
+            ASSERT_EQ('\0', area[size_t(len)]) << round << " in " << room;
+            ASSERT_EQ(std::string(40, '#'), area.substr(room)) << round << " wrote past its room of " << room;
+            // Only whole characters: what is left would not have fitted.
+            if (status == BTK_E_BUFFER_OVERFLOW) {
+                ASSERT_TRUE(size_t(len) == bytes.size() || (uint8_t(bytes[size_t(len)]) & 0xC0) != 0x80)
+                    << round << " in " << room;
+            }
+        }
+
+        const std::u16string escaped = u"\x01" + clean.substr(0, clean.size() / 2);
+        const std::u16string joined = clean + escaped;
+        std::string whole(joined.size() * 3 + 1, '\0');
+        std::string tail(escaped.size() * 3 + 1, '\0');
+        int32_t whole_len = -1;
+        int32_t tail_len = -1;
+        const int32_t whole_status = btkStrWideToMultibyteEx(whole.data(), int32_t(whole.size()), &whole_len,
+                                                             joined.data(), int32_t(joined.size()), 0);
+        const int32_t tail_status = btkStrWideToMultibyteEx(tail.data(), int32_t(tail.size()), &tail_len,
+                                                            escaped.data(), int32_t(escaped.size()), 0);
+        ASSERT_EQ(tail_status, whole_status) << round;
+        ASSERT_EQ(bytes + tail.substr(0, size_t(tail_len)), whole.substr(0, size_t(whole_len))) << round;
+    }
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// Which loop the UTF-8 to UTF-16 conversions run. The 32-byte block loop runs only where the CPU has
-// AVX2; the tests force the older loop too, so that both are checked on any machine.
+// Which loop the UTF-8 to UTF-16 and UTF-16 to UTF-8 conversions run. The block loops run only where
+// the CPU has AVX2; the tests force the older loops too, so that both are checked on any machine.
 #pragma once
 
 namespace btk_udetail {
