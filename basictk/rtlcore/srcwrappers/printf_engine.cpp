@@ -165,9 +165,6 @@ private:
     int have_ = 0;
 };
 
-// Entries beyond the inline blocks that a format can ask for, rounded up to blocks of eight: every
-// record starts at a '%', and a conversion names at most three positions in turn (width, precision,
-// value) or a position of its own written before a '$'.
 int bits_set16(unsigned x) {
     x -= (x >> 1) & 0x5555u;
     x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
@@ -177,7 +174,8 @@ int bits_set16(unsigned x) {
 
 // The '%' signs of a narrow format and whether it has a '$', sixteen bytes a step over aligned
 // blocks: a block never crosses a page, and the bytes past the NUL are not counted.
-__attribute__((no_sanitize("address"))) void count_marks(const char* format, int& percents, bool& dollar) {
+__attribute__((no_sanitize("address", "thread"))) void count_marks(const char* format, int& percents,
+                                                                   bool& dollar) {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(format) & 15;
     const char* block = format - offset;
     const __m128i zero = _mm_setzero_si128();
@@ -203,6 +201,9 @@ __attribute__((no_sanitize("address"))) void count_marks(const char* format, int
     }
 }
 
+// Entries beyond the inline blocks that a format can ask for, rounded up to blocks of eight: every
+// record starts at a '%', and a conversion names at most three positions in turn (width, precision,
+// value) or a position of its own written before a '$'.
 template <class C> void storage_demand(const C* format, int& records, int& slots) {
     int percents = 0, highest = 0;
     if constexpr (sizeof(C) == 1) {
@@ -214,6 +215,7 @@ template <class C> void storage_demand(const C* format, int& records, int& slots
             slots = (std::min(3 * std::min(percents, kMaxPositions), kMaxPositions) + 7) / 8 * 8;
             return;
         }
+        percents = 0; // the walk below counts them again with the positions
     }
     for (const C* p = format; *p; ++p) {
         if (*p == '%') {
