@@ -31,6 +31,10 @@
 
 namespace {
 
+// Kernel actions run on the dialog when it gains or loses the window focus.
+constexpr int kFocusedNotice = UI_FIRST_USER_ACTION;
+constexpr int kUnfocusedNotice = UI_FIRST_USER_ACTION + 1;
+
 const char* AttrName(DBHandle dialog, int attribute) {
     const char* name = _ui_krn_attr_name(dialog, attribute);
     return name != nullptr ? name : "?";
@@ -450,6 +454,8 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         if (focused && Managed(dialog)) {
             _ui_dialog_raise(dialog, 0, 1, nullptr);
         }
+        // The kernel's own focus notices (the MenuBar's title look listens) run at once.
+        _ui_krn_call_action(dialog, focused ? kFocusedNotice : kUnfocusedNotice);
         const int action = focused ? UI_WINDOW_ACTIVATE_ACTION : UI_WINDOW_DEACTIVATE_ACTION;
         if (_ui_krn_action_is_set(dialog, action) == 1) {
             _ui_krn_callback_with_data(dialog, action, 0);

@@ -535,6 +535,31 @@ int CountInto(void* count, void*) {
     return 0;
 }
 
+// The kernel's focus notices, actions 128 and 129, run on the dialog as it gains and loses the focus;
+// the application cannot add them to a Dialog, whose class does not declare them.
+TEST_F(DialogFrame, GainingAndLosingTheFocusRunsTheKernelsFocusNotices) {
+    const DBHandle one = Make("notice1", "");
+    const DBHandle two = Make("notice2", "");
+    int focused = 0;
+    int unfocused = 0;
+    EXPECT_EQ(ui_add_action("notice1", "notice1", UI_FIRST_USER_ACTION, CountInto, &focused, nullptr), -1);
+    ASSERT_EQ(_ui_krn_class_add_action(one, UI_FIRST_USER_ACTION, reinterpret_cast<void*>(CountInto), &focused,
+                                       nullptr),
+              0);
+    ASSERT_EQ(_ui_krn_class_add_action(one, UI_FIRST_USER_ACTION + 1, reinterpret_cast<void*>(CountInto),
+                                       &unfocused, nullptr),
+              0);
+    constexpr int kActivateDialogOp = 2010;
+    for (const DBHandle dialog : {one, two, one}) {
+        ASSERT_EQ(_ui_krn_do_operation_v(dialog, kActivateDialogOp), 0);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(focused, 1 + 1) << "twice focused";
+    EXPECT_EQ(unfocused, 1) << "once it gave the focus to the other";
+    ui_testing::destroy_device("notice2");
+    ui_testing::destroy_device("notice1");
+}
+
 // The press that activated a dialog by one of its frame parts owes the dialog its SELECT: a release
 // on the menu icon, maximize or help button pays it; activating the close or minimize button takes
 // it back, since the window goes away; the title pays nothing.

@@ -290,7 +290,10 @@ int _ui_trl_get_selected_names(DBHandle component, int action, const char16_t* d
         const std::vector<const char*> names = tr::pointers_of(value.texts);
         return tr::replay(component, action, int(names.size()), names.data());
     }
-    if (_ui_trail_set_attr_value(component, uiattr::k_SelectedNames, value) != 0) {
+    // The class's own checks refuse names it does not hold or its policy does not allow, and its
+    // side effects show the selection.
+    const std::vector<const char*> names = tr::pointers_of(value.texts);
+    if (_ui_krn_modify(component, uiattr::k_SelectedNames, int(names.size()), names.data(), 0) != 0) {
         return -1;
     }
     // One name is also the entered item, where the class keeps one.

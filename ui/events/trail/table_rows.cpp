@@ -40,7 +40,7 @@ int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data
         return _ui_krn_do_operation_v(table, tr::kReplayActionOp, action, int(words.size()), words.data()) == 0 ? -2
                                                                                                              : -1;
     }
-    if (_ui_krn_class_modify(table, uiattr::k_SelectedNames, int(words.size()), words.data(), 0) != 0) {
+    if (_ui_krn_modify(table, uiattr::k_SelectedNames, int(words.size()), words.data(), 0) != 0) {
         return -1;
     }
     if (words.size() == 2) {

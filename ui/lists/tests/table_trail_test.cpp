@@ -88,6 +88,26 @@ TEST_F(TableTrails, ASelectLineIsCheckedAgainstThePolicy) {
     EXPECT_EQ(Int(a::k_LastEnteredItemId), 1);
 }
 
+// A played Select line is where the user goes on from: the chosen cell is scrolled into view with the
+// focus on it, and the next arrow key moves on from there.
+TEST_F(TableTrails, APlayedSelectionIsShownAndTheKeysGoOnFromIt) {
+    ASSERT_EQ(CreateGrid(12, 3, "(t.SelectionPolicy 2)"), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(a::k_VertScroll), 0);
+    ASSERT_EQ(_ui_get_focus_component(), T());
+    ASSERT_LT(Int(a::k_VisibleLines), 10) << "row 9 starts out of view";
+    EXPECT_TRUE(Play(Line("Select", "2 `r9` `c1`")).ok());
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Names(a::k_SelectedNames), "r9 c1");
+    const int top = Int(a::k_VertScroll);
+    EXPECT_TRUE(9 >= top && 9 < top + Int(a::k_VisibleLines)) << "row 9 in view, from " << top;
+    EXPECT_EQ(Int(a::k_FocusItem), 9 * 3 + 1);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), 9 * 3 + 1);
+    ui_testing::key(plat::win::VK_DOWN);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Names(a::k_SelectedNames), "r10 c1") << "Down went on from the played cell";
+}
+
 int selects = 0;
 int CountSelect(void*, void*) {
     ++selects;

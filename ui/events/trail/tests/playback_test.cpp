@@ -957,7 +957,7 @@ std::vector<std::string> ListOf(DBHandle component, int attribute) {
 // reported); the selected names are set; both are written back as they were read.
 TEST_F(Trails, SharedItemReadersTakeNamesToIndicesAndSelections) {
     ASSERT_EQ(ui_testing::create_device("picks", "(Dialog picks (Components (List fruit))"
-                                                 " (Resources (fruit.Names \"apple\" \"pear\" \"plum\")))"),
+                                                 " (Resources (fruit.Names \"apple\" \"pear\" \"plum\") (fruit.SelectionPolicy 3)))"),
               0);
     const DBHandle list = ui_testing::component("picks", "fruit");
     ASSERT_EQ(_ui_krn_has_attr(list, uiattr::k_LastEnteredItemId), 1);
@@ -978,6 +978,12 @@ TEST_F(Trails, SharedItemReadersTakeNamesToIndicesAndSelections) {
     EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"2 `apple` `plum`"), 0);
     EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"apple", "plum"}));
     EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"1 `pear`"), 0);
+    EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"pear"}));
+    EXPECT_EQ(_ui_attr_retrieve_int(list, uiattr::k_FocusItem), 1) << "the next key goes on from pear";
+    // The List's own checks refuse a name it does not hold; the selection stays.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_trl_get_selected_names(list, UI_SELECT_ACTION, u"1 `fig`"), -1);
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ListOf(list, uiattr::k_SelectedNames), (std::vector<std::string>{"pear"}));
 
     // The List names its entered item by the index: the writer asks the class.
