@@ -94,10 +94,23 @@ int listen_at(const std::string& path, int backlog, std::string* error) {
         *error = std::string("no socket: ") + std::strerror(errno);
         return -1;
     }
-    // The mode is set before listening, so no connection is taken while the file is wider.
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, backlog) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         *error = "cannot listen at \"" + path + "\": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    // The file bind made; only that one is taken away again when listening fails.
+    struct stat bound;
+    const bool known = ::lstat(path.c_str(), &bound) == 0;
+    // The mode is set before listening, so no connection is taken while the file is wider.
+    if (!known || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, backlog) != 0) {
+        const int failure = errno;
+        *error = "cannot listen at \"" + path + "\": " + std::strerror(failure);
+        struct stat now;
+        if (known && ::lstat(path.c_str(), &now) == 0 && now.st_dev == bound.st_dev &&
+            now.st_ino == bound.st_ino) {
+            ::unlink(path.c_str());
+        }
         ::close(fd);
         return -1;
     }

@@ -2,12 +2,16 @@
 // 0600; otherwise the connection is refused with the reason.
 #include "basictk/rtlcore/srcwrappers/local_socket.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +21,43 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+// The program's own listen and chmod stand in for the system's, so a test can make the step after bind
+// fail; they pass through unless a failure is armed.
+namespace listen_failure {
+enum Step { kNone, kChmod, kListen };
+Step armed = kNone;
+// When set, the bound socket is swapped for a plain file before the step fails.
+std::string swap_at;
+
+int fail(Step step) {
+    armed = kNone;
+    if (!swap_at.empty()) {
+        unlink(swap_at.c_str());
+        const int fd = open(swap_at.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+        }
+        swap_at.clear();
+    }
+    errno = step == kChmod ? EPERM : EADDRINUSE;
+    return -1;
+}
+} // namespace listen_failure
+
+extern "C" int listen(int fd, int backlog) noexcept {
+    if (listen_failure::armed == listen_failure::kListen) {
+        return listen_failure::fail(listen_failure::kListen);
+    }
+    return static_cast<int>(syscall(SYS_listen, fd, backlog));
+}
+
+extern "C" int chmod(const char* path, mode_t mode) noexcept {
+    if (listen_failure::armed == listen_failure::kChmod) {
+        return listen_failure::fail(listen_failure::kChmod);
+    }
+    return fchmodat(AT_FDCWD, path, mode, 0);
+}
 
 namespace {
 
@@ -167,6 +208,43 @@ TEST_F(LocalSocket, ReplacesItsOwnOldSocketButNotAnotherUsersFile) {
         EXPECT_NE(error.find("owned by another user"), std::string::npos) << error;
         ls::remove_file(at);
         EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
+    }
+}
+
+// A failure after bind leaves no socket file behind, so the next listener finds the place free; a file
+// that took the socket's place meanwhile is not the one bound and stays.
+TEST_F(LocalSocket, AFailedListenLeavesNoSocketFileBehind) {
+    struct Case {
+        const char* what;
+        listen_failure::Step step;
+        bool swapped;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"chmod fails", listen_failure::kChmod, false, "Operation not permitted"},
+        {"listen fails", listen_failure::kListen, false, "Address already in use"},
+        {"socket swapped, then listen fails", listen_failure::kListen, true, "Address already in use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string at = path("s");
+        listen_failure::armed = c.step;
+        listen_failure::swap_at = c.swapped ? at : "";
+        std::string error;
+        EXPECT_EQ(ls::listen_at(at, 4, &error), -1);
+        EXPECT_EQ(listen_failure::armed, listen_failure::kNone) << "the step did not run";
+        listen_failure::armed = listen_failure::kNone;
+        EXPECT_NE(error.find("cannot listen at \"" + at + "\": " + c.reason), std::string::npos) << error;
+        if (c.swapped) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+            unlink(at.c_str());
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+        const int listener = ls::listen_at(at, 4, &error);
+        EXPECT_GE(listener, 0) << error;
+        close(listener);
+        ls::remove_file(at);
     }
 }
 
