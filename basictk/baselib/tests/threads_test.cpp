@@ -33,10 +33,28 @@ TEST(Threading, WhileOffEveryThreadIsTheMainOne) {
     inert.Lock(); // nothing happens while threading is off
     thrSemaphore semaphore;
     EXPECT_FALSE(semaphore.Decrement({btkTimeVal::kNoLimit, 0}));
+    thrMutex made_before(false);
     thr_threading_enable();
     EXPECT_EQ(thr_is_main_thread(), 1);
     std::thread([&] { other = thr_is_main_thread(); }).join();
     EXPECT_EQ(other, 0);
+
+    // A mutex made while threading was off locks once it is on, whichever thread notices first.
+    int counted = 0;
+    std::vector<std::thread> counters;
+    for (int t = 0; t < 4; ++t) {
+        counters.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i) {
+                made_before.Lock();
+                ++counted;
+                made_before.Unlock();
+            }
+        });
+    }
+    for (std::thread& counter : counters) {
+        counter.join();
+    }
+    EXPECT_EQ(counted, 4000);
 }
 
 struct Gate {
