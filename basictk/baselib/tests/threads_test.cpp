@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,8 +245,12 @@ TEST(Semaphore, CountsUpToItsLargestUnderItsEmbeddedMutex) {
     thrSemaphore held;
     held.Guard().Lock();
     EXPECT_TRUE(held.Guard().OwnedByCaller());
-    std::thread poster([&] { held.Increment(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::promise<std::string> poster_task;
+    std::thread poster([&] {
+        poster_task.set_value(ulmar::test::this_task());
+        held.Increment();
+    });
+    EXPECT_TRUE(ulmar::test::wait_until_blocked(poster_task.get_future().get()));
     EXPECT_EQ(held.Count(), 0); // the post waits for the mutex
     held.Guard().Unlock();
     poster.join();
