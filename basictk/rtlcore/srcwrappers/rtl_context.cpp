@@ -792,6 +792,8 @@ void btk_run_module_cleanups(const void* address) {
     btkRtlContext* root = ctx->root;
     btkModuleCleanup entry{};
     {
+        // Held over the walk of the threads too: a thread that ends meanwhile tears its records down
+        // under the same lock, and leaves the list before it frees them.
         btkRtlContextLock hold(ctx);
         btk_cs_enter(ctx->module_lock);
         bool found = false;
@@ -804,12 +806,12 @@ void btk_run_module_cleanups(const void* address) {
         if (!found) {
             return;
         }
-    }
-    for (int32_t i = 0; i < entry.threads.count; ++i) {
-        btkThreadRecord* record = entry.threads.items[i];
-        for (int32_t m = 0; m < record->module_capacity; ++m) {
-            if (record->modules[m] != nullptr) {
-                btk_module_record_remove_module(record->modules[m], base);
+        for (int32_t i = 0; i < entry.threads.count; ++i) {
+            btkThreadRecord* record = entry.threads.items[i];
+            for (int32_t m = 0; m < record->module_capacity; ++m) {
+                if (record->modules[m] != nullptr) {
+                    btk_module_record_remove_module(record->modules[m], base);
+                }
             }
         }
     }
