@@ -1,7 +1,6 @@
 // Two processes X and Y, each with its own stand-in message module, negotiate sessions through the
 // modules and call each other through the session engine over loopback.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "testing/wait.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
@@ -17,12 +16,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -284,33 +281,24 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
     EXPECT_EQ(count_of(logs, "Sending reply of type SM_MSG_REJECT"), 1u);
 }
 
-// The serving runs the other process has ended, counted in memory both processes share.
-std::atomic<int>* runs_ended = nullptr;
-
-// A log stream that holds its writer after the line telling that a session was granted until the
-// other side's serving run of that moment has ended, so that the session's first call leaves after it.
+// A log stream that holds its writer a while after the line telling that a session was granted, so that
+// the session's first call leaves well after the grant.
 ssize_t write_slowly_after_grant(void* target, const char* text, size_t size) {
     const std::string line(text, size);
     std::fwrite(text, 1, size, static_cast<FILE*>(target));
     std::fflush(static_cast<FILE*>(target));
     if (line.find("Session accepted") != std::string::npos) {
-        const int running = runs_ended->load();
-        ulmar::test::wait_until([running] { return runs_ended->load() > running; });
+        usleep(400 * 1000);
     }
     return static_cast<ssize_t>(size);
 }
 
 TEST_F(SessionEngine, ASessionGrantedLateInAServingRunStillGetsItsCallServed) {
-    void* shared =
-        mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    runs_ended = new (shared) std::atomic<int>(0);
     // Y serves in runs of 100 ms; X's call reaches Y after the run that granted its session has passed
     // its end.
     Node y([](peer_handle, int) -> Report {
         for (;;) {
             comm_engine_serve(0, 100000);
-            ++*runs_ended;
         }
     });
     Node x([](peer_handle y_peer, int) {
@@ -328,7 +316,6 @@ TEST_F(SessionEngine, ASessionGrantedLateInAServingRunStillGetsItsCallServed) {
     EXPECT_EQ(report.p_error_callback, 0);
     EXPECT_EQ(report.value, 5);
     EXPECT_NE(log_of(x).find("Session accepted"), std::string::npos) << "the grant went unseen";
-    munmap(shared, sizeof(std::atomic<int>));
 }
 
 int compat_calls = 0;
