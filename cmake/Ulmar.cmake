@@ -226,6 +226,10 @@ function(ulmar_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # A sanitized program runs several times slower; the time-out only guards against a hang.
+  if(SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${label};${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}

@@ -4,6 +4,8 @@
 # With --sanitize first, builds into build-asan/ (or $BUILD_DIR) with the address and undefined-behaviour
 # sanitizers and runs the suite there; a report fails its test. Leaks of objects meant to live as long
 # as the process are suppressed by scripts/lsan.supp, each entry with its reason.
+# With --tsan first, builds into build-tsan/ (or $BUILD_DIR) with the thread sanitizer and runs the
+# suite there; a report fails its test.
 # With --stress N first, runs the suite N times at once while one busy loop per core loads the machine,
 # then lists each test that failed in any round with its output; it fails when any test failed.
 set -euo pipefail
@@ -18,13 +20,18 @@ if [[ ${1:-} == --sanitize ]]; then
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # gcc 12's runtime crashes in LeakSanitizer on the dynamic TLS of libraries the tests load (libdw).
     export ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0}
+elif [[ ${1:-} == --tsan ]]; then
+    shift
+    export BUILD_DIR=${BUILD_DIR:-$root/build-tsan}
+    build_args=(-DSANITIZE=thread -DULMAR_BENCHMARKS=OFF)
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 fi
 build=${BUILD_DIR:-$root/build}
 
 rounds=0
 if [[ ${1:-} == --stress ]]; then
     if [[ ! ${2:-} =~ ^[1-9][0-9]*$ ]]; then
-        echo "usage: $0 [--sanitize] [--stress ROUNDS] [ctest arguments]" >&2
+        echo "usage: $0 [--sanitize | --tsan] [--stress ROUNDS] [ctest arguments]" >&2
         exit 2
     fi
     rounds=$2

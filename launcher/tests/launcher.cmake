@@ -21,7 +21,7 @@ ulmar_test(NAME launcher_units_test
 
 ulmar_test(NAME launcher_run_test SOURCES tests/run_test.cpp tests/fixture.cpp LIBS launcher platform_process)
 add_dependencies(launcher_run_test runvane scripted_runvane launcher_test_messages)
-if(SANITIZE MATCHES "address")
+if(SANITIZE)
   target_compile_definitions(launcher_run_test PRIVATE RUNVANE_LOADS_RPC_AT_START=1)
 endif()
 if(TARGET platform_win_present_x11)

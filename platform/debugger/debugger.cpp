@@ -1,11 +1,12 @@
 #include "platform/debugger/debugger.h"
 
+#include "platform/clock/tick.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,22 +42,18 @@ bool tracer_in_status() {
 }
 
 // Reading the status costs tens of microseconds, and the console output asks before every line: the
-// answer is kept for a tenth of a second, in the process that read it (a forked child asks anew).
-constexpr int64_t kRecheckNanoseconds = 100'000'000;
-std::atomic<int64_t> checked_until{0};
+// answer is kept for a tenth of a second of the system's clock (a test's virtual one moves only when
+// the test moves it), in the process that read it (a forked child asks anew).
+constexpr uint64_t kRecheckMs = 100;
+std::atomic<uint64_t> checked_until{0};
 std::atomic<pid_t> checked_by{0};
 std::atomic<bool> traced{false};
-
-int64_t now_nanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
 bool debugger_present() {
-    const int64_t now = now_nanoseconds();
+    // Peeked: asking does not count as a read that moves a virtual clock on.
+    const uint64_t now = plat::clock::tick_peek_ms();
     const pid_t self = ::getpid();
     if (checked_by.load(std::memory_order_acquire) == self &&
         now < checked_until.load(std::memory_order_acquire)) {
@@ -65,7 +62,7 @@ bool debugger_present() {
     const bool present = tracer_in_status();
     traced.store(present, std::memory_order_release);
     checked_by.store(self, std::memory_order_release);
-    checked_until.store(now + kRecheckNanoseconds, std::memory_order_release);
+    checked_until.store(now + kRecheckMs, std::memory_order_release);
     return present;
 }
 

@@ -5,20 +5,19 @@
 #include "platform/win/test.h"
 #include "platform/win/testing/xvfb.h"
 #include "testing/files.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -99,16 +98,9 @@ bool contains(const plat::win::test::Image& screen, const plat::win::test::Image
     return false;
 }
 
-// Waits up to 20 s for the picture to show on the display.
+// Waits for the picture to show on the display (a guard against a hang, not a timing check).
 bool shows(Display* display, const plat::win::test::Image& picture, int* left, int* top) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        if (contains(screenshot(display), picture, left, top)) {
-            return true;
-        }
-    }
-    return false;
+    return ulmar::test::wait_until([&] { return contains(screenshot(display), picture, left, top); });
 }
 
 // A person's left click at a point of the display, into the presenter's window (the only one there).
@@ -124,9 +116,9 @@ void click(Display* display, int x, int y) {
         XEvent e{};
         e.xbutton = XButtonEvent{type, 0, True, display, window, root, 0, CurrentTime, x, y, x, y, 0, Button1, True};
         XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Both have reached the server, which hands them on in order.
+    XSync(display, False);
 }
 
 fs::path installation() {
@@ -250,7 +242,7 @@ TEST_F(ShowDialogs, AMessageBoxWaitingForAPersonTakesItsClick) {
     if (shown) {
         // Yes, in the middle of its button in the picture.
         click(display, left + 240, top + 100);
-        kormo.process.wait(20000, &status);
+        kormo.process.wait(static_cast<int>(ulmar::test::kWaitLimit.count()), &status);
     }
     if (status == -1) {
         kill(kormo.process.pid(), SIGTERM);

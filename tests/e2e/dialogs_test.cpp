@@ -4,6 +4,7 @@
 #include "platform/win/test.h"
 #include "platform/win/testing/golden.h"
 #include "testing/files.h"
+#include "tests/e2e/private_installation.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,7 @@ ProgramRun run(const std::vector<std::string>& argv, const fs::path& folder,
 }
 
 fs::path installation() {
-    const char* dir = std::getenv("ULMAR_BINARY_DIR");
-    return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
+    return e2e::private_installation();
 }
 
 // A picture a session left and what a person sees in it.

@@ -3,6 +3,7 @@
 // exit code becomes runvane's.
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "tests/e2e/private_installation.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ struct RunvaneRun {
 };
 
 std::string installation() {
-    const char* dir = std::getenv("ULMAR_BINARY_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/inst";
+    return e2e::private_installation().string();
 }
 
 RunvaneRun run_runvane(const std::vector<std::string>& args, const std::string& working_dir = "") {
@@ -87,6 +87,7 @@ TEST(RunvaneStartsKormo, SampleSessionWorksInTheInstallation) {
     fs::create_directories(user);
     const fs::path inst = fs::absolute(installation());
     fs::remove(inst / "SAMPLE_BLOCK_DRW_DRW.txt");
+    fs::remove(inst / "holechart.log");
     RunvaneRun run = run_runvane({"-v", (inst / "bin/runvane.psf").string()}, user.string());
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_TRUE(fs::is_empty(user));

@@ -6,10 +6,11 @@ namespace {
 
 constexpr size_t kMaxName = 30;
 
-// Three rotating buffers, as a name stays in use while the next ones are turned.
+// Three rotating buffers, as a name stays in use while the next ones are turned; each thread has its
+// own, since trail peers look switches up from their threads.
 const char* Unscramble(const ui_hidden_name& name) {
-    static char buffers[3][kMaxName + 1];
-    static int next = 0;
+    thread_local char buffers[3][kMaxName + 1];
+    thread_local int next = 0;
     char* out = buffers[next];
     next = (next + 1) % 3;
     size_t i = 0;

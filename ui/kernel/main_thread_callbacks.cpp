@@ -3,11 +3,10 @@
 // pass's entries, since other threads and the callbacks themselves change the queue meanwhile.
 #include "ui/kernel/main_thread.h"
 
-#include "basictk/baselib/sync.h"
-#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/dbg_err.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -28,30 +27,12 @@ std::atomic<ui_main_thread_wake_fn> wake_hook{nullptr};
 bool running = false;
 CallbackEntry static_snapshot[kSnapshotEntries];
 
-btk_once_flag lock_once;
-thrMutex* queue_lock = nullptr;
-
-void* MakeLock(void* argument) {
-    queue_lock = new thrMutex;
-    return argument;
-}
-
-thrMutex& Lock() {
-    btk_call_once(&lock_once, nullptr, MakeLock, nullptr);
-    return *queue_lock;
-}
+// Any thread may feed the queue, also before the thread library's switch is on, while its mutexes do
+// nothing: the queue's own lock always locks. Constant-initialised, so no first use races to make it.
+constinit std::mutex queue_lock;
 
 // The queue lock for one scope.
-class QueueGuard {
-public:
-    QueueGuard() : lock_(Lock()) { lock_.Lock(); }
-    ~QueueGuard() { lock_.Unlock(); }
-    QueueGuard(const QueueGuard&) = delete;
-    QueueGuard& operator=(const QueueGuard&) = delete;
-
-private:
-    thrMutex& lock_;
-};
+using QueueGuard = std::lock_guard<std::mutex>;
 
 void EraseFront() {
     queue.erase(queue.begin());
@@ -63,7 +44,7 @@ extern "C" int _main_thread_add_callback(ui_main_thread_fn function, void* data,
     if (function == nullptr) {
         return 0;
     }
-    QueueGuard guard;
+    QueueGuard guard(queue_lock);
     if (queue.size() == queue.capacity()) {
         queue.reserve(queue.size() + kGrowStep);
     }
@@ -75,7 +56,7 @@ extern "C" int _main_thread_add_callback(ui_main_thread_fn function, void* data,
 }
 
 extern "C" int _main_thread_remove_callback(ui_main_thread_fn function, void* data, void* data2) {
-    QueueGuard guard;
+    QueueGuard guard(queue_lock);
     for (auto at = queue.begin(); at != queue.end(); ++at) {
         if (at->function == function && at->data == data && at->data2 == data2) {
             queue.erase(at);
@@ -86,7 +67,7 @@ extern "C" int _main_thread_remove_callback(ui_main_thread_fn function, void* da
 }
 
 extern "C" int _main_thread_callback_count(void) {
-    QueueGuard guard;
+    QueueGuard guard(queue_lock);
     return static_cast<int>(queue.size());
 }
 
@@ -100,7 +81,7 @@ extern "C" int _main_thread_call_callbacks(void) {
     std::vector<CallbackEntry> heap_snapshot;
     size_t n = 0;
     {
-        QueueGuard guard;
+        QueueGuard guard(queue_lock);
         n = queue.size();
         if (n > kSnapshotEntries) {
             heap_snapshot.assign(queue.begin(), queue.end());
@@ -117,7 +98,7 @@ extern "C" int _main_thread_call_callbacks(void) {
         if (j + 1 == n) {
             break;
         }
-        QueueGuard guard;
+        QueueGuard guard(queue_lock);
         if (queue.empty()) {
             break;
         }
@@ -146,5 +127,5 @@ extern "C" void _main_thread_wake(void) {
         wake();
     }
     // A pass that is taking the queue finishes first, so the loop looks at its state afresh.
-    QueueGuard guard;
+    QueueGuard guard(queue_lock);
 }

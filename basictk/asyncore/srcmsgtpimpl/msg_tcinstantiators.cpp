@@ -209,12 +209,17 @@ void btkTCAcceptorImpl::OnConnectionFinished(btkConnectionImpl* connection) {
 
 void btkTCAcceptorImpl::OnAcceptorFinished(btkAcceptorImpl* acceptor) {
     acceptor->SetSink(nullptr, -1, nullptr);
-    std::lock_guard<std::mutex> held(Lock());
-    if (connectionAcceptor_ == acceptor) {
-        connectionAcceptor_->Release();
-        connectionAcceptor_ = nullptr;
+    // Finishing may give up the last reference to this object, whose lock is still held then.
+    AddRef();
+    {
+        std::lock_guard<std::mutex> held(Lock());
+        if (connectionAcceptor_ == acceptor) {
+            connectionAcceptor_->Release();
+            connectionAcceptor_ = nullptr;
+        }
+        Complete();
     }
-    Complete();
+    Release();
 }
 
 btkMsgTChannel* btkTCAcceptor::CreateChannel(btkConnectionImpl* connection, btkMsgPeer* remote,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <optional>
 #include <set>
@@ -194,8 +195,11 @@ struct btkSidebandTunnels::Shared {
     std::map<int32_t, std::shared_ptr<Tunnel>> tunnels;
     std::set<int32_t> waiting;
     std::map<std::string, std::vector<int32_t>> idle;
-    std::thread acceptor;
+    // The acceptor runs detached, holding the shared state, while tunnels wait for their readers: one
+    // that has ended needs no join, however long the connection lives. Cleared by the acceptor as it
+    // leaves, under the lock.
     bool accepting = false;
+    std::condition_variable acceptorEnded;
     std::atomic<bool> stop{false};
     std::mutex completionLock;
     btkCommLinkImpl* completionTarget = nullptr;
@@ -215,10 +219,10 @@ btkSidebandTunnels::btkSidebandTunnels() : shared_(std::make_shared<Shared>()) {
 btkSidebandTunnels::~btkSidebandTunnels() {
     SetCompletionTarget(nullptr);
     shared_->stop = true;
-    if (shared_->acceptor.joinable()) {
-        shared_->acceptor.join();
-    }
-    std::lock_guard<std::mutex> held(shared_->lock);
+    std::unique_lock<std::mutex> held(shared_->lock);
+    // The acceptor sees the stop within one look for a client; then it uses neither the tunnels nor
+    // the server any more.
+    shared_->acceptorEnded.wait(held, [this] { return !shared_->accepting; });
     while (!shared_->tunnels.empty()) {
         shared_->drop(shared_->tunnels.begin()->first);
     }
@@ -261,11 +265,8 @@ bool btkSidebandTunnels::Open(const std::string& name, std::string* idText, int3
         shared.waiting.insert(entry->id.tunnel);
         if (!shared.accepting) {
             // The thread of the last waiting tunnels has ended, or is ending: it no longer takes the lock.
-            if (shared.acceptor.joinable()) {
-                shared.acceptor.join();
-            }
             shared.accepting = true;
-            shared.acceptor = std::thread([&shared] { shared.acceptLoop(); });
+            std::thread([held = shared_] { held->acceptLoop(); }).detach();
         }
     }
     *idText = btk_sideband_id_text(entry->id);
@@ -426,12 +427,13 @@ void btkSidebandTunnels::Shared::admit(btkSocketStream* stream) {
 }
 
 void btkSidebandTunnels::Shared::acceptLoop() {
-    while (!stop) {
+    for (;;) {
         {
             // The thread lives while tunnels wait for their readers.
             std::lock_guard<std::mutex> held(lock);
-            if (waiting.empty()) {
+            if (stop || waiting.empty()) {
                 accepting = false;
+                acceptorEnded.notify_all();
                 return;
             }
         }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,10 +34,28 @@ TEST(Threading, WhileOffEveryThreadIsTheMainOne) {
     inert.Lock(); // nothing happens while threading is off
     thrSemaphore semaphore;
     EXPECT_FALSE(semaphore.Decrement({btkTimeVal::kNoLimit, 0}));
+    thrMutex made_before(false);
     thr_threading_enable();
     EXPECT_EQ(thr_is_main_thread(), 1);
     std::thread([&] { other = thr_is_main_thread(); }).join();
     EXPECT_EQ(other, 0);
+
+    // A mutex made while threading was off locks once it is on, whichever thread notices first.
+    int counted = 0;
+    std::vector<std::thread> counters;
+    for (int t = 0; t < 4; ++t) {
+        counters.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i) {
+                made_before.Lock();
+                ++counted;
+                made_before.Unlock();
+            }
+        });
+    }
+    for (std::thread& counter : counters) {
+        counter.join();
+    }
+    EXPECT_EQ(counted, 4000);
 }
 
 struct Gate {
@@ -226,8 +245,12 @@ TEST(Semaphore, CountsUpToItsLargestUnderItsEmbeddedMutex) {
     thrSemaphore held;
     held.Guard().Lock();
     EXPECT_TRUE(held.Guard().OwnedByCaller());
-    std::thread poster([&] { held.Increment(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::promise<std::string> poster_task;
+    std::thread poster([&] {
+        poster_task.set_value(ulmar::test::this_task());
+        held.Increment();
+    });
+    EXPECT_TRUE(ulmar::test::wait_until_blocked(poster_task.get_future().get()));
     EXPECT_EQ(held.Count(), 0); // the post waits for the mutex
     held.Guard().Unlock();
     poster.join();

@@ -340,10 +340,14 @@ bool thrMutex::Active() {
     if (!enabled_.load()) {
         return false;
     }
-    if (!threading_seen_) {
-        threading_seen_ = threading_on.load() != 0;
+    if (threading_seen_.load()) {
+        return true;
     }
-    return threading_seen_;
+    if (threading_on.load() == 0) {
+        return false;
+    }
+    threading_seen_.store(true);
+    return true;
 }
 
 void thrMutex::Lock() {

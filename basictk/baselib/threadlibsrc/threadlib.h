@@ -53,7 +53,8 @@ private:
     int32_t recursive_;
     int32_t depth_ = 0;
     std::atomic<bool> enabled_{true};
-    bool threading_seen_;
+    // Latched by whichever thread first finds threading on.
+    std::atomic<bool> threading_seen_;
     std::atomic<uint64_t> owner_{0};
 };
 

@@ -33,7 +33,9 @@ constexpr int32_t kContextVersion = 1;
 // Constant-initialised: the first allocation of the process can bind before dynamic initialisers run.
 constinit int32_t g_bind_count = 0;
 constinit std::atomic<int32_t> g_state{BTK_E_NOT_INITIALIZED};
-constinit btkRtlContext* g_context = nullptr;
+// Published whole once made: a thread that binds while the first binder is still in the runtime's
+// initialisation reads it without a lock.
+constinit std::atomic<btkRtlContext*> g_context{nullptr};
 constinit int32_t g_page_size = 0;
 constinit std::atomic<int32_t> g_cores{-1};
 constinit std::atomic<int32_t> g_threads{-1};
@@ -396,15 +398,16 @@ int32_t btk_rtl_init() {
     if (root != nullptr && (root->kind != kContextKind || root->version >= 2 || root->self != root)) {
         root = nullptr;
     }
-    g_context = root != nullptr ? create_child(root) : create_root();
+    btkRtlContext* const ctx = root != nullptr ? create_child(root) : create_root();
+    g_context.store(ctx, std::memory_order_release);
 
     btk_memtable::install_alloc_hooks();
-    if (g_context != nullptr && rtl_tls_get(&g_context->thread_key) == nullptr) {
+    if (ctx != nullptr && rtl_tls_get(&ctx->thread_key) == nullptr) {
         btk_thread_record_new(nullptr);
     }
     btk_pvtpgm_init();
     memmgr_initialize();
-    return g_context != nullptr ? btk_rtl_publish_rtlcore() : BTK_E_INVALID_ARG;
+    return ctx != nullptr ? btk_rtl_publish_rtlcore() : BTK_E_INVALID_ARG;
 }
 
 namespace {
@@ -449,7 +452,7 @@ int put_env_text(char* kept, size_t name_length) {
 } // namespace
 
 void btk_rtl_shutdown() {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     if (ctx == nullptr) {
         return;
     }
@@ -483,11 +486,11 @@ void btk_rtl_shutdown() {
         }
         destroy_context(ctx);
     }
-    g_context = nullptr;
+    g_context.store(nullptr, std::memory_order_release);
 }
 
 btkRtlContext* btk_rtl_context() {
-    return g_context;
+    return g_context.load(std::memory_order_acquire);
 }
 
 int btk_env_record_put(const char* name, const void* pointer) {
@@ -521,21 +524,21 @@ void* btk_env_record_get(const char* name) {
 }
 
 void btk_set_abort_hook(btk_abort_hook hook) {
-    if (g_context != nullptr) {
-        btkRtlContextLock hold(g_context);
-        g_context->abort_hooks[0] = hook;
+    if (btkRtlContext* ctx = btk_rtl_context(); ctx != nullptr) {
+        btkRtlContextLock hold(ctx);
+        ctx->abort_hooks[0] = hook;
     }
 }
 
 void btk_set_crash_hook(btk_crash_hook hook) {
-    if (g_context != nullptr) {
-        btkRtlContextLock hold(g_context);
-        g_context->crash_hook = hook;
+    if (btkRtlContext* ctx = btk_rtl_context(); ctx != nullptr) {
+        btkRtlContextLock hold(ctx);
+        ctx->crash_hook = hook;
     }
 }
 
 int btk_crash(const char* message) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     btk_crash_hook hook = nullptr;
     if (ctx != nullptr) {
         hook = ctx->crash_hook != nullptr ? ctx->crash_hook : ctx->root->crash_hook;
@@ -548,7 +551,7 @@ int btk_crash(const char* message) {
 }
 
 void btk_abort(const char* message, const char* detail, const char* file, int line) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     btk_abort_hook hook = nullptr;
     if (ctx != nullptr) {
         hook = ctx->abort_hooks[0];
@@ -571,7 +574,7 @@ void btk_abort(const char* message, const char* detail, const char* file, int li
 }
 
 void btk_set_traceback_hook(btk_traceback_hook hook, int force) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     if (ctx == nullptr) {
         return;
     }
@@ -585,7 +588,7 @@ void btk_set_traceback_hook(btk_traceback_hook hook, int force) {
 }
 
 int btk_call_traceback_hook(void* record) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     if (ctx == nullptr) {
         return 0;
     }
@@ -596,7 +599,7 @@ int btk_call_traceback_hook(void* record) {
 }
 
 bool btk_traceback_claim(bool check_only) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     if (ctx == nullptr) {
         return false;
     }
@@ -623,7 +626,7 @@ bool btk_traceback_claim(bool check_only) {
 }
 
 void btk_traceback_done() {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     if (ctx == nullptr) {
         return;
     }
@@ -723,7 +726,7 @@ int32_t btk_module_of_address(void** base, const void* address) {
 }
 
 int btk_register_module_cleanup(const void* address, btk_cleanup_fn function, void* argument) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     void* base = nullptr;
     if (ctx == nullptr || function == nullptr || btk_module_of_address(&base, address) != 0) {
         return -1;
@@ -758,7 +761,7 @@ int btk_register_module_cleanup(const void* address, btk_cleanup_fn function, vo
 }
 
 int btk_unregister_module_cleanup(const void* address, btk_cleanup_fn function, void** argument) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     void* base = nullptr;
     if (ctx == nullptr || btk_module_of_address(&base, address) != 0) {
         return 0;
@@ -787,7 +790,7 @@ int btk_unregister_module_cleanup(const void* address, btk_cleanup_fn function, 
 }
 
 void btk_run_module_cleanups(const void* address) {
-    btkRtlContext* ctx = g_context;
+    btkRtlContext* ctx = btk_rtl_context();
     void* base = nullptr;
     if (ctx == nullptr || btk_module_of_address(&base, address) != 0) {
         return;
@@ -795,6 +798,8 @@ void btk_run_module_cleanups(const void* address) {
     btkRtlContext* root = ctx->root;
     btkModuleCleanup entry{};
     {
+        // Held over the walk of the threads too: a thread that ends meanwhile tears its records down
+        // under the same lock, and leaves the list before it frees them.
         btkRtlContextLock hold(ctx);
         btk_cs_enter(ctx->module_lock);
         bool found = false;
@@ -807,12 +812,12 @@ void btk_run_module_cleanups(const void* address) {
         if (!found) {
             return;
         }
-    }
-    for (int32_t i = 0; i < entry.threads.count; ++i) {
-        btkThreadRecord* record = entry.threads.items[i];
-        for (int32_t m = 0; m < record->module_capacity; ++m) {
-            if (record->modules[m] != nullptr) {
-                btk_module_record_remove_module(record->modules[m], base);
+        for (int32_t i = 0; i < entry.threads.count; ++i) {
+            btkThreadRecord* record = entry.threads.items[i];
+            for (int32_t m = 0; m < record->module_capacity; ++m) {
+                if (record->modules[m] != nullptr) {
+                    btk_module_record_remove_module(record->modules[m], base);
+                }
             }
         }
     }

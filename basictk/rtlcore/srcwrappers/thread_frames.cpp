@@ -27,9 +27,11 @@ int capture_signal() {
     return SIGRTMIN + 7;
 }
 
-// One request at a time: the requester fills the slot, the target thread answers into it.
+// One request at a time: the requester fills the slot, the target thread takes it and answers into
+// it. Whoever takes the slot first decides: the handler answers, or the requester that gave up
+// withdraws it, so a late answer never lands in a slot its requester has left.
 std::mutex g_capture_mutex;
-btk_thread_frames* g_capture_slot = nullptr;
+std::atomic<btk_thread_frames*> g_capture_slot{nullptr};
 std::atomic<int> g_capture_done{0};
 
 // The alternate signal stack this code gave the thread, freed when the thread ends; switched off
@@ -83,7 +85,7 @@ const void* interrupted_pc(void* context) {
 }
 
 void on_capture(int, siginfo_t*, void* context) {
-    btk_thread_frames* slot = g_capture_slot;
+    btk_thread_frames* slot = g_capture_slot.exchange(nullptr, std::memory_order_acq_rel);
     if (slot == nullptr)
         return;
     void* frames[kBtkMaxFrames + 8];
@@ -419,7 +421,7 @@ __attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_f
     install_capture_handler();
     std::lock_guard<std::mutex> lock(g_capture_mutex);
     g_capture_done.store(0);
-    g_capture_slot = out;
+    g_capture_slot.store(out, std::memory_order_release);
     int result = -1;
     if (syscall(SYS_tgkill, getpid(), thread_id, capture_signal()) == 0) {
         // A thread that is blocked with the signal masked never answers: give it up to 2 s.
@@ -432,7 +434,14 @@ __attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_f
             nanosleep(&pause, nullptr);
         }
     }
-    g_capture_slot = nullptr;
+    if (g_capture_slot.exchange(nullptr, std::memory_order_acq_rel) == nullptr && result != 0) {
+        // The thread took the slot just now: its answer is on the way.
+        while (g_capture_done.load(std::memory_order_acquire) == 0) {
+            timespec pause = {0, 1000000};
+            nanosleep(&pause, nullptr);
+        }
+        result = 0;
+    }
     return result;
 }
 

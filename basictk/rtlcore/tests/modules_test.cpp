@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -156,6 +158,39 @@ TEST(Modules, ABlockOutlivingItsModuleCanStillBeFreed) {
     block[99] = 1;
     freemem(block);
     load_use_unload(false);
+}
+
+// Two threads make a module's first calls at once, so that both bind its runtime: the one that comes
+// while the other still starts it sees no context yet or the whole one, never a part; afterwards both
+// find the one context attached to the root.
+TEST(Modules, TwoThreadsBindingAFreshModuleAtOnceSeeNoContextOrTheWholeOne) {
+    btk_rtl_ensure_init();
+    Module d("librtlcore_test_module_d.so");
+    ASSERT_NE(d.context, nullptr);
+    std::atomic<int> ready{0};
+    btkRtlContext* seen[2] = {};
+    std::thread binders[2];
+    for (int i = 0; i < 2; ++i) {
+        binders[i] = std::thread([&, i] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            btkRtlContext* ctx = d.context();
+            // A context seen at all is whole: its root and its module slot are set.
+            seen[i] =
+                ctx != nullptr && ctx->root == btk_rtl_context() && ctx->module_index > 0 ? ctx : nullptr;
+        });
+    }
+    for (std::thread& binder : binders) {
+        binder.join();
+    }
+    btkRtlContext* const ctx = d.context();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->root, btk_rtl_context());
+    EXPECT_TRUE(seen[0] == ctx || seen[1] == ctx) << "the thread that bound first has the context";
+    for (btkRtlContext* one : seen) {
+        EXPECT_TRUE(one == nullptr || one == ctx);
+    }
 }
 
 int kept_in_this_program = 0;

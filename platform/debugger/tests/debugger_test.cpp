@@ -1,5 +1,7 @@
 #include "platform/debugger/debugger.h"
 
+#include "platform/clock/tick.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/ptrace.h>
@@ -28,7 +30,8 @@ TEST(DebuggerPresent, FollowsTheTracer) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The answer is kept a short while; a tracer that comes later shows once it has run out.
+// The answer is kept a tenth of a second of the (here virtual) clock; a tracer that comes later shows
+// once it has run out.
 TEST(DebuggerPresent, SeesALaterTracerWithinATenthOfASecond) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -39,7 +42,11 @@ TEST(DebuggerPresent, SeesALaterTracerWithinATenthOfASecond) {
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
             _exit(3);
         }
-        usleep(150 * 1000);
+        plat::clock::tick_advance(99);
+        if (plat::dbg::debugger_present()) {
+            _exit(4); // the kept answer ran out early
+        }
+        plat::clock::tick_advance(1);
         _exit(plat::dbg::debugger_present() ? 0 : 2);
     }
     int status = 0;

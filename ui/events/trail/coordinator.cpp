@@ -570,6 +570,10 @@ void tc_check_timeout() {
         }
         std::printf("This test is killed due to time out\n");
         std::fflush(stdout);
+        // The run ends here: no watchdog may still run while the process's exit destroys what it uses.
+        for (Tag& tag : in.tags) {
+            StopWatchdog(tag);
+        }
     }
     app_exit(1);
     // An exit hook that returns does not keep a timed-out run going.

@@ -23,8 +23,8 @@ void CountWake() {
 class MainThreadQueueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The queue's lock is the thread library's, which locks only once threading is on.
-        thr_threading_enable();
+        // Threading stays off, as in a program that never switched it on: the queue locks anyway.
+        ASSERT_EQ(thr_threading_enabled(), 0);
         _main_thread_set_wake_hook(CountWake);
     }
     void SetUp() override {
@@ -171,7 +171,7 @@ TEST_F(MainThreadQueueTest, OtherThreadsRegisterForTheMainThread) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([&called] {
-            for (int j = 0; j < 25; ++j) {
+            for (int j = 0; j < 250; ++j) {
                 _main_thread_add_callback(Count, &called, nullptr);
             }
         });
@@ -179,9 +179,9 @@ TEST_F(MainThreadQueueTest, OtherThreadsRegisterForTheMainThread) {
     for (std::thread& t : threads) {
         t.join();
     }
-    EXPECT_EQ(_main_thread_callback_count(), 100);
+    EXPECT_EQ(_main_thread_callback_count(), 1000);
     EXPECT_EQ(_main_thread_call_callbacks(), 1);
-    EXPECT_EQ(called, 100);
+    EXPECT_EQ(called, 1000);
 }
 
 } // namespace

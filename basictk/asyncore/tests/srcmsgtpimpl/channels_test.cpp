@@ -125,7 +125,8 @@ TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
     envelope->Release();
     ASSERT_TRUE(mtp_wait_until([&] { return replies.Received() == 1; }));
     EXPECT_EQ(equal.load(), 1);
-    EXPECT_EQ(echoing.Received(), 1);
+    // The echo counts its envelope after it sent the reply, which may have come back first.
+    EXPECT_TRUE(mtp_wait_until([&] { return echoing.Received() == 1; }));
 
     // Two channels accepted one after the other get proxies of their own.
     ChannelCatcher& second = mtp_lasting<ChannelCatcher>();

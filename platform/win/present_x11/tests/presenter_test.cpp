@@ -5,6 +5,7 @@
 #include "platform/win/test.h"
 #include "platform/win/testing/xvfb.h"
 #include "platform/win/user.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -76,20 +76,18 @@ Lresult popup_proc(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     }
 }
 
-// Serves the window's messages until `done` holds or 10 s pass.
+// Serves the window's messages until `done` holds (20 s guard against a hang).
 template <class Done> bool pump_until(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        Msg msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return ulmar::test::wait_until(
+        [&] {
+            Msg msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            return done();
+        },
+        std::chrono::seconds(20));
 }
 
 // Whether the X window shows the screen as composed now, pixel for pixel in 24 bits.

@@ -14,3 +14,4 @@ ulmar_test(NAME ui_events_embedded_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/embedd
 # Starts the toolkit with the test class and the keyboard-macro functions bound, so in a program of its own.
 ulmar_test(NAME ui_events_window_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_component_test.cpp
   LIBS ui_loop ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_events_hidden_env_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/hidden_env_test.cpp LIBS ui_events)
