@@ -394,6 +394,11 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     }
 }
 
+bool btk_frame_symbols_bind() {
+    std::lock_guard<std::mutex> lock(g_symbol_mutex);
+    return dw_loaded();
+}
+
 int btk_module_list(void (*visit)(const char* path, uintptr_t base, uintptr_t size, void* data), void* data) {
     struct Walk {
         void (*visit)(const char*, uintptr_t, uintptr_t, void*);
