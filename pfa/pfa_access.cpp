@@ -68,7 +68,7 @@ void PutAccount(char* out, const std::string& name) {
 }
 
 int32_t Access(pfa* file, int32_t mode, int32_t) {
-    return pfafs_access_work(mode, file);
+    return Win32_pfa_access_work(mode, file);
 }
 
 int32_t GetOwners(pfa* file, void* owner, void* group) {
@@ -144,7 +144,7 @@ int write_test_by_file(const char* dir, const char16_t* location) {
     return answer;
 }
 
-int32_t pfafs_access_work(int32_t mode, pfa* file) {
+int32_t Win32_pfa_access_work(int32_t mode, pfa* file) {
     if (!pfa_is_valid(file)) {
         return 0;
     }

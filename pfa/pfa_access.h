@@ -9,7 +9,7 @@ struct pfa;
 
 // Access modes: 0 exists, 1 execute, 2 write, 4 read.
 // 1 granted, 0 refused.
-int32_t pfafs_access_work(int32_t mode, pfa* file);
+int32_t Win32_pfa_access_work(int32_t mode, pfa* file);
 int can_open_for_write(const char* name);
 // The write test of a folder: a new file of a unique name is created
 // exclusively and removed again, and the folder's times are put back. The
