@@ -206,4 +206,38 @@ TEST(StackWalkerDeathTest, InstallingTheTracebackLoadsTheDebuggingLibraryAhead) 
         testing::ExitedWithCode(0), "");
 }
 
+// DEBUG_HLP_DLL_PATH chooses the debugging library's file; a file that does not exist leaves the
+// loader's own search. Each case in a fresh process, where the library was not loaded yet.
+TEST(StackWalkerDeathTest, TheChosenDebuggingLibraryFileIsLoadedWhenItExists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string copy = testing::TempDir() + "chosen_dw.so.1";
+    {
+        std::FILE* in = std::fopen("/usr/lib/x86_64-linux-gnu/libdw.so.1", "rb");
+        if (in == nullptr)
+            GTEST_SKIP() << "no libdw.so.1 in the system folder";
+        std::FILE* out = std::fopen(copy.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        char buffer[65536];
+        for (size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            std::fwrite(buffer, 1, got, out);
+        std::fclose(in);
+        std::fclose(out);
+    }
+    struct Case {
+        std::string chosen;
+        const char* mapped;
+    };
+    const Case cases[] = {{copy, "chosen_dw.so.1"}, {testing::TempDir() + "no_such_dw.so.1", "libdw.so"}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("DEBUG_HLP_DLL_PATH", c.chosen.c_str(), 1);
+                std::_Exit(btk_frame_symbols_bind() && module_mapped(c.mapped) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.chosen;
+    }
+    std::remove(copy.c_str());
+}
+
 } // namespace
