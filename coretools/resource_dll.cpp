@@ -40,7 +40,9 @@ const std::string& resource_prefix() {
             status.type != BTK_FILE_DIRECTORY) {
             return std::string();
         }
-        return std::string(value);
+        // Its full name: a relative folder would otherwise follow later changes of the current folder.
+        char full[4096];
+        return std::string(btk_fullpath(full, value, sizeof full) != nullptr ? full : value);
     }();
     return prefix;
 }

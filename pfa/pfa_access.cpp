@@ -1,5 +1,6 @@
 #include "pfa/pfa_access.h"
 
+#include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -23,6 +24,22 @@ namespace {
 bool Allowed(const std::string& name, int how) {
     return btk_access_effective(name.c_str(), how) == 0;
 }
+
+} // namespace
+
+int32_t check_ntfs_access_low(const char* name, int32_t mask) {
+    // The permission bits and access lists of the file for the effective ids: the write rights ask
+    // for write access, any other mask for read access.
+    const int how = (mask & kPfaWriteAccessMask) == kPfaWriteAccessMask ? kBtkAccessWrite : kBtkAccessRead;
+    return name != nullptr && Allowed(name, how) ? 1 : 0;
+}
+
+int32_t CheckNTFSAccess(const char* name, int32_t mask) {
+    // Recorded and replayed under the sandbox controller when it runs; direct otherwise.
+    return btk_sb_text_int_call("CheckNTFSAccess", check_ntfs_access_low, name, mask);
+}
+
+namespace {
 
 std::string DirPart(const std::string& name, bool is_dir) {
     if (is_dir) {
@@ -68,7 +85,7 @@ void PutAccount(char* out, const std::string& name) {
 }
 
 int32_t Access(pfa* file, int32_t mode, int32_t) {
-    return pfafs_access_work(mode, file);
+    return Win32_pfa_access_work(mode, file);
 }
 
 int32_t GetOwners(pfa* file, void* owner, void* group) {
@@ -144,7 +161,7 @@ int write_test_by_file(const char* dir, const char16_t* location) {
     return answer;
 }
 
-int32_t pfafs_access_work(int32_t mode, pfa* file) {
+int32_t Win32_pfa_access_work(int32_t mode, pfa* file) {
     if (!pfa_is_valid(file)) {
         return 0;
     }
@@ -184,10 +201,10 @@ int32_t pfafs_access_work(int32_t mode, pfa* file) {
             pfa_get_location_string(file, location, nullptr, PfaGetLocationString);
             return write_test_by_file(dir.c_str(), location);
         }
-        return Allowed(name, kBtkAccessWrite) ? 1 : 0;
+        return CheckNTFSAccess(name.c_str(), kPfaWriteAccessMask);
     }
     case 4:
-        return Allowed(name, kBtkAccessRead) ? 1 : 0;
+        return CheckNTFSAccess(name.c_str(), kPfaReadAccessMask);
     default:
         dbg_info_msg("Win32_pfa_access_work", "bad mode %d", mode);
         return 0;

@@ -9,7 +9,13 @@ struct pfa;
 
 // Access modes: 0 exists, 1 execute, 2 write, 4 read.
 // 1 granted, 0 refused.
-int32_t pfafs_access_work(int32_t mode, pfa* file);
+int32_t Win32_pfa_access_work(int32_t mode, pfa* file);
+// The access check of a file for a mask of rights (the file's generic read or write rights): 1
+// granted. CheckNTFSAccess goes through the sandbox controller when it runs.
+constexpr int32_t kPfaReadAccessMask = 0x120089;
+constexpr int32_t kPfaWriteAccessMask = 0x120116;
+int32_t CheckNTFSAccess(const char* name, int32_t mask);
+int32_t check_ntfs_access_low(const char* name, int32_t mask);
 int can_open_for_write(const char* name);
 // The write test of a folder: a new file of a unique name is created
 // exclusively and removed again, and the folder's times are put back. The

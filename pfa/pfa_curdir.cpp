@@ -86,23 +86,24 @@ pfa* SharedStream(StdStream& s) {
 // Asks the current-directory hooks; the first that answers non-zero with an
 // object gives it.
 pfa* AskCurrentDirHooks(int32_t event, pfa* dir) {
-    using Hook = int (*)(int32_t id, void* data, pfa* current, pfa** result);
-    const int32_t app = pfa_notify_application();
-    if (app < 0) {
-        return nullptr;
-    }
-    Ozm_notify_pos position;
-    ozm_notifications_init_loop(app, event, &position);
-    ozm_notify_fn fn = nullptr;
-    int32_t id = 0;
-    void* data = nullptr;
-    while (ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
-        pfa* result = nullptr;
-        if (reinterpret_cast<Hook>(reinterpret_cast<void (*)()>(fn))(id, data, dir, &result) != 0 && result) {
-            return result;
-        }
-    }
-    return nullptr;
+    struct Ask {
+        pfa* dir;
+        pfa* result;
+    } ask{dir, nullptr};
+    pfa_notify_each(
+        event,
+        [](void (*hook)(), int32_t id, void* data, void* context) -> int32_t {
+            using Hook = int (*)(int32_t id, void* data, pfa* current, pfa** result);
+            auto* a = static_cast<Ask*>(context);
+            pfa* result = nullptr;
+            if (reinterpret_cast<Hook>(hook)(id, data, a->dir, &result) != 0 && result) {
+                a->result = result;
+                return 1;
+            }
+            return 0;
+        },
+        &ask);
+    return ask.result;
 }
 
 // A drive-relative name ("C:x.txt") is taken below the drive's current

@@ -130,21 +130,12 @@ int64_t Now() {
 
 // Walks the hooks of one "ctpfa" event; `call` answers non-zero to stop.
 template <typename Call> int32_t EachHook(int32_t event, Call call) {
-    const int32_t app = pfa_notify_application();
-    if (app < 0) {
-        return PFA_OK;
-    }
-    Ozm_notify_pos position;
-    ozm_notifications_init_loop(app, event, &position);
-    ozm_notify_fn fn = nullptr;
-    int32_t id = 0;
-    void* data = nullptr;
-    while (ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
-        if (const int32_t rc = call(reinterpret_cast<void (*)()>(fn), id, data); rc != 0) {
-            return rc;
-        }
-    }
-    return PFA_OK;
+    return pfa_notify_each(
+        event,
+        [](void (*hook)(), int32_t id, void* data, void* context) -> int32_t {
+            return (*static_cast<Call*>(context))(hook, id, data);
+        },
+        &call);
 }
 
 int32_t DirAskBefore(pfa* dir, int32_t flags, pfa** alternate) {

@@ -32,6 +32,11 @@ extern "C" {
 // The key of the "ctpfa" application, registered on first use.
 int32_t pfa_notify_application();
 
+// Calls `visit` for each hook registered for `event` of the "ctpfa" application, in the
+// notification service's order, until one answers non-zero; that answer, else 0.
+typedef int32_t (*pfa_hook_visit)(void (*hook)(), int32_t id, void* data, void* context);
+int32_t pfa_notify_each(int32_t event, pfa_hook_visit visit, void* context);
+
 // 0 when the stream is open. 11 invalid object, directory or null mode; 3 for
 // an object on another host, already open, an instance name, a name that
 // cannot be composed, or request 2 without 'w'; else the version step's or

@@ -28,35 +28,34 @@ namespace {
 using pfa_open_hook = int (*)(int32_t id, void* data, pfa* file, const char* mode, pfa** alternate);
 using pfa_opened_hook = int (*)(int32_t id, void* data, pfa* file, const char* mode, pfa* alternate);
 
+struct OpenCall {
+    pfa* file;
+    const char* mode;
+    pfa** alternate;
+};
+
 int32_t OpenAskBefore(pfa* file, const char* mode, pfa** alternate) {
-    const int32_t app = pfa_notify_application();
-    Ozm_notify_pos position;
-    ozm_notifications_init_loop(app, PFA_EVENT_BEFORE_OPEN, &position);
-    ozm_notify_fn fn = nullptr;
-    int32_t id = 0;
-    void* data = nullptr;
-    while (app >= 0 && ozm_notifications_get_next(app, PFA_EVENT_BEFORE_OPEN, &position, &fn, &id, &data)) {
-        const int rc = reinterpret_cast<pfa_open_hook>(reinterpret_cast<void (*)()>(fn))(id, data, file, mode,
-                                                                                         alternate);
-        if (rc != 0) {
-            return rc;
-        }
-    }
-    return PFA_OK;
+    OpenCall call{file, mode, alternate};
+    return pfa_notify_each(
+        PFA_EVENT_BEFORE_OPEN,
+        [](void (*hook)(), int32_t id, void* data, void* context) -> int32_t {
+            const auto* c = static_cast<OpenCall*>(context);
+            return reinterpret_cast<pfa_open_hook>(hook)(id, data, c->file, c->mode, c->alternate);
+        },
+        &call);
 }
 
 void OpenTellAfter(pfa* file, const char* mode, pfa* alternate) {
-    const int32_t app = pfa_notify_application();
-    Ozm_notify_pos position;
-    ozm_notifications_init_loop(app, PFA_EVENT_AFTER_OPEN, &position);
-    ozm_notify_fn fn = nullptr;
-    int32_t id = 0;
-    void* data = nullptr;
-    while (app >= 0 && ozm_notifications_get_next(app, PFA_EVENT_AFTER_OPEN, &position, &fn, &id, &data)) {
-        // The answer of a hook after the open is not asked for.
-        (void)reinterpret_cast<pfa_opened_hook>(reinterpret_cast<void (*)()>(fn))(id, data, file, mode,
-                                                                                  alternate);
-    }
+    OpenCall call{file, mode, &alternate};
+    pfa_notify_each(
+        PFA_EVENT_AFTER_OPEN,
+        [](void (*hook)(), int32_t id, void* data, void* context) -> int32_t {
+            const auto* c = static_cast<OpenCall*>(context);
+            // The answer of a hook after the open is not asked for.
+            (void)reinterpret_cast<pfa_opened_hook>(hook)(id, data, c->file, c->mode, *c->alternate);
+            return 0;
+        },
+        &call);
 }
 
 // Opens the object on the stream of the substitute a hook handed back.
@@ -248,6 +247,24 @@ extern "C" int32_t pfa_notify_application() {
     static int32_t app = -1;
     std::call_once(once, [] { app = ozm_notification_add_application("ctpfa"); });
     return app;
+}
+
+extern "C" int32_t pfa_notify_each(int32_t event, pfa_hook_visit visit, void* context) {
+    const int32_t app = pfa_notify_application();
+    if (app < 0 || visit == nullptr) {
+        return 0;
+    }
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, event, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
+        if (const int32_t rc = visit(reinterpret_cast<void (*)()>(fn), id, data, context); rc != 0) {
+            return rc;
+        }
+    }
+    return 0;
 }
 
 extern "C" int32_t pfa_fopen(pfa* file, int32_t version_request, const char16_t* mode) {

@@ -28,11 +28,11 @@ template <typename Fn> void UncReg(int32_t type, int32_t method, int32_t signatu
     pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
 }
 
-// Network names: host "//server", device "/share", then the path. Only the
-// backslash form is a network name: "//x" is an ordinary path here.
+// Network names: host "//server", device "/share", then the path. Two
+// leading slashes or two backslashes ("\\\\srv", "//srv"), but not three.
 int32_t pfaunc_claim_location(pfa* file, const char16_t* text, const char16_t*, int16_t* length) {
     std::u16string name = text ? text : u"";
-    if (name.size() < 2 || name[0] != u'\\' || name[1] != u'\\' ||
+    if (name.size() < 2 || (name[0] != u'/' && name[0] != u'\\') || name[1] != name[0] ||
         (name.size() > 2 && pfa_text::IsSep(name[2]))) {
         return PFA_BAD_ARG;
     }

@@ -304,15 +304,15 @@ void refresh_listing(pfa* file) {
 
 // Tells the "ctpfa" listeners of `event` that the file went from `source` to `destination`.
 void tell_listeners(int32_t event, pfa* source, pfa* destination) {
-    const int32_t app = pfa_notify_application();
-    Ozm_notify_pos position;
-    ozm_notifications_init_loop(app, event, &position);
-    ozm_notify_fn fn = nullptr;
-    int32_t id = 0;
-    void* data = nullptr;
-    while (app >= 0 && ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
-        reinterpret_cast<pfa_transfer_hook>(reinterpret_cast<void (*)()>(fn))(id, data, source, destination);
-    }
+    pfa* files[2] = {source, destination};
+    pfa_notify_each(
+        event,
+        [](void (*hook)(), int32_t id, void* data, void* context) -> int32_t {
+            pfa* const* f = static_cast<pfa* const*>(context);
+            reinterpret_cast<pfa_transfer_hook>(hook)(id, data, f[0], f[1]);
+            return 0;
+        },
+        files);
 }
 
 int32_t delete_by_mode(pfa* file, int32_t mode);

@@ -59,8 +59,20 @@ struct ModuleVisit {
 
 } // namespace
 
-btkStackWalker::btkStackWalker(int32_t process_id)
-    : process_id_(process_id != 0 ? process_id : btk_process_id()), entry_{} {}
+btkStackWalker::btkStackWalker(int32_t process_id, int32_t process_handle, const char* symbol_path)
+    : library_(this, process_handle != 0 ? process_handle : btk_process_id()),
+      process_handle_(process_handle != 0 ? process_handle : btk_process_id()),
+      process_id_(process_id != 0 ? process_id : btk_process_id()),
+      symbol_path_(symbol_path != nullptr ? symbol_path : ""), entry_{} {
+    (void)cross_architecture_;
+}
+
+bool btkStackWalker::DebugLibrary::Load() {
+    if (!loaded_) {
+        loaded_ = btk_frame_symbols_bind();
+    }
+    return loaded_;
+}
 
 void btkStackWalker::OnSymbolsReady(const char*, uint32_t, const char*) {}
 
@@ -98,27 +110,42 @@ void btkStackWalker::Emit(const char* text) {
     }
 }
 
-void btkStackWalker::InitSymbols() {
+bool btkStackWalker::InitSymbols() {
     if (modules_loaded_) {
-        return;
+        return library_.Loaded();
     }
     modules_loaded_ = true;
-    // The search path: the current folder and the folder of every loaded module, each once.
-    std::string path = ".;";
-    char here[4096];
-    if (btk_getcwd(here, sizeof here) != nullptr) {
-        path += std::string(here) + ";";
+    if (!library_.Load()) {
+        OnError("Error while initializing dbghelp.dll", 0, 0);
+        return false;
     }
-    btk_module_list(
-        [](const char* image, uintptr_t, uintptr_t, void* data) {
-            std::string& folders = *static_cast<std::string*>(data);
-            const char* cut = std::strrchr(image, '/');
-            const std::string folder = cut != nullptr ? std::string(image, cut) : std::string(".");
-            if (folders.find(";" + folder + ";") == std::string::npos) {
-                folders += folder + ";";
+    std::string path;
+    if ((options_ & kOptionSearchPath) != 0) {
+        // Each part once, each followed by ';'.
+        auto add = [&path](const std::string& part) {
+            if (!part.empty() && (";" + path).find(";" + part + ";") == std::string::npos) {
+                path += part + ";";
             }
-        },
-        &path);
+        };
+        add(symbol_path_);
+        path += ".;";
+        char here[4096];
+        if (btk_getcwd(here, sizeof here) != nullptr) {
+            add(here);
+        }
+        btk_module_list(
+            [](const char* image, uintptr_t, uintptr_t, void* data) {
+                const char* cut = std::strrchr(image, '/');
+                (*static_cast<decltype(add)*>(data))(cut != nullptr ? std::string(image, cut)
+                                                                    : std::string("."));
+            },
+            &add);
+        for (const char* name : {"_NT_SYMBOL_PATH", "_NT_ALTERNATE_SYMBOL_PATH"}) {
+            if (const char* value = btk_getenv(name)) {
+                add(value);
+            }
+        }
+    }
     char user[256] = {};
     btk_password_user_name(user, sizeof user);
     OnSymbolsReady(path.c_str(), options_, user);
@@ -126,10 +153,12 @@ void btkStackWalker::InitSymbols() {
     btk_module_list(
         [](const char* image, uintptr_t base, uintptr_t size, void* data) {
             // The line tables are read as the frames need them: the module's symbols are deferred.
+            // No version resource here: the file version reads 0.
             static_cast<ModuleVisit*>(data)->walker->OnModule(
-                image, base_name(image), base, static_cast<uint32_t>(size), 0, "Deferred", image, 0);
+                image, base_name(image), base, static_cast<uint32_t>(size), 0, "-deferred-", image, 0);
         },
         &visit);
+    return true;
 }
 
 bool btkStackWalker::Capture(void** frames, int max, int* count, int32_t thread_id,

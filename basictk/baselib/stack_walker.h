@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class btkStackWalker {
 public:
@@ -41,14 +42,36 @@ public:
     enum : int32_t { kFirstFrame = 0, kNextFrame = 1, kLastFrame = 2 };
     enum : int32_t { kSymbolsNone = 0, kSymbolsDwarf = 7 };
 
-    // The walker of this process (its id, 0 for this one): options 63, a repeat limit of 1000.
-    explicit btkStackWalker(int32_t process_id = 0);
+    // Options: 0x10 builds the symbol search path, 0x08 reads each module's file version.
+    enum : uint32_t { kOptionSearchPath = 0x10, kOptionFileVersion = 0x08, kDefaultOptions = 63 };
+
+    // The binding of the debugging library that names frames (libdw here), one per walker: empty
+    // until the first walk loads and binds it. The library itself is loaded once per process;
+    // btk_traceback_install loads it ahead so that a fault handler never runs the loader.
+    class DebugLibrary {
+    public:
+        DebugLibrary(btkStackWalker* walker, int32_t process) : walker_(walker), process_(process) {}
+        // Loads and binds the library; the first success is kept.
+        bool Load();
+        bool Loaded() const { return loaded_; }
+
+    private:
+        btkStackWalker* walker_;
+        int32_t process_;
+        bool loaded_ = false;
+    };
+
+    // The walker of a process (its id, 0 for this one, and its handle: on this platform the id
+    // again) with an optional user symbol path: options 63, a repeat limit of 1000, no sink.
+    explicit btkStackWalker(int32_t process_id = 0, int32_t process_handle = 0,
+                            const char* symbol_path = nullptr);
     virtual ~btkStackWalker() = default;
     btkStackWalker(const btkStackWalker&) = delete;
     btkStackWalker& operator=(const btkStackWalker&) = delete;
 
-    // Once, before the first capture or show: the module folders as the search path, the options and
-    // the user's name.
+    // Once, before the first capture or show: the search path (the user's path, ".", the current
+    // folder, the folder of every module, _NT_SYMBOL_PATH, _NT_ALTERNATE_SYMBOL_PATH), the options
+    // and the user's name.
     virtual void OnSymbolsReady(const char* search_path, uint32_t options, const char* user_name);
     // Once per loaded module at the same time.
     virtual void OnModule(const char* image, const char* module, uint64_t base, uint32_t size, int32_t result,
@@ -72,13 +95,18 @@ public:
     uint32_t Options() const { return options_; }
 
 private:
-    void InitSymbols();
+    bool InitSymbols();
 
+    DebugLibrary library_;
     PrintSink* sink_ = nullptr;
+    int32_t process_handle_;
     int32_t process_id_;
     bool modules_loaded_ = false;
-    uint32_t options_ = 63;
+    std::string symbol_path_;
+    uint32_t options_ = kDefaultOptions;
     int32_t endless_limit_ = 1000;
+    // Another architecture's threads and modules: never the case on this platform.
+    bool cross_architecture_ = false;
     FrameEntry entry_;
 };
 

@@ -218,5 +218,8 @@ void btk_traceback_install(const sys_crash_header& header) {
     g_header = &kept;
     btk_rtl_ensure_init();
     btk_set_traceback_hook(traceback_from_hook, 1);
+    // Now, not at the first fault: loading a library inside the fault handler could wait forever on
+    // a loader lock that the faulting thread holds.
+    btk_frame_symbols_bind();
     btk_fault_handler_install(on_fault);
 }

@@ -95,6 +95,8 @@ void uuid_shutdown() {
         slot = nullptr;
     }
     thr_lib_unlock();
+    // The start's runtime binding is released with it.
+    btk_rtl_unbind();
 }
 
 int32_t uuid_ensure_started() {

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/osversion/osversion.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -137,18 +138,67 @@ const char* GetCommandLine() {
 
 } // namespace btk::win
 
+namespace {
+
+struct VersionProbeEntry {
+    int32_t major;
+    int32_t minor;
+    int32_t unused;
+};
+// Tried in order; ended by a zero major version.
+constexpr VersionProbeEntry kVersionProbe[] = {{6, 2, 0}, {6, 3, 0}, {6, 3, 0}, {10, 0, 0}, {0, 0, 0}};
+
+bool platform_reported(btk_os_version* out) {
+    plat::osver::Version v;
+    if (!plat::osver::get_version_ex(&v)) {
+        return false;
+    }
+    out->major = v.major;
+    out->minor = v.minor;
+    out->build = v.build;
+    out->platform_id = v.platform_id;
+    std::snprintf(out->service_pack, sizeof out->service_pack, "%s", v.service_pack);
+    out->service_pack_major = v.service_pack_major;
+    out->service_pack_minor = v.service_pack_minor;
+    out->suite_mask = v.suite_mask;
+    out->product_type = v.product_type;
+    return true;
+}
+
+} // namespace
+
+int sys_os_version_probe(const btk_os_version_services& services, btk_os_version* out) {
+    btk_os_version version{};
+    version.size = sizeof(btk_os_version);
+    if (!services.reported(&version)) {
+        return 0;
+    }
+    // A system may report an older version to the program than it is: keep the last entry it passes.
+    for (const VersionProbeEntry* entry = kVersionProbe; entry->major != 0; ++entry) {
+        if (!services.at_least(entry->major, entry->minor)) {
+            break;
+        }
+        version.major = entry->major;
+        version.minor = entry->minor;
+    }
+    if (version.major == 6 && version.minor == 2 && services.shell_scaling()) {
+        version.major = 10;
+        version.minor = 0;
+    }
+    *out = version;
+    return 1;
+}
+
 int sys_os_version_get(btk_os_version* record) {
     static std::once_flag once;
     static btk_os_version version{};
+    static int probed = 0;
     std::call_once(once, [] {
-        version.size = sizeof(btk_os_version);
-        version.major = 6;
-        version.minor = 2;
-        version.platform_id = 2;
-        version.product_type = 1;
-        btk_os_release(version.service_pack, sizeof version.service_pack);
+        const btk_os_version_services platform = {platform_reported, plat::osver::verify_version_at_least,
+                                                  plat::osver::shell_scaling_present};
+        probed = sys_os_version_probe(platform, &version);
     });
-    if (record == nullptr ||
+    if (probed == 0 || record == nullptr ||
         record->size < static_cast<int32_t>(offsetof(btk_os_version, major) + sizeof(int32_t))) {
         return 0;
     }

@@ -42,6 +42,20 @@ const char* GetCommandLine();
 
 } // namespace btk::win
 
-// Copies record->size bytes of the version (6.2, NT family, with this
-// system's release as the service-pack text); 0 when the size is too small.
+// Probes the version once, then copies record->size bytes of it: 10.0, NT
+// family, this system's release as the service-pack text, on this platform.
+// 0 when the probe failed or the size is too small.
 int sys_os_version_get(btk_os_version* record);
+
+// What the version probe asks the system: the version it reports, whether it
+// is at least major.minor, and whether the shell-scaling library is there.
+struct btk_os_version_services {
+    bool (*reported)(btk_os_version* out);
+    bool (*at_least)(int32_t major, int32_t minor);
+    bool (*shell_scaling)();
+};
+// The probe of sys_os_version_get over the given services: the reported
+// version, raised to the last of 6.2, 6.3, 6.3, 10.0 the system is at least,
+// and a 6.2 with the shell-scaling library raised to 10.0. 0 when the reported
+// version cannot be read.
+int sys_os_version_probe(const btk_os_version_services& services, btk_os_version* out);

@@ -56,7 +56,7 @@ std::string Read(const std::string& path) {
 
 int Access(const std::string& name, int mode) {
     pfa* f = pfa_new_file_from_name(name.c_str());
-    const int answer = f ? pfafs_access_work(mode, f) : -1;
+    const int answer = f ? Win32_pfa_access_work(mode, f) : -1;
     pfa_free_ozm_file(&f);
     return answer;
 }

@@ -110,6 +110,7 @@ TEST(PfaNames, LocationTextsNativeAndNeutral) {
     const Case cases[] = {
         {"C:\\temp\\a.prt", u"C:/temp/", u"///C/temp/"},
         {"\\\\srv\\share\\d\\f.txt", u"//srv/share/d/", u"//srv/share/d/"},
+        {"//srv/share/d/f.txt", u"//srv/share/d/", u"//srv/share/d/"},
         {"host:/usr/x", u"host:/usr/", u"/////host/usr/"},
         {"pfafs:drives", u"pfafs:drives", u"pfafs:drives"},
     };
@@ -122,6 +123,7 @@ TEST(PfaNames, LocationTextsNativeAndNeutral) {
         EXPECT_EQ(std::u16string(text), c.native);
         ASSERT_EQ(pfa_get_location_string(f, text, nullptr, PfaGetNeutralLocation), PFA_OK);
         EXPECT_EQ(std::u16string(text), c.neutral);
+        EXPECT_EQ(f->loc_type == PFA_LOC_UNC, std::u16string(c.native).rfind(u"//", 0) == 0);
         pfa_free_ozm_file(&f);
     }
 }

@@ -3,7 +3,9 @@
 // the file on disk and writes to a copy of its own, leaving the file alone.
 #include "basictk/baselib/streamsrc/sandbox.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_access.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 #include "pfa/tests/std_streams.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,32 @@ TEST_F(PfaSandboxTest, WithTheSandboxOffNothingIsNoted) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(Slurp(note), "plain\n");
     EXPECT_FALSE(fs::exists(root_ / "rec" / "content" / "content.map"));
+}
+
+// The read and write tests of a local file are access checks that a recorded run traces (and records)
+// under their own name, with the file's generic read or write rights.
+TEST_F(PfaSandboxTest, ARecordedRunTracesTheAccessChecks) {
+    const fs::path note = root_ / "data" / "note.txt";
+    std::ofstream(note, std::ios::binary) << "text\n";
+    struct Case {
+        int32_t mode;
+        int32_t mask;
+    };
+    for (const Case& c : {Case{4, 0x120089}, Case{2, 0x120116}}) {
+        const std::string trace =
+            "CheckNTFSAccess\\(" + note.string() + ", " + std::to_string(c.mask) + "\\)";
+        EXPECT_EXIT(
+            {
+                Start(BTK_SB_RECORD, root_ / ("rec" + std::to_string(c.mode)));
+                pfa* file = pfa_new_file_from_name(note.c_str());
+                const int32_t granted = file != nullptr ? Win32_pfa_access_work(c.mode, file) : -1;
+                pfa_free_ozm_file(&file);
+                btk_sb_stop();
+                std::_Exit(granted == 1 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), trace)
+            << c.mode;
+    }
 }
 
 } // namespace

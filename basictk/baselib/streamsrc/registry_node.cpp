@@ -315,7 +315,7 @@ bool btkUserRegistry::Close() {
 }
 
 int32_t btk_registry_start() {
-    // The version query answers 6.2 here: the pre-6 paths are never taken.
+    // The version query answers 10.0 here: the pre-6 paths are never taken.
     return btk_module_start(&registry_module, [] { return int32_t{0}; });
 }
 

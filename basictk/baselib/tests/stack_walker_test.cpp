@@ -2,12 +2,15 @@
 // line; repeating frames end the walk past the limit; addresses outside every module are reported;
 // the file sink writes one line per text.
 #include "basictk/baselib/stack_walker.h"
+#include "basictk/baselib/traceback.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +19,16 @@ namespace {
 
 // Keeps what the hooks are told; the lines the default hooks format go to its own sink.
 struct Recorder : btkStackWalker, btkStackWalker::PrintSink {
+    explicit Recorder(const char* symbol_path = nullptr) : btkStackWalker(0, 0, symbol_path) {}
     void OnSymbolsReady(const char* path, uint32_t options, const char*) override {
         ++symbols_ready;
         search_path = path;
         seen_options = options;
     }
-    void OnModule(const char*, const char* module, uint64_t base, uint32_t size, int32_t, const char*,
+    void OnModule(const char*, const char* module, uint64_t base, uint32_t size, int32_t, const char* type,
                   const char*, uint64_t) override {
         modules.push_back(module);
+        symbol_types.push_back(type);
         EXPECT_NE(base, 0u);
         EXPECT_NE(size, 0u);
     }
@@ -42,6 +47,7 @@ struct Recorder : btkStackWalker, btkStackWalker::PrintSink {
     std::string search_path;
     uint32_t seen_options = 0;
     std::vector<std::string> modules;
+    std::vector<std::string> symbol_types;
     std::vector<int32_t> kinds;
     std::vector<std::string> names;
     std::vector<std::string> short_names;
@@ -88,6 +94,24 @@ TEST(StackWalker, HooksHearSymbolsModulesOnceAndEveryFrameWithItsLine) {
     EXPECT_TRUE(has(walker.lines, ") ( 0x0, 0x0, 0x0, 0x0 ) "));
     // The last-frame call prints nothing: one line per frame.
     EXPECT_EQ(walker.lines.size(), static_cast<size_t>(count) + 1);
+}
+
+// The search path: the user's path first, then ".", the current folder, the module folders, then
+// the two symbol-path variables; the modules' symbols are deferred.
+TEST(StackWalker, SearchPathPutsTheUsersPathFirstAndTheVariablesLast) {
+    setenv("_NT_SYMBOL_PATH", "/symbols/main", 1);
+    setenv("_NT_ALTERNATE_SYMBOL_PATH", "/symbols/other", 1);
+    Recorder walker("/symbols/mine");
+    void* frames[] = {reinterpret_cast<void*>(&walked_site)};
+    walker.Show(&walker, frames, 1);
+    unsetenv("_NT_SYMBOL_PATH");
+    unsetenv("_NT_ALTERNATE_SYMBOL_PATH");
+    const std::string& path = walker.search_path;
+    EXPECT_EQ(path.rfind("/symbols/mine;.;", 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - std::strlen("/symbols/main;/symbols/other;")),
+              "/symbols/main;/symbols/other;");
+    ASSERT_FALSE(walker.symbol_types.empty());
+    EXPECT_EQ(walker.symbol_types.front(), "-deferred-");
 }
 
 TEST(StackWalker, RepeatingFramesAndAddressesOutsideModulesAreReported) {
@@ -149,6 +173,71 @@ TEST(StackWalker, AnotherThreadsFramesAndTheFileSink) {
     std::fclose(out);
     EXPECT_NE(text.find("libc.so"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '\n');
+}
+
+bool module_mapped(const char* part) {
+    bool found = false;
+    struct Look {
+        const char* part;
+        bool* found;
+    } look{part, &found};
+    btk_module_list(
+        [](const char* path, uintptr_t, uintptr_t, void* data) {
+            auto* l = static_cast<Look*>(data);
+            if (std::strstr(path, l->part) != nullptr)
+                *l->found = true;
+        },
+        &look);
+    return found;
+}
+
+// A fault handler must not be the first to load the debugging library (the faulting thread may hold
+// the loader's lock): installing the traceback loads it, before any frame has been named. Checked in
+// a fresh process, where nothing has named a frame yet.
+TEST(StackWalkerDeathTest, InstallingTheTracebackLoadsTheDebuggingLibraryAhead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = module_mapped("libdw");
+            btk_traceback_install(sys_crash_header{});
+            const bool after = module_mapped("libdw");
+            std::_Exit(!before && after ? 0 : 1 + (before ? 2 : 0) + (after ? 4 : 0));
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// DEBUG_HLP_DLL_PATH chooses the debugging library's file; a file that does not exist leaves the
+// loader's own search. Each case in a fresh process, where the library was not loaded yet.
+TEST(StackWalkerDeathTest, TheChosenDebuggingLibraryFileIsLoadedWhenItExists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string copy = testing::TempDir() + "chosen_dw.so.1";
+    {
+        std::FILE* in = std::fopen("/usr/lib/x86_64-linux-gnu/libdw.so.1", "rb");
+        if (in == nullptr)
+            GTEST_SKIP() << "no libdw.so.1 in the system folder";
+        std::FILE* out = std::fopen(copy.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        char buffer[65536];
+        for (size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            std::fwrite(buffer, 1, got, out);
+        std::fclose(in);
+        std::fclose(out);
+    }
+    struct Case {
+        std::string chosen;
+        const char* mapped;
+    };
+    const Case cases[] = {{copy, "chosen_dw.so.1"}, {testing::TempDir() + "no_such_dw.so.1", "libdw.so"}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("DEBUG_HLP_DLL_PATH", c.chosen.c_str(), 1);
+                std::_Exit(btk_frame_symbols_bind() && module_mapped(c.mapped) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.chosen;
+    }
+    std::remove(copy.c_str());
 }
 
 } // namespace

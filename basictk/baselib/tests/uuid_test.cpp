@@ -1,7 +1,9 @@
 #include "basictk/baselib/uuid.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -136,6 +138,23 @@ TEST(UuidCompare, OrdersByFieldsAndTreatsNullAsNil) {
     unsigned char copy[16];
     btkUuidCopy(copy, high);
     EXPECT_EQ(btkUuidEqual(copy, high), 1);
+}
+
+// Each start of the UUID support binds the runtime and its stop releases that binding: start and stop
+// cycles leave the runtime's use count where it was. In a fresh process, where nothing started it yet.
+TEST(UuidDeathTest, StartAndStopLeaveTheRuntimeUseCountAsItWas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            btk_rtl_ensure_init();
+            const int32_t before = btk_rtl_use_count();
+            for (int i = 0; i < 3; ++i) {
+                btk_uuid_start();
+                btk_uuid_stop();
+            }
+            std::_Exit(btk_rtl_use_count() == before ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

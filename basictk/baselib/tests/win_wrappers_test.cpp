@@ -76,12 +76,12 @@ TEST(Wrappers, AccountsGoFromNameToIdAndBackByTheBufferRules) {
     EXPECT_FALSE(btk::win::LookupAccountName(nullptr, "no such account here", &sid, domain, &domain_size));
 }
 
-TEST(Wrappers, ReportVersionSixTwoWithThisSystemsRelease) {
+TEST(Wrappers, ReportVersionTenZeroWithThisSystemsRelease) {
     btk_os_version version{};
     version.size = sizeof version;
     ASSERT_EQ(sys_os_version_get(&version), 1);
-    EXPECT_EQ(version.major, 6);
-    EXPECT_EQ(version.minor, 2);
+    EXPECT_EQ(version.major, 10);
+    EXPECT_EQ(version.minor, 0);
     EXPECT_EQ(version.platform_id, 2);
     utsname name{};
     uname(&name);
@@ -91,11 +91,66 @@ TEST(Wrappers, ReportVersionSixTwoWithThisSystemsRelease) {
     btk_os_version part{};
     part.size = 12; // size, major and minor only
     ASSERT_EQ(sys_os_version_get(&part), 1);
-    EXPECT_EQ(part.minor, 2);
+    EXPECT_EQ(part.major, 10);
     EXPECT_EQ(part.build, 0);
     EXPECT_EQ(part.platform_id, 0);
     btk_os_version none{};
     EXPECT_EQ(sys_os_version_get(&none), 0);
+}
+
+// A system reports a version (often older than it is); the probe raises it to the last table entry
+// the system is at least, and a 6.2 to 10.0 when the shell-scaling library is there.
+struct FakeSystem {
+    static inline bool reports = true;
+    static inline int32_t reported_major = 6;
+    static inline int32_t reported_minor = 2;
+    static inline int32_t real_major = 10;
+    static inline int32_t real_minor = 0;
+    static inline bool scaling = false;
+    static bool Reported(btk_os_version* out) {
+        out->major = reported_major;
+        out->minor = reported_minor;
+        out->platform_id = 2;
+        return reports;
+    }
+    static bool AtLeast(int32_t major, int32_t minor) {
+        return major < real_major || (major == real_major && minor <= real_minor);
+    }
+    static bool Scaling() { return scaling; }
+};
+
+TEST(Wrappers, VersionProbeCorrectsAnOlderReportedVersion) {
+    struct Case {
+        const char* what;
+        int32_t reported_major, reported_minor, real_major, real_minor;
+        bool scaling;
+        int32_t major, minor;
+    };
+    const Case cases[] = {
+        {"6.2 reported, 10.0 verified", 6, 2, 10, 0, false, 10, 0},
+        {"6.2 reported, 6.3 verified", 6, 2, 6, 3, false, 6, 3},
+        {"6.2 verified, no shell scaling", 6, 2, 6, 2, false, 6, 2},
+        {"6.2 verified, shell scaling there", 6, 2, 6, 2, true, 10, 0},
+        {"6.3 verified, shell scaling is not asked", 6, 2, 6, 3, true, 6, 3},
+        {"6.1: below the table, the reported version stays", 6, 1, 6, 1, true, 6, 1},
+    };
+    const btk_os_version_services fake = {FakeSystem::Reported, FakeSystem::AtLeast, FakeSystem::Scaling};
+    for (const Case& c : cases) {
+        FakeSystem::reported_major = c.reported_major;
+        FakeSystem::reported_minor = c.reported_minor;
+        FakeSystem::real_major = c.real_major;
+        FakeSystem::real_minor = c.real_minor;
+        FakeSystem::scaling = c.scaling;
+        btk_os_version v{};
+        ASSERT_EQ(sys_os_version_probe(fake, &v), 1) << c.what;
+        EXPECT_EQ(v.major, c.major) << c.what;
+        EXPECT_EQ(v.minor, c.minor) << c.what;
+        EXPECT_EQ(v.size, static_cast<int32_t>(sizeof v)) << c.what;
+    }
+    FakeSystem::reports = false;
+    btk_os_version v{};
+    EXPECT_EQ(sys_os_version_probe(fake, &v), 0);
+    FakeSystem::reports = true;
 }
 
 } // namespace

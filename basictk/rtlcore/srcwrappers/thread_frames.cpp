@@ -222,10 +222,35 @@ struct DwCalls {
 };
 DwCalls g_dw;
 
+// With DEBUG_HLP_DLL_PATH set: that file when it exists, else a libdw beside the program; then the
+// loader's own search.
+void* open_libdw() {
+    const char* chosen = std::getenv("DEBUG_HLP_DLL_PATH");
+    if (chosen != nullptr && chosen[0] != '\0') {
+        if (access(chosen, F_OK) == 0) {
+            if (void* library = dlopen(chosen, RTLD_NOW | RTLD_LOCAL))
+                return library;
+        }
+        char beside[4096];
+        const ssize_t n = readlink("/proc/self/exe", beside, sizeof beside - 16);
+        if (n > 0) {
+            beside[n] = '\0';
+            if (char* slash = std::strrchr(beside, '/')) {
+                std::strcpy(slash + 1, "libdw.so.1");
+                if (access(beside, F_OK) == 0) {
+                    if (void* library = dlopen(beside, RTLD_NOW | RTLD_LOCAL))
+                        return library;
+                }
+            }
+        }
+    }
+    return dlopen("libdw.so.1", RTLD_NOW | RTLD_LOCAL);
+}
+
 template <typename Call> bool load(Call& call, const char* name) {
     static void* library = nullptr;
     if (library == nullptr)
-        library = dlopen("libdw.so.1", RTLD_NOW | RTLD_LOCAL);
+        library = open_libdw();
     call = library != nullptr ? reinterpret_cast<Call>(dlsym(library, name)) : nullptr;
     return call != nullptr;
 }
@@ -498,6 +523,11 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     } else {
         innermost_function(module, lookup, out->name);
     }
+}
+
+bool btk_frame_symbols_bind() {
+    std::lock_guard<std::mutex> lock(g_symbol_mutex);
+    return dw_loaded();
 }
 
 int btk_module_list(void (*visit)(const char* path, uintptr_t base, uintptr_t size, void* data), void* data) {

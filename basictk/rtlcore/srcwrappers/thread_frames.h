@@ -49,7 +49,13 @@ struct btk_frame_symbol {
     int32_t line;
 };
 // `exact` for an instruction's own address (a fault's), else it is taken as a return address.
+// Loads the debugging library on first use unless btk_frame_symbols_bind did before.
 void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out);
+
+// Loads and binds the debugging library that names frames (once per process); false when it is
+// missing. A fault handler must not be the first to load it: the loader's lock may be held by the
+// faulting thread.
+bool btk_frame_symbols_bind();
 
 // Calls visit for each module loaded in this process (the program first, its path from /proc), with
 // its file, load base and the size its segments span; the number of modules.

@@ -161,9 +161,10 @@ TEST(BackgroundCommands, ShellCommandLines) {
 }
 
 TEST(SystemInfo, DescriptionsAndNames) {
-    EXPECT_STREQ(sys_os_description(), "Windows 8") << "the version queries answer 6.2 NT";
-    EXPECT_STREQ(sys_os_version_text(), "6.2");
-    EXPECT_EQ(sys_windows_release_id(), 0);
+    EXPECT_STREQ(sys_os_description(), "Windows 10") << "the version queries answer 10.0 NT";
+    EXPECT_STREQ(sys_os_version_text(), "10.0");
+    EXPECT_EQ(sys_windows_release_id(), 1507);
+    EXPECT_STREQ(sys_os_release_text(), "1507");
     EXPECT_EQ(sys_is_win9x(), 0);
     EXPECT_EQ(std::string(sys_processor_description()).rfind("Unknown", 0), 0u);
     EXPECT_NE(sys_user_name()[0], 0);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -437,6 +438,24 @@ TEST_F(ResourceDllTest, ElfLibraryReachingPastItsBytesIsRefused) {
     for (const Case& c : cases) {
         EXPECT_EQ(resource_dll_load(write("damaged.so", c.bytes).c_str()), nullptr) << c.what;
     }
+}
+
+// The prefix folder is read once, as its full name: a relative RESOURCE_DLL_PATH still names the
+// same folder after the current folder changed. In a fresh process, where it was not read yet.
+TEST_F(ResourceDllTest, RelativePrefixFolderKeepsItsFullName) {
+    write("prefixed.so", pe_image(sample_tree()));
+    const std::filesystem::path base = folder_.parent_path();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(base);
+            setenv("RESOURCE_DLL_PATH", "resources", 1);
+            ResourceDll* first = resource_dll_load("elsewhere/prefixed.so");
+            std::filesystem::current_path("/");
+            ResourceDll* second = resource_dll_load("elsewhere/prefixed.so");
+            std::_Exit(first != nullptr && second != nullptr ? 0 : 1 + (first != nullptr ? 2 : 0));
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -120,8 +120,9 @@ TEST_F(StartUp, WithoutGraphicsTheToolkitStartsOpensOnceAndShutsDown) {
     EXPECT_EQ(_ui_shutdown(), 0);
 }
 
-// The version report names this processor's edition and, before Windows 10, the installed service pack.
-TEST_F(StartUp, VersionReportNamesEditionAndServicePack) {
+// The version report names this processor's edition and, the system being Windows 10, its release
+// rather than the installed service pack.
+TEST_F(StartUp, VersionReportNamesEditionAndRelease) {
     namespace reg = plat::reg;
     reg::Key key = nullptr;
     ASSERT_EQ(reg::create_key_ex_a(reg::kLocalMachine, "System\\CurrentControlSet\\Control\\Windows", 0,
@@ -130,8 +131,9 @@ TEST_F(StartUp, VersionReportNamesEditionAndServicePack) {
     const uint32_t service_pack_3 = 0x0300;
     ASSERT_EQ(reg::set_value_ex_a(key, "CSDVersion", 0, reg::kDword, &service_pack_3, sizeof service_pack_3),
               reg::kSuccess);
-    std::string errors = Errors([] { EXPECT_EQ(_uint_get_os_version(), 0x602); });
-    EXPECT_NE(errors.find(" x64 Edition (Service Pack 3)\n"), std::string::npos) << errors;
+    std::string errors = Errors([] { EXPECT_EQ(_uint_get_os_version(), 0xA00); });
+    EXPECT_NE(errors.find("Using Windows 10 x64 Edition (Version 1507)\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Service Pack"), std::string::npos) << errors;
     ASSERT_EQ(reg::delete_value_a(key, "CSDVersion"), reg::kSuccess);
     reg::close_key(key);
     errors = Errors([] { _uint_get_os_version(); });
@@ -142,9 +144,9 @@ TEST_F(StartUp, VersionReportNamesEditionAndServicePack) {
 TEST_F(StartUp, AWithheldVersionReportStillGivesTheCode) {
     setenv("UI_MSG_AUDIENCE", "APPLICATION", 1);
     ui_msg_forget_settings();
-    const std::string errors = Errors([] { EXPECT_EQ(_uint_get_os_version(), 0x602); });
+    const std::string errors = Errors([] { EXPECT_EQ(_uint_get_os_version(), 0xA00); });
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(_uint_os_version(), 0x602);
+    EXPECT_EQ(_uint_os_version(), 0xA00);
 }
 
 std::u16string AtomName(plat::win::Atom atom) {
@@ -164,7 +166,7 @@ TEST_F(StartUp, TheNativeLevelOpensOnTheHeadlessWindowSystem) {
     EXPECT_EQ(_ui_sysdep_level(), 2);
     EXPECT_EQ(_ui_sysdep_class_level(), 4);
     EXPECT_NE(errors.find("%UIMSG-UI-INTERNAL-INFO, Using "), std::string::npos) << errors;
-    EXPECT_EQ(_uint_os_version(), 0x602);
+    EXPECT_EQ(_uint_os_version(), 0xA00);
     ASSERT_NE(_uint_app_window(), nullptr);
     EXPECT_TRUE(plat::win::IsWindow(_uint_app_window()));
     EXPECT_EQ(plat::win::OleInitialize(nullptr), plat::win::S_FALSE) << "the open initialised OLE";
