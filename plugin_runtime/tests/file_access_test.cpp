@@ -233,7 +233,7 @@ TEST_F(FileVersions, BatchRenameHandsTheLocationBothNameLists) {
 // read-only share answers its access test (the tests run with rights that no file on disk refuses).
 constexpr int32_t kReadOnlyLocation = 16;
 int32_t read_only_access(pfa* file, int32_t mode, int32_t) {
-    return mode == 2 ? 0 : pfafs_access_work(mode, file);
+    return mode == 2 ? 0 : Win32_pfa_access_work(mode, file);
 }
 void register_read_only_location() {
     static bool done = false;
