@@ -3,11 +3,8 @@
 #include "ui/graphics/styles/style_file.h"
 
 #include <cstdint>
-#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] { return std::freopen("/dev/null", "w", stderr) != nullptr; }();
-    (void)quiet;
     uiStyleExtras extras;
     const auto entries = _ui_style_parse(reinterpret_cast<const char*>(data), int32_t(size), &extras);
     for (const uiStyleEntry& entry : entries) {

@@ -8,12 +8,11 @@
 #include "ui/graphics/styles/zip_archive.h"
 
 #include <cstdint>
-#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         pfa_archive_install(_ui_zip_archive_handler());
-        return std::freopen("/dev/null", "w", stderr) != nullptr;
+        return true;
     }();
     (void)ready;
     const std::string path = fuzz::write_scratch("zipped.sdf", data, size);
