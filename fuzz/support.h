@@ -2,6 +2,8 @@
 // under the temporary folder, removed when the process ends) and the split of an input in two texts.
 #pragma once
 
+#include "testing/files.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,17 +16,8 @@
 namespace fuzz {
 
 inline const std::filesystem::path& scratch_dir() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path made =
-            std::filesystem::temp_directory_path() / ("ulmar-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        std::atexit([] {
-            std::error_code ignored; // a folder left behind in /tmp is no reason to fail the run
-            std::filesystem::remove_all(scratch_dir(), ignored);
-        });
-        return made;
-    }();
-    return dir;
+    static const ulmar::test::ScratchFolder folder("ulmar-fuzz");
+    return folder.path();
 }
 
 inline std::string write_scratch(const std::string& name, const uint8_t* data, size_t size) {
