@@ -61,16 +61,19 @@ fi
 cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" -t "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Objects meant to live as long as the process are not leaks of an input.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 
 # Runs target $1 and leaves its summary line in $build/fuzz-$1.result.
 fuzz_one() {
     local t=$1 work=$build/corpus/$1 findings=$build/findings/$1 scratch=$build/tmp/$1
     local log=$build/fuzz-$1.log status=0 runs cov ft
     rm -rf "$scratch" "$build/fuzz-$t.result"
-    mkdir -p "$work" "$findings" "$scratch"
-    # Each run starts in the target's own folder, with its own temporary folder: some targets write
-    # scratch files of their own.
-    (cd "$findings" && TMPDIR=$scratch "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+    mkdir -p "$work" "$findings" "$scratch/tmp" "$scratch/run" "$scratch/registry"
+    # Each run starts in the target's own folder, with its own temporary, runtime and registry folders:
+    # some targets write scratch files of their own.
+    (cd "$findings" && TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run ULMAR_REGISTRY_DIR=$scratch/registry \
+        "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$t") \
         >"$log" 2>&1 || status=$?
     rm -rf "$scratch"
