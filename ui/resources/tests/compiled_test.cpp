@@ -439,6 +439,49 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
     db_del_key(parent);
 }
 
+// A record gives its layout once; one that gives it twice is refused (a second grid would drop the
+// first unfreed).
+TEST(CompiledFormat, ARecordWithTwoLayoutsIsRefused) {
+    restest::World();
+    const auto geometry = Join({Be16(0), Be16(0), Be16(0)});
+    const Bytes strip = Join({Be16(1), Be16(1), Be16(0), geometry});
+    const Bytes grid = Join({Be16(0), geometry, geometry, strip, strip, {1, 3, 1, 1, 'a', 0}});
+    const auto file = [&](int layouts) {
+        Bytes out = Join({Be32(29),
+                          Be32(998001),
+                          Be32(0),
+                          Be32(UI_CLASS_DIALOG),
+                          {'g', 0},
+                          Be16(0xFFFF),
+                          Be32(0),
+                          Be32(uint32_t(1 + layouts)),
+                          Be16(uiattr::k_ClassId),
+                          {DB_Int8, UI_CLASS_DIALOG}});
+        for (int i = 0; i < layouts; ++i) {
+            out = Join({out, Be16(uiattr::kLayout), {DB_Void}, grid});
+        }
+        return Join({out, Be32(0)});
+    };
+    const DBHandle parent = Scratch("layouts");
+    for (int layouts : {1, 2}) {
+        const Bytes bytes = file(layouts);
+        Block block(int32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), block.data.begin());
+        block.buffer->current = block.buffer->end;
+        const std::string dump = ReadBack(block, parent, "g");
+        if (layouts == 1) {
+            EXPECT_EQ(dump, "g\n"
+                            "  _ClassId(551) Int8 4\n"
+                            "  Layout(792) Void grid #0 rows 1 cols 1\n"
+                            "    row 1: a/1x1:3\n");
+        } else {
+            EXPECT_EQ(dump, "") << "two layouts";
+        }
+        EXPECT_EQ(_ui_mgr_delete_resource_key(db_first_subkey(parent)), 0);
+    }
+    db_del_key(parent);
+}
+
 // The fixture installation has no resource library, so a compiled resource looked up there is not found.
 TEST(CompiledFormat, LookupWithoutALibraryFindsNoCompiledResource) {
     restest::World();
