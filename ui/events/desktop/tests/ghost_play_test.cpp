@@ -518,6 +518,10 @@ TEST(GhostArguments, WrittenArgumentsReadBackToTheSameCall) {
         {{8}, u" 5 6"},
         {{22}, u" 23 2 1 8 `AB0`"},
         {{34, 29}, u" 3 1 2"},
+        // A record array holds as many records as its count says (one without a count), or none.
+        {{34, 29}, u" 1 1 2 2"},
+        {{29, 34}, u" 2 1 1 2"},
+        {{34}, u" 2 1 2 3 4"},
         {{14}, u" `NoSuchClass`"},
     };
     for (const Bad& b : bad) {
