@@ -234,6 +234,16 @@ function(ulmar_test)
   file(MAKE_DIRECTORY ${work} ${work}/registry ${work}/run ${work}/tmp)
 endfunction()
 
+# ulmar_test_scratch(name): gives a test registered with add_test (after its ENVIRONMENT is set) the
+# registry, runtime and temporary folders an ulmar_test has, in testwork/<name>/, so that what it starts
+# keeps out of the user's registry and /tmp.
+function(ulmar_test_scratch name)
+  set(work ${PROJECT_BINARY_DIR}/testwork/${name})
+  file(MAKE_DIRECTORY ${work}/registry ${work}/run ${work}/tmp)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "ULMAR_REGISTRY_DIR=${work}/registry" "XDG_RUNTIME_DIR=${work}/run" "TMPDIR=${work}/tmp")
+endfunction()
+
 # ulmar_benchmark(NAME name SOURCES ... [LIBS ...] [SMOKE])
 # Name the cases "ours/<case>" and "ref/<case>"; the shared main prints their ratios.
 # SMOKE: the program joins the default build and the test run runs it once briefly (test
