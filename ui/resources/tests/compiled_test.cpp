@@ -395,6 +395,20 @@ TEST(CompiledFormat, GridPiecesRefuseWhatIsMissing) {
     EXPECT_TRUE(block.Written().empty());
 }
 
+// The top record of a Dialog "g" that has `attributes` attributes, its class id the first of them.
+Bytes DialogHead(uint32_t attributes) {
+    return Join({Be32(29),
+                 Be32(998001),
+                 Be32(0),
+                 Be32(UI_CLASS_DIALOG),
+                 {'g', 0},
+                 Be16(0xFFFF),
+                 Be32(0),
+                 Be32(attributes),
+                 Be16(uiattr::k_ClassId),
+                 {DB_Int8, UI_CLASS_DIALOG}});
+}
+
 // A dialog whose grid holds a named sub-grid spanning both cells of its row, as a file writes it: the
 // span's origin carries the sub-grid, the covered cell only its flags.
 TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
@@ -411,20 +425,7 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
         Join({Be16(0xFFFF), {'i', 'n', 0}, geometry, geometry, strips(1), strips(1), {1, 3, 1, 1, 'a', 0}});
     const Bytes grid =
         Join({Be16(0), geometry, geometry, strips(2), strips(1), {2, 5, 2, 1}, inner, {2, 6, 2, 1}});
-    const Bytes file = Join({Be32(29),
-                             Be32(998001),
-                             Be32(0),
-                             Be32(UI_CLASS_DIALOG),
-                             {'g', 0},
-                             Be16(0xFFFF),
-                             Be32(0),
-                             Be32(2),
-                             Be16(uiattr::k_ClassId),
-                             {DB_Int8, UI_CLASS_DIALOG},
-                             Be16(uiattr::kLayout),
-                             {DB_Void},
-                             grid,
-                             Be32(0)});
+    const Bytes file = Join({DialogHead(2), Be16(uiattr::kLayout), {DB_Void}, grid, Be32(0)});
     Block block(int32_t(file.size()));
     std::copy(file.begin(), file.end(), block.data.begin());
     block.buffer->current = block.buffer->end;
@@ -447,16 +448,7 @@ TEST(CompiledFormat, ARecordWithTwoLayoutsIsRefused) {
     const Bytes strip = Join({Be16(1), Be16(1), Be16(0), geometry});
     const Bytes grid = Join({Be16(0), geometry, geometry, strip, strip, {1, 3, 1, 1, 'a', 0}});
     const auto file = [&](int layouts) {
-        Bytes out = Join({Be32(29),
-                          Be32(998001),
-                          Be32(0),
-                          Be32(UI_CLASS_DIALOG),
-                          {'g', 0},
-                          Be16(0xFFFF),
-                          Be32(0),
-                          Be32(uint32_t(1 + layouts)),
-                          Be16(uiattr::k_ClassId),
-                          {DB_Int8, UI_CLASS_DIALOG}});
+        Bytes out = DialogHead(uint32_t(1 + layouts));
         for (int i = 0; i < layouts; ++i) {
             out = Join({out, Be16(uiattr::kLayout), {DB_Void}, grid});
         }
