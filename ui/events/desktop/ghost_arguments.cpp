@@ -716,13 +716,18 @@ struct Reader {
             }
             intptr_t word = 0;
             int32_t value = 0;
+            // Only the flags the writer writes, each with its value: another flag would leave the words
+            // out of step with what the operation takes after it.
             const bool wide = flag == 1 || (kind == 5 && flag == 2);
             const bool text = kind == 5 && (flag == 4 || flag == 8);
+            const bool number = kind == 5 ? flag == 0x40 || flag == 0x80 || flag == 0x100 || flag == 0x200 ||
+                                                flag == 0x4000 || flag == 0x8000
+                                          : flag == 2 || flag == 4 || flag == 8;
             if (wide || text) {
                 if (!TextWord(wide, &word)) {
                     return false;
                 }
-            } else if (Int(&value)) {
+            } else if (number && Int(&value)) {
                 word = value;
             } else {
                 return false;

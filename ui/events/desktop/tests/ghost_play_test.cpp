@@ -522,6 +522,10 @@ TEST(GhostArguments, WrittenArgumentsReadBackToTheSameCall) {
         {{34, 29}, u" 1 1 2 2"},
         {{29, 34}, u" 2 1 1 2"},
         {{34}, u" 2 1 2 3 4"},
+        // A flag list holds only the flags that are written, each with its value.
+        {{13, 5}, u" `node` 3 1 0"},
+        {{13, 5}, u" `node` 16 5 0"},
+        {{13, 6}, u" `node` 64 5 0"},
         {{14}, u" `NoSuchClass`"},
     };
     for (const Bad& b : bad) {
