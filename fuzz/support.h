@@ -20,12 +20,15 @@ inline const std::filesystem::path& scratch_dir() {
     return folder.path();
 }
 
+// The input as the file `name` in the private folder: its name, or "" when it could not be written
+// whole (a full disk), so that a harness that compares a parser's output with the input skips it.
 inline std::string write_scratch(const std::string& name, const uint8_t* data, size_t size) {
     std::filesystem::path file = scratch_dir() / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return file.string();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    return out ? file.string() : std::string();
 }
 
 // Makes the private folder the current one, once, for parsers that read or write names relative to it.
