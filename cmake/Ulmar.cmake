@@ -106,7 +106,8 @@ endfunction()
 # ulmar_test(NAME name SOURCES ... [LIBS ...] [LABELS extra ...] [ENV VAR=VALUE ...]
 #            [TIMEOUT seconds] [NO_MAIN] [OWN_PROGRAM])
 # A GoogleTest test registered with CTest as NAME under its folder's label. Tests run in their own
-# scratch folder and with a private registry folder, and may use the test-support library.
+# scratch folder, with a private registry folder and temporary folder (TMPDIR: tmp/ in the scratch
+# folder), and may use the test-support library.
 #
 # The tests of one folder that link the same libraries share one program (<folder>_tests, then
 # <folder>_tests_2, ...; one that holds a single test is named after it), which each test runs with a
@@ -233,8 +234,18 @@ function(ulmar_test)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${label};${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ULMAR_REGISTRY_DIR=${work}/registry;XDG_RUNTIME_DIR=${work}/run;ULMAR_SOURCE_DIR=${PROJECT_SOURCE_DIR};ULMAR_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENV}")
-  file(MAKE_DIRECTORY ${work} ${work}/registry ${work}/run)
+    ENVIRONMENT "ULMAR_REGISTRY_DIR=${work}/registry;XDG_RUNTIME_DIR=${work}/run;TMPDIR=${work}/tmp;ULMAR_SOURCE_DIR=${PROJECT_SOURCE_DIR};ULMAR_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENV}")
+  file(MAKE_DIRECTORY ${work} ${work}/registry ${work}/run ${work}/tmp)
+endfunction()
+
+# ulmar_test_scratch(name): gives a test registered with add_test (after its ENVIRONMENT is set) the
+# registry, runtime and temporary folders an ulmar_test has, in testwork/<name>/, so that what it starts
+# keeps out of the user's registry and /tmp.
+function(ulmar_test_scratch name)
+  set(work ${PROJECT_BINARY_DIR}/testwork/${name})
+  file(MAKE_DIRECTORY ${work}/registry ${work}/run ${work}/tmp)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "ULMAR_REGISTRY_DIR=${work}/registry" "XDG_RUNTIME_DIR=${work}/run" "TMPDIR=${work}/tmp")
 endfunction()
 
 # ulmar_benchmark(NAME name SOURCES ... [LIBS ...] [SMOKE])
@@ -253,14 +264,14 @@ function(ulmar_benchmark)
     add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
   endif()
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} bench_ratio_main)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} bench_ratio_main ulmar_testing)
   add_dependencies(benchmarks ${B_NAME})
   if(B_SMOKE)
     set(work ${PROJECT_BINARY_DIR}/testwork/${B_NAME}_smoke)
-    file(MAKE_DIRECTORY ${work})
+    file(MAKE_DIRECTORY ${work} ${work}/tmp)
     add_test(NAME ${B_NAME}_smoke COMMAND ${B_NAME} --benchmark_min_time=0.001 WORKING_DIRECTORY ${work})
     # A case that stops with an error fails the run; Google Benchmark still exits with 0 then.
     set_tests_properties(${B_NAME}_smoke PROPERTIES LABELS bench TIMEOUT 120
-      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" ENVIRONMENT "TMPDIR=${work}/tmp")
   endif()
 endfunction()

@@ -15,6 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string source_path = fuzz::write_scratch("line_ends_source.prt", data, size);
+    if (source_path.empty()) {
+        return 0;
+    }
     const std::string target_path = (fuzz::scratch_dir() / "line_ends_target.prt").string();
     pfa* source = pfa_new_file_from_name(source_path.c_str());
     pfa* target = pfa_new_file_from_name(target_path.c_str());

@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string to = next_line(text);
     const std::string source =
         fuzz::write_scratch("source", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (source.empty()) {
+        return 0;
+    }
     const std::string target = (fuzz::scratch_dir() / "target").string();
     const int status = pfu_replace_string(from.c_str(), to.c_str(), source.c_str(), target.c_str());
     // The layer sees C texts: a NUL byte ends the old text.

@@ -2,6 +2,8 @@
 // under the temporary folder, removed when the process ends) and the split of an input in two texts.
 #pragma once
 
+#include "testing/files.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,25 +16,19 @@
 namespace fuzz {
 
 inline const std::filesystem::path& scratch_dir() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path made =
-            std::filesystem::temp_directory_path() / ("ulmar-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        std::atexit([] {
-            std::error_code ignored; // a folder left behind in /tmp is no reason to fail the run
-            std::filesystem::remove_all(scratch_dir(), ignored);
-        });
-        return made;
-    }();
-    return dir;
+    static const ulmar::test::ScratchFolder folder("ulmar-fuzz");
+    return folder.path();
 }
 
+// The input as the file `name` in the private folder: its name, or "" when it could not be written
+// whole (a full disk), so that a harness that compares a parser's output with the input skips it.
 inline std::string write_scratch(const std::string& name, const uint8_t* data, size_t size) {
     std::filesystem::path file = scratch_dir() / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return file.string();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    return out ? file.string() : std::string();
 }
 
 // Makes the private folder the current one, once, for parsers that read or write names relative to it.

@@ -1,8 +1,8 @@
 // A style in a ZIP archive: the archive read through the file layer's handler, its style member
 // parsed, and every image the style names read from the archive under the image cap and decoded.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "fuzz/support.h"
 #include "pfa/pfa_archive.h"
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/zip_archive.h"

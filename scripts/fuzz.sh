@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer and the address and undefined-behaviour sanitizers
-# into build-fuzz/ (or $FUZZ_BUILD_DIR), then runs each target (or only TARGET) for SECONDS
-# (default 60) from its seed corpus in fuzz/corpus/. New inputs go to build-fuzz/corpus/<target>/,
-# a crashing or hanging input to build-fuzz/findings/<target>/; it fails when any target found one.
-# Prints per target the executions and the coverage reached.
+# into build-fuzz/ (or $FUZZ_BUILD_DIR), then runs each target (or only the TARGETs named) for
+# SECONDS (default 60) from its seed corpus in fuzz/corpus/, JOBS of them side by side (-j, default 1).
+# New inputs go to build-fuzz/corpus/<target>/, a crashing or hanging input to
+# build-fuzz/findings/<target>/, each run's output to build-fuzz/fuzz-<target>.log; it fails when any
+# target found one. Prints per target the executions and the coverage reached.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-target=${1:-}
-seconds=${2:-60}
-if [[ -n $target && ! -d $root/fuzz/corpus/$target ]]; then
-    echo "usage: $0 [TARGET] [SECONDS]; targets: $(ls "$root/fuzz/corpus" | tr '\n' ' ')" >&2
+usage="usage: $0 [-j JOBS] [TARGET...] [SECONDS]"
+jobs=1
+if [[ ${1:-} == -j ]]; then
+    jobs=${2:-}
+    shift 2 || true
+elif [[ ${1:-} == -j* ]]; then
+    jobs=${1#-j}
+    shift
+fi
+if [[ ! $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "$usage" >&2
     exit 2
+fi
+seconds=60
+if [[ $# -gt 0 && ${!#} =~ ^[0-9]+$ ]]; then
+    seconds=${!#}
+    set -- "${@:1:$#-1}"
 fi
 if [[ ! $seconds =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: $0 [TARGET] [SECONDS]" >&2
+    echo "$usage" >&2
     exit 2
 fi
+for t in "$@"; do
+    if [[ ! -d $root/fuzz/corpus/$t ]]; then
+        echo "$usage; targets: $(ls "$root/fuzz/corpus" | tr '\n' ' ')" >&2
+        exit 2
+    fi
+done
 
 "$root/scripts/install-deps.sh"
 # clang and its libFuzzer runtime, from Debian.
@@ -34,38 +53,65 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined -DULMAR_FUZZ=ON -DULMAR_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-if [[ -n $target ]]; then
-    targets=("$target")
+if [[ $# -gt 0 ]]; then
+    targets=("$@")
 else
     mapfile -t targets < <(ls "$root/fuzz/corpus")
 fi
 cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" -t "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-summary=()
-for t in "${targets[@]}"; do
-    work=$build/corpus/$t
-    findings=$build/findings/$t
-    mkdir -p "$work" "$findings"
-    log=$build/fuzz-$t.log
-    echo "=== $t for $seconds s"
-    status=0
-    # Each run starts in the target's own folder: some targets write scratch files of their own.
-    (cd "$findings" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$t") >"$log" 2>&1 ||
-        status=$?
+# Objects meant to live as long as the process are not leaks of an input.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+
+# Runs target $1 and leaves its summary line in $build/fuzz-$1.result.
+fuzz_one() {
+    local t=$1 work=$build/corpus/$1 findings=$build/findings/$1 scratch=$build/tmp/$1
+    local log=$build/fuzz-$1.log status=0 runs cov ft
+    rm -rf "$scratch" "$build/fuzz-$t.result"
+    mkdir -p "$work" "$findings" "$scratch/tmp" "$scratch/run" "$scratch/registry"
+    # Each run starts in the target's own folder, with its own temporary, runtime and registry folders:
+    # some targets write scratch files of their own.
+    (cd "$findings" && TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run ULMAR_REGISTRY_DIR=$scratch/registry \
+        "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$t") \
+        >"$log" 2>&1 || status=$?
+    rm -rf "$scratch"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     ft=$(grep -ao 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-    summary+=("$(printf '%-16s %10s runs  cov %6s  ft %6s  %s' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
-        "$( ((status == 0)) && echo ok || echo "FOUND (see $log)")")")
-    if ((status != 0)); then
+    printf '%-28s %10s runs  cov %6s  ft %6s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
+        "$( ((status == 0)) && echo ok || echo "FOUND (see $log)")" >"$build/fuzz-$t.result"
+    echo "=== $t done: $(cat "$build/fuzz-$t.result")"
+    return "$status"
+}
+
+running=0
+for t in "${targets[@]}"; do
+    if ((running >= jobs)); then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    echo "=== $t for $seconds s"
+    fuzz_one "$t" &
+    running=$((running + 1))
+done
+wait || true
+
+failed=()
+for t in "${targets[@]}"; do
+    if [[ ! -f $build/fuzz-$t.result ]]; then
+        printf '%-28s did not finish\n' "$t" >"$build/fuzz-$t.result"
+    fi
+    cat "$build/fuzz-$t.result"
+    if ! grep -q ' ok$' "$build/fuzz-$t.result"; then
         failed+=("$t")
-        tail -40 "$log"
     fi
 done
-printf '%s\n' "${summary[@]}"
+for t in "${failed[@]}"; do
+    echo "--- $t" >&2
+    tail -40 "$build/fuzz-$t.log" >&2
+done
 if ((${#failed[@]})); then
     echo "fuzzing found inputs that fail in: ${failed[*]}; they are in $build/findings/" >&2
     exit 1

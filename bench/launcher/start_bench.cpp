@@ -1,6 +1,7 @@
 // Time from starting runvane on a one-command installation to the first line
 // of its product, against starting the product alone.
 #include "platform/process/process.h"
+#include "testing/files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Installation {
-    fs::path root;
+    ulmar::test::ScratchFolder folder{"runvane-bench"};
+    const fs::path& root = folder.path();
     std::string probe;
 
     Installation() {
-        char pattern[] = "/tmp/runvane-bench-XXXXXX";
-        root = mkdtemp(pattern);
         fs::create_directories(root / "bin");
         fs::create_symlink(RUNVANE_PATH, root / "bin" / "runvane");
         probe = (root / "bin" / "probe").string();
@@ -34,7 +34,6 @@ struct Installation {
             fs::copy_file(fs::path(LAUNCHER_TEXT_DIR) / file, root / "text/usascii" / file);
         }
     }
-    ~Installation() { fs::remove_all(root); }
 };
 
 Installation& installation() {

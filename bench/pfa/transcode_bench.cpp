@@ -3,6 +3,7 @@
 // in chunks and splitting it into lines.
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
+#include "testing/files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,15 +20,10 @@ namespace {
 constexpr size_t kFileBytes = 20u << 20;
 
 // Made once per run in a fresh temporary folder, removed at exit.
-const std::string& SampleFile() {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/pfa_bench_XXXXXX";
-        if (mkdtemp(dir.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        const std::string name = dir + "/utf16.txt";
+struct Sample {
+    ulmar::test::ScratchFolder folder{"pfa_bench"};
+    std::string name = (folder.path() / "utf16.txt").string();
+    Sample() {
         const std::u16string line =
             u"Zeile mit Umlauten äöü, Euro €, Kana カタカナ and plain ASCII text 0123456789\n";
         std::ofstream out(name, std::ios::binary);
@@ -35,11 +31,12 @@ const std::string& SampleFile() {
         for (size_t written = 2; written < kFileBytes; written += line.size() * 2) {
             out.write(reinterpret_cast<const char*>(line.data()), std::streamsize(line.size() * 2));
         }
-        out.close();
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(SampleFile()).parent_path()); });
-        return name;
-    }();
-    return path;
+    }
+};
+
+const std::string& SampleFile() {
+    static const Sample sample;
+    return sample.name;
 }
 
 void OursTranscodedLines(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_glob.h"
 #include "pfa/pfa_name.h"
+#include "testing/files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,15 +24,12 @@ namespace {
 
 constexpr int kEntries = 10000;
 
-// The folder is made once; its times are set back so that its listing may
+// The folder is made once and removed at exit; its times are set back so that its listing may
 // be kept.
 const std::string& Folder() {
+    static const ulmar::test::ScratchFolder folder("bench_pfa_dir");
     static const std::string path = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench_pfa_dir_XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
+        const std::string pattern = folder.path().string();
         for (int i = 0; i < kEntries; ++i) {
             const std::string name = pattern + "/part_" + std::to_string(i) + ".prt";
             const int fd = open(name.c_str(), O_CREAT | O_WRONLY, 0644);

@@ -4,6 +4,7 @@
 #include "pfa/pfa.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
+#include "testing/files.h"
 #include "ui/builtin/chooser_paths.h"
 
 #include <benchmark/benchmark.h>
@@ -24,20 +25,15 @@ constexpr int kFiles = 100000;
 // Made once per run under the temporary folder, in a mixed-case order the sort has to work at, and
 // removed when the program ends.
 struct Tree {
-    fs::path path = fs::temp_directory_path() / "ulmar-chooser-bench";
+    ulmar::test::ScratchFolder folder{"ulmar-chooser-bench"};
+    const fs::path& path = folder.path();
     std::string text;
     Tree() {
-        fs::remove_all(path);
-        fs::create_directories(path);
         for (int i = 0; i < kFiles; ++i) {
             const int scrambled = int((i * 7919L) % kFiles);
             std::ofstream(path / ((scrambled % 2 ? "File" : "file") + std::to_string(scrambled) + ".txt"));
         }
         text = path.string() + "/";
-    }
-    ~Tree() {
-        std::error_code ignored; // a folder left in the temporary folder is no reason to fail
-        fs::remove_all(path, ignored);
     }
 };
 

@@ -1,6 +1,7 @@
 // Trail playback at the no-display level: a 10,000-line trail of value and action lines played on a
 // test-class dialog (each line parsed, its data read into the component and its action run), against
 // reading the same file line by line.
+#include "testing/files.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
 #include "ui/kernel/action_dispatch.h"
@@ -10,8 +11,6 @@
 #include "ui/testing/fixture.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +24,8 @@ constexpr int kLines = 10000;
 
 // The trail file, in a folder of its own under the temporary folder, removed at exit.
 const std::string& TrailPath() {
-    static const std::string path = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("ulmar-bench-trail-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(TrailPath()).parent_path()); });
-        return (folder / "bench_ui_trail.txt").string();
-    }();
+    static const ulmar::test::ScratchFolder folder("ulmar-bench-trail");
+    static const std::string path = (folder.path() / "bench_ui_trail.txt").string();
     return path;
 }
 

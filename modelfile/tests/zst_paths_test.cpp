@@ -6,6 +6,7 @@
 
 #include "coretools/bind.h"
 #include "pfa/pfa_search.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,13 @@ int root_folder(char* folder) {
 
 // The root table is made on the first test of the process; the settings come first.
 struct Settings {
+    ulmar::test::ScratchFolder folder{"zst_paths"};
     std::string temp;
     std::string workspace;
     std::string current;
 
     Settings() {
-        const fs::path base = fs::temp_directory_path() / ("zst_paths_" + std::to_string(::getpid()));
+        const fs::path& base = folder.path();
         temp = (base / "temp").string();
         workspace = (base / "work" / "space").string();
         fs::create_directories(temp);
@@ -117,7 +119,6 @@ TEST(ZstPaths, WorkspaceRootIsMade) {
     char small[5] = {};
     EXPECT_EQ(zst_workspace_root_get(small, sizeof small), 1);
     EXPECT_EQ(std::string(small), s.workspace.substr(0, 4));
-    fs::remove_all(fs::path(s.temp).parent_path());
 }
 
 } // namespace

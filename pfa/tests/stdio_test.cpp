@@ -129,10 +129,18 @@ TEST(SmallFileRoutines, DrawsTemporaryNamesThatNoOneElseHas) {
     const fs::path dir = fs::current_path() / "temp_names";
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // TMPDIR, when set, is taken before the folder asked for (as tempnam(3) does).
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string kept = tmpdir != nullptr ? tmpdir : "";
+    unsetenv("TMPDIR");
     char first[260] = {};
     char second[260] = {};
-    ASSERT_EQ(ozm_tempnam(dir.c_str(), "log", ".txt", first), 1);
-    ASSERT_EQ(ozm_tempnam(dir.c_str(), "log", ".txt", second), 1);
+    const int drawn =
+        ozm_tempnam(dir.c_str(), "log", ".txt", first) + ozm_tempnam(dir.c_str(), "log", ".txt", second);
+    if (tmpdir != nullptr) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    }
+    ASSERT_EQ(drawn, 2);
     for (const std::string name : {first, second}) {
         EXPECT_EQ(name.rfind(dir.string(), 0), 0u) << name;
         EXPECT_EQ(name.substr(name.size() - 4), ".txt");

@@ -5,6 +5,7 @@
 
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/processes.h"
 #include "testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ protected:
             plat::proc::signal_group(nameserver_.pid(), SIGTERM);
             nameserver_.wait(-1);
         }
+        // The message modules run detached and would write their registry keys into the folder again.
+        EXPECT_TRUE(ulmar::test::end_runtime_users(runtime_)) << "processes of the test still run";
         std::error_code ignored;
         fs::remove_all(runtime_, ignored);
     }

@@ -298,7 +298,10 @@ int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw) {
             const std::vector<int32_t> base = IntVector(table, k_InitSelectedItems);
             const int32_t anchor = std::max(0, Int(table, a::k_SelAnchorPos));
             Gesture g{kExtended, modifiers, index, Contains(base, anchor), {}};
-            for (int r = std::min(anchor, index) / columns; r <= std::max(anchor / columns, index / columns); ++r) {
+            // Only the table's own rows: a position far beyond them (a trail's) would make a range of
+            // millions of cells that do not exist.
+            const int last = std::min(std::max(anchor / columns, index / columns), Rows(table) - 1);
+            for (int r = std::min(anchor, index) / columns; r <= last; ++r) {
                 for (int c = std::min(anchor % columns, index % columns);
                      c <= std::max(anchor % columns, index % columns); ++c) {
                     g.range.push_back(r * columns + c);

@@ -2,6 +2,7 @@
 // the count bounds the list; addresses without a symbol print as "UnNamed"; a frame's symbol by
 // index or by address.
 #include "basictk/baselib/stack_trace.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,9 @@ TEST(StackTraceSymbolFile, TheCacheBucketsFollowTheMixing) {
         EXPECT_EQ(stack_trace_symbol_bucket(c.address), c.bucket) << c.address;
 }
 
-std::string scratch_dir() {
-    char name[] = "/tmp/symtblXXXXXX";
-    const char* made = mkdtemp(name);
-    return made != nullptr ? made : "/tmp";
-}
-
 TEST(StackTraceSymbolFile, ALookupHalvesTheFileAndTakesOnlyAnExactAddress) {
-    const std::string path = scratch_dir() + "/table";
+    const ulmar::test::ScratchFolder scratch("symtbl");
+    const std::string path = (scratch.path() / "table").string();
     {
         std::ofstream table(path);
         // Names of every length, some far longer than the 200-byte window.
@@ -137,7 +133,6 @@ TEST(StackTraceSymbolFile, ALookupHalvesTheFileAndTakesOnlyAnExactAddress) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(stack_trace_symbol_file_lookup("/nonexistent/sym", 1000, name, sizeof name), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : Cannot open /nonexistent/sym \n");
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 __attribute__((noinline)) void symbol_file_site() {
@@ -152,7 +147,8 @@ TEST(StackTraceSymbolFile, FramesPrintTheNameOfTheirModulesSymbolFile) {
     // puts the function itself further out).
     const uintptr_t relative = 0x2000;
     void* site = static_cast<char*>(info.dli_fbase) + relative;
-    const std::string dir = scratch_dir();
+    const ulmar::test::ScratchFolder scratch("symtbl");
+    const std::string dir = scratch.path().string();
     const std::string module =
         std::strrchr(info.dli_fname, '/') != nullptr ? std::strrchr(info.dli_fname, '/') + 1 : info.dli_fname;
     // The site is in the program or in a library; both files say the same.
@@ -181,7 +177,6 @@ TEST(StackTraceSymbolFile, FramesPrintTheNameOfTheirModulesSymbolFile) {
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(site)), 0x10UL,
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(site)));
     EXPECT_EQ(text, expected);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,37 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace reg = plat::reg;
 
-// Each test works below its own key of HKEY_CURRENT_USER and removes it after.
+// Each test works below its own key of HKEY_CURRENT_USER, in a registry and runtime folder of its own
+// that go with the test (never the caller's, whatever the environment held).
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
         base_ = std::string("Software\\UlmarTest\\") +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (const char* name : {"ULMAR_REGISTRY_DIR", "XDG_RUNTIME_DIR"}) {
+            const char* value = std::getenv(name);
+            kept_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("ULMAR_REGISTRY_DIR", (folder_.path() / "registry").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (folder_.path() / "run").c_str(), 1);
     }
     void TearDown() override {
-        std::filesystem::remove_all(std::getenv("ULMAR_REGISTRY_DIR"));
-        std::filesystem::remove_all(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "ulmar");
+        for (const auto& [name, value] : kept_) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
     }
 
     reg::Key create(const std::string& path, uint32_t options = reg::kOptionNonVolatile) {
@@ -50,6 +65,8 @@ protected:
     }
 
     std::string base_;
+    ulmar::test::ScratchFolder folder_{"registry-test"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> kept_;
 };
 
 int run_in_child(const std::function<int()>& body) {

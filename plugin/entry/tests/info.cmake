@@ -5,3 +5,4 @@ add_test(NAME plugin_entry_kormo_info
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/testwork)
 set_tests_properties(plugin_entry_kormo_info PROPERTIES LABELS plugin/entry
   ENVIRONMENT "KORMO_VERSION=31;KORMO_BUILD=2012130;KORMO_LANGUAGE_KEY=6")
+ulmar_test_scratch(plugin_entry_kormo_info)

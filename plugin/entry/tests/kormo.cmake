@@ -14,3 +14,5 @@ set_tests_properties(plugin_entry_kormo_matching PROPERTIES LABELS plugin/entry
 set_tests_properties(plugin_entry_kormo_older PROPERTIES LABELS plugin/entry
   ENVIRONMENT "TVQ_STARTUP=NO;KORMO_VERSION=30;KORMO_BUILD=2012130"
   PASS_REGULAR_EXPRESSION "start=-98 skew=\"31\\|0\"")
+ulmar_test_scratch(plugin_entry_kormo_matching)
+ulmar_test_scratch(plugin_entry_kormo_older)

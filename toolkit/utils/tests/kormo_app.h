@@ -5,6 +5,7 @@
 
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/processes.h"
 #include "testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ public:
         runtime_ = runtime;
     }
     ~Run() {
+        // kormo leaves after the application, the message modules run detached: all are ended before
+        // the folder goes, so that none writes into it again.
+        EXPECT_TRUE(ulmar::test::end_runtime_users(runtime_)) << "processes of the test still run";
         std::error_code ignored;
         fs::remove_all(runtime_, ignored);
     }

@@ -4,6 +4,7 @@
 // names no model; the report's block shows the model's folder and its own file type, and kormo copies it.
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/processes.h"
 #include "testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,6 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     ASSERT_EQ(plat::proc::spawn(request, process), plat::proc::Result::kOk);
     process.wait(-1, &code);
     close(out);
-    std::error_code ignored;
-    fs::remove_all(runtime, ignored);
 
     const std::string text = ulmar::test::read_file(out_file);
     EXPECT_EQ(code, 0) << text;
@@ -88,6 +87,10 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
         return dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") != std::string::npos;
     });
     EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
+    // kormo and the message modules (detached) are ended before their runtime folder goes.
+    EXPECT_TRUE(ulmar::test::end_runtime_users(runtime)) << "processes of the test still run";
+    std::error_code ignored;
+    fs::remove_all(runtime, ignored);
     EXPECT_NE(dump.find("remote_dialog create resource=remote_dialog status=0"), std::string::npos) << dump;
     // The drawing area holds the rectangle and both polygons; a polygon of no points kormo refuses.
     EXPECT_NE(text.find("polygon=0 fill=0\nempty=-2\n"), std::string::npos) << text;

@@ -555,7 +555,8 @@ struct Reader {
         return true;
     }
 
-    // A fixed argument; `count` is the element count of an array.
+    // A fixed argument; `count` is the element count of an array, and the record count of a record
+    // array (which the writer takes from its count argument, else one).
     bool Fixed(int kind, int count, int32_t* number) {
         intptr_t word = 0;
         int32_t value = 0;
@@ -622,7 +623,7 @@ struct Reader {
             } else if ((kind >= 23 && kind <= 28) || (kind >= 34 && kind <= 39)) {
                 int32_t records = 0;
                 if (!Int(&records) || records < 0 || (kind <= 28 && records > 1) ||
-                    size_t(records) > tokens.size()) {
+                    (kind >= 34 && records != 0 && records != count) || size_t(records) > tokens.size()) {
                     return false;
                 }
                 if (!Records(kind <= 28 ? kind - 7 : kind - 18, records, &word)) {
@@ -715,13 +716,18 @@ struct Reader {
             }
             intptr_t word = 0;
             int32_t value = 0;
+            // Only the flags the writer writes, each with its value: another flag would leave the words
+            // out of step with what the operation takes after it.
             const bool wide = flag == 1 || (kind == 5 && flag == 2);
             const bool text = kind == 5 && (flag == 4 || flag == 8);
+            const bool number = kind == 5 ? flag == 0x40 || flag == 0x80 || flag == 0x100 || flag == 0x200 ||
+                                                flag == 0x4000 || flag == 0x8000
+                                          : flag == 2 || flag == 4 || flag == 8;
             if (wide || text) {
                 if (!TextWord(wide, &word)) {
                     return false;
                 }
-            } else if (Int(&value)) {
+            } else if (number && Int(&value)) {
                 word = value;
             } else {
                 return false;
@@ -790,7 +796,7 @@ struct Reader {
     bool FixedFrom(const int32_t* kinds, int fixed, int from, std::vector<int32_t>& counts, bool top,
                    int operation, int tail) {
         for (int i = from; i < fixed; ++i) {
-            const int count_at = kinds[i] >= 30 && kinds[i] <= 33 ? CountIndex(kinds, fixed, i) : -1;
+            const int count_at = kinds[i] >= 30 && kinds[i] <= 39 ? CountIndex(kinds, fixed, i) : -1;
             int count = 1;
             if (count_at > i) {
                 bool found = false;

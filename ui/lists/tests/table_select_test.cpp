@@ -83,6 +83,9 @@ TEST_F(TableEdits, RangeClicksWorkOnTheBaseOfTheirAnchor) {
         {"a plain click selects the cell alone", {{2, 0}, {5, 0}}, {5}},
         {"shift selects the rectangle from the anchor", {{5, 0}, {15, shift}}, {5, 6, 7, 9, 10, 11, 13, 14, 15}},
         {"a second shift-click replaces the first rectangle", {{5, 0}, {15, shift}, {6, shift}}, {5, 6}},
+        {"shift to a cell far beyond the last row keeps to the table's rows",
+         {{5, 0}, {4 * 100000 + 6, shift}},
+         {5, 6, 9, 10, 13, 14}},
         {"control toggles without touching the rest", {{0, 0}, {3, ctrl}, {0, ctrl}}, {3}},
         // The anchor 0 was just deselected: the rectangle 0..5 is cleared, 3 stays.
         {"shift from an unselected anchor deselects the rectangle",

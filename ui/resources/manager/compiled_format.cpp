@@ -431,6 +431,12 @@ int ReadScalar(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle
         if (name != uiattr::kLayout) {
             return 0;
         }
+        // A record gives its layout once: storing a second would drop the first grid unfreed.
+        Grid* held = nullptr;
+        if (db_value_by_name(key, name) != DB_NULL_HANDLE && db_inquire_value_by_name(key, name, &held, 0) &&
+            held != nullptr) {
+            return 0;
+        }
         auto* grid = static_cast<Grid*>(getmem_null(sizeof(Grid)));
         if (!grid) {
             _ui_msg_error(4, "%s Couldn't allocate ui_grid_t", op);

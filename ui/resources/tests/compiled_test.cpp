@@ -395,6 +395,20 @@ TEST(CompiledFormat, GridPiecesRefuseWhatIsMissing) {
     EXPECT_TRUE(block.Written().empty());
 }
 
+// The top record of a Dialog "g" that has `attributes` attributes, its class id the first of them.
+Bytes DialogHead(uint32_t attributes) {
+    return Join({Be32(29),
+                 Be32(998001),
+                 Be32(0),
+                 Be32(UI_CLASS_DIALOG),
+                 {'g', 0},
+                 Be16(0xFFFF),
+                 Be32(0),
+                 Be32(attributes),
+                 Be16(uiattr::k_ClassId),
+                 {DB_Int8, UI_CLASS_DIALOG}});
+}
+
 // A dialog whose grid holds a named sub-grid spanning both cells of its row, as a file writes it: the
 // span's origin carries the sub-grid, the covered cell only its flags.
 TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
@@ -411,20 +425,7 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
         Join({Be16(0xFFFF), {'i', 'n', 0}, geometry, geometry, strips(1), strips(1), {1, 3, 1, 1, 'a', 0}});
     const Bytes grid =
         Join({Be16(0), geometry, geometry, strips(2), strips(1), {2, 5, 2, 1}, inner, {2, 6, 2, 1}});
-    const Bytes file = Join({Be32(29),
-                             Be32(998001),
-                             Be32(0),
-                             Be32(UI_CLASS_DIALOG),
-                             {'g', 0},
-                             Be16(0xFFFF),
-                             Be32(0),
-                             Be32(2),
-                             Be16(uiattr::k_ClassId),
-                             {DB_Int8, UI_CLASS_DIALOG},
-                             Be16(uiattr::kLayout),
-                             {DB_Void},
-                             grid,
-                             Be32(0)});
+    const Bytes file = Join({DialogHead(2), Be16(uiattr::kLayout), {DB_Void}, grid, Be32(0)});
     Block block(int32_t(file.size()));
     std::copy(file.begin(), file.end(), block.data.begin());
     block.buffer->current = block.buffer->end;
@@ -436,6 +437,40 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
                                             "    subgrid at 1,1: grid \"in\" rows 1 cols 1\n"
                                             "      row 1: a/1x1:3\n");
     EXPECT_EQ(_ui_mgr_delete_resource_key(db_first_subkey(parent)), 0);
+    db_del_key(parent);
+}
+
+// A record gives its layout once; one that gives it twice is refused (a second grid would drop the
+// first unfreed).
+TEST(CompiledFormat, ARecordWithTwoLayoutsIsRefused) {
+    restest::World();
+    const auto geometry = Join({Be16(0), Be16(0), Be16(0)});
+    const Bytes strip = Join({Be16(1), Be16(1), Be16(0), geometry});
+    const Bytes grid = Join({Be16(0), geometry, geometry, strip, strip, {1, 3, 1, 1, 'a', 0}});
+    const auto file = [&](int layouts) {
+        Bytes out = DialogHead(uint32_t(1 + layouts));
+        for (int i = 0; i < layouts; ++i) {
+            out = Join({out, Be16(uiattr::kLayout), {DB_Void}, grid});
+        }
+        return Join({out, Be32(0)});
+    };
+    const DBHandle parent = Scratch("layouts");
+    for (int layouts : {1, 2}) {
+        const Bytes bytes = file(layouts);
+        Block block(int32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), block.data.begin());
+        block.buffer->current = block.buffer->end;
+        const std::string dump = ReadBack(block, parent, "g");
+        if (layouts == 1) {
+            EXPECT_EQ(dump, "g\n"
+                            "  _ClassId(551) Int8 4\n"
+                            "  Layout(792) Void grid #0 rows 1 cols 1\n"
+                            "    row 1: a/1x1:3\n");
+        } else {
+            EXPECT_EQ(dump, "") << "two layouts";
+        }
+        EXPECT_EQ(_ui_mgr_delete_resource_key(db_first_subkey(parent)), 0);
+    }
     db_del_key(parent);
 }
 

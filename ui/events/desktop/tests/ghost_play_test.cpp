@@ -518,6 +518,14 @@ TEST(GhostArguments, WrittenArgumentsReadBackToTheSameCall) {
         {{8}, u" 5 6"},
         {{22}, u" 23 2 1 8 `AB0`"},
         {{34, 29}, u" 3 1 2"},
+        // A record array holds as many records as its count says (one without a count), or none.
+        {{34, 29}, u" 1 1 2 2"},
+        {{29, 34}, u" 2 1 1 2"},
+        {{34}, u" 2 1 2 3 4"},
+        // A flag list holds only the flags that are written, each with its value.
+        {{13, 5}, u" `node` 3 1 0"},
+        {{13, 5}, u" `node` 16 5 0"},
+        {{13, 6}, u" `node` 64 5 0"},
         {{14}, u" `NoSuchClass`"},
     };
     for (const Bad& b : bad) {
