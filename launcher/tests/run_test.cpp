@@ -183,8 +183,8 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     // With only the compiled resource of the installation the toolkit shows the same dialog from it.
     const std::string text = inst.root + "/text/resource/rvn_ui.res";
     std::filesystem::rename(text, inst.root + "/rvn_ui.res.kept");
-    RunResult compiled =
-        inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/choose_second.txt"}, {"RVN_LOG=" + log});
+    RunResult compiled = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/choose_second.txt"},
+                                  {"RVN_LOG=" + log});
     EXPECT_EQ(code(compiled.exit_code), 7) << compiled.err;
     EXPECT_TRUE(std::filesystem::exists(inst.probe_out)) << compiled.out;
     std::filesystem::remove(inst.probe_out);
@@ -277,7 +277,8 @@ TEST(Runvane, ATrailLineThatCannotBePlayedLeavesTheDialogToAPersonOrEndsWithoutO
     RunResult ended = inst.Run(inst.bin + "/runvane", headless);
     EXPECT_FALSE(ended.timed_out);
     EXPECT_EQ(code(ended.exit_code), 1);
-    EXPECT_NE(ended.err.find("Unable to continue processing input - Exiting.\n"), std::string::npos) << ended.err;
+    EXPECT_NE(ended.err.find("Unable to continue processing input - Exiting.\n"), std::string::npos)
+        << ended.err;
     EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
 }
 
@@ -295,7 +296,8 @@ TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
          "  (Resources\n"
          "    (Start.Label \"Start\")\n"
          "    (.Layout (Grid (Rows 1 0) (Cols 1 1) (Size 1 2) List1 Start Cancel))))\n",
-         {"rvn_ui.res Line 2: Unknown keyword 'PushButtn'\n", "rvn_ui.res Line 4: No such component (Start).\n",
+         {"rvn_ui.res Line 2: Unknown keyword 'PushButtn'\n",
+          "rvn_ui.res Line 4: No such component (Start).\n",
           "Failed to create device: rvn_ui, from resource file: rvn_ui\n"}},
     };
     for (const Case& c : cases) {
@@ -483,19 +485,41 @@ TEST(Runvane, RefusesARestartLineThatDoesNotFit) {
               std::string::npos);
 }
 
+namespace {
+
+// Starts runvane on the installation and waits until its host program runs; the hidden window's socket
+// is then where the launcher listens. The host program goes on until `release` exists.
+struct WaitingLaunch {
+    std::string release;
+    std::string socket_path;
+    plat::proc::Process process;
+};
+
+bool start_waiting(Installation& inst, WaitingLaunch& launch) {
+    launch.release = inst.root + "/release";
+    const std::string runtime = inst.root + "/run";
+    std::filesystem::create_directories(runtime);
+    if (!inst.Start(inst.bin + "/runvane", {},
+                    {"PROBE_RELEASE=" + launch.release, "XDG_RUNTIME_DIR=" + runtime,
+                     "RVN_RESTART_RECORD=" + inst.root + "/record"},
+                    launch.process)) {
+        return false;
+    }
+    launch.socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
+                         std::to_string(launch.process.pid());
+    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
+    return true;
+}
+
+} // namespace
+
 TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
     Installation inst = with_kormo("window");
-    std::string release = inst.root + "/release";
-    std::string runtime = inst.root + "/run";
-    std::filesystem::create_directories(runtime);
-    plat::proc::Process process;
-    ASSERT_TRUE(inst.Start(inst.bin + "/runvane", {},
-                           {"PROBE_RELEASE=" + release, "XDG_RUNTIME_DIR=" + runtime,
-                            "RVN_RESTART_RECORD=" + inst.root + "/record"},
-                           process));
-    std::string socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
-                              std::to_string(process.pid());
-    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
+    WaitingLaunch launch;
+    ASSERT_TRUE(start_waiting(inst, launch));
+    const std::string& socket_path = launch.socket_path;
+    plat::proc::Process& process = launch.process;
+    const std::string& release = launch.release;
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
@@ -526,17 +550,11 @@ TEST(Runvane, AHostProgramStartedWithoutAShellIsWaitedFor) {
                                 "    time.sleep(0.02)\n");
     inst.AddFile("bin/main.psf",
                  "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/kormo " + inst.bin + "/hold.py\n");
-    std::string release = inst.root + "/release";
-    std::string runtime = inst.root + "/run";
-    std::filesystem::create_directories(runtime);
-    plat::proc::Process process;
-    ASSERT_TRUE(inst.Start(inst.bin + "/runvane", {},
-                           {"PROBE_RELEASE=" + release, "XDG_RUNTIME_DIR=" + runtime,
-                            "RVN_RESTART_RECORD=" + inst.root + "/record"},
-                           process));
-    std::string socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
-                              std::to_string(process.pid());
-    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
+    WaitingLaunch launch;
+    ASSERT_TRUE(start_waiting(inst, launch));
+    const std::string& socket_path = launch.socket_path;
+    plat::proc::Process& process = launch.process;
+    const std::string& release = launch.release;
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
