@@ -511,6 +511,14 @@ bool start_waiting(Installation& inst, WaitingLaunch& launch) {
     return true;
 }
 
+// Lets the host program end and answers the launcher's exit code.
+int release_and_wait(WaitingLaunch& launch) {
+    std::ofstream(launch.release) << "go";
+    int exit_code = -1;
+    launch.process.wait(-1, &exit_code);
+    return exit_code;
+}
+
 } // namespace
 
 TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
@@ -518,8 +526,6 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
     WaitingLaunch launch;
     ASSERT_TRUE(start_waiting(inst, launch));
     const std::string& socket_path = launch.socket_path;
-    plat::proc::Process& process = launch.process;
-    const std::string& release = launch.release;
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
@@ -529,9 +535,7 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
         EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_CLOSE 7"), "0");
         EXPECT_FALSE(std::filesystem::exists(socket_path));
     }
-    std::ofstream(release) << "go";
-    int exit_code = -1;
-    process.wait(-1, &exit_code);
+    const int exit_code = release_and_wait(launch);
     EXPECT_EQ(exit_code, 7);
 }
 
@@ -553,16 +557,12 @@ TEST(Runvane, AHostProgramStartedWithoutAShellIsWaitedFor) {
     WaitingLaunch launch;
     ASSERT_TRUE(start_waiting(inst, launch));
     const std::string& socket_path = launch.socket_path;
-    plat::proc::Process& process = launch.process;
-    const std::string& release = launch.release;
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
         EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_CLOSE 7"), "0");
     }
-    std::ofstream(release) << "go";
-    int exit_code = -1;
-    process.wait(-1, &exit_code);
+    const int exit_code = release_and_wait(launch);
     EXPECT_EQ(exit_code, 7) << "the launcher waited for the host program and took the close request's code";
 }
 
