@@ -292,12 +292,13 @@ void DlgDialog::DestroyIfCreated() {
 }
 
 bool DlgDialog::Run() {
-    if (!CreateIfNeeded() || !DlgObject::PreActivate()) {
+    // Its own steps through the virtual operations, so that a dialog subclass takes part.
+    if (!CreateIfNeeded() || !PreActivate()) {
         return false;
     }
     for (DlgComponent* child : children_) {
         if (!child->PreActivate()) {
-            DlgObject::PostActivate();
+            PostActivate();
             return false;
         }
     }
@@ -305,8 +306,11 @@ bool DlgDialog::Run() {
     if (status == 0) {
         ui().UnmanageDevice(name_.c_str());
     }
-    bool children_ok = DlgContainer::PostActivate();
-    bool own_ok = DlgObject::PostActivate();
+    bool children_ok = true;
+    for (DlgComponent* child : children_) {
+        children_ok = child->PostActivate() && children_ok;
+    }
+    bool own_ok = PostActivate();
     return status == 0 && children_ok && own_ok;
 }
 

@@ -42,6 +42,7 @@ void rvnSetLanguage() {
 
 void rvnLangPath(const std::string& name, const std::string& value) {
     if (lang_path_first) {
+        rvn::sys::load_language_table();
         rvnSetLanguage();
         lang_path_first = false;
     }
@@ -51,7 +52,7 @@ void rvnLangPath(const std::string& name, const std::string& value) {
         rvn::sys::replace(path, "$LANG", language.name, -1);
         if (language.code != 0) {
             std::string twin = value;
-            rvn::sys::replace(twin, "$LANG", "usascii", -1);
+            rvn::sys::replace(twin, "$LANG", rvn::sys::language_name(0), -1);
             std::string twin_name = name + "_EN";
             if (twin_name.size() <= kComponentLimit && twin.size() <= kComponentLimit) {
                 rvn::sys::search_component_set(twin_name, twin);

@@ -72,24 +72,7 @@ void rvnSetupLogFile(const char* text) {
     }
 }
 
-bool rvnLogWanted() {
-    const rvnLogHook hook = rvnLogGetHook();
-    if (hook != rvnSetupLogFile) {
-        return hook != nullptr;
-    }
-    SinkState& s = sink();
-    if (s.first_call) {
-        decide(s);
-    }
-    return s.logging || s.echo;
-}
-
 void get_internal_version() {
-    // The banner asks the system for the host, domain and user names, which can take a name-service
-    // round trip: not for a message nobody keeps.
-    if (!rvnLogWanted()) {
-        return;
-    }
     std::string b = "\n";
     b += " -------------------------------------------- \n";
     b += " |      Welcome to Ulmar Orbanel  | \n";

@@ -18,9 +18,6 @@ void rvnLogHandOver(const std::string& text);
 
 // The sink: decides once where messages go, then appends each one.
 void rvnSetupLogFile(const char* text);
-// False when a message handed over now would be dropped: no hook, or the sink writing nowhere (the
-// sink decides where messages go on this first question, as on its first message).
-bool rvnLogWanted();
 // Writes the start banner as one message.
 void get_internal_version();
 

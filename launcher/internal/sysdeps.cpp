@@ -228,9 +228,21 @@ void message_box(const std::string& text, const std::string& caption) {
 }
 
 Language session_language() {
-    const lang_locale_entry* entry = lang_get_locale_entry(0);
-    std::string name = entry != nullptr && entry->name != nullptr ? entry->name : "";
-    return {0, name.empty() ? "usascii" : name};
+    const int code = lang_get_language();
+    return {code, language_name(code)};
+}
+
+std::string language_name(int code) {
+    const lang_locale_entry* entry = lang_get_locale_entry(code);
+    return entry != nullptr && entry->name != nullptr ? entry->name : "";
+}
+
+void load_language_table() {
+    // Status ignored: without ozm_i18n.res the built-in table serves.
+    (void)langLoadExtTbl(1);
+    if (lang_is_generic(lang_get_language()) != 0) {
+        lang_determine_locale();
+    }
 }
 
 void search_component_set(const std::string& name, const std::string& value) {

@@ -66,12 +66,17 @@ int process_id();
 // standard error; nothing waits for an answer.
 void message_box(const std::string& text, const std::string& caption);
 
-// The session language's name ("usascii" for code 0) and code.
+// The session language's code and the name of its locale-table row ("usascii" for code 0).
 struct Language {
     int code;
     std::string name;
 };
 Language session_language();
+// The name of the locale-table row of a language code; empty when it has none.
+std::string language_name(int code);
+// Reads the installation's language extension table and, in a generic session, determines the
+// session locale again.
+void load_language_table();
 
 // ozm_search_component_set: the named search components of the file search.
 void search_component_set(const std::string& name, const std::string& value);

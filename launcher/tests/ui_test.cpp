@@ -1,4 +1,5 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/lang/lang.h"
 #include "launcher/config_dialog.h"
 #include "launcher/globals.h"
 #include "launcher/initialize.h"
@@ -153,6 +154,50 @@ TEST_F(WithScriptedUi, DialogClassesSkipUnnamedComponentsAndCreateLateChildren) 
 }
 
 namespace {
+// A dialog that may refuse to be shown and counts its activation steps.
+class StepDialog : public DlgDialog {
+public:
+    explicit StepDialog(bool refuse) : DlgDialog("steps", "res", nullptr), refuse_(refuse) {}
+    bool PreActivate() override {
+        ++pre;
+        return !refuse_ && DlgDialog::PreActivate();
+    }
+    bool PostActivate() override {
+        ++post;
+        return DlgDialog::PostActivate();
+    }
+    int pre = 0;
+    int post = 0;
+
+private:
+    bool refuse_;
+};
+} // namespace
+
+// Run asks the dialog's own PreActivate and PostActivate, as a subclass gives them: a refusal keeps
+// the dialog from being shown.
+TEST_F(WithScriptedUi, RunGoesThroughTheDialogsOwnActivationSteps) {
+    struct Case {
+        const char* what;
+        bool refuse;
+        bool result;
+        int post;
+    };
+    const Case cases[] = {{"accepted", false, true, 1}, {"refused", true, false, 0}};
+    for (const Case& c : cases) {
+        StepDialog dialog(c.refuse);
+        ui.script = {"close"};
+        ui.exit_status = 0;
+        ui.exited = false;
+        EXPECT_EQ(dialog.Run(), c.result) << c.what;
+        EXPECT_EQ(dialog.pre, 1) << c.what;
+        EXPECT_EQ(dialog.post, c.post) << c.what;
+        EXPECT_EQ(ui.exited, !c.refuse) << c.what << ": the dialog ran its event loop";
+        dialog.DestroyIfCreated();
+    }
+}
+
+namespace {
 std::string init_log;
 void capture_init(const char* text) {
     init_log += text;
@@ -185,4 +230,40 @@ TEST_F(WithScriptedUi, InitializeFindsTheUiFolderOnceAndRestoresTheDirectory) {
               std::string::npos);
     EXPECT_TRUE(init_log.ends_with("rvnInitialize: just return saved result = 1\n")) << init_log;
     EXPECT_EQ(ui.ui_log, 0);
+}
+
+// "$LANG" stands for the session language's name; outside the English session a twin component
+// named with "_EN" gets the English folder.
+TEST(LangPath, LanguageFoldersAndTheirEnglishTwins) {
+    struct Case {
+        const char* what;
+        int language;
+        const char* value;
+        const char16_t* expected;
+        const char16_t* twin; // null: no twin is set
+    };
+    const Case cases[] = {
+        {"german session", 3, "/inst/text/$LANG", u"/inst/text/german", u"/inst/text/usascii"},
+        {"english session", 0, "/inst/text/$LANG", u"/inst/text/usascii", nullptr},
+        {"no $LANG in the value", 3, "/inst/text/fixed", u"/inst/text/fixed", nullptr},
+    };
+    const int before = lang_get_language();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "LANG_PATH_CASE_" + std::to_string(n++);
+        lang_set_language(c.language);
+        rvnLangPath(name, c.value);
+        const std::u16string wide = btk::u16::from_utf8(name);
+        const char16_t* set = search_component_get(wide.c_str());
+        ASSERT_NE(set, nullptr) << c.what;
+        EXPECT_EQ(std::u16string(set), c.expected) << c.what;
+        const char16_t* twin = search_component_get((wide + u"_EN").c_str());
+        if (c.twin == nullptr) {
+            EXPECT_EQ(twin, nullptr) << c.what;
+        } else {
+            ASSERT_NE(twin, nullptr) << c.what;
+            EXPECT_EQ(std::u16string(twin), c.twin) << c.what;
+        }
+    }
+    lang_set_language(before);
 }

@@ -194,6 +194,11 @@ bool EvEventT::Arm(int64_t due, bool noAdd) {
     if ((dispatchWord & btkEv::kQueued) == 0 && (dispatchWord & btkEv::kOnThread) == 0) {
         return Schedule();
     }
+    if ((dispatchWord & btkEv::kQueued) != 0 && IsTimer() && dueTime.load(std::memory_order_relaxed) == 0) {
+        // A queued timer armed for "at once" withdraws its request: the dispatcher drops the record
+        // and gives the handler reference back when it takes it.
+        RaiseKick();
+    }
     WakeDispatcher();
     return true;
 }

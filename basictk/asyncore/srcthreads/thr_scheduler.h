@@ -8,11 +8,14 @@
 class btkThrJob;
 class btkThrJobBase;
 
+// The job statistics of a thread, or added up over threads.
 struct btkThrJobStats {
-    int64_t jobsDone = 0;
-    int64_t localJobsDone = 0;
-    int64_t queuedJobs = 0;
-    int64_t cancelledJobs = 0;
+    enum : int32_t { kJobsDone, kLocalJobsDone, kQueuedJobs, kCancelledJobs, kCounts };
+    static constexpr const char* kNames[kCounts] = {"JOBS_DONE", "LOCAL_JOBS_DONE", "QUEUED_JOBS",
+                                                    "CANCELLED_JOBS"};
+    int64_t counts[kCounts] = {};
+    // The counter of that name; 0 for a name that is none of them.
+    int64_t Of(const char* name) const;
 };
 
 // Hands a new job to the calling thread's deque: 0; 160 when the job was not new; 112 without memory.
@@ -21,5 +24,8 @@ int32_t ScheduleJob(btkThrJob* job);
 int32_t HelpUntilDone(btkThrJobBase* awaited);
 // The counts of every thread that has scheduled or run jobs, added up.
 btkThrJobStats btk_job_stats();
+// Sets the shutdown flag: the workers end their loops and, once every one of them has, free their
+// deques. Waits for that when workers were started. Jobs scheduled later run on the threads that help.
+int32_t btk_job_shutdown();
 // Processor cores, at least 2 and at most 129: the scheduler starts one worker fewer.
 int32_t btk_job_worker_count();

@@ -275,21 +275,41 @@ TEST(EventRecord, AKickWhileRequestedDoesNothingAndTakesNoSecondReference) {
     event->Release();
 }
 
-// Stopping a queued timer and starting it at once again, before the dispatcher took it, is one start:
-// the timer fires once.
-TEST_F(VirtualTime, ATimerStoppedAndStartedAgainWhileQueuedFiresOnce) {
-    fired = 0;
-    btkEvTimer* timer = nullptr;
-    ASSERT_TRUE(CreateTimer(&timer, nullptr, &count_fire, nullptr, nullptr, btkEv::kThreaded));
-    const btkTimeVal later{0, 10000};
-    ASSERT_TRUE(timer->ArmHandler(&later, false));
-    timer->Stop(false);
-    ASSERT_TRUE(timer->ArmHandler(nullptr, false));
-    Advance(1);
-    EXPECT_EQ(fired.load(), 1);
-    Advance(20);
-    EXPECT_EQ(fired.load(), 1);
-    timer->Release();
+// A timer stopped while it waits in the dispatcher and armed again before the dispatcher took it:
+// armed for "at once", the new arming withdraws the request (the timer does not fire); armed for a
+// later time, the request stands and the timer fires once. Either way the handler reference goes back.
+TEST_F(VirtualTime, ATimerArmedAgainWhileQueuedWithdrawsOnlyWhenDueAtOnce) {
+    struct Case {
+        const char* what;
+        bool atOnce;
+        int expected;
+    };
+    const Case cases[] = {
+        {"armed again for at once", true, 0},
+        {"armed again for 10 ms later", false, 1},
+    };
+    for (const Case& c : cases) {
+        fired = 0;
+        btkEvTimer* timer = nullptr;
+        ASSERT_TRUE(CreateTimer(&timer, nullptr, &count_fire, nullptr, nullptr, btkEv::kThreaded));
+        const int32_t own = timer->RefCount();
+        const btkTimeVal later{0, 10000};
+        ASSERT_TRUE(timer->ArmHandler(&later, false)) << c.what;
+        {
+            // Under the record lock, so that the dispatcher cannot take the stopped record between
+            // the two steps.
+            EvEventT* record = timer->Record();
+            std::unique_lock<std::mutex> held(record->lock);
+            ASSERT_FALSE(record->StopDispatch(false, held)) << c.what;
+            record->Kick(c.atOnce ? -1 : btk_ev_units(later.seconds, later.microseconds), c.atOnce);
+        }
+        Advance(20);
+        EXPECT_EQ(fired.load(), c.expected) << c.what;
+        Advance(20);
+        EXPECT_EQ(fired.load(), c.expected) << c.what << ": fired again";
+        EXPECT_EQ(timer->RefCount(), own) << c.what << ": the handler reference is given back";
+        timer->Release();
+    }
 }
 
 } // namespace

@@ -53,9 +53,9 @@ TEST(JobScheduler, FibonacciThroughSpawnAndHelpUntilDone) {
         top->Release();
         // Every job made was run once, and none counted as cancelled.
         const btkThrJobStats after = btk_job_stats();
-        EXPECT_EQ(after.jobsDone - before.jobsDone, fib_state.jobs.load()) << c.n;
-        EXPECT_EQ(after.queuedJobs - before.queuedJobs, fib_state.jobs.load()) << c.n;
-        EXPECT_EQ(after.cancelledJobs, before.cancelledJobs) << c.n;
+        EXPECT_EQ(after.Of("JOBS_DONE") - before.Of("JOBS_DONE"), fib_state.jobs.load()) << c.n;
+        EXPECT_EQ(after.Of("QUEUED_JOBS") - before.Of("QUEUED_JOBS"), fib_state.jobs.load()) << c.n;
+        EXPECT_EQ(after.Of("CANCELLED_JOBS"), before.Of("CANCELLED_JOBS")) << c.n;
     }
 }
 
@@ -120,7 +120,7 @@ TEST(ThreadJob, CancelAndDoneCallbacksAndRescheduling) {
     ASSERT_EQ(ScheduleJob(job), 0);
     const btkThrJobStats before = btk_job_stats();
     EXPECT_EQ(ScheduleJob(job), 160) << "scheduling a job twice";
-    EXPECT_EQ(btk_job_stats().cancelledJobs - before.cancelledJobs, 1);
+    EXPECT_EQ(btk_job_stats().Of("CANCELLED_JOBS") - before.Of("CANCELLED_JOBS"), 1);
     job->HelpUntilDone();
     EXPECT_TRUE(job->IsFinished());
     const int32_t final_state = job->State();
@@ -174,9 +174,43 @@ void block_a_worker(void*) {
     }
 }
 
+// Threads that schedule jobs and end one after another: each is dropped from the workers' steal
+// lists when it ends (a worker stealing from one that went would read freed memory), and the workers
+// go on serving the threads that stay.
+TEST(JobScheduler, ThreadsThatEndAreDroppedAndTheWorkersGoOn) {
+    orphans_run = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([] {
+                btkThrRootJob root;
+                std::vector<btkThrJob*> jobs;
+                for (int i = 0; i < 50; ++i) {
+                    jobs.push_back(root.Spawn(&count_orphan, nullptr, nullptr, nullptr, nullptr));
+                }
+                for (btkThrJob* job : jobs) {
+                    job->HelpUntilDone();
+                    job->Release();
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    EXPECT_EQ(orphans_run.load(), 20 * 4 * 50);
+    fib_state.sum = 0;
+    btkThrRootJob root;
+    btkThrJob* top = root.Spawn(&fib_job, reinterpret_cast<void*>(intptr_t{20}), nullptr, nullptr, nullptr);
+    EXPECT_EQ(top->HelpUntilDone(), 0);
+    EXPECT_EQ(fib_state.sum.load(), 6765);
+    top->Release();
+}
+
 TEST(JobScheduler, JobsLeftByAThreadThatEndsStillRun) {
     // Every worker is kept busy, so nobody steals the jobs that the ending thread leaves queued.
     constexpr int kOrphans = 100;
+    orphans_run = 0;
     const int workers = btk_job_worker_count() - 1;
     std::vector<btkThrJob*> jobs;
     std::thread([&jobs, workers] {
