@@ -188,8 +188,9 @@ struct ugc_file {
     // Data-definition searches: the table searched last and where the next search starts.
     const void* dd_search_table = nullptr;
     int32_t dd_search_next = 0;
-    // Fields at absolute addresses are read only when the caller allows it.
-    int32_t allow_globals = 0;
+    // The global-check mark: a structure read at an absolute address is reported as an unauthorized
+    // global write (files of version above 1416).
+    int32_t check_globals = 0;
 
     // The keys of the file's enciphered chapters.
     ugc_sbox* sbox = nullptr;

@@ -1,5 +1,6 @@
 #include "modelfile/codec/ugc_struct_walk.h"
 
+#include "basictk/baselib/stack_trace.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
@@ -7,8 +8,11 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
+#include "msgcat/msg.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -103,6 +107,40 @@ void ugc_readstruct_signal_handler(const char* name, const char* text) {
     if (g.target != nullptr) {
         *g.target = 1;
     }
+}
+
+namespace {
+std::atomic<ugc_global_write_hook> global_write_hook{nullptr};
+}
+
+void ugc_set_global_write_hook(ugc_global_write_hook hook) {
+    global_write_hook.store(hook);
+}
+
+int32_t ugc_report_unauthorized_global(const char* name, int32_t abandon, const char* field) {
+    char text[300];
+    std::snprintf(text, sizeof text, "unauthorized UGC_GLOBAL %s", field != nullptr ? field : "");
+    const ugc_global_write_hook hook = global_write_hook.load();
+    if (hook == nullptr) {
+        if (abandon == 0) {
+            dbg_err_crash(name, "%s", text);
+            return 0;
+        }
+        GuardState& g = guard_state();
+        const bool guarded = g.target != nullptr;
+        ugc_readstruct_signal_handler(name, text);
+        return guarded ? 1 : 0;
+    }
+    char line[360];
+    std::snprintf(line, sizeof line, "%s: %s", name != nullptr ? name : "", text);
+    (void)msg_print_key("dummy_message", line); // a catalogue without the key shows nothing
+    std::printf("%s\n", line);
+    void* frames[66];
+    stack_trace_capture(frames, 66);
+    stack_trace_print(frames, "", stdout);
+    hook(1);
+    std::fflush(stdout);
+    return 0;
 }
 
 // Field-info entries, one per declared field id (entry 0 the start state), and the walk's place among
@@ -572,11 +610,6 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
 
 bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure, int32_t id,
                 int32_t level) {
-    if ((field->type & UGC_DD_GLOBAL) != 0 && (w.file == nullptr || w.file->allow_globals == 0)) {
-        // A file must not choose where in the program's memory its data goes.
-        dbg_err_crash("ugc22_read_struct", "unauthorized UGC_GLOBAL %s", field->name);
-        return corrupt(w, "ugc_report_unauthorized_global");
-    }
     const bool array = ugc_dd_is_array(field) != 0;
     if (array && !read_shape(w, id)) {
         return false;
@@ -704,6 +737,11 @@ const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t 
 const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level) {
     if (entry->prepare != nullptr) {
         entry->prepare(entry, w.file);
+    }
+    if (w.file != nullptr && w.file->check_globals != 0 && (entry->type & UGC_DD_GLOBAL) != 0 &&
+        w.file->version > 1416 && ugc_report_unauthorized_global("ugc22_read_struct", 1, entry->name) != 0) {
+        corrupt(w, "ugc_report_unauthorized_global");
+        return nullptr;
     }
     ugc_dd_set_defaults(w.file, entry->sub_table, entry->sub_count, address);
     if (entry->pre_read != nullptr) {

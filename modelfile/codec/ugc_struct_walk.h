@@ -62,4 +62,13 @@ int32_t ugc_readstruct_signal_restore(ugc_readstruct_guard* guard);
 // the report goes through dbg_err_crash (at most 100 times a process) and the
 // read is abandoned all the same.
 void ugc_readstruct_signal_handler(const char* name, const char* text);
+
+// Told with 1 after a write into a global structure was reported; none by default.
+typedef void (*ugc_global_write_hook)(int32_t reported);
+void ugc_set_global_write_hook(ugc_global_write_hook hook);
+// Reports a read into the global structure `field` by `name`. With the hook: "<name>: unauthorized
+// UGC_GLOBAL <field>" shown under the message key "dummy_message" and printed on standard output,
+// a stack trace of up to 65 frames, then the hook; the read goes on. Without it: through the guard
+// (the read is abandoned) when `abandon` is set, else a serious error. 1 when the read is abandoned.
+int32_t ugc_report_unauthorized_global(const char* name, int32_t abandon, const char* field);
 }

@@ -396,10 +396,6 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
 
 int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
                    const FieldLine& line, int32_t level, int32_t depth) {
-    if ((field->type & UGC_DD_GLOBAL) != 0 && file->allow_globals == 0) {
-        dbg_err_crash("ugc_read_text_struct", "unauthorized UGC_GLOBAL %s", field->name);
-        return UGC_STRUCT_ABANDONED;
-    }
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     auto* base = static_cast<char*>(ugc_dd_element_address(file, field, structure, -1));
     if (!ugc_dd_is_array(field)) {

@@ -205,12 +205,6 @@ TEST(StructWalk, CorruptItemsEndTheReadWith26) {
         {"stray 0xFD as a value", stray, UGC_STRUCT_ABANDONED},
         {"array shape larger than the field", oversized, UGC_STRUCT_ABANDONED},
         {"pointer field met with an embedded structure, skipped", pointer_as_embedded, 0},
-        {"field at an absolute address",
-         Items(record_items())
-             .declare(UGC_DD_INT | UGC_DD_GLOBAL, "secret")
-             .value(ugc22_write_signed_int, 1)
-             .bytes,
-         UGC_STRUCT_ABANDONED},
         {"successor id beyond the declared fields", Items(record_items()).raw({UGC22C_NEXT_ID, 90, 1}).bytes,
          UGC_STRUCT_ABANDONED},
         {"declarator name of 36 characters",
@@ -268,7 +262,8 @@ TEST(StructWalk, EveryCutOfTheItemsEndsCleanly) {
     }
 }
 
-TEST(StructWalk, AbsoluteAddressesOnlyWhenAllowed) {
+// A field at an absolute address is read there: the table, not the file, names the address.
+TEST(StructWalk, AGlobalFieldIsReadAtItsAddress) {
     const Bytes items = Items(record_items())
                             .raw({UGC22C_POP_0 + 1})
                             .declare(UGC_DD_INT | UGC_DD_GLOBAL, "secret")
@@ -276,15 +271,66 @@ TEST(StructWalk, AbsoluteAddressesOnlyWhenAllowed) {
                             .bytes;
     ugc_file file;
     global_target = 0;
-    Read refused = read(items, &file);
-    std::free(refused.record.link);
-    EXPECT_EQ(refused.result, UGC_STRUCT_ABANDONED);
-    EXPECT_EQ(global_target, 0);
-    file.allow_globals = 1;
-    Read allowed = read(items, &file);
-    std::free(allowed.record.link);
-    EXPECT_EQ(allowed.result, 0);
+    Read r = read(items, &file);
+    std::free(r.record.link);
+    EXPECT_EQ(r.result, 0);
     EXPECT_EQ(global_target, 77);
+    global_target = 0;
+}
+
+int32_t hook_calls = 0;
+int32_t hook_value = 0;
+void note_global_write(int32_t reported) {
+    ++hook_calls;
+    hook_value = reported;
+}
+
+// A structure at an absolute address read from a file that checks global writes (version above
+// 1416) is reported: without a hook the read is abandoned; with one, the report is printed, the hook
+// is told and the read goes on.
+TEST(StructWalk, AGlobalStructureIsReportedWhenTheFileChecksGlobalWrites) {
+    ugc_dd_entry global_entry = kRecordEntry;
+    global_entry.type |= UGC_DD_GLOBAL;
+    struct Case {
+        const char* what;
+        int32_t check;
+        int32_t version;
+        bool hook;
+        int32_t result;
+        int32_t hook_calls;
+    };
+    const Case cases[] = {
+        {"no checks", 0, 1417, false, 0, 0},
+        {"version 1416", 1, 1416, false, 0, 0},
+        {"checked without a hook", 1, 1417, false, UGC_STRUCT_ABANDONED, 0},
+        {"checked with a hook", 1, 1417, true, 0, 1},
+    };
+    const Bytes items = record_items().bytes;
+    for (const Case& c : cases) {
+        ugc_file file;
+        file.check_globals = c.check;
+        file.version = c.version;
+        hook_calls = 0;
+        hook_value = 0;
+        ugc_set_global_write_hook(c.hook ? &note_global_write : nullptr);
+        Record record{};
+        testing::internal::CaptureStdout();
+        const int32_t result =
+            ugc22_read_struct_bytes(&file, &global_entry, &record, items.data(), int32_t(items.size()));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ugc_set_global_write_hook(nullptr);
+        std::free(record.link);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(hook_calls, c.hook_calls) << c.what;
+        if (c.hook) {
+            EXPECT_EQ(hook_value, 1) << c.what;
+            EXPECT_NE(printed.find("ugc22_read_struct: unauthorized UGC_GLOBAL Record\n"), std::string::npos)
+                << c.what << printed;
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(record.ints[1], 127) << c.what << ": the fields are read";
+        }
+    }
 }
 
 struct Node {

@@ -541,11 +541,13 @@ TEST(TextStruct, PointedToStructureGivenTwiceEndsTheRead) {
     EXPECT_EQ(r.sample.link->id, 1);
 }
 
-TEST(TextStruct, AbsoluteAddressIsRefused) {
+// The table, not the file, names a global field's address: the value goes there.
+TEST(TextStruct, AGlobalFieldIsReadAtItsAddress) {
     guarded = 0;
     Read r("1 guarded 77\n");
-    EXPECT_EQ(r.result, UGC_STRUCT_ABANDONED);
-    EXPECT_EQ(guarded, 0);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(guarded, 77);
+    guarded = 0;
 }
 
 } // namespace
