@@ -85,6 +85,13 @@ void ugc_chapter_checksum(uint16_t* check1, uint16_t* check2, const void* data, 
     *check2 = b;
 }
 
+int32_t ugcd_write_plain(ugc_file* file, const void* data, int32_t length) {
+    if (!ugc_is_valid(file) || length < 0 || (data == nullptr && length > 0)) {
+        return UGC_BAD_ARGS;
+    }
+    return write_counted(file, data, length);
+}
+
 int32_t ugcd_to_file(ugc_file* file, const char* data, int32_t length, int last) {
     if (!ugc_is_valid(file)) {
         return UGC_BAD_ARGS;

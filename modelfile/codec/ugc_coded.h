@@ -46,6 +46,8 @@ void ugc_chapter_checksum(uint16_t* check1, uint16_t* check2, const void* data, 
 // Writes one record, coded when the encode hook is installed and a rights-managed
 // chapter is being written; plain otherwise. 0, 100, or the writer's result.
 int32_t ugcd_to_file(ugc_file* file, const char* data, int32_t length, int last);
+// Bytes as they stand, never as a coded record: to the file's stream, its position and sums following.
+int32_t ugcd_write_plain(ugc_file* file, const void* data, int32_t length);
 // 0 when the next record is the current plain record, 1 on failure.
 int32_t ugcd_from_file(ugc_file* file, int* last);
 // 0, 1 on a failed record, 129 for a closed rights record, or the stream's result.

@@ -226,6 +226,9 @@ struct ugc_file {
     ugc_zfile* zfile = nullptr;
     // The chapter writer of a strongbox writer file (owned): its one chapter goes there.
     zst_writer_holder* chapter_writer = nullptr;
+    // The header line of a chapter written to the storage or a chapter writer, kept until the chapter's
+    // first bytes go out.
+    std::string pending_header;
     // A stored chapter's content attached by the opener: chapter reads take
     // their bytes from it, from its start, and leave the stream where it is.
     zst_content* chapter_storage = nullptr;

@@ -536,6 +536,21 @@ int ugc_chapter_decoding_pending(ugc_file* file) {
     return chapter_done(file) ? 0 : 1;
 }
 
+void ugc_finish_compress(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return;
+    }
+    if (file->decoding == nullptr) {
+        dbg_err_crash("ugc_finish_compress", "not compressing");
+        return;
+    }
+    const bool pending = ugc_chapter_decoding_pending(file) != 0;
+    ugc_chapter_read_end(file);
+    if (pending) {
+        dbg_err_crash("ugc_finish_compress", "not finished!");
+    }
+}
+
 void ugc_chapter_read_end(ugc_file* file) {
     ugc_reader_thread_park(file);
     if (file->decoding != nullptr) {

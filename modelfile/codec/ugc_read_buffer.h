@@ -58,6 +58,9 @@ void ugc_chapter_read_end(ugc_file* file);
 // Whether a chapter decoded in the read step still has records to decode or
 // plain bytes not handed out (the reader thread parked first); 0 without one.
 int ugc_chapter_decoding_pending(ugc_file* file);
+// Ends the decoding of a chapter decoded in the read step: "not compressing" (serious) when none is
+// running, "not finished!" when it still had records or bytes left.
+void ugc_finish_compress(ugc_file* file);
 // Starts reading a coded chapter of `stored_bytes` records from the stream's
 // current position, decoded in the read step with `coding`; the sums of the
 // stored bytes (`check1`, `check2` after those of `counted`, the header line

@@ -1,5 +1,6 @@
 #include "modelfile/codec/ugc_tagged.h"
 
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -223,7 +225,14 @@ int32_t open_stored_chapter(ugc_file* file, const char16_t* tag, const ugc_toc_e
         dbg_err_crash("ugc_tagstruct_begin_read", "unexpected morvelstorage");
         return UGC_FAILURE;
     }
-    return ugc_create_morvelstorage_tag_file(tag, file, 0) == 0 ? UGC_OK : UGC_FAILURE;
+    if (ugc_create_morvelstorage_tag_file(tag, file, 0) != 0) {
+        // No chapter stream for the tag.
+        dbg_err_crash("ugc_tagstruct_begin_read", "NULL address %s %lx %s thread=%d",
+                      narrow(std::u16string(tag)).c_str(), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(file)),
+                      narrow(file->name).c_str(), int(btk_thread_id()));
+        return UGC_FAILURE;
+    }
+    return UGC_OK;
 }
 
 void close_stored_chapter(ugc_file* file) {
@@ -447,10 +456,11 @@ int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** en
     return UGC_OK;
 }
 
-// The end of a structure read over a chapter decoded in the read step: decoding left unfinished is reported.
+// The end of a structure read: a chapter decoded in the read step ends its decoding, which reports
+// decoding that is not running or left unfinished.
 void end_decoded_structure_read(ugc_file* file) {
-    if (ugc_chapter_decoding_pending(file) != 0) {
-        dbg_err_crash("ugc_finish_compress", "not finished!");
+    if (file->reading != nullptr && file->reading->entry != nullptr && decoded_in_read_step(file->reading->entry)) {
+        ugc_finish_compress(file);
     }
     ugc_tagstruct_end_read(file);
 }

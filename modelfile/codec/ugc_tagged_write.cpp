@@ -91,6 +91,7 @@ void end_writing(ugc_file* file) {
     if (w == nullptr) {
         return;
     }
+    file->pending_header.clear();
     if (w->coded != 0) {
         ugc_pipeline_end(&w->pipeline);
     }
@@ -131,18 +132,30 @@ int32_t fail_start(ugc_file* file, int32_t code) {
     return code;
 }
 
-// The header line "#tag\n", through the write buffer so the chapter's sums run over it.
-int32_t write_header_line(ugc_file* file, const char16_t* tag) {
+// The header line "#tag\n". A flat file gets it at once, through the write buffer so the chapter's
+// sums run over it; a chapter for the storage or a chapter writer keeps it pending until its first
+// bytes go out.
+int32_t write_header_line(ugc_file* file, const char16_t* tag, bool deferred) {
     const std::string text = narrow_tag(tag);
-    const int32_t status = ugc_comment(file, text.c_str());
-    if (status != 0) {
-        return UGC_FAILURE;
-    }
     file->writing->header_length = int32_t(text.size() + 2);
     if (file->writing->decision.rights != 0) {
         file->rights->byte_count += file->writing->header_length;
     }
+    if (deferred) {
+        file->pending_header = "#" + text + "\n";
+        return UGC_OK;
+    }
+    if (ugc_comment(file, text.c_str()) != 0) {
+        return UGC_FAILURE;
+    }
     return ugc_flush_buffer(file, 0) == 0 ? UGC_OK : UGC_FAILURE;
+}
+
+// A header line still pending from a chapter before: its name was never written.
+void report_deferred_name(ugc_file* file, const char* function, const char16_t* tag) {
+    if (!file->pending_header.empty()) {
+        dbg_err_crash(function, "deferred name for %s", narrow_tag(tag).c_str());
+    }
 }
 
 int32_t start_coding(ugc_file* file, const char16_t* tag) {
@@ -296,6 +309,8 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
         dbg_order_msg("ugc_start_write_tagstruct", "TagName is >= %d \n", UGC_TOC_TAG_UNITS);
         return UGC_FAILURE;
     }
+    report_deferred_name(file, "ugc_start_write_tagstruct", tag);
+    file->pending_header.clear();
     if (!writer_checks_pass(file, tag)) {
         return UGC_FAILURE;
     }
@@ -346,7 +361,7 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
     file->check1 = 0;
     file->check2 = 0;
     w->written_at_start = file->write_pos;
-    if (!ugc_is_special_tag(tag) && write_header_line(file, tag) != UGC_OK) {
+    if (!ugc_is_special_tag(tag) && write_header_line(file, tag, stored || sbox_writer) != UGC_OK) {
         return fail_start(file, UGC_FAILURE);
     }
     file->plain_written = 0;
@@ -376,6 +391,12 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
         return UGC_FAILURE;
     }
     int32_t result = existing == nullptr ? hand_on_last(file) : 0;
+    if (!file->pending_header.empty()) {
+        report_deferred_name(file, "ugc_finish_write_tagstruct", tag);
+        // A chapter without data still gets its header line: its entry counts it.
+        const int32_t header = ugc_write_pending_header(file);
+        result = result != 0 ? result : header;
+    }
     // Decided again for the entry, a rewrite by its own rule.
     ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, existing != nullptr ? 1 : 0,
                             &w->decision);

@@ -4,6 +4,8 @@
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_file.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
@@ -33,9 +35,25 @@ void make_room(ugc_file* file, int32_t bytes) {
 
 } // namespace
 
+int32_t ugc_write_pending_header(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->pending_header.empty()) {
+        return 0;
+    }
+    const std::string line = std::move(file->pending_header);
+    file->pending_header.clear();
+    if (file->chapter_writer == nullptr && ugc_is_stored(file, nullptr) == 0) {
+        dbg_err_crash("ugc_actually_write", "unexpected %s", line.c_str());
+        return 0;
+    }
+    return ugcd_write_plain(file, line.data(), int32_t(line.size()));
+}
+
 int32_t ugc_actually_write(ugc_file* file, int data_present, int last) {
     if (!ugc_is_valid(file)) {
         return UGC_BAD_ARGS;
+    }
+    if (const int32_t header = ugc_write_pending_header(file); header != 0) {
+        return header;
     }
     const int32_t length = data_present != 0 ? file->offset : 0;
     const auto* data = reinterpret_cast<const uint8_t*>(file->buffer.data());

@@ -8,6 +8,9 @@
 
 extern "C" {
 
+// A chapter's pending header line, written before its first bytes: to the chapter writer or the
+// storage's chapter stream (anywhere else it is the serious error "unexpected <line>" and dropped).
+int32_t ugc_write_pending_header(ugc_file* file);
 // Writes the buffer's written part: 0, 100 (encryption failure), 137 (the
 // buffer must be handed in again uncompressed), or the writer's result.
 int32_t ugc_actually_write(ugc_file* file, int data_present, int last);

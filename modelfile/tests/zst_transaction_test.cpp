@@ -961,6 +961,54 @@ TEST_F(ZstStorage, StrongboxWriterFileRoundTrip) {
     }
 }
 
+// A stored chapter's header line waits for the chapter's first bytes; a chapter that never gets any
+// is reported ("deferred name") and still gets its line, so that it reads back as written.
+TEST_F(ZstStorage, AStoredChapterWithoutDataIsReportedAndKeepsItsHeaderLine) {
+    ugc_file* out = internal_file("wb", "/models/@stored/empty.prt");
+    ASSERT_NE(out, nullptr);
+    const std::string reports = modelfile_test::reports_of(
+        [out] { EXPECT_EQ(ugc_write_binary_tag_low(out, u"Empty", nullptr, 0, 0, 0), 0); });
+    EXPECT_NE(reports.find("deferred name for Empty"), std::string::npos) << reports;
+    ASSERT_EQ(ugc_dispose(&out), 0);
+
+    ugc_file* in = internal_file("rb", "/models/@stored/empty.prt");
+    ASSERT_NE(in, nullptr);
+    const ugc_toc_entry* entry = ugc_find_tag_entry(in, u"Empty");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->bytes, 7) << "the header line #Empty and its line end";
+    std::string back(4, '?');
+    const std::string read_reports = modelfile_test::reports_of(
+        [in, &back] { EXPECT_EQ(ugc_read_binary_tagstruct_low(in, u"Empty", back.data(), 4, 0), 0); });
+    EXPECT_EQ(read_reports.find("looking for tag"), std::string::npos) << read_reports;
+    ugc_dispose(&in);
+}
+
+// An entry of a stored chapter whose chapter the storage does not hold: the read names the tag, the
+// file and the thread, and fails with 100.
+TEST_F(ZstStorage, AStoredEntryWithoutItsChapterIsANullAddress) {
+    ugc_file* out = internal_file("wb", "/models/@stored/gone.prt");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ugc_write_binary_tag_low(out, u"Here", "abc", 3, 0, 0), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+    ugc_file* in = internal_file("rb", "/models/@stored/gone.prt");
+    ASSERT_NE(in, nullptr);
+    const ugc_toc_entry* here = ugc_find_tag_entry(in, u"Here");
+    ASSERT_NE(here, nullptr);
+    ugc_toc_entry gone = *here;
+    std::char_traits<char16_t>::copy(gone.tag, u"Gone", 5);
+    ASSERT_EQ(ugc_write_toc_entry(in, &gone), 0);
+    std::string back(4, '?');
+    int32_t result = 0;
+    const std::string reports = modelfile_test::reports_of(
+        [in, &back, &result] { result = ugc_read_binary_tagstruct_low(in, u"Gone", back.data(), 4, 0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(reports.find("NULL address Gone "), std::string::npos) << reports;
+    ugc_out_area plain{};
+    EXPECT_EQ(ugc_read_chapter_data(in, u"Gone", &plain), UGC_FAILURE);
+    ugc_out_area_free(&plain);
+    ugc_dispose(&in);
+}
+
 TEST_F(ZstStorage, LegacyBodyOpensAsARawPortion) {
     const std::string body = "old body data";
     ugc_file* out = internal_file("wb", "/models/@stored/body.prt");
