@@ -245,25 +245,45 @@ int summary_order(const void* a, const void* b) {
     return x->request_id > y->request_id ? -1 : (x->request_id < y->request_id ? 1 : 0);
 }
 
-// The report writers' own allocations come from the calling thread's manager: none is recorded.
+// Every tracked manager paused while the report files are written: what writing them takes (the
+// files' buffers, what the file wrappers set up on first use) is no block of the application.
 class PausedManager {
 public:
-    PausedManager() : mgr_(memmgr_current()), record_(record_of(mgr_)) {
-        if (record_ != nullptr) {
-            debugmem_pause(mgr_, record_, 1);
+    PausedManager() {
+        // The calling thread's manager, which the writing allocates on, starts its record on its first
+        // block; started now, it is paused with the others.
+        btk_memmgr* own = memmgr_current();
+        if (own != nullptr && record_of(own) == nullptr && record_of(memmgr_shared()) != nullptr) {
+            memmgr_debug_tracking_start(own, -1);
         }
+        memmgr_visit_all(&pause_one, this, 0);
     }
     ~PausedManager() {
-        if (record_ != nullptr) {
-            debugmem_pause(mgr_, record_, 0);
+        for (int32_t i = count_ - 1; i >= 0; --i) {
+            debugmem_pause(paused_[i].mgr, paused_[i].record, 0);
         }
     }
     PausedManager(const PausedManager&) = delete;
     PausedManager& operator=(const PausedManager&) = delete;
 
 private:
-    btk_memmgr* mgr_;
-    debugmem_record* record_;
+    static int pause_one(btk_memmgr* mgr, int32_t, void* self, int) {
+        auto* scope = static_cast<PausedManager*>(self);
+        debugmem_record* record = record_of(mgr);
+        if (record != nullptr && scope->count_ < kMostManagers) {
+            debugmem_pause(mgr, record, 1);
+            scope->paused_[scope->count_++] = {mgr, record};
+        }
+        return 0;
+    }
+    // The memory manager makes at most 64 managers.
+    static constexpr int32_t kMostManagers = 64;
+    struct Paused {
+        btk_memmgr* mgr;
+        debugmem_record* record;
+    };
+    Paused paused_[kMostManagers] = {};
+    int32_t count_ = 0;
 };
 
 // Every used slot of the manager's record that the report files list, into the tree.
@@ -293,7 +313,6 @@ int write_unreleased_of(btk_memmgr* mgr, int32_t, void*, int) {
     if (file == nullptr) {
         return 0;
     }
-    const PausedManager paused;
     rbtree* tree = rbtree_create(0);
     collect_slots(mgr, record, tree, true, &file_order);
     for (rbtree_node* node = rbtree_successor(tree, nullptr); node != nullptr;
@@ -595,6 +614,7 @@ extern "C" void debugmem_discard_all() {
 
 extern "C" void debugmem_write_unreleased() {
     if (memmgr_kind() == 2) {
+        const PausedManager paused;
         memmgr_visit_all(&write_unreleased_of, nullptr, 0);
     }
 }
@@ -603,11 +623,12 @@ extern "C" void debugmem_write_owner_summary() {
     if (memmgr_kind() != 2) {
         return;
     }
+    // Paused before the file is opened: the file's own buffers are no blocks of the application.
+    const PausedManager paused;
     FILE* file = btk_fopen("memowner.dat", "w");
     if (file == nullptr) {
         return;
     }
-    const PausedManager paused;
     rbtree* tree = rbtree_create(0);
     memmgr_visit_all(&collect_for_summary, tree, 0);
     const debugmem_slot* last = nullptr;
@@ -687,7 +708,14 @@ extern "C" int debugmem_objdata_get(btk_memmgr* mgr, int32_t key, int create, vo
     if (record == nullptr) {
         return 0;
     }
+    // The record's own data is no allocation of the application: it lies on the record's manager and
+    // is made while the record is paused, so it is never tracked.
+    debugmem_pause(mgr, record, 1);
+    if (record->object_data == nullptr && create != 0) {
+        record->object_data = static_cast<objdata_pair*>(memmgr_xar_alloc(mgr, 0, sizeof(objdata_pair), 4));
+    }
     void** value = objdata_slot_get(&record->object_data, key, create);
+    debugmem_pause(mgr, record, 0);
     if (value == nullptr) {
         return 0;
     }

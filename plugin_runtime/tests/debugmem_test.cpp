@@ -292,12 +292,11 @@ TEST(DebugmemTrackers, ApplicationNamesGroupAndPrintTheSummary) {
             std::exit(top && appname_top(shared) == nullptr && outer && inner && plain ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    // The blocks without names (the plain block and the stack itself) come first, without name lines.
+    // The block without names comes first, without name lines. Only the application's three blocks are
+    // listed: neither the storage of the name stack and of the manager's record nor what writing the
+    // summary takes.
     const std::string summary = ulmar::test::read_file("memowner.dat");
-    const std::string named = "\n- 0 24 1\n! outer\n\n- 1 40 1\n! inner\n! outer\n";
-    ASSERT_GE(summary.size(), named.size()) << summary;
-    EXPECT_EQ(summary.substr(summary.size() - named.size()), named) << summary;
-    EXPECT_EQ(summary.find('!'), summary.size() - named.size() + 10) << summary;
+    EXPECT_EQ(summary, "\n- 2 56 1\n\n- 0 24 1\n! outer\n\n- 1 40 1\n! inner\n! outer\n");
 }
 
 TEST(DebugmemTrackers, AFifthTrackerIsRefused) {
