@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcthreads/thr_scheduler.h"
 
+#include "basictk/asyncore/srchelpers/small_arrays.h"
 #include "basictk/asyncore/srcthreads/thr_job_deque.h"
 #include "basictk/asyncore/srcthreads/thr_jobs.h"
 #include "basictk/baselib/sync.h"
@@ -49,7 +50,8 @@ private:
 struct SchedContext {
     int32_t workerIndex = -1;
     size_t lastVictim = 0;
-    std::vector<int32_t> victimOrder;
+    // A permutation of the victims' indices.
+    btkIntArray victimOrder;
     std::vector<SchedContext*> steals;
     std::atomic<btkThrJobDeque*> deque{nullptr};
     bool announced = false;
@@ -148,12 +150,12 @@ SchedContext* InitSchedulingContext(bool worker) {
     auto* context = new SchedContext;
     context->deque.store(btkThrJobDeque::New());
     const int32_t victims = state.workers;
-    context->victimOrder.resize(static_cast<size_t>(victims));
     for (int32_t i = 0; i < victims; ++i) {
-        context->victimOrder[static_cast<size_t>(i)] = i;
+        (void)context->victimOrder.Append(i); // without memory the order is shorter: fewer victims
     }
     std::mt19937 random(static_cast<uint32_t>(btk_thread_id()) * 1974u);
-    std::shuffle(context->victimOrder.begin(), context->victimOrder.end(), random);
+    int32_t* order = context->victimOrder.Items();
+    std::shuffle(order, order + context->victimOrder.Count(), random);
     if (worker) {
         context->workerIndex = state.registrations.fetch_add(1);
         state.registered[context->workerIndex] = context;
@@ -169,7 +171,8 @@ SchedContext* InitSchedulingContext(bool worker) {
 // The steal list in the thread's victim order; the own context stands in for a victim not found.
 void copy_registered(SchedContext& self) {
     Scheduler& state = scheduler();
-    for (const int32_t index : self.victimOrder) {
+    for (int32_t i = 0; i < self.victimOrder.Count(); ++i) {
+        const int32_t index = self.victimOrder[i];
         SchedContext* victim = index < state.workers ? state.registered[index] : nullptr;
         self.steals.push_back(victim != nullptr ? victim : &self);
     }
@@ -366,7 +369,7 @@ void WorkerExitHook(int32_t reason, void* data) {
     state.done.WaitForever();
     if (SchedContext* self = own_context.context) {
         btkThrJobDeque::Delete(self->deque.exchange(nullptr));
-        self->victimOrder = std::vector<int32_t>();
+        self->victimOrder.Clear();
     }
 }
 
