@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <cstdio>
@@ -111,9 +112,16 @@ void btkThread::Entry() {
 
 int32_t btkThread::Join() {
     if (workerThreadId_.load() == btk_thread_id()) {
-        std::fprintf(stderr, "btkThread::Join called from its own run\n");
-        std::fflush(nullptr);
-        std::abort();
+        // Waiting for its own end would never return: the thread's fatal-error hook, else the
+        // runtime's fatal path, stops the process.
+        const char* message = "btkThread::Join called from its own run";
+        const btkThreadRecord* record = btk_thread_data();
+        if (record != nullptr && record->crash_hook != nullptr) {
+            record->crash_hook(message);
+        } else {
+            btk_crash(message);
+        }
+        return 45;
     }
     int32_t running = kRunning;
     if (!state_.compare_exchange_strong(running, kJoining)) {

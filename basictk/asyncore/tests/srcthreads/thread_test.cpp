@@ -105,6 +105,32 @@ TEST(FrameworkThreadDeathTest, ProgramExceptionInARunEndsTheProcessWithCode3) {
                 "program exception was not handled in a secondary thread");
 }
 
+btkThread* joining_itself = nullptr;
+void join_own_thread(void*, intptr_t) {
+    joining_itself->Join();
+}
+int crash_marker(const char* message) {
+    std::fprintf(stderr, "fatal hook: %s\n", message);
+    std::fflush(stderr);
+    std::_Exit(7);
+}
+
+// A run that joins its own thread would wait for ever: the process stops through the fatal-error hook.
+TEST(FrameworkThreadDeathTest, JoinFromItsOwnRunStopsThroughTheFatalHook) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            btk_set_crash_hook(&crash_marker);
+            joining_itself = btkThread::NewThread();
+            joining_itself->SetRunner(&join_own_thread, nullptr, 0);
+            joining_itself->StartDefault();
+            for (;;) {
+                std::this_thread::yield();
+            }
+        },
+        ::testing::ExitedWithCode(7), "fatal hook: btkThread::Join called from its own run");
+}
+
 // Deeper than any stack: no depth reaches it. Each frame keeps its buffer alive across the call.
 volatile int never_reached = -1;
 __attribute__((noinline)) int recurse(int depth) {
