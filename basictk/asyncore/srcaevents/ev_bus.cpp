@@ -308,18 +308,16 @@ int32_t btkEvBusImpl::PublishConverted(uintptr_t code, intptr_t value, void* dat
     if (data == nullptr) {
         return Publish(code, value, nullptr, nullptr, nullptr, flags) ? 0 : 112;
     }
-    btkEvConverter converter = nullptr;
-    btkEvDataRelease release = nullptr;
-    {
-        ReadHold held(lock_);
-        bool found = false;
-        const size_t at = Find(key_of(code, value), &found);
-        if (!found || registrations_[at].converter == nullptr) {
-            return 43;
-        }
-        converter = registrations_[at].converter;
-        release = registrations_[at].release;
+    // The converter runs under the read lock: once Unregister has returned, no converter of the key
+    // is still running (the lock is re-entrant, so the converter and Publish may take it again).
+    ReadHold held(lock_);
+    bool found = false;
+    const size_t at = Find(key_of(code, value), &found);
+    if (!found || registrations_[at].converter == nullptr) {
+        return 43;
     }
+    const btkEvConverter converter = registrations_[at].converter;
+    const btkEvDataRelease release = registrations_[at].release;
     void* userData = nullptr;
     if (!converter(code, value, data, &userData)) {
         if (userData != nullptr && release != nullptr) {

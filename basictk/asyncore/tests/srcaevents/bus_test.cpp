@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,6 +95,41 @@ TEST_F(Bus, ConvertedPublishing) {
     EXPECT_EQ(Heard(), std::vector<intptr_t>{42});
     EXPECT_EQ(releases.load(), 1);
     EXPECT_EQ(bus_->PublishConverted(kCode, 0, reinterpret_cast<void*>(-1), 0), 1) << "converter refuses";
+}
+
+std::atomic<bool> converter_entered{false};
+std::atomic<bool> converter_may_end{false};
+bool held_converter(uintptr_t code, intptr_t value, void* data, void** out) {
+    converter_entered = true;
+    while (!converter_may_end.load()) {
+        std::this_thread::yield();
+    }
+    return double_it(code, value, data, out);
+}
+
+// Unregistering a key waits for a converter of that key still running: once it has returned, the
+// converter's owner may let it go.
+TEST_F(Bus, UnregisterWaitsForARunningConverter) {
+    converter_entered = false;
+    converter_may_end = false;
+    ASSERT_EQ(bus_->Register(kCode, 0, &listen, &held_converter, &release_data), 0);
+    std::thread publisher([this] { EXPECT_EQ(bus_->PublishConverted(kCode, 0, reinterpret_cast<void*>(4), 0), 0); });
+    while (!converter_entered.load()) {
+        std::this_thread::yield();
+    }
+    std::atomic<bool> unregistered{false};
+    std::thread unregistering([this, &unregistered] {
+        EXPECT_TRUE(bus_->Unregister(kCode, 0));
+        unregistered = true;
+    });
+    for (int i = 0; i < 1000; ++i) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(unregistered.load()) << "returned while the converter still ran";
+    converter_may_end = true;
+    publisher.join();
+    unregistering.join();
+    EXPECT_TRUE(unregistered.load());
 }
 
 std::atomic<intptr_t> handler_data_seen{0};
