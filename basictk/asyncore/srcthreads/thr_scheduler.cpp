@@ -434,7 +434,7 @@ int32_t ScheduleJob(btkThrJob* job) {
     btkThrJobDeque* mine = self->deque.load(std::memory_order_relaxed);
     const int32_t status = mine != nullptr ? mine->DequePush(job) : 112;
     if (status != 0) {
-        job->Transition(btkJob::kQueued, btkJob::kFailed);
+        job->Finish(btkJob::kQueued, btkJob::kFailed);
         return status;
     }
     self->Count(btkThrJobStats::kQueuedJobs);
