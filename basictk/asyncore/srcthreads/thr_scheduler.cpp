@@ -139,6 +139,15 @@ struct ContextHolder {
             }
         }
         post_removals(*context);
+        if (context->busy != 0) {
+            // Scheduled but never helped: the active count it raised would keep the workers from
+            // ever sleeping once the thread is gone.
+            context->busy = 0;
+            Scheduler& state = scheduler();
+            if (state.active.fetch_sub(1) == 1) {
+                state.wake.Reset();
+            }
+        }
         context->Release();
     }
 };
