@@ -30,14 +30,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "runtime_folder.h"
 
 namespace {
 
 class MmClient : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static std::string folder = std::filesystem::current_path().string() + "/mm-client-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        const std::string folder = make_runtime_folder("mm-client-rt");
+        ASSERT_FALSE(folder.empty());
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
     void TearDown() override {

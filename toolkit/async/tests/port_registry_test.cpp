@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include "runtime_folder.h"
 
 extern char** environ;
 
@@ -27,9 +28,8 @@ constexpr uint32_t kProgram = 0x40000123;
 class PortRegistry : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // In the test's own scratch folder, so nothing is left in /tmp.
-        static std::string folder = std::filesystem::current_path().string() + "/portmap-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        const std::string folder = make_runtime_folder("portmap-rt");
+        ASSERT_FALSE(folder.empty());
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
 };

@@ -27,6 +27,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include "runtime_folder.h"
 
 namespace {
 
@@ -180,8 +181,8 @@ size_t count_of(const std::string& text, const std::string& what) {
 class SessionEngine : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static std::string folder = std::filesystem::current_path().string() + "/session-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        const std::string folder = make_runtime_folder("session-rt");
+        ASSERT_FALSE(folder.empty());
         runtime_ = folder;
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         setenv("OZM_COMM_MSG_EXE", ULMAR_MSG_MODULE, 1);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include "runtime_folder.h"
 
 namespace session_pair {
 
@@ -117,8 +118,8 @@ template <typename A, typename B> void pair(A& a, B& b) {
 
 // A runtime folder of the test program's own, and the stand-in message module every process starts.
 inline std::string prepare_runtime(const char* message_module) {
-    static std::string folder = std::filesystem::current_path().string() + "/rpc-runtime-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
+    const std::string folder = make_runtime_folder("rpc-rt");
+    if (folder.empty()) {
         return "";
     }
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "runtime_folder.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ const Session_Id kSession = {8, 4242, 0x0100007f, 99};
 class TcpClient : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // In the test's own scratch folder, so nothing is left in /tmp.
-        static std::string folder = std::filesystem::current_path().string() + "/tcp-client-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        const std::string folder = make_runtime_folder("tcp-client-rt");
+        ASSERT_FALSE(folder.empty());
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         register_packet_coders();
         ozm_session_id_set_current(kSession.sequence, kSession.process_id, kSession.address,
