@@ -153,6 +153,41 @@ uint32_t halftone(const Transfer& t, int x, int y) {
     return out;
 }
 
+// A plain copy between two 32-bit surfaces at one size, row by row: what the pixel loop does for
+// SRCCOPY, without its per-pixel mapping. Components compose off screen and copy the picture in.
+bool copy_rows(GdiState& g, const Transfer& t) {
+    if (!t.ss || t.ss == t.ds || t.turned || t.source_turned || t.ss->bits_per_pixel != 32 ||
+        t.ds->bits_per_pixel != 32 || t.from.right - t.from.left != t.to.right - t.to.left ||
+        t.from.bottom - t.from.top != t.to.bottom - t.to.top)
+        return false;
+    const Region area = Region::combine(drawable(g, *t.dst), Region(t.to), RGN_AND);
+    const int dx = t.from.left - t.to.left, dy = t.from.top - t.to.top;
+    for (const Rect& r : area.rects()) {
+        // Pixels whose source lies outside the source surface stay as they are.
+        const int left = std::max(r.left, -dx), right = std::min(r.right, t.ss->width - dx);
+        const int top = std::max(r.top, -dy), bottom = std::min(r.bottom, t.ss->height - dy);
+        if (left >= right)
+            continue;
+        const size_t count = static_cast<size_t>(right - left);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* from = t.ss->row(y + dy) + 4 * static_cast<size_t>(left + dx);
+            uint8_t* to = t.ds->row(y) + 4 * static_cast<size_t>(left);
+            if (t.ds->dib) {
+                std::memcpy(to, from, 4 * count);
+                continue;
+            }
+            // A device-dependent bitmap keeps no alpha.
+            for (size_t i = 0; i < count; ++i) {
+                uint32_t v;
+                std::memcpy(&v, from + 4 * i, 4);
+                v &= 0x00FFFFFF;
+                std::memcpy(to + 4 * i, &v, 4);
+            }
+        }
+    }
+    return true;
+}
+
 Bool transfer(Hdc dst, Rect to, Hdc src, Rect from, Dword rop4, Hbitmap mask, Point mask_at) {
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
@@ -184,6 +219,8 @@ Bool transfer(Hdc dst, Rect to, Hdc src, Rect from, Dword rop4, Hbitmap mask, Po
     if (t.src) {
         place_source(t, from);
     }
+    if (fore == 0xCC && !m && copy_rows(g, t))
+        return 1;
     Brush scratch;
     const Brush* brush = current_brush(g, *t.dst, scratch);
     const bool half = t.dst->state.stretch_mode == HALFTONE && t.ss && t.ss->bits_per_pixel == 32 &&

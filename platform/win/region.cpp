@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <iterator>
+#include <optional>
 
 namespace plat::win::detail {
 
@@ -35,28 +36,39 @@ bool same_spans(const Spans& a, const Spans& b) {
     return true;
 }
 
-// Spans of a banded list over the band [y0, y1), which lies within one band of the list.
-Spans spans_at(const std::vector<Rect>& rects, int32_t y0, int32_t y1) {
+// Spans of a banded list over the band [y0, y1), which lies within one band of the list. `from` is
+// where the search starts and is moved past the bands above; the bands come in ascending order.
+Spans spans_at(const std::vector<Rect>& rects, size_t& from, int32_t y0, int32_t y1) {
+    while (from < rects.size() && rects[from].bottom <= y0)
+        ++from;
     Spans out;
-    for (const Rect& r : rects)
-        if (r.top <= y0 && r.bottom >= y1)
-            out.push_back({r.left, r.right});
+    for (size_t i = from; i < rects.size() && rects[i].top <= y0; ++i)
+        if (rects[i].bottom >= y1)
+            out.push_back({rects[i].left, rects[i].right});
     return out;
 }
 
+// Whether x lies in the sorted, disjoint spans, moving `at` forward; x only grows between calls.
+bool inside(const Spans& spans, size_t& at, int32_t x) {
+    while (at < spans.size() && spans[at].x1 <= x)
+        ++at;
+    return at < spans.size() && spans[at].x0 <= x;
+}
+
 Spans combine_spans(const Spans& a, const Spans& b, int mode) {
-    std::set<int32_t> xs;
+    std::vector<int32_t> xs;
+    xs.reserve(2 * (a.size() + b.size()));
     for (const Span& s : a)
-        xs.insert({s.x0, s.x1});
+        xs.insert(xs.end(), {s.x0, s.x1});
     for (const Span& s : b)
-        xs.insert({s.x0, s.x1});
-    auto inside = [](const Spans& spans, int32_t x) {
-        return std::any_of(spans.begin(), spans.end(), [x](const Span& s) { return s.x0 <= x && x < s.x1; });
-    };
+        xs.insert(xs.end(), {s.x0, s.x1});
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     Spans out;
-    for (auto it = xs.begin(); it != xs.end() && std::next(it) != xs.end(); ++it) {
-        const bool ia = inside(a, *it);
-        const bool ib = inside(b, *it);
+    size_t in_a = 0, in_b = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        const bool ia = inside(a, in_a, xs[i]);
+        const bool ib = inside(b, in_b, xs[i]);
         bool keep = false;
         switch (mode) {
         case RGN_AND:
@@ -75,10 +87,14 @@ Spans combine_spans(const Spans& a, const Spans& b, int mode) {
             keep = ia;
             break;
         }
-        if (keep)
-            out.push_back({*it, *std::next(it)});
+        if (!keep)
+            continue;
+        if (!out.empty() && out.back().x1 == xs[i])
+            out.back().x1 = xs[i + 1];
+        else
+            out.push_back({xs[i], xs[i + 1]});
     }
-    return normalized(out);
+    return out;
 }
 
 struct Band {
@@ -159,18 +175,62 @@ void Region::offset(int32_t dx, int32_t dy) {
     }
 }
 
+// The answers that need no banding: every region here is in the banded form that from_bands
+// gives, so handing an operand back whole gives what the banding would.
+namespace {
+
+std::optional<Region> combine_simply(const Region& a, const Region& b, int mode) {
+    if (mode != RGN_AND && mode != RGN_DIFF)
+        return std::nullopt;
+    if (a.empty() || (mode == RGN_AND && b.empty()))
+        return Region();
+    if (b.empty())
+        return a;
+    if (b.rects().size() != 1)
+        return std::nullopt;
+    const Rect& cut = b.rects().front();
+    const Rect box = a.box();
+    const bool apart =
+        cut.right <= box.left || box.right <= cut.left || cut.bottom <= box.top || box.bottom <= cut.top;
+    const bool covers =
+        cut.left <= box.left && box.right <= cut.right && cut.top <= box.top && box.bottom <= cut.bottom;
+    if (apart)
+        return mode == RGN_AND ? Region() : a;
+    if (covers)
+        return mode == RGN_AND ? a : Region();
+    if (mode == RGN_AND && a.rects().size() == 1)
+        return Region(Rect{std::max(box.left, cut.left), std::max(box.top, cut.top),
+                           std::min(box.right, cut.right), std::min(box.bottom, cut.bottom)});
+    return std::nullopt;
+}
+
+} // namespace
+
 Region Region::combine(const Region& a, const Region& b, int mode) {
-    std::set<int32_t> ys;
-    for (const Rect& r : a.rects_)
-        ys.insert({r.top, r.bottom});
-    for (const Rect& r : b.rects_)
-        ys.insert({r.top, r.bottom});
+    if (std::optional<Region> simple = combine_simply(a, b, mode))
+        return std::move(*simple);
+    // Each operand's band edges come in ascending order already; the two lists are merged.
+    const auto edges = [](const std::vector<Rect>& rects) {
+        std::vector<int32_t> out;
+        for (const Rect& r : rects)
+            for (const int32_t y : {r.top, r.bottom})
+                if (out.empty() || out.back() < y)
+                    out.push_back(y);
+        return out;
+    };
+    const std::vector<int32_t> ya = edges(a.rects_), yb = edges(b.rects_);
+    std::vector<int32_t> ys;
+    ys.reserve(ya.size() + yb.size());
+    std::merge(ya.begin(), ya.end(), yb.begin(), yb.end(), std::back_inserter(ys));
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::vector<Band> bands;
-    for (auto it = ys.begin(); it != ys.end() && std::next(it) != ys.end(); ++it) {
-        const int32_t y0 = *it;
-        const int32_t y1 = *std::next(it);
-        bands.push_back(
-            {y0, y1, combine_spans(spans_at(a.rects_, y0, y1), spans_at(b.rects_, y0, y1), mode)});
+    size_t from_a = 0, from_b = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int32_t y0 = ys[i];
+        const int32_t y1 = ys[i + 1];
+        bands.push_back({y0, y1,
+                         combine_spans(spans_at(a.rects_, from_a, y0, y1), spans_at(b.rects_, from_b, y0, y1),
+                                       mode)});
     }
     Region out;
     out.rects_ = from_bands(std::move(bands));

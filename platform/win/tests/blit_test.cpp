@@ -62,6 +62,39 @@ TEST_F(BlitTest, Rop3Codes) {
     DeleteObject(pattern);
 }
 
+// A straight copy between two colour surfaces: only where the clip lets it, only from pixels the
+// source has, with the source's alpha into a DIB and none into a compatible bitmap.
+TEST_F(BlitTest, ACopyKeepsToTheClipAndTheSourcesEdge) {
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            src_bits[y * kW + x] = 0x80000000u | static_cast<uint32_t>(y << 8 | x);
+    fill_all(0x00AAAAAA);
+    const Hrgn clip = CreateRectRgn(0, 0, 10, 10);
+    ASSERT_NE(SelectClipRgn(dc, clip), ERROR);
+    // From (60, 2): the source ends after four columns.
+    ASSERT_TRUE(BitBlt(dc, 2, 3, 20, 20, src_dc, 60, 2, SRCCOPY));
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+    EXPECT_EQ(at(2, 3), 0x80000000u | (2 << 8 | 60)) << "the source's alpha comes along into a DIB";
+    EXPECT_EQ(at(5, 9), 0x80000000u | (8 << 8 | 63));
+    EXPECT_EQ(at(6, 9), 0x00AAAAAAu) << "beyond the source's edge";
+    EXPECT_EQ(at(5, 10), 0x00AAAAAAu) << "below the clip";
+    EXPECT_EQ(at(1, 3), 0x00AAAAAAu) << "left of the rectangle";
+    EXPECT_EQ(count_not(0x00AAAAAA), 4 * 7);
+
+    const Hdc screen = GetDC(nullptr);
+    const Hbitmap plain = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    const Hdc plain_dc = CreateCompatibleDC(nullptr);
+    const Hgdiobj before = SelectObject(plain_dc, plain);
+    ASSERT_TRUE(BitBlt(plain_dc, 0, 0, 8, 8, src_dc, 1, 1, SRCCOPY));
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 8, 8, plain_dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(at(3, 4), static_cast<uint32_t>(5 << 8 | 4)) << "a compatible bitmap holds no alpha";
+    SelectObject(plain_dc, before);
+    DeleteDC(plain_dc);
+    DeleteObject(plain);
+}
+
 TEST_F(BlitTest, XorTextTwiceRestores) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)

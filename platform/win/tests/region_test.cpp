@@ -1,4 +1,5 @@
 #include "platform/win/gdi.h"
+#include "platform/win/internal/region.h"
 #include "platform/win/test.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,55 @@ TEST(RegionTest, CombineRgnModes) {
     for (Hrgn r : {a, b, empty, same, expected})
         DeleteObject(r);
     EXPECT_TRUE(test::reset().empty());
+}
+
+// The pixels of combining a and b, in the banded form that one-pixel rows merge into.
+detail::Region pixelwise(const detail::Region& a, const detail::Region& b, int mode) {
+    constexpr int kFrom = -4, kTo = 36;
+    std::vector<std::vector<detail::Span>> rows;
+    for (int y = kFrom; y < kTo; ++y) {
+        std::vector<detail::Span> row;
+        for (int x = kFrom; x < kTo; ++x) {
+            const bool ia = a.contains(x, y), ib = b.contains(x, y);
+            if (mode == RGN_AND ? ia && ib : ia && !ib)
+                row.push_back({x, x + 1});
+        }
+        rows.push_back(row);
+    }
+    return detail::Region::from_rows(kFrom, rows);
+}
+
+// Intersections and differences that need no banding (one rectangle with another, an operand
+// apart from or covering the other, an empty one) answer what the banding answers.
+TEST(RegionTest, CombiningWithOneRectangleGivesTheBandedForm) {
+    using detail::Region;
+    const auto rect = [](int32_t l, int32_t t, int32_t r, int32_t b) { return Region(Rect{l, t, r, b}); };
+    const Region l_shape = Region::combine(rect(0, 0, 10, 10), rect(5, 5, 10, 10), RGN_DIFF);
+    const Region corners = Region::combine(rect(0, 0, 4, 4), rect(8, 8, 12, 12), RGN_OR);
+    struct Case {
+        const char* name;
+        Region a, b;
+        int mode;
+    };
+    const Case cases[] = {
+        {"two rectangles overlapping", rect(0, 0, 10, 10), rect(5, 2, 15, 8), RGN_AND},
+        {"two rectangles apart", rect(0, 0, 10, 10), rect(10, 0, 15, 8), RGN_AND},
+        {"a rectangle apart from a shape", l_shape, rect(20, 0, 30, 5), RGN_AND},
+        {"a rectangle apart cut from a shape", l_shape, rect(20, 0, 30, 5), RGN_DIFF},
+        {"beside the shape over its rows", l_shape, rect(12, -2, 15, 20), RGN_DIFF},
+        {"a rectangle covering two corners", corners, rect(-1, -1, 13, 13), RGN_AND},
+        {"a covering rectangle cut away", corners, rect(0, 0, 12, 12), RGN_DIFF},
+        {"nothing to intersect with", corners, Region(), RGN_AND},
+        {"nothing cut away", l_shape, Region(), RGN_DIFF},
+        {"cut from nothing", Region(), rect(0, 0, 5, 5), RGN_DIFF},
+        {"a rectangle inside the shape", l_shape, rect(2, 2, 8, 8), RGN_AND},
+        {"a rectangle cut from inside the shape", l_shape, rect(2, 2, 8, 8), RGN_DIFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Region got = Region::combine(c.a, c.b, c.mode);
+        EXPECT_TRUE(got == pixelwise(c.a, c.b, c.mode)) << got.rects().size() << " rectangles";
+    }
 }
 
 TEST(RegionTest, PolygonFillRules) {
