@@ -97,9 +97,11 @@ void SelectionDone(DBHandle list) {
     Callback(list, 128);
 }
 
+} // namespace
+
 // Help text of a place: the item's own, the heading's, or the default; 1 when HelpText changed or an
 // item's own text applies.
-int UpdateHelpText(DBHandle list, int32_t code) {
+int _ui_list_update_help_text(DBHandle list, int32_t code) {
     const char16_t* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText));
     bool own = false;
     if (IsHeading(code)) {
@@ -122,6 +124,8 @@ int UpdateHelpText(DBHandle list, int32_t code) {
     }
     return own ? 1 : 0;
 }
+
+namespace {
 
 // The pressed item's rectangle bounds the pointer until a drag starts; a press on nothing arms the
 // whole List.
@@ -210,7 +214,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
                             Redraw(list, 1);
                         }
                     } else {
-                        SetFocusItem(list, hit.code, true);
+                        _ui_list_set_focus_item(list, hit.code, true);
                     }
                 }
                 press.held = true;
@@ -225,7 +229,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
                 if (!press.changed || modifiers != 0) {
                     SelectItem(list, hit.code, modifiers, true);
                 } else {
-                    SetFocusItem(list, hit.code, true);
+                    _ui_list_set_focus_item(list, hit.code, true);
                 }
             } else {
                 SelectItem(list, hit.code, modifiers, true);
@@ -332,11 +336,11 @@ void Motion(DBHandle list, int x, int y) {
         }
     } else if (had_link_help) {
         _ui_attr_modify(list, k_ListLinkHelpText, intptr_t(u""), 0);
-        UpdateHelpText(list, hit.code);
+        _ui_list_update_help_text(list, hit.code);
         _ui_help_bubble_event(uint32_t(list), 7);
     }
     if (hit.code != old) {
-        if (UpdateHelpText(list, hit.code) != 0) {
+        if (_ui_list_update_help_text(list, hit.code) != 0) {
             _ui_help_bubble_event(uint32_t(list), 7);
         }
         _ui_html_hover_event(list, UI_EXIT_ACTION, x, y);
@@ -369,7 +373,7 @@ void Leave(DBHandle list, bool from_bar) {
     const int32_t entered = Int(list, a::k_LastEnteredItemId);
     SetInt(list, a::k_LastEnteredItemId, -1);
     SetInt(list, k_ListHotItem, -1);
-    UpdateHelpText(list, -1);
+    _ui_list_update_help_text(list, -1);
     if ((Int(list, a::kListType) & 2) != 0 && entered >= 0) {
         Redraw(list, 1);
     }

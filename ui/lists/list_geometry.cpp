@@ -617,12 +617,12 @@ int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
         minimum->height = Int(list, a::k_MinHeight);
     }
     ScrollRanges(list);
-    PostModify(list, Count(list, a::k_SelectedNames) > 0 ? a::k_SelectedNames : a::kSelectionPolicy);
+    list_post_modify(list, Count(list, a::k_SelectedNames) > 0 ? a::k_SelectedNames : a::kSelectionPolicy);
     for (const int attribute : {a::kItemVisible, a::kFocus, a::k_FocusGroup, a::kEntryFocus}) {
         const char* text = nullptr;
         if (_ui_krn_has_attr(list, attribute) == 1 && _ui_attr_retrieve(list, attribute, &text) >= 0 &&
             text != nullptr && text[0] != 0) {
-            PostModify(list, attribute);
+            list_post_modify(list, attribute);
             break;
         }
     }

@@ -158,7 +158,7 @@ void SetAll(DBHandle list, int state, int action) {
         }
     }
     SetInts(list, a::kGroupStates, states);
-    PostModify(list, a::kGroupStates);
+    list_post_modify(list, a::kGroupStates);
     if (_ui_krn_is_managed(list) == 1) {
         ScrollRanges(list);
         Redraw(list, 32);

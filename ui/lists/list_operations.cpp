@@ -336,7 +336,7 @@ int SetFont(DBHandle list, const Row&, ui_krn_args* args) {
     const double size = args->next_double();
     if (_ui_comp_update_font(list, name, style, size) == 1) {
         _ui_attr_modify(list, k_ListCellHeight, 0, 0);
-        PostModify(list, a::kFontClass);
+        list_post_modify(list, a::kFontClass);
     }
     return 0;
 }

@@ -243,7 +243,7 @@ int CheckSelectableNames(DBHandle list, int count, const char* const* names) {
 
 int SelectItem(DBHandle list, int32_t p, uint32_t k, bool redraw) {
     SetInt(list, a::k_MixedValue, 0);
-    const bool focus_moved = SetFocusItem(list, p, false) != 0;
+    const bool focus_moved = _ui_list_set_focus_item(list, p, false) != 0;
     if ((k & kShift) == 0) {
         SetInt(list, a::k_SelAnchorPos, p);
         _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
@@ -408,7 +408,7 @@ void FocusSelect(DBHandle list, int32_t position, bool redraw) {
             return;
         }
     }
-    SetFocusItem(list, position, redraw);
+    _ui_list_set_focus_item(list, position, redraw);
 }
 
 // A replayed click is followed by a pause of a fifteenth of the application's Delay.
@@ -561,7 +561,7 @@ int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool fo
         }
     }
     if (!all && mark) {
-        SetFocusItem(list, position, true);
+        _ui_list_set_focus_item(list, position, true);
     }
     if (state == -1) {
         Callback(list, UI_UPDATE_ACTION);
@@ -587,7 +587,7 @@ void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw) {
     }
 }
 
-int SetFocusItem(DBHandle list, int32_t position, bool redraw) {
+int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw) {
     if (IsHeading(position) ? !GroupSensitive(list, GroupOf(position)) : !Selectable(list, position)) {
         return 0;
     }
@@ -621,7 +621,7 @@ int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw) {
             result |= SelectItem(list, anchor < first ? last : first, modifiers, false);
         }
     }
-    const bool focus_moved = SetFocusItem(list, kHeading + group, false) != 0;
+    const bool focus_moved = _ui_list_set_focus_item(list, kHeading + group, false) != 0;
     if (redraw && result != 0) {
         Redraw(list, 1);
         return 0;

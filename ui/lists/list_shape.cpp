@@ -393,7 +393,7 @@ void Relayout(DBHandle list) {
         SetInt(list, k_ListCellHeight, 0);
         GroupHeadingSize(list);
         ColumnStops(list, true);
-        PostModify(list, a::k_Redraw);
+        list_post_modify(list, a::k_Redraw);
     }
 }
 
@@ -844,7 +844,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
         result = ItemModify(list, p, &rest);
     }
     if (_ui_krn_is_managed(list) == 1) {
-        PostModify(list, a::k_Redraw);
+        list_post_modify(list, a::k_Redraw);
     }
     return result;
 }

@@ -220,6 +220,8 @@ int DrawForeground(DBHandle list, void* target, void* paint);
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
 void BarCrossed(DBHandle list, bool entered);
 void ForgetPress(DBHandle list);
+// HelpText for a position code (-1: the default): 1 when it changed or an item's own text applies.
+int _ui_list_update_help_text(DBHandle list, int32_t code);
 
 // Selections and checks.
 bool Selectable(DBHandle list, int item);
@@ -246,7 +248,7 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
 int Callback(DBHandle list, int kind);
 int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw);
 void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw);
-int SetFocusItem(DBHandle list, int32_t position, bool redraw);
+int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw);
 int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw);
 int ToggleGroup(DBHandle list, int group);
 void FireAction(DBHandle list, int action);
@@ -287,12 +289,12 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
 // Down on the first. 0, or -1 when the List cannot take the focus.
 int MoveFocus(DBHandle list, DBHandle from, int key);
 
-// Modify side effects the geometry needs once the List is sized.
-int PostModify(DBHandle list, int attribute);
+// The side effects of a stored change; also run by the List's own routines that changed an attribute.
+int list_post_modify(DBHandle list, int attribute);
 // The checks of a change before it is stored (0 accepts), the step just before storing, and the
 // item (for Names) or group (for GroupNames) arrays brought in line, afresh with `reset`.
-int ValidateChange(DBHandle list, int attribute, intptr_t value, int count);
-int PreModifyChange(DBHandle list, int attribute, intptr_t value, int count);
-void ResetItemData(DBHandle list, int attribute, bool reset);
+int list_validate(DBHandle list, int attribute, intptr_t value, int count);
+int list_pre_modify(DBHandle list, int attribute, intptr_t value, int count);
+void _ui_list_reset_item_data(DBHandle list, int attribute, bool reset);
 
 } // namespace list
