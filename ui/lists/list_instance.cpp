@@ -484,11 +484,19 @@ int Destroy(DBHandle list, intptr_t word) {
 }
 
 int Resize(DBHandle list, int x, int y, int width, int height) {
-    if (PartsOf(list) == nullptr && Sysdep().create_parts != nullptr && Sysdep().create_parts(list) != 0) {
-        return 0;
+    if (PartsOf(list) == nullptr && Sysdep().create_parts != nullptr) {
+        if (Sysdep().create_parts(list) != 0) {
+            return 0;
+        }
+        // The new views and bars take the List's sensitivity.
+        _ui_genclass_modify_notify(list, a::kSensitive, NativeModify);
+        list_post_modify(list, a::kSensitive);
     }
     if (width < 0 || height < 0) {
         return 0;
+    }
+    if (Int(list, a::k_Redraw) == 0) {
+        CellSize(list);
     }
     UpdateScrollBars(list, false);
     Areas areas{};
