@@ -483,7 +483,7 @@ int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
         }
     }
     if (arrows && _ui_krn_is_managed(list) == 1) {
-        Redraw(list, 8);
+        _ui_list_redraw(list, 8);
     }
     return 0;
 }
@@ -587,7 +587,7 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
         text_changed = true;
     }
     if (text_changed) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
     return 0;
 }

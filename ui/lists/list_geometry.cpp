@@ -847,7 +847,7 @@ int MoveTo(DBHandle list, int attribute, int current, int next, int flags) {
         return 0;
     }
     SetInt(list, attribute, next);
-    Redraw(list, flags);
+    _ui_list_redraw(list, flags);
     return 1;
 }
 
@@ -951,7 +951,7 @@ void SetColumnWidth(DBHandle list, int column, int width) {
     }
     SetInts(list, k_ListColumnStops, stops);
     StoreColumnStops(list);
-    Redraw(list, 9);
+    _ui_list_redraw(list, 9);
 }
 
 // The resource the List was made from keeps the new stops, so a List made from it again shows the

@@ -135,11 +135,11 @@ namespace {
 // The name an ItemVisible modify in progress gives.
 const char* item_visible_name = nullptr;
 
-int Resize(DBHandle list, int x, int y, int width, int height);
+int list_resize(DBHandle list, int x, int y, int width, int height);
 }
 
 // Flags: 32 a full layout, then 2 and 4 the bars, 1 or 16 the body, 8 the header; -1 everything.
-void Redraw(DBHandle list, int flags) {
+void _ui_list_redraw(DBHandle list, int flags) {
     if (Int(list, a::k_Redraw) == 0 || PartsOf(list) == nullptr) {
         return;
     }
@@ -149,7 +149,7 @@ void Redraw(DBHandle list, int flags) {
         return;
     }
     if ((flags & 32) != 0) {
-        Resize(list, Int(list, a::k_X), Int(list, a::k_Y), width, height);
+        list_resize(list, Int(list, a::k_X), Int(list, a::k_Y), width, height);
         flags |= 6;
     }
     if ((flags & 8) != 0 && Int(list, k_ListHeaderHeight) < 1) {
@@ -234,9 +234,9 @@ int InitInstance(DBHandle, DBHandle list, const char*) {
     GroupIndicesFromItems(list);
     if (Count(list, a::k_SelectedNames) > 0 &&
         CheckSelectedNames(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) == 0) {
-        ItemsFromNames(list);
+        _ui_list_selected_items_from_names(list);
     } else {
-        BrowseDefault(list);
+        _ui_list_browse_default(list);
     }
     RecountChecks(list);
     return 0;
@@ -483,7 +483,7 @@ int Destroy(DBHandle list, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(list, word) : 0;
 }
 
-int Resize(DBHandle list, int x, int y, int width, int height) {
+int list_resize(DBHandle list, int x, int y, int width, int height) {
     if (PartsOf(list) == nullptr && Sysdep().create_parts != nullptr) {
         if (Sysdep().create_parts(list) != 0) {
             return 0;
@@ -525,7 +525,7 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     return 0;
 }
 
-int Unrealize(DBHandle list) {
+int list_unrealize(DBHandle list) {
     if (PartsOf(list) == nullptr) {
         return 0;
     }
@@ -544,7 +544,7 @@ int Unrealize(DBHandle list) {
 
 // A new style (flag 2) names its group styles again, measures the List again and lets it grow or
 // shrink by the change of its frame; flag 4 asks for no repaint.
-int RefreshColors(DBHandle list, int flags) {
+int list_refresh_colors(DBHandle list, int flags) {
     if ((flags & 2) != 0) {
         const int groups = Count(list, k_GroupStyleNames);
         if (groups > 0) {
@@ -636,11 +636,11 @@ int PreCallback(DBHandle list, int action) {
     } else if (action == UI_ACTIVATE_ACTION) {
         const int count = Count(list, a::k_SelectedNames);
         if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
-            ItemsFromNames(list);
+            _ui_list_selected_items_from_names(list);
         } else {
-            NamesFromItems(list);
+            _ui_list_selected_names_from_items(list);
         }
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         // Activating an item gives the focus back to where it was before the List took it.
         _ui_krn_revert_focus(list);
     }
@@ -681,7 +681,7 @@ void RedrawLayout(DBHandle list) {
         ColumnStops(list, true);
         CellSize(list);
         ScrollRanges(list);
-        Redraw(list, 32);
+        _ui_list_redraw(list, 32);
     }
 }
 
@@ -691,7 +691,7 @@ void ShowSelectionSet(DBHandle list, bool managed) {
     SetInt(list, a::k_MixedValue, 0);
     const std::vector<int32_t> selected = IntVector(list, a::k_SelectedItems);
     if (selected.empty()) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         return;
     }
     const int32_t last = selected.back();
@@ -702,7 +702,7 @@ void ShowSelectionSet(DBHandle list, bool managed) {
         const int before = Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16);
         _ui_list_scroll_into_view(list, last);
         if (before == (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16))) {
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
     }
 }
@@ -731,11 +731,11 @@ void RemeasureLayout(DBHandle list) {
 
 void PolicyChanged(DBHandle list, bool managed) {
     SetInt(list, a::k_MixedValue, 0);
-    BrowseDefault(list);
+    _ui_list_browse_default(list);
     if (managed) {
         FocusFirstSelectable(list);
     }
-    Redraw(list, 32);
+    _ui_list_redraw(list, 32);
 }
 
 void SelectableChanged(DBHandle list, bool managed) {
@@ -752,7 +752,7 @@ void SelectableChanged(DBHandle list, bool managed) {
     if (lost) {
         PolicyChanged(list, managed);
     } else {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
 }
 
@@ -771,7 +771,7 @@ int CellsChanged(DBHandle list, int attribute) {
         SetInt(list, dimension, wanted);
         answer = _ui_krn_child_changed(list);
     }
-    Redraw(list, 32);
+    _ui_list_redraw(list, 32);
     return answer;
 }
 
@@ -804,7 +804,7 @@ int list_post_modify(DBHandle list, int attribute) {
         SetInt(list, a::k_MixedValue, 0);
         _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
         GroupIndicesFromItems(list);
-        BrowseDefault(list);
+        _ui_list_browse_default(list);
         RecountChecks(list);
         if (managed) {
             SetInt(list, k_ListCellHeight, 0);
@@ -818,7 +818,7 @@ int list_post_modify(DBHandle list, int attribute) {
         PolicyChanged(list, managed);
         break;
     case a::k_SelectedNames:
-        ItemsFromNames(list);
+        _ui_list_selected_items_from_names(list);
         ShowSelectionSet(list, managed);
         break;
     case a::k_SelectedItems:
@@ -827,7 +827,7 @@ int list_post_modify(DBHandle list, int attribute) {
             std::sort(items.begin(), items.end());
             SetInts(list, a::k_SelectedItems, items);
         }
-        NamesFromItems(list);
+        _ui_list_selected_names_from_items(list);
         ShowSelectionSet(list, managed);
         break;
     case a::kSelectableNames:
@@ -860,7 +860,7 @@ int list_post_modify(DBHandle list, int attribute) {
         }
         if (managed && Int(list, a::k_Redraw) != 0) {
             ScrollRanges(list);
-            Redraw(list, 32);
+            _ui_list_redraw(list, 32);
         }
         break;
     case a::k_ItemStates: {
@@ -874,7 +874,7 @@ int list_post_modify(DBHandle list, int attribute) {
         SetInts(list, a::k_ItemStates, states);
         RecountChecks(list);
         if ((Int(list, a::kListType) & 2) != 0) {
-            Redraw(list, 9);
+            _ui_list_redraw(list, 9);
         }
         break;
     }
@@ -897,7 +897,7 @@ int list_post_modify(DBHandle list, int attribute) {
         if (Int(list, a::k_MixedValue) != 0) {
             _ui_attr_modify(list, a::k_SelectedNames, 0, 0);
             _ui_attr_modify(list, a::k_SelectedItems, 0, 0);
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
         break;
     case a::kFocus:
@@ -949,7 +949,7 @@ int list_post_modify(DBHandle list, int attribute) {
     }
     case a::kLabel:
         if (ItemCount(list) == 0 && GroupCount(list) == 0) {
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
         break;
     case a::kVisible:
@@ -972,7 +972,7 @@ int list_post_modify(DBHandle list, int attribute) {
             SetInt(list, k_ListHotItem, -1);
             SetInt(list, a::k_LastEnteredItemId, -1);
             SetInt(list, k_ListHotHeader, 0);
-            Redraw(list, -1);
+            _ui_list_redraw(list, -1);
         }
         break;
     case a::kVisibleRows:
@@ -987,7 +987,7 @@ int list_post_modify(DBHandle list, int attribute) {
             SetInt(list, a::k_Height, size.height);
             ScrollRanges(list);
             answer = _ui_krn_child_changed(list);
-            Redraw(list, 32);
+            _ui_list_redraw(list, 32);
         }
         break;
     case a::kColumns:
@@ -1024,7 +1024,7 @@ int list_post_modify(DBHandle list, int attribute) {
             UpdateScrollBars(list, true);
             if (Int(list, a::k_Redraw) != 0) {
                 ScrollRanges(list);
-                Redraw(list, 32);
+                _ui_list_redraw(list, 32);
             }
         }
         break;
@@ -1078,17 +1078,17 @@ int list_post_modify(DBHandle list, int attribute) {
     case a::kLabelAlignment:
     case a::kHighlightStyle:
     case a::kSelectionVisible:
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         break;
     case a::kShowGroupHeading:
     case a::kAutoSensitive:
     case k_GroupSensitivities:
         if (managed) {
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
         break;
     case a::kAlignment:
-        Redraw(list, 8);
+        _ui_list_redraw(list, 8);
         break;
     case a::k_Highlight:
         if (PartsOf(list) != nullptr) {
@@ -1100,7 +1100,7 @@ int list_post_modify(DBHandle list, int attribute) {
         break;
     case a::kStyle:
     case a::kStyleAware:
-        RefreshColors(list, 2);
+        list_refresh_colors(list, 2);
         if (PartsOf(list) == nullptr && managed) {
             RemeasureLayout(list);
         }
@@ -1108,7 +1108,7 @@ int list_post_modify(DBHandle list, int attribute) {
     default:
         break;
     }
-    Redraw(list, 9);
+    _ui_list_redraw(list, 9);
     return answer;
 }
 
@@ -1125,7 +1125,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;
-    methods->resize = Resize;
+    methods->resize = list_resize;
     methods->set_focus = SetFocus;
     methods->allow_event = AllowEvent;
     methods->get_size = GetSize;
@@ -1135,8 +1135,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->post_callback = PostCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
-    methods->unrealize = Unrealize;
-    methods->refresh_colors = RefreshColors;
+    methods->unrealize = list_unrealize;
+    methods->refresh_colors = list_refresh_colors;
     methods->mousewheel = Wheel;
     methods->move_focus = MoveFocus;
 }

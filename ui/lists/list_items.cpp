@@ -568,7 +568,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
         }
     }
     if (repaint && _ui_krn_is_managed(list) == 1) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
     return result;
 }

@@ -132,7 +132,7 @@ struct SysdepOps {
 };
 const SysdepOps& Sysdep();
 // Repaints by flags (1 or 16 body, 8 header, 2 frame) while _Redraw is on and the List is realized.
-void Redraw(DBHandle list, int flags);
+void _ui_list_redraw(DBHandle list, int flags);
 
 // Layout.
 struct Areas {
@@ -230,8 +230,8 @@ bool CheckCountable(DBHandle list, int item);
 int CheckCountableCount(DBHandle list);
 void RecountChecks(DBHandle list);
 bool IsSelected(DBHandle list, int item);
-void NamesFromItems(DBHandle list);
-void ItemsFromNames(DBHandle list);
+void _ui_list_selected_names_from_items(DBHandle list);
+void _ui_list_selected_items_from_names(DBHandle list);
 void GroupIndicesFromItems(DBHandle list);
 int CheckSelectedItems(DBHandle list, int count, const int32_t* items);
 int CheckSelectedNames(DBHandle list, int count, const char* const* names);
@@ -239,7 +239,7 @@ int CheckSelectableItems(DBHandle list, int count, const int32_t* items);
 int CheckSelectableNames(DBHandle list, int count, const char* const* names);
 int SelectItem(DBHandle list, int32_t position, uint32_t key_state, bool redraw);
 int SetItemSelected(DBHandle list, int item, bool selected);
-void BrowseDefault(DBHandle list);
+void _ui_list_browse_default(DBHandle list);
 int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw);
 void FocusSelect(DBHandle list, int32_t position, bool redraw);
 int ReplaySelection(DBHandle list, int action, int count, const char* const* names);
@@ -261,13 +261,13 @@ extern int (*super_do_operation)(DBHandle, int, ui_krn_args*);
 // The workers the List's edit operations complete later.
 int InsertItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
                 ui_krn_args* attributes);
-int DeleteItems(DBHandle list, int count, const char* const* names, const int32_t* indexes);
+int _ui_list_delete_items(DBHandle list, int count, const char* const* names, const int32_t* indexes);
 int MoveItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
               const int32_t* indexes);
 int ItemModify(DBHandle list, int item, ui_krn_args* attributes);
 int ItemInquire(DBHandle list, int item, ui_krn_args* attributes, bool retrieve);
 int InsertGroups(DBHandle list, const char* relative, int count, const char* const* names, ui_krn_args* attributes);
-int DeleteGroups(DBHandle list, int count, const char* const* names);
+int _ui_list_delete_groups(DBHandle list, int count, const char* const* names);
 int GroupModify(DBHandle list, int group, ui_krn_args* attributes);
 int GroupInquire(DBHandle list, int group, ui_krn_args* attributes, bool retrieve);
 int ColumnModify(DBHandle list, int column, ui_krn_args* attributes);
@@ -276,7 +276,7 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
 // The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
-DBHandle GroupMenu(DBHandle list, int group);
+DBHandle _ui_list_group_menu(DBHandle list, int group);
 // The group's application menu (`_GroupPopupMenus`), none when it has none or it was destroyed.
 DBHandle ApplicationMenu(DBHandle list, int group);
 // An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes

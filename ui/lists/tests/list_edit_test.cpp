@@ -1678,29 +1678,29 @@ TEST_F(Edits, TheHeadingMenu) {
                      "(l.GroupItems \"a\" \"b\") (l.GroupLabels \"One\" \"Two\")",
                      " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
               0);
-    const DBHandle built_in = list::GroupMenu(L(), 0);
+    const DBHandle built_in = list::_ui_list_group_menu(L(), 0);
     ASSERT_NE(built_in, DB_NULL_HANDLE);
     const Names entries{".ListGroupExpand", ".ListGroupCollapse", ".ListGroupSep", ".ListGroupExpandAll",
                         ".ListGroupCollapseAll"};
     EXPECT_EQ(ui_testing::child_names(built_in), entries);
-    EXPECT_EQ(list::GroupMenu(L(), 1), built_in) << "made once";
+    EXPECT_EQ(list::_ui_list_group_menu(L(), 1), built_in) << "made once";
     EXPECT_EQ(ui_testing::child_names(built_in), entries);
     EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built_in, ".ListGroupExpand"), a::kVisible), 0)
         << "an expanded group offers Collapse only";
     list::GroupMenuAction(L(), -2);
     EXPECT_TRUE(ui_testing::child_names(built_in).empty()) << "the five entries are torn down after the menu closes";
-    EXPECT_EQ(list::GroupMenu(L(), 0), built_in);
+    EXPECT_EQ(list::_ui_list_group_menu(L(), 0), built_in);
     EXPECT_EQ(ui_testing::child_names(built_in), entries) << "and come back in the same pane";
     list::GroupMenuAction(L(), -2);
 
     ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
-    const DBHandle own = list::GroupMenu(L(), 1);
+    const DBHandle own = list::_ui_list_group_menu(L(), 1);
     ASSERT_NE(own, built_in);
     Names expected = entries;
     expected.push_back(".ListGroupSep0");
     expected.push_back("one");
     EXPECT_EQ(ui_testing::child_names(own), expected);
-    EXPECT_EQ(ui_testing::child_names(list::GroupMenu(L(), 1)), expected) << "the entries are added once";
+    EXPECT_EQ(ui_testing::child_names(list::_ui_list_group_menu(L(), 1)), expected) << "the entries are added once";
     list::GroupMenuAction(L(), -2);
     EXPECT_EQ(ui_testing::child_names(own), (Names{"one"})) << "the application's own entries stay";
 
@@ -1711,7 +1711,7 @@ TEST_F(Edits, TheHeadingMenu) {
     EXPECT_TRUE(list::GroupExpanded(L(), 0) && list::GroupExpanded(L(), 1));
 
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 0, 0), 0);
-    EXPECT_EQ(list::GroupMenu(L(), 0), DB_NULL_HANDLE) << "an insensitive List shows no menu";
+    EXPECT_EQ(list::_ui_list_group_menu(L(), 0), DB_NULL_HANDLE) << "an insensitive List shows no menu";
 }
 
 } // namespace
