@@ -238,6 +238,8 @@ int InitInstance(DBHandle, DBHandle list, const char*) {
     } else {
         _ui_list_browse_default(list);
     }
+    // The item and the group arrays brought in line with the names, without starting afresh.
+    _ui_list_reset_item_data(list, a::kListType, false);
     RecountChecks(list);
     return 0;
 }
