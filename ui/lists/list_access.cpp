@@ -59,7 +59,7 @@ void GroupFlag(DBHandle list, int attribute, int g, bool on) {
     if (g >= 0 && present) {
         if (States(list, attribute, g, 1) != (on ? 1 : 0)) {
             SetGroupEntry(list, attribute, Kind::number, g, {{}, {}, on ? 1 : 0}, {{}, {}, 1});
-            PostModify(list, attribute);
+            list_post_modify(list, attribute);
         }
         return;
     }
@@ -71,7 +71,7 @@ void GroupFlag(DBHandle list, int attribute, int g, bool on) {
     } else {
         return;
     }
-    PostModify(list, attribute);
+    list_post_modify(list, attribute);
 }
 
 int CheckGroupChange(DBHandle list, int g, Change* c) {
@@ -150,7 +150,7 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
             _ui_attr_modify(list, a::kGroupImages, 0, 0);
         }
         MoveImageUsers(list, a::kGroupImages, before);
-        PostModify(list, a::kGroupImages);
+        list_post_modify(list, a::kGroupImages);
         break;
     }
     case a::kLabel:
@@ -166,7 +166,7 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
             }
         }
         labels.Store(list);
-        PostModify(list, a::kGroupLabels);
+        list_post_modify(list, a::kGroupLabels);
         break;
     }
     case a::k_Expanded:
@@ -189,7 +189,7 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
         } else if (g < 0) {
             _ui_attr_modify(list, a::kGroupHelpText, 0, 0);
         }
-        PostModify(list, a::kGroupHelpText);
+        list_post_modify(list, a::kGroupHelpText);
         break;
     }
     case a::kStyle: {
@@ -204,7 +204,7 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
         }
         SetGroupEntry(list, k_GroupStyleNames, Kind::text, g, {style, {}, 0}, {});
         SetGroupEntry(list, k_GroupStyleIDs, Kind::number, g, {{}, {}, id}, {{}, {}, -1});
-        PostModify(list, a::kStyle);
+        list_post_modify(list, a::kStyle);
         break;
     }
     case a::k_Name: {
@@ -477,13 +477,13 @@ int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
             const std::u16string joined = Joined(labels);
             _ui_attr_modify(list, a::kColumnLabel, intptr_t(joined.c_str()), 0);
             SplitColumnLabels(list);
-            PostModify(list, k_ListColumnLabels);
+            list_post_modify(list, k_ListColumnLabels);
             break;
         }
         }
     }
     if (arrows && _ui_krn_is_managed(list) == 1) {
-        Redraw(list, 8);
+        _ui_list_redraw(list, 8);
     }
     return 0;
 }
@@ -587,7 +587,7 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
         text_changed = true;
     }
     if (text_changed) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
     return 0;
 }

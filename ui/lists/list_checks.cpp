@@ -81,10 +81,18 @@ int GroupItemsValid(DBHandle list, int count, const char* const* names) {
 
 } // namespace
 
-int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
+int list_validate(DBHandle list, int attribute, intptr_t value, int count) {
     const auto* text = reinterpret_cast<const char*>(value);
     const auto* texts = reinterpret_cast<const char* const*>(value);
     switch (attribute) {
+    case a::k_SelectedNames:
+        return CheckSelectedNames(list, count, texts);
+    case a::k_SelectedItems:
+        return CheckSelectedItems(list, count, reinterpret_cast<const int32_t*>(value));
+    case a::kSelectableNames:
+        return CheckSelectableNames(list, count, texts);
+    case a::k_SelectableItems:
+        return CheckSelectableItems(list, count, reinterpret_cast<const int32_t*>(value));
     case a::kNames:
     case a::kGroupNames:
         for (int i = 0; i < count; ++i) {
@@ -239,7 +247,7 @@ int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
     }
 }
 
-int PreModifyChange(DBHandle list, int attribute, intptr_t value, int count) {
+int list_pre_modify(DBHandle list, int attribute, intptr_t value, int count) {
     constexpr int kItemCommandKind = 4;
     switch (attribute) {
     case a::k_ItemActivateCommandID: {
@@ -270,7 +278,7 @@ int PreModifyChange(DBHandle list, int attribute, intptr_t value, int count) {
     }
 }
 
-void ResetItemData(DBHandle list, int attribute, bool reset) {
+void _ui_list_reset_item_data(DBHandle list, int attribute, bool reset) {
     if (attribute != a::kGroupNames) {
         const int n = ItemCount(list);
         if (reset || Count(list, a::kLabels) == 0) {

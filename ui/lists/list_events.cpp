@@ -92,14 +92,16 @@ void AutoScrollStep(DBHandle list) {
 }
 
 void SelectionDone(DBHandle list) {
-    NamesFromItems(list);
+    _ui_list_selected_names_from_items(list);
     SetInt(list, a::k_Closing, 1);
     Callback(list, 128);
 }
 
+} // namespace
+
 // Help text of a place: the item's own, the heading's, or the default; 1 when HelpText changed or an
 // item's own text applies.
-int UpdateHelpText(DBHandle list, int32_t code) {
+int _ui_list_update_help_text(DBHandle list, int32_t code) {
     const char16_t* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText));
     bool own = false;
     if (IsHeading(code)) {
@@ -122,6 +124,8 @@ int UpdateHelpText(DBHandle list, int32_t code) {
     }
     return own ? 1 : 0;
 }
+
+namespace {
 
 // The pressed item's rectangle bounds the pointer until a drag starts; a press on nothing arms the
 // whole List.
@@ -191,7 +195,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         press.changed = false;
         if (hit.code == -1) {
             if (Int(list, a::kSelectionPolicy) != kBrowse && SelectItem(list, -1, modifiers, true) == 0) {
-                NamesFromItems(list);
+                _ui_list_selected_names_from_items(list);
             }
             press.held = true;
             press.pending = true;
@@ -201,16 +205,16 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
             if (hit.on_toggle || _ui_krn_action_is_set(list, UI_DISARM_ACTION) == 1) {
                 // Not held: the release toggles the group instead of settling a selection.
                 SetInt(list, k_ListGroupMenuDown, 1);
-                Redraw(list, 1);
+                _ui_list_redraw(list, 1);
             } else {
                 if (GroupSensitive(list, group)) {
                     if (!drag_site || modifiers != 0) {
                         press.changed = SelectGroup(list, group, modifiers, false) != 0;
                         if (press.changed) {
-                            Redraw(list, 1);
+                            _ui_list_redraw(list, 1);
                         }
                     } else {
-                        SetFocusItem(list, hit.code, true);
+                        _ui_list_set_focus_item(list, hit.code, true);
                     }
                 }
                 press.held = true;
@@ -225,7 +229,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
                 if (!press.changed || modifiers != 0) {
                     SelectItem(list, hit.code, modifiers, true);
                 } else {
-                    SetFocusItem(list, hit.code, true);
+                    _ui_list_set_focus_item(list, hit.code, true);
                 }
             } else {
                 SelectItem(list, hit.code, modifiers, true);
@@ -261,7 +265,7 @@ void LeftRelease(DBHandle list, bool grab_lost) {
                 ToggleGroup(list, GroupOf(code));
             }
         } else if (Selectable(list, code)) {
-            NamesFromItems(list);
+            _ui_list_selected_names_from_items(list);
             FireAction(list, UI_ACTIVATE_ACTION);
         }
         press.held = false;
@@ -332,11 +336,11 @@ void Motion(DBHandle list, int x, int y) {
         }
     } else if (had_link_help) {
         _ui_attr_modify(list, k_ListLinkHelpText, intptr_t(u""), 0);
-        UpdateHelpText(list, hit.code);
+        _ui_list_update_help_text(list, hit.code);
         _ui_help_bubble_event(uint32_t(list), 7);
     }
     if (hit.code != old) {
-        if (UpdateHelpText(list, hit.code) != 0) {
+        if (_ui_list_update_help_text(list, hit.code) != 0) {
             _ui_help_bubble_event(uint32_t(list), 7);
         }
         _ui_html_hover_event(list, UI_EXIT_ACTION, x, y);
@@ -347,7 +351,7 @@ void Motion(DBHandle list, int x, int y) {
             const bool trigger =
                 _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 && _ui_comp_can_get_input(list) == 1;
             if ((Int(list, a::kListType) & 2) != 0 && (old >= 0 || hit.code >= 0)) {
-                Redraw(list, 1);
+                _ui_list_redraw(list, 1);
             }
             if (trigger) {
                 FireAction(list, UI_TRIGGER_HIGHLIGHT_ACTION);
@@ -369,9 +373,9 @@ void Leave(DBHandle list, bool from_bar) {
     const int32_t entered = Int(list, a::k_LastEnteredItemId);
     SetInt(list, a::k_LastEnteredItemId, -1);
     SetInt(list, k_ListHotItem, -1);
-    UpdateHelpText(list, -1);
+    _ui_list_update_help_text(list, -1);
     if ((Int(list, a::kListType) & 2) != 0 && entered >= 0) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
     if (Sensitive(list) && entered >= 0 && _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 &&
         _ui_comp_can_get_input(list) == 1) {
@@ -391,7 +395,7 @@ void FinishPendingPress(DBHandle list) {
             fire = false;
         }
         if (fire) {
-            NamesFromItems(list);
+            _ui_list_selected_names_from_items(list);
             SetInt(list, k_ListLastColumn, -1);
             SetInt(list, a::k_Closing, 0);
             FireAction(list, UI_SELECT_ACTION);
@@ -452,7 +456,7 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
         const int next = total == count ? 0 : 1;
         SetCheckState(list, -1, next, false, false, false);
         SetInt(list, k_ListCheckState, next == 1 ? count : -count);
-        Redraw(list, 9);
+        _ui_list_redraw(list, 9);
         SetInt(list, a::k_FocusItem, -1);
         FireAction(list, UI_UPDATE_ACTION);
         return 0;
@@ -548,7 +552,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
         if (HasHtmlActions(list)) {
             // The documents are listed for the pointer when the body paints while it is inside.
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
         Motion(list, x, y);
         return 0;
@@ -580,7 +584,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
                 press.pending = false;
             }
         }
-        Redraw(list, 16);
+        _ui_list_redraw(list, 16);
         return 0;
     case 34: {
         SetInt(list, k_ListKeyTime, int32_t(time));
@@ -814,7 +818,7 @@ int HeaderEnter(uiView* view, uiEvent* event) {
         SetInt(list, a::k_LastEnteredItemId, -1);
         SetInt(list, k_ListHotHeader, 1);
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
-        Redraw(list, 8);
+        _ui_list_redraw(list, 8);
     }
     return 0;
 }

@@ -617,12 +617,12 @@ int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
         minimum->height = Int(list, a::k_MinHeight);
     }
     ScrollRanges(list);
-    PostModify(list, Count(list, a::k_SelectedNames) > 0 ? a::k_SelectedNames : a::kSelectionPolicy);
+    list_post_modify(list, Count(list, a::k_SelectedNames) > 0 ? a::k_SelectedNames : a::kSelectionPolicy);
     for (const int attribute : {a::kItemVisible, a::kFocus, a::k_FocusGroup, a::kEntryFocus}) {
         const char* text = nullptr;
         if (_ui_krn_has_attr(list, attribute) == 1 && _ui_attr_retrieve(list, attribute, &text) >= 0 &&
             text != nullptr && text[0] != 0) {
-            PostModify(list, attribute);
+            list_post_modify(list, attribute);
             break;
         }
     }
@@ -847,7 +847,7 @@ int MoveTo(DBHandle list, int attribute, int current, int next, int flags) {
         return 0;
     }
     SetInt(list, attribute, next);
-    Redraw(list, flags);
+    _ui_list_redraw(list, flags);
     return 1;
 }
 
@@ -951,7 +951,7 @@ void SetColumnWidth(DBHandle list, int column, int width) {
     }
     SetInts(list, k_ListColumnStops, stops);
     StoreColumnStops(list);
-    Redraw(list, 9);
+    _ui_list_redraw(list, 9);
 }
 
 // The resource the List was made from keeps the new stops, so a List made from it again shows the

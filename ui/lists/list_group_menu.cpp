@@ -158,10 +158,10 @@ void SetAll(DBHandle list, int state, int action) {
         }
     }
     SetInts(list, a::kGroupStates, states);
-    PostModify(list, a::kGroupStates);
+    list_post_modify(list, a::kGroupStates);
     if (_ui_krn_is_managed(list) == 1) {
         ScrollRanges(list);
-        Redraw(list, 32);
+        _ui_list_redraw(list, 32);
     }
     SetInt(list, a::k_LastEnteredItemId, -1);
     FireAction(list, action);
@@ -169,7 +169,7 @@ void SetAll(DBHandle list, int state, int action) {
 
 } // namespace
 
-DBHandle GroupMenu(DBHandle list, int group) {
+DBHandle _ui_list_group_menu(DBHandle list, int group) {
     const bool heading = group >= 0 && group < GroupCount(list);
     const bool sensitive = heading && GroupSensitive(list, group);
     const bool expanded = !heading || GroupExpanded(list, group);

@@ -11,6 +11,7 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -134,11 +135,11 @@ namespace {
 // The name an ItemVisible modify in progress gives.
 const char* item_visible_name = nullptr;
 
-int Resize(DBHandle list, int x, int y, int width, int height);
+int list_resize(DBHandle list, int x, int y, int width, int height);
 }
 
 // Flags: 32 a full layout, then 2 and 4 the bars, 1 or 16 the body, 8 the header; -1 everything.
-void Redraw(DBHandle list, int flags) {
+void _ui_list_redraw(DBHandle list, int flags) {
     if (Int(list, a::k_Redraw) == 0 || PartsOf(list) == nullptr) {
         return;
     }
@@ -148,7 +149,7 @@ void Redraw(DBHandle list, int flags) {
         return;
     }
     if ((flags & 32) != 0) {
-        Resize(list, Int(list, a::k_X), Int(list, a::k_Y), width, height);
+        list_resize(list, Int(list, a::k_X), Int(list, a::k_Y), width, height);
         flags |= 6;
     }
     if ((flags & 8) != 0 && Int(list, k_ListHeaderHeight) < 1) {
@@ -233,10 +234,12 @@ int InitInstance(DBHandle, DBHandle list, const char*) {
     GroupIndicesFromItems(list);
     if (Count(list, a::k_SelectedNames) > 0 &&
         CheckSelectedNames(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) == 0) {
-        ItemsFromNames(list);
+        _ui_list_selected_items_from_names(list);
     } else {
-        BrowseDefault(list);
+        _ui_list_browse_default(list);
     }
+    // The item and the group arrays brought in line with the names, without starting afresh.
+    _ui_list_reset_item_data(list, a::kListType, false);
     RecountChecks(list);
     return 0;
 }
@@ -426,25 +429,6 @@ int Inquire(DBHandle list, int attribute, void* value, int* count) {
     return 0;
 }
 
-int Validate(DBHandle list, int attribute, intptr_t value, int count) {
-    switch (attribute) {
-    case a::k_SelectedNames:
-        return CheckSelectedNames(list, count, reinterpret_cast<const char* const*>(value));
-    case a::k_SelectedItems:
-        return CheckSelectedItems(list, count, reinterpret_cast<const int32_t*>(value));
-    case a::kSelectableNames:
-        return CheckSelectableNames(list, count, reinterpret_cast<const char* const*>(value));
-    case a::k_SelectableItems:
-        return CheckSelectableItems(list, count, reinterpret_cast<const int32_t*>(value));
-    default:
-        return ValidateChange(list, attribute, value, count);
-    }
-}
-
-int AfterModify(DBHandle list, int attribute) {
-    return PostModify(list, attribute);
-}
-
 int NativeModify(DBHandle list, int attribute) {
     if (PartsOf(list) != nullptr && Sysdep().attribute_changed != nullptr) {
         Sysdep().attribute_changed(list, attribute);
@@ -452,19 +436,20 @@ int NativeModify(DBHandle list, int attribute) {
     return 0;
 }
 
-int Modify(DBHandle list, int attribute, intptr_t value, int count) {
+int list_modify(DBHandle list, int attribute, intptr_t value, int count) {
     if (attribute == a::kRows) {
         attribute = a::kVisibleRows;
     }
     if (attribute == a::kItemVisible) {
         // A List stores no ItemVisible (an inquiry computes it): the side effect takes the name given.
         item_visible_name = reinterpret_cast<const char*>(value);
-        const int result =
-            _ui_genclass_modify(list, attribute, value, count, Validate, PreModifyChange, AfterModify, NativeModify);
+        const int result = _ui_genclass_modify(list, attribute, value, count, list_validate, list_pre_modify,
+                                               list_post_modify, NativeModify);
         item_visible_name = nullptr;
         return result;
     }
-    return _ui_genclass_modify(list, attribute, value, count, Validate, PreModifyChange, AfterModify, NativeModify);
+    return _ui_genclass_modify(list, attribute, value, count, list_validate, list_pre_modify, list_post_modify,
+                               NativeModify);
 }
 
 // HorzCells and VertCells re-run the layout even when unchanged.
@@ -500,12 +485,20 @@ int Destroy(DBHandle list, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(list, word) : 0;
 }
 
-int Resize(DBHandle list, int x, int y, int width, int height) {
-    if (PartsOf(list) == nullptr && Sysdep().create_parts != nullptr && Sysdep().create_parts(list) != 0) {
-        return 0;
+int list_resize(DBHandle list, int x, int y, int width, int height) {
+    if (PartsOf(list) == nullptr && Sysdep().create_parts != nullptr) {
+        if (Sysdep().create_parts(list) != 0) {
+            return 0;
+        }
+        // The new views and bars take the List's sensitivity.
+        _ui_genclass_modify_notify(list, a::kSensitive, NativeModify);
+        list_post_modify(list, a::kSensitive);
     }
     if (width < 0 || height < 0) {
         return 0;
+    }
+    if (Int(list, a::k_Redraw) == 0) {
+        CellSize(list);
     }
     UpdateScrollBars(list, false);
     Areas areas{};
@@ -534,7 +527,7 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     return 0;
 }
 
-int Unrealize(DBHandle list) {
+int list_unrealize(DBHandle list) {
     if (PartsOf(list) == nullptr) {
         return 0;
     }
@@ -553,7 +546,7 @@ int Unrealize(DBHandle list) {
 
 // A new style (flag 2) names its group styles again, measures the List again and lets it grow or
 // shrink by the change of its frame; flag 4 asks for no repaint.
-int RefreshColors(DBHandle list, int flags) {
+int list_refresh_colors(DBHandle list, int flags) {
     if ((flags & 2) != 0) {
         const int groups = Count(list, k_GroupStyleNames);
         if (groups > 0) {
@@ -610,7 +603,7 @@ int RefreshColors(DBHandle list, int flags) {
             }
         }
     }
-    PostModify(list, a::k_Redraw);
+    list_post_modify(list, a::k_Redraw);
     return 0;
 }
 
@@ -645,11 +638,11 @@ int PreCallback(DBHandle list, int action) {
     } else if (action == UI_ACTIVATE_ACTION) {
         const int count = Count(list, a::k_SelectedNames);
         if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
-            ItemsFromNames(list);
+            _ui_list_selected_items_from_names(list);
         } else {
-            NamesFromItems(list);
+            _ui_list_selected_names_from_items(list);
         }
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         // Activating an item gives the focus back to where it was before the List took it.
         _ui_krn_revert_focus(list);
     }
@@ -690,7 +683,7 @@ void RedrawLayout(DBHandle list) {
         ColumnStops(list, true);
         CellSize(list);
         ScrollRanges(list);
-        Redraw(list, 32);
+        _ui_list_redraw(list, 32);
     }
 }
 
@@ -700,7 +693,7 @@ void ShowSelectionSet(DBHandle list, bool managed) {
     SetInt(list, a::k_MixedValue, 0);
     const std::vector<int32_t> selected = IntVector(list, a::k_SelectedItems);
     if (selected.empty()) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         return;
     }
     const int32_t last = selected.back();
@@ -711,38 +704,123 @@ void ShowSelectionSet(DBHandle list, bool managed) {
         const int before = Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16);
         _ui_list_scroll_into_view(list, last);
         if (before == (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16))) {
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
     }
 }
 
 } // namespace
 
-// The side effects that keep the two forms of names and indexes in step and show a change.
-int PostModify(DBHandle list, int attribute) {
+namespace {
+
+// The focus goes to the first item the user may select, without scrolling.
+void FocusFirstSelectable(DBHandle list) {
+    if (Count(list, a::k_SelectableItems) > 0) {
+        SetInt(list, a::k_FocusItem, Ints(list, a::k_SelectableItems)[0]);
+    } else if (Int(list, k_ListSelectable) != 0) {
+        SetInt(list, a::k_FocusItem, 0);
+    }
+}
+
+// A new font, image or text form changes every measure: cells, header, headings and stops.
+void RemeasureLayout(DBHandle list) {
+    SetInt(list, k_ListCellHeight, 0);
+    HeaderHeight(list);
+    GroupHeadingSize(list);
+    ColumnStops(list, true);
+    RedrawLayout(list);
+}
+
+void PolicyChanged(DBHandle list, bool managed) {
+    SetInt(list, a::k_MixedValue, 0);
+    _ui_list_browse_default(list);
+    if (managed) {
+        FocusFirstSelectable(list);
+    }
+    _ui_list_redraw(list, 32);
+}
+
+void SelectableChanged(DBHandle list, bool managed) {
+    _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
+    if (Count(list, k_ListCheckSensitive) == 0 && Count(list, a::k_ItemStates) > 0) {
+        RecountChecks(list);
+    }
+    const int selected = Count(list, a::k_SelectedItems);
+    const int32_t* items = Ints(list, a::k_SelectedItems);
+    bool lost = false;
+    for (int i = 0; i < selected && !lost; ++i) {
+        lost = !Selectable(list, items[i]);
+    }
+    if (lost) {
+        PolicyChanged(list, managed);
+    } else {
+        _ui_list_redraw(list, 1);
+    }
+}
+
+// Columns and HorzCells size the List across, VertCells down; the parent hears of a new size.
+int CellsChanged(DBHandle list, int attribute) {
+    if (Int(list, a::k_Redraw) == 0) {
+        CellSize(list);
+    }
+    ui_krn_size size{0, 0};
+    ui_krn_size minimum{0, 0};
+    PreferredSize(list, &size, &minimum);
+    const int dimension = attribute == a::kVertCells ? a::k_Height : a::k_Width;
+    const int wanted = attribute == a::kVertCells ? size.height : size.width;
+    int answer = 0;
+    if (Int(list, dimension) != wanted) {
+        SetInt(list, dimension, wanted);
+        answer = _ui_krn_child_changed(list);
+    }
+    _ui_list_redraw(list, 32);
+    return answer;
+}
+
+void ColumnLabelsChanged(DBHandle list, bool managed) {
+    if (managed || Count(list, k_ListColumnLabels) > 0) {
+        ColumnStops(list, true);
+    }
+    if (managed) {
+        HeaderHeight(list);
+        RedrawLayout(list);
+    }
+}
+
+} // namespace
+
+// The side effects of a stored change: the two forms of names and indexes kept in step, the
+// measures taken again and the change shown.
+int list_post_modify(DBHandle list, int attribute) {
     const bool managed = _ui_krn_is_managed(list) == 1;
+    int answer = 0;
     switch (attribute) {
     case a::kNames:
         list_forget_names(list);
         // New names start every item and group array afresh.
-        ResetItemData(list, a::kNames, true);
-        ResetItemData(list, a::kGroupNames, true);
+        _ui_list_reset_item_data(list, a::kNames, true);
+        _ui_list_reset_item_data(list, a::kGroupNames, true);
         if (ItemCount(list) == 0) {
             _ui_attr_modify(list, a::kHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText)), 0);
         }
         SetInt(list, a::k_MixedValue, 0);
         _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
         GroupIndicesFromItems(list);
-        BrowseDefault(list);
+        _ui_list_browse_default(list);
         RecountChecks(list);
-        SetInt(list, k_ListCellHeight, 0);
         if (managed) {
+            SetInt(list, k_ListCellHeight, 0);
             GroupHeadingSize(list);
+            // The new items are laid out and painted: without it the List shows the old ones.
             RedrawLayout(list);
         }
+        FocusFirstSelectable(list);
+        break;
+    case a::kSelectionPolicy:
+        PolicyChanged(list, managed);
         break;
     case a::k_SelectedNames:
-        ItemsFromNames(list);
+        _ui_list_selected_items_from_names(list);
         ShowSelectionSet(list, managed);
         break;
     case a::k_SelectedItems:
@@ -751,27 +829,24 @@ int PostModify(DBHandle list, int attribute) {
             std::sort(items.begin(), items.end());
             SetInts(list, a::k_SelectedItems, items);
         }
-        NamesFromItems(list);
+        _ui_list_selected_names_from_items(list);
         ShowSelectionSet(list, managed);
         break;
     case a::kSelectableNames:
         _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
-        RecountChecks(list);
+        SelectableChanged(list, managed);
         break;
     case a::k_SelectableItems:
-        _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
-        RecountChecks(list);
-        break;
-    case a::kSelectionPolicy:
-        if (Count(list, a::k_SelectedNames) == 0 || Int(list, a::kSelectionPolicy) == kBrowse) {
-            if (!(Int(list, a::kSelectionPolicy) == kBrowse && Count(list, a::k_SelectedItems) == 1)) {
-                BrowseDefault(list);
-            }
+        if (std::vector<int32_t> items = IntVector(list, a::k_SelectableItems);
+            !std::is_sorted(items.begin(), items.end())) {
+            std::sort(items.begin(), items.end());
+            SetInts(list, a::k_SelectableItems, items);
         }
+        SelectableChanged(list, managed);
         break;
     case a::kGroupNames:
         list_forget_names(list);
-        ResetItemData(list, a::kGroupNames, true);
+        _ui_list_reset_item_data(list, a::kGroupNames, true);
         GroupIndicesFromItems(list);
         break;
     case a::kGroupItems:
@@ -787,7 +862,7 @@ int PostModify(DBHandle list, int attribute) {
         }
         if (managed && Int(list, a::k_Redraw) != 0) {
             ScrollRanges(list);
-            Redraw(list, 32);
+            _ui_list_redraw(list, 32);
         }
         break;
     case a::k_ItemStates: {
@@ -800,6 +875,9 @@ int PostModify(DBHandle list, int attribute) {
         }
         SetInts(list, a::k_ItemStates, states);
         RecountChecks(list);
+        if ((Int(list, a::kListType) & 2) != 0) {
+            _ui_list_redraw(list, 9);
+        }
         break;
     }
     case a::kListType:
@@ -809,35 +887,94 @@ int PostModify(DBHandle list, int attribute) {
             }
             SetInt(list, k_ListCheckState, 0);
         } else {
-            ResetItemData(list, a::kListType, false);
+            _ui_list_reset_item_data(list, a::kListType, false);
         }
         if (managed) {
             SetInt(list, k_ListCellHeight, 0);
             ColumnStops(list, true);
+            RedrawLayout(list);
         }
         break;
     case a::k_MixedValue:
         if (Int(list, a::k_MixedValue) != 0) {
             _ui_attr_modify(list, a::k_SelectedNames, 0, 0);
             _ui_attr_modify(list, a::k_SelectedItems, 0, 0);
+            _ui_list_redraw(list, 1);
         }
         break;
-    case a::kTabStops:
-    case a::kDefaultTab:
-        _ui_attr_modify(list, k_ListColumnArrows, 0, 0);
-        _ui_attr_modify(list, k_ListColumnStops, 0, 0);
+    case a::kFocus:
+    case a::kEntryFocus:
         if (managed) {
-            ColumnStops(list, true);
-            HeaderHeight(list);
+            const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute));
+            const int item = list_name_to_index(list, a::kNames, name);
+            if (item >= 0) {
+                _ui_list_set_focus_item(list, item, true);
+            }
+            _ui_attr_modify(list, attribute, intptr_t(""), 0);
         }
         break;
-    case a::kColumnLabel:
-        if (managed || Count(list, k_ListColumnLabels) > 0) {
-            SplitColumnLabels(list);
-            ColumnStops(list, true);
-        }
+    case a::k_FocusGroup:
         if (managed) {
-            HeaderHeight(list);
+            const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute));
+            const int group = list_name_to_index(list, a::kGroupNames, name);
+            if (group >= 0) {
+                _ui_list_set_focus_item(list, kHeading + group, true);
+            }
+            _ui_attr_modify(list, attribute, intptr_t(""), 0);
+        }
+        break;
+    case a::kItemVisible: {
+        const char* name = item_visible_name;
+        if (name == nullptr && _ui_krn_has_attr(list, a::kItemVisible) == 1) {
+            name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kItemVisible));
+        }
+        const int item = list_name_to_index(list, a::kNames, name);
+        if (managed && item >= 0) {
+            if (HeadingsShown(list)) {
+                for (int g = 0; g < GroupCount(list); ++g) {
+                    if (GroupFirstItem(list, g) == item) {
+                        _ui_list_scroll_into_view(list, kHeading + g);
+                    }
+                }
+            }
+            _ui_list_scroll_into_view(list, item);
+        }
+        break;
+    }
+    case a::kHelpText: {
+        _ui_attr_modify(list, a::kDefaultHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kHelpText)), 0);
+        const int32_t entered = Int(list, a::k_LastEnteredItemId);
+        if (entered != -1) {
+            _ui_list_update_help_text(list, entered);
+        }
+        break;
+    }
+    case a::kLabel:
+        if (ItemCount(list) == 0 && GroupCount(list) == 0) {
+            _ui_list_redraw(list, 1);
+        }
+        break;
+    case a::kVisible:
+    case a::kMapped:
+        if (managed && Int(list, attribute == a::kVisible ? a::kMapped : a::kVisible) == 0) {
+            answer = _ui_krn_child_changed(list);
+        }
+        break;
+    case a::kSensitive:
+        if (managed) {
+            for (const int index : {0, 1}) {
+                const DBHandle bar = _ui_krn_get_sub_component(list, index);
+                const int max = Int(list, index == 0 ? k_ListHScrollMax : k_ListVScrollMax);
+                const int sensitive = Sensitive(list) && max > 0 ? 1 : 0;
+                if (bar != DB_NULL_HANDLE && Int(bar, a::kSensitive) != sensitive) {
+                    _ui_krn_modify(bar, a::kSensitive, sensitive, 0);
+                }
+            }
+            SetInt(list, a::k_Highlight, 0);
+            SetInt(list, k_ListHotItem, -1);
+            SetInt(list, a::k_LastEnteredItemId, -1);
+            SetInt(list, k_ListHotHeader, 0);
+            _ui_list_redraw(list, -1);
         }
         break;
     case a::kVisibleRows:
@@ -851,47 +988,130 @@ int PostModify(DBHandle list, int attribute) {
             PreferredSize(list, &size, &minimum);
             SetInt(list, a::k_Height, size.height);
             ScrollRanges(list);
-            _ui_krn_child_changed(list);
-            Redraw(list, 32);
+            answer = _ui_krn_child_changed(list);
+            _ui_list_redraw(list, 32);
         }
         break;
-    case a::kItemVisible: {
-        const char* name = item_visible_name;
-        if (name == nullptr && _ui_krn_has_attr(list, a::kItemVisible) == 1) {
-            name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kItemVisible));
+    case a::kColumns:
+    case a::kHorzCells:
+    case a::kVertCells:
+        if (managed) {
+            answer = CellsChanged(list, attribute);
         }
-        const int item = list_name_to_index(list, a::kNames, name);
-        if (item >= 0 && !HeadingsShown(list) && !WrappedVertical(list)) {
-            _ui_list_vscroll(list, 0, 0, HorizontalMode(list) ? item / PerRow(list) : item, false);
+        break;
+    case a::kOrientation:
+    case a::kWrap: {
+        if (HorizontalMode(list) && !Wrapped(list)) {
+            SetInt(list, a::kWrap, 1);
+        }
+        if (const DBHandle bar = _ui_krn_get_sub_component(list, 0); bar != DB_NULL_HANDLE) {
+            const int line = WrappedVertical(list) ? 1 : std::max(1, AverageWidth(FontOf(list)));
+            _ui_krn_modify(bar, a::kLineIntervals, line, 0);
+        }
+        if (managed) {
+            GroupHeadingSize(list);
+            ColumnStops(list, true);
+            RedrawLayout(list);
         }
         break;
     }
-    case a::kFocus: {
-        const int item =
-            list_name_to_index(list, a::kNames, static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kFocus)));
-        if (item >= 0) {
-            SetFocusItem(list, item, false);
+    case a::kDefaultColumnWidth:
+        if (managed && Wrapped(list)) {
+            RedrawLayout(list);
         }
         break;
-    }
+    case a::kScrollBarPosition:
+    case a::kScrollBarsWhenNeeded:
+        if (managed) {
+            UpdateScrollBars(list, true);
+            if (Int(list, a::k_Redraw) != 0) {
+                ScrollRanges(list);
+                _ui_list_redraw(list, 32);
+            }
+        }
+        break;
+    case a::kTabStops:
+    case a::kDefaultTab:
+        if (managed || Count(list, k_ListColumnStops) > 0) {
+            _ui_attr_modify(list, k_ListColumnArrows, 0, 0);
+        }
+        _ui_attr_modify(list, k_ListColumnStops, 0, 0);
+        ColumnLabelsChanged(list, managed);
+        break;
+    case a::kColumnLabel:
+        if (managed || Count(list, k_ListColumnLabels) > 0) {
+            SplitColumnLabels(list);
+        }
+        ColumnLabelsChanged(list, managed);
+        break;
+    case k_ListColumnLabels:
+        ColumnLabelsChanged(list, managed);
+        break;
     case a::kLabels:
     case a::k_Redraw:
         RedrawLayout(list);
         break;
-    case a::kFontClass:
     case a::kItemImage:
-        SetInt(list, k_ListCellHeight, 0);
+    case a::kSymbolImages:
+    case a::kFontName:
+    case a::kFontStyle:
+    case a::kFontSize:
+    case a::kFontClass:
+    case a::kImageWidth:
+    case a::kImageHeight:
+    case a::kRichText:
+    case a::k_TokenStart:
+    case a::k_TokenEnd:
+    case a::kButtonAlignment:
         if (managed) {
-            HeaderHeight(list);
-            GroupHeadingSize(list);
+            RemeasureLayout(list);
+        }
+        break;
+    case a::kSelected_image:
+    case a::kUnselected_image:
+    case a::kDont_care_image:
+        if (managed && (Int(list, a::kListType) & 2) != 0) {
+            SetInt(list, k_ListCellHeight, 0);
             RedrawLayout(list);
+        }
+        break;
+    case a::kItemForegroundColors:
+    case a::kItemBackgroundColors:
+    case a::kLabelAlignment:
+    case a::kHighlightStyle:
+    case a::kSelectionVisible:
+        _ui_list_redraw(list, 1);
+        break;
+    case a::kShowGroupHeading:
+    case a::kAutoSensitive:
+    case k_GroupSensitivities:
+        if (managed) {
+            _ui_list_redraw(list, 1);
+        }
+        break;
+    case a::kAlignment:
+        _ui_list_redraw(list, 8);
+        break;
+    case a::k_Highlight:
+        if (PartsOf(list) != nullptr) {
+            if (Sysdep().repaint_frame != nullptr) {
+                Sysdep().repaint_frame(list, 2);
+            }
+            _ui_krn_child_overlap_notify(list, 0);
+        }
+        break;
+    case a::kStyle:
+    case a::kStyleAware:
+        list_refresh_colors(list, 2);
+        if (PartsOf(list) == nullptr && managed) {
+            RemeasureLayout(list);
         }
         break;
     default:
         break;
     }
-    Redraw(list, 9);
-    return 0;
+    _ui_list_redraw(list, 9);
+    return answer;
 }
 
 int (*super_do_operation)(DBHandle, int, ui_krn_args*) = nullptr;
@@ -903,11 +1123,11 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     creation->init_instance = InitInstance;
     creation->create_instance = CreateInstance;
     methods->force_modify = ForceModify;
-    methods->modify = Modify;
+    methods->modify = list_modify;
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;
-    methods->resize = Resize;
+    methods->resize = list_resize;
     methods->set_focus = SetFocus;
     methods->allow_event = AllowEvent;
     methods->get_size = GetSize;
@@ -917,8 +1137,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->post_callback = PostCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
-    methods->unrealize = Unrealize;
-    methods->refresh_colors = RefreshColors;
+    methods->unrealize = list_unrealize;
+    methods->refresh_colors = list_refresh_colors;
     methods->mousewheel = Wheel;
     methods->move_focus = MoveFocus;
 }

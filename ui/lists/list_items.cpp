@@ -131,7 +131,7 @@ void SetLabel(DBHandle list, int item, const std::u16string& text) {
         }
     }
     labels.Store(list);
-    PostModify(list, a::kLabels);
+    list_post_modify(list, a::kLabels);
 }
 
 void SetBitmap(DBHandle list, int item, const char* name) {
@@ -160,7 +160,7 @@ void SetBitmap(DBHandle list, int item, const char* name) {
         return;
     }
     MoveImageUsers(list, a::kItemImage, before);
-    PostModify(list, a::kItemImage);
+    list_post_modify(list, a::kItemImage);
 }
 
 void SetHelp(DBHandle list, int item, const std::u16string& text) {
@@ -183,7 +183,7 @@ void SetHelp(DBHandle list, int item, const std::u16string& text) {
     } else {
         return;
     }
-    PostModify(list, a::kItemHelpText);
+    list_post_modify(list, a::kItemHelpText);
 }
 
 bool SetColour(DBHandle list, int attribute, int item, int32_t value) {
@@ -233,7 +233,7 @@ void SetSensitive(DBHandle list, int item, bool sensitive) {
     if (item < 0) {
         _ui_attr_modify(list, a::kSelectableNames, 0, 0);
         SetInt(list, k_ListSelectable, sensitive ? 1 : 0);
-        PostModify(list, a::kSelectableNames);
+        list_post_modify(list, a::kSelectableNames);
         return;
     }
     if (Selectable(list, item) == sensitive) {
@@ -260,7 +260,7 @@ void SetSensitive(DBHandle list, int item, bool sensitive) {
         } else {
             SetInt(list, k_ListSelectable, 1);
             StoreSubset(list, {item});
-            PostModify(list, a::kSelectionPolicy);
+            list_post_modify(list, a::kSelectionPolicy);
         }
     } else if (sensitive) {
         subset.insert(std::lower_bound(subset.begin(), subset.end(), item), item);
@@ -568,7 +568,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
         }
     }
     if (repaint && _ui_krn_is_managed(list) == 1) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
     return result;
 }

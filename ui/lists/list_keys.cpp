@@ -291,7 +291,7 @@ bool MenuForKey(DBHandle list, int32_t focus, bool on_heading, uint32_t key) {
         return false;
     }
     if (on_heading && menu == DB_NULL_HANDLE) {
-        menu = GroupMenu(list, group);
+        menu = _ui_list_group_menu(list, group);
     }
     if (menu == DB_NULL_HANDLE) {
         return false;
@@ -492,7 +492,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         } else if (n > 0 && focus >= 0 && Selectable(list, focus)) {
             if (!IsSelected(list, focus)) {
                 SelectItem(list, focus, 0, redraw);
-                NamesFromItems(list);
+                _ui_list_selected_names_from_items(list);
             }
             SetInt(list, k_ListLastColumn, -1);
             SetInt(list, a::k_Closing, 0);
@@ -531,8 +531,8 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 _ui_attr_modify(list, a::k_SelectedNames, intptr_t(names.data()), int(names.size()));
                 SetInt(list, a::k_LastKeyPressed, int32_t(key));
                 SetInt(list, a::k_MixedValue, 0);
-                ItemsFromNames(list);
-                Redraw(list, 1);
+                _ui_list_selected_items_from_names(list);
+                _ui_list_redraw(list, 1);
                 SetInt(list, k_ListLastColumn, -1);
                 SetInt(list, a::k_Closing, 0);
                 Callback(list, 3);
@@ -578,7 +578,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 selected = true;
             }
             if (selected && (notify || !defer)) {
-                NamesFromItems(list);
+                _ui_list_selected_names_from_items(list);
             }
             if (selected && notify) {
                 // As a selection by key: a menu holding the List stays open.
@@ -589,7 +589,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         // Moving by key shows the dialog's keyboard cues.
         _ui_comp_show_focus_cues(list, 1);
         if (redraw) {
-            Redraw(list, 1);
+            _ui_list_redraw(list, 1);
         }
         return 1;
     }

@@ -83,10 +83,10 @@ int InsertItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
 int DeleteItem(DBHandle list, const Row& row, ui_krn_args* args) {
     if (row.kind == 0) {
         const char* name = Word(args);
-        return DeleteItems(list, 1, &name, nullptr);
+        return _ui_list_delete_items(list, 1, &name, nullptr);
     }
     const int32_t index = args->next_int();
-    return DeleteItems(list, 1, nullptr, &index);
+    return _ui_list_delete_items(list, 1, nullptr, &index);
 }
 
 int DeleteItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
@@ -95,8 +95,8 @@ int DeleteItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     if (const int go = Counted(row, count, values, "items"); go != 1) {
         return go;
     }
-    return row.kind == 0 ? DeleteItems(list, count, static_cast<const char* const*>(values), nullptr)
-                         : DeleteItems(list, count, nullptr, static_cast<const int32_t*>(values));
+    return row.kind == 0 ? _ui_list_delete_items(list, count, static_cast<const char* const*>(values), nullptr)
+                         : _ui_list_delete_items(list, count, nullptr, static_cast<const int32_t*>(values));
 }
 
 int MoveItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
@@ -192,7 +192,7 @@ int DeleteGroup(DBHandle list, const Row&, ui_krn_args* args) {
     if (list_name_to_index(list, a::kGroupNames, name) < 0) {
         return -1;
     }
-    return DeleteGroups(list, 1, &name);
+    return _ui_list_delete_groups(list, 1, &name);
 }
 
 int DeleteGroupsOp(DBHandle list, const Row& row, ui_krn_args* args) {
@@ -201,7 +201,7 @@ int DeleteGroupsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     if (const int go = Counted(row, count, names, "groups"); go != 1) {
         return go;
     }
-    return DeleteGroups(list, count, names);
+    return _ui_list_delete_groups(list, count, names);
 }
 
 // Columns exist from the resource alone: before the List is managed they are computed here.
@@ -336,7 +336,7 @@ int SetFont(DBHandle list, const Row&, ui_krn_args* args) {
     const double size = args->next_double();
     if (_ui_comp_update_font(list, name, style, size) == 1) {
         _ui_attr_modify(list, k_ListCellHeight, 0, 0);
-        PostModify(list, a::kFontClass);
+        list_post_modify(list, a::kFontClass);
     }
     return 0;
 }

@@ -137,11 +137,11 @@ void RecountChecks(DBHandle list) {
     SetInt(list, k_ListCheckState, total);
 }
 
-void NamesFromItems(DBHandle list) {
+void _ui_list_selected_names_from_items(DBHandle list) {
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectedItems, a::k_SelectedNames);
 }
 
-void ItemsFromNames(DBHandle list) {
+void _ui_list_selected_items_from_names(DBHandle list) {
     _ui_selectable_names_to_items(list, a::kNames, a::k_SelectedNames, a::k_SelectedItems);
     SetSelection(list, Selection(list));
 }
@@ -243,7 +243,7 @@ int CheckSelectableNames(DBHandle list, int count, const char* const* names) {
 
 int SelectItem(DBHandle list, int32_t p, uint32_t k, bool redraw) {
     SetInt(list, a::k_MixedValue, 0);
-    const bool focus_moved = SetFocusItem(list, p, false) != 0;
+    const bool focus_moved = _ui_list_set_focus_item(list, p, false) != 0;
     if ((k & kShift) == 0) {
         SetInt(list, a::k_SelAnchorPos, p);
         _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
@@ -321,7 +321,7 @@ int SelectItem(DBHandle list, int32_t p, uint32_t k, bool redraw) {
         }
     }
     if (redraw && changed) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         return 0;
     }
     return changed ? 1 : 0;
@@ -354,19 +354,19 @@ int SetItemSelected(DBHandle list, int item, bool selected) {
             result = 1;
         }
     }
-    NamesFromItems(list);
+    _ui_list_selected_names_from_items(list);
     return result;
 }
 
-void BrowseDefault(DBHandle list) {
+void _ui_list_browse_default(DBHandle list) {
     if (Policy(list) == kBrowse && ItemCount(list) > 0 && SelectableCount(list) > 0) {
         const int first = Count(list, a::k_SelectableItems) > 0 ? Ints(list, a::k_SelectableItems)[0] : 0;
         SetSelection(list, {first});
-        NamesFromItems(list);
+        _ui_list_selected_names_from_items(list);
         return;
     }
     _ui_attr_modify(list, a::k_SelectedNames, 0, 0);
-    ItemsFromNames(list);
+    _ui_list_selected_items_from_names(list);
 }
 
 int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
@@ -387,9 +387,9 @@ int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
         return 0;
     }
     if (redraw) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
     }
-    NamesFromItems(list);
+    _ui_list_selected_names_from_items(list);
     SetInt(list, k_ListLastColumn, -1);
     SetInt(list, a::k_Closing, 0);
     Callback(list, 128);
@@ -408,7 +408,7 @@ void FocusSelect(DBHandle list, int32_t position, bool redraw) {
             return;
         }
     }
-    SetFocusItem(list, position, redraw);
+    _ui_list_set_focus_item(list, position, redraw);
 }
 
 // A replayed click is followed by a pause of a fifteenth of the application's Delay.
@@ -453,7 +453,7 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
         SetInt(list, a::k_SelAnchorPos, recorded.back());
         _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
     }
-    NamesFromItems(list);
+    _ui_list_selected_names_from_items(list);
     SetInt(list, a::k_Closing, 1);
     StopSelectTimer(list);
     FireNow(list, UI_SELECT_ACTION);
@@ -554,14 +554,14 @@ int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool fo
         _ui_attr_modify(list, a::k_ItemStates, intptr_t(states.data()), items);
         SetInt(list, k_ListCheckState, sum);
         if (redraw) {
-            Redraw(list, all || !mark ? 9 : 8);
+            _ui_list_redraw(list, all || !mark ? 9 : 8);
         }
         if (mark) {
             SetInt(list, a::k_FocusItem, -1);
         }
     }
     if (!all && mark) {
-        SetFocusItem(list, position, true);
+        _ui_list_set_focus_item(list, position, true);
     }
     if (state == -1) {
         Callback(list, UI_UPDATE_ACTION);
@@ -580,14 +580,14 @@ void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw) {
     }
     if (Selectable(list, item)) {
         SelectItem(list, item, modifiers, redraw);
-        NamesFromItems(list);
+        _ui_list_selected_names_from_items(list);
         SetInt(list, a::k_Closing, 1);
         StopSelectTimer(list);
         FireNow(list, UI_SELECT_ACTION);
     }
 }
 
-int SetFocusItem(DBHandle list, int32_t position, bool redraw) {
+int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw) {
     if (IsHeading(position) ? !GroupSensitive(list, GroupOf(position)) : !Selectable(list, position)) {
         return 0;
     }
@@ -600,7 +600,7 @@ int SetFocusItem(DBHandle list, int32_t position, bool redraw) {
     _ui_list_scroll_into_view(list, position);
     changed = changed || before != (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16));
     if (redraw && changed) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         return 0;
     }
     return changed ? 1 : 0;
@@ -621,9 +621,9 @@ int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw) {
             result |= SelectItem(list, anchor < first ? last : first, modifiers, false);
         }
     }
-    const bool focus_moved = SetFocusItem(list, kHeading + group, false) != 0;
+    const bool focus_moved = _ui_list_set_focus_item(list, kHeading + group, false) != 0;
     if (redraw && result != 0) {
-        Redraw(list, 1);
+        _ui_list_redraw(list, 1);
         return 0;
     }
     return focus_moved ? 1 : result;
@@ -642,7 +642,7 @@ int ToggleGroup(DBHandle list, int group) {
     states[group] = expanded ? 0 : 1;
     _ui_attr_modify(list, a::kGroupStates, intptr_t(states.data()), groups);
     ScrollRanges(list);
-    Redraw(list, 1);
+    _ui_list_redraw(list, 1);
     SetInt(list, a::k_LastEnteredItemId, kHeading + group);
     FireAction(list, expanded ? UI_COLLAPSE_ACTION : UI_EXPAND_ACTION);
     return 1;

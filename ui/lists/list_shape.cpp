@@ -264,7 +264,7 @@ void PlaceChild(DBHandle list, DBHandle child, int32_t code, int column) {
         HideChild(child);
     }
     slots.Store(list);
-    Redraw(list, 1);
+    _ui_list_redraw(list, 1);
 }
 
 void PositionChildren(DBHandle list) {
@@ -393,7 +393,7 @@ void Relayout(DBHandle list) {
         SetInt(list, k_ListCellHeight, 0);
         GroupHeadingSize(list);
         ColumnStops(list, true);
-        PostModify(list, a::k_Redraw);
+        list_post_modify(list, a::k_Redraw);
     }
 }
 
@@ -801,9 +801,9 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
     if (n == 0) {
         SetInt(list, a::k_MixedValue, 0);
-        BrowseDefault(list);
+        _ui_list_browse_default(list);
     } else {
-        ItemsFromNames(list);
+        _ui_list_selected_items_from_names(list);
     }
     GroupIndicesFromItems(list);
 
@@ -844,7 +844,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
         result = ItemModify(list, p, &rest);
     }
     if (_ui_krn_is_managed(list) == 1) {
-        PostModify(list, a::k_Redraw);
+        list_post_modify(list, a::k_Redraw);
     }
     return result;
 }
@@ -1024,7 +1024,7 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
         GroupHeadingSize(list);
         if (Int(list, a::k_Redraw) != 0) {
             ScrollRanges(list);
-            Redraw(list, 32);
+            _ui_list_redraw(list, 32);
         }
     }
     return 0;
@@ -1128,11 +1128,11 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
         SetInts(list, attribute, values);
     }
     // Cell components keep their cells: a component shows whatever item now stands in its row.
-    NamesFromItems(list);
+    _ui_list_selected_names_from_items(list);
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
     GroupItemsFromIndices(list);
     if (_ui_krn_is_managed(list) == 1) {
-        Redraw(list, 32);
+        _ui_list_redraw(list, 32);
     }
     return 0;
 }
@@ -1151,7 +1151,7 @@ void GroupItemsFromIndices(DBHandle list) {
 
 // ---- Deleting items -----------------------------------------------------------------------------
 
-int DeleteItems(DBHandle list, int count, const char* const* names, const int32_t* indexes) {
+int _ui_list_delete_items(DBHandle list, int count, const char* const* names, const int32_t* indexes) {
     const int n = ItemCount(list);
     std::vector<int32_t> gone;
     gone.reserve(size_t(count));
@@ -1252,9 +1252,9 @@ int DeleteItems(DBHandle list, int count, const char* const* names, const int32_
     _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
     drop_names(a::k_SelectedNames);
     if (Count(list, a::k_SelectedNames) > 0 || Int(list, a::k_MixedValue) != 0) {
-        ItemsFromNames(list);
+        _ui_list_selected_items_from_names(list);
     } else {
-        BrowseDefault(list);
+        _ui_list_browse_default(list);
     }
     _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
     {
@@ -1271,7 +1271,7 @@ int DeleteItems(DBHandle list, int count, const char* const* names, const int32_
 
 // ---- Deleting groups ----------------------------------------------------------------------------
 
-int DeleteGroups(DBHandle list, int count, const char* const* names) {
+int _ui_list_delete_groups(DBHandle list, int count, const char* const* names) {
     const int g = GroupCount(list);
     std::vector<int32_t> gone;
     for (int i = 0; i < count; ++i) {
@@ -1328,7 +1328,7 @@ int DeleteGroups(DBHandle list, int count, const char* const* names) {
         GroupHeadingSize(list);
         if (Int(list, a::k_Redraw) != 0) {
             ScrollRanges(list);
-            Redraw(list, 32);
+            _ui_list_redraw(list, 32);
         }
     }
     return 0;

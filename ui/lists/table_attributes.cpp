@@ -141,6 +141,13 @@ void CheckShape(DBHandle table) {
     }
 }
 
+void KeepHelpAsDefault(DBHandle table) {
+    if (const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
+        help != nullptr && help[0] != 0) {
+        _ui_attr_modify(table, a::kDefaultHelpText, intptr_t(help), 0);
+    }
+}
+
 int InitResource(DBHandle table, DBHandle) {
     CheckShape(table);
     for (const int attribute : kRowArrays) {
@@ -158,10 +165,7 @@ int InitResource(DBHandle table, DBHandle) {
             CountMatches(table, attribute, Count(table, attribute), a::kColumnNames, true, "for");
         }
     }
-    if (const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
-        help != nullptr && help[0] != 0) {
-        _ui_attr_modify(table, a::kDefaultHelpText, intptr_t(help), 0);
-    }
+    KeepHelpAsDefault(table);
     // Half of a touch display's extra size goes into the spacing.
     for (const int attribute : {k_TableHorzSpacing, k_TableVertSpacing}) {
         const int scaled = _ui_scaled_pixels(Int(table, attribute));

@@ -45,6 +45,8 @@ int InitInstance(DBHandle, DBHandle table, const char*) {
     _ui_comp_update_style(table);
     _ui_comp_rescale_font(table);
     ArrayDefaults(table, 599);
+    // A resource text's values reach the key after init_resource: its help text is kept here.
+    KeepHelpAsDefault(table);
     ForgetNames(table);
     if (ReshapeStore(table) != 0) {
         return -1;

@@ -251,13 +251,14 @@ int _ui_tree_delete_nodetype_op(DBHandle tree, const char* const* name) {
         _ui_msg_error(UI_MSG_APPLICATION, "NodeType \"%s\" has nodes associated - Cannot delete", *name);
         return -1;
     }
+    if (_ui_graph_delete_node_type(type, 0) == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "NodeType \"%s\" has nodes associated - Cannot delete", *name);
+        return -1;
+    }
+    // The graph's type is gone either way: arrays that lost it already are reported.
     if (index < 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Did not find NodeType \"%s\" in UI database!",
                       "_ui_tree_delete_nodetype_op", *name);
-        return -1;
-    }
-    if (_ui_graph_delete_node_type(type, 0) == 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "NodeType \"%s\" has nodes associated - Cannot delete", *name);
         return -1;
     }
     for (int attribute : kArrays) {

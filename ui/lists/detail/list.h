@@ -132,7 +132,7 @@ struct SysdepOps {
 };
 const SysdepOps& Sysdep();
 // Repaints by flags (1 or 16 body, 8 header, 2 frame) while _Redraw is on and the List is realized.
-void Redraw(DBHandle list, int flags);
+void _ui_list_redraw(DBHandle list, int flags);
 
 // Layout.
 struct Areas {
@@ -220,6 +220,8 @@ int DrawForeground(DBHandle list, void* target, void* paint);
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
 void BarCrossed(DBHandle list, bool entered);
 void ForgetPress(DBHandle list);
+// HelpText for a position code (-1: the default): 1 when it changed or an item's own text applies.
+int _ui_list_update_help_text(DBHandle list, int32_t code);
 
 // Selections and checks.
 bool Selectable(DBHandle list, int item);
@@ -228,8 +230,8 @@ bool CheckCountable(DBHandle list, int item);
 int CheckCountableCount(DBHandle list);
 void RecountChecks(DBHandle list);
 bool IsSelected(DBHandle list, int item);
-void NamesFromItems(DBHandle list);
-void ItemsFromNames(DBHandle list);
+void _ui_list_selected_names_from_items(DBHandle list);
+void _ui_list_selected_items_from_names(DBHandle list);
 void GroupIndicesFromItems(DBHandle list);
 int CheckSelectedItems(DBHandle list, int count, const int32_t* items);
 int CheckSelectedNames(DBHandle list, int count, const char* const* names);
@@ -237,7 +239,7 @@ int CheckSelectableItems(DBHandle list, int count, const int32_t* items);
 int CheckSelectableNames(DBHandle list, int count, const char* const* names);
 int SelectItem(DBHandle list, int32_t position, uint32_t key_state, bool redraw);
 int SetItemSelected(DBHandle list, int item, bool selected);
-void BrowseDefault(DBHandle list);
+void _ui_list_browse_default(DBHandle list);
 int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw);
 void FocusSelect(DBHandle list, int32_t position, bool redraw);
 int ReplaySelection(DBHandle list, int action, int count, const char* const* names);
@@ -246,7 +248,7 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
 int Callback(DBHandle list, int kind);
 int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw);
 void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw);
-int SetFocusItem(DBHandle list, int32_t position, bool redraw);
+int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw);
 int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw);
 int ToggleGroup(DBHandle list, int group);
 void FireAction(DBHandle list, int action);
@@ -259,13 +261,13 @@ extern int (*super_do_operation)(DBHandle, int, ui_krn_args*);
 // The workers the List's edit operations complete later.
 int InsertItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
                 ui_krn_args* attributes);
-int DeleteItems(DBHandle list, int count, const char* const* names, const int32_t* indexes);
+int _ui_list_delete_items(DBHandle list, int count, const char* const* names, const int32_t* indexes);
 int MoveItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
               const int32_t* indexes);
 int ItemModify(DBHandle list, int item, ui_krn_args* attributes);
 int ItemInquire(DBHandle list, int item, ui_krn_args* attributes, bool retrieve);
 int InsertGroups(DBHandle list, const char* relative, int count, const char* const* names, ui_krn_args* attributes);
-int DeleteGroups(DBHandle list, int count, const char* const* names);
+int _ui_list_delete_groups(DBHandle list, int count, const char* const* names);
 int GroupModify(DBHandle list, int group, ui_krn_args* attributes);
 int GroupInquire(DBHandle list, int group, ui_krn_args* attributes, bool retrieve);
 int ColumnModify(DBHandle list, int column, ui_krn_args* attributes);
@@ -274,7 +276,7 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
 // The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
-DBHandle GroupMenu(DBHandle list, int group);
+DBHandle _ui_list_group_menu(DBHandle list, int group);
 // The group's application menu (`_GroupPopupMenus`), none when it has none or it was destroyed.
 DBHandle ApplicationMenu(DBHandle list, int group);
 // An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
@@ -287,12 +289,12 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
 // Down on the first. 0, or -1 when the List cannot take the focus.
 int MoveFocus(DBHandle list, DBHandle from, int key);
 
-// Modify side effects the geometry needs once the List is sized.
-int PostModify(DBHandle list, int attribute);
+// The side effects of a stored change; also run by the List's own routines that changed an attribute.
+int list_post_modify(DBHandle list, int attribute);
 // The checks of a change before it is stored (0 accepts), the step just before storing, and the
 // item (for Names) or group (for GroupNames) arrays brought in line, afresh with `reset`.
-int ValidateChange(DBHandle list, int attribute, intptr_t value, int count);
-int PreModifyChange(DBHandle list, int attribute, intptr_t value, int count);
-void ResetItemData(DBHandle list, int attribute, bool reset);
+int list_validate(DBHandle list, int attribute, intptr_t value, int count);
+int list_pre_modify(DBHandle list, int attribute, intptr_t value, int count);
+void _ui_list_reset_item_data(DBHandle list, int attribute, bool reset);
 
 } // namespace list

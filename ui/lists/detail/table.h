@@ -359,6 +359,8 @@ int FitColumnWidth(DBHandle table, int column, bool force);
 // defaults of the parallel arrays (attribute RowNames, ColumnNames, RowLabels, ColumnLabels or 599 all).
 void CheckShape(DBHandle table);
 int InitResource(DBHandle table, DBHandle resource);
+// A non-empty HelpText becomes DefaultHelpText, the text shown where no cell has its own.
+void KeepHelpAsDefault(DBHandle table);
 int Validate(DBHandle table, int attribute, intptr_t value, int count);
 int Modify(DBHandle table, int attribute, intptr_t value, int count);
 int ModifyNotify(DBHandle table, int attribute);

@@ -103,6 +103,14 @@ protected:
         }
         return text;
     }
+    // The items " \"n0\" \"n1\" ..." of a resource's Names.
+    static std::string Numbered(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += " \"n" + std::to_string(i) + "\"";
+        }
+        return text;
+    }
     static DBHandle L() { return ui_testing::component(device, "l"); }
     static int Int(int attribute) { return _ui_attr_retrieve_int(L(), attribute); }
     static std::vector<int32_t> Ints(int attribute) { return list::IntVector(L(), attribute); }
@@ -730,6 +738,139 @@ TEST_F(Edits, NewNamesStartTheItemAndGroupDataAfresh) {
     EXPECT_EQ(list::Count(L(), a::k_SelectedItems), 0) << "a mixed value empties the selection";
 }
 
+// What a change of the selection rule does to the selection the user sees, and where the focus goes.
+TEST_F(Edits, ANewSelectionPolicyStartsTheSelectionAgain) {
+    struct Case {
+        const char* what;
+        int policy;
+        Names selected;
+    };
+    const Case cases[] = {
+        {"browse: the first selectable item", list::kBrowse, {"b"}},
+        {"extended: nothing", list::kExtended, {}},
+        {"single: nothing", list::kSingle, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\") (l.SelectableNames \"b\" \"c\" \"d\") "
+                         "(l.SelectionPolicy 3)"),
+                  0);
+        const char* chosen[] = {"c", "d"};
+        ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 2, chosen, 0), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSelectionPolicy, c.policy, 0), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Texts(a::k_SelectedNames), c.selected) << c.what;
+        EXPECT_EQ(Int(a::k_FocusItem), 1) << c.what << ": the focus is on the first selectable item";
+        TearDown();
+    }
+}
+
+// Names, focus and visibility set by a call show where the user goes on from: the List scrolls, the
+// focus moves, and the focus attributes read empty again afterwards.
+TEST_F(Edits, FocusAndVisibilitySetByACallScrollTheList) {
+    const std::string names = Numbered(20);
+    struct Case {
+        const char* what;
+        int attribute;
+        int scrolled; // the vertical position afterwards
+        int focus;    // _FocusItem afterwards
+    };
+    const Case cases[] = {
+        {"Focus", a::kFocus, 12 - 4 + 1, 12},
+        {"EntryFocus", a::kEntryFocus, 12 - 4 + 1, 12},
+        {"ItemVisible", a::kItemVisible, 12 - 4 + 1, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 4) (l.SelectionPolicy 2)"), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), "l", c.attribute, "n12", 0), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(list::k_ListVScrollPos), c.scrolled) << c.what;
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus) << c.what;
+        if (c.attribute != a::kItemVisible) {
+            const auto* left = static_cast<const char*>(_ui_attr_retrieve_ptr(L(), c.attribute));
+            EXPECT_STREQ(left != nullptr ? left : "", "") << c.what << " is set back to the empty name";
+        }
+        TearDown();
+    }
+
+    // With headings, the heading of the group an item starts comes into view with the item.
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names" + names + ") (l.GroupNames \"g1\" \"g2\") "
+                     "(l.GroupItems \"n0\" \"n12\") (l.GroupLabels \"One\" \"Two\") (l.VisibleRows 4)"),
+              0);
+    ASSERT_GT(Int(list::k_ListGroupHeight), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kItemVisible, "n12", 0), 0);
+    ui_testing::run_until_idle();
+    ui_krn_rect heading{};
+    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, false, true, &heading), 0);
+    EXPECT_GE(heading.y, 0) << "the heading above n12 is shown";
+
+    // New names put the focus on the first selectable item without scrolling.
+    ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 4)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kFocus, "n12", 0), 0);
+    const char* fresh[] = {"p", "q", "r", "s", "t", "u"};
+    const char* subset[] = {"r", "s"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, 6, fresh, 0), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSelectableNames, 2, subset, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, 6, fresh, 0), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 0) << "new names make every item selectable again";
+}
+
+// Changes of the look and of the List's size after managing: the List measures, lays out and shows
+// itself again.
+TEST_F(Edits, ChangesAfterManagingShowAtOnce) {
+    // Scroll bars always there on a List whose items fit: only a bar with a range is sensitive, also
+    // after the List turns sensitive again.
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.VisibleRows 4) (l.ScrollBarsWhenNeeded False)"), 0);
+    const DBHandle vbar = _ui_krn_get_sub_component(L(), 1);
+    ASSERT_NE(vbar, DB_NULL_HANDLE);
+    ASSERT_EQ(Int(list::k_ListVScrollMax), 0);
+    const DBHandle dialog = ui_testing::component(device, device);
+    const plat::win::test::Image sensitive = ui_testing::snapshot(dialog);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_GT(sensitive.width, 0);
+    EXPECT_FALSE(ui_testing::snapshot(dialog) == sensitive) << "an insensitive List looks so";
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 1, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(vbar, a::kSensitive), 0) << "a bar without a range stays insensitive";
+
+    // Columns of a resizeable List set its width.
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.Resizeable True) (l.Columns 5)"), 0);
+    const int narrow = Int(a::k_Width);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kColumns, 20, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GT(Int(a::k_Width), narrow) << "20 columns are wider than 5";
+
+    // A new bar position makes the bar it allows.
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.ScrollBarPosition 6)"), 0);
+    ASSERT_EQ(_ui_krn_get_sub_component(L(), 0), DB_NULL_HANDLE) << "middle right: no horizontal bar";
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kScrollBarPosition, 9, 0), 0);
+    EXPECT_NE(_ui_krn_get_sub_component(L(), 0), DB_NULL_HANDLE) << "bottom right: a horizontal bar";
+
+    // Taller images make taller rows.
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    const int rows = Int(list::k_ListCellHeight);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kImageHeight, rows + 20, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GT(Int(list::k_ListCellHeight), rows);
+}
+
+// A new HelpText is the List's default from then on; over an item with its own, that one shows.
+TEST_F(Edits, ANewHelpTextIsTheDefaultAndAnItemsOwnStillShows) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.ItemHelpText \"about a\" \"\") (l.HelpText \"old\")"), 0);
+    auto help = [](int attribute) {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(L(), attribute));
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    ASSERT_EQ(help(a::kDefaultHelpText), u"old");
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kHelpText, u"new", 0), 0);
+    EXPECT_EQ(help(a::kDefaultHelpText), u"new");
+    list::SetInt(L(), a::k_LastEnteredItemId, 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kHelpText, u"newer", 0), 0);
+    EXPECT_EQ(help(a::kDefaultHelpText), u"newer");
+    EXPECT_EQ(help(a::kHelpText), u"about a") << "the pointer is over a";
+}
+
 } // namespace
 
 namespace {
@@ -1027,10 +1168,7 @@ TEST_F(Edits, AcceleratorKeysAreLeftToTheKernel) {
 // Page Down goes to the last visible row first, then a page of rows on; Page Up likewise upwards;
 // at either end the key acts as a single step.
 TEST_F(Edits, PageKeysGoToTheEdgeOfTheViewThenAPageOn) {
-    std::string names;
-    for (int i = 0; i < 20; ++i) {
-        names += " \"n" + std::to_string(i) + "\"";
-    }
+    const std::string names = Numbered(20);
     ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 5)"), 0);
     ASSERT_EQ(Int(a::kVisibleRows), 5);
     _ui_attr_modify(L(), a::k_FocusItem, 2, 0);
@@ -1143,10 +1281,7 @@ TEST_F(Edits, TheWheelAndScrollingIntoView) {
 // A selection set by a call or a trail line is where the user goes on from: the List scrolls to it and
 // the focus and anchor stand on its last item, so the next key moves on from there.
 TEST_F(Edits, ASelectionSetByNameIsShownAndTheKeysGoOnFromIt) {
-    std::string names;
-    for (int i = 0; i < 20; ++i) {
-        names += " \"n" + std::to_string(i) + "\"";
-    }
+    const std::string names = Numbered(20);
     struct Case {
         const char* what;
         int policy;
@@ -1543,29 +1678,29 @@ TEST_F(Edits, TheHeadingMenu) {
                      "(l.GroupItems \"a\" \"b\") (l.GroupLabels \"One\" \"Two\")",
                      " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
               0);
-    const DBHandle built_in = list::GroupMenu(L(), 0);
+    const DBHandle built_in = list::_ui_list_group_menu(L(), 0);
     ASSERT_NE(built_in, DB_NULL_HANDLE);
     const Names entries{".ListGroupExpand", ".ListGroupCollapse", ".ListGroupSep", ".ListGroupExpandAll",
                         ".ListGroupCollapseAll"};
     EXPECT_EQ(ui_testing::child_names(built_in), entries);
-    EXPECT_EQ(list::GroupMenu(L(), 1), built_in) << "made once";
+    EXPECT_EQ(list::_ui_list_group_menu(L(), 1), built_in) << "made once";
     EXPECT_EQ(ui_testing::child_names(built_in), entries);
     EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built_in, ".ListGroupExpand"), a::kVisible), 0)
         << "an expanded group offers Collapse only";
     list::GroupMenuAction(L(), -2);
     EXPECT_TRUE(ui_testing::child_names(built_in).empty()) << "the five entries are torn down after the menu closes";
-    EXPECT_EQ(list::GroupMenu(L(), 0), built_in);
+    EXPECT_EQ(list::_ui_list_group_menu(L(), 0), built_in);
     EXPECT_EQ(ui_testing::child_names(built_in), entries) << "and come back in the same pane";
     list::GroupMenuAction(L(), -2);
 
     ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
-    const DBHandle own = list::GroupMenu(L(), 1);
+    const DBHandle own = list::_ui_list_group_menu(L(), 1);
     ASSERT_NE(own, built_in);
     Names expected = entries;
     expected.push_back(".ListGroupSep0");
     expected.push_back("one");
     EXPECT_EQ(ui_testing::child_names(own), expected);
-    EXPECT_EQ(ui_testing::child_names(list::GroupMenu(L(), 1)), expected) << "the entries are added once";
+    EXPECT_EQ(ui_testing::child_names(list::_ui_list_group_menu(L(), 1)), expected) << "the entries are added once";
     list::GroupMenuAction(L(), -2);
     EXPECT_EQ(ui_testing::child_names(own), (Names{"one"})) << "the application's own entries stay";
 
@@ -1576,7 +1711,7 @@ TEST_F(Edits, TheHeadingMenu) {
     EXPECT_TRUE(list::GroupExpanded(L(), 0) && list::GroupExpanded(L(), 1));
 
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 0, 0), 0);
-    EXPECT_EQ(list::GroupMenu(L(), 0), DB_NULL_HANDLE) << "an insensitive List shows no menu";
+    EXPECT_EQ(list::_ui_list_group_menu(L(), 0), DB_NULL_HANDLE) << "an insensitive List shows no menu";
 }
 
 } // namespace

@@ -356,29 +356,43 @@ TEST_F(Tables, ABorderDraggedPastTheLeftEdgeGivesWidthZero) {
 // Without a button the pointer names the nearest cell, also past the last column; its help text is
 // the Table's until the pointer leaves, when the Table's own help text comes back.
 TEST_F(Tables, TheHoveredCellsHelpFollowsThePointerAndLeavesWithIt) {
-    device = "tables" + std::to_string(++made);
-    ASSERT_EQ(ui_testing::create_device(
-                  device, "(Dialog " + device +
-                              " (Components (Table t) (PushButton b)) (Resources (.Layout (Grid "
-                              "(Rows 1 1) (Cols 1) t b)) (t.Columns 40) (t.VisibleRows 5) " +
-                              std::string(k3x4) + " (t.ColumnWidths 2 2 2 2)))"),
-              0);
-    ASSERT_EQ(ui_do_operation(device.c_str(), "t", 2237, 1, 3, a::kHelpText, u"last of r1", 0), 0);
-    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kHelpText, u"table help", 0), 0);
-    const auto help = [] {
-        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(T(), a::kHelpText));
-        return std::u16string(text != nullptr ? text : u"");
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool by_call; // the Table's help text set by a call after creation
     };
-    ui_krn_rect cell{};
-    ASSERT_EQ(table::ItemRect(T(), 1 * 4 + 3, false, &cell), 0);
-    ASSERT_TRUE(ui_testing::move_at(T(), cell.x + cell.width + 30, cell.y + cell.height / 2));
-    ui_testing::run_until_idle();
-    EXPECT_EQ(Int(a::k_LastEnteredItemId), 7) << "the last cell of the row under the pointer";
-    EXPECT_EQ(help(), u"last of r1");
-    ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "b"), 3, 3));
-    ui_testing::run_until_idle();
-    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
-    EXPECT_EQ(help(), u"table help") << "the cell's help left with the pointer";
+    const Case cases[] = {
+        {"set by a call", "", true},
+        {"from the resource text", " (t.HelpText \"table help\")", false},
+    };
+    for (const Case& c : cases) {
+        device = "tables" + std::to_string(++made);
+        ASSERT_EQ(ui_testing::create_device(
+                      device, "(Dialog " + device +
+                                  " (Components (Table t) (PushButton b)) (Resources (.Layout (Grid "
+                                  "(Rows 1 1) (Cols 1) t b)) (t.Columns 40) (t.VisibleRows 5) " +
+                                  std::string(k3x4) + " (t.ColumnWidths 2 2 2 2)" + c.resources + "))"),
+                  0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "t", 2237, 1, 3, a::kHelpText, u"last of r1", 0), 0);
+        if (c.by_call) {
+            ASSERT_EQ(ui_modify(device.c_str(), "t", a::kHelpText, u"table help", 0), 0);
+        }
+        const auto help = [] {
+            const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(T(), a::kHelpText));
+            return std::u16string(text != nullptr ? text : u"");
+        };
+        ui_krn_rect cell{};
+        ASSERT_EQ(table::ItemRect(T(), 1 * 4 + 3, false, &cell), 0);
+        ASSERT_TRUE(ui_testing::move_at(T(), cell.x + cell.width + 30, cell.y + cell.height / 2));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(a::k_LastEnteredItemId), 7) << c.what << ": the last cell of the row under the pointer";
+        EXPECT_EQ(help(), u"last of r1") << c.what;
+        ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "b"), 3, 3));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(a::k_LastEnteredItemId), -1) << c.what;
+        EXPECT_EQ(help(), u"table help") << c.what << ": the cell's help left with the pointer";
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(Tables, TheSecondClickOfADoubleClickActivates) {

@@ -398,6 +398,15 @@ TEST_F(TreeTest, NodeTypesKeepTheSixArraysInStep) {
     }
     auto* prefixes = static_cast<char16_t**>(_ui_attr_retrieve_ptr(tree_, kTreeNodeTypePrefixs));
     EXPECT_EQ(std::u16string(prefixes[0]), u"<");
+    // A type the arrays lost is reported, and the graph forgets it all the same.
+    ui_tree_ntype_op_t lost;
+    lost.name = "lost";
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &lost), 0);
+    _ui_attr_remove_array(tree_, kTreeNodeTypeNames, 1, 1);
+    const char* lost_name = "lost";
+    const std::string said = Messages([&] { EXPECT_EQ(_ui_tree_delete_nodetype_op(tree_, &lost_name), -1); });
+    EXPECT_NE(said.find("Did not find NodeType \"lost\" in UI database!"), std::string::npos) << said;
+    EXPECT_EQ(_ui_graph_find_node_type(data->graph, "lost"), nullptr);
     data->root = nullptr;
 }
 
