@@ -362,6 +362,16 @@ int PostModify(DBHandle ta, int attribute) {
 
 namespace textarea {
 
+void fire_pending_update(DBHandle ta) {
+    if (Int(ta, uiattr::k_Changed) != 0) {
+        Set(ta, uiattr::k_Changed, 0);
+        if (_ui_trail_recording_on() != 0) {
+            rebuild_values(ta);
+        }
+        _ui_krn_callback(ta, UI_UPDATE_ACTION);
+    }
+}
+
 void font_changed(DBHandle ta) {
     rebuild_values(ta);
     slots::Resplit(ta, true);
@@ -559,13 +569,7 @@ int SetFocus(DBHandle ta) {
 }
 
 int ActionNotify(DBHandle ta) {
-    if (Int(ta, k_Changed) != 0) {
-        Set(ta, k_Changed, 0);
-        if (_ui_trail_recording_on() != 0) {
-            rebuild_values(ta);
-        }
-        _ui_krn_callback(ta, UI_UPDATE_ACTION);
-    }
+    fire_pending_update(ta);
     return 0;
 }
 

@@ -1056,6 +1056,38 @@ TEST_F(TextAreas, KeysFireKeyDownAndKeyUp) {
     EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
 }
 
+// Return in a field that activates on it reports the typed text first: UPDATE before ACTIVATE, so
+// the application's ACTIVATE reads the new value.
+TEST_F(TextAreas, ReturnReportsTheTypedTextBeforeActivating) {
+    ASSERT_EQ(Create("(text.ActivateOnReturn 1)"), 0);
+    _ui_attr_modify(Text(), uiattr::k_AllowReturn, 0, 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    Watch(device, {UI_UPDATE_ACTION, UI_ACTIVATE_ACTION});
+    ui_testing::type(u"ab");
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_UPDATE_ACTION, UI_ACTIVATE_ACTION}));
+    EXPECT_EQ(Value(), u"ab");
+    watched = {};
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_ACTIVATE_ACTION})) << "nothing left to report";
+}
+
+// A value replayed in tutorial mode passes the class's validation first: one longer than MaxLen is
+// named as the application's modify would name it.
+TEST_F(TextAreas, ATutorialReplayValidatesTheValueFirst) {
+    ASSERT_EQ(Create("(text.MaxLen 5)"), 0);
+    SetValue(u"abc");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"abcdefgh"), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("textarea_validate - new value of length 8 is longer than maxlen (5)"), std::string::npos)
+        << messages;
+    EXPECT_EQ(Value(), u"abcde") << "typing stops at MaxLen";
+}
+
 TEST_F(TextAreas, ReplayedActionsEditAndSelect) {
     ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
     SetValue(u"the old value");
