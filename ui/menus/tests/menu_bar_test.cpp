@@ -387,6 +387,40 @@ TEST_F(MenuBarInput, APressPostsThePaneUnderItsTitleAndSlidingWithTheButtonHeldS
     EXPECT_EQ(FocusName(), "ok");
 }
 
+// A middle press while a pane is open closes the pane and the bar wherever it lands: on the open
+// pane, on a title or off both.
+TEST_F(MenuBarInput, AMiddlePressAnywhereClosesTheOpenMenus) {
+    enum Where { kOnThePane, kOnATitle, kOffBoth };
+    for (const Where where : {kOnThePane, kOnATitle, kOffBoth}) {
+        CreateWide();
+        PointAt(0);
+        win::test::mouse_press();
+        win::test::mouse_release();
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Managed(device, "File"), 1);
+        const ui_krn_rect file = Title(0);
+        const ui_krn_rect edit = Title(1);
+        const uiNativeWindow* pane = PaneWindow("File");
+        ASSERT_NE(pane, nullptr);
+        int x = file.x + 300;
+        int y = file.y + 120;
+        if (where == kOnThePane) {
+            x = pane->x + pane->width / 2;
+            y = pane->y + pane->height / 2;
+        } else if (where == kOnATitle) {
+            x = edit.x + edit.width / 2;
+            y = edit.y + edit.height / 2;
+        }
+        win::test::mouse_press(MouseButton::middle, x, y);
+        win::test::mouse_release(MouseButton::middle, x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed(device, "File"), 0) << "case " << int(where);
+        EXPECT_EQ(Managed(device, "Edit"), 0) << "case " << int(where);
+        EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty()) << "case " << int(where);
+        ui_testing::destroy_device(device);
+    }
+}
+
 TEST_F(MenuBarInput, AltBrowsesDownPostsEscapeClosesThePaneThenTheBar) {
     CreateWide();
     struct Step {
