@@ -705,6 +705,30 @@ TEST_F(MenuBarInput, ARightPressInAnOpenPaneShowsItsContextMenuAndTheBarHoldsOnA
     EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
 }
 
+// Two bars of one dialog both hear its look notices, and the first one gone leaves the other's.
+TEST_F(MenuBars, EveryBarOfTheDialogHearsTheLookNotices) {
+    device = "b" + std::to_string(++made);
+    std::string text = "(Dialog " + device + " (Components (MenuBar bar File Edit) (MenuBar second View Help)" +
+                       " (PushButton ok)) (Resources (.Label \"Bars\") (ok.Label \"OK\")" +
+                       " (.Layout (Grid (Rows 1 1 1) (Cols 1) bar second ok))))";
+    for (const char* pane : {"File", "Edit", "View", "Help"}) {
+        text += std::string(" (MenuPane ") + pane + " (Components (PushButton " + pane + "Item)) (Resources (.Label \"" +
+                pane + "\") (" + pane + "Item.Label \"Item\")))";
+    }
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    const DBHandle dialog = ui_testing::component(device, device);
+    const DBHandle second = ui_testing::component(device, "second");
+    ASSERT_EQ(_ui_krn_callback_with_data(dialog, 129, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_MixedValue), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(second, uiattr::k_MixedValue), 1);
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(Bar()), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_callback_with_data(dialog, 128, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(second, uiattr::k_MixedValue), 0) << "the remaining bar still hears";
+}
+
 TEST_F(MenuBars, TheDialogsTwoLookNoticesSetTheMixedValueUntilTheBarIsGone) {
     Create();
     const DBHandle dialog = ui_testing::component(device, device);
