@@ -202,9 +202,11 @@ void PaintFrame(uiView* view, uiGC* gc) {
     if (Int(box, k_ListOuterShadow) == 0) {
         return;
     }
-    // The frame and its background are composed off screen and copied in one go: no flicker.
+    // The frame and its background are composed off screen, over what the view shows now, and
+    // copied in one go: no flicker.
     uiGC off{};
     if (view->width > 0 && view->height > 0 && _ui_gfx_create_offscreen_gc(gc, view->width, view->height, &off) == 0) {
+        _ui_gfx_copy_area(&off, 0, 0, view->width, view->height, gc, 0, 0, 0);
         DrawFrame(&off, box, uiRect{0, 0, view->width, view->height}, true);
         _ui_gfx_copy_area(gc, 0, 0, view->width, view->height, &off, 0, 0, 0);
         _ui_gfx_destroy_offscreen_gc(&off);
