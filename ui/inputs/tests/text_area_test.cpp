@@ -10,6 +10,7 @@
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/inputs/detail/text_area.h"
@@ -1086,6 +1087,28 @@ TEST_F(TextAreas, ATutorialReplayValidatesTheValueFirst) {
     EXPECT_NE(messages.find("textarea_validate - new value of length 8 is longer than maxlen (5)"), std::string::npos)
         << messages;
     EXPECT_EQ(Value(), u"abcde") << "typing stops at MaxLen";
+}
+
+// Edits made while a trail plays back leave no undo step: the trail carries its own edits, so Undo
+// after them finds nothing and beeps.
+TEST_F(TextAreas, EditsDuringTrailPlaybackAreNotRecordedForUndo) {
+    static bool playing = false;
+    for (const bool during : {false, true}) {
+        ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+        ASSERT_TRUE(ui_testing::click(Text()));
+        ui_testing::run_until_idle();
+        playing = during;
+        _ui_trail_set_playback_state_hook([] { return playing ? 1 : 0; });
+        ASSERT_EQ(Op(kInsertKey, int(u'a')), 0);
+        _ui_trail_set_playback_state_hook(nullptr);
+        playing = false;
+        ASSERT_EQ(Value(), u"a");
+        win::test::log_take();
+        EXPECT_EQ(Op(kUndo), during ? -1 : 0) << during;
+        EXPECT_EQ(Value(), during ? u"a" : u"") << during;
+        EXPECT_EQ(Beeps(), during ? 1 : 0) << during;
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(TextAreas, ReplayedActionsEditAndSelect) {
