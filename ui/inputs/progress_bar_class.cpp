@@ -7,7 +7,6 @@
 #include "ui/inputs/value_look.h"
 
 #include "ui/events/help_bubble.h"
-#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -17,7 +16,6 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
@@ -600,16 +598,9 @@ int Unrealize(DBHandle bar) {
     return 0;
 }
 
-const char* Cursor(DBHandle bar) {
-    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(bar, uiattr::kCursor));
-    return cursor != nullptr && cursor[0] != 0 ? cursor : nullptr;
-}
-
 int Destroy(DBHandle bar, intptr_t word) {
     Unrealize(bar);
-    if (const char* cursor = Cursor(bar); cursor != nullptr) {
-        (void)_ui_image_drop_user(cursor); // another component may still show it
-    }
+    value_component::drop_cursor(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 
@@ -672,9 +663,7 @@ int InitInstance(DBHandle, DBHandle bar, const char*) {
 // The resource's own values may reach the key after init_resource: the clamp is made again here.
 int CreateInstance(DBHandle bar) {
     InitResource(bar, DB_NULL_HANDLE);
-    if (const char* cursor = Cursor(bar); cursor != nullptr) {
-        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(bar), 1); // a missing image shows no cursor
-    }
+    value_component::load_cursor(bar);
     if (Int(bar, uiattr::kInteger) == kNoValue) {
         const int32_t low = Int(bar, uiattr::kMinInteger);
         const bool whole = low == kLowest && Int(bar, uiattr::kMaxInteger) == kHighest;

@@ -656,10 +656,7 @@ int Unrealize(DBHandle wheel) {
 
 int Destroy(DBHandle wheel, intptr_t word) {
     Unrealize(wheel);
-    if (const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor));
-        cursor != nullptr && cursor[0] != 0) {
-        (void)_ui_image_drop_user(cursor); // another component may still show it
-    }
+    value_component::drop_cursor(wheel);
     return super.destroy != nullptr ? super.destroy(wheel, word) : 0;
 }
 
@@ -731,10 +728,7 @@ int CreateInstance(DBHandle wheel) {
     if (InitResource(wheel, DB_NULL_HANDLE) != 0) {
         return -1;
     }
-    if (const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor));
-        cursor != nullptr && cursor[0] != 0) {
-        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(wheel), 1); // a missing image shows no cursor
-    }
+    value_component::load_cursor(wheel);
     return 0;
 }
 

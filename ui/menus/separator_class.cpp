@@ -2,7 +2,6 @@
 // a tool bar or a dialog; its length counts average characters of its font.
 #include "ui/menus/menu_classes.h"
 
-#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -18,6 +17,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/main_view.h"
+#include "ui/inputs/value_component.h"
 #include "ui/native/views.h"
 
 #include <iterator>
@@ -201,15 +201,8 @@ int InitInstance(DBHandle, DBHandle separator, const char*) {
     return 0;
 }
 
-const char* Cursor(DBHandle separator) {
-    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(separator, uiattr::kCursor));
-    return cursor != nullptr && cursor[0] != 0 ? cursor : nullptr;
-}
-
 int CreateInstance(DBHandle separator) {
-    if (const char* cursor = Cursor(separator); cursor != nullptr) {
-        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(separator), 1); // a missing image shows no cursor
-    }
+    value_component::load_cursor(separator);
     return 0;
 }
 
@@ -325,9 +318,7 @@ int Unrealize(DBHandle separator) {
 
 int Destroy(DBHandle separator, intptr_t word) {
     Unrealize(separator);
-    if (const char* cursor = Cursor(separator); cursor != nullptr) {
-        (void)_ui_image_drop_user(cursor); // another component may still show it
-    }
+    value_component::drop_cursor(separator);
     return super.destroy != nullptr ? super.destroy(separator, word) : 0;
 }
 
