@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_access.h"
@@ -519,6 +520,7 @@ int CreateInstance(DBHandle ta) {
 
 int InitInstance(DBHandle, DBHandle ta, const char*) {
     _ui_style_comp_update(ta);
+    _ui_comp_rescale_font(ta);
     ReadDecoration(ta);
     if (caret_record(ta) == nullptr) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);

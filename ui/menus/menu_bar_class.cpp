@@ -600,6 +600,7 @@ int InitResource(DBHandle bar, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle bar, const char*) {
     _ui_style_comp_update(bar);
+    _ui_comp_rescale_font(bar);
     _ui_krn_add_accelerator(bar, kAltAlone);
     return 0;
 }
