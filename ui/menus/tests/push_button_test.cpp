@@ -4,6 +4,7 @@
 #include "ui/testing/fades.h"
 
 #include "platform/win/input.h"
+#include "ui/inputs/tests/overlap_listener.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -873,6 +874,31 @@ TEST_F(PushButtons, ATabLeftAloneByTheKeyCallbackMovesTheFocusUnlessATrailPlays)
         EXPECT_EQ(_ui_get_focus_component(), playing ? C("start") : C("cancel")) << playing;
         Destroy();
     }
+}
+
+// An ancestor drawn over the button hears of each change it must draw again above: the button
+// hidden, shown, given a new text, placed again and drawn after a press.
+TEST_F(PushButtons, AnOverlappingAncestorHearsOfEveryDrawing) {
+    Create();
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(C("start"), C(device.c_str()));
+    const auto heard = [&](const char* what, const std::function<void()>& change) {
+        ancestor.Take();
+        change();
+        EXPECT_GT(ancestor.Take(), 0) << what;
+    };
+    heard("hidden", [] { ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kVisible, 0, 0), 0); });
+    heard("shown", [] { ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kVisible, 1, 0), 0); });
+    heard("a new text", [] { ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kLabel, u"Go", 0), 0); });
+    heard("placed again", [] {
+        ASSERT_EQ(_ui_krn_resize(C("start"), Int("start", uiattr::k_X), Int("start", uiattr::k_Y),
+                                 Int("start", uiattr::k_Width) - 2, Int("start", uiattr::k_Height)),
+                  0);
+    });
+    heard("drawn after a click", [] {
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        ui_testing::run_until_idle();
+    });
 }
 
 } // namespace
