@@ -21,6 +21,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/detail/toolbar.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
@@ -701,6 +702,7 @@ int CreateInstance(DBHandle bar) {
         result = -1;
     }
     last_size[bar] = Measure(bar);
+    toolbar::PreloadCursors(bar);
     WatchDialog(bar, true);
     return result;
 }
@@ -1237,6 +1239,7 @@ int Destroy(DBHandle bar, intptr_t word) {
     Mnemonics(bar, false);
     _ui_krn_remove_accelerator(bar, kAltAlone);
     menu_bar::Unrealize(bar);
+    toolbar::DropCursors(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 

@@ -2,6 +2,8 @@
 // the labels copied from the panes, the validation of names and selections, and the item operations.
 #include "ui/testing/fixture.h"
 
+#include "ui/graphics/base/images.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "platform/clock/tick.h"
@@ -703,6 +705,28 @@ TEST_F(MenuBarInput, ARightPressInAnOpenPaneShowsItsContextMenuAndTheBarHoldsOnA
     ui_testing::run_until_idle();
     EXPECT_EQ(Managed(device, "File"), 0);
     EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+}
+
+// The bar's cursor images are loaded with it and let go with it.
+TEST_F(MenuBars, TheCursorImagesLiveAsLongAsTheBar) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "bar_cursor_" + std::to_string(made + 1);
+    Create("File Edit", "(bar.Cursor \"" + cursor + "\")");
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    device.clear();
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the bar";
 }
 
 // Two bars of one dialog both hear its look notices, and the first one gone leaves the other's.
