@@ -915,6 +915,36 @@ TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
     EXPECT_EQ(answer, 0) << "Left on an application popup does nothing";
 }
 
+// The highlighted item hears an arrow first: a radio group in the pane walks its own rows before the
+// highlight moves on to the next item; with nothing highlighted the walk starts at the first item.
+TEST_F(MenuPanes, ArrowsWalkTheRowsOfARadioGroupBeforeMovingOn) {
+    Create("(RadioGroup colour) (PushButton quit)",
+           "(colour.Names \"r\" \"g\" \"b\") (colour.Labels \"Red\" \"Green\" \"Blue\") (quit.Label \"Exit\")");
+    ASSERT_EQ(Post(), 0);
+    struct Case {
+        uint32_t key;
+        int pane;
+        int row;
+    };
+    const Case walk[] = {{kDown, 0, 0}, {kDown, 0, 1}, {kDown, 0, 2}, {kDown, 1, -1}, {kUp, 0, 2}, {kUp, 0, 1}};
+    for (const Case& c : walk) {
+        int answer = -1;
+        ASSERT_EQ(Key(c.key, &answer), 0);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), c.pane) << "row " << c.row;
+        if (c.row >= 0) {
+            EXPECT_EQ(Int("colour", uiattr::k_MenuSelection), c.row);
+        }
+    }
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(Int("ctx", uiattr::k_MenuSelection), -1);
+    int answer = -1;
+    ASSERT_EQ(Key(kUp, &answer), 0);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 0) << "without a highlight Up starts at the first item";
+}
+
 TEST_F(MenuPanes, DownInAPaneOfSeparatorsFindsNothing) {
     Create("(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\") (go.Sensitive False)");
     const menus_testing::NoInsensitiveHighlight look(Int("ctx", uiattr::k_StyleID));
