@@ -1,6 +1,7 @@
 // The TextArea class: its attribute names and defaults, application attributes, operations and trail
 // actions; modify and inquire with their reactions; creation, unmanaging and destruction.
 #include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/value_component.h"
 #include "ui/inputs/input_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -513,6 +514,7 @@ int NativeModify(DBHandle ta, int attribute) {
 }
 
 int CreateInstance(DBHandle ta) {
+    value_component::load_cursor(ta);
     ReadDecoration(ta);
     Set(ta, k_ListInnerShadow, 0);
     return 0;
@@ -547,6 +549,7 @@ int Destroy(DBHandle ta, intptr_t word) {
     stop_timers(ta);
     release_hidden_pointer(ta);
     unrealize(ta);
+    value_component::drop_cursor(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
     undo_free(ta);

@@ -11,6 +11,7 @@
 #include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/playback.h"
+#include "ui/graphics/base/images.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/inputs/detail/text_area.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -1109,6 +1111,27 @@ TEST_F(TextAreas, EditsDuringTrailPlaybackAreNotRecordedForUndo) {
         EXPECT_EQ(Beeps(), during ? 1 : 0) << during;
         ui_testing::destroy_device(device);
     }
+}
+
+// The Cursor image is loaded with the text area and let go with it.
+TEST_F(TextAreas, TheCursorImageLivesAsLongAsTheTextArea) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "text_cursor_" + std::to_string(made + 1);
+    ASSERT_EQ(Create("(text.Cursor \"" + cursor + "\")"), 0);
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the text area";
 }
 
 TEST_F(TextAreas, ReplayedActionsEditAndSelect) {
