@@ -3,6 +3,7 @@
 #include "ui/testing/fixture.h"
 
 #include "ui/graphics/base/images.h"
+#include "ui/inputs/tests/overlap_listener.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
@@ -705,6 +706,18 @@ TEST_F(MenuBarInput, ARightPressInAnOpenPaneShowsItsContextMenuAndTheBarHoldsOnA
     ui_testing::run_until_idle();
     EXPECT_EQ(Managed(device, "File"), 0);
     EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+}
+
+// An ancestor drawn over the bar hears when the bar is hidden or shown.
+TEST_F(MenuBars, AnOverlappingAncestorHearsWhenTheBarIsHiddenOrShown) {
+    Create();
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Bar(), ui_testing::component(device, device));
+    for (const int visible : {0, 1}) {
+        ancestor.Take();
+        ASSERT_EQ(ui_modify(device.c_str(), "bar", uiattr::kVisible, visible, 0), 0);
+        EXPECT_GT(ancestor.Take(), 0) << "Visible " << visible;
+    }
 }
 
 // The bar's cursor images are loaded with it and let go with it.
