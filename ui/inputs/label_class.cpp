@@ -7,6 +7,7 @@
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -608,6 +610,49 @@ void ResizeToContent(DBHandle label) {
     _ui_krn_child_changed(label);
 }
 
+// The labels watching the animation of their Bitmap, with the image each watches.
+std::map<DBHandle, std::string>& Watched() {
+    static std::map<DBHandle, std::string> watched;
+    return watched;
+}
+
+int NativeModify(DBHandle label, int attribute);
+
+int NewFrame(void* label, void*) {
+    NativeModify(DBHandle(uintptr_t(label)), uiattr::k_ImageFG);
+    return 1;
+}
+
+void StopAnimation(DBHandle label) {
+    const auto found = Watched().find(label);
+    if (found == Watched().end()) {
+        return;
+    }
+    _ui_image_unwatch_animation(found->second.c_str(), NewFrame, reinterpret_cast<void*>(uintptr_t(label)), nullptr);
+    Watched().erase(found);
+}
+
+// A realized label shown and sensitive follows the frames of an animated Bitmap.
+void WatchAnimation(DBHandle label) {
+    StopAnimation(label);
+    const auto* image = static_cast<const char*>(_ui_attr_retrieve_ptr(label, uiattr::kBitmap));
+    if (image == nullptr || image[0] == 0 || ViewOf(label) == nullptr || Int(label, uiattr::kVisible) == 0 ||
+        Int(label, uiattr::kSensitive) == 0) {
+        return;
+    }
+    if (_ui_image_watch_animation(image, NewFrame, reinterpret_cast<void*>(uintptr_t(label)), nullptr) == 0) {
+        Watched()[label] = image;
+    }
+}
+
+// The old Bitmap's animation is left before the new one is stored.
+int PreModify(DBHandle label, int attribute, intptr_t, int) {
+    if (attribute == uiattr::kBitmap) {
+        StopAnimation(label);
+    }
+    return 0;
+}
+
 int PostModify(DBHandle label, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -618,6 +663,9 @@ int PostModify(DBHandle label, int attribute) {
         ResizeToContent(label);
         return 0;
     case uiattr::kBitmap:
+        ResizeToContent(label);
+        WatchAnimation(label);
+        return 0;
     case uiattr::kStyleAware:
     case uiattr::k_TokenStart:
     case uiattr::k_TokenEnd:
@@ -632,9 +680,15 @@ int PostModify(DBHandle label, int attribute) {
         return 0;
     case uiattr::kVisible:
     case uiattr::kMapped:
+        if (attribute == uiattr::kVisible) {
+            WatchAnimation(label);
+        }
         if (_ui_krn_is_managed(label) == 1) {
             _ui_attr_visibility_changed(label, attribute);
         }
+        return 0;
+    case uiattr::kSensitive:
+        WatchAnimation(label);
         return 0;
     case uiattr::kNames:
         if (Count(label, uiattr::kNames) > 0) {
@@ -685,7 +739,7 @@ int NativeModify(DBHandle label, int attribute) {
 }
 
 int Modify(DBHandle label, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(label, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
+    return _ui_genclass_modify(label, attribute, value, count, Validate, PreModify, PostModify, NativeModify);
 }
 
 int GetSize(DBHandle label, ui_krn_size* size, ui_krn_size* minimum) {
@@ -764,6 +818,7 @@ int Realize(DBHandle label) {
 }
 
 int Unrealize(DBHandle label) {
+    StopAnimation(label);
     if (pointer_in == label) {
         pointer_in = DB_NULL_HANDLE;
     }
@@ -800,6 +855,9 @@ int Resize(DBHandle label, int x, int y, int width, int height) {
         _ui_view_show(view, 0);
     }
     TellAncestors(label);
+    if (Int(label, uiattr::kVisible) != 0 && Int(label, uiattr::kSensitive) != 0 && Watched().count(label) == 0) {
+        WatchAnimation(label);
+    }
     return 0;
 }
 

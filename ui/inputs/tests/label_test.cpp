@@ -7,6 +7,8 @@
 #include "platform/win/input.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -329,6 +331,44 @@ TEST_F(Labels, DrawingIntoAContextShowsTheText) {
         EXPECT_NE(std::count(pixels.begin(), pixels.end(), pixels.front()), long(pixels.size()))
             << "the text is drawn: " << resources;
         ui_testing::destroy_device(device);
+    }
+}
+
+// A label shown and sensitive follows the frames of an animated Bitmap: each frame draws it again,
+// which an overlapping ancestor hears; an insensitive or hidden one is left alone.
+TEST_F(Labels, AnAnimatedBitmapRepaintsTheLabelWhileItIsShownAndSensitive) {
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    const auto frame = [&](const char* name) {
+        const uiImageFrame f{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 32, -1, -1,
+                             pixels.data()};
+        return _ui_image_add(name, &f);
+    };
+    const DBHandle first = frame("label spin");
+    std::vector<int32_t> members{int32_t(first)};
+    for (const char* name : {"label spin:1", "label spin:2"}) {
+        const DBHandle next = frame(name);
+        _ui_krn_image_set_related(next, first);
+        members.push_back(int32_t(next));
+    }
+    const int32_t delays[] = {100, 100, 100};
+    _ui_krn_image_set_arrays(first, 3, members.data(), delays);
+    _ui_krn_image_set_flag(first, UI_IMAGE_HAS_MEMBERS | UI_IMAGE_ANIMATED);
+
+    ASSERT_EQ(Create("(name.Bitmap \"label spin\")"), 0);
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Name(), ui_testing::component(device, device));
+    struct Step {
+        int attribute;
+        int value;
+        bool repainted;
+    };
+    const Step steps[] = {{uiattr::kSensitive, 1, true}, {uiattr::kSensitive, 0, false}, {uiattr::kSensitive, 1, true},
+                          {uiattr::kVisible, 0, false},  {uiattr::kVisible, 1, true}};
+    for (const Step& step : steps) {
+        ASSERT_EQ(ui_modify(device.c_str(), "name", step.attribute, step.value, 0), 0);
+        ancestor.Take();
+        _ui_image_animation_tick(first);
+        EXPECT_EQ(ancestor.Take() > 0, step.repainted) << step.attribute << "=" << step.value;
     }
 }
 
