@@ -1,9 +1,13 @@
 // The Label class: a text, an image or both (or one of several named alternatives) drawn as a
 // composite label; its mnemonic hands the keyboard to the component its Focus names.
 #include "ui/inputs/input_classes.h"
+#include "ui/inputs/value_component.h"
 
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -27,6 +31,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -272,15 +278,29 @@ bool HtmlText(DBHandle label) {
            1;
 }
 
-void Paint(uiView* view, uiGC* gc) {
+// A window an ancestor keeps over the label is drawn again above it.
+void TellAncestors(DBHandle label) {
+    _ui_krn_child_overlap_notify(label, 0);
+}
+
+// `painting`: the view paints itself, so the background is drawn even where the label has no colour.
+void DrawLabel(uiGC* gc, DBHandle label, const uiRect& rect, bool painting) {
     uiCompositeLabel record{};
-    const uint32_t flags = Fill(view->component, &record);
-    if (const int32_t background = Int(view->component, uiattr::kBackgroundColor); background != kNoColour) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    const uint32_t flags = Fill(label, &record);
+    // A style part filled in the label's state paints the background itself.
+    const bool part_fills = record.format.style_part >= 0 &&
+                            _ui_style_part_flag(record.format.style, record.format.style_part,
+                                                record.format.style_state) != 0 &&
+                            _ui_style_has_part(record.format.style, record.format.style_part,
+                                               record.format.style_state) == 1;
+    if (!part_fills && (painting || Int(label, uiattr::kBackgroundColor) != kNoColour) &&
+        super.draw_background != nullptr) {
+        const ui_krn_rect whole{rect.x, rect.y, rect.width, rect.height};
+        const ui_krn_point origin{0, 0};
+        super.draw_background(label, label, &whole, nullptr, &origin, gc);
     }
-    record.rect = uiRect{0, 0, view->width, view->height};
-    const bool frame = view->component == pointer_in && HtmlText(view->component);
+    record.rect = rect;
+    const bool frame = label == pointer_in && HtmlText(label);
     if (frame) {
         _ui_html_clear_hover(0, 0);
     }
@@ -288,6 +308,32 @@ void Paint(uiView* view, uiGC* gc) {
     if (frame) {
         _ui_html_refresh_hover();
     }
+}
+
+// Composed off screen over what the view shows and copied in one go.
+void Paint(uiView* view, uiGC* gc) {
+    const DBHandle label = view->component;
+    const uiRect area{0, 0, view->width, view->height};
+    uiGC off{};
+    if (area.width > 0 && area.height > 0 && _ui_gfx_create_offscreen_gc(gc, area.width, area.height, &off) == 0) {
+        _ui_gfx_copy_area(&off, 0, 0, area.width, area.height, gc, 0, 0, 0);
+        DrawLabel(&off, label, area, true);
+        _ui_gfx_copy_area(gc, 0, 0, area.width, area.height, &off, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&off);
+    } else {
+        DrawLabel(gc, label, area, true);
+    }
+    TellAncestors(label);
+}
+
+int DrawForeground(DBHandle label, void* target, void* paint) {
+    uiGC* gc = nullptr;
+    uiRect area{};
+    if (!value_component::foreground_args(target, paint, &gc, &area)) {
+        return -1;
+    }
+    DrawLabel(gc, label, area, false);
+    return 0;
 }
 
 // The links of an HTML text follow the pointer while the label takes input.
@@ -437,8 +483,43 @@ int InitInstance(DBHandle, DBHandle label, const char*) {
     // Whether the label is in a menu is known only once it has its place.
     MenuLook(label);
     _ui_style_comp_update(label);
+    _ui_comp_rescale_font(label);
     if (const uint32_t letter = ShownMnemonic(label); letter != 0) {
         _ui_krn_set_mnemonic(label, letter);
+    }
+    return 0;
+}
+
+// The images the label shows: its cursor first, then its bitmap, the alternatives' images and the
+// symbols' images.
+std::vector<std::pair<std::string, bool>> ShownImages(DBHandle label) {
+    std::vector<std::pair<std::string, bool>> names;
+    const auto one = [&](int attribute, bool cursor) {
+        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(label, attribute));
+            name != nullptr && name[0] != 0) {
+            names.emplace_back(name, cursor);
+        }
+    };
+    const auto each = [&](int attribute) {
+        char** list = nullptr;
+        const int count = _ui_attr_retrieve(label, attribute, &list);
+        for (int i = 0; list != nullptr && i < count; ++i) {
+            if (list[i] != nullptr && list[i][0] != 0) {
+                names.emplace_back(list[i], false);
+            }
+        }
+    };
+    one(uiattr::kCursor, true);
+    one(uiattr::kBitmap, false);
+    each(uiattr::kItemImage);
+    each(uiattr::kSymbolImages);
+    return names;
+}
+
+int CreateInstance(DBHandle label) {
+    const int search = _ui_krn_get_search_id(label);
+    for (const auto& [name, cursor] : ShownImages(label)) {
+        (void)_ui_image_load_user(name.c_str(), search, cursor ? 1 : 0); // a missing image shows nothing
     }
     return 0;
 }
@@ -529,6 +610,49 @@ void ResizeToContent(DBHandle label) {
     _ui_krn_child_changed(label);
 }
 
+// The labels watching the animation of their Bitmap, with the image each watches.
+std::map<DBHandle, std::string>& Watched() {
+    static std::map<DBHandle, std::string> watched;
+    return watched;
+}
+
+int NativeModify(DBHandle label, int attribute);
+
+int NewFrame(void* label, void*) {
+    NativeModify(DBHandle(uintptr_t(label)), uiattr::k_ImageFG);
+    return 1;
+}
+
+void StopAnimation(DBHandle label) {
+    const auto found = Watched().find(label);
+    if (found == Watched().end()) {
+        return;
+    }
+    _ui_image_unwatch_animation(found->second.c_str(), NewFrame, reinterpret_cast<void*>(uintptr_t(label)), nullptr);
+    Watched().erase(found);
+}
+
+// A realized label shown and sensitive follows the frames of an animated Bitmap.
+void WatchAnimation(DBHandle label) {
+    StopAnimation(label);
+    const auto* image = static_cast<const char*>(_ui_attr_retrieve_ptr(label, uiattr::kBitmap));
+    if (image == nullptr || image[0] == 0 || ViewOf(label) == nullptr || Int(label, uiattr::kVisible) == 0 ||
+        Int(label, uiattr::kSensitive) == 0) {
+        return;
+    }
+    if (_ui_image_watch_animation(image, NewFrame, reinterpret_cast<void*>(uintptr_t(label)), nullptr) == 0) {
+        Watched()[label] = image;
+    }
+}
+
+// The old Bitmap's animation is left before the new one is stored.
+int PreModify(DBHandle label, int attribute, intptr_t, int) {
+    if (attribute == uiattr::kBitmap) {
+        StopAnimation(label);
+    }
+    return 0;
+}
+
 int PostModify(DBHandle label, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -539,6 +663,9 @@ int PostModify(DBHandle label, int attribute) {
         ResizeToContent(label);
         return 0;
     case uiattr::kBitmap:
+        ResizeToContent(label);
+        WatchAnimation(label);
+        return 0;
     case uiattr::kStyleAware:
     case uiattr::k_TokenStart:
     case uiattr::k_TokenEnd:
@@ -553,9 +680,15 @@ int PostModify(DBHandle label, int attribute) {
         return 0;
     case uiattr::kVisible:
     case uiattr::kMapped:
+        if (attribute == uiattr::kVisible) {
+            WatchAnimation(label);
+        }
         if (_ui_krn_is_managed(label) == 1) {
             _ui_attr_visibility_changed(label, attribute);
         }
+        return 0;
+    case uiattr::kSensitive:
+        WatchAnimation(label);
         return 0;
     case uiattr::kNames:
         if (Count(label, uiattr::kNames) > 0) {
@@ -582,26 +715,31 @@ int NativeModify(DBHandle label, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
         _ui_view_show(view, Int(label, uiattr::kVisible) == 0);
+        TellAncestors(label);
         break;
     case uiattr::kCursor:
     case uiattr::kSensitive:
         _ui_view_set_cursor(view, Int(label, uiattr::kSensitive) != 0
                                       ? static_cast<const char*>(_ui_attr_retrieve_ptr(label, uiattr::kCursor))
                                       : nullptr);
-        _ui_view_invalidate(view, nullptr);
+        if (attribute == uiattr::kSensitive) {
+            _ui_view_invalidate(view, nullptr);
+            TellAncestors(label);
+        }
         break;
     case uiattr::kMouseInput:
         _ui_view_set_mouse_transparent(view, Int(label, uiattr::kMouseInput) == 0);
         break;
     default:
         _ui_view_invalidate(view, nullptr);
+        TellAncestors(label);
         break;
     }
     return 0;
 }
 
 int Modify(DBHandle label, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(label, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
+    return _ui_genclass_modify(label, attribute, value, count, Validate, PreModify, PostModify, NativeModify);
 }
 
 int GetSize(DBHandle label, ui_krn_size* size, ui_krn_size* minimum) {
@@ -680,6 +818,7 @@ int Realize(DBHandle label) {
 }
 
 int Unrealize(DBHandle label) {
+    StopAnimation(label);
     if (pointer_in == label) {
         pointer_in = DB_NULL_HANDLE;
     }
@@ -696,6 +835,9 @@ int Unrealize(DBHandle label) {
 
 int Destroy(DBHandle label, intptr_t word) {
     Unrealize(label);
+    for (const auto& shown : ShownImages(label)) {
+        (void)_ui_image_drop_user(shown.first.c_str()); // another component may still show it
+    }
     if (const uint32_t letter = ShownMnemonic(label); letter != 0) {
         _ui_krn_remove_mnemonic(label, letter);
     }
@@ -711,6 +853,10 @@ int Resize(DBHandle label, int x, int y, int width, int height) {
     _ui_view_set_geometry(view, &rect, 1, 1);
     if (Int(label, uiattr::kVisible) != 0 && view->hidden != 0) {
         _ui_view_show(view, 0);
+    }
+    TellAncestors(label);
+    if (Int(label, uiattr::kVisible) != 0 && Int(label, uiattr::kSensitive) != 0 && Watched().count(label) == 0) {
+        WatchAnimation(label);
     }
     return 0;
 }
@@ -763,6 +909,7 @@ int _ui_label_get_methods(DBHandle class_key, ui_class_methods* class_methods, u
     super = *methods;
     class_methods->init_resource = InitResource;
     creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
     methods->modify = Modify;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;
@@ -770,5 +917,6 @@ int _ui_label_get_methods(DBHandle class_key, ui_class_methods* class_methods, u
     methods->mnemonic = MnemonicSlot;
     methods->get_size = GetSize;
     methods->unrealize = Unrealize;
+    methods->draw_foreground = DrawForeground;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
@@ -345,8 +346,30 @@ void Draw(uiGC* gc, DBHandle bar, const uiRect& rect, bool record) {
     }
 }
 
+// A window an ancestor keeps over the bar is drawn again above it.
+void TellAncestors(DBHandle bar) {
+    _ui_krn_child_overlap_notify(bar, 0);
+}
+
+// Composed off screen and copied in one go; where the frame part leaves the bar unfilled the parent's
+// background shows.
 void Paint(uiView* view, uiGC* gc) {
-    Draw(gc, view->component, uiRect{0, 0, view->width, view->height}, true);
+    const DBHandle bar = view->component;
+    const uiRect area{0, 0, view->width, view->height};
+    uiGC off{};
+    if (area.width > 0 && area.height > 0 && _ui_gfx_create_offscreen_gc(gc, area.width, area.height, &off) == 0) {
+        _ui_gfx_copy_area(&off, 0, 0, area.width, area.height, gc, 0, 0, 0);
+        if (_ui_style_part_flag(Int(bar, uiattr::k_StyleID), PartsOf(bar).frame, 0) == 0) {
+            const ui_krn_rect whole{0, 0, area.width, area.height};
+            _ui_krn_parent_draw_background(bar, &whole, nullptr, nullptr, &off);
+        }
+        Draw(&off, bar, area, true);
+        _ui_gfx_copy_area(gc, 0, 0, area.width, area.height, &off, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&off);
+    } else {
+        Draw(gc, bar, area, true);
+    }
+    TellAncestors(bar);
 }
 
 int HelpEvent(uiView* view, uiEvent* event) {
@@ -507,6 +530,7 @@ int NativeModify(DBHandle bar, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
         _ui_view_show(view, Int(bar, uiattr::kVisible) == 0);
+        TellAncestors(bar);
         break;
     case uiattr::kStyleAware:
     case uiattr::kMinInteger:
@@ -515,6 +539,7 @@ int NativeModify(DBHandle bar, int attribute) {
     case uiattr::kBackgroundColor:
     case uiattr::kStyle:
         _ui_view_invalidate(view, nullptr);
+        TellAncestors(bar);
         break;
     case uiattr::kCursor:
         _ui_view_set_cursor(view, static_cast<const char*>(_ui_attr_retrieve_ptr(bar, uiattr::kCursor)));
@@ -575,6 +600,7 @@ int Unrealize(DBHandle bar) {
 
 int Destroy(DBHandle bar, intptr_t word) {
     Unrealize(bar);
+    value_component::drop_cursor(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 
@@ -630,12 +656,14 @@ int InitResource(DBHandle bar, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle bar, const char*) {
     _ui_style_comp_update(bar);
+    _ui_comp_rescale_font(bar);
     return 0;
 }
 
 // The resource's own values may reach the key after init_resource: the clamp is made again here.
 int CreateInstance(DBHandle bar) {
     InitResource(bar, DB_NULL_HANDLE);
+    value_component::load_cursor(bar);
     if (Int(bar, uiattr::kInteger) == kNoValue) {
         const int32_t low = Int(bar, uiattr::kMinInteger);
         const bool whole = low == kLowest && Int(bar, uiattr::kMaxInteger) == kHighest;

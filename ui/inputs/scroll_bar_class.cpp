@@ -8,6 +8,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/inputs/detail/scroll_bar.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -241,6 +242,7 @@ int InitResource(DBHandle bar, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle bar, const char*) {
     _ui_style_comp_update(bar);
+    _ui_comp_rescale_font(bar);
     return 0;
 }
 

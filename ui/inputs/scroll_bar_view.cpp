@@ -881,6 +881,8 @@ void AttributeChanged(DBHandle bar, int attribute) {
     case uiattr::kSensitive:
         ApplyCursorAndInput(bar);
         RepaintAll(bar);
+        // A window an ancestor keeps over the bar is drawn again above it.
+        _ui_krn_child_overlap_notify(bar, 0);
         break;
     case uiattr::kStyleAware:
     case uiattr::kForegroundColor:
@@ -888,6 +890,7 @@ void AttributeChanged(DBHandle bar, int attribute) {
     case uiattr::kStyle:
     case uiattr::kAutoSensitive:
         RepaintAll(bar);
+        _ui_krn_child_overlap_notify(bar, 0);
         break;
     case uiattr::kCursor:
     case uiattr::kMouseInput:

@@ -880,6 +880,7 @@ int Unrealize(DBHandle s) {
 
 int Destroy(DBHandle s, intptr_t word) {
     Unrealize(s);
+    value_component::drop_cursor(s);
     return super.destroy != nullptr ? super.destroy(s, word) : 0;
 }
 
@@ -995,6 +996,7 @@ int CreateInstance(DBHandle s) {
     if (CheckResource(s) != 0) {
         return -1;
     }
+    value_component::load_cursor(s);
     if (Int(s, uiattr::kInteger) == kNoValue) {
         const bool whole = Low(s) == kLowest && High(s) == kHighest;
         Store(s, uiattr::kInteger, whole ? 0 : Low(s));

@@ -188,18 +188,37 @@ void DrawFrame(uiGC* gc, DBHandle box, const uiRect& rect, bool with_background)
 
 // Painting.
 
+// A window an ancestor keeps over the box is drawn again above what changed.
+void TellAncestors(DBHandle box) {
+    _ui_krn_child_overlap_notify(box, 0);
+}
+
 void PaintFrame(uiView* view, uiGC* gc) {
+    const DBHandle box = view->component;
     if (_ui_gfx_transition_draw(gc) == 1) {
+        TellAncestors(box);
         return;
     }
-    const DBHandle box = view->component;
-    if (Int(box, k_ListOuterShadow) != 0) {
+    if (Int(box, k_ListOuterShadow) == 0) {
+        return;
+    }
+    // The frame and its background are composed off screen, over what the view shows now, and
+    // copied in one go: no flicker.
+    uiGC off{};
+    if (view->width > 0 && view->height > 0 && _ui_gfx_create_offscreen_gc(gc, view->width, view->height, &off) == 0) {
+        _ui_gfx_copy_area(&off, 0, 0, view->width, view->height, gc, 0, 0, 0);
+        DrawFrame(&off, box, uiRect{0, 0, view->width, view->height}, true);
+        _ui_gfx_copy_area(gc, 0, 0, view->width, view->height, &off, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&off);
+    } else {
         DrawFrame(gc, box, uiRect{0, 0, view->width, view->height}, true);
     }
+    TellAncestors(box);
 }
 
 void PaintButton(uiView* view, uiGC* gc) {
     if (_ui_gfx_transition_draw(gc) == 1) {
+        TellAncestors(view->component);
         return;
     }
     auto* button = static_cast<ButtonView*>(view);
@@ -216,6 +235,7 @@ void PaintButton(uiView* view, uiGC* gc) {
     _ui_gfx_cross_fade(gc, area, duration,
                        [&](uiGC* into, bool now) { DrawButton(into, box, button->index, now ? state : old, area); });
     Remember(box, button->index, state);
+    TellAncestors(box);
 }
 
 // Pointer events.
@@ -463,11 +483,13 @@ int native_update(DBHandle box, int attribute) {
         if (hidden != (frame->hidden != 0)) {
             _ui_view_show(frame, hidden ? 1 : 0);
         }
+        TellAncestors(box);
         break;
     }
     case kSensitive:
     case kEditable:
         RepaintAll(box);
+        TellAncestors(box);
         break;
     case kMouseInput:
         _ui_view_set_mouse_transparent(frame, Int(box, kMouseInput) == 0);
@@ -523,6 +545,7 @@ int resize(DBHandle box, int x, int y, int width, int height) {
     if (Int(box, kVisible) != 0 && frame->hidden != 0) {
         _ui_view_show(frame, 0);
     }
+    TellAncestors(box);
     if (const DBHandle ta = TextArea(box); ta != DB_NULL_HANDLE) {
         _ui_krn_resize(ta, l.text.x, l.text.y, l.text.width, l.text.height);
     }

@@ -1,11 +1,13 @@
 // The TextArea class: its attribute names and defaults, application attributes, operations and trail
 // actions; modify and inquire with their reactions; creation, unmanaging and destruction.
 #include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/value_component.h"
 #include "ui/inputs/input_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_access.h"
@@ -362,6 +364,16 @@ int PostModify(DBHandle ta, int attribute) {
 
 namespace textarea {
 
+void fire_pending_update(DBHandle ta) {
+    if (Int(ta, uiattr::k_Changed) != 0) {
+        Set(ta, uiattr::k_Changed, 0);
+        if (_ui_trail_recording_on() != 0) {
+            rebuild_values(ta);
+        }
+        _ui_krn_callback(ta, UI_UPDATE_ACTION);
+    }
+}
+
 void font_changed(DBHandle ta) {
     rebuild_values(ta);
     slots::Resplit(ta, true);
@@ -502,6 +514,7 @@ int NativeModify(DBHandle ta, int attribute) {
 }
 
 int CreateInstance(DBHandle ta) {
+    value_component::load_cursor(ta);
     ReadDecoration(ta);
     Set(ta, k_ListInnerShadow, 0);
     return 0;
@@ -509,6 +522,7 @@ int CreateInstance(DBHandle ta) {
 
 int InitInstance(DBHandle, DBHandle ta, const char*) {
     _ui_style_comp_update(ta);
+    _ui_comp_rescale_font(ta);
     ReadDecoration(ta);
     if (caret_record(ta) == nullptr) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
@@ -535,6 +549,7 @@ int Destroy(DBHandle ta, intptr_t word) {
     stop_timers(ta);
     release_hidden_pointer(ta);
     unrealize(ta);
+    value_component::drop_cursor(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
     undo_free(ta);
@@ -559,13 +574,7 @@ int SetFocus(DBHandle ta) {
 }
 
 int ActionNotify(DBHandle ta) {
-    if (Int(ta, k_Changed) != 0) {
-        Set(ta, k_Changed, 0);
-        if (_ui_trail_recording_on() != 0) {
-            rebuild_values(ta);
-        }
-        _ui_krn_callback(ta, UI_UPDATE_ACTION);
-    }
+    fire_pending_update(ta);
     return 0;
 }
 

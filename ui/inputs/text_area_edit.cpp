@@ -15,6 +15,7 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/global_flags.h"
 #include "ui/kernel/kernel.h"
@@ -802,16 +803,23 @@ int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int ope
             result = 0;
         } else {
             const auto* text = static_cast<const char16_t*>(cursor.next_pointer());
-            // A masked trail value is never replayed into a password field.
-            if (text != nullptr && Int(ta, kPassword) == 0) {
-                ReplayValue(ta, text);
+            // A masked trail value is never replayed into a password field; a value the class's
+            // validation refuses is not typed either.
+            const ui_inst_methods* own = _ui_krn_get_inst_methods(ta);
+            if (own != nullptr && own->validate != nullptr &&
+                own->validate(ta, kValue, reinterpret_cast<intptr_t>(text), 1) != 0) {
+                result = -1;
+            } else {
+                if (text != nullptr && Int(ta, kPassword) == 0) {
+                    ReplayValue(ta, text);
+                }
+                result = 0;
             }
-            result = 0;
         }
     }
     va_end(storage);
-    if (result == 0) {
-        return 0;
+    if (result != 1) {
+        return result;
     }
     return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
 }

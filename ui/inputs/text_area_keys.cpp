@@ -295,6 +295,7 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
             return 1;
         }
         if (Int(ta, kActivateOnReturn) != 0) {
+            fire_pending_update(ta);
             _ui_krn_callback(ta, UI_ACTIVATE_ACTION);
             return 1;
         }

@@ -17,6 +17,7 @@
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -278,6 +279,9 @@ int read_trail_data(DBHandle ta, int action, const char16_t* data, ui_inst_metho
 }
 
 int pre_callback(DBHandle ta, int action, ui_inst_methods& super) {
+    if (action == UI_ACTIVATE_ACTION) {
+        _ui_krn_revert_focus(ta);
+    }
     if (_ui_trail_playback_active() != 0) {
         if (action == UI_UPDATE_ACTION) {
             Set(ta, k_Changed, 0);

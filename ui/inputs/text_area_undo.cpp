@@ -2,6 +2,7 @@
 // kept within a character budget, undone and redone by replaying them through the engine.
 #include "ui/inputs/detail/text_area.h"
 
+#include "ui/events/trail/playback.h"
 #include "ui/kernel/attr_store.h"
 
 #include <algorithm>
@@ -72,8 +73,9 @@ using namespace history;
 
 void undo_record(DBHandle ta, int start, int end, const std::u16string* removed, int new_length,
                  const std::u16string* inserted, int group) {
-    // A password's characters are kept nowhere but in the field itself.
-    if (Int(ta, kEditable) == 0 || Int(ta, kSensitive) == 0 || Int(ta, kRichText) != 0 ||
+    // A password's characters are kept nowhere but in the field itself; a trail played back carries
+    // its own edits.
+    if (_ui_trail_playback_active() != 0 || Int(ta, kEditable) == 0 || Int(ta, kSensitive) == 0 || Int(ta, kRichText) != 0 ||
         Int(ta, kPassword) != 0 || Int(ta, kUndoBufferSize) <= 0) {
         return;
     }

@@ -25,6 +25,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
@@ -325,6 +326,8 @@ void DrawWheel(uiGC* gc, DBHandle wheel, const uiRect& rect) {
     }
     _ui_gfx_copy_area(gc, area.x, area.y, area.width, area.height, &off, 0, 0, 0);
     _ui_gfx_destroy_offscreen_gc(&off);
+    // A window an ancestor keeps over the wheel is drawn again above it.
+    _ui_krn_child_overlap_notify(wheel, 0);
 }
 
 void Paint(uiView* view, uiGC* gc) {
@@ -568,17 +571,22 @@ int NativeModify(DBHandle wheel, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
         _ui_view_show(view, Int(wheel, uiattr::kVisible) == 0);
+        _ui_krn_child_overlap_notify(wheel, 0);
         break;
     case uiattr::kSensitive:
     case uiattr::kCursor:
         _ui_view_set_cursor(view, Sensitive(wheel)
                                       ? static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor))
                                       : nullptr);
-        _ui_view_invalidate(view, nullptr);
+        if (attribute == uiattr::kSensitive) {
+            _ui_view_invalidate(view, nullptr);
+            _ui_krn_child_overlap_notify(wheel, 0);
+        }
         break;
     case uiattr::kDecorated:
     case uiattr::kDecoratedStyle:
         _ui_view_invalidate(view, nullptr);
+        _ui_krn_child_overlap_notify(wheel, 0);
         break;
     case uiattr::kMouseInput:
         _ui_view_set_mouse_transparent(view, Int(wheel, uiattr::kMouseInput) == 0);
@@ -648,10 +656,7 @@ int Unrealize(DBHandle wheel) {
 
 int Destroy(DBHandle wheel, intptr_t word) {
     Unrealize(wheel);
-    if (const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor));
-        cursor != nullptr && cursor[0] != 0) {
-        (void)_ui_image_drop_user(cursor); // another component may still show it
-    }
+    value_component::drop_cursor(wheel);
     return super.destroy != nullptr ? super.destroy(wheel, word) : 0;
 }
 
@@ -723,10 +728,7 @@ int CreateInstance(DBHandle wheel) {
     if (InitResource(wheel, DB_NULL_HANDLE) != 0) {
         return -1;
     }
-    if (const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(wheel, uiattr::kCursor));
-        cursor != nullptr && cursor[0] != 0) {
-        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(wheel), 1); // a missing image shows no cursor
-    }
+    value_component::load_cursor(wheel);
     return 0;
 }
 

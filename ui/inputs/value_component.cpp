@@ -1,7 +1,9 @@
 #include "ui/inputs/value_component.h"
 
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
@@ -201,6 +203,27 @@ void place_view(DBHandle component, int x, int y, int width, int height) {
     _ui_view_set_geometry(view, &rect, 1, 1);
     if (_ui_attr_retrieve_int(component, uiattr::kVisible) != 0 && view->hidden != 0) {
         _ui_view_show(view, 0);
+    }
+}
+
+namespace {
+
+const char* CursorName(DBHandle component) {
+    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::kCursor));
+    return cursor != nullptr && cursor[0] != 0 ? cursor : nullptr;
+}
+
+} // namespace
+
+void load_cursor(DBHandle component) {
+    if (const char* cursor = CursorName(component); cursor != nullptr) {
+        (void)_ui_image_load_user(cursor, _ui_krn_get_search_id(component), 1); // a missing image shows no cursor
+    }
+}
+
+void drop_cursor(DBHandle component) {
+    if (const char* cursor = CursorName(component); cursor != nullptr) {
+        (void)_ui_image_drop_user(cursor);
     }
 }
 

@@ -41,6 +41,11 @@ void fire_when_set(DBHandle component, int action, int timer);
 // the graphics context. False when either is missing.
 bool foreground_args(void* target, void* paint, uiGC** gc, uiRect* area);
 
+// The `Cursor` image: loaded with the device's image search when the component is made, and let go
+// when it is destroyed (another component may still show it). Nothing for an empty name.
+void load_cursor(DBHandle component);
+void drop_cursor(DBHandle component);
+
 // The component's one view (the first of its parts), null before it is realized.
 uiView* view_of(DBHandle component);
 void repaint(DBHandle component);

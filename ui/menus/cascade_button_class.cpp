@@ -363,6 +363,7 @@ int InitResource(DBHandle button, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle button, const char*) {
     _ui_style_comp_update(button);
+    _ui_comp_rescale_font(button);
     if (Int(button, uiattr::kAllowActivate) == 0) {
         Set(button, uiattr::k_MenuSensitive, Int(button, uiattr::kSensitive));
     } else if (const int32_t cascade = Int(button, uiattr::kCascadeSensitive); cascade == 0 || cascade == 1) {

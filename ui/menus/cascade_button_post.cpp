@@ -912,7 +912,8 @@ int Key(DBHandle button, uint32_t key) {
         return PostedFrom(button) ? 1 : 0;
     }
     if (ui_key_value(key) == UI_KEY_TAB) {
-        _ui_krn_move_focus(button, int(key));
+        _ui_focus_key(button, key);
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
         return 1;
     }
     return 0;

@@ -21,6 +21,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/detail/toolbar.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
@@ -600,6 +601,7 @@ int InitResource(DBHandle bar, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle bar, const char*) {
     _ui_style_comp_update(bar);
+    _ui_comp_rescale_font(bar);
     _ui_krn_add_accelerator(bar, kAltAlone);
     return 0;
 }
@@ -617,36 +619,69 @@ int SetMixed(DBHandle bar, int value) {
     return 0;
 }
 
+// The bars of each dialog that hear its look notices: the dialog keeps one record per function, so
+// the record names the dialog and the notice goes to every bar of it.
+std::map<DBHandle, std::vector<DBHandle>>& Watchers() {
+    static std::map<DBHandle, std::vector<DBHandle>> watchers;
+    return watchers;
+}
+
+int SetMixedAll(void* data, int value) {
+    const auto found = Watchers().find(DBHandle(uintptr_t(data)));
+    if (found == Watchers().end()) {
+        return 0;
+    }
+    const std::vector<DBHandle> bars = found->second;
+    for (const DBHandle bar : bars) {
+        SetMixed(bar, value);
+    }
+    return 0;
+}
+
 int PlainLook(void* data, void*) {
-    return SetMixed(DBHandle(uintptr_t(data)), 0);
+    return SetMixedAll(data, 0);
 }
 
 int MixedLook(void* data, void*) {
-    return SetMixed(DBHandle(uintptr_t(data)), 1);
+    return SetMixedAll(data, 1);
+}
+
+void Notices(DBHandle dialog, bool on) {
+    void* word = reinterpret_cast<void*>(uintptr_t(dialog));
+    const std::pair<int, void*> notices[] = {{kPlainLookAction, reinterpret_cast<void*>(PlainLook)},
+                                             {kMixedLookAction, reinterpret_cast<void*>(MixedLook)}};
+    for (const auto& [action, function] : notices) {
+        if (on) {
+            _ui_krn_class_add_action(dialog, action, function, word, nullptr);
+        } else if (db_key_is_valid(dialog) != 0) {
+            _ui_krn_class_remove_action_func(dialog, action, function);
+        }
+    }
 }
 
 void WatchDialog(DBHandle bar, bool watch) {
+    if (!watch) {
+        // Wherever the bar was listed: its dialog may already be on its way out.
+        for (auto it = Watchers().begin(); it != Watchers().end();) {
+            std::erase(it->second, bar);
+            if (it->second.empty()) {
+                Notices(it->first, false);
+                it = Watchers().erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return;
+    }
     const DBHandle dialog = _ui_krn_get_dialog_parent(bar);
     if (dialog == DB_NULL_HANDLE || dialog == bar) {
         return;
     }
-    void* word = reinterpret_cast<void*>(uintptr_t(bar));
-    const std::pair<int, void*> notices[] = {{kPlainLookAction, reinterpret_cast<void*>(PlainLook)},
-                                             {kMixedLookAction, reinterpret_cast<void*>(MixedLook)}};
-    for (const auto& [action, function] : notices) {
-        if (watch) {
-            _ui_krn_class_add_action(dialog, action, function, word, nullptr);
-            continue;
-        }
-        // A dialog keeps one record per function, the last bar's: only that bar takes it away.
-        std::vector<ui_action_record> records;
-        if (ui_krn_action_records(dialog, action, records) &&
-            std::any_of(records.begin(), records.end(), [&, fn = function](const ui_action_record& r) {
-                return r.function == fn && r.data1 == word;
-            })) {
-            _ui_krn_class_remove_action_func(dialog, action, function);
-        }
+    std::vector<DBHandle>& bars = Watchers()[dialog];
+    if (std::find(bars.begin(), bars.end(), bar) == bars.end()) {
+        bars.push_back(bar);
     }
+    Notices(dialog, true);
 }
 
 int CreateInstance(DBHandle bar) {
@@ -667,6 +702,7 @@ int CreateInstance(DBHandle bar) {
         result = -1;
     }
     last_size[bar] = Measure(bar);
+    toolbar::PreloadCursors(bar);
     WatchDialog(bar, true);
     return result;
 }
@@ -1203,6 +1239,7 @@ int Destroy(DBHandle bar, intptr_t word) {
     Mnemonics(bar, false);
     _ui_krn_remove_accelerator(bar, kAltAlone);
     menu_bar::Unrealize(bar);
+    toolbar::DropCursors(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 

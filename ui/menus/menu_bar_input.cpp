@@ -313,10 +313,12 @@ int EventFilter(const uiEvent* event, void*) {
     case UI_EVENT_BUTTON3_PRESS:
         RightPress(bar, x, y);
         break;
+    case UI_EVENT_BUTTON2_PRESS:
+        // Wherever it lands, a middle press ends the menus; the press goes on to the window under the
+        // pointer when the bar replays dismissing presses.
+        OtherPress(bar, x, y);
+        return Int(bar, uiattr::kReplayDismissEvent) != 0 ? 1 : 0;
     default:
-        if (!in_menu) {
-            OtherPress(bar, x, y);
-        }
         break;
     }
     if (Valid(state.context) && _ui_krn_is_managed(state.context) == 1) {
@@ -774,8 +776,8 @@ void MainRelease(DBHandle bar, int x, int y) {
     }
 }
 
-void OtherPress(DBHandle bar, int x, int y) {
-    if (!SelectedName(bar).empty() && (ItemAtScreen(bar, x, y) < 0 || PostedPane(bar) == DB_NULL_HANDLE)) {
+void OtherPress(DBHandle bar, int, int) {
+    if (!SelectedName(bar).empty()) {
         CloseBar(bar);
     }
 }

@@ -567,6 +567,8 @@ void NativeChanged(DBHandle bar, int attribute) {
         if ((record->main->hidden == 0) != (Int(bar, uiattr::kVisible) != 0)) {
             _ui_view_show(record->main, Int(bar, uiattr::kVisible) != 0 ? 0 : 1);
         }
+        // A window an ancestor keeps over the bar is drawn again above it.
+        _ui_krn_child_overlap_notify(bar, 0);
         break;
     case uiattr::kNames:
     case uiattr::kVisibleNames: {

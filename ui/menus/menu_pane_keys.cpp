@@ -348,28 +348,25 @@ int Keypress(DBHandle pane, uint32_t key, int* answer_out) {
             *answer = 1;
             return Message(UI_MSG_INTERNAL, "%s - error counting children of MenuPane: %s", kName, Path(pane));
         }
-        const bool had = selection >= 0 && selection < count;
-        // Without a highlight Down begins at the first item and Up at the last.
-        const int start = had ? selection : (kind == kKeyUp ? 0 : count - 1);
-        int index = start;
+        // The highlighted item hears the key first (a radio group walks its own rows), then the others
+        // in turn; the walk ends back at its start, which is asked once more.
+        const int start = selection >= 0 && selection < count ? selection : 0;
         int found = -1;
-        for (int steps = 0; steps < count && found < 0; ++steps) {
-            index = kind == kKeyUp ? (index == 0 ? count - 1 : index - 1) : (index + 1 >= count ? 0 : index + 1);
+        for (int asked = 0; asked <= count && found < 0; ++asked) {
+            const int index = kind == kKeyUp ? ((start - asked) % count + count) % count : (start + asked) % count;
             const DBHandle item = items[size_t(index)];
-            if (Walkable(item)) {
-                int took = 0;
-                if (AskKey(item, key, &took) == -1) {
-                    return Message(UI_MSG_INTERNAL, "%s - error performing operation: %d, on: %s, in MenuPane", kName,
-                                   kMenuItemKeyOp, Path(item));
-                }
-                if (took != 0) {
-                    found = index;
-                } else if (item != selected && IntOr(item, uiattr::k_Highlight, 0) != 0) {
-                    Deselect(item);
-                }
+            if (!Walkable(item)) {
+                continue;
             }
-            if (index == start) {
-                break;
+            int took = 0;
+            if (AskKey(item, key, &took) == -1) {
+                return Message(UI_MSG_INTERNAL, "%s - error performing operation: %d, on: %s, in MenuPane", kName,
+                               kMenuItemKeyOp, Path(item));
+            }
+            if (took != 0) {
+                found = index;
+            } else if (item != selected && IntOr(item, uiattr::k_Highlight, 0) != 0) {
+                Deselect(item);
             }
         }
         if (found < 0) {

@@ -1044,6 +1044,18 @@ int DrawForeground(DBHandle pane, void* target, void* paint) {
     }
     const int x = area.x;
     const int y = area.y;
+    // The frame is drawn even where the column part keeps the background from drawing it.
+    if (Int(pane, uiattr::kDecorated) != 0) {
+        const int style = Int(pane, uiattr::k_StyleID);
+        const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+        const uiRect whole{x, y, Int(pane, uiattr::k_Width), Int(pane, uiattr::k_Height)};
+        uiRect content = whole;
+        uiRect frame = whole;
+        if (_ui_style_content_rect(style, kFramePart, &whole, &content) == 0) {
+            _ui_style_outer_rect(style, kFramePart, &content, &frame);
+        }
+        _ui_style_draw_part(gc, style, kFramePart, state, &frame, nullptr, nullptr);
+    }
     DrawPaneBackground(pane, gc, x, y);
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(pane, &children);

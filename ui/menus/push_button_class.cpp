@@ -238,6 +238,7 @@ int InitResource(DBHandle button, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle button, const char*) {
     _ui_style_comp_update(button);
+    _ui_comp_rescale_font(button);
     if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_set_accelerator(button, uint32_t(key));
     }

@@ -258,8 +258,14 @@ void TellFlyOut(DBHandle button, int part, int state) {
 
 // A change of look that the style times cross-fades from the look drawn last. A check button's look
 // starts with its value and mixed state, so that a toggle fades too.
+// A window an ancestor keeps over the button is drawn again above it.
+void TellAncestors(DBHandle button) {
+    _ui_krn_child_overlap_notify(button, 0);
+}
+
 void Paint(uiView* base, uiGC* gc) {
     if (_ui_gfx_transition_draw(gc) == 1) {
+        TellAncestors(base->component);
         return;
     }
     auto* view = static_cast<View*>(base);
@@ -326,6 +332,7 @@ void Paint(uiView* base, uiGC* gc) {
     }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
     TellFlyOut(button, label.format.style_part, label.format.style_state);
+    TellAncestors(button);
 }
 
 } // namespace
@@ -1131,6 +1138,7 @@ void AttributeChanged(DBHandle button, int attribute) {
         if ((view->hidden != 0) == (Int(button, uiattr::kVisible) != 0)) {
             _ui_view_show(view, Int(button, uiattr::kVisible) == 0);
         }
+        TellAncestors(button);
         break;
     case uiattr::kCursor:
         ApplyCursor(button, view);
@@ -1149,6 +1157,7 @@ void AttributeChanged(DBHandle button, int attribute) {
         break;
     default:
         Repaint(view);
+        TellAncestors(button);
         break;
     }
 }
@@ -1183,6 +1192,7 @@ int Place(DBHandle button, int x, int y, int width, int height) {
     if (view->hidden != 0 && Int(button, uiattr::kVisible) != 0) {
         _ui_view_show(view, 0);
     }
+    TellAncestors(button);
     return 0;
 }
 

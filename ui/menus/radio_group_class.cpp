@@ -1410,6 +1410,7 @@ int CreateInstance(DBHandle group) {
 
 int InitInstance(DBHandle, DBHandle group, const char*) {
     _ui_style_comp_update(group);
+    _ui_comp_rescale_font(group);
     // The resource's own values may reach the key after init_resource.
     UseSituationLook(group);
     _ui_forget_names(group);

@@ -593,11 +593,16 @@ bool StepFocus(DBHandle group, bool forward) {
     if (after == before) {
         return false;
     }
-    if (!InMenu(group)) {
+    if (InMenu(group)) {
+        RepaintItem(group, before);
+    } else {
         const int previous = UserSelect(group, after);
         RepaintItem(group, previous);
+        // The old focus item only shows a change when its focus rectangle goes away.
+        if (previous != before && Int(group, kKeyboardInput) != 0 && _ui_comp_hides_focus_cues(group) == 0) {
+            RepaintItem(group, before);
+        }
     }
-    RepaintItem(group, before);
     RepaintItem(group, after);
     CaretTo(ViewOfItem(group, after));
     return true;

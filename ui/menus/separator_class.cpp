@@ -2,6 +2,7 @@
 // a tool bar or a dialog; its length counts average characters of its font.
 #include "ui/menus/menu_classes.h"
 
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -16,6 +17,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/main_view.h"
+#include "ui/inputs/value_component.h"
 #include "ui/native/views.h"
 
 #include <iterator>
@@ -141,8 +143,31 @@ void DrawSeparator(DBHandle separator, uiGC* gc, const uiRect& area) {
     _ui_style_draw_part(gc, style, part, 0, &line, nullptr, nullptr);
 }
 
+// A window an ancestor keeps over the separator is drawn again above it.
+void TellAncestors(DBHandle separator) {
+    _ui_krn_child_overlap_notify(separator, 0);
+}
+
+// Composed off screen over what the view shows, on the background the superclass draws, and copied
+// in one go.
 void Paint(uiView* view, uiGC* gc) {
-    DrawSeparator(view->component, gc, uiRect{0, 0, view->width, view->height});
+    const DBHandle separator = view->component;
+    const uiRect area{0, 0, view->width, view->height};
+    uiGC off{};
+    if (area.width > 0 && area.height > 0 && _ui_gfx_create_offscreen_gc(gc, area.width, area.height, &off) == 0) {
+        _ui_gfx_copy_area(&off, 0, 0, area.width, area.height, gc, 0, 0, 0);
+        if (super.draw_background != nullptr) {
+            const ui_krn_rect whole{0, 0, area.width, area.height};
+            const ui_krn_point origin{0, 0};
+            super.draw_background(separator, separator, &whole, nullptr, &origin, &off);
+        }
+        DrawSeparator(separator, &off, area);
+        _ui_gfx_copy_area(gc, 0, 0, area.width, area.height, &off, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&off);
+    } else {
+        DrawSeparator(separator, gc, area);
+    }
+    TellAncestors(separator);
 }
 
 int InitResource(DBHandle separator, DBHandle) {
@@ -172,6 +197,12 @@ int InitResource(DBHandle separator, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle separator, const char*) {
     _ui_style_comp_update(separator);
+    _ui_comp_rescale_font(separator);
+    return 0;
+}
+
+int CreateInstance(DBHandle separator) {
+    value_component::load_cursor(separator);
     return 0;
 }
 
@@ -207,6 +238,12 @@ int PostModify(DBHandle separator, int attribute) {
         GetSize(separator, &size, nullptr);
         Set(separator, uiattr::k_Width, size.width);
         Set(separator, uiattr::k_Height, size.height);
+        if (Int(separator, uiattr::k_MinWidth) < 0) {
+            Set(separator, uiattr::k_MinWidth, size.width);
+        }
+        if (Int(separator, uiattr::k_MinHeight) < 0) {
+            Set(separator, uiattr::k_MinHeight, size.height);
+        }
     }
     _ui_attr_visibility_changed(separator, attribute);
     return 0;
@@ -220,12 +257,14 @@ int NativeModify(DBHandle separator, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
         _ui_view_show(view, Int(separator, uiattr::kVisible) == 0);
+        TellAncestors(separator);
         break;
     case uiattr::kStyleAware:
     case uiattr::kForegroundColor:
     case uiattr::kBackgroundColor:
     case uiattr::kStyle:
         _ui_view_invalidate(view, nullptr);
+        TellAncestors(separator);
         break;
     case uiattr::kCursor:
         _ui_view_set_cursor(view, static_cast<const char*>(_ui_attr_retrieve_ptr(separator, uiattr::kCursor)));
@@ -279,11 +318,16 @@ int Unrealize(DBHandle separator) {
 
 int Destroy(DBHandle separator, intptr_t word) {
     Unrealize(separator);
+    value_component::drop_cursor(separator);
     return super.destroy != nullptr ? super.destroy(separator, word) : 0;
 }
 
 int Resize(DBHandle separator, int x, int y, int width, int height) {
-    return main_view::Place(separator, x, y, width, height, Realize);
+    const int result = main_view::Place(separator, x, y, width, height, Realize);
+    if (ViewOf(separator) != nullptr && Int(separator, uiattr::kVisible) != 0) {
+        TellAncestors(separator);
+    }
+    return result;
 }
 
 int GetSize(DBHandle separator, ui_krn_size* size, ui_krn_size* second) {
@@ -335,6 +379,7 @@ int _ui_separator_get_methods(DBHandle class_key, ui_class_methods* class_method
     super = *methods;
     class_methods->init_resource = InitResource;
     creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
     methods->modify = Modify;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;

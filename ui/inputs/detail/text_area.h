@@ -175,6 +175,8 @@ void selection(DBHandle ta, int* start, int* end);
 int delete_forward(DBHandle ta, int count, int force, int undo_mode);
 int backspace(DBHandle ta, int count, int force);
 void mark_changed(DBHandle ta);
+// UPDATE for a change not yet reported (values rebuilt first while a trail is recorded).
+void fire_pending_update(DBHandle ta);
 // A change by the user: marked changed, and INPUT for its action or component set.
 void fire_input(DBHandle ta);
 int insert_key(DBHandle ta, uint32_t code);

@@ -1,15 +1,24 @@
 // Label in a dialog from resource text: its mnemonic handed to the component its Focus names, its
 // named alternatives (shown one at a time, sized for the largest), the changes it refuses, its look.
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/overlap_listener.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +251,125 @@ TEST_F(Labels, TheSizeOfATextNeedsTheTextAndTheOutput) {
     ASSERT_EQ(ui_do_operation(device.c_str(), "name", kGetStringSizeOp, u"Wide text", &size), 0);
     EXPECT_GT(size.width, 0);
     EXPECT_GT(size.height, 0);
+}
+
+// The images a label shows are loaded with it and let go with it: its cursor, its bitmap and the
+// images of its alternatives.
+TEST_F(Labels, TheImagesItShowsLiveAsLongAsTheLabel) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string n = std::to_string(made + 1);
+    const std::vector<std::string> images = {"label_cursor_" + n, "label_first_" + n, "label_second_" + n};
+    ASSERT_EQ(Create("(name.Cursor \"" + images[0] + "\") (name.Names \"a\" \"b\") (name.ItemImage \"" +
+                     images[1] + "\" \"" + images[2] + "\")"),
+              0);
+    for (const std::string& image : images) {
+        EXPECT_NE(_ui_image_handle_by_name(image.c_str()), 0u) << image << " loaded at creation";
+    }
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    for (const std::string& image : images) {
+        EXPECT_NE(std::find(dropped.begin(), dropped.end(), image), dropped.end()) << image << " let go";
+    }
+}
+
+// An ancestor drawn over the label hears of each change it must draw again above: hidden, shown,
+// a new text, made insensitive, placed again.
+TEST_F(Labels, AnOverlappingAncestorHearsOfEveryDrawing) {
+    ASSERT_EQ(Create("(name.Label \"Name\")"), 0);
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Name(), ui_testing::component(device, device));
+    const auto heard = [&](const char* what, const std::function<void()>& change) {
+        ancestor.Take();
+        change();
+        EXPECT_GT(ancestor.Take(), 0) << what;
+    };
+    heard("hidden", [] { ASSERT_EQ(ui_modify(device.c_str(), "name", uiattr::kVisible, 0, 0), 0); });
+    heard("shown", [] { ASSERT_EQ(ui_modify(device.c_str(), "name", uiattr::kVisible, 1, 0), 0); });
+    heard("a new text", [] { ASSERT_EQ(ui_modify(device.c_str(), "name", uiattr::kLabel, u"Other", 0), 0); });
+    heard("insensitive", [] { ASSERT_EQ(ui_modify(device.c_str(), "name", uiattr::kSensitive, 0, 0), 0); });
+    heard("placed again", [] {
+        ASSERT_EQ(_ui_krn_resize(Name(), _ui_attr_retrieve_int(Name(), uiattr::k_X),
+                                 _ui_attr_retrieve_int(Name(), uiattr::k_Y), _ui_attr_retrieve_int(Name(), uiattr::k_Width) - 2,
+                                 _ui_attr_retrieve_int(Name(), uiattr::k_Height)),
+                  0);
+    });
+}
+
+// Drawn into a context of its own (as a menu or a captured dialog draws it) the label shows its text.
+TEST_F(Labels, DrawingIntoAContextShowsTheText) {
+    for (const char* resources : {"(name.Label \"Name\")", "(name.Label \"Name\") (name.BackgroundColor 12)"}) {
+        ASSERT_EQ(Create(resources), 0);
+        ui_testing::run_until_idle();
+        const int width = _ui_attr_retrieve_int(Name(), uiattr::k_Width);
+        const int height = _ui_attr_retrieve_int(Name(), uiattr::k_Height);
+        const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+        uiGC screen{};
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+        ui_krn_rect area{0, 0, width, height};
+        EXPECT_EQ(_ui_krn_draw_foreground(Name(), &area, &offscreen), 0);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels.push_back(uint32_t(plat::win::GetPixel(offscreen.dc, x, y)) & 0xFFFFFFu);
+            }
+        }
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        plat::win::ReleaseDC(nullptr, desktop);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), pixels.front()), long(pixels.size()))
+            << "the text is drawn: " << resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// A label shown and sensitive follows the frames of an animated Bitmap: each frame draws it again,
+// which an overlapping ancestor hears; an insensitive or hidden one is left alone.
+TEST_F(Labels, AnAnimatedBitmapRepaintsTheLabelWhileItIsShownAndSensitive) {
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    const auto frame = [&](const char* name) {
+        const uiImageFrame f{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 32, -1, -1,
+                             pixels.data()};
+        return _ui_image_add(name, &f);
+    };
+    const DBHandle first = frame("label spin");
+    std::vector<int32_t> members{int32_t(first)};
+    for (const char* name : {"label spin:1", "label spin:2"}) {
+        const DBHandle next = frame(name);
+        _ui_krn_image_set_related(next, first);
+        members.push_back(int32_t(next));
+    }
+    const int32_t delays[] = {100, 100, 100};
+    _ui_krn_image_set_arrays(first, 3, members.data(), delays);
+    _ui_krn_image_set_flag(first, UI_IMAGE_HAS_MEMBERS | UI_IMAGE_ANIMATED);
+
+    ASSERT_EQ(Create("(name.Bitmap \"label spin\")"), 0);
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Name(), ui_testing::component(device, device));
+    struct Step {
+        int attribute;
+        int value;
+        bool repainted;
+    };
+    const Step steps[] = {{uiattr::kSensitive, 1, true}, {uiattr::kSensitive, 0, false}, {uiattr::kSensitive, 1, true},
+                          {uiattr::kVisible, 0, false},  {uiattr::kVisible, 1, true}};
+    for (const Step& step : steps) {
+        ASSERT_EQ(ui_modify(device.c_str(), "name", step.attribute, step.value, 0), 0);
+        ancestor.Take();
+        _ui_image_animation_tick(first);
+        EXPECT_EQ(ancestor.Take() > 0, step.repainted) << step.attribute << "=" << step.value;
+    }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // rules it refuses, the clamp that follows the range, the marquee on the virtual clock, its look.
 #include "ui/inputs/progress_bar.h"
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/overlap_listener.h"
+
+#include "ui/graphics/base/images.h"
 
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -9,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +185,47 @@ TEST_F(ProgressBars, ATrailResizesTheDialog) {
     ui_testing::run_until_idle();
     EXPECT_GT(Get(uiattr::k_Width), narrow);
     EXPECT_EQ(Get(kProgressPosition), Get(kProgressSize) / 4);
+}
+
+// The Cursor image is loaded with the bar and let go with it.
+TEST_F(ProgressBars, TheCursorImageLivesAsLongAsTheBar) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "bar_cursor_" + std::to_string(made + 1);
+    ASSERT_EQ(Create("(bar.Cursor \"" + cursor + "\")"), 0);
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the bar";
+}
+
+// An ancestor drawn over the bar hears of each change it must draw again above: the bar drawn,
+// hidden, shown or given another range.
+TEST_F(ProgressBars, AnOverlappingAncestorHearsOfEveryDrawing) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Bar(), ui_testing::component(device, device));
+    const auto heard = [&](const char* what, const std::function<void()>& change) {
+        ancestor.Take();
+        change();
+        EXPECT_GT(ancestor.Take(), 0) << what;
+    };
+    heard("hidden", [] { ASSERT_EQ(Set(uiattr::kVisible, 0), 0); });
+    heard("shown", [] { ASSERT_EQ(Set(uiattr::kVisible, 1), 0); });
+    heard("a new range", [] { ASSERT_EQ(Set(uiattr::kMaxInteger, 50), 0); });
+    heard("drawn at a new value", [] {
+        ASSERT_EQ(Set(uiattr::kInteger, 40), 0);
+        ui_testing::run_until_idle();
+    });
 }
 
 } // namespace

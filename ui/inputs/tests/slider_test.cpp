@@ -9,6 +9,7 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -349,6 +351,27 @@ TEST_F(Sliders, ATrailMovesTheSlider) {
         ui_testing::play_trail(std::string(std::getenv("UI_INPUTS_TRAILS")) + "/slider_update.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(Get(uiattr::kInteger), 153);
+}
+
+// The Cursor image is loaded with the slider and let go with it.
+TEST_F(Sliders, TheCursorImageLivesAsLongAsTheSlider) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "slider_cursor_" + std::to_string(made + 1);
+    ASSERT_EQ(Create("(level.Cursor \"" + cursor + "\")"), 0);
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the slider";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // timing, the keys, typing an expression, the mixed-value state and the button views.
 #include "ui/inputs/spin_box.h"
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/overlap_listener.h"
 
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -594,6 +596,34 @@ TEST_F(SpinBoxes, ABoxMadeInsensitiveWhileHeldStopsRepeatingAndLetsThePointerGo)
 }
 
 // The tutorial playback's replay_action sets the value as the user would have, text and all.
+// An ancestor drawn over the box hears of each change it must draw again above: the box shown,
+// hidden or made insensitive, placed again, a button pressed and drawn.
+TEST_F(SpinBoxes, AnOverlappingAncestorHearsOfEveryDrawingAndPlacement) {
+    ASSERT_EQ(Create("(spin.Decorated 1)"), 0);
+    OverlapListener ancestor(Spin(), ui_testing::component(device, device));
+    const auto heard = [&](const char* what, const std::function<void()>& change) {
+        ancestor.Take();
+        change();
+        EXPECT_GT(ancestor.Take(), 0) << what;
+    };
+    heard("made insensitive", [] { ASSERT_EQ(Set(uiattr::kSensitive, 0), 0); });
+    heard("made sensitive again and drawn", [] {
+        ASSERT_EQ(Set(uiattr::kSensitive, 1), 0);
+        ui_testing::run_until_idle();
+    });
+    heard("hidden", [] { ASSERT_EQ(Set(uiattr::kVisible, 0), 0); });
+    heard("shown", [] { ASSERT_EQ(Set(uiattr::kVisible, 1), 0); });
+    heard("placed again", [] {
+        ASSERT_EQ(_ui_krn_resize(Spin(), Get(uiattr::k_X), Get(uiattr::k_Y), Get(uiattr::k_Width) + 4,
+                                 Get(uiattr::k_Height)),
+                  0);
+    });
+    heard("a button pressed", [] {
+        Press(0);
+        Release(0);
+    });
+}
+
 TEST_F(SpinBoxes, AReplayedActionSetsTheValueOfTheType) {
     enum : int { kReplayActionOp = 2182 };
     ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 9)"), 0);

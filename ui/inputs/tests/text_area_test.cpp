@@ -10,6 +10,8 @@
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/playback.h"
+#include "ui/graphics/base/images.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/inputs/detail/text_area.h"
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -1054,6 +1057,81 @@ TEST_F(TextAreas, KeysFireKeyDownAndKeyUp) {
     ui_testing::run_until_idle();
     EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_KEYUP_ACTION}));
     EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
+}
+
+// Return in a field that activates on it reports the typed text first: UPDATE before ACTIVATE, so
+// the application's ACTIVATE reads the new value.
+TEST_F(TextAreas, ReturnReportsTheTypedTextBeforeActivating) {
+    ASSERT_EQ(Create("(text.ActivateOnReturn 1)"), 0);
+    _ui_attr_modify(Text(), uiattr::k_AllowReturn, 0, 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    Watch(device, {UI_UPDATE_ACTION, UI_ACTIVATE_ACTION});
+    ui_testing::type(u"ab");
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_UPDATE_ACTION, UI_ACTIVATE_ACTION}));
+    EXPECT_EQ(Value(), u"ab");
+    watched = {};
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_ACTIVATE_ACTION})) << "nothing left to report";
+}
+
+// A value replayed in tutorial mode passes the class's validation first: one longer than MaxLen is
+// named as the application's modify would name it.
+TEST_F(TextAreas, ATutorialReplayValidatesTheValueFirst) {
+    ASSERT_EQ(Create("(text.MaxLen 5)"), 0);
+    SetValue(u"abc");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"abcdefgh"), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("textarea_validate - new value of length 8 is longer than maxlen (5)"), std::string::npos)
+        << messages;
+    EXPECT_EQ(Value(), u"abcde") << "typing stops at MaxLen";
+}
+
+// Edits made while a trail plays back leave no undo step: the trail carries its own edits, so Undo
+// after them finds nothing and beeps.
+TEST_F(TextAreas, EditsDuringTrailPlaybackAreNotRecordedForUndo) {
+    static bool playing = false;
+    for (const bool during : {false, true}) {
+        ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+        ASSERT_TRUE(ui_testing::click(Text()));
+        ui_testing::run_until_idle();
+        playing = during;
+        _ui_trail_set_playback_state_hook([] { return playing ? 1 : 0; });
+        ASSERT_EQ(Op(kInsertKey, int(u'a')), 0);
+        _ui_trail_set_playback_state_hook(nullptr);
+        playing = false;
+        ASSERT_EQ(Value(), u"a");
+        win::test::log_take();
+        EXPECT_EQ(Op(kUndo), during ? -1 : 0) << during;
+        EXPECT_EQ(Value(), during ? u"a" : u"") << during;
+        EXPECT_EQ(Beeps(), during ? 1 : 0) << during;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The Cursor image is loaded with the text area and let go with it.
+TEST_F(TextAreas, TheCursorImageLivesAsLongAsTheTextArea) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "text_cursor_" + std::to_string(made + 1);
+    ASSERT_EQ(Create("(text.Cursor \"" + cursor + "\")"), 0);
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the text area";
 }
 
 TEST_F(TextAreas, ReplayedActionsEditAndSelect) {

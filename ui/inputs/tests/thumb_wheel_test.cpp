@@ -2,6 +2,7 @@
 // mouse wheel, the angle that follows the value, the values it refuses, a trail, its look.
 #include "ui/inputs/thumb_wheel.h"
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/overlap_listener.h"
 
 #include "platform/clock/tick.h"
 #include "platform/win/test.h"
@@ -318,6 +319,38 @@ TEST_F(ThumbWheels, TheWheelIsDrawnOnItsBackgroundColour) {
     ASSERT_EQ(Set(uiattr::kBackgroundColor, 1), 0);
     ui_testing::run_until_idle();
     EXPECT_NE(ui_testing::snapshot(ui_testing::component(device, device)), plain);
+}
+
+// An ancestor drawn over the wheel hears of every change it must draw again above: the wheel drawn,
+// shown or hidden, made insensitive, its border changed; a new cursor image draws nothing.
+TEST_F(ThumbWheels, AnOverlappingAncestorHearsOfEveryDrawing) {
+    ASSERT_EQ(Create("(wheel.Length 16)"), 0);
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Wheel(), ui_testing::component(device, device));
+    struct Case {
+        int attribute;
+        int value;
+        bool heard;
+    };
+    const Case cases[] = {
+        {uiattr::kSensitive, 0, true},
+        {uiattr::kDecorated, 1, true},
+        {uiattr::kDecoratedStyle, 0, true},
+        {uiattr::kVisible, 0, true},
+        {uiattr::kVisible, 1, true},
+    };
+    for (const Case& c : cases) {
+        ancestor.Take();
+        ASSERT_EQ(Set(c.attribute, c.value), 0);
+        EXPECT_EQ(ancestor.Take() > 0, c.heard) << "attribute " << c.attribute << " set to " << c.value;
+        ui_testing::run_until_idle();
+    }
+    ancestor.Take();
+    ASSERT_EQ(ui_modify(device.c_str(), "wheel", uiattr::kCursor, "wheel_overlap_cursor", 0), 0);
+    EXPECT_EQ(ancestor.Take(), 0) << "a new cursor changes no pixel";
+    ASSERT_EQ(Set(uiattr::kInteger, 5), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GT(ancestor.Take(), 0) << "the turned wheel drawn again";
 }
 
 // The Cursor image is loaded with the wheel and let go with it.

@@ -419,6 +419,24 @@ TEST_F(CascadeButtons, AClickPostsTheMenuBelowTheButtonAndAPressOnItClosesIt) {
     EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
 }
 
+// Tab on a button of the dialog moves the focus on in the dialog's order and shows the focus cues.
+TEST_F(CascadeButtons, TabMovesTheFocusOnAndShowsTheFocusCues) {
+    Create("(CascadeButton c) (PushButton p)", "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.KeyboardInput True)"
+                                               " (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    ui_testing::run_until_idle();
+    const DBHandle dialog = C(device.c_str());
+    _ui_view_set_focus(push_button::ViewOf(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), C("c"));
+    _ui_attr_modify(dialog, uiattr::k_DisplayFlags, _ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~0xC, 0);
+    ui_testing::run_until_idle();
+    ui_testing::key(plat::win::VK_TAB);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_get_focus_component(), C("p"));
+    EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & 0xC, 0) << "Tab shows the focus cues";
+    EXPECT_FALSE(Managed("sub"));
+}
+
 TEST_F(CascadeButtons, TheItemsMnemonicPostsItsSubMenu) {
     Create("(PushButton p)", "(p.Label \"Plain\")");
     PostContext();

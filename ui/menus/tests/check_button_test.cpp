@@ -5,6 +5,7 @@
 #include "ui/graphics/styles/styles.h"
 
 #include "platform/win/input.h"
+#include "ui/events/trail/recording.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -25,6 +26,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -367,6 +371,40 @@ TEST_F(CheckButtons, ATrailTogglesTheButton) {
     EXPECT_EQ(played.lines_played, 3);
     EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("checktrail", "wrap"), uiattr::kSet), 1);
     ui_testing::destroy_device("checktrail");
+}
+
+// A click is recorded as ACTIVATE with the new Set; playing that line back gives the button the
+// recorded value, whatever it held.
+TEST_F(CheckButtons, TheTrailRecordsTheNewSetAndPlaysItBack) {
+    Create();
+    ui_testing::run_until_idle();
+    _ui_trail_set_output_file_name("check_button_set.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("check_button");
+    ASSERT_TRUE(ui_testing::click(Wrap()));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    ASSERT_EQ(_ui_attr_retrieve_int(Wrap(), uiattr::kSet), 1);
+    std::ifstream file(_ui_trail_output_file_name());
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ofstream kept("check_button_set_kept.txt");
+    std::istringstream lines(trail);
+    int activates = 0;
+    for (std::string row; std::getline(lines, row);) {
+        if (row.starts_with("!") || row.find("Activate `" + device + "` `wrap`") != std::string::npos) {
+            kept << row << "\n";
+            activates += row.starts_with("!") ? 0 : 1;
+        }
+    }
+    kept.close();
+    ASSERT_EQ(activates, 1) << trail;
+    EXPECT_NE(trail.find("Activate `" + device + "` `wrap` 1"), std::string::npos) << trail;
+    for (const int before : {0, 1}) {
+        ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, before, 0), 0);
+        const ui_testing::TrailResult played = ui_testing::play_trail("check_button_set_kept.txt");
+        EXPECT_TRUE(played.ok()) << "line " << played.failed_line << ":\n" << trail;
+        EXPECT_EQ(_ui_attr_retrieve_int(Wrap(), uiattr::kSet), 1) << "from " << before;
+    }
 }
 
 // Tutorial playback of a recorded ACTIVATE shows the recorded value: the button takes it whatever its

@@ -2,6 +2,9 @@
 // the labels copied from the panes, the validation of names and selections, and the item operations.
 #include "ui/testing/fixture.h"
 
+#include "ui/graphics/base/images.h"
+#include "ui/inputs/tests/overlap_listener.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "platform/clock/tick.h"
@@ -387,6 +390,40 @@ TEST_F(MenuBarInput, APressPostsThePaneUnderItsTitleAndSlidingWithTheButtonHeldS
     EXPECT_EQ(FocusName(), "ok");
 }
 
+// A middle press while a pane is open closes the pane and the bar wherever it lands: on the open
+// pane, on a title or off both.
+TEST_F(MenuBarInput, AMiddlePressAnywhereClosesTheOpenMenus) {
+    enum Where { kOnThePane, kOnATitle, kOffBoth };
+    for (const Where where : {kOnThePane, kOnATitle, kOffBoth}) {
+        CreateWide();
+        PointAt(0);
+        win::test::mouse_press();
+        win::test::mouse_release();
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Managed(device, "File"), 1);
+        const ui_krn_rect file = Title(0);
+        const ui_krn_rect edit = Title(1);
+        const uiNativeWindow* pane = PaneWindow("File");
+        ASSERT_NE(pane, nullptr);
+        int x = file.x + 300;
+        int y = file.y + 120;
+        if (where == kOnThePane) {
+            x = pane->x + pane->width / 2;
+            y = pane->y + pane->height / 2;
+        } else if (where == kOnATitle) {
+            x = edit.x + edit.width / 2;
+            y = edit.y + edit.height / 2;
+        }
+        win::test::mouse_press(MouseButton::middle, x, y);
+        win::test::mouse_release(MouseButton::middle, x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed(device, "File"), 0) << "case " << int(where);
+        EXPECT_EQ(Managed(device, "Edit"), 0) << "case " << int(where);
+        EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty()) << "case " << int(where);
+        ui_testing::destroy_device(device);
+    }
+}
+
 TEST_F(MenuBarInput, AltBrowsesDownPostsEscapeClosesThePaneThenTheBar) {
     CreateWide();
     struct Step {
@@ -669,6 +706,64 @@ TEST_F(MenuBarInput, ARightPressInAnOpenPaneShowsItsContextMenuAndTheBarHoldsOnA
     ui_testing::run_until_idle();
     EXPECT_EQ(Managed(device, "File"), 0);
     EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+}
+
+// An ancestor drawn over the bar hears when the bar is hidden or shown.
+TEST_F(MenuBars, AnOverlappingAncestorHearsWhenTheBarIsHiddenOrShown) {
+    Create();
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Bar(), ui_testing::component(device, device));
+    for (const int visible : {0, 1}) {
+        ancestor.Take();
+        ASSERT_EQ(ui_modify(device.c_str(), "bar", uiattr::kVisible, visible, 0), 0);
+        EXPECT_GT(ancestor.Take(), 0) << "Visible " << visible;
+    }
+}
+
+// The bar's cursor images are loaded with it and let go with it.
+TEST_F(MenuBars, TheCursorImagesLiveAsLongAsTheBar) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "bar_cursor_" + std::to_string(made + 1);
+    Create("File Edit", "(bar.Cursor \"" + cursor + "\")");
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    device.clear();
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the bar";
+}
+
+// Two bars of one dialog both hear its look notices, and the first one gone leaves the other's.
+TEST_F(MenuBars, EveryBarOfTheDialogHearsTheLookNotices) {
+    device = "b" + std::to_string(++made);
+    std::string text = "(Dialog " + device + " (Components (MenuBar bar File Edit) (MenuBar second View Help)" +
+                       " (PushButton ok)) (Resources (.Label \"Bars\") (ok.Label \"OK\")" +
+                       " (.Layout (Grid (Rows 1 1 1) (Cols 1) bar second ok))))";
+    for (const char* pane : {"File", "Edit", "View", "Help"}) {
+        text += std::string(" (MenuPane ") + pane + " (Components (PushButton " + pane + "Item)) (Resources (.Label \"" +
+                pane + "\") (" + pane + "Item.Label \"Item\")))";
+    }
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    const DBHandle dialog = ui_testing::component(device, device);
+    const DBHandle second = ui_testing::component(device, "second");
+    ASSERT_EQ(_ui_krn_callback_with_data(dialog, 129, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_MixedValue), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(second, uiattr::k_MixedValue), 1);
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(Bar()), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_callback_with_data(dialog, 128, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(second, uiattr::k_MixedValue), 0) << "the remaining bar still hears";
 }
 
 TEST_F(MenuBars, TheDialogsTwoLookNoticesSetTheMixedValueUntilTheBarIsGone) {

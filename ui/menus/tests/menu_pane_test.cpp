@@ -8,12 +8,14 @@
 #include "ui/menus/tests/attribute_list_kinds.h"
 #include "ui/menus/tests/image_calls.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/commands/commands.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/layered.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
@@ -913,6 +915,36 @@ TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
     EXPECT_EQ(answer, 0) << "Left on an application popup does nothing";
 }
 
+// The highlighted item hears an arrow first: a radio group in the pane walks its own rows before the
+// highlight moves on to the next item; with nothing highlighted the walk starts at the first item.
+TEST_F(MenuPanes, ArrowsWalkTheRowsOfARadioGroupBeforeMovingOn) {
+    Create("(RadioGroup colour) (PushButton quit)",
+           "(colour.Names \"r\" \"g\" \"b\") (colour.Labels \"Red\" \"Green\" \"Blue\") (quit.Label \"Exit\")");
+    ASSERT_EQ(Post(), 0);
+    struct Case {
+        uint32_t key;
+        int pane;
+        int row;
+    };
+    const Case walk[] = {{kDown, 0, 0}, {kDown, 0, 1}, {kDown, 0, 2}, {kDown, 1, -1}, {kUp, 0, 2}, {kUp, 0, 1}};
+    for (const Case& c : walk) {
+        int answer = -1;
+        ASSERT_EQ(Key(c.key, &answer), 0);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), c.pane) << "row " << c.row;
+        if (c.row >= 0) {
+            EXPECT_EQ(Int("colour", uiattr::k_MenuSelection), c.row);
+        }
+    }
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(Int("ctx", uiattr::k_MenuSelection), -1);
+    int answer = -1;
+    ASSERT_EQ(Key(kUp, &answer), 0);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 0) << "without a highlight Up starts at the first item";
+}
+
 TEST_F(MenuPanes, DownInAPaneOfSeparatorsFindsNothing) {
     Create("(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\") (go.Sensitive False)");
     const menus_testing::NoInsensitiveHighlight look(Int("ctx", uiattr::k_StyleID));
@@ -1362,6 +1394,86 @@ TEST_F(MenuPanes, ACheckItemShowsTheMenusCheckImages) {
         push_button::FillLabel(C("wrap"), &label, 0, 1, 0, 0, 0);
         EXPECT_STREQ(label.image, c.image) << c.resources;
         EXPECT_EQ(label.format.style_part, kMenuButtonPart) << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A look whose column part keeps the background from drawing the frame: for as long as the scope
+// lives the style has part 162 with its flag set, and the frame parts it draws are counted.
+class ColumnPartLook {
+public:
+    explicit ColumnPartLook(int style)
+        : record_(_ui_style_record(style)), has_part_(record_->has_part), opaque_(record_->is_opaque),
+          draw_(record_->draw_part) {
+        has_part = has_part_;
+        opaque = opaque_;
+        draw = draw_;
+        frames = 0;
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            return part == kColumnPart ? 1 : has_part != nullptr ? has_part(data, map, part, state) : 0;
+        };
+        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
+            if (part == kColumnPart) {
+                *out = 1;
+                return 0;
+            }
+            return opaque != nullptr ? opaque(data, map, part, state, out) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, win::Hrgn clip) {
+            if (part == kFramePart) {
+                ++frames;
+                return 0;
+            }
+            return part == kColumnPart ? 0 : draw != nullptr ? draw(gc, data, map, part, state, flags, rect, clip) : -1;
+        };
+    }
+    ~ColumnPartLook() {
+        record_->has_part = has_part_;
+        record_->is_opaque = opaque_;
+        record_->draw_part = draw_;
+    }
+    ColumnPartLook(const ColumnPartLook&) = delete;
+    ColumnPartLook& operator=(const ColumnPartLook&) = delete;
+    static inline int frames = 0;
+
+private:
+    static constexpr int kFramePart = 161;
+    static constexpr int kColumnPart = 162;
+    static inline decltype(uiStyle::has_part) has_part = nullptr;
+    static inline decltype(uiStyle::is_opaque) opaque = nullptr;
+    static inline decltype(uiStyle::draw_part) draw = nullptr;
+    uiStyle* record_;
+    decltype(uiStyle::has_part) has_part_;
+    decltype(uiStyle::is_opaque) opaque_;
+    decltype(uiStyle::draw_part) draw_;
+};
+
+// Drawn into a context of its own, a decorated pane has its frame even where the style's column part
+// draws the background alone; an undecorated pane has none.
+TEST_F(MenuPanes, DrawnIntoAContextADecoratedPaneKeepsItsFrame) {
+    for (const int decorated : {1, 0}) {
+        Create(kThree, std::string(kThreeLabels) + " (.Decorated " + std::to_string(decorated) + ")");
+        ASSERT_EQ(Post(), 0);
+        const int width = Int("ctx", uiattr::k_Width);
+        const int height = Int("ctx", uiattr::k_Height);
+        const win::Hdc desktop = win::GetDC(nullptr);
+        uiGC screen{};
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+        {
+            const ColumnPartLook look(Int("ctx", uiattr::k_StyleID));
+            ui_krn_rect area{0, 0, width, height};
+            EXPECT_EQ(_ui_krn_draw_foreground(Pane(), &area, &offscreen), 0);
+            EXPECT_EQ(ColumnPartLook::frames, decorated) << "Decorated " << decorated;
+        }
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        win::ReleaseDC(nullptr, desktop);
         ui_testing::destroy_device(device);
     }
 }

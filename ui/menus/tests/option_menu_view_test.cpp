@@ -17,7 +17,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
-#include "ui/menus/tests/overlap_listener.h"
+#include "ui/inputs/tests/overlap_listener.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 

@@ -4,6 +4,7 @@
 #include "ui/testing/fades.h"
 
 #include "platform/win/input.h"
+#include "ui/inputs/tests/overlap_listener.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -32,6 +33,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sstream>
+#include <iterator>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -873,6 +877,69 @@ TEST_F(PushButtons, ATabLeftAloneByTheKeyCallbackMovesTheFocusUnlessATrailPlays)
         EXPECT_EQ(_ui_get_focus_component(), playing ? C("start") : C("cancel")) << playing;
         Destroy();
     }
+}
+
+// An ancestor drawn over the button hears of each change it must draw again above: the button
+// hidden, shown, given a new text, placed again and drawn after a press.
+TEST_F(PushButtons, AnOverlappingAncestorHearsOfEveryDrawing) {
+    Create();
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(C("start"), C(device.c_str()));
+    const auto heard = [&](const char* what, const std::function<void()>& change) {
+        ancestor.Take();
+        change();
+        EXPECT_GT(ancestor.Take(), 0) << what;
+    };
+    heard("hidden", [] { ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kVisible, 0, 0), 0); });
+    heard("shown", [] { ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kVisible, 1, 0), 0); });
+    heard("a new text", [] { ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kLabel, u"Go", 0), 0); });
+    heard("placed again", [] {
+        ASSERT_EQ(_ui_krn_resize(C("start"), Int("start", uiattr::k_X), Int("start", uiattr::k_Y),
+                                 Int("start", uiattr::k_Width) - 2, Int("start", uiattr::k_Height)),
+                  0);
+    });
+    heard("drawn after a click", [] {
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        ui_testing::run_until_idle();
+    });
+}
+
+// A click on a button with an LBUTTON_ACTIVATE action is recorded with `_KeyPressed` and its key text;
+// playing the line back puts that key into `_KeyPressed` again.
+TEST_F(PushButtons, TheLeftButtonActivationLineCarriesTheKeyPressed) {
+    Create();
+    Watch("start", {UI_LBUTTON_ACTIVATE_ACTION});
+    ui_testing::run_until_idle();
+    _ui_trail_set_output_file_name("push_button_lbutton.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("push_button");
+    ASSERT_TRUE(ui_testing::click(C("start")));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    const int pressed = Int("start", uiattr::k_KeyPressed);
+    std::ifstream file(_ui_trail_output_file_name());
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ofstream kept("push_button_lbutton_kept.txt");
+    std::istringstream lines(trail);
+    std::string recorded;
+    bool continued = false;
+    for (std::string row; std::getline(lines, row);) {
+        const bool ours = row.find("LButtonActivate `" + device + "` `start` " + std::to_string(pressed)) !=
+                          std::string::npos;
+        if (row.starts_with("!") || ours || continued) {
+            kept << row << "\n";
+            recorded += ours || continued ? row : "";
+        }
+        // A value that goes on to the next line ends its line with a backslash.
+        continued = (ours || continued) && row.ends_with("\\");
+    }
+    kept.close();
+    ASSERT_FALSE(recorded.empty()) << "no line with the key pressed " << pressed << ":\n" << trail;
+    _ui_attr_modify(C("start"), uiattr::k_KeyPressed, pressed + 7, 0);
+    Take();
+    const ui_testing::TrailResult played = ui_testing::play_trail("push_button_lbutton_kept.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line << ":\n" << trail;
+    EXPECT_EQ(Int("start", uiattr::k_KeyPressed), pressed) << recorded;
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/tests/insensitive_look.h"
-#include "ui/menus/tests/overlap_listener.h"
+#include "ui/inputs/tests/overlap_listener.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 

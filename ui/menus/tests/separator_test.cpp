@@ -3,6 +3,9 @@
 // there is no picture of the groove yet.
 #include "ui/testing/fixture.h"
 #include "ui/menus/tests/reported.h"
+#include "ui/inputs/tests/overlap_listener.h"
+
+#include "ui/graphics/base/images.h"
 
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -10,12 +13,15 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -160,6 +166,51 @@ TEST_F(Separators, EachRefusalSaysWhy) {
     }
     EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("sm", "gap"), uiattr::kOrientation), 0);
     ui_testing::destroy_device("sm");
+}
+
+// The Cursor image is loaded with the separator and let go with it.
+TEST(SeparatorCursor, TheCursorImageLivesAsLongAsTheSeparator) {
+    ASSERT_TRUE(ui_testing::start());
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> dropped;
+    saved = _ui_image_get_hooks();
+    dropped.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        dropped.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    ASSERT_EQ(ui_testing::create_device("sc", "(Dialog sc (Components (Separator line)) (Resources (.Label \"Lines\")"
+                                              " (line.Length 10) (line.Cursor \"separator_cursor\")))"),
+              0);
+    EXPECT_NE(_ui_image_handle_by_name("separator_cursor"), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device("sc");
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), "separator_cursor"), dropped.end()) << "let go with it";
+}
+
+// An ancestor drawn over the separator hears of each change it must draw again above: the line
+// hidden, shown or recoloured, placed again.
+TEST_F(Separators, AnOverlappingAncestorHearsOfEveryDrawing) {
+    ui_testing::run_until_idle();
+    OverlapListener ancestor(Line(), ui_testing::component("s", "s"));
+    const auto heard = [&](const char* what, const std::function<void()>& change) {
+        ancestor.Take();
+        change();
+        EXPECT_GT(ancestor.Take(), 0) << what;
+    };
+    heard("hidden", [] { ASSERT_EQ(ui_modify("s", "line", uiattr::kVisible, 0, 0), 0); });
+    heard("shown", [] { ASSERT_EQ(ui_modify("s", "line", uiattr::kVisible, 1, 0), 0); });
+    heard("recoloured", [] { ASSERT_EQ(ui_modify("s", "line", uiattr::kBackgroundColor, 1, 0), 0); });
+    heard("placed again", [] {
+        ASSERT_EQ(_ui_krn_resize(Line(), _ui_attr_retrieve_int(Line(), uiattr::k_X),
+                                 _ui_attr_retrieve_int(Line(), uiattr::k_Y),
+                                 _ui_attr_retrieve_int(Line(), uiattr::k_Width) - 2,
+                                 _ui_attr_retrieve_int(Line(), uiattr::k_Height)),
+                  0);
+    });
 }
 
 } // namespace
