@@ -6,8 +6,7 @@
 #include "platform/module/module.h"
 #include "platform/namedmutex/namedmutex.h"
 #include "platform/osversion/osversion.h"
-
-#include <sys/statvfs.h>
+#include "platform/volume/volume.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -219,26 +218,25 @@ void* OpenService(void*, const char*, uint32_t) {
 
 int GetDiskFreeSpace(const char* root, uint32_t* sectors_per_cluster, uint32_t* bytes_per_sector,
                      uint32_t* free_clusters, uint32_t* total_clusters) {
-    struct statvfs info {};
-    if (btk_statvfs(root != nullptr ? root : ".", &info) != 0) {
+    plat::volume::Space room;
+    if (!plat::volume::space_of(root != nullptr ? root : ".", &room)) {
         return 0;
     }
     constexpr uint32_t kSector = 512;
     const auto cut = [](unsigned long long n) {
         return static_cast<uint32_t>(std::min<unsigned long long>(n, UINT32_MAX));
     };
-    const unsigned long long fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
     if (sectors_per_cluster != nullptr) {
-        *sectors_per_cluster = cut(std::max<unsigned long long>(fragment / kSector, 1));
+        *sectors_per_cluster = cut(std::max<unsigned long long>(room.fragment / kSector, 1));
     }
     if (bytes_per_sector != nullptr) {
         *bytes_per_sector = kSector;
     }
     if (free_clusters != nullptr) {
-        *free_clusters = cut(info.f_bavail);
+        *free_clusters = cut(room.available);
     }
     if (total_clusters != nullptr) {
-        *total_clusters = cut(info.f_blocks);
+        *total_clusters = cut(room.total);
     }
     return 1;
 }
