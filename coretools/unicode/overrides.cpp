@@ -356,13 +356,18 @@ int w_findnext(intptr_t handle, btk_finddata* data) {
     return NarrowFind(wide, data) ? 0 : -1;
 }
 
-// Frees the name a thread's slot still holds when the thread ends. Made after the slot's first value
-// is set, so it goes before the thread's slot values do.
+// The name a thread's slot holds, freed when the thread ends. Made after the slot's first value is
+// set, so it goes before the thread's slot values do. The name is kept here as well: the layer's end
+// deletes its key, and a thread may end (or call again) after it.
 struct SlotRelease {
-    thrLocalObject* slot = nullptr;
+    char* kept = nullptr;
+    void Keep(char* name) {
+        std::free(kept);
+        kept = name;
+    }
     ~SlotRelease() {
-        if (slot != nullptr) {
-            std::free(thr_local_get(slot));
+        std::free(kept);
+        if (thrLocalObject* slot = kept != nullptr ? btk_unicode_layer_key() : nullptr) {
             thr_local_set(slot, nullptr);
         }
     }
@@ -398,9 +403,9 @@ char* w_tmpnam(char* buffer) {
             errno = ENOMEM;
         } else {
             std::memcpy(result, name, static_cast<size_t>(length) + 1);
-            std::free(thr_local_get(slot));
+            // The slot first: the thread's slot values must be made before this record.
             thr_local_set(slot, result);
-            slot_release.slot = slot;
+            slot_release.Keep(result);
         }
     } else {
         errno = ENOMEM;
