@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/unicode/charclass.h"
 #include "coretools/unicode/charset.h"
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/utf8_crt.h"
@@ -718,7 +719,24 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_REMOVEDIRECTORYA] = Fn(w_RemoveDirectoryA);
     op[BTK_OP_SETCURRENTDIRECTORYA] = Fn(w_SetCurrentDirectoryA);
     op[BTK_OP_SETFILEATTRIBUTESA] = Fn(w_SetFileAttributesA);
-    // Character level.
+    // Character level: the Unicode classes and case transforms. The right-to-left letter tests stay
+    // with the text drawing, which installs them for a right-to-left session.
+    op[BTK_OP_BTOWC] = Fn(btk_utf8_btowc);
+    op[BTK_OP_WCTOB] = Fn(btk_utf8_wctob);
+    // The table's order: alnum, alpha, blank, cntrl, digit, graph, lower, print, punct, space, upper,
+    // xdigit; the ASCII test keeps the runtime's own.
+    constexpr struct {
+        int position;
+        int klass;
+    } kClassTests[] = {{BTK_OP_ISWALNUM, 0},  {BTK_OP_ISWALPHA, 1},  {BTK_OP_ISWCNTRL, 3},
+                       {BTK_OP_ISWDIGIT, 4},  {BTK_OP_ISWGRAPH, 5},  {BTK_OP_ISWLOWER, 6},
+                       {BTK_OP_ISWPRINT, 7},  {BTK_OP_ISWPUNCT, 8},  {BTK_OP_ISWSPACE, 9},
+                       {BTK_OP_ISWUPPER, 10}, {BTK_OP_ISWXDIGIT, 11}};
+    for (const auto& test : kClassTests) {
+        op[test.position] = Fn(btk_int_class_table[test.klass]);
+    }
+    op[BTK_OP_TOWUPPER] = Fn(btk_int_case_table[0]);
+    op[BTK_OP_TOWLOWER] = Fn(btk_int_case_table[1]);
     op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
     op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);
     op[BTK_OP_WCTOMB] = Fn(w_wctomb);

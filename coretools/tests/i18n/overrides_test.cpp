@@ -140,6 +140,28 @@ TEST_F(OverrideTable, Win32CallsTakeUnicodeNamesAndRefuseInvalidOnes) {
     EXPECT_EQ(errno, ERANGE);
 }
 
+// The character entries answer for Unicode text once the layer is installed (full-width forms give no
+// ASCII byte, so that a checked name cannot turn into a path).
+TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
+    struct Case {
+        const char* what;
+        int (*entry)(int);
+        int unit;
+        int expected;
+    };
+    const Case cases[] = {
+        {"multiplication sign is no letter", btk_iswalpha, 0x00D7, 0},
+        {"Greek capital alpha", btk_iswupper, 0x0391, 1},
+        {"e acute up", btk_towupper, 0x00E9, 0x00C9},
+        {"Greek capital sigma down", btk_towlower, 0x03A3, 0x03C3},
+        {"full-width A stays no byte", btk_wctob, 0xFF21, -1},
+        {"a byte past ASCII", btk_btowc, 0x80, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.entry(c.unit), c.expected) << c.what;
+    }
+}
+
 // Words that are not UTF-8 are refused before a program starts or a folder is scanned.
 TEST_F(OverrideTable, ProgramStartsAndScansRefuseWordsThatAreNotUtf8) {
     const char* const bad_argument[] = {"/bin/echo", "\xFF", nullptr};
