@@ -165,7 +165,7 @@ const char* btk_traceback_folder() {
 
 int btk_traceback_write(const btk_fault_record* fault, int32_t thread_id, const char* file_name,
                         const sys_crash_header& header) {
-    btk_rtl_ensure_init();
+    const btkRtlUse runtime;
     if (!btk_traceback_claim(false)) {
         if (fault != nullptr) {
             std::printf(
@@ -216,7 +216,7 @@ void btk_traceback_install(const sys_crash_header& header) {
     static sys_crash_header kept;
     kept = header;
     g_header = &kept;
-    btk_rtl_ensure_init();
+    btk_rtl_ensure_init_for_module();
     btk_set_traceback_hook(traceback_from_hook, 1);
     // Now, not at the first fault: loading a library inside the fault handler could wait forever on
     // a loader lock that the faulting thread holds.

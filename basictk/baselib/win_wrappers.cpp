@@ -2,7 +2,11 @@
 
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/debugger/debugger.h"
+#include "platform/module/module.h"
+#include "platform/namedmutex/namedmutex.h"
 #include "platform/osversion/osversion.h"
+#include "platform/volume/volume.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +17,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -134,6 +139,167 @@ const char* GetCommandLine() {
         }
     });
     return line.c_str();
+}
+
+int CreateMutex(void*, int initial_owner, const char* name) {
+    const int handle = plat::mutex::create(name);
+    if (handle >= 0 && initial_owner != 0 && !plat::mutex::wait(handle)) {
+        plat::mutex::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+int OpenMutex(uint32_t, int, const char* name) {
+    return plat::mutex::open(name);
+}
+
+void* CreateSemaphore(void*, int32_t initial, int32_t maximum, const char* name) {
+    if (maximum <= 0 || initial > maximum) {
+        return nullptr;
+    }
+    return plat::mutex::create_semaphore(name, initial);
+}
+
+void* GetModuleHandle(const char* name) {
+    if (name == nullptr) {
+        return plat::module::program();
+    }
+    void* handle = plat::module::open(name, plat::module::kNoLoad);
+    // Only a look: the reference the query took goes back, the library stays as loaded as it was.
+    if (handle != nullptr) {
+        plat::module::close(handle);
+    }
+    return handle;
+}
+
+void* LoadLibrary(const char* name) {
+    return plat::module::open(name);
+}
+
+void OutputDebugString(const char* text) {
+    plat::dbg::output_debug_string_a(text != nullptr ? text : "");
+}
+
+namespace {
+
+// The buttons of each box kind (the type's low four bits), in the order of their default numbers.
+constexpr int kBoxButtons[][3] = {{1, 0, 0}, {1, 2, 0}, {3, 4, 5}, {6, 7, 2}, {6, 7, 0}, {4, 2, 0}};
+constexpr const char* kButtonNames[] = {nullptr, "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+
+} // namespace
+
+int MessageBox(void*, const char* text, const char* caption, uint32_t type) {
+    std::string line =
+        std::string(caption != nullptr ? caption : "Error") + ": " + (text != nullptr ? text : "");
+    line += '\n';
+    btk_fputs(line.c_str(), btk_stderr());
+    btk_fflush(btk_stderr());
+    const uint32_t kind = type & 0xF;
+    const int* buttons = kBoxButtons[kind < std::size(kBoxButtons) ? kind : 0];
+    if (const char* answer = std::getenv("ULMAR_MSGBOX_ANSWER")) {
+        for (int i = 0; i < 3 && buttons[i] != 0; ++i) {
+            if (strcasecmp(answer, kButtonNames[buttons[i]]) == 0) {
+                return buttons[i];
+            }
+        }
+    }
+    const uint32_t chosen = (type >> 8) & 0xF;
+    return chosen < 3 && buttons[chosen] != 0 ? buttons[chosen] : buttons[0];
+}
+
+void* OpenSCManager(const char*, const char*, uint32_t) {
+    return nullptr;
+}
+
+void* OpenService(void*, const char*, uint32_t) {
+    return nullptr;
+}
+
+int GetDiskFreeSpace(const char* root, uint32_t* sectors_per_cluster, uint32_t* bytes_per_sector,
+                     uint32_t* free_clusters, uint32_t* total_clusters) {
+    plat::volume::Space room;
+    if (!plat::volume::space_of(root != nullptr ? root : ".", &room)) {
+        return 0;
+    }
+    constexpr uint32_t kSector = 512;
+    const auto cut = [](unsigned long long n) {
+        return static_cast<uint32_t>(std::min<unsigned long long>(n, UINT32_MAX));
+    };
+    if (sectors_per_cluster != nullptr) {
+        *sectors_per_cluster = cut(std::max<unsigned long long>(room.fragment / kSector, 1));
+    }
+    if (bytes_per_sector != nullptr) {
+        *bytes_per_sector = kSector;
+    }
+    if (free_clusters != nullptr) {
+        *free_clusters = cut(room.available);
+    }
+    if (total_clusters != nullptr) {
+        *total_clusters = cut(room.total);
+    }
+    return 1;
+}
+
+int CopyFile(const char* from, const char* to, int fail_if_exists) {
+    return btk_CopyFileA(from, to, fail_if_exists);
+}
+int CreateDirectory(const char* path, void* security) {
+    return btk_CreateDirectoryA(path, security);
+}
+btk_handle CreateFile(const char* path, uint32_t access, uint32_t share, void* security, uint32_t disposition,
+                      uint32_t flags, btk_handle template_file) {
+    return btk_CreateFileA(path, access, share, security, disposition, flags, template_file);
+}
+int DeleteFile(const char* path) {
+    return btk_DeleteFileA(path);
+}
+btk_handle FindFirstFile(const char* pattern, btk_find_data_a* data) {
+    return btk_FindFirstFileA(pattern, data);
+}
+int FindNextFile(btk_handle find, btk_find_data_a* data) {
+    return btk_FindNextFileA(find, data);
+}
+int GetComputerName(char* buffer, uint32_t* size) {
+    return btk_GetComputerNameA(buffer, size);
+}
+uint32_t GetCurrentDirectory(uint32_t size, char* buffer) {
+    return btk_GetCurrentDirectoryA(size, buffer);
+}
+uint32_t GetFileAttributes(const char* path) {
+    return btk_GetFileAttributesA(path);
+}
+uint32_t GetTempFileName(const char* folder, const char* prefix, uint32_t unique, char* out) {
+    return btk_GetTempFileNameA(folder, prefix, unique, out);
+}
+int32_t RegEnumKeyEx(btk_hkey key, uint32_t index, char* name, uint32_t* name_capacity, uint32_t* reserved,
+                     char* class_name, uint32_t* class_capacity, uint64_t* last_write_time) {
+    return btk_RegEnumKeyExA(key, index, name, name_capacity, reserved, class_name, class_capacity,
+                             last_write_time);
+}
+int32_t RegOpenKey(btk_hkey key, const char* sub_key, btk_hkey* result) {
+    return btk_RegOpenKeyA(key, sub_key, result);
+}
+int32_t RegOpenKeyEx(btk_hkey key, const char* sub_key, uint32_t options, uint32_t access, btk_hkey* result) {
+    return btk_RegOpenKeyExA(key, sub_key, options, access, result);
+}
+int32_t RegQueryInfoKey(btk_hkey key, char* class_name, uint32_t* class_capacity, uint32_t* reserved,
+                        uint32_t* sub_keys, uint32_t* max_sub_key_len, uint32_t* max_class_len,
+                        uint32_t* values, uint32_t* max_value_name_len, uint32_t* max_value_len,
+                        uint32_t* security_descriptor_size, uint64_t* last_write_time) {
+    return btk_RegQueryInfoKeyA(key, class_name, class_capacity, reserved, sub_keys, max_sub_key_len,
+                                max_class_len, values, max_value_name_len, max_value_len,
+                                security_descriptor_size, last_write_time);
+}
+int32_t RegQueryValueEx(btk_hkey key, const char* value_name, uint32_t* reserved, uint32_t* type, void* data,
+                        uint32_t* size) {
+    return btk_RegQueryValueExA(key, value_name, reserved, type, data, size);
+}
+int RemoveDirectory(const char* path) {
+    return btk_RemoveDirectoryA(path);
+}
+int SetFileAttributes(const char* path, uint32_t attributes) {
+    return btk_SetFileAttributesA(path, attributes);
 }
 
 } // namespace btk::win

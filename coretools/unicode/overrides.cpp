@@ -7,11 +7,13 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/unicode/charclass.h"
 #include "coretools/unicode/charset.h"
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/utf8_crt.h"
 #include "coretools/unicode/utf8_utf16.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -262,12 +264,14 @@ private:
 
 // Starts a program through the wide call with the words converted; a program path that is the first
 // argument itself uses that argument's copy.
-template <class Call> intptr_t StartWide(const char* program, const char* const* argv, const char* const* envp,
-                                         Call call) {
+template <class Call>
+intptr_t StartWide(const char* program, const char* const* argv, const char* const* envp, Call call) {
     WideWords args(argv);
     WideWords env(envp);
     Wide own(program != nullptr && argv != nullptr && program == argv[0] ? nullptr : program);
-    const int32_t status = args.status() != 0 ? args.status() : env.status() != 0 ? env.status() : own.status();
+    const int32_t status = args.status() != 0  ? args.status()
+                           : env.status() != 0 ? env.status()
+                                               : own.status();
     if (status != 0) {
         errno = ConversionErrno(status);
         return -1;
@@ -283,10 +287,12 @@ intptr_t w_spawnvp(int m, const char* p, const char* const* a) {
     return StartWide(p, a, nullptr, [m](auto path, auto args, auto) { return btk_wspawnvp(m, path, args); });
 }
 intptr_t w_spawnve(int m, const char* p, const char* const* a, const char* const* e) {
-    return StartWide(p, a, e, [m](auto path, auto args, auto env) { return btk_wspawnve(m, path, args, env); });
+    return StartWide(p, a, e,
+                     [m](auto path, auto args, auto env) { return btk_wspawnve(m, path, args, env); });
 }
 intptr_t w_spawnvpe(int m, const char* p, const char* const* a, const char* const* e) {
-    return StartWide(p, a, e, [m](auto path, auto args, auto env) { return btk_wspawnvpe(m, path, args, env); });
+    return StartWide(p, a, e,
+                     [m](auto path, auto args, auto env) { return btk_wspawnvpe(m, path, args, env); });
 }
 intptr_t w_execv(const char* p, const char* const* a) {
     return StartWide(p, a, nullptr, [](auto path, auto args, auto) { return btk_wexecv(path, args); });
@@ -351,13 +357,18 @@ int w_findnext(intptr_t handle, btk_finddata* data) {
     return NarrowFind(wide, data) ? 0 : -1;
 }
 
-// Frees the name a thread's slot still holds when the thread ends. Made after the slot's first value
-// is set, so it goes before the thread's slot values do.
+// The name a thread's slot holds, freed when the thread ends. Made after the slot's first value is
+// set, so it goes before the thread's slot values do. The name is kept here as well: the layer's end
+// deletes its key, and a thread may end (or call again) after it.
 struct SlotRelease {
-    thrLocalObject* slot = nullptr;
+    char* kept = nullptr;
+    void Keep(char* name) {
+        std::free(kept);
+        kept = name;
+    }
     ~SlotRelease() {
-        if (slot != nullptr) {
-            std::free(thr_local_get(slot));
+        std::free(kept);
+        if (thrLocalObject* slot = kept != nullptr ? btk_unicode_layer_key() : nullptr) {
             thr_local_set(slot, nullptr);
         }
     }
@@ -393,9 +404,9 @@ char* w_tmpnam(char* buffer) {
             errno = ENOMEM;
         } else {
             std::memcpy(result, name, static_cast<size_t>(length) + 1);
-            std::free(thr_local_get(slot));
+            // The slot first: the thread's slot values must be made before this record.
             thr_local_set(slot, result);
-            slot_release.slot = slot;
+            slot_release.Keep(result);
         }
     } else {
         errno = ENOMEM;
@@ -427,6 +438,214 @@ char* w_tempnam(const char* directory, const char* prefix) {
         errno = status == 0 || status == BTK_E_NO_MEMORY ? ENOMEM : EILSEQ;
     }
     freemem(name);
+    return result;
+}
+
+// The Win32 calls: each narrow text becomes a UTF-16 copy for the wide call, and text results come back
+// as UTF-8. A text that is not valid UTF-8 refuses the call (EILSEQ) before the system sees it.
+class WideText {
+public:
+    explicit WideText(const char* text) {
+        if (text != nullptr) {
+            int32_t length = 0;
+            valid_ = btkStrMultibyteToWideDup(&wide_, &length, text, -1) == 0 && wide_ != nullptr;
+            if (!valid_) {
+                errno = EILSEQ;
+            }
+        }
+    }
+    // The failed call's reason stays what the system said, whatever releasing the copy does.
+    ~WideText() {
+        const int reason = errno;
+        freemem(wide_);
+        errno = reason;
+    }
+    WideText(const WideText&) = delete;
+    WideText& operator=(const WideText&) = delete;
+    bool valid() const { return valid_; }
+    const char16_t* get() const { return wide_; }
+
+private:
+    char16_t* wide_ = nullptr;
+    bool valid_ = true;
+};
+
+// The UTF-8 form of a wide result; empty when it cannot be converted.
+std::string Utf8Of(const char16_t* wide) {
+    char* narrow = btk_wide_to_utf8_dup(wide);
+    std::string text = narrow != nullptr ? narrow : "";
+    freemem(narrow);
+    return text;
+}
+
+// Copies at most capacity - 1 bytes and a terminator.
+void CopyCut(char* out, size_t capacity, const std::string& text) {
+    if (capacity == 0) {
+        return;
+    }
+    const size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+int w_CopyFileA(const char* from, const char* to, int fail_if_exists) {
+    WideText a(from), b(to);
+    return a.valid() && b.valid() ? btk_CopyFileW(a.get(), b.get(), fail_if_exists) : 0;
+}
+int w_CreateDirectoryA(const char* path, void* security) {
+    WideText a(path);
+    return a.valid() ? btk_CreateDirectoryW(a.get(), security) : 0;
+}
+btk_handle w_CreateFileA(const char* path, uint32_t access, uint32_t share, void* security,
+                         uint32_t disposition, uint32_t flags, btk_handle template_file) {
+    WideText a(path);
+    return a.valid() ? btk_CreateFileW(a.get(), access, share, security, disposition, flags, template_file)
+                     : kBtkInvalidHandle;
+}
+int w_DeleteFileA(const char* path) {
+    WideText a(path);
+    return a.valid() ? btk_DeleteFileW(a.get()) : 0;
+}
+uint32_t w_GetFileAttributesA(const char* path) {
+    WideText a(path);
+    return a.valid() ? btk_GetFileAttributesW(a.get()) : kBtkInvalidFileAttributes;
+}
+int w_MoveFileA(const char* from, const char* to) {
+    WideText a(from), b(to);
+    return a.valid() && b.valid() ? btk_MoveFileW(a.get(), b.get()) : 0;
+}
+int w_MoveFileExA(const char* from, const char* to, uint32_t flags) {
+    WideText a(from), b(to);
+    return a.valid() && b.valid() ? btk_MoveFileExW(a.get(), b.get(), flags) : 0;
+}
+int w_RemoveDirectoryA(const char* path) {
+    WideText a(path);
+    return a.valid() ? btk_RemoveDirectoryW(a.get()) : 0;
+}
+int w_SetCurrentDirectoryA(const char* path) {
+    WideText a(path);
+    return a.valid() ? btk_SetCurrentDirectoryW(a.get()) : 0;
+}
+int w_SetFileAttributesA(const char* path, uint32_t attributes) {
+    WideText a(path);
+    return a.valid() ? btk_SetFileAttributesW(a.get(), attributes) : 0;
+}
+
+// The wide find record field by field; the names converted and cut to their fields.
+void NarrowFindData(const btk_find_data_w& wide, btk_find_data_a* data) {
+    data->attributes = wide.attributes;
+    data->creation_time = wide.creation_time;
+    data->last_access_time = wide.last_access_time;
+    data->last_write_time = wide.last_write_time;
+    data->size_high = wide.size_high;
+    data->size_low = wide.size_low;
+    data->reserved0 = wide.reserved0;
+    data->reserved1 = wide.reserved1;
+    CopyCut(data->file_name, sizeof data->file_name, Utf8Of(wide.file_name));
+    CopyCut(data->alternate_name, sizeof data->alternate_name, Utf8Of(wide.alternate_name));
+}
+btk_handle w_FindFirstFileA(const char* pattern, btk_find_data_a* data) {
+    WideText a(pattern);
+    if (!a.valid()) {
+        return kBtkInvalidHandle;
+    }
+    btk_find_data_w wide{};
+    btk_handle found = btk_FindFirstFileW(a.get(), &wide);
+    if (found != kBtkInvalidHandle && data != nullptr) {
+        NarrowFindData(wide, data);
+    }
+    return found;
+}
+int w_FindNextFileA(btk_handle find, btk_find_data_a* data) {
+    btk_find_data_w wide{};
+    if (btk_FindNextFileW(find, &wide) == 0) {
+        return 0;
+    }
+    if (data != nullptr) {
+        NarrowFindData(wide, data);
+    }
+    return 1;
+}
+
+int w_GetComputerNameA(char* buffer, uint32_t* size) {
+    if (size == nullptr) {
+        errno = EINVAL;
+        return 0;
+    }
+    std::vector<char16_t> wide(*size + 1);
+    uint32_t units = *size;
+    if (btk_GetComputerNameW(wide.data(), &units) == 0) {
+        return 0;
+    }
+    const std::string name = Utf8Of(wide.data());
+    CopyCut(buffer, *size, name);
+    *size = static_cast<uint32_t>(std::min<size_t>(name.size(), *size > 0 ? *size - 1 : 0));
+    return 1;
+}
+
+// The length of a narrow result that fits the caller's size with its terminator, else the size it needs.
+uint32_t GiveText(const std::string& text, uint32_t size, char* buffer) {
+    const auto length = static_cast<uint32_t>(text.size());
+    if (buffer == nullptr || size < length + 1) {
+        return length + 1;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return length;
+}
+
+uint32_t w_GetCurrentDirectoryA(uint32_t size, char* buffer) {
+    std::vector<char16_t> wide(std::max<uint32_t>(size, 1));
+    uint32_t got = btk_GetCurrentDirectoryW(static_cast<uint32_t>(wide.size()), wide.data());
+    if (got >= wide.size()) {
+        wide.resize(got);
+        got = btk_GetCurrentDirectoryW(static_cast<uint32_t>(wide.size()), wide.data());
+    }
+    if (got == 0 || got >= wide.size()) {
+        return 0;
+    }
+    return GiveText(Utf8Of(wide.data()), size, buffer);
+}
+
+uint32_t w_GetFullPathNameA(const char* name, uint32_t size, char* buffer, char** file_part) {
+    WideText a(name);
+    if (!a.valid()) {
+        return 0;
+    }
+    std::vector<char16_t> wide(std::max<uint32_t>(size, 1));
+    char16_t* wide_part = nullptr;
+    uint32_t got = btk_GetFullPathNameW(a.get(), static_cast<uint32_t>(wide.size()), wide.data(), &wide_part);
+    if (got == 0) {
+        return 0;
+    }
+    if (got >= wide.size()) {
+        wide.resize(got);
+        got = btk_GetFullPathNameW(a.get(), static_cast<uint32_t>(wide.size()), wide.data(), &wide_part);
+        if (got == 0 || got >= wide.size()) {
+            return 0;
+        }
+    }
+    const std::string full = Utf8Of(wide.data());
+    const uint32_t result = GiveText(full, size, buffer);
+    if (file_part != nullptr && result == full.size()) {
+        *file_part = wide_part != nullptr ? buffer + full.size() - Utf8Of(wide_part).size() : nullptr;
+    }
+    return result;
+}
+
+uint32_t w_GetTempFileNameA(const char* folder, const char* prefix, uint32_t unique, char* out) {
+    if (folder != nullptr && std::strlen(folder) > 246) {
+        errno = ERANGE;
+        return 0;
+    }
+    WideText a(folder), b(prefix);
+    if (!a.valid() || !b.valid()) {
+        return 0;
+    }
+    char16_t wide[260] = {};
+    const uint32_t result = btk_GetTempFileNameW(a.get(), b.get(), unique, wide);
+    if (result != 0 && out != nullptr) {
+        CopyCut(out, 260, Utf8Of(wide));
+    }
     return result;
 }
 
@@ -483,7 +702,41 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     for (int32_t slot : {BTK_OP_FINDNEXT64I32, BTK_OP_FINDNEXT64, BTK_OP_FINDNEXTI64}) {
         op[slot] = Fn(w_findnext);
     }
-    // Character level.
+    // Win32 calls over their wide forms.
+    op[BTK_OP_COPYFILEA] = Fn(w_CopyFileA);
+    op[BTK_OP_CREATEDIRECTORYA] = Fn(w_CreateDirectoryA);
+    op[BTK_OP_CREATEFILEA] = Fn(w_CreateFileA);
+    op[BTK_OP_DELETEFILEA] = Fn(w_DeleteFileA);
+    op[BTK_OP_FINDFIRSTFILEA] = Fn(w_FindFirstFileA);
+    op[BTK_OP_FINDNEXTFILEA] = Fn(w_FindNextFileA);
+    op[BTK_OP_GETCOMPUTERNAMEA] = Fn(w_GetComputerNameA);
+    op[BTK_OP_GETCURRENTDIRECTORYA] = Fn(w_GetCurrentDirectoryA);
+    op[BTK_OP_GETFILEATTRIBUTESA] = Fn(w_GetFileAttributesA);
+    op[BTK_OP_GETFULLPATHNAMEA] = Fn(w_GetFullPathNameA);
+    op[BTK_OP_GETTEMPFILENAMEA] = Fn(w_GetTempFileNameA);
+    op[BTK_OP_MOVEFILEA] = Fn(w_MoveFileA);
+    op[BTK_OP_MOVEFILEEXA] = Fn(w_MoveFileExA);
+    op[BTK_OP_REMOVEDIRECTORYA] = Fn(w_RemoveDirectoryA);
+    op[BTK_OP_SETCURRENTDIRECTORYA] = Fn(w_SetCurrentDirectoryA);
+    op[BTK_OP_SETFILEATTRIBUTESA] = Fn(w_SetFileAttributesA);
+    // Character level: the Unicode classes and case transforms. The right-to-left letter tests stay
+    // with the text drawing, which installs them for a right-to-left session.
+    op[BTK_OP_BTOWC] = Fn(btk_utf8_btowc);
+    op[BTK_OP_WCTOB] = Fn(btk_utf8_wctob);
+    // The table's order: alnum, alpha, blank, cntrl, digit, graph, lower, print, punct, space, upper,
+    // xdigit; the ASCII test keeps the runtime's own.
+    constexpr struct {
+        int position;
+        int klass;
+    } kClassTests[] = {{BTK_OP_ISWALNUM, 0},  {BTK_OP_ISWALPHA, 1},  {BTK_OP_ISWCNTRL, 3},
+                       {BTK_OP_ISWDIGIT, 4},  {BTK_OP_ISWGRAPH, 5},  {BTK_OP_ISWLOWER, 6},
+                       {BTK_OP_ISWPRINT, 7},  {BTK_OP_ISWPUNCT, 8},  {BTK_OP_ISWSPACE, 9},
+                       {BTK_OP_ISWUPPER, 10}, {BTK_OP_ISWXDIGIT, 11}};
+    for (const auto& test : kClassTests) {
+        op[test.position] = Fn(btk_int_class_table[test.klass]);
+    }
+    op[BTK_OP_TOWUPPER] = Fn(btk_int_case_table[0]);
+    op[BTK_OP_TOWLOWER] = Fn(btk_int_case_table[1]);
     op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
     op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);
     op[BTK_OP_WCTOMB] = Fn(w_wctomb);

@@ -329,7 +329,7 @@ private:
         we_ = w_ + work_.size();
         p_ = w_;
         d_ = *target_;
-        while (p_ < we_ && !full_ && !undecided_)
+        while (p_ < we_ && !full_ && !undecided_ && status_ == BTK_E_OK)
             ScanByte();
         FlushAtEnd();
         *target_ = d_;
@@ -360,7 +360,7 @@ private:
     // A euro byte ends the pending run and stands for U+20AC.
     void EuroByte() {
         if (run_ && !FlushRun(false)) {
-            full_ = true;
+            full_ = Overflowed();
             return;
         }
         const char16_t euro = 0x20AC;
@@ -372,7 +372,7 @@ private:
     // 0x01 may open a symbol escape and '=' a Unicode escape; either ends the pending run.
     void EscapeStart(uint8_t b) {
         if (run_ && !FlushRun(false)) {
-            full_ = true;
+            full_ = Overflowed();
             return;
         }
         if (b == '=') {
@@ -425,12 +425,16 @@ private:
     void FlushAtEnd() {
         if (!full_ && !undecided_ && status_ == BTK_E_OK) {
             if (!FlushRun(flush_))
-                full_ = true;
+                full_ = Overflowed();
         } else if (undecided_ && run_ && !FlushRun(false)) {
-            full_ = true;
+            full_ = Overflowed();
             undecided_ = false;
         }
     }
+
+    // A failed hand-over of the pending run asks for more room only when ICU stopped on a full target;
+    // any other failure is the call's status.
+    bool Overflowed() const { return status_ == BTK_E_OK; }
 
     // The source advances by what the scan took; an undecided escape is held for the next call.
     void KeepUnscanned() {
@@ -471,14 +475,15 @@ private:
         }
         self_.FixUnits(start, d_);
         run_ = nullptr;
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
+        if (U_SUCCESS(err))
+            return true;
+        // The scan stands where ICU stopped.
+        p_ = src;
+        if (err == U_BUFFER_OVERFLOW_ERROR)
             self_.to_overflow_ = true;
-            p_ = src;
-            return false;
-        }
-        if (U_FAILURE(err))
+        else
             status_ = btk_icu_status_to_status(err);
-        return bool(U_SUCCESS(err));
+        return false;
     }
 
     // Puts units; what does not fit waits for the next call.
@@ -572,15 +577,18 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
         ucnv_fromUnicode(converter_, &d, target_end, &src, reinterpret_cast<const UChar*>(p), nullptr, last,
                          &err);
         run = nullptr;
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
+        if (U_SUCCESS(err))
+            return true;
+        // The scan stands where ICU stopped: after a full target, or after the character it refused.
+        p = reinterpret_cast<const char16_t*>(src);
+        if (err == U_BUFFER_OVERFLOW_ERROR)
             from_overflow_ = true;
-            p = reinterpret_cast<const char16_t*>(src);
-            return false;
-        }
-        if (U_FAILURE(err))
+        else
             status = btk_icu_status_to_status(err);
-        return bool(U_SUCCESS(err));
+        return false;
     };
+    // Only a full target asks the caller for more room; any other failure is the call's status.
+    auto overflowed = [&] { return status == BTK_E_OK; };
     while (p < we) {
         uint32_t u = *p;
         if (u >= 0x80) {
@@ -591,7 +599,7 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
         }
         if (u == 0x01) {
             if (run && !flush_run(false)) {
-                full = true;
+                full = overflowed();
                 break;
             }
             int32_t len = 0;
@@ -629,9 +637,9 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
     }
     if (!full && !undecided && status == BTK_E_OK) {
         if (!flush_run(flush))
-            full = true;
+            full = overflowed();
     } else if (undecided && run && !flush_run(false)) {
-        full = true;
+        full = overflowed();
         undecided = false;
     }
     *target = d;

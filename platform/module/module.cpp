@@ -16,6 +16,15 @@ void* open(const char* path, int how) {
     return dlopen(path, flags);
 }
 
+void* program() {
+    // The main image is never unloaded, so the handle outlives the reference given back here.
+    void* self = dlopen(nullptr, RTLD_LAZY);
+    if (self != nullptr) {
+        dlclose(self);
+    }
+    return self;
+}
+
 void* symbol(void* handle, const char* name) {
     if (handle == nullptr || name == nullptr) {
         return nullptr;

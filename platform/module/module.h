@@ -19,6 +19,9 @@ enum Load : int {
 // Loads a library (a path, or a bare name searched as the dynamic loader
 // does); null when it cannot be loaded, with the reason in last_error().
 void* open(const char* path, int how = kNow);
+// The program's own image (GetModuleHandle of no name): its symbols and those of the libraries loaded
+// with it. Valid for the whole process; nothing to release.
+void* program();
 // The address of a symbol of a loaded library, null when it has none.
 void* symbol(void* handle, const char* name);
 // Releases a handle of open(); 0 on success.

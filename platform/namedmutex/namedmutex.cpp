@@ -3,10 +3,12 @@
 #include "platform/paths/paths.h"
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -84,6 +86,13 @@ int create(const char* name) {
     return open_lock_file(name);
 }
 
+int open(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return -1;
+    }
+    return ::open(lock_path(name).c_str(), O_RDWR | O_CLOEXEC);
+}
+
 bool wait(int handle) {
     return handle >= 0 && lock(handle, LOCK_EX);
 }
@@ -97,6 +106,53 @@ void release(int handle) {
 void close(int handle) {
     if (handle >= 0) {
         ::close(handle);
+    }
+}
+
+void* create_semaphore(const char* name, int initial) {
+    if (initial < 0) {
+        return nullptr;
+    }
+    const unsigned count = static_cast<unsigned>(initial);
+    if (name != nullptr && *name != '\0') {
+        // One name space per login, as the lock files have; "/" cannot stand inside a semaphore's name.
+        std::string full = "/ulmar-" + std::to_string(::getuid()) + "-";
+        for (const char* p = name; *p != '\0'; ++p) {
+            full += *p == '/' ? '\\' : *p;
+        }
+        sem_t* made = ::sem_open(full.c_str(), O_CREAT, 0600, count);
+        return made == SEM_FAILED ? nullptr : made;
+    }
+    // A private semaphore: made under a name no one else uses, which is dropped at once.
+    static std::atomic<unsigned> serial{0};
+    const std::string own = "/ulmar-private-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    sem_t* made = ::sem_open(own.c_str(), O_CREAT | O_EXCL, 0600, count);
+    if (made == SEM_FAILED) {
+        return nullptr;
+    }
+    ::sem_unlink(own.c_str());
+    return made;
+}
+
+bool wait_semaphore(void* semaphore) {
+    if (semaphore == nullptr) {
+        return false;
+    }
+    while (::sem_wait(static_cast<sem_t*>(semaphore)) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool release_semaphore(void* semaphore) {
+    return semaphore != nullptr && ::sem_post(static_cast<sem_t*>(semaphore)) == 0;
+}
+
+void close_semaphore(void* semaphore) {
+    if (semaphore != nullptr) {
+        ::sem_close(static_cast<sem_t*>(semaphore));
     }
 }
 

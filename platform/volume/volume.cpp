@@ -1,10 +1,22 @@
 #include "platform/volume/volume.h"
 
 #include <mntent.h>
+#include <sys/statvfs.h>
 
 #include <cstdio>
 
 namespace plat::volume {
+
+bool space_of(const char* path, Space* out) {
+    struct statvfs info {};
+    if (path == nullptr || out == nullptr || ::statvfs(path, &info) != 0) {
+        return false;
+    }
+    out->fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    out->available = info.f_bavail;
+    out->total = info.f_blocks;
+    return true;
+}
 
 std::vector<Mount> mounts() {
     std::vector<Mount> found;

@@ -44,12 +44,15 @@ void ensure_format_list(const std::filesystem::path& dir) {
     }
 }
 
-bool writable(const std::filesystem::path& path) {
+// The read-only attribute is the owner's missing write permission; a hidden file's name starts with a dot.
+bool read_only_or_hidden(const std::filesystem::path& path) {
     std::error_code ec;
     auto perms = std::filesystem::status(path, ec).permissions();
-    if (ec || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
-        return false;
-    }
+    return (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) ||
+           path.filename().string().starts_with('.');
+}
+
+bool opens_for_writing(const std::filesystem::path& path) {
     std::FILE* f = std::fopen(path.c_str(), "r+");
     if (!f) {
         return false;
@@ -108,10 +111,18 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
                                          nullptr) == 0) {
             text = btk::u16::view(looked_up);
         }
-        for (const auto& path : considered) {
-            if (!writable(path)) {
-                *read_only = 1;
-                text += u"\n" + btk::u16::widen(path.string());
+        // Files marked read-only or hidden are named alone; only when there are none is each opened.
+        for (bool (*refused)(const std::filesystem::path&) :
+             {read_only_or_hidden,
+              +[](const std::filesystem::path& path) { return !opens_for_writing(path); }}) {
+            for (const auto& path : considered) {
+                if (refused(path)) {
+                    *read_only = 1;
+                    text += u"\n" + btk::u16::widen(path.string());
+                }
+            }
+            if (*read_only) {
+                break;
             }
         }
         if (*read_only) {

@@ -40,8 +40,8 @@ int HCMain::RegistryAppIdWrite() {
                                    &disposition) != plat::reg::kSuccess) {
         return -1;
     }
-    // The size counts the terminator, so readers get a terminated text.
-    uint32_t size = static_cast<uint32_t>((btk::u16::length(dll_id) + 1) * sizeof(char16_t));
+    // Without the terminator: readers of the entry take the id by its size.
+    uint32_t size = static_cast<uint32_t>(btk::u16::length(dll_id) * sizeof(char16_t));
     int32_t set = plat::reg::set_value_ex_w(key, u"CURRENT_APP_ID", 0, plat::reg::kSz, dll_id, size);
     plat::reg::close_key(key);
     return set == plat::reg::kSuccess ? 0 : -1;

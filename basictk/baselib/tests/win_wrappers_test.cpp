@@ -1,5 +1,7 @@
 #include "basictk/baselib/win_wrappers.h"
 
+#include "platform/namedmutex/namedmutex.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
@@ -10,6 +12,103 @@
 #include <string>
 
 namespace {
+
+// What the table's narrow slots saw, for the forwarding entries.
+std::string g_slot_seen;
+int deleting_slot(const char* path) {
+    g_slot_seen = std::string("delete ") + path;
+    return 7;
+}
+uint32_t attributes_slot(const char* path) {
+    g_slot_seen = std::string("attributes ") + path;
+    return 0x21;
+}
+int copying_slot(const char* from, const char* to, int fail_if_exists) {
+    g_slot_seen = std::string("copy ") + from + " " + to + " " + std::to_string(fail_if_exists);
+    return 9;
+}
+
+TEST(Wrappers, ForwardingEntriesGoThroughTheTablesNarrowSlots) {
+    btk_op_record over{};
+    over.op[BTK_OP_DELETEFILEA] = reinterpret_cast<void*>(deleting_slot);
+    over.op[BTK_OP_GETFILEATTRIBUTESA] = reinterpret_cast<void*>(attributes_slot);
+    over.op[BTK_OP_COPYFILEA] = reinterpret_cast<void*>(copying_slot);
+    btk_rtl_install_overrides(&over);
+    EXPECT_EQ(btk::win::DeleteFile("a.txt"), 7);
+    EXPECT_EQ(g_slot_seen, "delete a.txt");
+    EXPECT_EQ(btk::win::GetFileAttributes("b.txt"), 0x21u);
+    EXPECT_EQ(g_slot_seen, "attributes b.txt");
+    EXPECT_EQ(btk::win::CopyFile("c", "d", 1), 9);
+    EXPECT_EQ(g_slot_seen, "copy c d 1");
+    btk_rtl_remove_overrides();
+    EXPECT_EQ(btk::win::GetFileAttributes("/no/such/file/here"), kBtkInvalidFileAttributes);
+}
+
+TEST(Wrappers, NamedMutexesAndSemaphores) {
+    const std::string name = "wrapped_" + std::to_string(getpid());
+    EXPECT_EQ(btk::win::OpenMutex(0, 0, name.c_str()), -1) << "nothing of that name was made";
+    const int made = btk::win::CreateMutex(nullptr, 1, name.c_str());
+    ASSERT_GE(made, 0);
+    const int opened = btk::win::OpenMutex(0, 0, name.c_str());
+    EXPECT_GE(opened, 0);
+    EXPECT_EQ(btk::win::CreateMutex(nullptr, 0, nullptr), -1);
+    plat::mutex::close(opened);
+    plat::mutex::close(made);
+    ::unlink((std::string(plat::mutex::folder()) + "/" + name).c_str());
+
+    void* semaphore = btk::win::CreateSemaphore(nullptr, 1, 2, nullptr);
+    ASSERT_NE(semaphore, nullptr);
+    EXPECT_TRUE(plat::mutex::wait_semaphore(semaphore));
+    plat::mutex::close_semaphore(semaphore);
+    EXPECT_EQ(btk::win::CreateSemaphore(nullptr, 3, 2, nullptr), nullptr) << "more than the maximum";
+}
+
+TEST(Wrappers, ModulesAreFoundLoadedAndOnlyLookedAt) {
+    EXPECT_NE(btk::win::GetModuleHandle(nullptr), nullptr);
+    EXPECT_EQ(btk::win::GetModuleHandle("libulmar_never_there.so"), nullptr);
+    EXPECT_EQ(btk::win::LoadLibrary("libulmar_never_there.so"), nullptr);
+    // The C++ runtime loads libm with every program here; a look finds the handle the load gave.
+    void* loaded = btk::win::LoadLibrary("libm.so.6");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(btk::win::GetModuleHandle("libm.so.6"), loaded);
+}
+
+TEST(Wrappers, MessageBoxAnswersTheNamedButtonOrTheDefault) {
+    struct Case {
+        const char* answer; // null: unset
+        uint32_t type;
+        int expected;
+    };
+    // Type: low four bits the buttons (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No), 0x100 the second
+    // default.
+    const Case cases[] = {
+        {nullptr, 0x0, 1},  {nullptr, 0x4, 6},  {nullptr, 0x104, 7}, {"no", 0x4, 7},
+        {"Cancel", 0x3, 2}, {"Cancel", 0x4, 6}, {"Retry", 0x1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer ? c.answer : "(unset)") + " " + std::to_string(c.type));
+        if (c.answer)
+            setenv("ULMAR_MSGBOX_ANSWER", c.answer, 1);
+        else
+            unsetenv("ULMAR_MSGBOX_ANSWER");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(btk::win::MessageBox(nullptr, "Save changes?", "Holes", c.type), c.expected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Holes: Save changes?\n");
+    }
+    unsetenv("ULMAR_MSGBOX_ANSWER");
+}
+
+TEST(Wrappers, DiskSpaceAndServices) {
+    uint32_t sectors = 0, bytes = 0, free_clusters = 0, total = 0;
+    ASSERT_EQ(btk::win::GetDiskFreeSpace("/", &sectors, &bytes, &free_clusters, &total), 1);
+    EXPECT_EQ(bytes, 512u);
+    EXPECT_GE(sectors, 1u);
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(free_clusters, total);
+    EXPECT_EQ(btk::win::GetDiskFreeSpace("/no/such/folder", &sectors, &bytes, &free_clusters, &total), 0);
+    EXPECT_EQ(btk::win::OpenSCManager(nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(btk::win::OpenService(nullptr, "ulmar", 0), nullptr);
+}
 
 TEST(Wrappers, EnvironmentValuesFollowTheBufferRules) {
     setenv("ULMAR_WRAP_TEST", "twelve chars", 1);

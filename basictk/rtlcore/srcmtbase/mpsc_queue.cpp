@@ -24,7 +24,7 @@ int btkMPSCQueueBase::OnFirstPush(void* item, bool*) {
 
 void btkMPSCQueueBase::OnStubPassed() {}
 
-int btkMPSCQueueBase::push_link(Link* link, bool is_stub) {
+int btkMPSCQueueBase::push_link(void* item, Link* link, bool is_stub) {
     if (is_stub) {
         OnStubPush();
     }
@@ -33,7 +33,7 @@ int btkMPSCQueueBase::push_link(Link* link, bool is_stub) {
     int result = -1;
     bool notify = false;
     if (prev == &stub_ && !is_stub) {
-        result = OnFirstPush(link, &notify);
+        result = OnFirstPush(item, &notify);
     }
     // Publishes the item to the consumer; until here the chain is broken after prev.
     prev->store(link, std::memory_order_release);
@@ -44,11 +44,11 @@ int btkMPSCQueueBase::push_link(Link* link, bool is_stub) {
 }
 
 int btkMPSCQueueBase::Push(void* item) {
-    return push_link(link_of(item), link_of(item) == &stub_);
+    return push_link(item, link_of(item), link_of(item) == &stub_);
 }
 
-int btkMPSCQueueBase::Push(void*, Link* link) {
-    return push_link(link, false);
+int btkMPSCQueueBase::Push(void* item, Link* link) {
+    return push_link(item, link, false);
 }
 
 bool btkMPSCQueueBase::Pop(void** out) {
@@ -77,7 +77,7 @@ bool btkMPSCQueueBase::Pop(void** out) {
             // A producer sits between its exchange and its link store.
             continue;
         }
-        push_link(&stub_, true);
+        push_link(&stub_, &stub_, true);
         next = static_cast<Link*>(head->load(std::memory_order_acquire));
         if (next != nullptr) {
             consumer_ = next;

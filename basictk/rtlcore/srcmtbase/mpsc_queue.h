@@ -31,7 +31,7 @@ public:
     virtual void OnStubPassed();
 
 private:
-    int push_link(Link* link, bool is_stub);
+    int push_link(void* item, Link* link, bool is_stub);
     static Link* link_of(void* item) { return static_cast<Link*>(item); }
 
     Link* consumer_;

@@ -120,11 +120,6 @@ btkCleanupTable* choose_table(btkThreadRecord* record, btkRtlContext* ctx, int p
     return module != nullptr ? &module->cleanups : nullptr;
 }
 
-// When this module ends (dlclose or exit): its clean-up entry goes, with the runtime it holds.
-void run_own_module_cleanups() {
-    btk_run_module_cleanups(reinterpret_cast<const void*>(&run_own_module_cleanups));
-}
-
 } // namespace
 
 int32_t btk_thread_id() {
@@ -152,9 +147,7 @@ int btk_is_main_thread() {
         int32_t expected = BTK_E_NOT_INITIALIZED;
         if (__atomic_compare_exchange_n(&once_state, &expected, BTK_E_IN_PROGRESS, false, __ATOMIC_ACQ_REL,
                                         __ATOMIC_ACQUIRE)) {
-            const int32_t rc = btk_rtl_ensure_init();
-            btk_register_module_cleanup(
-                reinterpret_cast<const void*>(&btk_is_main_thread), [](void*) { btk_rtl_unbind(); }, nullptr);
+            const int32_t rc = btk_rtl_ensure_init_for_module();
             __atomic_store_n(&once_state, rc, __ATOMIC_RELEASE);
         }
     }
@@ -185,7 +178,7 @@ btkThreadRecord* btk_thread_record_new(void* parent) {
 btkThreadRecord* btk_thread_data() {
     btkRtlContext* ctx = btk_rtl_context();
     if (ctx == nullptr) {
-        btk_rtl_ensure_init();
+        btk_rtl_ensure_init_for_module();
         ctx = btk_rtl_context();
         if (ctx == nullptr) {
             return nullptr;
@@ -366,8 +359,7 @@ int btk_register_thread_cleanup(const void* function_address, btk_cleanup_fn cal
     }
     if (created) {
         // The runtime must outlive the module's clean-ups; the module's end gives it back.
-        btk_rtl_ensure_init();
-        std::atexit(run_own_module_cleanups);
+        btk_rtl_ensure_init_for_module();
         return 1;
     }
     return 0;

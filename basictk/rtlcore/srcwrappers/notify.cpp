@@ -97,7 +97,7 @@ char* sys_strdup(const char* s) {
 Registry* registry() {
     btkRtlContext* ctx = btk_rtl_context();
     if (!ctx) {
-        btk_rtl_ensure_init();
+        btk_rtl_ensure_init_for_module();
         ctx = btk_rtl_context();
     }
     if (!ctx)

@@ -17,6 +17,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -369,6 +370,35 @@ int32_t btk_rtl_bind_direct() {
 
 int32_t btk_rtl_ensure_init() {
     return bind(false);
+}
+
+namespace {
+
+void run_this_modules_cleanups() {
+    btk_run_module_cleanups(reinterpret_cast<const void*>(&run_this_modules_cleanups));
+}
+
+void unbind_at_module_end(void*) {
+    btk_rtl_unbind();
+}
+
+} // namespace
+
+int32_t btk_rtl_ensure_init_for_module() {
+    const int32_t status = btk_rtl_ensure_init();
+    if (btk_register_module_cleanup(reinterpret_cast<const void*>(&run_this_modules_cleanups),
+                                    &unbind_at_module_end, nullptr) < 0) {
+        // No context to keep the clean-up in: the use ends here.
+        btk_rtl_unbind();
+        return status;
+    }
+    // The module's end (exit, or the unload of a loaded module) runs its clean-ups, whoever made their
+    // entry; a second run finds none.
+    static std::atomic<bool> end_arranged{false};
+    if (!end_arranged.exchange(true)) {
+        std::atexit(&run_this_modules_cleanups);
+    }
+    return status;
 }
 
 void btk_rtl_unbind() {

@@ -59,8 +59,23 @@ int32_t btk_rtl_bind();
 // Binding without the exit registration, for a module's first clean-up.
 int32_t btk_rtl_bind_direct();
 void btk_rtl_unbind();
-// Runs the runtime initialisation of the module once and gives its result.
+// Runs the runtime initialisation of the module once and gives its result. Each call is one use; the
+// caller gives it back with btk_rtl_unbind.
 int32_t btk_rtl_ensure_init();
+// btk_rtl_ensure_init for a use that lasts as long as this module: its end gives the runtime back.
+int32_t btk_rtl_ensure_init_for_module();
+// One use of the runtime for a scope.
+class btkRtlUse {
+public:
+    btkRtlUse() : status_(btk_rtl_ensure_init()) {}
+    ~btkRtlUse() { btk_rtl_unbind(); }
+    btkRtlUse(const btkRtlUse&) = delete;
+    btkRtlUse& operator=(const btkRtlUse&) = delete;
+    int32_t status() const { return status_; }
+
+private:
+    int32_t status_;
+};
 // 33 before binding and after shutdown, 162 while the initialisation runs, its result afterwards.
 int32_t btk_rtl_state();
 // How many users the runtime has now (binds not yet unbound).

@@ -150,7 +150,7 @@ int32_t look_up(FolderSet* set) {
 }
 
 void init_once() {
-    btk_rtl_ensure_init();
+    btk_rtl_ensure_init_for_module();
     auto* set = static_cast<FolderSet*>(getmem(sizeof(FolderSet)));
     if (set == nullptr) {
         g_folders_result = BTK_E_NO_MEMORY;

@@ -49,7 +49,8 @@ TEST(Modules, FramesInAModuleLoadedAfterTheFirstLookupAreNamed) {
     Module a("librtlcore_test_module_a.so");
     ASSERT_NE(a.getmem, nullptr);
     btk_frame_symbolize(reinterpret_cast<const void*>(a.getmem), true, &symbol);
-    EXPECT_NE(std::string(symbol.module).find("librtlcore_test_module_a.so"), std::string::npos) << symbol.module;
+    EXPECT_NE(std::string(symbol.module).find("librtlcore_test_module_a.so"), std::string::npos)
+        << symbol.module;
     EXPECT_NE(std::string(symbol.name).find("module_getmem"), std::string::npos) << symbol.name;
     EXPECT_NE(std::string(symbol.file).find("test_module.cpp"), std::string::npos) << symbol.file;
     EXPECT_GT(symbol.line, 0);
@@ -133,6 +134,29 @@ TEST(Modules, UnloadingAModuleLeavesTheRootAsItWas) {
     load_use_unload(false);
     EXPECT_EQ(root->use_count, users);
     EXPECT_EQ(root->cleanups.count, entries);
+}
+
+// Parts of the runtime that start it themselves when a module's first call reaches them hold it until
+// the module ends; its unload must give it back.
+TEST(Modules, AModuleStartedByItsFirstCallGivesTheRuntimeBackAtUnload) {
+    btk_rtl_ensure_init();
+    btkRtlContext* root = btk_rtl_context()->root;
+    for (const char* entry :
+         {"module_thread_data", "module_notifications", "module_system_folders", "module_main_thread"}) {
+        SCOPED_TRACE(entry);
+        const int32_t users = root->use_count;
+        const int32_t entries = root->cleanups.count;
+        {
+            Module c("librtlcore_test_module_c.so");
+            auto first_call = reinterpret_cast<void (*)()>(dlsym(c.handle, entry));
+            ASSERT_NE(first_call, nullptr);
+            first_call();
+            EXPECT_EQ(root->use_count, users + 1) << "the module's runtime is attached to the root";
+            EXPECT_EQ(dlclose(c.handle), 0);
+        }
+        EXPECT_EQ(root->use_count, users);
+        EXPECT_EQ(root->cleanups.count, entries);
+    }
 }
 
 TEST(Modules, LoadAndUnloadCyclesLeaveNothingBehind) {

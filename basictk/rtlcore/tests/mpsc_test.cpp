@@ -35,12 +35,14 @@ TEST(MPSCQueue, PopsInPushOrderAndThenReportsEmpty) {
 
 class CountingQueue : public btkMPSCQueueImpl {
 public:
-    int Activate(void*) override {
+    int Activate(void* item) override {
         ++activations;
+        activated_with = item;
         return 42;
     }
     void Notify(int result) override { notified.push_back(result); }
     int activations = 0;
+    void* activated_with = nullptr;
     std::vector<int> notified;
 };
 
@@ -53,6 +55,20 @@ TEST(MPSCQueueImpl, FirstPushIntoAnIdleQueueActivatesOnce) {
     EXPECT_EQ(q.activations, 1);
     ASSERT_EQ(q.notified.size(), 1u);
     EXPECT_EQ(q.notified[0], 42);
+}
+
+// The push form with the link apart hands the activation the item, not its link word.
+TEST(MPSCQueueImpl, ActivationOfAnItemWithItsLinkElsewhereSeesTheItem) {
+    struct Split {
+        int value;
+        btkMPSCQueueBase::Link link;
+    };
+    CountingQueue q;
+    Split item{7, {}};
+    EXPECT_EQ(q.Push(&item, &item.link), 42);
+    EXPECT_EQ(q.activated_with, &item);
+    void* out = nullptr;
+    EXPECT_TRUE(q.Pop(&out));
 }
 
 TEST(MPSCQueue, ConcurrentProducersLoseNothing) {

@@ -92,6 +92,76 @@ TEST_F(OverrideTable, TextResultsHonourTheCallersBuffer) {
     EXPECT_EQ(btk_getenv(""), nullptr);
 }
 
+// The Win32 file calls reach the system through their wide forms: a Unicode name lives through them, a
+// name that is not UTF-8 is refused before anything is made, and text results follow the narrow sizes.
+TEST_F(OverrideTable, Win32CallsTakeUnicodeNamesAndRefuseInvalidOnes) {
+    const char* name = "Win32_Größe_日本語.txt";
+    btk_handle file = btk_CreateFileA(name, 0x40000000, 0, nullptr, 2, 0, nullptr);
+    ASSERT_NE(file, kBtkInvalidHandle);
+    EXPECT_NE(btk_CloseHandle(file), 0);
+    EXPECT_TRUE(Listed(name));
+    EXPECT_NE(btk_GetFileAttributesA(name), kBtkInvalidFileAttributes);
+    btk_find_data_a found{};
+    btk_handle scan = btk_FindFirstFileA("Win32_Gr*", &found);
+    ASSERT_NE(scan, kBtkInvalidHandle);
+    EXPECT_STREQ(found.file_name, name);
+    btk_FindClose(scan);
+    EXPECT_NE(btk_MoveFileA(name, "Win32_moved_日本.txt"), 0);
+    EXPECT_TRUE(Listed("Win32_moved_日本.txt"));
+    EXPECT_NE(btk_DeleteFileA("Win32_moved_日本.txt"), 0);
+
+    struct Case {
+        const char* what;
+        bool (*refused)();
+    } cases[] = {
+        {"CreateFileA",
+         [] {
+             return btk_CreateFileA("bad\xC3\x28.txt", 0x40000000, 0, nullptr, 2, 0, nullptr) ==
+                    kBtkInvalidHandle;
+         }},
+        {"CreateDirectoryA", [] { return btk_CreateDirectoryA("bad\xC3\x28.txt", nullptr) == 0; }},
+        {"CopyFileA", [] { return btk_CopyFileA("/etc/hostname", "bad\xC3\x28.txt", 0) == 0; }},
+        {"GetFileAttributesA", [] { return btk_GetFileAttributesA("\xFF") == kBtkInvalidFileAttributes; }},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_TRUE(c.refused()) << c.what;
+        EXPECT_EQ(errno, EILSEQ) << c.what;
+        EXPECT_FALSE(Listed("bad\xC3\x28.txt")) << c.what;
+    }
+
+    char cwd[4096];
+    const uint32_t needed = btk_GetCurrentDirectoryA(0, nullptr);
+    ASSERT_EQ(btk_GetCurrentDirectoryA(sizeof cwd, cwd), needed - 1);
+    EXPECT_EQ(std::strlen(cwd) + 1, needed);
+    errno = 0;
+    char temp[260];
+    EXPECT_EQ(btk_GetTempFileNameA(std::string(247, 'a').c_str(), "tmp", 1, temp), 0u);
+    EXPECT_EQ(errno, ERANGE);
+}
+
+// The character entries answer for Unicode text once the layer is installed (full-width forms give no
+// ASCII byte, so that a checked name cannot turn into a path).
+TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
+    struct Case {
+        const char* what;
+        int (*entry)(int);
+        int unit;
+        int expected;
+    };
+    const Case cases[] = {
+        {"multiplication sign is no letter", btk_iswalpha, 0x00D7, 0},
+        {"Greek capital alpha", btk_iswupper, 0x0391, 1},
+        {"e acute up", btk_towupper, 0x00E9, 0x00C9},
+        {"Greek capital sigma down", btk_towlower, 0x03A3, 0x03C3},
+        {"full-width A stays no byte", btk_wctob, 0xFF21, -1},
+        {"a byte past ASCII", btk_btowc, 0x80, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.entry(c.unit), c.expected) << c.what;
+    }
+}
+
 // Words that are not UTF-8 are refused before a program starts or a folder is scanned.
 TEST_F(OverrideTable, ProgramStartsAndScansRefuseWordsThatAreNotUtf8) {
     const char* const bad_argument[] = {"/bin/echo", "\xFF", nullptr};
@@ -117,7 +187,8 @@ TEST_F(OverrideTable, ProgramStartsAndScansRefuseWordsThatAreNotUtf8) {
 }
 
 TEST_F(OverrideTable, ProgramsAndScansSeeUnicodeWordsAsTheyStand) {
-    const char* const argv[] = {"/bin/sh", "-c", "printf %s \"$1\" > started.txt", "sh", "Größe_日本語", nullptr};
+    const char* const argv[] = {"/bin/sh", "-c",           "printf %s \"$1\" > started.txt",
+                                "sh",      "Größe_日本語", nullptr};
     EXPECT_EQ(btk_spawnv(kBtkSpawnWait, argv[0], argv), 0);
     FILE* f = std::fopen("started.txt", "rb");
     ASSERT_NE(f, nullptr);

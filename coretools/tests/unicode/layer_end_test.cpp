@@ -2,8 +2,14 @@
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/charset.h"
+#include "coretools/unicode/overrides.h"
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,6 +35,37 @@ TEST(UnicodeLayer, EndWithdrawsTheComponent) {
     // A second end (the one at exit) changes nothing.
     btk_unicode_layer_end();
     EXPECT_EQ(i18n_events[1], 1);
+}
+
+// A thread that keeps a temporary name in its slot and ends after the layer's end finds no key of
+// the ended layer to read (the sanitizers saw it read the deleted one).
+TEST(UnicodeLayer, AThreadEndingAfterTheEndLeavesTheDeletedKeyAlone) {
+    // Started again after the end above, so that the thread's name lives in a slot of a live key.
+    ASSERT_EQ(btk_unicode_layer_start(), 0);
+    btk_unicode_install_overrides(btk_rtlcore_published_record());
+    std::mutex guard;
+    std::condition_variable changed;
+    bool named = false, ended = false;
+    std::thread worker([&] {
+        EXPECT_NE(btk_tmpnam(nullptr), nullptr);
+        std::unique_lock<std::mutex> hold(guard);
+        named = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return ended; });
+    });
+    {
+        std::unique_lock<std::mutex> hold(guard);
+        changed.wait(hold, [&] { return named; });
+    }
+    EXPECT_NE(btk_unicode_layer_key(), nullptr);
+    btk_unicode_layer_end();
+    EXPECT_EQ(btk_unicode_layer_key(), nullptr);
+    {
+        std::lock_guard<std::mutex> hold(guard);
+        ended = true;
+    }
+    changed.notify_all();
+    worker.join();
 }
 
 } // namespace

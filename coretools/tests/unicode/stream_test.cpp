@@ -1,6 +1,7 @@
 // The streaming converter: escapes and euro bytes split across pieces give what one whole conversion
 // gives.
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "coretools/unicode/contexts.h"
 #include "coretools/unicode/decode.h"
 #include "coretools/unicode/escapes.h"
 #include "coretools/unicode/uconverter.h"
@@ -71,6 +72,33 @@ TEST(StreamingConverter, SurrogatePairAcrossFromUnicodeCalls) {
     s = text;
     EXPECT_EQ(BTK_E_OK, legacy.FromUnicode(&t, out + 16, &s, text + 5, true));
     EXPECT_EQ("a\x01X\x02=%%%IF-%=", std::string(out, size_t(t - out)));
+}
+
+// Without a substitute an unmappable character fails the call with its own status, wherever the
+// pending run that holds it is handed over: a caller that took 68 for "more room" would loop forever.
+TEST(StreamingConverter, FromUnicodeReportsAnUnmappableCharacterInsteadOfAFullTarget) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        bool flush;
+    };
+    const Case cases[] = {
+        {"run ended by a symbol escape", u"a\u03A9\x01X\x02b", false},
+        {"run ended by the source", u"a\u03A9b", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        btkUConverter cnv(37, BTK_SUBST_NONE);
+        ASSERT_TRUE(cnv.IsOpen());
+        char out[64];
+        char* t = out;
+        const char16_t* s = c.text.data();
+        EXPECT_EQ(BTK_E_INVALID_CHAR_SEQUENCE,
+                  cnv.FromUnicode(&t, out + sizeof out, &s, c.text.data() + c.text.size(), c.flush));
+        EXPECT_EQ("a", std::string(out, size_t(t - out)));
+        // The source stops right after the refused character.
+        EXPECT_EQ(2, s - c.text.data());
+    }
 }
 
 // About 1 MB of CP1252 text with Unicode escapes, symbol escapes, euro bytes and stray markers.

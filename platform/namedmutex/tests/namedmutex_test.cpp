@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <semaphore.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,44 @@ TEST(NamedMutex, RefusesAnEmptyName) {
     EXPECT_EQ(plat::mutex::create(""), -1);
     EXPECT_EQ(plat::mutex::create(nullptr), -1);
     EXPECT_FALSE(plat::mutex::wait(-1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NamedMutex, OpenFindsOnlyAMutexThatWasMade) {
+    const std::string name = "open_" + std::to_string(getpid());
+    EXPECT_EQ(plat::mutex::open(name.c_str()), -1);
+    const int made = plat::mutex::create(name.c_str());
+    ASSERT_GE(made, 0);
+    const int opened = plat::mutex::open(name.c_str());
+    ASSERT_GE(opened, 0);
+    // Both handles name one mutex: a child cannot take it while the opened handle holds it.
+    ASSERT_TRUE(plat::mutex::wait(opened));
+    const pid_t child = fork();
+    if (child == 0) {
+        const int mine = plat::mutex::open(name.c_str());
+        _exit(flock(mine, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    plat::mutex::close(opened);
+    plat::mutex::close(made);
+    ::unlink((std::string(plat::mutex::folder()) + "/" + name).c_str());
+}
+
+TEST(Semaphore, APrivateSemaphoreCountsWhatItWasGiven) {
+    void* semaphore = plat::mutex::create_semaphore(nullptr, 1);
+    ASSERT_NE(semaphore, nullptr);
+    EXPECT_TRUE(plat::mutex::wait_semaphore(semaphore));
+    // The count is used up: a second take must wait until one is given back.
+    EXPECT_NE(sem_trywait(static_cast<sem_t*>(semaphore)), 0);
+    EXPECT_TRUE(plat::mutex::release_semaphore(semaphore));
+    EXPECT_TRUE(plat::mutex::wait_semaphore(semaphore));
+    plat::mutex::close_semaphore(semaphore);
+    EXPECT_EQ(plat::mutex::create_semaphore(nullptr, -1), nullptr);
 }
 
 } // namespace

@@ -352,6 +352,40 @@ TEST_F(ConfigFiles, ReadOnlyFileSetsTheFlagAndNamesTheFile) {
               std::string::npos);
 }
 
+// Files marked read-only are named alone; a file that cannot be opened for writing (a folder in its
+// place, which stops even the superuser) is named only when none is marked.
+TEST_F(ConfigFiles, MarkedFilesAreNamedBeforeTheOpeningTest) {
+    struct Case {
+        bool types_read_only;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {true, {"holechart_types.cfg"}},
+        {false, {"holechart_tables.cfg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.types_read_only ? "read-only types" : "writable types");
+        fs::remove_all(first());
+        fs::create_directories(first() / "holechart_tables.cfg");
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+        if (c.types_read_only) {
+            fs::permissions(first() / "holechart_types.cfg",
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
+        fake_host::record().dialogs.clear();
+        int32_t read_only = -1;
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&read_only), 0);
+        EXPECT_EQ(read_only, 1);
+        ASSERT_EQ(fake_host::record().dialogs.size(), 1u);
+        const std::string shown = btk::u16::narrow(fake_host::record().dialogs[0]);
+        for (const char* file : {"holechart_types.cfg", "holechart_tables.cfg"}) {
+            const bool named = std::find(c.named.begin(), c.named.end(), file) != c.named.end();
+            EXPECT_EQ(shown.find(file) != std::string::npos, named) << file;
+        }
+    }
+}
+
 namespace save_dialog {
 
 std::u16string offered_path;
