@@ -343,7 +343,8 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     EXPECT_EQ(after, 2);
     EXPECT_EQ(selected, std::vector<std::string>{"f24"});
     EXPECT_EQ(Utf8(name), "f24");
-    EXPECT_EQ(in_view, "f20");
+    // f20 scrolled into view, then the chosen f24 at the bottom row: the switch keeps that top row.
+    EXPECT_EQ(in_view, "f17");
 }
 
 // A drive chosen again reads its volume label anew: a renamed volume relabels its item.

@@ -294,7 +294,7 @@ TEST_F(Choices, TheDropDownOpensAboveTheMenuNearTheBottom) {
     EXPECT_TRUE(ui_testing::expect_golden(
         Crop(win::test::snapshot_screen(), dialog, drop), "choices_posted",
         "the Choices dialog at the bottom of the screen (its inside, without the title bar): the Level menu "
-        "showing 2 in the selection colour (it has the focus), and above it, over the Secret and Fruit rows, a drop-down framed in a dark line that "
+        "showing 2 (the drop-down's single selection took over its highlight), and above it, over the Secret and Fruit rows, a drop-down framed in a dark line that "
         "lists 1, 2 (highlighted in the selection colour) and 3"));
     ui_testing::key(win::VK_ESCAPE);
     ui_testing::advance(300);
