@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa.h"
 #include "coretools/resource_dll.h"
+#include "ui/events/hidden_env.h"
 #include "pfa/pfa_archive.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -142,6 +143,15 @@ int ReadArchive(const char* path, const char* name, std::string* text, uiStyleSo
         pfa_archive_close(&folder);
     }
     return read == PFA_OK ? 1 : -1;
+}
+
+// Styles are looked for in the search path's resource libraries unless this switch begins with "f".
+bool StyleLibrariesOn() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_STYLE_LIBRARIES"));
+        return !(value != nullptr && (value[0] == 'f' || value[0] == 'F'));
+    }();
+    return on;
 }
 
 // The style's text from the resource library at path (read as data, nothing of it runs): its resource
@@ -375,7 +385,8 @@ int _ui_style_find_file(const char* name, int search_id, std::string* text, uiSt
         file = pfa_fopen_name(full.c_str(), "rb", 0);
     } else {
         int32_t size = 0;
-        const void* data = _ui_find_in_resource_library(name, ".sdf", search_id, 0, &size);
+        const void* data = StyleLibrariesOn() ? _ui_find_in_resource_library(name, ".sdf", search_id, 0, &size)
+                                              : nullptr;
         if (data != nullptr && size >= 0 && size <= UI_STYLE_TEXT_CAP) {
             text->assign(static_cast<const char*>(data), size_t(size));
             if (source != nullptr) {

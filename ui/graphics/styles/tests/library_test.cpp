@@ -92,4 +92,17 @@ TEST_F(LibraryStyle, AStyleFileThatIsALibraryGivesItsTextAndImages) {
     std::filesystem::remove(copy);
 }
 
+// With the style-library switch off, the search path's libraries are not asked for styles.
+TEST_F(LibraryStyle, TheLibrarySwitchOffLeavesTheLibrariesOut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("UI_STYLE_LIBRARIES", "false", 1);
+            std::string text;
+            uiStyleSource source;
+            std::exit(_ui_style_find_file("libstyle", search_id_, &text, &source) == 0 && !source.library ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
