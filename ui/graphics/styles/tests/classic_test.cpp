@@ -326,3 +326,20 @@ TEST(DisabledEffect, GreyedPixelsTakeTheirAlphaFromTheSourceDepth) {
 }
 
 } // namespace
+
+namespace {
+
+// A glyph one bit deep is drawn in the part's text colour for the state.
+TEST_F(ClassicShapes, AOneBitGlyphTakesThePartsTextColour) {
+    const DBHandle mono = Add("mono glyph", 2, 1, 1, {0, 0});
+    Table t;
+    t.props[0].glyph[0] = mono;
+    t.props[0].fg[0] = int32_t(0x010000FF); // red
+    const uiRect rect{10, 10, 2, 1};
+    ASSERT_EQ(_ui_style_props_draw_image(&gc_, t.look.data, t.look.part_map, 0, 0, nullptr, 0, &rect), 0);
+    const auto img = Pixels();
+    EXPECT_EQ(At(img, 10, 10), 0xFF0000u);
+    EXPECT_EQ(At(img, 11, 10), 0xFF0000u);
+}
+
+} // namespace
