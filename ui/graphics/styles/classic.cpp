@@ -1,10 +1,15 @@
 // The classic look: every part drawn from a part property table and the system colours.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/graphics/images/image.h"
+#include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
+#include "ui/kernel/images.h"
 
 #include <algorithm>
 #include <cstring>
@@ -316,6 +321,138 @@ int HitTest(void* data, const int32_t* map, int part, int state, const uiRect* r
     return 0;
 }
 
+// The two window frames, whose interior the content margins mark.
+bool IsFrame(int part) {
+    return part == 214 || part == 231;
+}
+
+// The nine-slice insets of the sizing margins fitted to the rectangle.
+uiImageInsets FittedInsets(const int32_t* margins, const uiRect* rect) {
+    const int32_t size[2] = {rect->width, rect->height};
+    int32_t fitted[4];
+    _ui_style_fit_margins(size, margins, fitted);
+    return uiImageInsets{fitted[0], fitted[1], fitted[2], fitted[3]};
+}
+
+bool Transparent(const uint8_t* pixels, int bytes, int index) {
+    const uint8_t* p = pixels + size_t(index) * size_t(bytes);
+    if (bytes == 1) {
+        return p[0] == 255;
+    }
+    return p[3] == 0;
+}
+
+int PartRegion(void* data, const int32_t* map, int part, int state, const uiRect* rect, plat::win::Hrgn* out) {
+    if (!Valid(part, state) || rect == nullptr || rect->width <= 0 || rect->height <= 0) {
+        return -1;
+    }
+    const uiStylePartProps& p = Rec(data, map, part);
+    uiImageDesc desc;
+    if (!Usable(ImageOr0(p.bg_image, state), &desc)) {
+        return -1;
+    }
+    if ((_ui_image_flags(&desc) & 0x16) != 0) {
+        *out = nullptr;
+    }
+    int32_t width = 0, height = 0, depth = 0;
+    void* source = nullptr;
+    if (_ui_krn_image_get_info(desc.handle, &width, &height, &depth, nullptr, &source) != 0 || source == nullptr ||
+        width <= 0 || height <= 0) {
+        return -1;
+    }
+    // Deep images are composed four bytes a pixel, the others one (255 transparent).
+    const int bytes = depth >= 24 ? 4 : 1;
+    if (ui_image_pixel_bytes(depth) != bytes) {
+        return -1;
+    }
+    std::vector<uint8_t> composed(size_t(rect->width) * size_t(rect->height) * size_t(bytes), 0);
+    const uiRect placed{0, 0, rect->width, rect->height};
+    const uiRect whole{0, 0, width, height};
+    const uiImageInsets insets = FittedInsets(p.sizing_margins, rect);
+    _ui_image_compose_nine(composed.data(), rect->width * bytes, &placed, static_cast<const uint8_t*>(source),
+                           width * bytes, &whole, nullptr, &insets, p.sizing_type & 0xFF,
+                           (p.sizing_type >> 8) & 0xFF, bytes == 4 ? 2 : 0);
+    if (IsFrame(part)) {
+        const int32_t* m = p.content_margins;
+        const int left = std::clamp<int>(m[0], 0, rect->width);
+        const int top = std::clamp<int>(m[1], 0, rect->height);
+        const int right = std::clamp<int>(rect->width - std::max<int32_t>(m[2], 0), left, rect->width);
+        const int bottom = std::clamp<int>(rect->height - std::max<int32_t>(m[3], 0), top, rect->height);
+        bool ring_transparent = false;
+        for (int y = 0; y < rect->height && !ring_transparent; ++y) {
+            for (int x = 0; x < rect->width; ++x) {
+                const bool inside = x >= left && x < right && y >= top && y < bottom;
+                if (!inside && Transparent(composed.data(), bytes, y * rect->width + x)) {
+                    ring_transparent = true;
+                    break;
+                }
+            }
+        }
+        if (!ring_transparent) {
+            *out = nullptr;
+            return 0;
+        }
+        // The window's interior stays whole whatever the image holds there.
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                uint8_t* px = composed.data() + (size_t(y) * size_t(rect->width) + size_t(x)) * size_t(bytes);
+                if (bytes == 1) {
+                    px[0] = 0;
+                } else {
+                    px[3] = 255;
+                }
+            }
+        }
+    }
+    uiImageDesc image;
+    image.width = rect->width;
+    image.height = rect->height;
+    image.depth = bytes == 4 ? 32 : 8;
+    image.pixels = composed.data();
+    // Slot 17 of a driver without regions answers -1, which is passed on.
+    return _ui_look_driver()->region_from_image(&image, out);
+}
+
+int SetWindowShape(plat::win::Hwnd window, void* data, const int32_t* map, int part, int state,
+                   const uiRect* rect) {
+    if (!Valid(part, state) || rect == nullptr) {
+        return -1;
+    }
+    const uiStylePartProps& p = Rec(data, map, part);
+    uiImageDesc desc;
+    if (!Usable(ImageOr0(p.bg_image, state), &desc)) {
+        const int32_t bg = ColourOr0(p.bg, state);
+        if (bg == UI_STYLE_TRANSPARENT || (uint32_t(bg) & 0x03000000u) == 0x03000000u) {
+            _ui_gfx_set_layered(window, rect->width, rect->height);
+        }
+    } else {
+        int32_t depth = 0;
+        if (_ui_krn_image_get_info(desc.handle, nullptr, nullptr, &depth, nullptr, nullptr) == 0 && depth == 32) {
+            _ui_gfx_set_layered(window, rect->width, rect->height);
+        }
+    }
+    plat::win::Hrgn region = nullptr;
+    if (PartRegion(data, map, part, state, rect, &region) != 0) {
+        region = nullptr;
+    }
+    return _ui_look_driver()->default_window_shape(window, rect, region);
+}
+
+// During trail playback the style's background pictures may be left out, so that a run's pictures
+// do not depend on the images the style file names.
+constexpr ui_hidden_name kPlaybackImagesSwitch = ui_hide("UI_TRAIL_NO_STYLE_IMAGES");
+
+bool SkipImagesInPlayback() {
+    if (_ui_trail_playback_active() == 0) {
+        return false;
+    }
+    static const bool skip = [] {
+        const char* value = _ui_getenv_hidden(kPlaybackImagesSwitch);
+        return value != nullptr && value[0] != '\0';
+    }();
+    return skip;
+}
+
 int DrawPart(uiGC* gc, void* data, const int32_t* map, int part, int state, int flags, const uiRect* rect,
              plat::win::Hrgn clip) {
     if (!Valid(part, state)) {
@@ -337,20 +474,30 @@ int DrawPart(uiGC* gc, void* data, const int32_t* map, int part, int state, int 
     int answer = -1;
     uiImageDesc desc;
     if (Usable(image, &desc)) {
-        const int32_t size[2] = {rect->width, rect->height};
-        int32_t fitted[4];
-        _ui_style_fit_margins(size, p.sizing_margins, fitted);
-        const uiImageInsets insets{fitted[0], fitted[1], fitted[2], fitted[3]};
-        desc.gc = gc;
-        _ui_image_draw_in_rect(&desc, flags != 0 ? UI_DRAW_OPAQUE : 0, rect, clip, &insets,
-                               p.sizing_type & 0xFF, (p.sizing_type >> 8) & 0xFF);
         answer = 0;
+        if (!SkipImagesInPlayback()) {
+            // On a scaled or touch display the frames stretch from inside their content margins.
+            const bool scaled = _ui_scaled_pixels(256) > 256 || (_ui_get_display_flags() & UI_DISPLAY_TOUCH) != 0;
+            int32_t margins[4];
+            for (int i = 0; i < 4; ++i) {
+                margins[i] = IsFrame(part) && scaled ? p.content_margins[i] - 1 : p.sizing_margins[i];
+            }
+            const uiImageInsets insets = FittedInsets(margins, rect);
+            desc.gc = gc;
+            _ui_image_draw_in_rect(&desc, flags != 0 ? UI_DRAW_OPAQUE : 0, rect, clip, &insets,
+                                   p.sizing_type & 0xFF, (p.sizing_type >> 8) & 0xFF);
+        }
     } else if (bg == UI_STYLE_TRANSPARENT) {
         answer = 0;
     } else if (bg != UI_STYLE_NO_COLOR) {
         const uint32_t saved = _ui_gfx_get_foreground(gc);
         _ui_gfx_set_foreground(gc, bg);
-        _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y, rect->width, rect->height);
+        // The clip region stands for the rectangle; the context's own clip cuts either.
+        if (clip != nullptr) {
+            _ui_gfx_fill_region(gc, nullptr, clip);
+        } else {
+            _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y, rect->width, rect->height);
+        }
         _ui_gfx_set_foreground_pixel(gc, saved);
         answer = 0;
     }
@@ -433,6 +580,8 @@ void _ui_style_classic_record(uiStyle* record, uiStylePartProps* table, const in
     record->can_transition = CanTransition;
     record->transition_time = TransitionTime;
     record->hit_test = HitTest;
+    record->part_region = PartRegion;
+    record->set_window_shape = SetWindowShape;
     record->draw_part = DrawPart;
     record->draw_image = _ui_style_props_draw_image;
     record->draw_text = DrawText;

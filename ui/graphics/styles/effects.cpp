@@ -1,5 +1,7 @@
 // The two image effects of glyphs: greyed for disabled states and a soft glow.
+#include "ui/events/hidden_env.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/kernel/images.h"
@@ -56,6 +58,43 @@ bool Rgba(DBHandle image, std::vector<uint8_t>* out, int32_t* width, int32_t* he
         }
     }
     return true;
+}
+
+int32_t Depth(DBHandle image) {
+    int32_t depth = 0;
+    return _ui_krn_image_get_info(image, nullptr, nullptr, &depth, nullptr, nullptr) == 0 ? depth : 0;
+}
+
+// Images the effects leave alone: one bit deep, or shadows.
+bool Plain(uiImageDesc* desc) {
+    return Depth(desc->handle) == 1 || (_ui_image_flags(desc) & UI_IMAGE_SHADOW) != 0;
+}
+
+// On a scaled display an image not drawn pre-scaled uses its variant of the scaled size when there
+// is one, and is then drawn as it is.
+void UseScaledVariant(uiImageDesc* desc, int* flags) {
+    if ((*flags & UI_DRAW_SCALED) != 0 || _ui_scale_by_dpi(256) <= 256) {
+        return;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    if (_ui_krn_image_get_info(desc->handle, &width, &height, nullptr, nullptr, nullptr) != 0 || width <= 0 ||
+        height <= 0) {
+        return;
+    }
+    if (_ui_image_desc_fit(desc, _ui_scale_by_dpi(width), _ui_scale_by_dpi(height), 0) == 1) {
+        *flags |= UI_DRAW_SCALED;
+    }
+}
+
+constexpr ui_hidden_name kDisabledEffectSwitch = ui_hide("UI_DISABLED_IMAGE_EFFECT");
+
+bool DisabledEffectOn() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(kDisabledEffectSwitch);
+        return !(value != nullptr && (value[0] == 'F' || value[0] == 'f'));
+    }();
+    return on;
 }
 
 // Draws pixels of depth 32 through a reused work image and releases them afterwards.
@@ -123,8 +162,11 @@ int _ui_style_draw_glow(uiImageDesc* desc, int flags, int32_t glow) {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> source;
-    if (_ui_image_resolve(desc) == -1 || (_ui_image_flags(desc) & UI_IMAGE_SHADOW) != 0 ||
-        !Rgba(desc->handle, &source, &width, &height)) {
+    if (_ui_image_resolve(desc) == -1 || Plain(desc)) {
+        return _ui_image_draw(desc, flags);
+    }
+    UseScaledVariant(desc, &flags);
+    if (!Rgba(desc->handle, &source, &width, &height)) {
         return _ui_image_draw(desc, flags);
     }
     int edge = 0;
@@ -162,7 +204,7 @@ int _ui_style_draw_glow(uiImageDesc* desc, int flags, int32_t glow) {
     return DrawWork("UI Style Manager Glow Image", &at, pixels, out_width, out_height, flags);
 }
 
-int _ui_style_disabled_pixels(uint8_t* rgba, size_t count, int32_t tint) {
+int _ui_style_disabled_pixels(uint8_t* rgba, size_t count, int32_t tint, int source_depth) {
     double hls[3];
     const int32_t rgb = ToRgb(tint);
     _ui_color_rgb_to_model((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF), hls);
@@ -180,7 +222,8 @@ int _ui_style_disabled_pixels(uint8_t* rgba, size_t count, int32_t tint) {
         p[0] = uint8_t(grey_tint >> 16);
         p[1] = uint8_t(grey_tint >> 8);
         p[2] = uint8_t(grey_tint);
-        p[3] = uint8_t(p[3] * 205 / 256);
+        // Pixels without alpha of their own get 205; an alpha is scaled by 205 / 256.
+        p[3] = source_depth == 32 ? uint8_t(p[3] * 205 / 256) : uint8_t(205);
     }
     return 0;
 }
@@ -189,10 +232,13 @@ int _ui_style_draw_disabled(uiImageDesc* desc, int flags, int32_t tint) {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;
-    if (_ui_image_resolve(desc) == -1 || (_ui_image_flags(desc) & UI_IMAGE_SHADOW) != 0 ||
-        !Rgba(desc->handle, &pixels, &width, &height)) {
+    if (_ui_image_resolve(desc) == -1 || !DisabledEffectOn() || Plain(desc)) {
         return _ui_image_draw_tinted(desc, flags | UI_DRAW_DARK_ONLY, tint, -1);
     }
-    _ui_style_disabled_pixels(pixels.data(), pixels.size() / 4, tint);
+    UseScaledVariant(desc, &flags);
+    if (!Rgba(desc->handle, &pixels, &width, &height)) {
+        return _ui_image_draw_tinted(desc, flags | UI_DRAW_DARK_ONLY, tint, -1);
+    }
+    _ui_style_disabled_pixels(pixels.data(), pixels.size() / 4, tint, Depth(desc->handle));
     return DrawWork("UI Style Manager Disabled Image", desc, pixels, width, height, flags);
 }

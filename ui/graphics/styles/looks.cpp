@@ -1,4 +1,5 @@
 // The built-in part tables and the installers of the classic look and of the look without graphics.
+#include "ui/events/event_driver.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/styles/props.h"
@@ -134,6 +135,43 @@ void Common(uiStylePartProps* table, const char* images, LinePixels& line_pixels
     table[51].size[1] = table[53].size[1] = 17;
 }
 
+// The fallback table's sizes from the system's menu and scroll-bar metrics, in unscaled pixels; a
+// metric the display does not give keeps the table's own size. Without a display there are none to
+// ask (and the scroll-bar width, asked once, must not be fixed before there is one).
+bool SystemSizes(uiStylePartProps* table) {
+    if (_ui_sysdep_level() <= 0) {
+        return false;
+    }
+    const auto unscaled = [](int value) { return value > 0 ? _ui_unscale_by_dpi(value) : -1; };
+    int bar = -1;
+    int check_width = -1;
+    int check_height = -1;
+    _ui_get_menu_metrics(&bar, &check_width, &check_height);
+    if (const int height = unscaled(bar); height > 0) {
+        table[165].size[1] = table[166].size[1] = height;
+    }
+    const int width = unscaled(check_width);
+    const int height = unscaled(check_height);
+    if (width > 0 && height > 0) {
+        for (int part : {30, 32, 33, 34, 35, 36}) {
+            table[part].size[0] = width;
+            table[part].size[1] = height;
+        }
+    }
+    const int scroll = unscaled(_ui_get_scrollbar_width());
+    if (scroll <= 0) {
+        return true;
+    }
+    for (int part : {45, 47, 49, 50, 52, 54}) {
+        table[part].size[0] = table[part].size[1] = scroll;
+    }
+    for (int part : {46, 48, 56, 57, 60, 61}) {
+        table[part].size[0] = scroll;
+    }
+    table[51].size[1] = table[53].size[1] = scroll;
+    return true;
+}
+
 // A table whose images went with an earlier image registry is made again: the registry no longer
 // holds its first built-in image under that handle.
 bool Stale(const uiStylePartProps* table, const char* prefix) {
@@ -150,6 +188,7 @@ bool Stale(const uiStylePartProps* table, const char* prefix) {
 uiStylePartProps* _ui_style_default_table() {
     static uiStylePartProps* table = nullptr;
     static LinePixels line_pixels;
+    static bool sized = false;
     if (Stale(table, "UI Style Manager Default Image ")) {
         _ui_style_props_free(table, UI_STYLE_PART_COUNT);
         table = nullptr;
@@ -157,9 +196,14 @@ uiStylePartProps* _ui_style_default_table() {
     if (table == nullptr) {
         table = _ui_style_props_alloc();
         Common(table, "UI Style Manager Default Image ", line_pixels);
+        sized = false;
     } else if (table[70].glyph[0] == DB_NULL_HANDLE) {
         // Made before the kernel started: the fallback look keeps this table, so it is mended in place.
         table[70].glyph[0] = GroupHeaderLine("UI Style Manager Default Image ", line_pixels);
+    }
+    // Made before the display: the sizes follow once there is one.
+    if (!sized) {
+        sized = SystemSizes(table);
     }
     return table;
 }

@@ -262,7 +262,9 @@ int _ui_style_props_draw_image(uiGC* gc, void* data, const int32_t* map, int par
         return -1;
     }
     if (desc.name == nullptr) {
-        tinted = desc.depth == 1;
+        // The size leaves the descriptor's depth unset: it is the entry's.
+        int32_t depth = 0;
+        tinted = _ui_krn_image_get_info(desc.handle, nullptr, nullptr, &depth, nullptr, nullptr) == 0 && depth == 1;
     }
     if ((flags & 0x40000) != 0) {
         _ui_style_props_place(p, state, rect, desc.width, desc.height, &desc.x, &desc.y);

@@ -59,7 +59,7 @@ void _ui_style_props_place(const uiStylePartProps& props, int state, const uiRec
 void _ui_style_glow_strength(int32_t glow, int* edge, int* corner);
 void _ui_style_glow_alpha(const uint8_t* coverage, int32_t width, int32_t height, int edge, int corner,
                           uint8_t* alpha);
-int _ui_style_disabled_pixels(uint8_t* rgba, size_t count, int32_t tint);
+int _ui_style_disabled_pixels(uint8_t* rgba, size_t count, int32_t tint, int source_depth);
 struct uiImageDesc;
 int _ui_style_draw_disabled(uiImageDesc* desc, int flags, int32_t tint);
 int _ui_style_draw_glow(uiImageDesc* desc, int flags, int32_t glow);

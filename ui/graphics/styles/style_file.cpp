@@ -3,6 +3,8 @@
 #include "ui/graphics/styles/style_file.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa.h"
+#include "coretools/resource_dll.h"
+#include "ui/events/hidden_env.h"
 #include "pfa/pfa_archive.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -130,7 +132,7 @@ int ReadArchive(const char* path, const char* name, std::string* text, uiStyleSo
         text->assign(static_cast<const char*>(data), size_t(size));
         freemem(data);
     }
-    // A library inside an archive is refused like one found on its own.
+    // A library inside an archive is no style text.
     if (read == PFA_OK && text->compare(0, 2, "MZ") == 0) {
         pfa_archive_close(&folder);
         return -1;
@@ -143,12 +145,47 @@ int ReadArchive(const char* path, const char* name, std::string* text, uiStyleSo
     return read == PFA_OK ? 1 : -1;
 }
 
+// Styles are looked for in the search path's resource libraries unless this switch begins with "f".
+bool StyleLibrariesOn() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_STYLE_LIBRARIES"));
+        return !(value != nullptr && (value[0] == 'f' || value[0] == 'F'));
+    }();
+    return on;
+}
+
+// The style's text from the resource library at path (read as data, nothing of it runs): its resource
+// of type 10 named by the style with ".sdf"; the library stays open in the source for the images.
+int ReadLibrary(const char* path, const char* name, std::string* text, uiStyleSource* source) {
+    ResourceDll* library = resource_dll_load(path);
+    if (library == nullptr) {
+        return -1;
+    }
+    int32_t size = 0;
+    const std::string member = BaseName(name) + ".sdf";
+    const void* data = resource_dll_find(library, resource_id(RES_TYPE_RCDATA), member.c_str(), &size);
+    const bool found = data != nullptr && size >= 0 && size <= UI_STYLE_TEXT_CAP;
+    if (found) {
+        text->assign(static_cast<const char*>(data), size_t(size));
+    }
+    if (found && source != nullptr) {
+        source->dll = library;
+    } else {
+        resource_dll_free(library);
+    }
+    return found ? 1 : -1;
+}
+
 } // namespace
 
 void _ui_style_source_close(uiStyleSource* source) {
     if (source->archive != nullptr) {
         pfa_archive_close(&source->archive);
         source->archive = nullptr;
+    }
+    if (source->dll != nullptr) {
+        resource_dll_free(source->dll);
+        source->dll = nullptr;
     }
 }
 
@@ -201,7 +238,14 @@ int _ui_style_image_from_bytes(const char* name, const void* bytes, size_t size)
 
 DBHandle _ui_style_load_image(const char* name, int search_id, const uiStyleSource* source) {
     DBHandle image = _ui_image_find(name);
-    if (image == DB_NULL_HANDLE && source != nullptr && source->library) {
+    if (image == DB_NULL_HANDLE && source != nullptr && source->dll != nullptr) {
+        int32_t size = 0;
+        const void* data = resource_dll_find(source->dll, resource_id(RES_TYPE_RCDATA), name, &size);
+        if (data != nullptr && size > 0 && size <= UI_STYLE_IMAGE_CAP &&
+            _ui_style_image_from_bytes(name, data, size_t(size)) == 0) {
+            image = _ui_image_find(name);
+        }
+    } else if (image == DB_NULL_HANDLE && source != nullptr && source->library) {
         int32_t size = 0;
         const void* data = _ui_find_in_resource_library(name, "", search_id, 0, &size);
         if (data != nullptr && size > 0 && size <= UI_STYLE_IMAGE_CAP &&
@@ -341,7 +385,8 @@ int _ui_style_find_file(const char* name, int search_id, std::string* text, uiSt
         file = pfa_fopen_name(full.c_str(), "rb", 0);
     } else {
         int32_t size = 0;
-        const void* data = _ui_find_in_resource_library(name, ".sdf", search_id, 0, &size);
+        const void* data = StyleLibrariesOn() ? _ui_find_in_resource_library(name, ".sdf", search_id, 0, &size)
+                                              : nullptr;
         if (data != nullptr && size >= 0 && size <= UI_STYLE_TEXT_CAP) {
             text->assign(static_cast<const char*>(data), size_t(size));
             if (source != nullptr) {
@@ -375,11 +420,18 @@ int _ui_style_find_file(const char* name, int search_id, std::string* text, uiSt
         pfa_dispose(&file);
         return named ? ReadArchive(full, name, text, source) : -1;
     }
+    // A Windows resource library, or this platform's form of one.
+    if ((got >= 2 && std::memcmp(head, "MZ", 2) == 0) || (got == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)) {
+        char full[PFA_MB_SIZE] = {};
+        const bool named = pfa_get_full_name_mb(file, full) == 0;
+        pfa_dispose(&file);
+        return named ? ReadLibrary(full, name, text, source) : -1;
+    }
     text->assign(head, size_t(got > 0 ? got : 0));
     const bool fits = ReadCapped(file, text);
     pfa_dispose(&file);
-    // A resource library is never loaded as code; nor is an over-long text read.
-    return fits && text->compare(0, 2, "MZ") != 0 ? 1 : -1;
+    // An over-long text is not read.
+    return fits ? 1 : -1;
 }
 
 const char* _ui_style_resolve_image_path(pfa* style_file, const char* image) {

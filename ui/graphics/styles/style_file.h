@@ -21,9 +21,13 @@ struct Frame;
 
 // Where a style's text came from, and so where its images are looked for first: an opened ZIP
 // archive, or the resource libraries of the search path.
+struct ResourceDll;
 struct uiStyleSource {
     pfa* archive = nullptr;
+    // The text came from a resource library of the search path.
     bool library = false;
+    // The style file is itself a resource library, read as data.
+    ResourceDll* dll = nullptr;
 };
 // Closes the archive of a source.
 void _ui_style_source_close(uiStyleSource* source);

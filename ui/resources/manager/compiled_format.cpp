@@ -10,12 +10,14 @@
 #include "ui/resources/manager/compiled_format.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/db/detail/store.h"
 #include "ui/resources/manager/compiled_buffer.h"
@@ -942,6 +944,9 @@ int db_read_compiled_file_version(DBXdrBuffer* buffer) {
     return version;
 }
 
+// The kernel's global attribute of help-hint marking.
+constexpr int kHelpHintMarking = 4032;
+
 int dbkey_fix_translations(DBHandle key) {
     static const char* const op = "dbkey_fix_translations";
     if (!db_decode_key(key, nullptr)) {
@@ -949,6 +954,11 @@ int dbkey_fix_translations(DBHandle key) {
         return 0;
     }
     const std::string component = db_key_name(key) ? db_key_name(key) : "";
+    // With the kernel's help-hint marking on, the first label is shown before the help text.
+    intptr_t marking = 0;
+    const bool mark = _ui_krn_global_inquire(kHelpHintMarking, &marking, 0) == 0 && marking != 0;
+    bool labelled = false;
+    std::u16string label;
     for (int i = 0; i < db_num_values(key); ++i) {
         int name = 0;
         db_value_info_name(db_value_by_index(key, i), &name);
@@ -963,6 +973,10 @@ int dbkey_fix_translations(DBHandle key) {
             continue;
         }
         const bool array = value.type == DB_WcharArray;
+        if (mark && !labelled && name == uiattr::kLabel) {
+            label = WideAt(value, 0);
+            labelled = true;
+        }
         for (int e = 0; e < (array ? value.count : 1); ++e) {
             std::u16string text = WideAt(value, e);
             const std::u16string before = text;
@@ -972,6 +986,21 @@ int dbkey_fix_translations(DBHandle key) {
             if (text != before && !db_modify_value(value.handle, text.c_str(), e)) {
                 return 0;
             }
+        }
+    }
+    if (labelled) {
+        // The label goes through the session's 8-bit text, as the help-hint format takes it.
+        char* narrow = ct_wcs_to_mbs_dup(label.c_str());
+        char16_t* wide = ct_mbs_to_wcs_dup(narrow ? narrow : "");
+        const std::u16string marked = u"<" + std::u16string(wide ? wide : u"") + u">" + WideAt(Find(key, uiattr::kHelpText), 0);
+        freemem(wide);
+        freemem(narrow);
+        const DBHandle help = db_value_by_name(key, uiattr::kHelpText);
+        const bool stored = help != DB_NULL_HANDLE ? db_modify_value(help, marked.c_str(), 0) != 0
+                                                   : db_add_value(key, uiattr::kHelpText, DB_Wchar, marked.c_str(), 1) !=
+                                                         DB_NULL_HANDLE;
+        if (!stored) {
+            return 0;
         }
     }
     return 1;

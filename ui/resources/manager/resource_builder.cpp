@@ -432,12 +432,7 @@ DBHandle _ui_mgr_create_resource(const char* device, const char* parent, const c
         *parent_key = parent_resource;
         return DB_NULL_HANDLE;
     }
-    const DBHandle dialog = db_subkey_by_name(resources, device);
-    DBHandle same = DB_NULL_HANDLE;
-    if (dialog != DB_NULL_HANDLE) {
-        _ui_mgr_descend_database(dialog, &same, _ui_krn_is_virtual, _ui_compare_comp_name,
-                                 const_cast<char*>(name));
-    }
+    const DBHandle same = _ui_mgr_find_named_component(db_subkey_by_name(resources, device), name);
     if (same != DB_NULL_HANDLE && (_ui_mgr_is_pholder(same) != 0) == Is(class_name, "PHolder")) {
         _ui_msg_error(4, "%s: Component name <%s> in device <%s> not unique", kOperation, name, device);
         return DB_NULL_HANDLE;
@@ -463,6 +458,11 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
     if (load_translations || _ui_trans_display_ids()) {
         _ui_trans_load_for_resource(context, device);
     }
+    struct IndexScope {
+        IndexScope() { _ui_mgr_name_index_begin(); }
+        ~IndexScope() { _ui_mgr_name_index_end(); }
+    } const index_scope;
+    const bool placeholders = _ui_mgr_build_target() == _ui_mgr_pholder_root();
     DBHandle result = DB_NULL_HANDLE;
     for (ui_parse_node_t* node = list; node; node = node->next) {
         if (!node->class_name) {
@@ -519,6 +519,9 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             }
             if (make) {
                 key = _ui_krn_create_resource_key(parent_key, node->text, class_id, scratch);
+                if (key != DB_NULL_HANDLE && device != nullptr && !placeholders) {
+                    _ui_mgr_name_index_add(db_subkey_by_name(_ui_mgr_resource_root(), device), key);
+                }
                 if (key == DB_NULL_HANDLE) {
                     if (node->type == UI_PT_DIALOG) {
                         _ui_msg_error(4, "cannot create dialog resource, Name = <%s>", label);

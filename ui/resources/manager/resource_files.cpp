@@ -10,6 +10,7 @@
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "ui/events/hidden_env.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -136,6 +137,50 @@ DBHandle _ui_mgr_parse_res_file(const char* file_name, int32_t search_id, const 
 
 namespace {
 
+// Checks that an installation takes its resources and images from its libraries: on with "t", and
+// only while compiled resources are on.
+bool ResourceDiagnostics() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_RESOURCE_DIAGNOSTICS"));
+        return value && (value[0] == 't' || value[0] == 'T');
+    }();
+    return on && _ui_compiled_resources_on() != 0;
+}
+
+// Image files come from the resource libraries too unless this switch (either name) begins with "f".
+bool ImageLibrariesOn() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_IMAGE_LIBRARIES"));
+        if (value == nullptr) {
+            value = _ui_getenv_hidden(ui_hide("UI_USE_IMAGE_LIBRARIES"));
+        }
+        return !(value && (value[0] == 'f' || value[0] == 'F'));
+    }();
+    return on;
+}
+
+void ReportNotInLibrary(const char* function, const char* kind, const char* name) {
+    dbg_err_crash(function,
+                  "Failed to find %s file '%s' in a resource DLL\nCheck that resources have been compiled and if "
+                  "necessary\nhave also been copied into your local-install\n",
+                  kind, name);
+}
+
+// The resource diagnostics' check of a resource read from a text file: the installation's own search
+// paths must hold the file too.
+void CheckTextResource(const char* function, const char* name) {
+    if (!ResourceDiagnostics()) {
+        return;
+    }
+    (void)_ui_set_ozmtk_translation_folder();
+    pfa* file = _ui_find_file(_ui_resource_search_path(-1), name, ".res", "r", nullptr);
+    if (file == nullptr) {
+        ReportNotInLibrary(function, "resource", name);
+        return;
+    }
+    pfa_dispose(&file);
+}
+
 bool InResourceLibrary(const char* name, int32_t search_id) {
     int32_t size = 0;
     return _ui_compiled_resources_on() && _ui_find_in_resource_library(name, ".res", search_id, 0, &size);
@@ -159,7 +204,8 @@ bool ReadCompiled(DBHandle target, bool made, const void* data, int32_t size, bo
 
 DBHandle _ui_mgr_parse_resource_file(const char* name, int32_t search_id, ui_parse_context_t* context) {
     DBHandle result = DB_NULL_HANDLE;
-    if (InResourceLibrary(name, search_id)) {
+    const bool in_library = InResourceLibrary(name, search_id);
+    if (in_library) {
         // A text file along any resource search path still wins over the compiled resource.
         result = _ui_mgr_parse_res_file(name, -1, nullptr, context);
         if (result == DB_NULL_HANDLE) {
@@ -168,9 +214,11 @@ DBHandle _ui_mgr_parse_resource_file(const char* name, int32_t search_id, ui_par
     }
     if (result == DB_NULL_HANDLE) {
         result = _ui_mgr_parse_res_file(name, search_id, nullptr, context);
-    }
-    if (result == DB_NULL_HANDLE) {
-        _ui_msg_error(2, "Could not open resource file '%s'", name);
+        if (result == DB_NULL_HANDLE) {
+            _ui_msg_error(2, "Could not open resource file '%s'", name);
+        } else if (!in_library) {
+            CheckTextResource("_ui_mgr_parse_resource_file", name);
+        }
     }
     return result;
 }
@@ -594,11 +642,45 @@ int _ui_mgr_load_image_file(const char* name, const char* first_extension, const
 
 int _ui_mgr_read_image_file(const char* name, const char* first_extension, const char* second_extension,
                             const char* mode, void** data, int32_t* size, int* owned, int32_t search_id) {
-    // Resource libraries hold no images in this build, so the image comes from the search paths.
+    if (ImageLibrariesOn()) {
+        int32_t found_size = 0;
+        const void* found = nullptr;
+        for (const char* extension : {first_extension, second_extension}) {
+            if (extension != nullptr && found == nullptr) {
+                found = _ui_find_in_resource_library(name, extension, search_id, 0, &found_size);
+                if (found != nullptr && found_size <= 0) {
+                    found = nullptr;
+                }
+            }
+        }
+        if (found != nullptr) {
+            // A file along the search paths still wins over the library's copy.
+            if (_ui_mgr_load_image_file(name, first_extension, second_extension, mode, data, size, owned, -1) != 0) {
+                *data = const_cast<void*>(found);
+                *size = found_size;
+                *owned = 0;
+            }
+            return 0;
+        }
+    }
     const int result =
         _ui_mgr_load_image_file(name, first_extension, second_extension, mode, data, size, owned, search_id);
-    if (result != 0 && search_id != -1) {
-        _ui_msg_error(4, "Could not open image file '%s'", name);
+    if (result != 0) {
+        if (search_id != -1) {
+            _ui_msg_error(4, "Could not open image file '%s'", name);
+        }
+        return result;
+    }
+    if (ResourceDiagnostics() && search_id != -1) {
+        void* again = nullptr;
+        int32_t again_size = 0;
+        int again_owned = 0;
+        if (_ui_mgr_load_image_file(name, first_extension, second_extension, mode, &again, &again_size,
+                                    &again_owned, -1) != 0) {
+            ReportNotInLibrary("_ui_mgr_read_image_file", "image", name);
+        } else if (again_owned && again != nullptr) {
+            freemem(again);
+        }
     }
     return result;
 }
@@ -661,7 +743,8 @@ DBHandle _ui_mgr_parse_compiled_pholder_file(const char* name, int32_t search_id
 DBHandle _ui_mgr_parse_resource_filename(const char* name, const char* file_name, int32_t search_id,
                                          ui_parse_context_t* context) {
     DBHandle result = DB_NULL_HANDLE;
-    if (InResourceLibrary(file_name, search_id)) {
+    const bool in_library = InResourceLibrary(file_name, search_id);
+    if (in_library) {
         result = _ui_mgr_parse_res_filename(name, file_name, -1, context);
         if (result == DB_NULL_HANDLE) {
             result = _ui_mgr_parse_compiled_pholder_file(file_name, search_id, context);
@@ -669,9 +752,11 @@ DBHandle _ui_mgr_parse_resource_filename(const char* name, const char* file_name
     }
     if (result == DB_NULL_HANDLE) {
         result = _ui_mgr_parse_res_filename(name, file_name, search_id, context);
-    }
-    if (result == DB_NULL_HANDLE) {
-        _ui_msg_error(2, "Could not open placeholder resource file '%s'", file_name);
+        if (result == DB_NULL_HANDLE) {
+            _ui_msg_error(2, "Could not open placeholder resource file '%s'", file_name);
+        } else if (!in_library) {
+            CheckTextResource("_ui_mgr_parse_resource_filename", file_name);
+        }
     }
     return result;
 }

@@ -14,6 +14,7 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/msg/msg.h"
@@ -62,8 +63,9 @@ void FreeEntry(TransEntry& entry) {
 
 constexpr int32_t kPseudoTranslationMode = 744;
 
+// Through the display settings' check, which logs a change of language.
 bool LanguageSet() {
-    return lang_get_language() != 0;
+    return _ui_check_language() != 0;
 }
 
 bool AnyTranslationSwitch() {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -262,15 +264,25 @@ ui_parse_node_t* _ui_ComponentsPF(ui_parse_node_t* function, int32_t, ui_parse_c
             return nullptr;
         }
     }
-    for (size_t i = 0; i < args.size(); ++i) {
-        for (size_t j = i + 1; j < args.size(); ++j) {
-            if (args[i]->text && args[j]->text && std::strcmp(args[i]->text, args[j]->text) == 0 &&
-                IsPholderNode(args[i]) == IsPholderNode(args[j])) {
-                _ui_msg_error(1, "%s Line %d: Component with this name (%s) already exists.",
-                              ui_parse_path(context), context->line, args[j]->text);
-                return nullptr;
-            }
+    // The duplicate reported is the first repeat of the earliest name repeated, found in one pass.
+    std::unordered_map<std::string, size_t> first_of;
+    size_t repeated_first = SIZE_MAX;
+    size_t repeated = SIZE_MAX;
+    for (size_t j = 0; j < args.size(); ++j) {
+        if (!args[j]->text) {
+            continue;
         }
+        const std::string key = std::string(IsPholderNode(args[j]) ? "1" : "0") + args[j]->text;
+        const auto [it, fresh] = first_of.emplace(key, j);
+        if (!fresh && it->second < repeated_first) {
+            repeated_first = it->second;
+            repeated = j;
+        }
+    }
+    if (repeated != SIZE_MAX) {
+        _ui_msg_error(1, "%s Line %d: Component with this name (%s) already exists.", ui_parse_path(context),
+                      context->line, args[repeated]->text);
+        return nullptr;
     }
     const ui_parser_entry_t* top = nullptr;
     for (const ui_parser_entry_t* row = _ui_parser_table(); row && row->keyword; ++row) {

@@ -9,6 +9,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/db/detail/store.h"
 #include "ui/resources/manager/compiled_buffer.h"
@@ -541,6 +542,29 @@ TEST_F(CompiledDemo, ReadsBackIntoTheComponentDbThatTheTextGives) {
     EXPECT_EQ(restest::DumpKeys(component_db),
               restest::ReadText(restest::Fixtures() + "/golden/demo_db.txt"));
     EXPECT_EQ(_ui_mgr_destroy(d1), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
+}
+
+// With the kernel's help-hint marking on, a component read from a compiled file shows its label,
+// as it was before translation, in angle brackets before its help text.
+TEST_F(CompiledDemo, HelpHintMarkingPutsTheLabelBeforeTheHelpText) {
+    const auto help_of = [](const char* component) {
+        const DBHandle demo = db_subkey_by_name(_ui_mgr_resource_root(), "demo");
+        const DBHandle key = std::string(component).empty() ? demo : db_subkey_by_name(demo, component);
+        const DBHandle help = db_value_by_name(key, uiattr::kHelpText);
+        const auto* text =
+            help != DB_NULL_HANDLE ? static_cast<const char16_t*>(db_inquire_value(help, nullptr, 0)) : nullptr;
+        return std::u16string(text ? text : u"(none)");
+    };
+    std::string messages;
+    ASSERT_EQ(ReadVersion(bytes, &messages), 29) << messages;
+    const std::u16string plain = help_of("l1");
+    ASSERT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
+
+    ASSERT_EQ(_ui_krn_global_modify(4032, intptr_t(1), 0), 0);
+    ASSERT_EQ(ReadVersion(bytes, &messages), 29) << messages;
+    EXPECT_EQ(help_of("l1"), u"<Name:>" + plain);
+    ASSERT_EQ(_ui_krn_global_modify(4032, intptr_t(0), 0), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
 }
 

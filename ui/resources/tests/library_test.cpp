@@ -3,7 +3,11 @@
 // resources off the library serves nothing; a broken library is reported once; libraries are taken
 // only by their installed paths, never from the current folder. The switches are read once per process, so
 // each case runs in a child of its own.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/search_path.h"
 #include "ui/resources/tests/resource_world.h"
@@ -45,9 +49,9 @@ struct Installation {
 // Runs the body in a child over a fresh installation; the child's exit code is 0 when the body held,
 // and its standard error must match errors. A text resource given is put into the application's
 // resource folder, and the switch of compiled resources is set off when asked, before anything reads
-// it.
+// it, as is the switch of the resource diagnostics.
 void InChild(bool broken, const std::function<bool(const Installation&)>& body, const char* errors,
-             const char* demo_text = nullptr, bool compiled_off = false) {
+             const char* demo_text = nullptr, bool compiled_off = false, const char* diagnostics = nullptr) {
     EXPECT_EXIT(
         {
             Installation install(broken);
@@ -61,6 +65,9 @@ void InChild(bool broken, const std::function<bool(const Installation&)>& body, 
             }
             if (compiled_off) {
                 setenv("UI_COMPILED_RESOURCES", "false", 1);
+            }
+            if (diagnostics) {
+                setenv("UI_RESOURCE_DIAGNOSTICS", diagnostics, 1);
             }
             fs::current_path(install.work);
             restest::World(install.root.string());
@@ -137,6 +144,48 @@ TEST(ResourceLibrary, LibraryInTheCurrentFolderIsNeverTaken) {
         "^(.|\n)*Ignoring non-existent folder \"planted_resources.so\"(.|\n)*"
         "Loading resources from [^\n]*library_install/text/compiled_resource/ozm_default_resources.so\n"
         "(.|\n)*Found file demo.res in resource dll\n(.|\n)*done\n$");
+}
+
+// With the resource diagnostics on, a dialog and an image that an application's own search path
+// gives but the installation does not are reported; what the installation holds is not.
+TEST(ResourceLibrary, DiagnosticsReportFilesOutsideTheInstallation) {
+    InChild(
+        false,
+        [](const Installation& install) {
+            const fs::path app = install.work / "app";
+            const fs::path own = app / "text/resource";
+            fs::create_directories(own);
+            std::ofstream(own / "extra.res") << "(Dialog extra (Components (Label l)) (Resources (l.Label \"E\")))\n";
+            std::ofstream(own / "mark.png", std::ios::binary) << "\x89PNG";
+            const std::string folder = app.string();
+            const char* names[] = {folder.c_str()};
+            const int search = _ui_create_search_path(1, names);
+            dbg_err_reporting_set(1);
+            setenv("DBG_ERR_SHOW_DIALOG", "", 1);
+            static std::string seen;
+            dbg_err_confirm_callback_set([](const char* name, const char* message) {
+                seen += std::string(name) + ": " + message + "|";
+                return 0;
+            });
+            run_mode_set(9029);
+            const bool made = _ui_mgr_create_device_in_context("e1", "extra", search) != DB_NULL_HANDLE;
+            void* data = nullptr;
+            int32_t size = 0;
+            int owned = 0;
+            const bool read = _ui_mgr_read_image_file("mark", ".png", nullptr, "rb", &data, &size, &owned, search) == 0;
+            if (owned && data != nullptr) {
+                freemem(data);
+            }
+            // The library's dialog raises no report.
+            const bool library = _ui_mgr_create_device_in_context("d1", "demo", 0) != DB_NULL_HANDLE;
+            std::fprintf(stderr, "seen [%s]\n", seen.c_str());
+            return made && read && library;
+        },
+        "seen \\[_ui_mgr_parse_resource_file: Failed to find resource file 'extra' in a resource DLL\n"
+        "Check that resources have been compiled and if necessary\nhave also been copied into your "
+        "local-install\\|_ui_mgr_read_image_file: Failed to find image file 'mark' in a resource DLL\n"
+        "(.|\n)*\\|\\]",
+        nullptr, false, "true");
 }
 
 } // namespace

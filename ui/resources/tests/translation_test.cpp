@@ -8,6 +8,7 @@
 #include "coretools/pseudo_translate.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_search.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
@@ -213,9 +214,14 @@ TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
     // Without a session language nothing is built and the table stays.
     const int language = lang_get_language();
     lang_set_language(0);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(_ui_trans_create_specific(lookups, ids, 2), 0);
     lang_set_language(language);
     EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
+    // The language check logs each change of language once.
+    (void)_ui_check_language();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Changing language from german to usascii"),
+              std::string::npos);
 
     // Nor with a language but every translation switch off.
     const int help = lang_set_translate(LANG_TRANSLATE_HELP_TEXTS, 0);

@@ -222,3 +222,124 @@ TEST_F(Schemes, TheVisualStyleSwitchNamesASchemeActivatedUnderItsStoredSpelling)
 }
 
 } // namespace
+
+namespace {
+
+// A frame image of 4 x 4 pixels, opaque but for its corners when `cut` is set.
+std::vector<uint8_t> FramePixels(bool cut) {
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    if (cut) {
+        for (const int i : {0, 3, 12, 15}) {
+            px[size_t(i) * 4 + 3] = 0;
+        }
+    }
+    return px;
+}
+
+class ClassicShapes : public images_test::DrawTest {
+protected:
+    // Part 214 (Frame) with the image as its background, one pixel of sizing and content margin.
+    void UseFrame(Table& t, const char* image) {
+        t.props[214].bg_image[0] = _ui_image_find(image);
+        for (int side = 0; side < 4; ++side) {
+            t.props[214].sizing_margins[side] = 1;
+            t.props[214].content_margins[side] = 1;
+        }
+    }
+};
+
+TEST_F(ClassicShapes, AFrameWithTransparentCornersCutsTheWindowsCornersAndKeepsItsInterior) {
+    Add("cut frame", 4, 4, 32, FramePixels(true));
+    Add("solid frame", 4, 4, 32, FramePixels(false));
+    Table t;
+    const uiRect rect{0, 0, 10, 8};
+    plat::win::Hrgn region = nullptr;
+
+    UseFrame(t, "solid frame");
+    ASSERT_EQ(t.look.part_region(t.look.data, t.look.part_map, 214, 0, &rect, &region), 0);
+    EXPECT_EQ(region, nullptr) << "an opaque frame leaves the window rectangular";
+
+    UseFrame(t, "cut frame");
+    ASSERT_EQ(t.look.part_region(t.look.data, t.look.part_map, 214, 0, &rect, &region), 0);
+    ASSERT_NE(region, nullptr);
+    struct Point {
+        int x, y;
+        bool inside;
+    } const points[] = {{0, 0, false}, {9, 0, false}, {0, 7, false}, {9, 7, false},
+                        {1, 0, true},  {0, 1, true},  {5, 4, true},  {8, 7, true}};
+    for (const Point& p : points) {
+        EXPECT_EQ(plat::win::PtInRegion(region, p.x, p.y) != 0, p.inside) << p.x << "," << p.y;
+    }
+    _ui_gfx_destroy_region(&region);
+
+    // Another part with the same image: its opaque pixels, whatever the content margins hold.
+    t.props[0].bg_image[0] = t.props[214].bg_image[0];
+    ASSERT_EQ(t.look.part_region(t.look.data, t.look.part_map, 0, 0, &rect, &region), 0);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(plat::win::PtInRegion(region, 0, 0), 0);
+    EXPECT_NE(plat::win::PtInRegion(region, 5, 4), 0);
+    _ui_gfx_destroy_region(&region);
+
+    EXPECT_EQ(t.look.part_region(t.look.data, t.look.part_map, 1, 0, &rect, &region), -1) << "no image";
+}
+
+// CheckedDisabled without a background of its own fills with the ReadOnly colour, and only where the
+// clip region allows.
+TEST_F(ClassicShapes, APartFillsItsClipRegionWithTheStatesColour) {
+    Table t;
+    t.props[0].bg[0] = int32_t(0x01FF0000); // blue
+    t.props[0].bg[5] = int32_t(0x010000FF); // red, ReadOnly
+    const uiRect rect{10, 10, 40, 20};
+    ASSERT_EQ(t.look.draw_part(&gc_, t.look.data, t.look.part_map, 0, 8, 0, &rect, nullptr), 0);
+    auto img = Pixels();
+    EXPECT_EQ(At(img, 10, 10), 0xFF0000u);
+    EXPECT_EQ(At(img, 49, 29), 0xFF0000u);
+    EXPECT_EQ(At(img, 50, 30), 0xFFFFFFu);
+
+    Clear(0xFFFFFF);
+    const uiRect left{10, 10, 20, 20};
+    plat::win::Hrgn clip = _ui_gfx_create_rect_region(&left);
+    ASSERT_EQ(t.look.draw_part(&gc_, t.look.data, t.look.part_map, 0, 0, 0, &rect, clip), 0);
+    _ui_gfx_destroy_region(&clip);
+    img = Pixels();
+    EXPECT_EQ(At(img, 15, 15), 0x0000FFu);
+    EXPECT_EQ(At(img, 40, 15), 0xFFFFFFu) << "outside the clip region";
+}
+
+} // namespace
+
+namespace {
+
+// Greyed pixels: a pixel without alpha of its own (depth 24 or indexed) gets alpha 205, an alpha of
+// depth 32 is scaled by 205 / 256, and transparent pixels stay as they are.
+TEST(DisabledEffect, GreyedPixelsTakeTheirAlphaFromTheSourceDepth) {
+    struct Case {
+        int depth;
+        uint8_t alpha;
+        uint8_t expected;
+    } const cases[] = {{24, 255, 205}, {8, 255, 205}, {32, 255, 204}, {32, 128, 102}, {32, 0, 0}};
+    for (const Case& c : cases) {
+        uint8_t px[4] = {0, 0, 0, c.alpha};
+        _ui_style_disabled_pixels(px, 1, 0x01808080, c.depth);
+        EXPECT_EQ(px[3], c.expected) << c.depth << " " << int(c.alpha);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A glyph one bit deep is drawn in the part's text colour for the state.
+TEST_F(ClassicShapes, AOneBitGlyphTakesThePartsTextColour) {
+    const DBHandle mono = Add("mono glyph", 2, 1, 1, {0, 0});
+    Table t;
+    t.props[0].glyph[0] = mono;
+    t.props[0].fg[0] = int32_t(0x010000FF); // red
+    const uiRect rect{10, 10, 2, 1};
+    ASSERT_EQ(_ui_style_props_draw_image(&gc_, t.look.data, t.look.part_map, 0, 0, nullptr, 0, &rect), 0);
+    const auto img = Pixels();
+    EXPECT_EQ(At(img, 10, 10), 0xFF0000u);
+    EXPECT_EQ(At(img, 11, 10), 0xFF0000u);
+}
+
+} // namespace

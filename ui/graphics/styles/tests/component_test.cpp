@@ -1,6 +1,7 @@
 // Components' styles in a started toolkit: a `Style` that names no file, and the font of a style part for the
 // component's style and `_Font`; what style 0 hands the toolkit.
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/settings/refresh.h"
 #include "ui/events/settings/schemes.h"
 #include "ui/graphics/styles/props.h"
@@ -44,6 +45,12 @@ TEST(StartedToolkit, TheFallbackLookIsWholeAndStartingLogsNoInternalError) {
     _ui_krn_image_get_info(line, &width, &height, nullptr, nullptr, nullptr);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 1);
+    // Its menu-bar height and scroll-bar sizes are the display's.
+    int bar = 0;
+    _ui_get_menu_metrics(&bar, nullptr, nullptr);
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(_ui_style_default_table()[165].size[1], _ui_unscale_by_dpi(bar));
+    EXPECT_EQ(_ui_style_default_table()[60].size[0], _ui_unscale_by_dpi(_ui_get_scrollbar_width()));
 }
 
 class ComponentStyles : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -65,6 +66,43 @@ TEST_F(LibraryStyle, AStyleAndItsImagesComeFromTheLibraryOfItsSearchPath) {
     const auto* bytes = static_cast<const uint8_t*>(pixels);
     EXPECT_EQ(bytes[2], 255); // blue
     EXPECT_EQ(bytes[0], 0);
+}
+
+// A style file that is itself a resource library: its text is the library's "libstyle.sdf" and its
+// glyph the library's "libdot.png", read from that file as data.
+TEST_F(LibraryStyle, AStyleFileThatIsALibraryGivesItsTextAndImages) {
+    const std::string library = std::string(std::getenv("STYLES_LIBRARY_FOLDER")) +
+                                "/text/compiled_resource/styleslib_resources.so";
+    const std::string copy = ::testing::TempDir() + "libstyle.sdf";
+    std::filesystem::copy_file(library, copy, std::filesystem::copy_options::overwrite_existing);
+    const std::string path = ::testing::TempDir() + "libstyle";
+    std::string text;
+    uiStyleSource source;
+    ASSERT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), 1);
+    EXPECT_NE(source.dll, nullptr);
+    EXPECT_EQ(text.compare(0, 20, "Name = Library Style"), 0);
+    EXPECT_EQ(_ui_image_find("libdot.png"), DB_NULL_HANDLE);
+    const DBHandle dot = _ui_style_load_image("libdot.png", 0, &source);
+    ASSERT_NE(dot, DB_NULL_HANDLE);
+    int32_t width = 0;
+    ASSERT_EQ(_ui_krn_image_get_info(dot, &width, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(width, 3);
+    _ui_style_source_close(&source);
+    EXPECT_EQ(source.dll, nullptr);
+    std::filesystem::remove(copy);
+}
+
+// With the style-library switch off, the search path's libraries are not asked for styles.
+TEST_F(LibraryStyle, TheLibrarySwitchOffLeavesTheLibrariesOut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("UI_STYLE_LIBRARIES", "false", 1);
+            std::string text;
+            uiStyleSource source;
+            std::exit(_ui_style_find_file("libstyle", search_id_, &text, &source) == 0 && !source.library ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "pfa/pfa_archive.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_search.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/styles/style_file.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -619,6 +622,52 @@ TEST_F(ZippedStyle, AnImageMissingFromTheArchiveIsReportedAndNotLoaded) {
         [&] { EXPECT_EQ(_ui_style_load_image("gone.png", 0, &source), DB_NULL_HANDLE); });
     EXPECT_NE(errors.find("Failed to load image \"gone.png\""), std::string::npos) << errors;
     _ui_style_source_close(&source);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An archive of images on the image search list, preloaded through the ZIP handler: the handler's
+// folder lists the archive's members like files and is gone again after the preload.
+TEST_F(ZippedStyle, PreloadingARealArchiveEntersItsTopLevelImages) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("zip_preload_" + std::to_string(::getpid()));
+    fs::create_directories(root / "images");
+    fs::create_directories(root / "scratch");
+    const char* old_tmpdir = std::getenv("TMPDIR");
+    const std::string kept_tmpdir = old_tmpdir != nullptr ? old_tmpdir : "";
+    ::setenv("TMPDIR", (root / "scratch").c_str(), 1);
+    const std::string folder = (root / "images").string();
+    ozm_search_component_set(u"UI_OZMTK_RESOURCE", std::u16string(folder.begin(), folder.end()).c_str());
+    std::ofstream(root / "images" / "icons.zip", std::ios::binary)
+        << zip_test::Archive({{"logo.png", Png()},
+                              {"deep/inner.png", Png()},
+                              {"../outside.png", Png()},
+                              {"flat.png", std::string(600 * 1024, 'x'), true}});
+
+    images_test::Errors([&] { EXPECT_EQ(_ui_image_preload("icons.zip", 0), 0); });
+    int32_t width = 0;
+    int32_t height = 0;
+    const DBHandle logo = _ui_krn_image_handle("logo.png");
+    ASSERT_NE(logo, DB_NULL_HANDLE) << "a top-level member is entered with its extension";
+    EXPECT_EQ(_ui_krn_image_get_info(logo, &width, &height, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    for (const char* left_out : {"inner.png", "deep/inner.png", "outside.png", "../outside.png", "flat.png"}) {
+        EXPECT_EQ(_ui_krn_image_handle(left_out), DB_NULL_HANDLE) << left_out;
+    }
+    EXPECT_FALSE(fs::exists(root / "outside.png")) << "nothing is written outside the private folder";
+    EXPECT_TRUE(fs::is_empty(root / "scratch")) << "the unpacked folder goes with the archive's close";
+
+    if (old_tmpdir != nullptr) {
+        ::setenv("TMPDIR", kept_tmpdir.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    ozm_search_component_set(u"UI_OZMTK_RESOURCE", u"");
+    fs::remove_all(root);
 }
 
 } // namespace
