@@ -139,7 +139,8 @@ void ShowScalar(DBHandle key, int attribute, int kind) {
     if (IntegerKind(kind)) {
         ui_modify(kDevice, field, a::kInputType, kIntegerInput, a::kInteger, slot.word, 0);
     } else if (kind == DB_Float) {
-        ui_modify(kDevice, field, a::kInputType, kDoubleInput, a::kDouble, slot.number, 0);
+        // Doubles go by address through the attribute calls.
+        ui_modify(kDevice, field, a::kInputType, kDoubleInput, a::kDouble, &slot.number, 0);
     } else if (kind == DB_Ascii) {
         const char* text = static_cast<const char*>(slot.pointer);
         ui_modify(kDevice, field, a::kInputType, kStringInput, a::kString, text != nullptr ? text : "", 0);
@@ -215,7 +216,7 @@ int _dui_spy_apply_attribute(dui_spy_selection* record, int close) {
         } else if (kind == DB_Float) {
             double value = 0;
             ui_inquire(kDevice, field, a::kDouble, &value, 0);
-            (void)_ui_krn_class_modify(key, attribute, value, 0);
+            (void)_ui_krn_class_modify(key, attribute, &value, 0);
         } else if (kind == DB_Ascii) {
             char* value = nullptr;
             ui_inquire(kDevice, field, a::kString, &value, 0);
