@@ -48,10 +48,8 @@ bool Build() {
     if (ui_global_do_operation(UI_create_dialog_component_Op, kDevice, a::kLabel, u"Modify Attribute", 0) != 0) {
         return false;
     }
-    // Application modal, as the other built-in dialogs that run their own loop.
-    constexpr int kApplicationModal = 3;
     bool made =
-        ui_modify(kDevice, kDevice, a::kAcceleratorCode, 65536, a::kDialogStyle, kApplicationModal, 0) == 0 &&
+        ui_modify(kDevice, kDevice, a::kAcceleratorCode, 65536, 0) == 0 &&
         Add(kDevice, "value_tab", "Tab", {0, 0}) &&
         ui_modify(kDevice, "value_tab", a::kAttachLeft, 1, a::kAttachRight, 1, a::kCollapsable, 1, 0) == 0 &&
         Add(kDevice, "button_layout", "Layout", {1, 0, 1, 1, 0}) &&
