@@ -940,9 +940,9 @@ TEST_F(Execute, AnItemLinkIsUpdatedOnItsItemOnly) {
     ui_testing::destroy_device("items");
 }
 
-// An accelerator chooses an item of a closed menu: the item first takes the state of its command, so
-// a command made unavailable since the menu last showed neither runs nor leaves the item looking
-// available.
+// An accelerator that the resource text gives chooses an item of a closed menu: the item first takes
+// the state of its command, so a command made unavailable since the menu last showed neither runs
+// nor leaves the item looking available.
 TEST_F(Execute, AnAcceleratorOfAClosedMenuItemFirstTakesItsCommandsState) {
     static bool available = true;
     static int activated = 0;
@@ -954,12 +954,16 @@ TEST_F(Execute, AnAcceleratorOfAClosedMenuItemFirstTakesItsCommandsState) {
               0);
     ASSERT_EQ(ui_testing::create_device("accel", "(Dialog accel (Components (MenuBar bar File)) (Resources))"
                                                  " (MenuPane File (Components (PushButton save))"
-                                                 " (Resources (save.Label \"Save\")"
+                                                 " (Resources (save.Label \"Save\") (save.Accelerator \"Ctrl+S\")"
                                                  " (save.ActivateCommand \"menu.save\")))"),
               0);
-    ASSERT_EQ(ui_modify("accel", "save", uiattr::kAccelerator, u"Ctrl+S", 0), 0);
     const DBHandle item = ui_testing::component("accel", "save");
     ASSERT_NE(item, DB_NULL_HANDLE);
+    // The resource's text became the item's key code, which the item shows as its accelerator text.
+    char16_t* shown = nullptr;
+    ASSERT_EQ(ui_inquire("accel", "save", uiattr::kAccelerator, &shown, 0), 0);
+    EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), u"Ctrl+S");
+    ui_free(uiattr::kAccelerator, &shown, 0);
     ASSERT_EQ(ui_add_action("accel", "save", UI_ACTIVATE_ACTION,
                             [](void*, void*) {
                                 ++activated;
