@@ -295,7 +295,7 @@ int Run(const char16_t* title, int initial) {
     }
     title = ui_builtin::title_or_default(title, 18104363, u"Color");
     ui_modify(kDevice, kDevice, uiattr::kFocus, "ok", uiattr::kLabel, title, uiattr::kMapped, 0, 0);
-        ui_builtin::manage_dialog(kDevice);
+    ui_builtin::manage_dialog(kDevice);
     DrawGrid(false);
     DrawGrid(true);
     colour_chooser::reset();

@@ -48,10 +48,8 @@ bool Build() {
     if (ui_global_do_operation(UI_create_dialog_component_Op, kDevice, a::kLabel, u"Modify Attribute", 0) != 0) {
         return false;
     }
-    // Application modal, as the other built-in dialogs that run their own loop.
-    constexpr int kApplicationModal = 3;
     bool made =
-        ui_modify(kDevice, kDevice, a::kAcceleratorCode, 65536, a::kDialogStyle, kApplicationModal, 0) == 0 &&
+        ui_modify(kDevice, kDevice, a::kAcceleratorCode, 65536, 0) == 0 &&
         Add(kDevice, "value_tab", "Tab", {0, 0}) &&
         ui_modify(kDevice, "value_tab", a::kAttachLeft, 1, a::kAttachRight, 1, a::kCollapsable, 1, 0) == 0 &&
         Add(kDevice, "button_layout", "Layout", {1, 0, 1, 1, 0}) &&
@@ -139,7 +137,8 @@ void ShowScalar(DBHandle key, int attribute, int kind) {
     if (IntegerKind(kind)) {
         ui_modify(kDevice, field, a::kInputType, kIntegerInput, a::kInteger, slot.word, 0);
     } else if (kind == DB_Float) {
-        ui_modify(kDevice, field, a::kInputType, kDoubleInput, a::kDouble, slot.number, 0);
+        // Doubles go by address through the attribute calls.
+        ui_modify(kDevice, field, a::kInputType, kDoubleInput, a::kDouble, &slot.number, 0);
     } else if (kind == DB_Ascii) {
         const char* text = static_cast<const char*>(slot.pointer);
         ui_modify(kDevice, field, a::kInputType, kStringInput, a::kString, text != nullptr ? text : "", 0);
@@ -215,7 +214,7 @@ int _dui_spy_apply_attribute(dui_spy_selection* record, int close) {
         } else if (kind == DB_Float) {
             double value = 0;
             ui_inquire(kDevice, field, a::kDouble, &value, 0);
-            (void)_ui_krn_class_modify(key, attribute, value, 0);
+            (void)_ui_krn_class_modify(key, attribute, &value, 0);
         } else if (kind == DB_Ascii) {
             char* value = nullptr;
             ui_inquire(kDevice, field, a::kString, &value, 0);

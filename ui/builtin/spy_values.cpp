@@ -399,11 +399,8 @@ struct Cache {
 void UpdateCommandState(DBHandle component) {
     const DBHandle ancestor = _ui_krn_get_popup_ancestor(component);
     if (ancestor == DB_NULL_HANDLE || !db_key_is_valid(ancestor)) {
-        const uiCmdPaletteId saved = _uicmd_get_update_palette();
-        _uicmd_set_update_palette(0);
-        (void)_ui_krn_update_component_commands(component);
-        _uicmd_end_component_update();
-        _uicmd_set_update_palette(saved);
+        // A failed update was reported; the spy shows what the component holds.
+        (void)_ui_krn_update_component_commands_alone(component);
         return;
     }
     // A class without these operations has nothing to bring up to date.

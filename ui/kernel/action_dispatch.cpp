@@ -110,8 +110,22 @@ void NotifyFocusComponent(DBHandle component) {
     // A played trail moves no real focus: the acting dialog's own focus component is the one to tell.
     const DBHandle focus =
         _ui_trail_playback_active() != 0 ? _ui_device_focus_component(component) : _ui_get_focus_component();
-    if (Live(focus) && focus != component) {
+    if (!Live(focus)) {
+        return;
+    }
+    if (focus != component) {
         _ui_krn_action_notify(focus);
+    }
+    // A copy of a sub-component holds the focus for its source, whose resource it shows: the source
+    // hears of the action too, unless the action is its own or that of another copy of it.
+    const DBHandle source = _ui_krn_get_sub_comp_copy(focus);
+    if (source == DB_NULL_HANDLE || source == 0 || source == focus || source == component || !Live(source)) {
+        return;
+    }
+    const bool shared = Live(component) && _ui_attr_retrieve_int(source, uiattr::k_ResourceId) ==
+                                               _ui_attr_retrieve_int(component, uiattr::k_ResourceId);
+    if (!shared) {
+        _ui_krn_action_notify(source);
     }
 }
 

@@ -206,6 +206,9 @@ int _ui_krn_register_command(DBHandle component, void* command, int action);
 // Brings every command a real component holds up to date through the command layer: 0, or -1 (also
 // reported); a virtual component gives 0 at once.
 int _ui_krn_update_component_commands(DBHandle component);
+// The same outside whatever palette update is under way: the update palette is cleared for the
+// duration and the palette the update opened is closed again.
+int _ui_krn_update_component_commands_alone(DBHandle component);
 // The same for a component without sub-keys (its result), else for it and every component below it
 // until one fails (0).
 int _ui_krn_update_commands_in_tree(DBHandle component);

@@ -242,6 +242,20 @@ int _ui_krn_update_component_commands(DBHandle component) {
     return 0;
 }
 
+int _ui_krn_update_component_commands_alone(DBHandle component) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (hooks == nullptr || hooks->get_update_palette == nullptr || hooks->set_update_palette == nullptr ||
+        hooks->end_component_update == nullptr) {
+        return _ui_krn_update_component_commands(component);
+    }
+    const uiCmdPaletteId saved = hooks->get_update_palette();
+    hooks->set_update_palette(0);
+    const int status = _ui_krn_update_component_commands(component);
+    hooks->end_component_update();
+    hooks->set_update_palette(saved);
+    return status;
+}
+
 namespace {
 
 // The component and every key below it, until one update fails.

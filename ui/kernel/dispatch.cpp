@@ -1,7 +1,10 @@
 // The kernel wrappers of the notification, callback, drawing and creation slots.
 #include "ui/kernel/dispatch.h"
 
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
 #include "ui/kernel/devices.h"
@@ -285,7 +288,54 @@ int _ui_krn_init_instance(DBHandle component) {
     return 0;
 }
 
+namespace {
+
+// The class of a key holds the attribute (a resource key made from text holds only what the text gave).
+bool ClassHolds(DBHandle key, int attribute) {
+    const DBHandle klass = _ui_krn_get_class_by_id(_ui_krn_get_class_id(key) & UI_CLASS_ID_MASK);
+    return _ui_krn_has_attr(key, attribute) == 1 ||
+           (klass != DB_NULL_HANDLE && db_value_by_name(klass, attribute) != DB_NULL_HANDLE);
+}
+
+// An accelerator given as text is kept as its key code; the text is emptied.
+void AcceleratorFromText(DBHandle key, int text_attribute, int code_attribute) {
+    if (_ui_krn_has_attr(key, text_attribute) != 1 || !ClassHolds(key, code_attribute)) {
+        return;
+    }
+    const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(key, text_attribute));
+    if (text == nullptr || *text == 0) {
+        return;
+    }
+    const uint32_t code = _ui_split_key_text(text);
+    int kind = 0;
+    if ((db_value_by_name(key, code_attribute) == DB_NULL_HANDLE &&
+         (_ui_krn_attr_kind(code_attribute, &kind) != 0 ||
+          db_add_value(key, code_attribute, kind, nullptr, 0) == DB_NULL_HANDLE)) ||
+        _ui_attr_modify(key, code_attribute, intptr_t(code), 0) != 0 ||
+        _ui_attr_modify(key, text_attribute, reinterpret_cast<intptr_t>(u""), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set the accelerator of component: %s",
+                      "_ui_krn_init_resource", _ui_msg_component_path(key));
+    }
+}
+
+constexpr int kMacDisplay = 23;
+
+} // namespace
+
+void _ui_krn_resource_accelerators(DBHandle key) {
+    AcceleratorFromText(key, uiattr::kAccelerator, uiattr::kAcceleratorCode);
+    AcceleratorFromText(key, uiattr::kMacAccelerator, uiattr::kMacAcceleratorCode);
+    if (_ui_get_display_type() == kMacDisplay && _ui_krn_has_attr(key, uiattr::kMacAcceleratorCode) == 1 &&
+        _ui_krn_has_attr(key, uiattr::kAcceleratorCode) == 1) {
+        if (const int32_t mac = _ui_attr_retrieve_int(key, uiattr::kMacAcceleratorCode); mac != 0) {
+            // Stored as given: the class's own set-up makes its shortcut from it.
+            (void)_ui_attr_modify(key, uiattr::kAcceleratorCode, mac, 0);
+        }
+    }
+}
+
 int _ui_krn_init_resource(DBHandle component, DBHandle resource) {
+    _ui_krn_resource_accelerators(component);
     const ui_class_methods* methods = _ui_krn_get_class_methods(component);
     if (methods == nullptr || methods->init_resource == nullptr) {
         return 0;

@@ -804,6 +804,7 @@ DBHandle _ui_krn_create_resource_key(DBHandle parent, const char* name, int clas
         db_del_key(key);
         return DB_NULL_HANDLE;
     }
+    _ui_krn_resource_accelerators(key);
     return key;
 }
 

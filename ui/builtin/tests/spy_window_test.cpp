@@ -594,6 +594,33 @@ TEST_F(SpyWindow, ModifyShowsArraysAndPointersWithoutChangingThem) {
     Close(spy);
 }
 
+// A double goes through the dialog by its address: the field shows the panel's number and Apply gives
+// the panel the one typed.
+TEST_F(SpyWindow, ModifyShowsAndAppliesADouble) {
+    ASSERT_EQ(ui_testing::create_device("numbers", "(Dialog numbers (Components (InputPanel num))"
+                                                   " (Resources (num.InputType 3) (num.Double 2.5)))"),
+              0);
+    const char* spy = Open();
+    GoTo(spy, ui_testing::component("numbers", "num"));
+    Press(spy, "advanced");
+    ShowAll(spy, 1);
+    double shown = -1;
+    Modify(spy, std::to_string(a::kDouble).c_str(),
+           {[&] {
+                ui_inquire(spy_modify::kDevice, "scalar_input", a::kDouble, &shown, 0);
+                double typed = 14.25;
+                ui_modify(spy_modify::kDevice, "scalar_input", a::kDouble, &typed, 0);
+            },
+            Push("ok_button")});
+    EXPECT_EQ(shown, 2.5);
+    double after = 0;
+    ASSERT_EQ(ui_inquire("numbers", "num", a::kDouble, &after, 0), 0);
+    EXPECT_EQ(after, 14.25);
+    ShowAll(spy, 0);
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("numbers"), 0);
+}
+
 TEST_F(SpyWindow, ModifyRefusesWithoutASelection) {
     const char* spy = Open();
     SelectButton(spy);

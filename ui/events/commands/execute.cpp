@@ -13,14 +13,18 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -1145,15 +1149,95 @@ int _uicmd_palette_update_interface() {
     return result;
 }
 
+namespace {
+
+constexpr int kReplayActionOp = 2182;
+constexpr int kMoveCursorOp = 2185;
+constexpr int kNoPosition = -32768;
+
+// The command's step shown on the component by the command's type, as its class replays the action
+// the step stands for; a value component without the typed attribute shows the number as its text.
+void ShowReplay(uiCmdCommand* command, const _uiCmdComponent& link, const uiCmdValue& value) {
+    const DBHandle component = link.component;
+    const auto has = [component](int attribute) { return _ui_krn_has_attr(component, attribute) == 1; };
+    // A class shows what it can; one without the operation shows nothing.
+    switch (command->type) {
+    case UI_CMD_TYPE_PUSH:
+        if (link.action == UI_ACTIVATE_ACTION) {
+            (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_ACTIVATE_ACTION));
+        } else {
+            _ui_krn_dismiss_active_menus(component);
+            (void)_ui_krn_do_operation_v(component, kMoveCursorOp, kNoPosition, kNoPosition, 0);
+        }
+        break;
+    case UI_CMD_TYPE_TOGGLE:
+        if (link.item != nullptr) {
+            (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_UPDATE_ACTION), link.item,
+                                         value.data.integer);
+        } else if (has(uiattr::kSet)) {
+            (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_ACTIVATE_ACTION), value.data.integer);
+        }
+        break;
+    case UI_CMD_TYPE_BROWSE_SELECT:
+        if (has(uiattr::k_SelectedNames)) {
+            const char* one[] = {value.data.text};
+            const int count = value.data.text != nullptr && value.data.text[0] != '\0' ? 1 : 0;
+            (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_SELECT_ACTION), count, one);
+        }
+        break;
+    case UI_CMD_TYPE_MULTI_SELECT: {
+        const int count = value.data.texts != nullptr ? xar_count(&value.data.texts) : 0;
+        (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_SELECT_ACTION), count, value.data.texts);
+        break;
+    }
+    case UI_CMD_TYPE_INTEGER_VALUE:
+    case UI_CMD_TYPE_DOUBLE_VALUE: {
+        const bool integer = command->type == UI_CMD_TYPE_INTEGER_VALUE;
+        if (!has(uiattr::kValue)) {
+            if (integer) {
+                (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_UPDATE_ACTION), value.data.integer);
+            } else {
+                (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_UPDATE_ACTION), value.data.number);
+            }
+            break;
+        }
+        char text[64];
+        if (integer) {
+            std::snprintf(text, sizeof text, "%d", value.data.integer);
+        } else {
+            std::snprintf(text, sizeof text, "%g", value.data.number);
+        }
+        const std::u16string wide = btk::u16::from_utf8(text);
+        (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_UPDATE_ACTION), wide.c_str());
+        break;
+    }
+    case UI_CMD_TYPE_STRING_VALUE:
+        if (has(uiattr::kValue)) {
+            const std::u16string wide = btk::u16::from_utf8(value.data.text != nullptr ? value.data.text : "");
+            (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_UPDATE_ACTION), wide.c_str());
+        }
+        break;
+    case UI_CMD_TYPE_WIDE_STRING_VALUE:
+        if (has(uiattr::kValue)) {
+            (void)_ui_krn_do_operation_v(component, kReplayActionOp, int(UI_UPDATE_ACTION),
+                                         value.data.wide != nullptr ? value.data.wide : u"");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, const uiCmdValue* value) {
     _uiCmdComponent* link = ReplayTarget(command, context);
     if (link == nullptr || value == nullptr) {
         return -1;
     }
     // A tutorial shows the step on the component before it runs.
-    constexpr int kReplayActionOp = 2182;
     if (_ui_trail_tutorial_mode() != 0) {
-        _ui_krn_do_operation_v(link->component, kReplayActionOp, link->action);
+        ShowReplay(command, *link, *value);
     }
     // The chosen component shows the value first, so that its action carries it.
     if (value->type != UI_CMD_VAL_NONE && link->item == nullptr) {

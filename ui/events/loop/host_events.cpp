@@ -224,7 +224,9 @@ int WithDevice(win::Msg m, DBHandle device, int* queued, int result) {
         return Junk(m, result);
     }
     const DBHandle component = _uint_window_component(m.hwnd);
-    if (_ui_krn_key_macro_input() != 0 && component != DB_NULL_HANDLE && _ui_comp_accepts_text_input(component) == 0) {
+    // Input let through under a modal device (ModalOverride, the class's own rule) is no macro's.
+    if (_ui_krn_key_macro_input() != 0 && component != DB_NULL_HANDLE && _uint_dlg_can_get_user_input(device) == 0 &&
+        _ui_comp_accepts_text_input(component) == 0) {
         if (IsKeyDown(m.message)) {
             win::TranslateMessage(&m);
             if (KeyTaken(m, component)) {

@@ -104,8 +104,9 @@ struct ColorDriver {
     int (*system_colors)(int32_t* table);
     int32_t (*to_pixel)(void* context, void* palette, int32_t pixel, int32_t rgb, int animate);
     int32_t (*to_color)(void* context, void* palette, int32_t pixel);
-    int (*scheme_activated)();
-    int (*system_scheme)();
+    int (*scheme_activated)(const ui_color_scheme* scheme);
+    // The scheme the system shows already, -1 for none.
+    int (*system_scheme)(ui_color_scheme* scheme);
     int (*high_contrast)();
 };
 
@@ -118,10 +119,16 @@ int32_t NoDisplayToPixel(void*, void*, int32_t, int32_t rgb, int) {
 int32_t NoDisplayToColor(void*, void*, int32_t pixel) {
     return pixel;
 }
-int NoScheme() {
+int NoScheme(const ui_color_scheme*) {
     return 0;
 }
-int SchemeRefused() {
+int NoSystemScheme(ui_color_scheme*) {
+    return -1;
+}
+int NoHighContrast() {
+    return 0;
+}
+int RefusedScheme(const ui_color_scheme*) {
     return -1;
 }
 int RefusedInit(void**, void**, int*, int32_t*, int32_t*, int) {
@@ -138,14 +145,14 @@ int32_t RefusedToColor(void*, void*, int32_t) {
 }
 
 constexpr ColorDriver kDrivers[] = {
-    {_ui_nodisplay_color_init, NoSystemColors, NoDisplayToPixel, NoDisplayToColor, NoScheme, SchemeRefused,
-     NoScheme},
-    {RefusedInit, RefusedSystemColors, RefusedToPixel, RefusedToColor, SchemeRefused, SchemeRefused,
-     NoScheme},
+    {_ui_nodisplay_color_init, NoSystemColors, NoDisplayToPixel, NoDisplayToColor, NoScheme, NoSystemScheme,
+     NoHighContrast},
+    {RefusedInit, RefusedSystemColors, RefusedToPixel, RefusedToColor, RefusedScheme, NoSystemScheme,
+     NoHighContrast},
     {_ui_init_color_mode, _uint_get_system_colors, _uint_color_to_pixel, _uint_pixel_to_color, NoScheme,
-     SchemeRefused, _ui_detect_high_contrast},
-    {RefusedInit, RefusedSystemColors, RefusedToPixel, RefusedToColor, SchemeRefused, SchemeRefused,
-     NoScheme},
+     NoSystemScheme, _ui_detect_high_contrast},
+    {RefusedInit, RefusedSystemColors, RefusedToPixel, RefusedToColor, RefusedScheme, NoSystemScheme,
+     NoHighContrast},
 };
 
 const ColorDriver& Driver() {
@@ -566,6 +573,22 @@ void _ui_color_default_index_map(int32_t* map) {
 void _ui_color_mark_changed() {
     S().colors_changed = true;
     S().look_changed = true;
+}
+
+void _ui_color_clear_changed() {
+    S().colors_changed = false;
+}
+
+int _ui_color_driver_scheme_activated(const ui_color_scheme* scheme) {
+    return Driver().scheme_activated(scheme);
+}
+
+int _ui_color_driver_system_scheme(ui_color_scheme* scheme) {
+    return Driver().system_scheme(scheme);
+}
+
+int _ui_color_driver_high_contrast() {
+    return Driver().high_contrast();
 }
 
 int _ui_color_apply_changes() {

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct ui_color_scheme;
+
 inline constexpr int32_t UI_COLOR_RGB = 0x1000000;
 inline constexpr int32_t UI_COLOR_NONE = 0x1000000;
 inline constexpr int32_t UI_COLOR_TRANSPARENT = 255;
@@ -66,6 +68,14 @@ void _ui_color_image_palette(const int32_t** palette, const int32_t** identity, 
                              const int32_t** second_basic_slots, const int32_t** cube_slots);
 void _ui_color_default_index_map(int32_t* map);
 void _ui_color_mark_changed();
+// Forgets that colours changed (the look-changed flag stays).
+void _ui_color_clear_changed();
+// The display driver's scheme operations: told of the scheme made current (0, or -1 where the driver
+// cannot show schemes), asked which scheme the system shows already (-1 for none; every driver here
+// answers none), and asked whether the system is in high contrast (0 without a display).
+int _ui_color_driver_scheme_activated(const ui_color_scheme* scheme);
+int _ui_color_driver_system_scheme(ui_color_scheme* scheme);
+int _ui_color_driver_high_contrast();
 // Pushes pending colour changes to the components; the event loop calls it each turn.
 int _ui_color_apply_changes();
 

@@ -153,6 +153,32 @@ struct VirtualScreen {
 };
 VirtualScreen virtual_screen;
 
+// The backdrop devices the switches asked for, made once something can make them.
+ui_backdrop_fn backdrop_hook = nullptr;
+bool backdrop_screen_pending = false;
+bool backdrop_dual_pending = false;
+
+void MakePendingBackdrops() {
+    if (backdrop_hook == nullptr) {
+        return;
+    }
+    if (backdrop_screen_pending) {
+        backdrop_screen_pending = false;
+        backdrop_hook(UI_BACKDROP_VIRTUAL_SCREEN, ui_monitor_rect{0, 0, virtual_screen.width, virtual_screen.height});
+    }
+    if (backdrop_dual_pending) {
+        backdrop_dual_pending = false;
+        // The work area as the monitors give it, both halves together.
+        ui_monitor_rect works[UI_MAX_MONITORS] = {};
+        const int count = _ui_get_monitors(nullptr, works, nullptr);
+        ui_monitor_rect area = works[0];
+        if (count > 1) {
+            area.width = works[count - 1].x + works[count - 1].width - area.x;
+        }
+        backdrop_hook(UI_BACKDROP_DUAL_DISPLAY, area);
+    }
+}
+
 const VirtualScreen& Virtual() {
     if (!virtual_screen.read) {
         virtual_screen.read = true;
@@ -165,6 +191,7 @@ const VirtualScreen& Virtual() {
                     virtual_screen.width = w;
                     virtual_screen.height = h;
                     _ui_msg_info(UI_MSG_INTERNAL, "Using virtual screen of size %dx%d", w, h);
+                    backdrop_screen_pending = true;
                 }
             }
         }
@@ -184,7 +211,9 @@ const VirtualScreen& Virtual() {
         if (_ui_getenv_hidden(kDualDisplaySwitch) != nullptr) {
             virtual_screen.dual = true;
             _ui_msg_info(UI_MSG_INTERNAL, "Using virtual dual display");
+            backdrop_dual_pending = true;
         }
+        MakePendingBackdrops();
     }
     return virtual_screen;
 }
@@ -607,6 +636,13 @@ int _ui_get_display_flags() {
         return result | display_class;
     }();
     return flags;
+}
+
+void _ui_set_backdrop_hook(ui_backdrop_fn hook) {
+    backdrop_hook = hook;
+    // The switches are read now at the latest, so that the backdrops stand from the start.
+    Virtual();
+    MakePendingBackdrops();
 }
 
 int _ui_get_screen_size(int* width, int* height) {

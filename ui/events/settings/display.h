@@ -107,6 +107,13 @@ void _ui_set_graphics_backend(int code);
 int _ui_get_display_type();
 int _ui_get_display_flags();
 int _ui_get_screen_size(int* width, int* height);
+// The backdrop devices of the virtual screen switches: a dialog covering the virtual screen (kind 0)
+// or the work area of the virtual dual display (kind 1). The hook makes them; each is asked for once,
+// when its switch is read and the hook is installed, whichever comes last.
+inline constexpr int UI_BACKDROP_VIRTUAL_SCREEN = 0;
+inline constexpr int UI_BACKDROP_DUAL_DISPLAY = 1;
+using ui_backdrop_fn = void (*)(int kind, ui_monitor_rect area);
+void _ui_set_backdrop_hook(ui_backdrop_fn hook);
 int _ui_get_virtual_screen_size(int* width, int* height);
 int _ui_get_virtual_screen_rect(ui_monitor_rect* rectangle);
 // The monitors' rectangles, work areas and scale percentages (arrays of UI_MAX_MONITORS, each may be

@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
@@ -257,6 +258,9 @@ int _ui_krn_color_list_schemes(int* count, DBHandle** keys, char*** names) {
 }
 
 int _ui_color_init_schemes() {
+    for (int i = 0; i < UI_SCHEME_WINDOW_COLORS; ++i) {
+        _ui_color_reset_index(kFirstWindowColor + i);
+    }
     for (const BuiltIn& scheme : kBuiltIn) {
         const ui_color_scheme record = BuiltInRecord(scheme);
         const DBHandle key = _ui_krn_color_add_scheme(scheme.name, 0);
@@ -264,9 +268,15 @@ int _ui_color_init_schemes() {
             return -1;
         }
     }
-    // The display here is of the kernel's own type, where "Standard" stays current.
     current = _ui_krn_color_get_scheme("Standard");
     current_is_set = current != DB_NULL_HANDLE;
+    // The Windows display keeps the system's colours; any other starts in "Modern", unless the system
+    // shows a scheme of its own already.
+    ui_color_scheme shown{nullptr, {}, {}};
+    if (_ui_color_driver_system_scheme(&shown) == -1 && _ui_get_display_type() != UI_DISPLAY_WINDOWS) {
+        _ui_set_color_scheme("Modern");
+    }
+    _ui_color_clear_changed();
     return 0;
 }
 
@@ -307,6 +317,13 @@ int _ui_set_color_scheme(const char* name) {
     // high-contrast state.
     if (_ui_color_verbose() != 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "Using color scheme \"%s\"\n", name);
+    }
+    // The driver is told of the scheme unless the system shows it already; no driver here does more
+    // with it than answer.
+    ui_color_scheme shown{name, {}, {}};
+    if (_ui_krn_color_get_scheme_values(key, nullptr, shown.user, shown.window) == 0 &&
+        _ui_color_driver_system_scheme(&shown) == -1) {
+        (void)_ui_color_driver_scheme_activated(&shown);
     }
     return 0;
 }
@@ -453,7 +470,7 @@ int _ui_color_high_contrast(int ask) {
     if (ask == 0 && name != nullptr && std::strcmp(name, "Standard") != 0) {
         return IsHighContrastName(name) ? 1 : 0;
     }
-    return _ui_detect_high_contrast() != 0 ? 1 : 0;
+    return _ui_color_driver_high_contrast() != 0 ? 1 : 0;
 }
 
 int _ui_color_set_temp_scheme(const char* name, const int* flag) {

@@ -19,6 +19,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/install.h"
+#include "ui/kernel/api/backdrops.h"
 #include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
@@ -243,6 +244,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
         _ui_msg_error(UI_API_INTERNAL, "%s - failed to open application", "ui_initialize");
         return -1;
     }
+    _ui_install_backdrops();
     return opened;
 }
 

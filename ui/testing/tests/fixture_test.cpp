@@ -11,6 +11,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,39 @@ TEST_F(Fixture, TheFocusComponentHearsOfAnActionAndDuringPlaybackTheActingDialog
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(notified(), std::vector<std::string>{"action_notify typed"});
     ui_testing::destroy_device("side");
+}
+
+// A copy of a sub-component holding the focus stands for its source: both hear of another's action,
+// the copy first; an action of the source itself tells only the copy.
+TEST_F(Fixture, TheSourceOfAFocusedSubComponentCopyHearsOfAnActionToo) {
+    ASSERT_EQ(ui_testing::create_device("copies",
+                                        "(Dialog copies (Components (PushButton act) (PushButton source)"
+                                        " (PushButton holder)) (Resources))"),
+              0);
+    const DBHandle act = ui_testing::component("copies", "act");
+    const DBHandle source = ui_testing::component("copies", "source");
+    const DBHandle copy = _ui_krn_create_sub_component_copy(source, ui_testing::component("copies", "holder"), 0);
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_focus_in(copy), 0);
+    ui_testing::run_until_idle();
+    const auto notified = [] {
+        std::vector<std::string> lines;
+        for (const std::string& line : ui_testing::slot_log_take()) {
+            if (line.rfind("action_notify ", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    notified();
+    ASSERT_EQ(_ui_krn_callback(act, UI_ACTIVATE_ACTION), 0);
+    ui_testing::run_until_idle();
+    // The copy keeps its source's name: the first line is the copy's, the second the source's.
+    EXPECT_EQ(notified(), (std::vector<std::string>{"action_notify source", "action_notify source"}));
+    ASSERT_EQ(_ui_krn_callback(source, UI_ACTIVATE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(notified(), std::vector<std::string>{"action_notify source"});
+    ui_testing::destroy_device("copies");
 }
 
 } // namespace

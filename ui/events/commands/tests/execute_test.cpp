@@ -5,6 +5,8 @@
 
 #include "platform/win/input.h"
 #include "start.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -936,6 +938,50 @@ TEST_F(Execute, AnItemLinkIsUpdatedOnItsItemOnly) {
     EXPECT_EQ(ItemInt(bar, "File", uiattr::kSensitive), 1);
     EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kSensitive), 1);
     ui_testing::destroy_device("items");
+}
+
+// An accelerator that the resource text gives chooses an item of a closed menu: the item first takes
+// the state of its command, so a command made unavailable since the menu last showed neither runs
+// nor leaves the item looking available.
+TEST_F(Execute, AnAcceleratorOfAClosedMenuItemFirstTakesItsCommandsState) {
+    static bool available = true;
+    static int activated = 0;
+    uiCmdCommand* save = uicmd_define_command("menu.save", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(uicmd_command_add_access(
+                  save, [](int, void*) { return int(available ? ACCESS_AVAILABLE : ACCESS_UNAVAILABLE); },
+                  nullptr, "switch"),
+              0);
+    ASSERT_EQ(ui_testing::create_device("accel", "(Dialog accel (Components (MenuBar bar File)) (Resources))"
+                                                 " (MenuPane File (Components (PushButton save))"
+                                                 " (Resources (save.Label \"Save\") (save.Accelerator \"Ctrl+S\")"
+                                                 " (save.ActivateCommand \"menu.save\")))"),
+              0);
+    const DBHandle item = ui_testing::component("accel", "save");
+    ASSERT_NE(item, DB_NULL_HANDLE);
+    // The resource's text became the item's key code, which the item shows as its accelerator text.
+    char16_t* shown = nullptr;
+    ASSERT_EQ(ui_inquire("accel", "save", uiattr::kAccelerator, &shown, 0), 0);
+    EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), u"Ctrl+S");
+    ui_free(uiattr::kAccelerator, &shown, 0);
+    ASSERT_EQ(ui_add_action("accel", "save", UI_ACTIVATE_ACTION,
+                            [](void*, void*) {
+                                ++activated;
+                                return 0;
+                            },
+                            nullptr, nullptr),
+              0);
+    ShowingPaletteOf(item);
+    const uint32_t key = _ui_split_key_text(u"Ctrl+S");
+    available = false;
+    activated = 0;
+    log.clear();
+    _ui_krn_accelerator_activate(ui_testing::component("accel", "accel"), key);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(item, uiattr::kSensitive), 0) << "the unavailable command greys the item";
+    EXPECT_EQ(log, std::vector<std::string>{}) << "the command did not run";
+    EXPECT_EQ(activated, 0) << "nor did the item's own action";
+    ui_testing::destroy_device("accel");
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/detail/keys.h"
 #include "ui/events/startup_services.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -427,6 +430,36 @@ int _ui_krn_has_shortcut(DBHandle component, uint32_t key) {
     return Collect(component, key, false, false).empty() ? 0 : 1;
 }
 
+namespace {
+
+// Any of the activate, select, update, extended activate (the double click), arm and disarm commands.
+bool CarriesCommand(DBHandle component) {
+    static constexpr int kActions[] = {UI_ACTIVATE_ACTION,       UI_SELECT_ACTION, UI_UPDATE_ACTION,
+                                       UI_LBUTTON_DBLCLK_ACTION, UI_ARM_ACTION,    UI_DISARM_ACTION};
+    return std::any_of(std::begin(kActions), std::end(kActions),
+                       [component](int action) { return _ui_krn_comp_command(component, action) != nullptr; });
+}
+
+// A menu brings its items' commands up to date only as it opens: an item chosen by its accelerator
+// while its menu is closed first takes its command's state, so that a command made unavailable since
+// the menu last showed is not run.
+void UpdateMenuItemCommands(DBHandle owner) {
+    DBHandle menu = DB_NULL_HANDLE;
+    if (!CarriesCommand(owner) || _ui_krn_in_menu(owner, &menu) != 1 || !Valid(menu)) {
+        return;
+    }
+    int revision = 0;
+    if (_ui_command_update_revnum_hook(&revision) != 1) {
+        revision = 0;
+    }
+    if (_ui_attr_retrieve_int(menu, uiattr::k_CommandRevnum) != revision) {
+        // A failed update was reported; the accelerator still goes to the item's own checks.
+        (void)_ui_krn_update_component_commands_alone(owner);
+    }
+}
+
+} // namespace
+
 int _ui_krn_accelerator_activate(DBHandle component, uint32_t key) {
     if (Named(key)) {
         _ui_msg_info(UI_MSG_INTERNAL, "Searching for accelerator '%s' from component '%s'",
@@ -439,6 +472,7 @@ int _ui_krn_accelerator_activate(DBHandle component, uint32_t key) {
     if (!Valid(owner)) {
         return 0;
     }
+    UpdateMenuItemCommands(owner);
     _ui_msg_info(UI_MSG_INTERNAL, "Found accelerator '%s' for component '%s'", KeyText(key).c_str(),
                  _ui_msg_component_path(owner));
     return _ui_krn_call_accelerator(owner, int(key));

@@ -11,3 +11,6 @@ ulmar_test(NAME ui_settings_scaled_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR
   LIBS ui_settings ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_WIN_SCREEN=1280x1024@192
       UI_USER_SCALING=150 OWN_PROGRAM)
+# Without a display the toolkit opens in another scheme, which each program fixes once.
+ulmar_test(NAME ui_settings_schemes_nodisplay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/schemes_nodisplay_test.cpp
+  LIBS ui_settings ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -233,4 +233,78 @@ TEST(TutorialPlayback, AResizeLineTakesTheDialogToTheRecordedSize) {
     ui_testing::destroy_device("grow");
 }
 
+// The step a played command shows depends on its type: a toggle command shows its component's
+// activation with the value played, a push command a slider holds for ARM only brings the pointer
+// onto the slider; either way the command then runs.
+std::vector<std::string> shown;
+using operation_fn = int (*)(DBHandle, int, ui_krn_args*);
+operation_fn check_operation = nullptr;
+operation_fn slider_operation = nullptr;
+bool NoteShown(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == 2182) {
+        const int action = arguments->next_int();
+        shown.push_back(std::string(db_key_name(component)) + " shown " + std::to_string(action) +
+                        (action == UI_ACTIVATE_ACTION ? " " + std::to_string(arguments->next_int()) : ""));
+        return true;
+    }
+    if (operation == 2185) {
+        const int x = arguments->next_int();
+        const int y = arguments->next_int();
+        shown.push_back(std::string(db_key_name(component)) + " pointer " + std::to_string(x) + " " +
+                        std::to_string(y));
+        return true;
+    }
+    return false;
+}
+int CheckShown(DBHandle component, int operation, ui_krn_args* arguments) {
+    return NoteShown(component, operation, arguments) ? 0 : check_operation(component, operation, arguments);
+}
+int SliderShown(DBHandle component, int operation, ui_krn_args* arguments) {
+    return NoteShown(component, operation, arguments) ? 0 : slider_operation(component, operation, arguments);
+}
+int RanShown(uiCmdCommand* command, uiCmdValue*, void*) {
+    shown.push_back(std::string("ran ") + command->name);
+    return 0;
+}
+
+TEST(TutorialPlayback, APlayedCommandShowsTheStepOfItsType) {
+    ui_testing::StartOptions options;
+    options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+    ASSERT_TRUE(ui_testing::start(options));
+    ASSERT_NE(uicmd_define_command("wrap", UI_CMD_TYPE_TOGGLE, RanShown, "RanShown"), nullptr);
+    ASSERT_NE(uicmd_define_command("arm", UI_CMD_TYPE_PUSH, RanShown, "RanShown"), nullptr);
+    ASSERT_EQ(ui_testing::create_device("typed", "(Dialog typed (Components (CheckButton wrap) (Slider press))"
+                                                 " (Resources (wrap.ActivateCommand \"wrap\")"
+                                                 " (press.ArmCommand \"arm\")))"),
+              0);
+    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
+    auto& check_slot = ui_krn_class_record(UI_CLASS_CHECK_BUTTON)->methods.do_operation;
+    auto& slider_slot = ui_krn_class_record(UI_CLASS_SLIDER)->methods.do_operation;
+    check_operation = std::exchange(check_slot, CheckShown);
+    slider_operation = std::exchange(slider_slot, SliderShown);
+    struct Case {
+        const char* line;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"~ Command `wrap` 1", {"wrap shown " + std::to_string(UI_ACTIVATE_ACTION) + " 1", "ran wrap"}},
+        {"~ Command `arm`", {"press pointer -32768 -32768", "ran arm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        shown.clear();
+        std::ofstream("typed_command.txt", std::ios::binary) << "!UI trail file version 1\n" << c.line << "\n";
+        ASSERT_EQ(_ui_trail_set_input_file("typed_command.txt"), 0);
+        ASSERT_EQ(_ui_krn_open_trail(), 0);
+        EXPECT_EQ(_ui_trail_play_step(), 1);
+        ui_testing::run_until_idle();
+        _ui_trail_stop_playback();
+        EXPECT_EQ(shown, c.shown);
+    }
+    check_slot = check_operation;
+    slider_slot = slider_operation;
+    ui_testing::destroy_device("typed");
+}
+
 } // namespace

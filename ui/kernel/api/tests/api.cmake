@@ -12,3 +12,10 @@ ulmar_test(NAME ui_api_start_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_test.c
   LIBS ui_api ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT OWN_PROGRAM)
 ulmar_test(NAME ui_api_playback_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+# The virtual screen switches are read once per program: one program for each backdrop.
+ulmar_test(NAME ui_api_backdrop_screen_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/backdrops_test.cpp
+  LIBS ui_api ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_VIRTUAL_SCREEN_SIZE=640x480 OWN_PROGRAM)
+ulmar_test(NAME ui_api_backdrop_dual_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/backdrops_test.cpp
+  LIBS ui_api ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_VIRTUAL_DUAL_DISPLAY=T OWN_PROGRAM)
