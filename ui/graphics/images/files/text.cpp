@@ -284,7 +284,15 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
         } else {
             int64_t value = 0;
             const bool number = decimal(words.value, value);
-            if (words.first == ".Width" || words.first == ".Height") {
+            // The data already read hold the pixels of the size and depth stated before them: a
+            // change now would leave a frame whose buffer does not match it.
+            const int32_t* stated = words.first == ".Width"    ? &frame.width
+                                    : words.first == ".Height" ? &frame.height
+                                    : words.first == ".Depth"  ? &frame.depth
+                                                               : nullptr;
+            if ((frame.flags & kPixels) && stated != nullptr && (!number || value != *stated)) {
+                faulty = true;
+            } else if (words.first == ".Width" || words.first == ".Height") {
                 faulty = !number || value < 1 || value > kMaxSide;
                 (words.first == ".Width" ? frame.width : frame.height) = static_cast<int32_t>(value);
                 frame.flags |= words.first == ".Width" ? kWidth : kHeight;
