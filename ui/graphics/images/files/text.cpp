@@ -211,6 +211,7 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
     State state = State::kBefore;
     bool faulty = false, closed = false, complete = false;
     size_t total = 0;
+    int64_t hot_index = 0;
     std::vector<uint8_t> stream;
     Runs runs;
     uint8_t pending = 0;
@@ -304,8 +305,7 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
                 faulty = !number || (frame.flags & (kWidth | kHeight)) != (kWidth | kHeight) ||
                          value >= static_cast<int64_t>(frame.width) * frame.height;
                 if (!faulty) {
-                    frame.hot_x = static_cast<int32_t>(value % frame.width);
-                    frame.hot_y = static_cast<int32_t>(value / frame.width);
+                    hot_index = value;
                     frame.flags |= kHotspot;
                 }
             }
@@ -316,6 +316,14 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
     }
     if (state == State::kBefore) {
         return -2;
+    }
+    // The index names a pixel of the image as finally sized: a size given after it may leave it out.
+    if ((frame.flags & kHotspot) && !faulty) {
+        faulty = hot_index >= static_cast<int64_t>(frame.width) * frame.height;
+        if (!faulty) {
+            frame.hot_x = static_cast<int32_t>(hot_index % frame.width);
+            frame.hot_y = static_cast<int32_t>(hot_index / frame.width);
+        }
     }
     if (faulty || !complete) {
         frame.pixels.clear();

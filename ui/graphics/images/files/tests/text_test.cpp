@@ -40,6 +40,9 @@ TEST(ImageText, ChecksEachPropertyAgainstItsRange) {
         {"(.Width 32)\n(.Height 32)\n(.Depth 16)\n", -1, -1, -1},
         {"(.Width 16385)\n(.Height 32)\n(.Depth 8)\n", -1, -1, -1},
         {"(.Width 32)\n(.Height 32)\n(.Depth 8)\n", 0, -1, -1},
+        // The index is taken against the final size: a size given after it moves it or leaves it out.
+        {"(.Width 16)\n(.Height 64)\n(.HotSpot 495)\n(.Width 32)\n(.Height 32)\n(.Depth 8)\n", 0, 15, 15},
+        {"(.Width 64)\n(.Height 32)\n(.HotSpot 1500)\n(.Width 32)\n(.Depth 8)\n", -1, -1, -1},
     };
     for (const Case& c : cases) {
         Frame frame;
