@@ -37,6 +37,16 @@ __attribute__((noinline)) void call_the_faulting_function() {
     asm volatile("" ::: "memory");
 }
 
+// Where a child notes how many threads it has when it faults: a sanitizer's runtime may have its own.
+std::string g_thread_count_file;
+
+void note_thread_count() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    std::ofstream(g_thread_count_file) << count;
+}
+
 sys_crash_header test_header() {
     sys_crash_header header{};
     header.traceback_type = "test";
@@ -46,6 +56,7 @@ sys_crash_header test_header() {
 // The main thread faults.
 void fault_alone() {
     btk_traceback_install(test_header());
+    note_thread_count();
     call_the_faulting_function();
 }
 
@@ -64,7 +75,10 @@ void fault_among_threads() {
         });
     }
     ulmar::test::wait_until([&waiting] { return waiting.load() == 2; });
-    std::thread([] { call_the_faulting_function(); }).join();
+    std::thread([] {
+        note_thread_count();
+        call_the_faulting_function();
+    }).join();
 }
 
 // A thread with a small alternate signal stack of its own (as a host may give it) faults; a guard
@@ -82,6 +96,7 @@ void fault_on_small_signal_stack() {
         stack.ss_size = size;
         if (sigaltstack(&stack, nullptr) != 0)
             std::_Exit(3);
+        note_thread_count();
         call_the_faulting_function();
     }).join();
 }
@@ -143,7 +158,7 @@ TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
     struct Case {
         const char* what;
         void (*body)();
-        size_t sections;
+        size_t threads; // those the test runs; each gets a section
         bool main_faults;
     };
     const Case cases[] = {
@@ -155,8 +170,13 @@ TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
         const auto folder = std::filesystem::current_path() / (std::string("tracebacks_") + c.what);
         std::filesystem::remove_all(folder);
         btk_sys_setenv("ULMAR_TRACEBACK_DIR", folder.c_str());
+        g_thread_count_file = (std::filesystem::current_path() / (std::string("threads_") + c.what)).string();
+        std::filesystem::remove(g_thread_count_file);
         EXPECT_EXIT(c.body(), testing::KilledBySignal(SIGSEGV), "") << c.what;
 
+        size_t threads = 0;
+        std::ifstream(g_thread_count_file) >> threads;
+        EXPECT_GE(threads, c.threads) << c.what;
         const auto files = files_in(folder);
         ASSERT_EQ(files.size(), 1u) << c.what;
         EXPECT_EQ((std::filesystem::status(folder).permissions() & std::filesystem::perms::all),
@@ -166,7 +186,7 @@ TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
         EXPECT_NE(text.find("Exception EXCEPTION_ACCESS_VIOLATION has occurred in the thread "),
                   std::string::npos)
             << text;
-        EXPECT_EQ(count_of(text, "=====================\n"), c.sections) << text;
+        EXPECT_EQ(count_of(text, "=====================\n"), threads) << text;
         EXPECT_EQ(count_of(text, "\nMain Thread "), 1u) << text;
         // The faulting thread's section comes first.
         const size_t first = text.find("=====================\n");

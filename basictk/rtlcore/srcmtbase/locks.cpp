@@ -473,7 +473,7 @@ void module_once_register(ModuleOnce* once) {
     if (rc < 0) {
         once->registered.store(false);
     } else if (rc == 1) {
-        std::atexit(run_lock_module_cleanups);
+        btk_at_module_exit(run_lock_module_cleanups);
     }
 }
 

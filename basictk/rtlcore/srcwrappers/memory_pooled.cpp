@@ -150,8 +150,8 @@ struct btk_memmgr {
     void* debug_record;
     std::mutex class_lock;
     // One pool per 8-byte size class, made on first use; in the record, so that taking a slot loads
-    // one pointer fewer.
-    btk_pool* classes[kClassCount];
+    // one pointer fewer. Read without the class lock: published whole once made.
+    std::atomic<btk_pool*> classes[kClassCount];
     // Each size class's first page, kept with the pool's own by a manager without block lock, so that
     // the common take reads the page straight from the manager.
     SlotPage* class_first[kClassCount];
@@ -677,8 +677,8 @@ btk_pool* make_pool(btk_memmgr* mgr, int32_t slot_size, int32_t chunk, int32_t f
 // when the calling thread may not make it.
 btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
     const int32_t k = (n - 1) / 8;
-    if (mgr->classes[k] != nullptr) {
-        return mgr->classes[k];
+    if (btk_pool* made = mgr->classes[k].load(std::memory_order_acquire); made != nullptr) {
+        return made;
     }
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
     if (owner != 0 && owner != btk_thread_id()) {
@@ -700,7 +700,7 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
         }
         return nullptr;
     }
-    if (mgr->classes[k] == nullptr) {
+    if (mgr->classes[k].load(std::memory_order_relaxed) == nullptr) {
         const int32_t stride = ((k + 1) * 8 + static_cast<int32_t>(sizeof(SlotHeader)) + 15) & ~15;
         const int32_t chunk = g_managers.default_chunk.load(std::memory_order_relaxed)
                                   ? 0
@@ -715,9 +715,9 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
                 pool->first_copy = &mgr->class_first[k];
             }
         }
-        mgr->classes[k] = pool;
+        mgr->classes[k].store(pool, std::memory_order_release);
     }
-    return mgr->classes[k];
+    return mgr->classes[k].load(std::memory_order_relaxed);
 }
 
 memmgr_debug_hooks* hooks_of(btk_memmgr* mgr) {
@@ -1311,7 +1311,7 @@ void* p_relocmem(void* block, int32_t n) {
     }
     // A slot that the new size would be given from again (its own size class) stays where it is.
     if (!plain && classed && mgr != nullptr && usable_here(mgr) && n <= old_usable &&
-        mgr->classes[(n - 1) / 8] == page_of_slot(slot_header(block))->pool) {
+        mgr->classes[(n - 1) / 8].load(std::memory_order_acquire) == page_of_slot(slot_header(block))->pool) {
         return block;
     }
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
@@ -1395,8 +1395,8 @@ template <class Visit> void for_each_usable_pool(Visit visit) {
         }
         std::lock_guard<std::mutex> deferred(mgr->deferred_lock);
         for (int32_t k = 0; k < kClassCount; ++k) {
-            if (mgr->classes[k] != nullptr) {
-                visit(mgr, mgr->classes[k]);
+            if (btk_pool* pool = mgr->classes[k].load(std::memory_order_acquire); pool != nullptr) {
+                visit(mgr, pool);
             }
         }
     };
@@ -1731,8 +1731,8 @@ bool manager_idle(const btk_memmgr* mgr) {
 }
 
 void free_manager(btk_memmgr* mgr) {
-    for (btk_pool* pool : mgr->classes) {
-        if (pool != nullptr) {
+    for (std::atomic<btk_pool*>& made : mgr->classes) {
+        if (btk_pool* pool = made.load(std::memory_order_acquire); pool != nullptr) {
             p_pool_destroy(pool);
         }
     }

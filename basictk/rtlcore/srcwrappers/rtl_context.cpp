@@ -11,6 +11,7 @@
 #include "basictk/rtlcore/srcwrappers/sys_heap.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
+#include <cxxabi.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+
+extern "C" void* __dso_handle; // this module's, from the C runtime's start files
 
 namespace {
 
@@ -325,7 +328,7 @@ int32_t bind(bool register_exit) {
         g_state.store(btk_rtl_init(), std::memory_order_release);
     }
     if (register_exit) {
-        std::atexit(&unbind_at_exit);
+        btk_at_module_exit(&unbind_at_exit);
     }
     return g_state.load(std::memory_order_acquire);
 }
@@ -407,6 +410,13 @@ void btk_rtl_unbind() {
         btk_memtable::end_managers();
         g_state.store(BTK_E_NOT_INITIALIZED, std::memory_order_release);
     }
+}
+
+// Bound to this module's handle, as the C library's own atexit binds it: a sanitizer's atexit runs
+// every handler at process exit, when an unloaded module's code is gone.
+int btk_at_module_exit(void (*handler)()) {
+    return __cxxabiv1::__cxa_atexit([](void* call) { reinterpret_cast<void (*)()>(call)(); },
+                                    reinterpret_cast<void*>(handler), &__dso_handle);
 }
 
 int32_t btk_rtl_use_count() {

@@ -82,6 +82,9 @@ int32_t btk_rtl_state();
 int32_t btk_rtl_use_count();
 int32_t btk_rtl_init();
 void btk_rtl_shutdown();
+// Runs `handler` when the module that calls this ends: at its dlclose, or at exit for the program and
+// a module still loaded then. 0 when registered.
+int btk_at_module_exit(void (*handler)());
 
 btkRtlContext* btk_rtl_context();
 

@@ -122,14 +122,10 @@ std::atomic<bool> g_fault_stack_taken{false};
 // The thread running the fault handler: a fault of its own inside it ends the process at once.
 std::atomic<int32_t> g_faulting_thread{0};
 
-btk_fault_record g_fault_record; // the handler may run on a small alternate stack
-ucontext_t g_fault_return;
-
-void run_fault_handler() {
-    const btk_fault_handler handler = g_fault_handler.load();
-    if (handler != nullptr)
-        handler(&g_fault_record);
-}
+// One record for each thread that faults, made before any fault: the signal handler allocates nothing.
+constexpr int kFaultRecords = 16;
+btk_fault_record g_fault_records[kFaultRecords];
+std::atomic<int> g_fault_records_taken{0};
 
 // On an alternate stack too small for the handler.
 bool on_small_signal_stack() {
@@ -138,10 +134,28 @@ bool on_small_signal_stack() {
            current.ss_size < kFaultStackSize;
 }
 
-void die_of(int signal) {
+[[noreturn]] void die_of(int signal) {
     ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);
+    _exit(128 + signal);
 }
+
+// The traceback reads debug information and allocates, which no signal handler may do: the handler
+// returns into this, which runs in the faulting thread's ordinary context and never returns.
+[[noreturn]] void handle_fault_and_die(btk_fault_record* record) {
+    const btk_fault_handler handler = g_fault_handler.load();
+    if (handler != nullptr)
+        handler(record);
+    die_of(record->signal);
+}
+
+// Free stack this far below the handler's own frame is left to what it still calls (a sanitizer's
+// memory hooks) before it returns.
+constexpr uintptr_t kHandlerReserve = 4096;
 
 void on_fault(int signal, siginfo_t* info, void* context) {
     const int32_t self = current_thread_id();
@@ -152,7 +166,13 @@ void on_fault(int signal, siginfo_t* info, void* context) {
             die_of(signal);
         // Another thread's handler is running; this one waits in it for the traceback to be written.
     }
-    btk_fault_record record;
+    const int taken = g_fault_records_taken.fetch_add(1);
+    if (taken >= kFaultRecords || context == nullptr) {
+        // No record left for yet another faulting thread: the first one's end ends the process.
+        for (;;)
+            pause();
+    }
+    btk_fault_record& record = g_fault_records[taken];
     record.signal = signal;
     record.code = info != nullptr ? info->si_code : 0;
     record.address = info != nullptr ? info->si_addr : nullptr;
@@ -160,23 +180,27 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     const int count = backtrace(frames, kBtkMaxFrames + 8);
     copy_frames(&record.frames, frames, count, interrupted_pc(context));
     record.frames.thread_id = self;
+
+    uintptr_t top = 0;
     bool expected = false;
     if (g_fault_stack != nullptr && on_small_signal_stack() &&
         g_fault_stack_taken.compare_exchange_strong(expected, true)) {
-        g_fault_record = record;
-        ucontext_t run = {};
-        getcontext(&run);
-        run.uc_stack.ss_sp = g_fault_stack;
-        run.uc_stack.ss_size = kFaultStackSize;
-        run.uc_link = &g_fault_return;
-        makecontext(&run, run_fault_handler, 0);
-        swapcontext(&g_fault_return, &run);
+        top = reinterpret_cast<uintptr_t>(g_fault_stack) + kFaultStackSize;
     } else {
-        const btk_fault_handler handler = g_fault_handler.load();
-        if (handler != nullptr)
-            handler(&record);
+        // The stack this handler runs on, below its own frame: all of it is free once it returns.
+        uintptr_t here = 0;
+        asm volatile("mov %%rsp, %0" : "=r"(here));
+        top = here - kHandlerReserve;
     }
-    die_of(signal);
+    // Entered as if called: the stack 16-byte aligned before the call, a null return address so that
+    // an unwinder stops there.
+    const uintptr_t entry = (top & ~uintptr_t{15}) - sizeof(void*);
+    *reinterpret_cast<void**>(entry) = nullptr;
+    auto* uc = static_cast<ucontext_t*>(context);
+    uc->uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(entry);
+    uc->uc_mcontext.gregs[REG_RBP] = 0;
+    uc->uc_mcontext.gregs[REG_RDI] = reinterpret_cast<greg_t>(&record);
+    uc->uc_mcontext.gregs[REG_RIP] = reinterpret_cast<greg_t>(&handle_fault_and_die);
 }
 
 void copy_text(char* to, const char* from) {

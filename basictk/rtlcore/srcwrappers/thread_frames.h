@@ -35,8 +35,10 @@ struct btk_fault_record {
 };
 using btk_fault_handler = void (*)(const btk_fault_record* fault);
 
-// Installs `handler` for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, run on the alternate stack of
-// the faulting thread; after it returns the signal takes its default action.
+// Installs `handler` for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. The signal handler only takes
+// the faulting thread's frames and returns into `handler`, which then runs in that thread's ordinary
+// context (it may allocate), on the stack the signal arrived on or on a reserved one where that is
+// small; after it returns the process dies of the signal.
 void btk_fault_handler_install(btk_fault_handler handler);
 
 // A frame's module, symbol and source position; texts are empty when unknown.

@@ -18,8 +18,9 @@
 
 namespace {
 
-// The address sanitizer's heap moves every resized block, so only glibc's heap can keep an address.
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread sanitizers' heaps move every resized block, so only glibc's heap can keep an
+// address.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kHeapResizesInPlace = false;
 #else
 constexpr bool kHeapResizesInPlace = true;

@@ -437,6 +437,11 @@ struct OutputTold : btkConnectionImpl::EventSink {
         told.push_back(reinterpret_cast<intptr_t>(value));
         changed.notify_all();
     }
+    void OnConnectionFinished(btkConnectionImpl*) override {
+        std::lock_guard<std::mutex> held(guard);
+        finished = true;
+        changed.notify_all();
+    }
     // What was told once value was (or after a generous guard against a hang).
     std::vector<intptr_t> WaitFor(intptr_t value) {
         std::unique_lock<std::mutex> held(guard);
@@ -444,9 +449,14 @@ struct OutputTold : btkConnectionImpl::EventSink {
                          [&] { return std::find(told.begin(), told.end(), value) != told.end(); });
         return told;
     }
+    bool WaitForFinish() {
+        std::unique_lock<std::mutex> held(guard);
+        return changed.wait_for(held, std::chrono::seconds(60), [&] { return finished; });
+    }
     std::mutex guard;
     std::condition_variable changed;
     std::vector<intptr_t> told;
+    bool finished = false;
 };
 
 // A connected pair whose connector's connection has sent the numbered messages and tells of its
@@ -457,6 +467,14 @@ protected:
         ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
         output.AddRef();
         ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+        told_ = true;
+    }
+    // The sinks are this fixture's: the connection's last notice, its finish after the test has closed
+    // it, must have come before the fixture goes.
+    void TearDown() override {
+        if (told_) {
+            EXPECT_TRUE(output.WaitForFinish());
+        }
     }
 
     btkSockTransport transport;
@@ -465,6 +483,7 @@ protected:
     btkAcceptorImpl* acceptor = nullptr;
     btkConnectorImpl* connector = nullptr;
     OutputTold output;
+    bool told_ = false;
 };
 
 // A sent stream travels through a sideband whose identifier the send hands back: with its length it is

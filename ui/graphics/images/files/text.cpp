@@ -211,6 +211,7 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
     State state = State::kBefore;
     bool faulty = false, closed = false, complete = false;
     size_t total = 0;
+    int64_t hot_index = 0;
     std::vector<uint8_t> stream;
     Runs runs;
     uint8_t pending = 0;
@@ -284,7 +285,15 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
         } else {
             int64_t value = 0;
             const bool number = decimal(words.value, value);
-            if (words.first == ".Width" || words.first == ".Height") {
+            // The data already read hold the pixels of the size and depth stated before them: a
+            // change now would leave a frame whose buffer does not match it.
+            const int32_t* stated = words.first == ".Width"    ? &frame.width
+                                    : words.first == ".Height" ? &frame.height
+                                    : words.first == ".Depth"  ? &frame.depth
+                                                               : nullptr;
+            if ((frame.flags & kPixels) && stated != nullptr && (!number || value != *stated)) {
+                faulty = true;
+            } else if (words.first == ".Width" || words.first == ".Height") {
                 faulty = !number || value < 1 || value > kMaxSide;
                 (words.first == ".Width" ? frame.width : frame.height) = static_cast<int32_t>(value);
                 frame.flags |= words.first == ".Width" ? kWidth : kHeight;
@@ -296,8 +305,7 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
                 faulty = !number || (frame.flags & (kWidth | kHeight)) != (kWidth | kHeight) ||
                          value >= static_cast<int64_t>(frame.width) * frame.height;
                 if (!faulty) {
-                    frame.hot_x = static_cast<int32_t>(value % frame.width);
-                    frame.hot_y = static_cast<int32_t>(value / frame.width);
+                    hot_index = value;
                     frame.flags |= kHotspot;
                 }
             }
@@ -308,6 +316,14 @@ int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* c
     }
     if (state == State::kBefore) {
         return -2;
+    }
+    // The index names a pixel of the image as finally sized: a size given after it may leave it out.
+    if ((frame.flags & kHotspot) && !faulty) {
+        faulty = hot_index >= static_cast<int64_t>(frame.width) * frame.height;
+        if (!faulty) {
+            frame.hot_x = static_cast<int32_t>(hot_index % frame.width);
+            frame.hot_y = static_cast<int32_t>(hot_index / frame.width);
+        }
     }
     if (faulty || !complete) {
         frame.pixels.clear();

@@ -40,6 +40,9 @@ TEST(ImageText, ChecksEachPropertyAgainstItsRange) {
         {"(.Width 32)\n(.Height 32)\n(.Depth 16)\n", -1, -1, -1},
         {"(.Width 16385)\n(.Height 32)\n(.Depth 8)\n", -1, -1, -1},
         {"(.Width 32)\n(.Height 32)\n(.Depth 8)\n", 0, -1, -1},
+        // The index is taken against the final size: a size given after it moves it or leaves it out.
+        {"(.Width 16)\n(.Height 64)\n(.HotSpot 495)\n(.Width 32)\n(.Height 32)\n(.Depth 8)\n", 0, 15, 15},
+        {"(.Width 64)\n(.Height 32)\n(.HotSpot 1500)\n(.Width 32)\n(.Depth 8)\n", -1, -1, -1},
     };
     for (const Case& c : cases) {
         Frame frame;
@@ -111,6 +114,35 @@ TEST(ImageText, TellsOtherTextFromFaultyImages) {
     // Lowercase digits are no digits.
     EXPECT_EQ(read(image_text("(.Width 2)\n(.Height 1)\n(.Depth 8)\n", "0a0b"), frame), 0);
     EXPECT_EQ(frame.pixels, (std::vector<uint8_t>{0, 0}));
+}
+
+// A size or depth changed after the data would leave a frame whose pixels do not fill it (a reader of
+// the frame read past them); stated again unchanged it does no harm.
+TEST(ImageText, ASizeOrDepthChangedAfterTheDataIsFaulty) {
+    struct Case {
+        const char* after;
+        int result;
+    } cases[] = {
+        {"(.Width 1)\n", -1},
+        {"(.Width 4)\n", -1},
+        {"(.Height 2)\n", -1},
+        {"(.Depth 1)\n", -1},
+        {"(.Depth 32)\n", -1},
+        {"(.Width x)\n", -1},
+        {"(.Width 2)\n(.Height 1)\n(.Depth 8)\n", 0},
+        {"(.HotSpot 1)\n", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "(Image x\n(Resources\n(.Width 2)\n(.Height 1)\n(.Depth 8)\n)\n(Data\n0102\n)\n"
+                                 "(Resources\n" +
+                                 std::string(c.after) + ")\n)\n";
+        Frame frame;
+        EXPECT_EQ(read(text, frame), c.result) << c.after;
+        EXPECT_EQ(frame.pixels.size(), c.result == 0 ? 2u : 0u) << c.after;
+        if (c.result == 0) {
+            EXPECT_EQ(frame_bytes(frame.width, frame.height, frame.depth), 2u) << c.after;
+        }
+    }
 }
 
 TEST(ImageText, DataCloseOnlyAtALineOfTheirOwn) {
