@@ -44,9 +44,6 @@
 
 namespace {
 
-// Colours with bit 24 set are literal; an index paints the classic face.
-constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4;
 // The drawing layer's combination code for the intersection of two regions.
 constexpr int kIntersectRegions = 2;
 
@@ -365,9 +362,9 @@ const uiWindowCallbacks kTopLevelCallbacks = [] {
     return callbacks;
 }();
 
-void Draw(uiView* view, uiGC* gc) {
-    const uiRect whole{0, 0, view->width, view->height};
-    _ui_dialog_paint_background(view->component, gc, whole);
+void _ui_dialog_draw_CB(uiView* view, uiGC* gc) {
+    const ui_krn_rect whole{0, 0, view->width, view->height};
+    dialog_draw_background(view->component, DB_NULL_HANDLE, &whole, nullptr, nullptr, gc);
 }
 
 // The press that activated the dialog by its frame ends on the dialog: its SELECT is owed now.
@@ -377,7 +374,7 @@ int ButtonReleased(uiView* view, uiEvent*) {
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
-int KeyPressed(uiView* view, uiEvent* event) {
+int _ui_dialog_key_CB(uiView* view, uiEvent* event) {
     const uint32_t key = event->key;
     event->key = 0;
     if (key != 0) {
@@ -763,8 +760,8 @@ int SysdepCreate(DBHandle dialog) {
         return -1;
     }
     uiViewClass view_class;
-    view_class.draw = Draw;
-    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
+    view_class.draw = _ui_dialog_draw_CB;
+    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = _ui_dialog_key_CB;
     view_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ButtonReleased;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
@@ -1075,22 +1072,11 @@ const ui_dialog_sysdep& _ui_dialog_sysdep_display() {
     return kDisplay;
 }
 
-// The dialog's background inside its frame, then the frame it draws itself and its own style part.
-void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole) {
-    uiRect inner = whole;
-    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
-    if (!paints_whole) {
-        const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
-        _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
-                                                                                        : kFaceColour);
-        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
-    }
-    _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
-}
-
-// Under a child drawn on its own (a capture): the dialog's origin in the context is the offset. Only
-// the asked rectangle (and region) is painted: the child's neighbours may already stand in the context.
-int dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
+// Inside its frame the dialog shows the superclass's background (a docked dialog its dock's), unless
+// its own style part paints all of it; then the frame it draws itself and its own part. Only the asked
+// rectangle (and region) is painted: under a child drawn on its own, the child's neighbours may
+// already stand in the context.
+int dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* region,
                            const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
@@ -1108,11 +1094,28 @@ int dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, v
         _ui_gfx_and_logical_clip(gc, clip);
         _ui_gfx_destroy_region(&clip);
     }
-    _ui_dialog_paint_background(dialog, gc, whole);
+    uiRect inner = whole;
+    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
+    if (!paints_whole) {
+        const ui_krn_rect asked = area != nullptr ? *area : ui_krn_rect{whole.x, whole.y, whole.width, whole.height};
+        const int32_t left = std::max(asked.x, inner.x);
+        const int32_t top = std::max(asked.y, inner.y);
+        const int32_t right = std::min(asked.x + asked.width, inner.x + inner.width);
+        const int32_t bottom = std::min(asked.y + asked.height, inner.y + inner.height);
+        const ui_krn_rect under{left, top, right - left, bottom - top};
+        if (under.width > 0 && under.height > 0) {
+            if (_ui_dialog_is_docked(dialog) == 1) {
+                _ui_krn_parent_draw_background(dialog, &under, region, offset, paint);
+            } else if (_ui_dialog_super().draw_background != nullptr) {
+                _ui_dialog_super().draw_background(dialog, child, &under, region, offset, paint);
+            }
+        }
+    }
+    const int result = _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
     if (saved != 0) {
         plat::win::RestoreDC(gc->dc, saved);
     }
-    return 0;
+    return result;
 }
 
 // The dialog and its shown children drawn into one context (snapshots and prints).
@@ -1122,7 +1125,8 @@ int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
     if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    _ui_dialog_paint_background(dialog, gc, uiRect{area.x, area.y, area.width, area.height});
+    const ui_krn_point origin{area.x, area.y};
+    dialog_draw_background(dialog, DB_NULL_HANDLE, &area, nullptr, &origin, gc);
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(dialog, &children);
     int result = 0;

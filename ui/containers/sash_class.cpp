@@ -69,7 +69,8 @@ constexpr const char* kStackedCursor = "UI horz sash cursor image";
 enum : int { kBarNormal = 0, kBarHover = 1, kBarPressed = 2 };
 
 constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4; // the face grey as a colour reference (blue in the high byte)
+// The window background colour of the colour table, the face that dialogs and their parts show.
+constexpr int32_t kFaceColour = 20;
 constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
 constexpr int32_t kShadow = kLiteralColour | 0x808080;
 constexpr int32_t kDarkShadow = kLiteralColour | 0x404040;
@@ -1185,10 +1186,6 @@ int BarGrabLost(uiView* view, uiEvent*) {
     return 1;
 }
 
-int32_t Colour(int32_t value, int32_t fallback) {
-    return (value & kLiteralColour) != 0 && value > 0 ? value : fallback;
-}
-
 void DrawMain(uiView* view, uiGC* gc) {
     const DBHandle sash = view->component;
     const ui_krn_rect area{0, 0, view->width, view->height};
@@ -1196,7 +1193,7 @@ void DrawMain(uiView* view, uiGC* gc) {
     if (super_methods.draw_background == nullptr ||
         super_methods.draw_background(sash, sash, &area, nullptr, &origin, gc) != 0) {
         const int32_t background = Int(sash, uiattr::kBackgroundColor);
-        _ui_gfx_set_foreground(gc, background == 255 ? kFaceColour : Colour(background, kFaceColour));
+        _ui_gfx_set_foreground(gc, background == 255 ? kFaceColour : background);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
     }
     _ui_krn_child_overlap_notify(sash, 0);
@@ -1303,7 +1300,7 @@ int sash_draw_foreground(DBHandle sash, void* target, void* paint) {
     }
     const int32_t background = Int(sash, uiattr::kBackgroundColor);
     if (background != 255) {
-        _ui_gfx_set_foreground(gc, Colour(background, kFaceColour));
+        _ui_gfx_set_foreground(gc, background);
         _ui_gfx_fill_rect(gc, nullptr, where.x, where.y, where.width, where.height);
     }
     const Pane first = Measure(sash, 0);

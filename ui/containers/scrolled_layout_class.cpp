@@ -167,7 +167,6 @@ constexpr int kNoColour = 255;
 constexpr int kRegionDifference = 1;
 constexpr int32_t kClassicShadow = (1 << 24) | 0x808080;
 constexpr int32_t kClassicLight = (1 << 24) | 0xFFFFFF;
-constexpr int32_t kClassicFace = (1 << 24) | 0xC8D0D4;
 // Crossing details: the bit of a virtual crossing.
 constexpr int32_t kCrossingVirtual = 2;
 
@@ -295,11 +294,6 @@ bool Transparent(int32_t colour) {
     return colour == kNoColour || (colour != -1 && (colour & (3 << 24)) == (3 << 24));
 }
 
-// A literal colour as it is; a colour-table entry in the classic face colour, as the Dialog fills.
-int32_t Fill(int32_t colour) {
-    return (colour & (1 << 24)) != 0 && colour > 0 ? colour : kClassicFace;
-}
-
 // --- Native parts --------------------------------------------------------------------------------
 
 // _ClassParts: the frame view, the frame view again, the content view (inside the viewport).
@@ -342,7 +336,7 @@ void PaintFrame(uiView* view, uiGC* gc) {
     }
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (colour != -1 && colour != kNoColour) {
-        _ui_gfx_set_foreground(gc, Fill(colour));
+        _ui_gfx_set_foreground(gc, colour);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, rc.width, rc.height);
     }
 }
@@ -355,7 +349,7 @@ void PaintViewport(uiView* view, uiGC* gc) {
         DrawFrame(layout, rc, nullptr, nullptr, gc, true, false, false);
         return;
     }
-    _ui_gfx_set_foreground(gc, Fill(colour));
+    _ui_gfx_set_foreground(gc, colour);
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
@@ -596,7 +590,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
     }
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (fill && k.width > 0 && k.height > 0 && !Transparent(colour) && colour != -1) {
-        _ui_gfx_set_foreground(gc, Fill(colour));
+        _ui_gfx_set_foreground(gc, colour);
         _ui_gfx_fill_rect(gc, nullptr, k.x, k.y, k.width, k.height);
     }
     if (!frame && (Transparent(colour) || colour == -1)) {
@@ -608,7 +602,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
             _ui_krn_parent_draw_background(layout, &corner, nullptr, nullptr, gc);
         } else {
             const int32_t face = _ui_style_get_bg_color(style, kAreaPart, 0);
-            _ui_gfx_set_foreground(gc, Fill(face == -1 ? kDefaultBackground : face));
+            _ui_gfx_set_foreground(gc, face == -1 ? kDefaultBackground : face);
             _ui_gfx_fill_rect(gc, nullptr, q.x, q.y, q.width, q.height);
         }
     }
@@ -660,7 +654,7 @@ int scrlayout_draw_foreground(DBHandle layout, void* target, void* paint) {
     if (content.width > 0 && content.height > 0) {
         const int32_t colour = Int(layout, uiattr::kBackgroundColor);
         if (colour != -1 && !Transparent(colour)) {
-            _ui_gfx_set_foreground(gc, Fill(colour));
+            _ui_gfx_set_foreground(gc, colour);
             _ui_gfx_fill_rect(gc, nullptr, content.x, content.y, content.width, content.height);
         }
         const DBHandle v = VerticalBar(layout);

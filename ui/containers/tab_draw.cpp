@@ -32,7 +32,8 @@ namespace tab {
 namespace {
 
 constexpr int32_t kLiteral = 1 << 24;
-constexpr int32_t kFace = kLiteral | 0xC8D0D4;
+// The window background colour of the colour table: the face dialogs show.
+constexpr int32_t kFace = 20;
 constexpr int32_t kLight = kLiteral | 0xFFFFFF;
 constexpr int32_t kShade = kLiteral | 0x808080;
 constexpr int32_t kDark = kLiteral | 0x404040;

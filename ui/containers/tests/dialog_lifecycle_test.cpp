@@ -703,8 +703,8 @@ TEST_F(DialogLifecycle, AHiddenDialogHandsTheActivationToTheDialogWaitingForIt) 
     }
 }
 
-// A capture draws the dialog into one context: its face over the rectangle it is given, nothing
-// outside it.
+// A capture draws the dialog into one context: its face, the window background colour (the system's
+// button face), over the rectangle it is given, nothing outside it.
 TEST_F(DialogLifecycle, DrawnIntoAContextTheDialogPaintsItsFaceInItsRectangle) {
     ASSERT_EQ(ui_testing::create_device("drawn", "(Dialog drawn (Components (Label a)) (Resources (.DialogStyle 1)"
                                                  " (.Layout (Grid (Rows 0) (Cols 0) a))))"),
@@ -720,7 +720,8 @@ TEST_F(DialogLifecycle, DrawnIntoAContextTheDialogPaintsItsFaceInItsRectangle) {
     ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + 20, height + 20, &offscreen), 0);
     const ui_krn_rect area{10, 10, width, height};
     EXPECT_EQ(_ui_krn_draw_foreground(dialog, const_cast<ui_krn_rect*>(&area), &offscreen), 0);
-    EXPECT_EQ(win::GetPixel(offscreen.dc, 10 + width - 2, 10 + height - 2) & 0xFFFFFF, 0xC8D0D4u)
+    EXPECT_EQ(win::GetPixel(offscreen.dc, 10 + width - 2, 10 + height - 2) & 0xFFFFFF,
+              win::GetSysColor(win::COLOR_BTNFACE))
         << "the dialog's face";
     EXPECT_EQ(win::GetPixel(offscreen.dc, 2, 2) & 0xFFFFFF, 0u) << "nothing outside the rectangle";
     _ui_gfx_destroy_offscreen_gc(&offscreen);
