@@ -761,7 +761,7 @@ int NativeAttrChanged(DBHandle tab, int attribute) {
     }
 }
 
-int TabModify(DBHandle tab, int attribute, intptr_t value, int count) {
+int tab_modify(DBHandle tab, int attribute, intptr_t value, int count) {
     return _ui_genclass_modify(tab, attribute, value, count, Validate, PreModify, PostModify, NativeAttrChanged);
 }
 
@@ -843,7 +843,7 @@ int InitResource(DBHandle tab, DBHandle resource) {
     return 0;
 }
 
-int InitInstance(DBHandle enclosing, DBHandle tab, const char* name) {
+int tab_init_instance(DBHandle enclosing, DBHandle tab, const char* name) {
     const int result =
         super_creation.init_instance != nullptr ? super_creation.init_instance(enclosing, tab, name) : 0;
     InitResource(tab, DB_NULL_HANDLE);
@@ -855,7 +855,7 @@ int InitInstance(DBHandle enclosing, DBHandle tab, const char* name) {
     return result;
 }
 
-int CreateInstance(DBHandle tab) {
+int tab_create_instance(DBHandle tab) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(tab) : 0;
     // The pages exist now: what the resource left out comes from them.
     ItemsFromPages(tab, false);
@@ -872,7 +872,7 @@ int CreateInstance(DBHandle tab) {
     return result;
 }
 
-int GetSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
+int tab_get_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
     if (Int(tab, uiattr::k_Managed) != 0 && Int(tab, uiattr::k_Width) >= 0 && Int(tab, uiattr::k_Height) >= 0) {
         *size = {Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
         *minimum = {Int(tab, uiattr::k_MinWidth), Int(tab, uiattr::k_MinHeight)};
@@ -886,7 +886,7 @@ int GetSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
     return 0;
 }
 
-int GetNursery(DBHandle tab, DBHandle, void** nursery) {
+int tab_get_nursery(DBHandle tab, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(tab)) {
         if (_ui_sysdep_class_level() == 0 || NativeCreate(tab) != 0) {
@@ -897,14 +897,14 @@ int GetNursery(DBHandle tab, DBHandle, void** nursery) {
     return 0;
 }
 
-int SetFocus(DBHandle tab) {
+int tab_set_focus(DBHandle tab) {
     if (Decorated(tab) && Realized(tab)) {
         _ui_view_set_focus(ViewOf(tab));
     }
     return 0;
 }
 
-int Unmanage(DBHandle tab) {
+int tab_unmanage(DBHandle tab) {
     StopAnimation(tab);
     Set(tab, uiattr::k_Managed, 0);
     Set(tab, uiattr::k_Resized, 0);
@@ -913,7 +913,7 @@ int Unmanage(DBHandle tab) {
     return 0;
 }
 
-int Unrealize(DBHandle tab) {
+int tab_unrealize(DBHandle tab) {
     if (!Realized(tab)) {
         return 0;
     }
@@ -928,7 +928,7 @@ int Unrealize(DBHandle tab) {
     return 0;
 }
 
-int Destroy(DBHandle tab, intptr_t word) {
+int tab_destroy(DBHandle tab, intptr_t word) {
     if (Realized(tab)) {
         StopAnimation(tab);
         NativeDestroy(tab);
@@ -941,7 +941,7 @@ int Destroy(DBHandle tab, intptr_t word) {
     return super_methods.destroy != nullptr ? super_methods.destroy(tab, word) : 0;
 }
 
-int RefreshColors(DBHandle tab, int flags) {
+int tab_refresh_colors(DBHandle tab, int flags) {
     if (!Realized(tab)) {
         return 0;
     }
@@ -959,12 +959,12 @@ int RefreshColors(DBHandle tab, int flags) {
     return 0;
 }
 
-int Resize(DBHandle tab, int x, int y, int width, int height) {
+int tab_resize(DBHandle tab, int x, int y, int width, int height) {
     return TabResize(tab, x, y, width, height);
 }
 
 // The Tab's own trail data first; what it does not write or read is the superclass's.
-int TrailWriteSlot(DBHandle tab, void* data) {
+int tab_write_trail_data(DBHandle tab, void* data) {
     const int written = WriteTrailData(tab, int(intptr_t(data)));
     if (written != kNotOwnTrailData) {
         return written;
@@ -972,7 +972,7 @@ int TrailWriteSlot(DBHandle tab, void* data) {
     return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(tab, data) : -1;
 }
 
-int TrailReadSlot(DBHandle tab, intptr_t word1, intptr_t word2) {
+int tab_read_trail_data(DBHandle tab, intptr_t word1, intptr_t word2) {
     const int read = ReadTrailData(tab, int(word1), reinterpret_cast<const char16_t*>(word2));
     if (read != kNotOwnTrailData) {
         return read;
@@ -1036,7 +1036,7 @@ int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
     return 0;
 }
 
-int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
+int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case 2053:
         return AddComponent(tab, arguments);
@@ -1301,7 +1301,7 @@ const ui_inst_methods& Super() {
 }
 
 int Modify(DBHandle tab, int attribute, intptr_t value, int count) {
-    return TabModify(tab, attribute, value, count);
+    return tab_modify(tab, attribute, value, count);
 }
 
 } // namespace tab
@@ -1325,25 +1325,25 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     super_creation = *creation;
     // The resource check runs once the instance holds its resource's values (its set-up).
     (void)class_methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->modify = TabModify;
-    methods->do_operation = DoOperation;
-    methods->unmanage = Unmanage;
-    methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->set_focus = SetFocus;
-    methods->mnemonic = TabMnemonic;
-    methods->get_size = GetSize;
-    methods->get_nursery = GetNursery;
-    methods->child_resized = TabChildResized;
-    methods->child_min_resized = TabChildMinResized;
-    methods->unrealize = Unrealize;
-    methods->write_trail_data = TrailWriteSlot;
-    methods->read_trail_data = TrailReadSlot;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    creation->init_instance = tab_init_instance;
+    creation->create_instance = tab_create_instance;
+    methods->modify = tab_modify;
+    methods->do_operation = tab_do_operation;
+    methods->unmanage = tab_unmanage;
+    methods->destroy = tab_destroy;
+    methods->refresh_colors = tab_refresh_colors;
+    methods->resize = tab_resize;
+    methods->set_focus = tab_set_focus;
+    methods->mnemonic = tab_mnemonic;
+    methods->get_size = tab_get_size;
+    methods->get_nursery = tab_get_nursery;
+    methods->child_resized = tab_child_resized;
+    methods->child_min_resized = tab_child_min_resized;
+    methods->unrealize = tab_unrealize;
+    methods->write_trail_data = tab_write_trail_data;
+    methods->read_trail_data = tab_read_trail_data;
+    methods->draw_background = tab_draw_background;
+    methods->draw_foreground = tab_draw_foreground;
     (void)PartsOfTab;
     return 0;
 }

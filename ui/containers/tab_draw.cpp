@@ -379,7 +379,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
     return 0;
 }
 
-int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
+int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
                    void* paint) {
     const ui_inst_methods& super = Super();
     auto inherited = [&] {
@@ -423,7 +423,7 @@ int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* 
     return result;
 }
 
-int DrawForeground(DBHandle tab, void* target, void* paint) {
+int tab_draw_foreground(DBHandle tab, void* target, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
@@ -441,7 +441,7 @@ int DrawForeground(DBHandle tab, void* target, void* paint) {
     }
     if (Decorated(tab)) {
         const ui_krn_point origin{r.x, r.y};
-        DrawBackground(tab, tab, nullptr, nullptr, &origin, gc);
+        tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
     }
     const DBHandle page = SelectedPage(tab);
     if (page == DB_NULL_HANDLE) {
@@ -472,7 +472,7 @@ void ViewDraw(uiView* view, uiGC* gc) {
     DrawStrip(tab, gc, 0, 0);
     // The page area: the body behind the pages (or, without a strip, what the Tab stands on).
     const ui_krn_point origin{0, 0};
-    DrawBackground(tab, tab, nullptr, nullptr, &origin, gc);
+    tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
     if (_ui_view_get_focus() == view) {
         const int selected = Selected(tab);
         if (selected >= 0) {
@@ -735,7 +735,7 @@ int HandleKey(DBHandle tab, uint32_t key) {
     return 1;
 }
 
-int TabMnemonic(DBHandle tab, int key) {
+int tab_mnemonic(DBHandle tab, int key) {
     if (!Decorated(tab)) {
         return 1;
     }

@@ -106,7 +106,7 @@ bool GivenText(DBHandle tab, bool by_message, ui_krn_args* list, std::u16string*
 void AfterChange(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
         CalcButtonSizes(tab);
-        TabChildResized(tab, DB_NULL_HANDLE);
+        tab_child_resized(tab, DB_NULL_HANDLE);
     }
 }
 

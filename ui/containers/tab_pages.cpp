@@ -256,7 +256,7 @@ void PlacePages(DBHandle tab, const ui_krn_rect& outer) {
 void Relayout(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
         CalcButtonSizes(tab);
-        TabChildResized(tab, DB_NULL_HANDLE);
+        tab_child_resized(tab, DB_NULL_HANDLE);
     }
 }
 
@@ -367,7 +367,7 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
     return 0;
 }
 
-int TabChildResized(DBHandle tab, DBHandle child) {
+int tab_child_resized(DBHandle tab, DBHandle child) {
     // While the Tab grows or shrinks towards its new size, its pages were placed for that size.
     if (Int(tab, uiattr::k_Redraw) == 0 || Animating(tab)) {
         return 0;
@@ -449,7 +449,7 @@ int TabChildResized(DBHandle tab, DBHandle child) {
     return result;
 }
 
-int TabChildMinResized(DBHandle tab, DBHandle child) {
+int tab_child_min_resized(DBHandle tab, DBHandle child) {
     if (Int(tab, uiattr::k_Redraw) == 0) {
         return 0;
     }

@@ -178,8 +178,8 @@ bool Animating(DBHandle tab);
 void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
 int SetSizeability(DBHandle tab, DBHandle page);
 int TabResize(DBHandle tab, int x, int y, int width, int height);
-int TabChildResized(DBHandle tab, DBHandle child);
-int TabChildMinResized(DBHandle tab, DBHandle child);
+int tab_child_resized(DBHandle tab, DBHandle child);
+int tab_child_min_resized(DBHandle tab, DBHandle child);
 
 // --- Item operations ----------------------------------------------------------------------------
 
@@ -202,11 +202,11 @@ int Redraw(DBHandle tab);
 void DesktopFeedback();
 // The class's background (behind a child, or the Tab's own page area) and foreground (the whole Tab
 // with its selected page, into any context).
-int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
+int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
                    void* paint);
-int DrawForeground(DBHandle tab, void* target, void* paint);
+int tab_draw_foreground(DBHandle tab, void* target, void* paint);
 int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
-int TabMnemonic(DBHandle tab, int key);
+int tab_mnemonic(DBHandle tab, int key);
 int HandleKey(DBHandle tab, uint32_t key);
 
 // --- Trail data ---------------------------------------------------------------------------------
