@@ -559,7 +559,7 @@ int Validate(DBHandle tab, int attribute, intptr_t value, int count) {
 
 void StoreDecorDims(DBHandle tab) {
     int32_t dims[4];
-    CalcDecorDims(tab, dims);
+    tab_calc_decor_dims(tab, dims);
     Set(tab, uiattr::k_LeftDecorDim, dims[0]);
     Set(tab, uiattr::k_TopDecorDim, dims[1]);
     Set(tab, uiattr::k_RightDecorDim, dims[2]);
@@ -693,7 +693,7 @@ int PostModify(DBHandle tab, int attribute) {
     case uiattr::kWrap:
         if (Decorated(tab) && Realized(tab)) {
             if (Int(tab, uiattr::kWrap) == 0) {
-                UpdateScrollBar(tab, true);
+                tab_update_scroll_bar(tab, true);
             } else if (const DBHandle bar = ScrollBar(tab); bar != DB_NULL_HANDLE) {
                 _ui_krn_destroy_sub_tree(bar);
             }
@@ -708,8 +708,8 @@ int PostModify(DBHandle tab, int attribute) {
         if (Decorated(tab) && Managed(tab)) {
             const ui_krn_rect outer{Int(tab, uiattr::k_X), Int(tab, uiattr::k_Y), Int(tab, uiattr::k_Width),
                                     Int(tab, uiattr::k_Height)};
-            CalcButtonSizes(tab);
-            CalcRows(tab, outer);
+            tab_calc_btn_sizes(tab);
+            tab_calc_rows(tab, outer);
             PlacePages(tab, {0, 0, outer.width, outer.height});
             Redraw(tab);
         }
@@ -878,7 +878,7 @@ int tab_get_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
         *minimum = {Int(tab, uiattr::k_MinWidth), Int(tab, uiattr::k_MinHeight)};
     } else {
         if (Int(tab, uiattr::kWrap) == 0) {
-            UpdateScrollBar(tab, false);
+            tab_update_scroll_bar(tab, false);
         }
         CalcSize(tab, size, minimum);
     }
@@ -947,7 +947,7 @@ int tab_refresh_colors(DBHandle tab, int flags) {
     }
     if ((flags & 2) != 0) {
         int32_t dims[4];
-        CalcDecorDims(tab, dims);
+        tab_calc_decor_dims(tab, dims);
         const int32_t dx = dims[0] + dims[2] - Int(tab, uiattr::k_LeftDecorDim) - Int(tab, uiattr::k_RightDecorDim);
         const int32_t dy = dims[1] + dims[3] - Int(tab, uiattr::k_TopDecorDim) - Int(tab, uiattr::k_BottomDecorDim);
         if (dx != 0 || dy != 0) {
@@ -1013,12 +1013,12 @@ std::string NameAt(DBHandle tab, int index) {
 // A drag over the strip: the item under the point, where in its button, and the first time in a drag
 // over a selectable button that is not the selected one, its page opens.
 int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
-    const int item = ItemAtPoint(tab, x, y);
+    const int item = tab_item_at_point(tab, x, y);
     Set(tab, uiattr::k_LastEnteredItemId, item);
     Set(tab, uiattr::k_DropItemIndex, item);
     std::vector<int32_t> at{0, 0};
     if (item >= 0) {
-        const ui_krn_rect r = ItemRect(tab, item);
+        const ui_krn_rect r = tab_item_rect(tab, item);
         at[0] = r.width < 1 ? 0 : int32_t(int64_t(x - r.x) * 1000 / r.width);
         at[1] = r.height < 1 ? 0 : int32_t(int64_t(y - r.y) * 1000 / r.height);
     }
@@ -1048,7 +1048,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         ui_krn_rect outer{0, 0, Int(tab, minimum ? uiattr::k_MinWidth : uiattr::k_Width),
                           Int(tab, minimum ? uiattr::k_MinHeight : uiattr::k_Height)};
         ui_krn_rect page{};
-        CalcAreas(tab, 1, -1, &outer, &page);
+        tab_calc_areas(tab, 1, -1, &outer, &page);
         if (width != nullptr) {
             *width = page.width;
         }
@@ -1074,7 +1074,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
             return -1;
         }
         *out = nullptr;
-        const int item = point != nullptr ? ItemAtPoint(tab, point->x, point->y) : -1;
+        const int item = point != nullptr ? tab_item_at_point(tab, point->x, point->y) : -1;
         if (item >= 0) {
             *out = _ui_attr_copy_text(NameAt(tab, item).c_str());
         }
@@ -1194,7 +1194,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         const std::vector<int32_t> at = Ints(tab, uiattr::k_CursorPos);
         const int item = Int(tab, uiattr::k_DropItemIndex);
         if (at.size() == 2 && item >= 0 && item < int(Strs(tab, uiattr::kNames).size())) {
-            const ui_krn_rect r = ItemRect(tab, item);
+            const ui_krn_rect r = tab_item_rect(tab, item);
             *point = {int32_t(int64_t(at[0]) * r.width / 1000), int32_t(int64_t(at[1]) * r.height / 1000)};
         }
         return 0;
@@ -1207,7 +1207,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         if (!Managed(tab) || item < 0 || rect == nullptr) {
             return -1;
         }
-        *rect = ItemRect(tab, item);
+        *rect = tab_item_rect(tab, item);
         return 0;
     }
     case 2309: {
@@ -1215,9 +1215,9 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         auto* rect = static_cast<ui_krn_rect*>(arguments->next_pointer());
         auto* label = static_cast<char16_t**>(arguments->next_pointer());
         auto* help = static_cast<char16_t**>(arguments->next_pointer());
-        const int item = point != nullptr ? ItemAtPoint(tab, point->x, point->y) : -1;
+        const int item = point != nullptr ? tab_item_at_point(tab, point->x, point->y) : -1;
         if (rect != nullptr) {
-            *rect = item >= 0 ? ItemRect(tab, item) : ui_krn_rect{};
+            *rect = item >= 0 ? tab_item_rect(tab, item) : ui_krn_rect{};
         }
         auto copy = [](const std::u16string& text) {
             auto* out = static_cast<char16_t*>(getmem(int32_t((text.size() + 1) * sizeof(char16_t))));

@@ -258,7 +258,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
         return 0;
     }
     Buttons b;
-    if (!CalcButtonRects(tab, &b) || b.rects.empty()) {
+    if (!tab_calc_btn_rects(tab, &b) || b.rects.empty()) {
         return 0;
     }
     const StripMetrics m = Metrics(tab);
@@ -392,7 +392,7 @@ int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, v
     const int ox = origin != nullptr ? origin->x : 0;
     const int oy = origin != nullptr ? origin->y : 0;
     Buttons b;
-    if (!CalcButtonRects(tab, &b) || b.rects.empty()) {
+    if (!tab_calc_btn_rects(tab, &b) || b.rects.empty()) {
         return inherited();
     }
     ui_krn_rect page = ShownPage(tab, b.page);
@@ -460,7 +460,7 @@ int Redraw(DBHandle tab) {
     if (Decorated(tab)) {
         Repaint(tab);
     }
-    SyncScrollSensitivity(tab);
+    tab_sync_scroll_sensitivity(tab);
     return 0;
 }
 
@@ -476,7 +476,7 @@ void ViewDraw(uiView* view, uiGC* gc) {
     if (_ui_view_get_focus() == view) {
         const int selected = Selected(tab);
         if (selected >= 0) {
-            const ui_krn_rect r = ItemRect(tab, selected);
+            const ui_krn_rect r = tab_item_rect(tab, selected);
             const uiRect caret{r.x, r.y, r.width, r.height};
             _ui_view_set_caret_rect(view, &caret, nullptr);
         }
@@ -501,7 +501,7 @@ int ViewEnter(uiView* view, uiEvent* event) {
     if (Crossing(event)) {
         return 0;
     }
-    const int item = ItemAtPoint(tab, event->x, event->y);
+    const int item = tab_item_at_point(tab, event->x, event->y);
     const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
     Help(tab, kHelpEnter);
     if (hot) {
@@ -588,12 +588,12 @@ int ViewKey(uiView* view, uiEvent* event) {
 
 // The press arms a drag of the item's button (of the whole Tab without one).
 void Arm(DBHandle tab, int x, int y) {
-    const int item = ItemAtPoint(tab, x, y);
+    const int item = tab_item_at_point(tab, x, y);
     Set(tab, uiattr::k_LastEnteredItemId, item);
     Set(tab, uiattr::k_DragItemIndex, item);
     Set(tab, k_TabDragComponent, intptr_t(tab));
     if (item >= 0) {
-        const ui_krn_rect r = ItemRect(tab, item);
+        const ui_krn_rect r = tab_item_rect(tab, item);
         const uiRect button{r.x, r.y, r.width, r.height};
         _ui_dnd_arm(tab, x, y, &button);
     } else {
@@ -620,7 +620,7 @@ void Drag(DBHandle tab, int x, int y) {
 }
 
 void MenuPress(DBHandle tab, int x, int y) {
-    const int item = ItemAtPoint(tab, x, y);
+    const int item = tab_item_at_point(tab, x, y);
     Set(tab, uiattr::k_LastEnteredItemId, item);
     if (Int(tab, uiattr::kSensitive) != 0) {
         Help(tab, kHelpPress);
@@ -642,7 +642,7 @@ int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
         return 0;
     case UI_MOVE_ACTION: {
         Help(tab, kHelpMotion);
-        const int item = ItemAtPoint(tab, x, y);
+        const int item = tab_item_at_point(tab, x, y);
         return item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, true) ? 1 : 0;
     }
     case UI_RBUTTON_ARM_ACTION:
@@ -667,7 +667,7 @@ int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
     case UI_KEY_ACTION:
         return HandleKey(tab, key);
     case UI_ENTER_ACTION: {
-        const int item = ItemAtPoint(tab, x, y);
+        const int item = tab_item_at_point(tab, x, y);
         const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
         Help(tab, kHelpEnter);
         return hot ? 1 : 0;

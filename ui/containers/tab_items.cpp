@@ -105,7 +105,7 @@ bool GivenText(DBHandle tab, bool by_message, ui_krn_args* list, std::u16string*
 
 void AfterChange(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
-        CalcButtonSizes(tab);
+        tab_calc_btn_sizes(tab);
         tab_child_resized(tab, DB_NULL_HANDLE);
     }
 }
@@ -596,7 +596,7 @@ int ItemInquire(DBHandle tab, int item, ui_krn_args* list) {
             *static_cast<int32_t*>(out) = ItemSelectable(tab, item, false) ? 1 : 0;
             break;
         case uiattr::k_Rectangle: {
-            const ui_krn_rect rect = Managed(tab) ? ItemRect(tab, item) : ui_krn_rect{};
+            const ui_krn_rect rect = Managed(tab) ? tab_item_rect(tab, item) : ui_krn_rect{};
             *static_cast<ui_krn_rect*>(out) = rect;
             break;
         }
@@ -727,7 +727,7 @@ int DeleteComponent(DBHandle tab, const char* name) {
     }
     const bool shown = _ui_krn_is_private_class(child) == 0;
     if (shown && Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
-        CalcButtonSizes(tab);
+        tab_calc_btn_sizes(tab);
     }
     if (_ui_krn_delete_component(tab, name) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to destroy component instance of %s under %s", "tab_do_operation",

@@ -147,14 +147,14 @@ void PagesSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
 ui_krn_size OuterFor(DBHandle tab, const ui_krn_size& page_size) {
     ui_krn_rect outer{};
     ui_krn_rect page{0, 0, page_size.width, page_size.height};
-    CalcAreas(tab, 0, -1, &outer, &page);
+    tab_calc_areas(tab, 0, -1, &outer, &page);
     return {outer.width, outer.height};
 }
 
 ui_krn_rect PageArea(DBHandle tab, int width, int height, int rows) {
     ui_krn_rect outer{0, 0, width, height};
     ui_krn_rect page{};
-    CalcAreas(tab, 1, rows, &outer, &page);
+    tab_calc_areas(tab, 1, rows, &outer, &page);
     return page;
 }
 
@@ -200,7 +200,7 @@ void SetChildVisible(DBHandle tab, DBHandle child, bool visible) {
 }
 
 void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
-    CalcButtonSizes(tab);
+    tab_calc_btn_sizes(tab);
     ui_krn_size s{};
     ui_krn_size m{};
     PagesSize(tab, &s, &m);
@@ -255,7 +255,7 @@ void PlacePages(DBHandle tab, const ui_krn_rect& outer) {
 
 void Relayout(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
-        CalcButtonSizes(tab);
+        tab_calc_btn_sizes(tab);
         tab_child_resized(tab, DB_NULL_HANDLE);
     }
 }
@@ -347,7 +347,7 @@ int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool 
 
 int TabResize(DBHandle tab, int x, int y, int width, int height) {
     Set(tab, uiattr::k_InChildResize, 0);
-    CalcRows(tab, {x, y, width, height});
+    tab_calc_rows(tab, {x, y, width, height});
     if (uiView* view = ViewOf(tab)) {
         const uiRect rect{x, y, width, height};
         _ui_view_set_geometry(view, &rect, 1, 1);
@@ -358,7 +358,7 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
     if (!Animating(tab)) {
         PlacePages(tab, {0, 0, width, height});
     }
-    PlaceScrollBar(tab, {0, 0, width, height});
+    tab_place_scroll_bar(tab, {0, 0, width, height});
     if (uiView* view = ViewOf(tab)) {
         _ui_view_invalidate(view, nullptr);
         _ui_krn_child_overlap_notify(tab, 0);
@@ -433,14 +433,14 @@ int tab_child_resized(DBHandle tab, DBHandle child) {
             result = _ui_krn_child_min_resized(tab);
         }
         Set(tab, uiattr::k_InChildResize, 0);
-        CalcRows(tab, {0, 0, size.width, size.height});
+        tab_calc_rows(tab, {0, 0, size.width, size.height});
         if (Int(tab, uiattr::k_Resized) != 0) {
             PlacePages(tab, {0, 0, size.width, size.height});
             Redraw(tab);
         }
         return result;
     }
-    CalcButtonSizes(tab);
+    tab_calc_btn_sizes(tab);
     _ui_krn_set_min_size(tab, minimum.width, minimum.height);
     const int result = _ui_krn_child_update(tab);
     if (Int(tab, uiattr::k_InChildResize) != 0 && Int(tab, uiattr::k_Resized) != 0) {

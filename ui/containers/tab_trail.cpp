@@ -66,7 +66,7 @@ int ReadSelect(DBHandle tab, const char16_t* data) {
 
 // The pointer to the middle of the item's button, as a person's hand would go.
 void PointAt(DBHandle tab, int item, int flag) {
-    const ui_krn_rect r = ItemRect(tab, item);
+    const ui_krn_rect r = tab_item_rect(tab, item);
     _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + r.width / 2, r.y + r.height / 2, flag);
 }
 

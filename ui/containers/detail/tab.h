@@ -129,7 +129,7 @@ void ContentOffset(DBHandle tab, int part, int32_t* offset);
 // The page frame and body parts, with the side-less fallback.
 int PagePart(DBHandle tab);
 int BodyPart(DBHandle tab);
-void CalcDecorDims(DBHandle tab, int32_t* dims);
+void tab_calc_decor_dims(DBHandle tab, int32_t* dims);
 // The composite label of an item's button (its text and image kept in `text`); the label flags of its
 // page's rich text.
 struct ButtonText {
@@ -137,15 +137,15 @@ struct ButtonText {
     std::string image;
 };
 uint32_t ButtonLabel(DBHandle tab, int item, ButtonText* text, uiCompositeLabel* label);
-void CalcButtonSizes(DBHandle tab);
+void tab_calc_btn_sizes(DBHandle tab);
 // Mode 0: the outer size from the page size; mode 1: the page rectangle from the outer size. Rows
 // below 0 are computed. The rows.
-int CalcAreas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page);
-void CalcRows(DBHandle tab, const ui_krn_rect& outer);
+int tab_calc_areas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page);
+void tab_calc_rows(DBHandle tab, const ui_krn_rect& outer);
 // The distribution of buttons of these lengths over `rows` rows within `available`: the narrowest
 // widest row, then the most even, then the first of the walk over compositions in descending order.
 std::vector<int32_t> DistributeRows(const std::vector<int32_t>& lengths, int rows, int64_t available);
-int RowRotation(DBHandle tab);
+int tab_row_rotation(DBHandle tab);
 struct Buttons {
     ui_krn_rect outer{};
     ui_krn_rect page{};
@@ -155,16 +155,16 @@ struct Buttons {
     int first = 0; // the visible range [first, count) of a scrolled strip
     int count = 0;
 };
-bool CalcButtonRects(DBHandle tab, Buttons* buttons);
+bool tab_calc_btn_rects(DBHandle tab, Buttons* buttons);
 // Chooses the visible range of a scrolled strip and shifts the rectangles; `after_scroll` after the
 // user moved the scroll bar.
 void VisibleRange(DBHandle tab, Buttons* buttons, bool after_scroll);
-int ItemAtPoint(DBHandle tab, int x, int y);
-ui_krn_rect ItemRect(DBHandle tab, int item);
+int tab_item_at_point(DBHandle tab, int x, int y);
+ui_krn_rect tab_item_rect(DBHandle tab, int item);
 DBHandle ScrollBar(DBHandle tab);
-void UpdateScrollBar(DBHandle tab, bool manage);
-void PlaceScrollBar(DBHandle tab, const ui_krn_rect& outer);
-void SyncScrollSensitivity(DBHandle tab);
+void tab_update_scroll_bar(DBHandle tab, bool manage);
+void tab_place_scroll_bar(DBHandle tab, const ui_krn_rect& outer);
+void tab_sync_scroll_sensitivity(DBHandle tab);
 
 // --- Selection and sizing -----------------------------------------------------------------------
 

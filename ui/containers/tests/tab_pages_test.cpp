@@ -72,7 +72,7 @@ TEST_F(TabPages, WithoutCollapsableTheTabHoldsItsLargestPage) {
     const int height = Height(tabs);
     ui_krn_rect outer{0, 0, width, height};
     ui_krn_rect page{};
-    tab::CalcAreas(tabs, 1, -1, &outer, &page);
+    tab::tab_calc_areas(tabs, 1, -1, &outer, &page);
     EXPECT_GE(page.height, Height(component("largest", "three"))) << "room for the tallest page";
     for (const int item : {2, 1, 0}) {
         tab::SelectPage(tabs, item, false, false, false);
