@@ -202,7 +202,7 @@ void SuperBackground(DBHandle tab, Surface* s, const ui_krn_rect& area) {
 // The page area with the selected page's current size while the size animation runs.
 ui_krn_rect ShownPage(DBHandle tab, ui_krn_rect page) {
     if (Animating(tab)) {
-        if (const DBHandle selected = SelectedPage(tab); selected != DB_NULL_HANDLE) {
+        if (const DBHandle selected = tab_selected_page(tab); selected != DB_NULL_HANDLE) {
             page.width = std::max(0, Int(selected, uiattr::k_Width));
             page.height = std::max(0, Int(selected, uiattr::k_Height));
         }
@@ -253,7 +253,7 @@ void DesktopFeedback() {
     }
 }
 
-int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
+int tab_draw_strip(DBHandle tab, uiGC* gc, int ox, int oy) {
     if (!Decorated(tab)) {
         return 0;
     }
@@ -356,7 +356,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
             button.y -= m.cy;
             button.height += m.cy;
         }
-        const bool selectable = ItemSelectable(tab, i, true);
+        const bool selectable = tab_item_is_selectable(tab, i, true);
         const int state = is_selected ? kSelected : !selectable ? kDisabled : i == hovered ? kHot : kNormal;
         DrawPart(tab, s.gc(), b.parts[i], state, button, true);
         uint32_t flags = base_flags;
@@ -436,14 +436,14 @@ int tab_draw_foreground(DBHandle tab, void* target, void* paint) {
     if (background != kNoFill) {
         Line(gc, background, r.x, r.y, r.width, r.height);
     }
-    if (const int drawn = DrawStrip(tab, gc, r.x, r.y); drawn != 0) {
+    if (const int drawn = tab_draw_strip(tab, gc, r.x, r.y); drawn != 0) {
         return drawn;
     }
     if (Decorated(tab)) {
         const ui_krn_point origin{r.x, r.y};
         tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
     }
-    const DBHandle page = SelectedPage(tab);
+    const DBHandle page = tab_selected_page(tab);
     if (page == DB_NULL_HANDLE) {
         return 0;
     }
@@ -452,7 +452,7 @@ int tab_draw_foreground(DBHandle tab, void* target, void* paint) {
     return _ui_krn_draw_foreground(page, &inner, gc);
 }
 
-int Redraw(DBHandle tab) {
+int tab_redraw(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) == 0 || Int(tab, uiattr::k_VisibleLines) <= 0 || Int(tab, uiattr::k_Width) <= 0 ||
         Int(tab, uiattr::k_Height) <= 0 || !Realized(tab)) {
         return 0;
@@ -466,10 +466,10 @@ int Redraw(DBHandle tab) {
 
 namespace {
 
-void ViewDraw(uiView* view, uiGC* gc) {
+void tab_view_draw(uiView* view, uiGC* gc) {
     const DBHandle tab = view->component;
     _ui_krn_child_overlap_notify(tab, 0);
-    DrawStrip(tab, gc, 0, 0);
+    tab_draw_strip(tab, gc, 0, 0);
     // The page area: the body behind the pages (or, without a strip, what the Tab stands on).
     const ui_krn_point origin{0, 0};
     tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
@@ -489,14 +489,14 @@ bool Crossing(const uiEvent* event) {
 
 // The item under the pointer changed: its help text, and whether its look changes with it.
 bool Entered(DBHandle tab, int item, bool tell_change) {
-    if (UpdateHelpText(tab, item) && tell_change) {
+    if (tab_update_help_text(tab, item) && tell_change) {
         Help(tab, kHelpChanged);
     }
     Set(tab, uiattr::k_LastEnteredItemId, item);
     return HotState(tab);
 }
 
-int ViewEnter(uiView* view, uiEvent* event) {
+int tab_view_enter(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     if (Crossing(event)) {
         return 0;
@@ -510,7 +510,7 @@ int ViewEnter(uiView* view, uiEvent* event) {
     return 0;
 }
 
-int ViewLeave(uiView* view, uiEvent* event) {
+int tab_view_leave(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     if (Crossing(event)) {
         return 0;
@@ -527,60 +527,60 @@ int ViewLeave(uiView* view, uiEvent* event) {
     return 0;
 }
 
-int ViewMotion(uiView* view, uiEvent* event) {
+int tab_view_motion(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
-    if (HandleEvent(tab, UI_MOVE_ACTION, event->x, event->y, 0) == 1) {
+    if (tab_handle_event(tab, UI_MOVE_ACTION, event->x, event->y, 0) == 1) {
         Repaint(tab);
     }
     return 0;
 }
 
-int ViewPress(uiView* view, uiEvent* event) {
+int tab_view_press(uiView* view, uiEvent* event) {
     _ui_view_set_grab(view, 1);
-    HandleEvent(view->component, UI_ARM_ACTION, event->x, event->y, 0);
+    tab_handle_event(view->component, UI_ARM_ACTION, event->x, event->y, 0);
     return 0;
 }
 
-int ViewDrag(uiView* view, uiEvent* event) {
+int tab_view_drag(uiView* view, uiEvent* event) {
     if (_ui_view_get_grab() == view) {
-        HandleEvent(view->component, UI_DRAG_ACTION, event->x, event->y, 0);
+        tab_handle_event(view->component, UI_DRAG_ACTION, event->x, event->y, 0);
     }
     return 0;
 }
 
-int ViewRelease(uiView* view, uiEvent*) {
+int tab_view_release(uiView* view, uiEvent*) {
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
-        HandleEvent(view->component, UI_DISARM_ACTION, 0, 0, 0);
+        tab_handle_event(view->component, UI_DISARM_ACTION, 0, 0, 0);
     }
     return 0;
 }
 
-int ViewMenuPress(uiView* view, uiEvent* event) {
+int tab_view_menu_press(uiView* view, uiEvent* event) {
     if (_ui_view_get_grab() != view) {
-        HandleEvent(view->component, UI_RBUTTON_ARM_ACTION, event->x, event->y, 0);
+        tab_handle_event(view->component, UI_RBUTTON_ARM_ACTION, event->x, event->y, 0);
     }
     return 0;
 }
 
-int ViewFocusIn(uiView* view, uiEvent*) {
-    HandleEvent(view->component, UI_FOCUSIN_ACTION, 0, 0, 0);
+int tab_view_focus_in(uiView* view, uiEvent*) {
+    tab_handle_event(view->component, UI_FOCUSIN_ACTION, 0, 0, 0);
     return 0;
 }
 
-int ViewFocusOut(uiView* view, uiEvent*) {
-    HandleEvent(view->component, UI_FOCUSOUT_ACTION, 0, 0, 0);
+int tab_view_focus_out(uiView* view, uiEvent*) {
+    tab_handle_event(view->component, UI_FOCUSOUT_ACTION, 0, 0, 0);
     return 0;
 }
 
-int ViewKey(uiView* view, uiEvent* event) {
+int tab_view_key(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     const uint32_t key = event->key;
     if (key == 0) {
         return 0;
     }
     event->key = 0;
-    if (HandleEvent(tab, UI_KEY_ACTION, 0, 0, key) == 0) {
+    if (tab_handle_event(tab, UI_KEY_ACTION, 0, 0, key) == 0) {
         _ui_dispatch_key(tab, key);
     }
     return 0;
@@ -601,8 +601,8 @@ void Arm(DBHandle tab, int x, int y) {
     }
     if (Int(tab, uiattr::kSensitive) != 0) {
         Help(tab, kHelpPress);
-        if (item >= 0 && ItemSelectable(tab, item, true)) {
-            SelectPage(tab, item, true, false, true);
+        if (item >= 0 && tab_item_is_selectable(tab, item, true)) {
+            tab_select_page(tab, item, true, false, true);
         }
     }
 }
@@ -615,7 +615,7 @@ void Drag(DBHandle tab, int x, int y) {
         return;
     }
     DesktopFeedback();
-    Redraw(tab);
+    tab_redraw(tab);
     DesktopFeedback();
 }
 
@@ -624,15 +624,15 @@ void MenuPress(DBHandle tab, int x, int y) {
     Set(tab, uiattr::k_LastEnteredItemId, item);
     if (Int(tab, uiattr::kSensitive) != 0) {
         Help(tab, kHelpPress);
-        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE && ItemSelectable(tab, item, true)) {
-            SelectPage(tab, item, true, false, true);
+        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE && tab_item_is_selectable(tab, item, true)) {
+            tab_select_page(tab, item, true, false, true);
         }
     }
 }
 
 } // namespace
 
-int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
+int tab_handle_event(DBHandle tab, int action, int x, int y, uint32_t key) {
     switch (action) {
     case UI_ARM_ACTION:
         Arm(tab, x, y);
@@ -654,14 +654,14 @@ int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
     case UI_FOCUSIN_ACTION:
         if (Int(tab, uiattr::kSensitive) != 0) {
             _ui_focus_in(tab);
-            Redraw(tab);
+            tab_redraw(tab);
         }
         return 0;
     case UI_FOCUSOUT_ACTION:
         Help(tab, kHelpFocusOut);
         _ui_focus_out(tab);
         if (Live(tab)) {
-            Redraw(tab);
+            tab_redraw(tab);
         }
         return 0;
     case UI_KEY_ACTION:
@@ -730,7 +730,7 @@ int HandleKey(DBHandle tab, uint32_t key) {
         Set(dialog, uiattr::k_DisplayFlags, Int(dialog, uiattr::k_DisplayFlags) | 8);
     }
     if (next != c && next >= 0 && next < n) {
-        SelectPage(tab, IndexOf(names, list[next]), false, false, true);
+        tab_select_page(tab, IndexOf(names, list[next]), false, false, true);
     }
     return 1;
 }
@@ -752,8 +752,8 @@ int tab_mnemonic(DBHandle tab, int key) {
     for (int k = 0; k < n; ++k) {
         const int i = (start + k) % n;
         const char16_t letter = MnemonicOf(labels[i]);
-        if (letter != 0 && upper(letter) == wanted && ItemSelectable(tab, i, true) && i != c) {
-            SelectPage(tab, i, true, true, true);
+        if (letter != 0 && upper(letter) == wanted && tab_item_is_selectable(tab, i, true) && i != c) {
+            tab_select_page(tab, i, true, true, true);
             return 0;
         }
     }
@@ -761,17 +761,17 @@ int tab_mnemonic(DBHandle tab, int key) {
 }
 
 void FillViewClass(uiViewClass* view_class) {
-    view_class->draw = ViewDraw;
-    view_class->handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ViewEnter;
-    view_class->handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ViewLeave;
-    view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = ViewMotion;
-    view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ViewPress;
-    view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = ViewDrag;
-    view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ViewRelease;
-    view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = ViewMenuPress;
-    view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = ViewFocusIn;
-    view_class->handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = ViewFocusOut;
-    view_class->handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = ViewKey;
+    view_class->draw = tab_view_draw;
+    view_class->handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = tab_view_enter;
+    view_class->handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = tab_view_leave;
+    view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = tab_view_motion;
+    view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = tab_view_press;
+    view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = tab_view_drag;
+    view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = tab_view_release;
+    view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = tab_view_menu_press;
+    view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = tab_view_focus_in;
+    view_class->handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = tab_view_focus_out;
+    view_class->handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = tab_view_key;
 }
 
 } // namespace tab

@@ -636,7 +636,7 @@ void tab_show_scroll_bar(DBHandle tab, bool show) {
     if (bar == DB_NULL_HANDLE || (Int(bar, uiattr::kVisible) != 0) == show) {
         return;
     }
-    SetChildVisible(tab, bar, show);
+    tab_set_child_visible(tab, bar, show);
     if (show) {
         _ui_krn_child_update(tab);
     }
@@ -784,7 +784,7 @@ int tab_scroll_action(void* data, void* data2) {
     const int action = int(intptr_t(data2));
     if (action == UI_UPDATE_ACTION) {
         Set(tab, k_TabResized, 0);
-        Redraw(tab);
+        tab_redraw(tab);
     } else if (_ui_krn_class_has_action(tab, action) == 1) {
         _ui_krn_callback(tab, action);
     }
@@ -874,7 +874,7 @@ void tab_place_scroll_bar(DBHandle tab, const ui_krn_rect& outer) {
     const ui_krn_rect rect = BarRect(tab, outer);
     if (rect.width <= 0 || rect.height <= 0) {
         if (Int(bar, uiattr::kVisible) != 0) {
-            SetChildVisible(tab, bar, false);
+            tab_set_child_visible(tab, bar, false);
         }
         return;
     }

@@ -92,16 +92,16 @@ int StyleOf(DBHandle tab);
 // The page component of the item (through VisibleNames when it has entries), null for none.
 DBHandle PageOf(DBHandle tab, int item);
 // 1 when the item may be selected; with `sensitivity`, an insensitive Tab has none.
-bool ItemSelectable(DBHandle tab, int item, bool sensitivity);
+bool tab_item_is_selectable(DBHandle tab, int item, bool sensitivity);
 // Puts SelectableNames into Names order; the number of selectables.
-int SortSelectables(DBHandle tab);
+int tab_sort_selectables(DBHandle tab);
 // Adds or removes the mnemonics of all labels.
-void SetMnemonics(DBHandle tab, bool add);
+void tab_set_mnemonics(DBHandle tab, bool add);
 char16_t MnemonicOf(const std::u16string& label);
 // The item's help text (ItemHelpText, else the page's) as the Tab's HelpText; true when it changed.
-bool UpdateHelpText(DBHandle tab, int item);
+bool tab_update_help_text(DBHandle tab, int item);
 // Rebuilds Labels, ItemImage and ItemHelpText from the pages (missing ones only, or all with reset).
-void ItemsFromPages(DBHandle tab, bool reset);
+void tab_items_from_pages(DBHandle tab, bool reset);
 // The Tab's own modify (validation, side effects), for changes that must look like the caller's.
 int Modify(DBHandle tab, int attribute, intptr_t value, int count);
 // Native part.
@@ -109,8 +109,8 @@ uiView* ViewOf(DBHandle tab);
 bool Realized(DBHandle tab);
 void Repaint(DBHandle tab);
 // The selection checks; the item index or -1 after the report.
-int CheckSelection(DBHandle tab, const char* const* names, int count);
-int CheckSelectables(DBHandle tab, const char* const* names, int count);
+int tab_check_selection(DBHandle tab, const char* const* names, int count);
+int tab_check_selectables(DBHandle tab, const char* const* names, int count);
 
 // --- The button strip ---------------------------------------------------------------------------
 
@@ -168,14 +168,14 @@ void tab_sync_scroll_sensitivity(DBHandle tab);
 
 // --- Selection and sizing -----------------------------------------------------------------------
 
-int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select);
-void Relayout(DBHandle tab);
-void PlacePages(DBHandle tab, const ui_krn_rect& outer);
-DBHandle SelectedPage(DBHandle tab);
-void SetChildVisible(DBHandle tab, DBHandle child, bool visible);
+int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select);
+void tab_relayout(DBHandle tab);
+void tab_place_pages(DBHandle tab, const ui_krn_rect& outer);
+DBHandle tab_selected_page(DBHandle tab);
+void tab_set_child_visible(DBHandle tab, DBHandle child, bool visible);
 void StopAnimation(DBHandle tab);
 bool Animating(DBHandle tab);
-void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
+void tab_calc_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
 int SetSizeability(DBHandle tab, DBHandle page);
 int TabResize(DBHandle tab, int x, int y, int width, int height);
 int tab_child_resized(DBHandle tab, DBHandle child);
@@ -183,10 +183,10 @@ int tab_child_min_resized(DBHandle tab, DBHandle child);
 
 // --- Item operations ----------------------------------------------------------------------------
 
-int InsertItems(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list);
-int DeleteItems(DBHandle tab, int count, const char* const* names);
-int ItemModify(DBHandle tab, int item, ui_krn_args* list);
-int ItemInquire(DBHandle tab, int item, ui_krn_args* list);
+int tab_insert_items(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list);
+int tab_delete_items(DBHandle tab, int count, const char* const* names);
+int tab_item_modify(DBHandle tab, int item, ui_krn_args* list);
+int tab_item_inquire(DBHandle tab, int item, ui_krn_args* list);
 int AddComponent(DBHandle tab, ui_krn_args* list);
 int DeleteComponent(DBHandle tab, const char* name);
 int MoveComponent(DBHandle tab, const char* name, int position, const char* reference);
@@ -196,8 +196,8 @@ int MoveComponent(DBHandle tab, const char* name, int position, const char* refe
 void FillViewClass(uiViewClass* view_class);
 // The pointer, focus and key actions (ARM, DISARM, MOVE, RBUTTON_ARM, DRAG, FOCUSIN, FOCUSOUT, KEY,
 // ENTER, EXIT) at a point of the Tab; 1 when the Tab should be repainted or the key was used.
-int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key);
-int Redraw(DBHandle tab);
+int tab_handle_event(DBHandle tab, int action, int x, int y, uint32_t key);
+int tab_redraw(DBHandle tab);
 // The Desktop draws its drag outline again; called before and after a repaint that may cover it.
 void DesktopFeedback();
 // The class's background (behind a child, or the Tab's own page area) and foreground (the whole Tab
@@ -205,7 +205,7 @@ void DesktopFeedback();
 int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
                    void* paint);
 int tab_draw_foreground(DBHandle tab, void* target, void* paint);
-int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
+int tab_draw_strip(DBHandle tab, uiGC* gc, int x, int y);
 int tab_mnemonic(DBHandle tab, int key);
 int HandleKey(DBHandle tab, uint32_t key);
 

@@ -363,7 +363,7 @@ TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
     for (const int hot : {1, 0}) {
         tab::Set(tabs, uiattr::k_StyleID, hot != 0 ? style : 0);
         for (const Step& step : steps) {
-            EXPECT_EQ(tab::HandleEvent(tabs, step.action, step.x, step.y, 0), hot != 0 ? step.with_hot : step.without_hot)
+            EXPECT_EQ(tab::tab_handle_event(tabs, step.action, step.x, step.y, 0), hot != 0 ? step.with_hot : step.without_hot)
                 << step.action << " hot " << hot;
             EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), step.entered) << step.action << " hot " << hot;
         }
