@@ -153,7 +153,7 @@ void StoreCache(DBHandle, const std::vector<Rect>& rects) {
 }
 
 // The cache keeps the rectangles that are inverted now: a rectangle filled twice is gone again.
-void ToggleCache(DBHandle desktop, const std::vector<Rect>& added) {
+void desktop_toggle_rect_cache(DBHandle desktop, const std::vector<Rect>& added) {
     std::vector<Rect> cached = Cache(desktop);
     std::vector<bool> paired(cached.size(), false);
     std::vector<Rect> unpaired_new;
@@ -297,7 +297,7 @@ int FillRects(DBHandle desktop, const std::vector<Rect>& rects) {
 int ClearArea(DBHandle desktop) {
     const std::vector<Rect> cached = Cache(desktop);
     FillRects(desktop, cached);
-    ToggleCache(desktop, cached);
+    desktop_toggle_rect_cache(desktop, cached);
     return 0;
 }
 
@@ -419,7 +419,7 @@ int ShowFeedback(DBHandle desktop, const std::vector<Rect>& shape) {
     }
     if (!shape.empty()) {
         FillRects(desktop, shape);
-        ToggleCache(desktop, shape);
+        desktop_toggle_rect_cache(desktop, shape);
     }
     return 0;
 }
@@ -581,7 +581,7 @@ int SetCursorPos(DBHandle desktop, int32_t x, int32_t y) {
     return 0;
 }
 
-int RecordTarget(DBHandle desktop) {
+int desktop_record_target(DBHandle desktop) {
     if (Parts(desktop) == nullptr) {
         return -1;
     }
@@ -674,11 +674,11 @@ void ScreenRect(DBHandle desktop, Rect* out) {
     Set(desktop, uiattr::k_Height, out->height);
 }
 
-int CreateParts(DBHandle desktop);
+int _uint_desktop_create(DBHandle desktop);
 
 int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments) {
     // The display may come up after the kernel made the desktop.
-    CreateParts(desktop);
+    _uint_desktop_create(desktop);
     switch (operation) {
     case kAddComponentOp:
         return AddComponent(desktop, arguments);
@@ -694,7 +694,7 @@ int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments
             return FillRects(desktop, Cache(desktop));
         }
         const std::vector<Rect> rects = RectsFrom(words, std::max(0, count));
-        ToggleCache(desktop, rects);
+        desktop_toggle_rect_cache(desktop, rects);
         return FillRects(desktop, rects);
     }
     case kDrawPointOp:
@@ -812,7 +812,7 @@ int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments
         char** name_out = static_cast<char**>(arguments->next_pointer());
         auto* point = static_cast<int32_t*>(arguments->next_pointer());
         if (Int(desktop, k_TargetDefined) == 0) {
-            RecordTarget(desktop);
+            desktop_record_target(desktop);
         }
         const DBHandle target = Target(desktop);
         const DBHandle owner = Live(target) ? _ui_krn_get_device(target) : DB_NULL_HANDLE;
@@ -863,7 +863,7 @@ int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments
     return super.do_operation != nullptr ? super.do_operation(desktop, operation, arguments) : -1;
 }
 
-win::Lresult PowerProc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+win::Lresult _uint_desktop_power_proc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
     const DBHandle desktop = _ui_krn_get_desktop();
     int state = 0;
     switch (wp) {
@@ -907,7 +907,7 @@ win::Lresult PowerProc(win::Hwnd window, win::Uint message, win::Wparam wp, win:
 }
 
 // The native part with a display: the desktop window twice.
-int CreateParts(DBHandle desktop) {
+int _uint_desktop_create(DBHandle desktop) {
     if (_uint_window_driver() == nullptr || Parts(desktop) != nullptr) {
         return 0;
     }
@@ -916,7 +916,7 @@ int CreateParts(DBHandle desktop) {
     parts[1] = nullptr;
     parts[2] = parts[0];
     _ui_attr_modify(desktop, uiattr::k_ClassParts, intptr_t(parts), 0);
-    return _uint_app_window_add_handler(win::WM_POWERBROADCAST, PowerProc) < 0 ? -1 : 0;
+    return _uint_app_window_add_handler(win::WM_POWERBROADCAST, _uint_desktop_power_proc) < 0 ? -1 : 0;
 }
 
 // Drawing switched back on: the mapped dialogs' windows are shown and raised together.
@@ -1017,7 +1017,7 @@ int desktop_post_callback(DBHandle desktop, int action, int result) {
 }
 
 int desktop_accelerator(DBHandle desktop, int) {
-    RecordTarget(desktop);
+    desktop_record_target(desktop);
     Set(desktop, k_TargetDefined, 1);
     _ui_krn_callback(desktop, UI_MOVE_ACTION);
     return 0;
@@ -1083,7 +1083,7 @@ int desktop_init_resource(DBHandle desktop, DBHandle resource) {
             _ui_attr_modify(desktop, uiattr::kLabel, reinterpret_cast<intptr_t>(wide), 0);
         }
     }
-    const int result = CreateParts(desktop);
+    const int result = _uint_desktop_create(desktop);
     if (const int32_t key = Int(desktop, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_set_accelerator(desktop, uint32_t(key));
     }

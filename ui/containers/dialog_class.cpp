@@ -1185,6 +1185,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     methods->post_reparent_child = dialog_post_reparent_child;
     methods->draw_background = dialog_draw_background;
     methods->draw_foreground = dialog_draw_foreground;
+    layout::InstallBackgroundFill();
     _ui_blocking_dialogs_install();
     return 0;
 }

@@ -44,9 +44,6 @@
 
 namespace {
 
-// Colours with bit 24 set are literal; an index paints the classic face.
-constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4;
 // The drawing layer's combination code for the intersection of two regions.
 constexpr int kIntersectRegions = 2;
 
@@ -146,8 +143,9 @@ void SetFlag(uiNativeWindow* window, uint32_t flag, bool on) {
 
 void _ui_dialog_place_size_box(DBHandle dialog);
 
-// The native rectangle the window reports, handed to the sizing of the dialog.
-void ReportGeometry(uiNativeWindow* window) {
+// The native rectangle the window reports, handed to the sizing of the dialog; a new size also
+// moves the size box.
+void ReportGeometry(uiNativeWindow* window, bool sized) {
     const DBHandle dialog = DialogOf(window);
     DialogView* view = MainView(dialog);
     if (view == nullptr || window->hidden != 0) {
@@ -157,7 +155,9 @@ void ReportGeometry(uiNativeWindow* window) {
     const bool resized = view->width != window->width || view->height != window->height;
     const uiRect rect{0, 0, window->width, window->height};
     _ui_view_set_geometry(view, &rect, 1, 0);
-    _ui_dialog_place_size_box(dialog);
+    if (sized) {
+        _ui_dialog_place_size_box(dialog);
+    }
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
     if (resized) {
@@ -165,7 +165,15 @@ void ReportGeometry(uiNativeWindow* window) {
     }
 }
 
-void BeginMove(uiNativeWindow* window) {
+void _ui_dialog_moved_CB(uiNativeWindow* window) {
+    ReportGeometry(window, false);
+}
+
+void _ui_dialog_sized_CB(uiNativeWindow* window) {
+    ReportGeometry(window, true);
+}
+
+void _ui_dialog_begin_move_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     dialog::Set(dialog, uiattr::k_SizingType, 0);
     dialog::Set(dialog, uiattr::k_Banding, 1);
@@ -173,7 +181,7 @@ void BeginMove(uiNativeWindow* window) {
     Run(dialog, UI_BEGIN_MOVE_ACTION, 0);
 }
 
-void BeginSize(uiNativeWindow* window) {
+void _ui_dialog_begin_size_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (DialogView* view = MainView(dialog); view != nullptr) {
         view->saved_gravity = dialog::Int(dialog, uiattr::kGravity);
@@ -208,11 +216,11 @@ void EndMoveOrSize(DBHandle dialog) {
     _ui_dialog_issue_delayed_select(dialog);
 }
 
-void EndMove(uiNativeWindow* window) {
+void _ui_dialog_end_move_CB(uiNativeWindow* window) {
     EndMoveOrSize(DialogOf(window));
 }
 
-void EndSize(uiNativeWindow* window) {
+void _ui_dialog_end_size_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (DialogView* view = MainView(dialog); view != nullptr && view->saved_gravity != 0) {
         dialog::Set(dialog, uiattr::kGravity, view->saved_gravity);
@@ -221,7 +229,7 @@ void EndSize(uiNativeWindow* window) {
     EndMoveOrSize(dialog);
 }
 
-void Minimized(uiNativeWindow* window) {
+void _ui_dialog_minimized_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     const int before = dialog::Int(dialog, uiattr::k_Minimized);
     dialog::Set(dialog, uiattr::k_Minimized, 1);
@@ -230,7 +238,7 @@ void Minimized(uiNativeWindow* window) {
     }
 }
 
-void Restored(uiNativeWindow* window) {
+void _ui_dialog_restored_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     const int before = dialog::Int(dialog, uiattr::k_Minimized);
     dialog::Set(dialog, uiattr::k_Minimized, 0);
@@ -254,19 +262,19 @@ void MaximizeChanged(uiNativeWindow* window, int maximized) {
     dialog_modify(dialog, uiattr::k_Maximized, maximized, 0);
 }
 
-void Maximized(uiNativeWindow* window) {
+void _ui_dialog_maximized_CB(uiNativeWindow* window) {
     MaximizeChanged(window, 1);
 }
 
-void Unmaximized(uiNativeWindow* window) {
+void _ui_dialog_unmaximized_CB(uiNativeWindow* window) {
     MaximizeChanged(window, 0);
 }
 
-void Help(uiNativeWindow* window) {
+void _ui_dialog_help_CB(uiNativeWindow* window) {
     Run(DialogOf(window), UI_HELP_ACTION, 0);
 }
 
-void Close(uiNativeWindow* window) {
+void _ui_dialog_close_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (_ui_comp_can_get_input(dialog) == 1) {
         _ui_krn_callback_with_data(dialog, UI_CLOSE_ACTION, 0);
@@ -275,7 +283,7 @@ void Close(uiNativeWindow* window) {
     }
 }
 
-void DisplayFlags(uiNativeWindow* window) {
+void _ui_dialog_display_flags_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     const int before = dialog::Int(dialog, uiattr::k_DisplayFlags);
     int flags = before;
@@ -289,7 +297,7 @@ void DisplayFlags(uiNativeWindow* window) {
     }
 }
 
-void Activated(uiNativeWindow* window) {
+void _ui_dialog_activated_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (window->iconified_state != 0) {
         dialog::Set(dialog, dialog::k_DelayedSelect, 1);
@@ -299,7 +307,7 @@ void Activated(uiNativeWindow* window) {
     _ui_dialog_restack(dialog);
 }
 
-void Deactivated(uiNativeWindow* window) {
+void _ui_dialog_deactivated_CB(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     _ui_dialog_cancel_delayed_select(dialog);
     dialog_modify(dialog, dialog::k_Focused, 0, 0);
@@ -309,7 +317,7 @@ void Deactivated(uiNativeWindow* window) {
 // The query the window sends for Alt+Space: the menu key's value.
 constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
 
-int EventFilter(uiEvent* event) {
+int _ui_dialog_event_filter_CB(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     if (event->type == UI_EVENT_MOTION) {
         event->direction =
@@ -339,12 +347,12 @@ int EventFilter(uiEvent* event) {
 // What an embedded dialog's window reports; a top-level one reports its moves and states as well.
 uiWindowCallbacks EmbeddedCallbacks() {
     uiWindowCallbacks callbacks;
-    callbacks.configured = ReportGeometry;
-    callbacks.close = Close;
-    callbacks.ui_state_changed = DisplayFlags;
-    callbacks.activated = Activated;
-    callbacks.deactivated = Deactivated;
-    callbacks.query = EventFilter;
+    callbacks.configured = _ui_dialog_sized_CB;
+    callbacks.close = _ui_dialog_close_CB;
+    callbacks.ui_state_changed = _ui_dialog_display_flags_CB;
+    callbacks.activated = _ui_dialog_activated_CB;
+    callbacks.deactivated = _ui_dialog_deactivated_CB;
+    callbacks.query = _ui_dialog_event_filter_CB;
     return callbacks;
 }
 
@@ -352,22 +360,22 @@ const uiWindowCallbacks kEmbeddedCallbacks = EmbeddedCallbacks();
 
 const uiWindowCallbacks kTopLevelCallbacks = [] {
     uiWindowCallbacks callbacks = EmbeddedCallbacks();
-    callbacks.move_start = BeginMove;
-    callbacks.move_end = EndMove;
-    callbacks.moved = ReportGeometry;
-    callbacks.size_start = BeginSize;
-    callbacks.size_end = EndSize;
-    callbacks.iconified = Minimized;
-    callbacks.deiconified = Restored;
-    callbacks.maximized = Maximized;
-    callbacks.unmaximized = Unmaximized;
-    callbacks.context_help = Help;
+    callbacks.move_start = _ui_dialog_begin_move_CB;
+    callbacks.move_end = _ui_dialog_end_move_CB;
+    callbacks.moved = _ui_dialog_moved_CB;
+    callbacks.size_start = _ui_dialog_begin_size_CB;
+    callbacks.size_end = _ui_dialog_end_size_CB;
+    callbacks.iconified = _ui_dialog_minimized_CB;
+    callbacks.deiconified = _ui_dialog_restored_CB;
+    callbacks.maximized = _ui_dialog_maximized_CB;
+    callbacks.unmaximized = _ui_dialog_unmaximized_CB;
+    callbacks.context_help = _ui_dialog_help_CB;
     return callbacks;
 }();
 
-void Draw(uiView* view, uiGC* gc) {
-    const uiRect whole{0, 0, view->width, view->height};
-    _ui_dialog_paint_background(view->component, gc, whole);
+void _ui_dialog_draw_CB(uiView* view, uiGC* gc) {
+    const ui_krn_rect whole{0, 0, view->width, view->height};
+    dialog_draw_background(view->component, DB_NULL_HANDLE, &whole, nullptr, nullptr, gc);
 }
 
 // The press that activated the dialog by its frame ends on the dialog: its SELECT is owed now.
@@ -377,7 +385,7 @@ int ButtonReleased(uiView* view, uiEvent*) {
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
-int KeyPressed(uiView* view, uiEvent* event) {
+int _ui_dialog_key_CB(uiView* view, uiEvent* event) {
     const uint32_t key = event->key;
     event->key = 0;
     if (key != 0) {
@@ -427,7 +435,7 @@ void Show(DBHandle dialog) {
     if (window == nullptr || window->hidden == 0) {
         return;
     }
-    DisplayFlags(window);
+    _ui_dialog_display_flags_CB(window);
     SetFlag(window, UI_WIN_CLOSE, (window->flags & UI_WIN_CLOSE) != 0);
     _ui_dialog_restack(dialog);
     const DBHandle desktop = _ui_krn_get_desktop();
@@ -441,7 +449,7 @@ void Show(DBHandle dialog) {
     }
 }
 
-int SysdepHide(DBHandle dialog) {
+int sysdep_dialog_hide(DBHandle dialog) {
     if (_ui_dialog_is_docked(dialog) == 1) {
         _ui_view_show(MainView(dialog), 1);
         return 0;
@@ -577,7 +585,7 @@ void ApplySizeBox(DBHandle dialog, uiNativeWindow* window) {
     CreateSizeBox(dialog, zone);
 }
 
-int SysdepModify(DBHandle dialog, int attribute);
+int sysdep_dialog_modify(DBHandle dialog, int attribute);
 
 // The main view moves into the dock's view, its window kept aside hidden; out of the dock it takes its
 // window back and shows as before.
@@ -597,7 +605,7 @@ void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
             } else {
                 _ui_view_show(view, 1);
             }
-            SysdepModify(dialog, uiattr::kAlphaValue);
+            sysdep_dialog_modify(dialog, uiattr::kAlphaValue);
         } else if (view->parent != nullptr && view->parent != into) {
             _ui_view_redraw(view->parent);
             _ui_view_detach(view);
@@ -618,7 +626,7 @@ void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
     view->kept_window = nullptr;
     _ui_view_set_native_window(view, window);
     _ui_view_redraw(view);
-    SysdepModify(dialog, uiattr::kAlphaValue);
+    sysdep_dialog_modify(dialog, uiattr::kAlphaValue);
     _ui_view_show(view, 0);
     // Docking hid the window whether or not the dialog showed; a dialog that shows takes it back shown.
     const bool shows = _ui_krn_is_managed(dialog) == 1 && dialog::Int(dialog, uiattr::kMapped) != 0;
@@ -628,7 +636,7 @@ void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
     }
 }
 
-int SysdepModify(DBHandle dialog, int attribute) {
+int sysdep_dialog_modify(DBHandle dialog, int attribute) {
     uiNativeWindow* window = WindowOf(dialog);
     DialogView* view = MainView(dialog);
     if (window == nullptr || view == nullptr) {
@@ -673,7 +681,7 @@ int SysdepModify(DBHandle dialog, int attribute) {
     }
     case uiattr::kMapped:
         if (dialog::Int(dialog, uiattr::kMapped) == 0) {
-            return SysdepHide(dialog);
+            return sysdep_dialog_hide(dialog);
         }
         Show(dialog);
         return 0;
@@ -744,7 +752,7 @@ int SysdepModify(DBHandle dialog, int attribute) {
     }
 }
 
-int SysdepCreate(DBHandle dialog) {
+int sysdep_dialog_create(DBHandle dialog) {
     const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
     plat::win::Hwnd parent = nullptr;
     if (embedded) {
@@ -763,8 +771,8 @@ int SysdepCreate(DBHandle dialog) {
         return -1;
     }
     uiViewClass view_class;
-    view_class.draw = Draw;
-    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
+    view_class.draw = _ui_dialog_draw_CB;
+    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = _ui_dialog_key_CB;
     view_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ButtonReleased;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
@@ -800,12 +808,12 @@ int SysdepCreate(DBHandle dialog) {
         return -1;
     }
     for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor, uiattr::kSizeBox}) {
-        SysdepModify(dialog, attribute);
+        sysdep_dialog_modify(dialog, attribute);
     }
     return 0;
 }
 
-int SysdepUpdate(DBHandle dialog, int geometry_only) {
+int sysdep_dialog_update(DBHandle dialog, int geometry_only) {
     if (_ui_dialog_is_realized(dialog) != 1) {
         return 0;
     }
@@ -816,8 +824,8 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
     }
     _ui_dialog_sysdep_display().set_min_size(dialog);
     if (geometry_only == 0) {
-        SysdepModify(dialog, uiattr::kBitmap);
-        SysdepModify(dialog, uiattr::kAlphaValue);
+        sysdep_dialog_modify(dialog, uiattr::kBitmap);
+        sysdep_dialog_modify(dialog, uiattr::kAlphaValue);
     }
     if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);
@@ -825,7 +833,7 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
     return 0;
 }
 
-int SysdepDestroy(DBHandle dialog) {
+int sysdep_dialog_destroy(DBHandle dialog) {
     void** parts = nullptr;
     if (_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
         return 0;
@@ -855,14 +863,14 @@ int SysdepDestroy(DBHandle dialog) {
 }
 
 // A blocked dialog with its own frame can still be moved by it.
-int SysdepAllowEvent(DBHandle dialog, void* event) {
+int sysdep_dialog_allow_event(DBHandle dialog, void* event) {
     const auto* record = static_cast<const uiEvent*>(event);
     const bool button1 = record != nullptr && record->type >= UI_EVENT_BUTTON1_PRESS &&
                          record->type <= UI_EVENT_BUTTON1_RELEASE;
     return button1 && dialog::Int(dialog, uiattr::kSystemFrame) == 0 ? 1 : 0;
 }
 
-int SysdepSetMinSize(DBHandle dialog) {
+int sysdep_dialog_set_min_size(DBHandle dialog) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window != nullptr && _ui_dialog_is_top_level(dialog) == 1) {
         _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth),
@@ -871,14 +879,14 @@ int SysdepSetMinSize(DBHandle dialog) {
     return 0;
 }
 
-int SysdepRefresh(DBHandle dialog) {
+int sysdep_dialog_refresh_colors(DBHandle dialog) {
     if (DialogView* view = MainView(dialog); view != nullptr) {
         _ui_view_redraw(view);
     }
     return 0;
 }
 
-int SysdepSetFocus(DBHandle dialog) {
+int sysdep_dialog_set_focus(DBHandle dialog) {
     if (_ui_dialog_is_docked(dialog) == 1) {
         _ui_view_set_focus_view(MainView(dialog));
     } else if (uiNativeWindow* window = WindowOf(dialog); window != nullptr) {
@@ -934,7 +942,7 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
         }
         return 0;
     case 4:
-        Close(window);
+        _ui_dialog_close_CB(window);
         return 0;
     case 5:
         _uint_window_iconify(window, 1);
@@ -945,7 +953,7 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
         }
         return 0;
     case 7:
-        Help(window);
+        _ui_dialog_help_CB(window);
         return 0;
     case kRestore:
         if (full_screen) {
@@ -959,7 +967,7 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
     }
 }
 
-int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
+int sysdep_dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window == nullptr) {
         return 0;
@@ -1048,9 +1056,10 @@ int NothingFor(DBHandle, void*) {
 const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing, NoDisplayDoOperation, NothingWith,
                                   Nothing,     Nothing, NothingFor,           Nothing,
                                   Nothing,     Nothing};
-const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation, SysdepUpdate,
-                                SysdepHide,    SysdepDestroy, SysdepAllowEvent,  SysdepSetMinSize,
-                                SysdepRefresh, SysdepSetFocus};
+const ui_dialog_sysdep sysdep_dialog_table{
+    sysdep_dialog_modify,      sysdep_dialog_create,       sysdep_dialog_do_operation,   sysdep_dialog_update,
+    sysdep_dialog_hide,        sysdep_dialog_destroy,      sysdep_dialog_allow_event,    sysdep_dialog_set_min_size,
+    sysdep_dialog_refresh_colors, sysdep_dialog_set_focus};
 
 } // namespace
 
@@ -1062,7 +1071,7 @@ const ui_dialog_sysdep& _ui_dialog_sysdep() {
     if (replaced_sysdep != nullptr) {
         return *replaced_sysdep;
     }
-    return _ui_sysdep_class_level() == 0 ? kNoDisplay : kDisplay;
+    return _ui_sysdep_class_level() == 0 ? kNoDisplay : sysdep_dialog_table;
 }
 
 const ui_dialog_sysdep* _ui_dialog_replace_sysdep(const ui_dialog_sysdep* table) {
@@ -1072,25 +1081,14 @@ const ui_dialog_sysdep* _ui_dialog_replace_sysdep(const ui_dialog_sysdep* table)
 }
 
 const ui_dialog_sysdep& _ui_dialog_sysdep_display() {
-    return kDisplay;
+    return sysdep_dialog_table;
 }
 
-// The dialog's background inside its frame, then the frame it draws itself and its own style part.
-void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole) {
-    uiRect inner = whole;
-    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
-    if (!paints_whole) {
-        const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
-        _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
-                                                                                        : kFaceColour);
-        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
-    }
-    _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
-}
-
-// Under a child drawn on its own (a capture): the dialog's origin in the context is the offset. Only
-// the asked rectangle (and region) is painted: the child's neighbours may already stand in the context.
-int dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
+// Inside its frame the dialog shows the superclass's background (a docked dialog its dock's), unless
+// its own style part paints all of it; then the frame it draws itself and its own part. Only the asked
+// rectangle (and region) is painted: under a child drawn on its own, the child's neighbours may
+// already stand in the context.
+int dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* region,
                            const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
@@ -1108,11 +1106,28 @@ int dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, v
         _ui_gfx_and_logical_clip(gc, clip);
         _ui_gfx_destroy_region(&clip);
     }
-    _ui_dialog_paint_background(dialog, gc, whole);
+    uiRect inner = whole;
+    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
+    if (!paints_whole) {
+        const ui_krn_rect asked = area != nullptr ? *area : ui_krn_rect{whole.x, whole.y, whole.width, whole.height};
+        const int32_t left = std::max(asked.x, inner.x);
+        const int32_t top = std::max(asked.y, inner.y);
+        const int32_t right = std::min(asked.x + asked.width, inner.x + inner.width);
+        const int32_t bottom = std::min(asked.y + asked.height, inner.y + inner.height);
+        const ui_krn_rect under{left, top, right - left, bottom - top};
+        if (under.width > 0 && under.height > 0) {
+            if (_ui_dialog_is_docked(dialog) == 1) {
+                _ui_krn_parent_draw_background(dialog, &under, region, offset, paint);
+            } else if (_ui_dialog_super().draw_background != nullptr) {
+                _ui_dialog_super().draw_background(dialog, child, &under, region, offset, paint);
+            }
+        }
+    }
+    const int result = _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
     if (saved != 0) {
         plat::win::RestoreDC(gc->dc, saved);
     }
-    return 0;
+    return result;
 }
 
 // The dialog and its shown children drawn into one context (snapshots and prints).
@@ -1122,7 +1137,8 @@ int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
     if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    _ui_dialog_paint_background(dialog, gc, uiRect{area.x, area.y, area.width, area.height});
+    const ui_krn_point origin{area.x, area.y};
+    dialog_draw_background(dialog, DB_NULL_HANDLE, &area, nullptr, &origin, gc);
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(dialog, &children);
     int result = 0;

@@ -107,7 +107,7 @@ bool ShouldShow(DBHandle dock) {
 }
 
 // The windowed level: create, attribute change, destroy, geometry.
-int SysdepCreate(DBHandle dock, DBHandle parent) {
+int _uint_dock_create(DBHandle dock, DBHandle parent) {
     void* nursery = nullptr;
     if (_ui_krn_get_nursery(parent, dock, &nursery) == -1) {
         return -1;
@@ -120,7 +120,7 @@ int SysdepCreate(DBHandle dock, DBHandle parent) {
     return 0;
 }
 
-int SysdepAttrChanged(DBHandle dock, int attribute) {
+int _uint_dock_attr_changed(DBHandle dock, int attribute) {
     uiView* view = _uint_view_part(dock);
     if (view == nullptr) {
         return 0;
@@ -133,7 +133,7 @@ int SysdepAttrChanged(DBHandle dock, int attribute) {
     return 0;
 }
 
-int SysdepSetGeometry(DBHandle dock, int x, int y, int width, int height) {
+int _uint_dock_set_geometry(DBHandle dock, int x, int y, int width, int height) {
     uiView* view = _uint_view_part(dock);
     if (view == nullptr) {
         return -1;
@@ -150,7 +150,7 @@ int EnsureRealized(DBHandle dock) {
     if (Realized(dock) || _ui_sysdep_class_level() == 0) {
         return 0;
     }
-    return SysdepCreate(dock, _ui_krn_logical_parent(dock));
+    return _uint_dock_create(dock, _ui_krn_logical_parent(dock));
 }
 
 // Asked for its size, the dock is managed, also while empty: else nothing could be docked into it.
@@ -199,7 +199,7 @@ int AfterDockChange(DBHandle dock) {
     }
     const int result = dock_child_resized(dock, DB_NULL_HANDLE);
     if (Realized(dock)) {
-        SysdepAttrChanged(dock, uiattr::kVisible);
+        _uint_dock_attr_changed(dock, uiattr::kVisible);
     }
     return result;
 }
@@ -293,7 +293,7 @@ int dock_do_operation(DBHandle dock, int operation, ui_krn_args* arguments) {
 }
 
 int NativeModify(DBHandle dock, int attribute) {
-    return SysdepAttrChanged(dock, attribute);
+    return _uint_dock_attr_changed(dock, attribute);
 }
 
 int dock_modify(DBHandle dock, int attribute, intptr_t value, int count) {
@@ -333,7 +333,7 @@ int dock_resize(DBHandle dock, int x, int y, int width, int height) {
     if (EnsureRealized(dock) != 0) {
         return -1;
     }
-    int result = Realized(dock) ? SysdepSetGeometry(dock, x, y, width, height) : 0;
+    int result = Realized(dock) ? _uint_dock_set_geometry(dock, x, y, width, height) : 0;
     if (const DBHandle dialog = Docked(dock); dialog != DB_NULL_HANDLE) {
         result = _ui_krn_resize(dialog, x, y, width, height);
     }

@@ -302,7 +302,7 @@ int PreModify(DBHandle layout, int attribute, intptr_t value, int count) {
     return 0;
 }
 
-int RefreshColors(DBHandle layout, int flags);
+int layout_refresh_colors(DBHandle layout, int flags);
 
 int SideEffect(DBHandle layout, int attribute) {
     switch (attribute) {
@@ -324,7 +324,7 @@ int SideEffect(DBHandle layout, int attribute) {
         }
         if (Int(layout, k_LayoutAnimated) != 0) {
             Set(layout, k_LayoutAnimated, 0);
-            StartAnimation(layout, Int(layout, uiattr::kVisible) != 0);
+            layout_animation_start(layout, Int(layout, uiattr::kVisible) != 0);
         } else if (Int(layout, uiattr::k_Redraw) != 0) {
             _ui_krn_child_update(layout);
         } else {
@@ -336,7 +336,7 @@ int SideEffect(DBHandle layout, int attribute) {
     case uiattr::kStyle:
     case uiattr::kStylePart:
         // The frame's margins may change with the look.
-        RefreshColors(layout, 2);
+        layout_refresh_colors(layout, 2);
         [[fallthrough]];
     case uiattr::kBackgroundColor:
     case uiattr::kRichText:
@@ -350,7 +350,7 @@ int SideEffect(DBHandle layout, int attribute) {
         // Laid out again in the new look; _Redraw stays as it was, since turning it off here would
         // hold back every later re-layout.
         if (_ui_krn_is_managed(layout) == 1) {
-            ChildResized(layout, DB_NULL_HANDLE);
+            layout_child_resized(layout, DB_NULL_HANDLE);
         }
         return 0;
     default:
@@ -358,10 +358,10 @@ int SideEffect(DBHandle layout, int attribute) {
     }
 }
 
-int LayoutModify(DBHandle layout, int attribute, intptr_t value, int count) {
+int layout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     bool animate = false;
     if (attribute == uiattr::kVisible) {
-        StopAnimation(layout);
+        layout_animation_stop(layout);
         animate = ShouldAnimate(layout, value);
         if (animate) {
             Set(layout, k_LayoutAnimated, 1);
@@ -373,14 +373,14 @@ int LayoutModify(DBHandle layout, int attribute, intptr_t value, int count) {
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(layout, uiattr::k_Redraw) != 0 &&
         Int(layout, k_WasResized) != 0) {
         Set(layout, k_WasResized, 0);
-        ChildResized(layout, DB_NULL_HANDLE);
+        layout_child_resized(layout, DB_NULL_HANDLE);
     }
     return result;
 }
 
-int ForceModify(DBHandle layout, int attribute, intptr_t value, int) {
+int layout_force_modify(DBHandle layout, int attribute, intptr_t value, int) {
     if (attribute == uiattr::kVisible && value != 0 && Animating(layout)) {
-        StopAnimation(layout);
+        layout_animation_stop(layout);
         return 1;
     }
     return 0;
@@ -446,7 +446,7 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     Set(layout, k_InChildResize, 0);
     if (result == 0 && Realized(layout)) {
         const int style = StyleOf(layout);
-        const int part = StylePart(layout);
+        const int part = layout_style_part(layout);
         if (style != 0 && _ui_style_has_part(style, part, 0) != 0 && _ui_style_part_is_flat(style, part, 0) == 0) {
             _ui_view_invalidate(ViewOf(layout), nullptr);
         }
@@ -454,7 +454,7 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     return result;
 }
 
-int ChildMinResized(DBHandle layout, DBHandle) {
+int layout_child_min_resized(DBHandle layout, DBHandle) {
     if (Int(layout, uiattr::k_Redraw) == 0) {
         Set(layout, k_WasResized, 1);
         return 0;
@@ -471,7 +471,7 @@ int ChildMinResized(DBHandle layout, DBHandle) {
     return 0;
 }
 
-int GetNursery(DBHandle layout, DBHandle, void** nursery) {
+int layout_get_nursery(DBHandle layout, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(layout)) {
         if (_ui_sysdep_class_level() == 0 || _uint_layout_create(layout) != 0) {
@@ -488,7 +488,7 @@ int GetNursery(DBHandle layout, DBHandle, void** nursery) {
 }
 
 int Unmanage(DBHandle layout) {
-    StopAnimation(layout);
+    layout_animation_stop(layout);
     int result = ForEachMenu(layout, MenuStep::unmanage, "layout_unmanage");
     if (Int(layout, uiattr::kRememberSize) != 0 && Int(layout, uiattr::k_Width) >= 0 &&
         Int(layout, uiattr::k_Height) >= 0) {
@@ -508,7 +508,7 @@ int Unmanage(DBHandle layout) {
 }
 
 int Destroy(DBHandle layout, intptr_t word) {
-    StopAnimation(layout);
+    layout_animation_stop(layout);
     view_origins.erase(layout);
     if (Grid* grid = _ui_krn_layout_grid(layout)) {
         _ui_free_grid(grid);
@@ -525,8 +525,8 @@ int Destroy(DBHandle layout, intptr_t word) {
     return menus == -1 ? -1 : inherited;
 }
 
-int Unrealize(DBHandle layout) {
-    StopAnimation(layout);
+int layout_unrealize(DBHandle layout) {
+    layout_animation_stop(layout);
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(layout, &children);
     for (int i = 0; i < count; ++i) {
@@ -539,7 +539,7 @@ int Unrealize(DBHandle layout) {
     return 0;
 }
 
-int RefreshColors(DBHandle layout, int flags) {
+int layout_refresh_colors(DBHandle layout, int flags) {
     if (flags != 2 || _ui_krn_is_managed(layout) != 1) {
         return 0;
     }
@@ -570,7 +570,7 @@ bool Contains(DBHandle layout, DBHandle component) {
     return false;
 }
 
-int SetFocus(DBHandle layout) {
+int layout_set_focus(DBHandle layout) {
     DBHandle target = DB_NULL_HANDLE;
     const char* focus = Text(layout, uiattr::kFocus);
     if (focus != nullptr && *focus != '\0') {
@@ -591,7 +591,7 @@ int SetFocus(DBHandle layout) {
     return 0;
 }
 
-int MoveFocus(DBHandle layout, DBHandle from, int flags) {
+int layout_move_focus(DBHandle layout, DBHandle from, int flags) {
     Grid* grid = _ui_krn_layout_grid(layout);
     if (grid == nullptr || (from != DB_NULL_HANDLE && _ui_comp_in_grid(grid, from) != 1)) {
         return -1;
@@ -627,7 +627,7 @@ int MoveFocus(DBHandle layout, DBHandle from, int flags) {
     return result;
 }
 
-int InitInstance(DBHandle enclosing, DBHandle layout, const char* name) {
+int layout_init_instance(DBHandle enclosing, DBHandle layout, const char* name) {
     const int result =
         super_creation.init_instance != nullptr ? super_creation.init_instance(enclosing, layout, name) : 0;
     _ui_comp_update_style(layout);
@@ -637,7 +637,7 @@ int InitInstance(DBHandle enclosing, DBHandle layout, const char* name) {
     return result;
 }
 
-int LoadImages(DBHandle layout) {
+int layout_load_images(DBHandle layout) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(layout) : 0;
     const DBHandle parent = db_parent_key(layout);
     if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TAB &&
@@ -661,25 +661,25 @@ int Operation(DBHandle layout, int operation, ui_krn_args* arguments) {
     return DoOperation(layout, operation, arguments, super_methods);
 }
 
-int WriteTrailData(DBHandle layout, void* data) {
+int layout_write_trail_data(DBHandle layout, void* data) {
     if (int(intptr_t(data)) == UI_WHEEL_ACTION) {
         return _ui_trail_write_key_pressed(layout, UI_WHEEL_ACTION);
     }
     return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(layout, data) : 0;
 }
 
-int ReadTrailData(DBHandle layout, intptr_t word1, intptr_t word2) {
+int layout_read_trail_data(DBHandle layout, intptr_t word1, intptr_t word2) {
     if (int(word1) == UI_WHEEL_ACTION) {
         return _ui_trl_get_key_pressed(layout, UI_WHEEL_ACTION, reinterpret_cast<const char16_t*>(word2));
     }
     return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(layout, word1, word2) : 0;
 }
 
-int PostReparentChild(DBHandle layout, DBHandle) {
-    return _ui_krn_is_managed(layout) == 1 ? ChildResized(layout, DB_NULL_HANDLE) : 0;
+int layout_post_reparent_child(DBHandle layout, DBHandle) {
+    return _ui_krn_is_managed(layout) == 1 ? layout_child_resized(layout, DB_NULL_HANDLE) : 0;
 }
 
-int DrawBackgroundSlot(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region,
+int layout_draw_background(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region,
                        const ui_krn_point* offset, void* paint) {
     return DrawBackground(layout, child, area, region, offset, paint, super_methods);
 }
@@ -702,30 +702,30 @@ int _ui_layout_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super_methods = *methods;
     super_creation = *creation;
-    creation->init_instance = InitInstance;
-    creation->create_instance = LoadImages;
-    methods->force_modify = ForceModify;
-    methods->modify = LayoutModify;
+    creation->init_instance = layout_init_instance;
+    creation->create_instance = layout_load_images;
+    methods->force_modify = layout_force_modify;
+    methods->modify = layout_modify;
     methods->do_operation = Operation;
     methods->unmanage = Unmanage;
     methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
+    methods->refresh_colors = layout_refresh_colors;
     methods->resize = Resize;
-    methods->set_focus = SetFocus;
+    methods->set_focus = layout_set_focus;
     methods->mnemonic = _ui_comp_focus_mnemonic;
-    methods->move_focus = MoveFocus;
+    methods->move_focus = layout_move_focus;
     methods->get_size = GetSize;
     methods->mousewheel = _ui_comp_wheel_action;
-    methods->get_nursery = GetNursery;
-    methods->child_resized = ChildResized;
-    methods->child_min_resized = ChildMinResized;
-    methods->unrealize = Unrealize;
-    methods->write_trail_data = WriteTrailData;
-    methods->read_trail_data = ReadTrailData;
+    methods->get_nursery = layout_get_nursery;
+    methods->child_resized = layout_child_resized;
+    methods->child_min_resized = layout_child_min_resized;
+    methods->unrealize = layout_unrealize;
+    methods->write_trail_data = layout_write_trail_data;
+    methods->read_trail_data = layout_read_trail_data;
     methods->pre_reparent_child = PreReparentChild;
-    methods->post_reparent_child = PostReparentChild;
-    methods->draw_background = DrawBackgroundSlot;
-    methods->draw_foreground = DrawForeground;
+    methods->post_reparent_child = layout_post_reparent_child;
+    methods->draw_background = layout_draw_background;
+    methods->draw_foreground = layout_draw_foreground;
     InstallBackgroundFill();
     return 0;
 }

@@ -188,7 +188,7 @@ int FillBackground(void* paint, int32_t colour, const ui_krn_rect* area, void* r
 
 bool StyleHoverPart(DBHandle layout) {
     const int style = StyleOf(layout);
-    return style != 0 && _ui_style_has_part(style, StylePart(layout), 1) != 0;
+    return style != 0 && _ui_style_has_part(style, layout_style_part(layout), 1) != 0;
 }
 
 void RunAction(DBHandle layout, int action) {
@@ -244,7 +244,7 @@ int StyleOf(DBHandle layout) {
     return std::max(0, Int(layout, uiattr::k_StyleID));
 }
 
-int StylePart(DBHandle layout) {
+int layout_style_part(DBHandle layout) {
     switch (Int(layout, uiattr::kSystemFunction)) {
     case 1:
         return 212;
@@ -326,7 +326,7 @@ void DecorationMargins(DBHandle layout, int32_t* margins) {
     }
     if (style != 0) {
         int32_t own[4] = {};
-        _ui_style_get_margins(style, StylePart(layout), own);
+        _ui_style_get_margins(style, layout_style_part(layout), own);
         for (int side = 0; side < 4; ++side) {
             margins[side] += own[side];
         }
@@ -346,7 +346,7 @@ int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, voi
                    : 0;
     };
     const int style = StyleOf(layout);
-    const int part = StylePart(layout);
+    const int part = layout_style_part(layout);
     if (part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0) {
         return inherited();
     }
@@ -365,7 +365,7 @@ int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, voi
                                static_cast<plat::win::Hrgn>(region));
 }
 
-int DrawForeground(DBHandle layout, void* target, void* paint) {
+int layout_draw_foreground(DBHandle layout, void* target, void* paint) {
     ui_krn_rect area{};
     uiGC* gc = nullptr;
     if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
@@ -376,7 +376,7 @@ int DrawForeground(DBHandle layout, void* target, void* paint) {
     }
     const uiRect rect{area.x, area.y, area.width, area.height};
     const int style = StyleOf(layout);
-    const int part = StylePart(layout);
+    const int part = layout_style_part(layout);
     if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
         const int drawn = _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &rect,
                                               nullptr, nullptr);

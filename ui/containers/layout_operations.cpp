@@ -134,7 +134,7 @@ int ShowNewChild(DBHandle layout, DBHandle child, const char* function) {
     }
     // A child that holds no _Redraw of its own redraws (its value would read 0).
     const bool redraws = _ui_krn_has_attr(child, uiattr::k_Redraw) != 1 || Int(child, uiattr::k_Redraw) != 0;
-    if (_ui_krn_is_private_class(child) != 1 && redraws && ChildResized(layout, child) == -1) {
+    if (_ui_krn_is_private_class(child) != 1 && redraws && layout_child_resized(layout, child) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", function,
                       Path(layout).c_str());
         return -1;
@@ -283,7 +283,7 @@ int ReparentComponent(DBHandle layout, ui_krn_args* arguments) {
     }
     if (_ui_krn_is_managed(layout) == 1 && _ui_krn_is_private_class(component) != 1 &&
         _ui_krn_comp_in_grid(component) == 1) {
-        return ChildResized(layout, component) == -1 ? -1 : 0;
+        return layout_child_resized(layout, component) == -1 ? -1 : 0;
     }
     return 0;
 }
@@ -306,7 +306,7 @@ int DeleteComponent(DBHandle layout, ui_krn_args* arguments) {
                       Path(layout).c_str());
         return -1;
     }
-    if (_ui_krn_is_managed(layout) == 1 && ChildResized(layout, DB_NULL_HANDLE) == -1) {
+    if (_ui_krn_is_managed(layout) == 1 && layout_child_resized(layout, DB_NULL_HANDLE) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", kName,
                       Path(layout).c_str());
         return -1;
@@ -617,7 +617,7 @@ int ItemModify(DBHandle layout, ui_krn_args* arguments) {
         }
     }
     Set(item, uiattr::k_Resized, 0);
-    const int resized = ChildResized(layout, item);
+    const int resized = layout_child_resized(layout, item);
     return result != 0 ? result : resized;
 }
 
@@ -733,7 +733,7 @@ int DoOperation(DBHandle layout, int operation, ui_krn_args* arguments, const ui
             _ui_free_grid(grid);
         }
         Set(layout, uiattr::kLayout, 0);
-        return ChildResized(layout, DB_NULL_HANDLE);
+        return layout_child_resized(layout, DB_NULL_HANDLE);
     case kItemModifyOp:
         return ItemModify(layout, arguments);
     case kItemInquireOp:

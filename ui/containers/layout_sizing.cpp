@@ -55,7 +55,7 @@ int32_t Between(int32_t from, int32_t to, int32_t value) {
     return from + int32_t((int64_t(to - from) * value) >> 16);
 }
 
-int Step(int32_t value, void* data) {
+int layout_animation_step(int32_t value, void* data) {
     const auto layout = DBHandle(uint32_t(uintptr_t(data)));
     Animation* animation = AnimationOf(layout);
     if (animation == nullptr) {
@@ -67,7 +67,7 @@ int Step(int32_t value, void* data) {
                          Between(animation->start_min.height, animation->end_min.height, value));
     if (value >= kAnimationEnd) {
         const bool hiding = !animation->showing;
-        StopAnimation(layout);
+        layout_animation_stop(layout);
         if (hiding && Realized(layout)) {
             _uint_layout_attr_changed(layout, uiattr::kVisible);
         }
@@ -81,7 +81,7 @@ ui_font_metrics Metrics(DBHandle layout) {
     DBHandle font = FontOf(layout);
     const int style = StyleOf(layout);
     if (style != 0) {
-        font = _ui_style_get_font(style, StylePart(layout), font);
+        font = _ui_style_get_font(style, layout_style_part(layout), font);
     }
     ui_font_metrics metrics{0, 0};
     if (_ui_font_get_metrics(font, &metrics) != 0) {
@@ -96,7 +96,7 @@ bool Animating(DBHandle layout) {
     return AnimationOf(layout) != nullptr;
 }
 
-void StopAnimation(DBHandle layout) {
+void layout_animation_stop(DBHandle layout) {
     const auto it = animations.find(layout);
     if (it == animations.end()) {
         return;
@@ -110,8 +110,8 @@ void StopAnimation(DBHandle layout) {
     }
 }
 
-void StartAnimation(DBHandle layout, bool showing) {
-    StopAnimation(layout);
+void layout_animation_start(DBHandle layout, bool showing) {
+    layout_animation_stop(layout);
     auto animation = std::make_unique<Animation>();
     const ui_krn_size size{Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height)};
     const ui_krn_size minimum{Int(layout, uiattr::k_MinWidth), Int(layout, uiattr::k_MinHeight)};
@@ -129,9 +129,9 @@ void StartAnimation(DBHandle layout, bool showing) {
     animations[layout] = std::move(animation);
     Set(layout, k_LayoutAnimationData, 1);
     void* data = reinterpret_cast<void*>(uintptr_t(layout));
-    kept->handle = _ui_animation_start(kAnimationEase, 0, kAnimationEnd, kAnimationMs, kAnimationFps, Step, data);
+    kept->handle = _ui_animation_start(kAnimationEase, 0, kAnimationEnd, kAnimationMs, kAnimationFps, layout_animation_step, data);
     if (kept->handle == 0) {
-        Step(kAnimationEnd, data);
+        layout_animation_step(kAnimationEnd, data);
     }
 }
 
@@ -261,8 +261,8 @@ int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
     }
     const int style = StyleOf(layout);
     int32_t part_size[2] = {0, 0};
-    if (style != 0 && _ui_style_has_part(style, StylePart(layout), 0) != 0 &&
-        _ui_style_get_part_size(style, StylePart(layout), part_size) == 0) {
+    if (style != 0 && _ui_style_has_part(style, layout_style_part(layout), 0) != 0 &&
+        _ui_style_get_part_size(style, layout_style_part(layout), part_size) == 0) {
         if (part_size[0] > 0) {
             width = std::max(width, part_size[0]);
             min_width = std::max(min_width, part_size[0]);
@@ -282,7 +282,7 @@ int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
     return result;
 }
 
-int ChildResized(DBHandle layout, DBHandle child) {
+int layout_child_resized(DBHandle layout, DBHandle child) {
     const bool shown = Int(layout, uiattr::kMapped) != 0 || Int(layout, uiattr::kVisible) != 0;
     const bool real_child = child != DB_NULL_HANDLE;
     if (shown && _ui_krn_is_managed(layout) == 1 && real_child &&

@@ -142,7 +142,7 @@ void KeepOwn(DBHandle pholder, int attribute) {
     }
 }
 
-int InitInstance(DBHandle, DBHandle pholder, const char*) {
+int pholder_init_instance(DBHandle, DBHandle pholder, const char*) {
     if (_ui_attr_retrieve_int(pholder, uiattr::kUseOffsets) != 0) {
         for (const int attribute :
              {uiattr::kBottomOffset, uiattr::kRightOffset, uiattr::kTopOffset, uiattr::kLeftOffset}) {
@@ -158,7 +158,7 @@ int InitInstance(DBHandle, DBHandle pholder, const char*) {
 
 // The resource's values reach ".values" (and the special ones the placeholder) when an instance is
 // made from it; FileName and ResName wait for the fix-up that follows the creation.
-int InitResource(DBHandle instance, DBHandle resource) {
+int pholder_init_resource(DBHandle instance, DBHandle resource) {
     if (resource == DB_NULL_HANDLE || db_key_is_valid(resource) == 0 || _ui_krn_in_instance_db(instance) != 1) {
         return 0;
     }
@@ -197,8 +197,8 @@ int _ui_pholder_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     if (_ui_container_class_setup(class_key, nullptr, kPHolderDefaults, kPHolderApplicationAttrs, int(std::size(kPHolderApplicationAttrs)), "_ui_pholder_get_methods") != 0) {
         return -1;
     }
-    class_methods->init_resource = InitResource;
-    creation->init_instance = InitInstance;
+    class_methods->init_resource = pholder_init_resource;
+    creation->init_instance = pholder_init_instance;
     methods->force_modify = ForceModify;
     methods->modify = pholder_modify;
     methods->resize = Resize;

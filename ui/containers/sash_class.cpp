@@ -69,7 +69,8 @@ constexpr const char* kStackedCursor = "UI horz sash cursor image";
 enum : int { kBarNormal = 0, kBarHover = 1, kBarPressed = 2 };
 
 constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4; // the face grey as a colour reference (blue in the high byte)
+// The window background colour of the colour table, the face that dialogs and their parts show.
+constexpr int32_t kFaceColour = 20;
 constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
 constexpr int32_t kShadow = kLiteralColour | 0x808080;
 constexpr int32_t kDarkShadow = kLiteralColour | 0x404040;
@@ -231,7 +232,7 @@ int StyleOf(DBHandle sash) {
 }
 
 // The bar's style part: decorated or flat, by orientation.
-int BarPart(DBHandle sash) {
+int sash_style_part(DBHandle sash) {
     const bool decorated = Int(sash, uiattr::kDecorated) != 0;
     return Stacked(sash) ? (decorated ? 185 : 186) : (decorated ? 187 : 188);
 }
@@ -240,7 +241,7 @@ int BarPart(DBHandle sash) {
 int BarWidth(DBHandle sash) {
     const int width = std::max(0, Int(sash, uiattr::kSashWidth));
     int32_t part_size[2] = {0, 0};
-    if (width > 0 && _ui_style_get_part_size(StyleOf(sash), BarPart(sash), part_size) == 0) {
+    if (width > 0 && _ui_style_get_part_size(StyleOf(sash), sash_style_part(sash), part_size) == 0) {
         const int32_t thickness = Stacked(sash) ? part_size[1] : part_size[0];
         if (thickness > 0) {
             return thickness;
@@ -259,7 +260,7 @@ int Along(DBHandle sash, int width, int height) {
 
 // The sash's natural size and minimum from its panes; with positions, SashPosition and the pixel
 // position are worked out when unset.
-void CalcSizes(DBHandle sash, bool positions, ui_krn_size* size, ui_krn_size* minimum) {
+void sash_calc_sizes(DBHandle sash, bool positions, ui_krn_size* size, ui_krn_size* minimum) {
     if (db_num_subkeys(sash) > 2) {
         *size = {0, 0};
         *minimum = {0, 0};
@@ -297,7 +298,7 @@ void CalcSizes(DBHandle sash, bool positions, ui_krn_size* size, ui_krn_size* mi
 }
 
 // Before every resize without a set percentage, the pixel position follows the first pane.
-void InitPosition(DBHandle sash) {
+void sash_init_position(DBHandle sash) {
     if (Int(sash, uiattr::kSashPosition) != kUnset) {
         return;
     }
@@ -320,7 +321,7 @@ uiRect BarRect(DBHandle sash, int width, int height, int bar) {
     return Stacked(sash) ? uiRect{0, offset, width, bar} : uiRect{offset, 0, bar, height};
 }
 
-void SetGeometry(DBHandle sash, const uiRect* rect, const uiRect& bar) {
+void _uint_sash_set_geometry(DBHandle sash, const uiRect* rect, const uiRect& bar) {
     SashParts* parts = PartsOf(sash);
     if (parts == nullptr) {
         return;
@@ -371,10 +372,10 @@ void Repaint(DBHandle sash, int view) {
 }
 
 // Lays the panes out in the sash's rectangle; `changed` is the pane whose size changed, if any.
-void Layout(DBHandle sash, int x, int y, int width, int height, bool recompute, DBHandle changed) {
+void sash_layout(DBHandle sash, int x, int y, int width, int height, bool recompute, DBHandle changed) {
     ui_krn_size size{};
     ui_krn_size minimum{};
-    CalcSizes(sash, recompute, &size, &minimum);
+    sash_calc_sizes(sash, recompute, &size, &minimum);
     const Pane first = Measure(sash, 0);
     const Pane second = Measure(sash, 1);
     const bool both = first.shown && second.shown;
@@ -438,7 +439,7 @@ void Layout(DBHandle sash, int x, int y, int width, int height, bool recompute, 
     }
     if (PartsOf(sash) != nullptr) {
         const uiRect rect{x, y, width, height};
-        SetGeometry(sash, &rect, BarRect(sash, width, height, bar));
+        _uint_sash_set_geometry(sash, &rect, BarRect(sash, width, height, bar));
     }
     auto place = [&](const Pane& pane, const ui_krn_rect& raw) {
         if (pane.key == DB_NULL_HANDLE) {
@@ -466,9 +467,9 @@ void Layout(DBHandle sash, int x, int y, int width, int height, bool recompute, 
 
 // Only a sash that was given a place can lay its panes out again; the kernel clears _Resized when a
 // dialog's sizes are worked out afresh, so a size of its own counts as well.
-void Relayout(DBHandle sash, DBHandle changed) {
+void sash_relayout(DBHandle sash, DBHandle changed) {
     if (_ui_krn_is_resized(sash) == 1 || (Int(sash, uiattr::k_Width) > 0 && Int(sash, uiattr::k_Height) > 0)) {
-        Layout(sash, Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), Int(sash, uiattr::k_Width),
+        sash_layout(sash, Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), Int(sash, uiattr::k_Width),
                Int(sash, uiattr::k_Height), false, changed);
     }
 }
@@ -488,7 +489,7 @@ int Recompute(DBHandle sash) {
     Set(sash, sash::k_FineSashPosition, kUnset);
     ui_krn_size size{};
     ui_krn_size minimum{};
-    CalcSizes(sash, true, &size, &minimum);
+    sash_calc_sizes(sash, true, &size, &minimum);
     _ui_krn_set_min_size(sash, minimum.width, minimum.height);
     Set(sash, sash::k_FineSashPosition, kUnset);
     const int wanted_width = std::max(size.width, minimum.width);
@@ -498,7 +499,7 @@ int Recompute(DBHandle sash) {
     const bool has_wanted = width == wanted_width && height == wanted_height;
     if ((Int(sash, uiattr::kResizeable) == 0 || has_wanted) && minimum.width <= width && minimum.height <= height) {
         _ui_krn_child_min_resized(sash);
-        Relayout(sash, DB_NULL_HANDLE);
+        sash_relayout(sash, DB_NULL_HANDLE);
         return 0;
     }
     if (ParentIsSash(sash) && Int(sash, uiattr::kVisible) != 0) {
@@ -528,12 +529,12 @@ bool GravityNear(DBHandle sash, int gravity) {
 
 // What a pane's change does to the sash: its new size and division. Written along the axis; the
 // outs tell whether the sash's size changed and, if not, whether its minimum did.
-void PaneChanged(DBHandle sash, DBHandle changed, bool* size_changed, bool* minimum_changed) {
+void sash_pane_changed(DBHandle sash, DBHandle changed, bool* size_changed, bool* minimum_changed) {
     const bool stacked = Stacked(sash);
     ui_krn_size natural{};
     ui_krn_size least{};
     const ui_krn_size old_least{Int(sash, uiattr::k_MinWidth), Int(sash, uiattr::k_MinHeight)};
-    CalcSizes(sash, true, &natural, &least);
+    sash_calc_sizes(sash, true, &natural, &least);
     const int current_along = Along(sash, Int(sash, uiattr::k_Width), Int(sash, uiattr::k_Height));
     const int current_across = stacked ? Int(sash, uiattr::k_Width) : Int(sash, uiattr::k_Height);
     const int natural_along = Along(sash, natural.width, natural.height);
@@ -623,7 +624,7 @@ int sash_child_resized(DBHandle sash, DBHandle pane) {
     }
     bool size_changed = false;
     bool minimum_changed = false;
-    PaneChanged(sash, pane, &size_changed, &minimum_changed);
+    sash_pane_changed(sash, pane, &size_changed, &minimum_changed);
     if (size_changed) {
         Set(sash, uiattr::k_Resized, 0);
         return _ui_krn_child_update(sash);
@@ -631,12 +632,12 @@ int sash_child_resized(DBHandle sash, DBHandle pane) {
     if (minimum_changed) {
         _ui_krn_child_min_resized(sash);
     }
-    Relayout(sash, pane);
+    sash_relayout(sash, pane);
     return 0;
 }
 
 // A pane's minimum changed: the division keeps the first pane's share of what is free.
-void UpdatePosition(DBHandle sash, DBHandle pane, const ui_krn_size& least) {
+void sash_update_position(DBHandle sash, DBHandle pane, const ui_krn_size& least) {
     const Pane first = Measure(sash, 0);
     const Pane second = Measure(sash, 1);
     if (!first.shown || !second.shown) {
@@ -666,12 +667,12 @@ int sash_child_min_resized(DBHandle sash, DBHandle pane) {
     }
     ui_krn_size natural{};
     ui_krn_size least{};
-    CalcSizes(sash, true, &natural, &least);
+    sash_calc_sizes(sash, true, &natural, &least);
     const bool least_changed = least.width != Int(sash, uiattr::k_MinWidth) || least.height != Int(sash, uiattr::k_MinHeight);
     if (least_changed) {
         _ui_krn_set_min_size(sash, least.width, least.height);
     }
-    UpdatePosition(sash, pane, least);
+    sash_update_position(sash, pane, least);
     if (natural.width == Int(sash, uiattr::k_InitWidth) && natural.height == Int(sash, uiattr::k_InitHeight)) {
         if (least_changed) {
             _ui_krn_child_min_resized(sash);
@@ -687,7 +688,7 @@ int sash_child_min_resized(DBHandle sash, DBHandle pane) {
 
 void FollowOrientation(DBHandle sash);
 
-int PostModify(DBHandle sash, int attribute) {
+int sash_post_modify(DBHandle sash, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
     case uiattr::kMapped:
@@ -733,7 +734,7 @@ int PostModify(DBHandle sash, int attribute) {
         if (pending == 1 || pending == 2) {
             return sash_child_resized(sash, db_subkey_by_index(sash, pending - 1));
         }
-        Relayout(sash, DB_NULL_HANDLE);
+        sash_relayout(sash, DB_NULL_HANDLE);
         return 0;
     }
     default:
@@ -786,7 +787,7 @@ void FollowOrientation(DBHandle sash) {
     ApplyCursors(sash);
 }
 
-int NativeModify(DBHandle sash, int attribute) {
+int _uint_sash_attr_changed(DBHandle sash, int attribute) {
     SashParts* parts = PartsOf(sash);
     if (parts == nullptr) {
         return 0;
@@ -831,7 +832,7 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
         return 0;
     }
     // The generic modify moves the sash's count from an old cursor name to the new one.
-    return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+    return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, sash_post_modify, _uint_sash_attr_changed);
 }
 
 int sash_inquire(DBHandle sash, int attribute, void* value, int* count) {
@@ -923,7 +924,7 @@ int SwapChildren(DBHandle sash) {
         Set(sash, sash::k_FineSashPosition, Int(sash, sash::k_FineSashWidth) - fine);
     }
     Set(sash, uiattr::kGravity, Mirrored(sash, Int(sash, uiattr::kGravity)));
-    return PostModify(sash, uiattr::k_Redraw);
+    return sash_post_modify(sash, uiattr::k_Redraw);
 }
 
 int MoveSashToChild(DBHandle sash, int index) {
@@ -948,7 +949,7 @@ int MoveSashToChild(DBHandle sash, int index) {
     const int fine = index == 0 ? d : range - d;
     if (fine != Int(sash, sash::k_FineSashPosition)) {
         Set(sash, sash::k_FineSashPosition, fine);
-        Relayout(sash, DB_NULL_HANDLE);
+        sash_relayout(sash, DB_NULL_HANDLE);
     }
     return 0;
 }
@@ -993,7 +994,7 @@ int sash_do_operation(DBHandle sash, int operation, ui_krn_args* arguments) {
 }
 
 int sash_get_size(DBHandle sash, ui_krn_size* size, ui_krn_size* minimum) {
-    CalcSizes(sash, true, size, minimum);
+    sash_calc_sizes(sash, true, size, minimum);
     const DBHandle resource = _ui_krn_get_resource(sash);
     if (Int(sash, uiattr::k_Width) < 1 && Int(sash, uiattr::k_Height) < 1 && resource != DB_NULL_HANDLE &&
         _ui_attr_int_or(resource, uiattr::k_InitWidth, 0) > 0 && _ui_attr_int_or(resource, uiattr::k_InitHeight, 0) > 0) {
@@ -1004,8 +1005,8 @@ int sash_get_size(DBHandle sash, ui_krn_size* size, ui_krn_size* minimum) {
 }
 
 int sash_resize(DBHandle sash, int x, int y, int width, int height) {
-    InitPosition(sash);
-    Layout(sash, x, y, width, height, true, DB_NULL_HANDLE);
+    sash_init_position(sash);
+    sash_layout(sash, x, y, width, height, true, DB_NULL_HANDLE);
     return 0;
 }
 
@@ -1085,12 +1086,12 @@ void Invert(DBHandle sash, const uiRect& rect) {
 
 void ApplyPosition(DBHandle sash, int position) {
     Set(sash, sash::k_FineSashPosition, position);
-    Relayout(sash, DB_NULL_HANDLE);
+    sash_relayout(sash, DB_NULL_HANDLE);
     _ui_krn_callback(sash, UI_MOVE_ACTION);
 }
 
 void SetDisplayFlags(DBHandle sash, int state) {
-    _ui_genclass_modify(sash, uiattr::k_DisplayFlags, state, 0, nullptr, nullptr, nullptr, NativeModify);
+    _ui_genclass_modify(sash, uiattr::k_DisplayFlags, state, 0, nullptr, nullptr, nullptr, _uint_sash_attr_changed);
 }
 
 int BarPress(uiView* view, uiEvent* event) {
@@ -1185,10 +1186,6 @@ int BarGrabLost(uiView* view, uiEvent*) {
     return 1;
 }
 
-int32_t Colour(int32_t value, int32_t fallback) {
-    return (value & kLiteralColour) != 0 && value > 0 ? value : fallback;
-}
-
 void DrawMain(uiView* view, uiGC* gc) {
     const DBHandle sash = view->component;
     const ui_krn_rect area{0, 0, view->width, view->height};
@@ -1196,7 +1193,7 @@ void DrawMain(uiView* view, uiGC* gc) {
     if (super_methods.draw_background == nullptr ||
         super_methods.draw_background(sash, sash, &area, nullptr, &origin, gc) != 0) {
         const int32_t background = Int(sash, uiattr::kBackgroundColor);
-        _ui_gfx_set_foreground(gc, background == 255 ? kFaceColour : Colour(background, kFaceColour));
+        _ui_gfx_set_foreground(gc, background == 255 ? kFaceColour : background);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
     }
     _ui_krn_child_overlap_notify(sash, 0);
@@ -1228,9 +1225,9 @@ void DrawClassicBar(DBHandle sash, uiGC* gc, const uiRect& rect, int state) {
 
 // The bar part in a state over `rect` (the bar's own place); with `background`, what lies under a
 // part the style does not paint whole comes first.
-void DrawBarPart(DBHandle sash, uiGC* gc, const uiRect& rect, int state, bool background) {
+void sash_draw_bar(DBHandle sash, uiGC* gc, const uiRect& rect, int state, bool background) {
     const int style = StyleOf(sash);
-    const int part = BarPart(sash);
+    const int part = sash_style_part(sash);
     if (_ui_style_has_part(style, part, state) == 0) {
         DrawClassicBar(sash, gc, rect, state);
         return;
@@ -1265,12 +1262,12 @@ void DrawBar(uiView* view, uiGC* gc) {
     }
     const int state = BarState(sash);
     const int before = DrawnState(sash);
-    const int part = BarPart(sash);
+    const int part = sash_style_part(sash);
     const int duration =
         before >= 0 && before != state ? _ui_style_transition_time(StyleOf(sash), part, before, part, state) : 0;
     const uiRect area{0, 0, view->width, view->height};
     _ui_gfx_cross_fade(gc, area, duration, [&](uiGC* into, bool now) {
-        DrawBarPart(sash, into, area, now ? state : before, true);
+        sash_draw_bar(sash, into, area, now ? state : before, true);
     });
     int32_t states[] = {state};
     _ui_attr_modify(sash, uiattr::k_StyleStates, intptr_t(states), 1);
@@ -1279,7 +1276,7 @@ void DrawBar(uiView* view, uiGC* gc) {
 // The pointer over the bar lights it up where the style has a look for that.
 void Hover(DBHandle sash, int state) {
     if (Int(sash, uiattr::kSensitive) != 0 && drag.sash != sash &&
-        _ui_style_has_part(StyleOf(sash), BarPart(sash), kBarHover) != 0) {
+        _ui_style_has_part(StyleOf(sash), sash_style_part(sash), kBarHover) != 0) {
         SetDisplayFlags(sash, state);
     }
 }
@@ -1303,7 +1300,7 @@ int sash_draw_foreground(DBHandle sash, void* target, void* paint) {
     }
     const int32_t background = Int(sash, uiattr::kBackgroundColor);
     if (background != 255) {
-        _ui_gfx_set_foreground(gc, Colour(background, kFaceColour));
+        _ui_gfx_set_foreground(gc, background);
         _ui_gfx_fill_rect(gc, nullptr, where.x, where.y, where.width, where.height);
     }
     const Pane first = Measure(sash, 0);
@@ -1312,7 +1309,7 @@ int sash_draw_foreground(DBHandle sash, void* target, void* paint) {
         uiRect bar = BarRect(sash, where.width, where.height, BarWidth(sash));
         bar.x += where.x;
         bar.y += where.y;
-        DrawBarPart(sash, gc, bar, BarState(sash), false);
+        sash_draw_bar(sash, gc, bar, BarState(sash), false);
     }
     int result = 0;
     for (const Pane& pane : {first, second}) {
@@ -1328,7 +1325,7 @@ int sash_draw_foreground(DBHandle sash, void* target, void* paint) {
     return result;
 }
 
-int CreateNative(DBHandle sash) {
+int _uint_sash_create(DBHandle sash) {
     void* nursery = nullptr;
     if (_ui_krn_get_nursery(_ui_krn_logical_parent(sash), sash, &nursery) == -1) {
         return -1;
@@ -1402,7 +1399,7 @@ int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {
         }
         int32_t states[] = {-1};
         _ui_attr_modify(sash, uiattr::k_StyleStates, intptr_t(states), 1);
-        if (CreateNative(sash) != 0) {
+        if (_uint_sash_create(sash) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - Error realizing Sash - %s", "sash_get_nursery", Path(sash));
             return -1;
         }
@@ -1412,7 +1409,7 @@ int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {
     if (width > 0 && height > 0) {
         const bool both = Measure(sash, 0).shown && Measure(sash, 1).shown;
         const uiRect rect{Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), width, height};
-        SetGeometry(sash, &rect, BarRect(sash, width, height, both ? BarWidth(sash) : 0));
+        _uint_sash_set_geometry(sash, &rect, BarRect(sash, width, height, both ? BarWidth(sash) : 0));
     }
     *nursery = PartsOf(sash)->views[0];
     return 0;

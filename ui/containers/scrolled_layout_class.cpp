@@ -119,7 +119,7 @@ DBHandle HorizontalBar(DBHandle layout) {
     return SubComponent(layout, 1);
 }
 
-void BarSides(int position, bool* horizontal, bool* vertical) {
+void scrlayout_bar_sides(int position, bool* horizontal, bool* vertical) {
     const bool known = position >= 1 && position <= 9;
     *horizontal = known && position != 4 && position != 5 && position != 6;
     *vertical = known && position != 2 && position != 5 && position != 8;
@@ -167,7 +167,6 @@ constexpr int kNoColour = 255;
 constexpr int kRegionDifference = 1;
 constexpr int32_t kClassicShadow = (1 << 24) | 0x808080;
 constexpr int32_t kClassicLight = (1 << 24) | 0xFFFFFF;
-constexpr int32_t kClassicFace = (1 << 24) | 0xC8D0D4;
 // Crossing details: the bit of a virtual crossing.
 constexpr int32_t kCrossingVirtual = 2;
 
@@ -295,11 +294,6 @@ bool Transparent(int32_t colour) {
     return colour == kNoColour || (colour != -1 && (colour & (3 << 24)) == (3 << 24));
 }
 
-// A literal colour as it is; a colour-table entry in the classic face colour, as the Dialog fills.
-int32_t Fill(int32_t colour) {
-    return (colour & (1 << 24)) != 0 && colour > 0 ? colour : kClassicFace;
-}
-
 // --- Native parts --------------------------------------------------------------------------------
 
 // _ClassParts: the frame view, the frame view again, the content view (inside the viewport).
@@ -330,19 +324,19 @@ void TellOverlaps(DBHandle layout) {
     _ui_krn_child_overlap_notify(layout, 0);
 }
 
-int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
+int scrlayout_draw_frame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
               bool bars, bool fill);
 
 void PaintFrame(uiView* view, uiGC* gc) {
     const DBHandle layout = view->component;
     const uiRect rc{0, 0, view->width, view->height};
     if (Int(layout, uiattr::kDecorated) != 0) {
-        DrawFrame(layout, rc, nullptr, nullptr, gc, true, true, false);
+        scrlayout_draw_frame(layout, rc, nullptr, nullptr, gc, true, true, false);
         return;
     }
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (colour != -1 && colour != kNoColour) {
-        _ui_gfx_set_foreground(gc, Fill(colour));
+        _ui_gfx_set_foreground(gc, colour);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, rc.width, rc.height);
     }
 }
@@ -352,10 +346,10 @@ void PaintViewport(uiView* view, uiGC* gc) {
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (colour == -1 || colour == kNoColour) {
         const uiRect rc{0, 0, view->width, view->height};
-        DrawFrame(layout, rc, nullptr, nullptr, gc, true, false, false);
+        scrlayout_draw_frame(layout, rc, nullptr, nullptr, gc, true, false, false);
         return;
     }
-    _ui_gfx_set_foreground(gc, Fill(colour));
+    _ui_gfx_set_foreground(gc, colour);
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
@@ -386,7 +380,7 @@ void ApplyCursor(DBHandle layout) {
 }
 
 // Level slot 0: the frame view under the logical parent's nursery, the viewport and the content view.
-int NativeCreate(DBHandle layout) {
+int _uint_scrlayout_create(DBHandle layout) {
     if (!HasLevel() || PartsOf(layout) != nullptr) {
         return 0;
     }
@@ -438,7 +432,7 @@ int NativeCreate(DBHandle layout) {
 }
 
 // Level slot 2.
-int NativeDestroy(DBHandle layout) {
+int _uint_scrlayout_destroy(DBHandle layout) {
     Parts* parts = PartsOf(layout);
     if (parts == nullptr) {
         return 0;
@@ -455,7 +449,7 @@ int NativeDestroy(DBHandle layout) {
 }
 
 // Level slot 3.
-int NativeAttrChanged(DBHandle layout, int attribute) {
+int _uint_scrlayout_attr_changed(DBHandle layout, int attribute) {
     uiView* frame = FrameView(layout);
     if (frame == nullptr) {
         return 0;
@@ -489,7 +483,7 @@ int NativeAttrChanged(DBHandle layout, int attribute) {
 }
 
 // Level slot 4.
-void NativeSetGeometry(DBHandle layout, const uiRect& frame_rect, const uiRect& content_rect) {
+void _uint_scrlayout_set_geometry(DBHandle layout, const uiRect& frame_rect, const uiRect& content_rect) {
     uiView* frame = FrameView(layout);
     uiView* content = ContentView(layout);
     if (frame == nullptr) {
@@ -504,7 +498,7 @@ void NativeSetGeometry(DBHandle layout, const uiRect& frame_rect, const uiRect& 
 }
 
 // Level slot 5: the content moved by the scroll offsets (s, t) inside a viewport of w x h.
-void NativeSetScroll(DBHandle layout, int s, int t, int w, int h) {
+void _uint_scrlayout_set_scroll(DBHandle layout, int s, int t, int w, int h) {
     uiView* content = ContentView(layout);
     if (content == nullptr) {
         return;
@@ -519,7 +513,7 @@ void NativeSetScroll(DBHandle layout, int s, int t, int w, int h) {
 }
 
 // Level slot 6.
-void NativePlaceViewport(DBHandle layout, int x, int y, int w, int h) {
+void _uint_scrlayout_place_viewport(DBHandle layout, int x, int y, int w, int h) {
     uiView* content = ContentView(layout);
     if (content == nullptr || content->parent == nullptr) {
         return;
@@ -541,7 +535,7 @@ void DrawClassicFrame(uiGC* gc, const uiRect& rc, int l, int t, int r, int b) {
     _ui_gfx_fill_rect(gc, nullptr, rc.x + rc.width - r, rc.y, r, rc.height);
 }
 
-int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
+int scrlayout_draw_frame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
               bool bars, bool fill) {
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
@@ -596,7 +590,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
     }
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (fill && k.width > 0 && k.height > 0 && !Transparent(colour) && colour != -1) {
-        _ui_gfx_set_foreground(gc, Fill(colour));
+        _ui_gfx_set_foreground(gc, colour);
         _ui_gfx_fill_rect(gc, nullptr, k.x, k.y, k.width, k.height);
     }
     if (!frame && (Transparent(colour) || colour == -1)) {
@@ -608,7 +602,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
             _ui_krn_parent_draw_background(layout, &corner, nullptr, nullptr, gc);
         } else {
             const int32_t face = _ui_style_get_bg_color(style, kAreaPart, 0);
-            _ui_gfx_set_foreground(gc, Fill(face == -1 ? kDefaultBackground : face));
+            _ui_gfx_set_foreground(gc, face == -1 ? kDefaultBackground : face);
             _ui_gfx_fill_rect(gc, nullptr, q.x, q.y, q.width, q.height);
         }
     }
@@ -626,10 +620,10 @@ int scrlayout_draw_background(DBHandle layout, DBHandle child, const ui_krn_rect
     if (child == layout || child == v || child == hb) {
         const uiRect rc{origin.x, origin.y, Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height)};
         const uiRect clip = area != nullptr ? uiRect{area->x, area->y, area->width, area->height} : rc;
-        return DrawFrame(layout, rc, &clip, nullptr, gc, true, true, true);
+        return scrlayout_draw_frame(layout, rc, &clip, nullptr, gc, true, true, true);
     }
     bool has_h = false, has_v = false;
-    BarSides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
+    scrlayout_bar_sides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
     if (!(has_h && (!BarShown(hb) || !BarSensitive(hb)))) {
         origin.x += hb != DB_NULL_HANDLE ? Int(hb, uiattr::kInteger) : 0;
     }
@@ -651,7 +645,7 @@ int scrlayout_draw_foreground(DBHandle layout, void* target, void* paint) {
     }
     const uiRect rc = where != nullptr ? uiRect{where->x, where->y, where->width, where->height}
                                        : uiRect{0, 0, Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height)};
-    if (const int result = DrawFrame(layout, rc, nullptr, nullptr, gc, false, true, false); result != 0) {
+    if (const int result = scrlayout_draw_frame(layout, rc, nullptr, nullptr, gc, false, true, false); result != 0) {
         return result;
     }
     const uiRect content{rc.x + L(layout), rc.y + T(layout), rc.width - L(layout) - R(layout),
@@ -660,7 +654,7 @@ int scrlayout_draw_foreground(DBHandle layout, void* target, void* paint) {
     if (content.width > 0 && content.height > 0) {
         const int32_t colour = Int(layout, uiattr::kBackgroundColor);
         if (colour != -1 && !Transparent(colour)) {
-            _ui_gfx_set_foreground(gc, Fill(colour));
+            _ui_gfx_set_foreground(gc, colour);
             _ui_gfx_fill_rect(gc, nullptr, content.x, content.y, content.width, content.height);
         }
         const DBHandle v = VerticalBar(layout);
@@ -746,7 +740,7 @@ private:
 };
 
 // Updates both bars from the content extent; the outs say which bars the content needs.
-void UpdateScrollBars(DBHandle layout, int cw, int ch, bool* horizontal_needed, bool* vertical_needed) {
+void scrlayout_update_scroll_bars(DBHandle layout, int cw, int ch, bool* horizontal_needed, bool* vertical_needed) {
     *horizontal_needed = *vertical_needed = false;
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
@@ -756,7 +750,7 @@ void UpdateScrollBars(DBHandle layout, int cw, int ch, bool* horizontal_needed, 
     int w = Int(layout, uiattr::k_Width) - L(layout) - R(layout);
     int h = Int(layout, uiattr::k_Height) - T(layout) - B(layout);
     bool has_h = false, has_v = false;
-    BarSides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
+    scrlayout_bar_sides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
     const int vw = BarWidth(v);
     const int hh = BarHeight(hb);
     const bool when_needed = Int(layout, uiattr::kScrollBarsWhenNeeded) != 0;
@@ -841,13 +835,13 @@ void UpdateScrollBars(DBHandle layout, int cw, int ch, bool* horizontal_needed, 
         // The bars hold the values inside their ranges: read them back.
         s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
         t = std::max(0, Int(v, uiattr::kInteger) - h);
-        NativeSetScroll(layout, s, t, std::max(0, w), std::max(0, h));
+        _uint_scrlayout_set_scroll(layout, s, t, std::max(0, w), std::max(0, h));
     }
     *horizontal_needed = hn;
     *vertical_needed = vn;
 }
 
-void ContentExtent(DBHandle layout, bool* horizontal_needed, bool* vertical_needed) {
+void scrlayout_content_extent(DBHandle layout, bool* horizontal_needed, bool* vertical_needed) {
     const bool offsets = Int(layout, uiattr::kUseOffsets) != 0;
     int height = 0;
     int width = 0;
@@ -865,10 +859,10 @@ void ContentExtent(DBHandle layout, bool* horizontal_needed, bool* vertical_need
         height += h;
         width = std::max(width, w);
     }
-    UpdateScrollBars(layout, width, height, horizontal_needed, vertical_needed);
+    scrlayout_update_scroll_bars(layout, width, height, horizontal_needed, vertical_needed);
 }
 
-void PlaceBars(DBHandle layout, int ow, int oh) {
+void scrlayout_place_bars(DBHandle layout, int ow, int oh) {
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
     if (!Managed(layout) || v == DB_NULL_HANDLE || hb == DB_NULL_HANDLE) {
@@ -876,7 +870,7 @@ void PlaceBars(DBHandle layout, int ow, int oh) {
     }
     const int position = Int(layout, uiattr::kScrollBarPosition);
     bool has_h = false, has_v = false;
-    BarSides(position, &has_h, &has_v);
+    scrlayout_bar_sides(position, &has_h, &has_v);
     const int vwidth = BarWidth(v);
     const int hheight = BarHeight(hb);
     const int vw = ow - (BarShown(v) ? vwidth : 0) - R(layout) - L(layout);
@@ -908,21 +902,21 @@ void PlaceBars(DBHandle layout, int ow, int oh) {
         _ui_krn_resize(hb, x, y, std::max(0, vw), hheight);
     }
     if (PartsOf(layout) != nullptr) {
-        NativePlaceViewport(layout, px, py, std::max(0, vw), std::max(0, vh));
+        _uint_scrlayout_place_viewport(layout, px, py, std::max(0, vw), std::max(0, vh));
     }
 }
 
-void PlaceViews(DBHandle layout, int x, int y, int w, int h) {
+void scrlayout_place_views(DBHandle layout, int x, int y, int w, int h) {
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
     const int iw = w - L(layout) - R(layout) - (BarShown(v) ? BarWidth(v) : 0);
     const int ih = h - T(layout) - B(layout) - (BarShown(hb) ? BarHeight(hb) : 0);
     const int s = hb != DB_NULL_HANDLE ? Int(hb, uiattr::kInteger) : 0;
     const int t = v != DB_NULL_HANDLE ? std::max(Int(v, uiattr::kInteger) - ih, 0) : 0;
-    NativeSetGeometry(layout, uiRect{x, y, w, h}, uiRect{-s, -t, iw + s, ih + t});
+    _uint_scrlayout_set_geometry(layout, uiRect{x, y, w, h}, uiRect{-s, -t, iw + s, ih + t});
 }
 
-int StackWithOffsets(DBHandle layout, const std::vector<DBHandle>& instances, int first, int y, int width) {
+int scrlayout_stack_instances_offsets(DBHandle layout, const std::vector<DBHandle>& instances, int first, int y, int width) {
     for (size_t i = size_t(first); i < instances.size(); ++i) {
         const DBHandle instance = instances[i];
         if (!Live(instance) || !Shown(instance)) {
@@ -945,18 +939,18 @@ int StackWithOffsets(DBHandle layout, const std::vector<DBHandle>& instances, in
     return 0;
 }
 
-void Relayout(DBHandle layout, int first) {
+void scrlayout_relayout(DBHandle layout, int first) {
     const bool was_visible = BarShown(VerticalBar(layout));
     bool hn = false, vn = false;
-    ContentExtent(layout, &hn, &vn);
-    PlaceBars(layout, Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height));
+    scrlayout_content_extent(layout, &hn, &vn);
+    scrlayout_place_bars(layout, Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height));
     const int vw = VisibleWidth(layout);
     const int vh = VisibleHeight(layout);
     if (vw > 0 && vh > 0) {
         if (vn != was_visible) {
             first = 0;
         }
-        StackInstances(layout, first, vh, vw);
+        scrlayout_stack_instances(layout, first, vh, vw);
     }
 }
 
@@ -974,7 +968,7 @@ int VisibleHeight(DBHandle layout) {
     return Int(layout, uiattr::k_Height) - T(layout) - B(layout) - (BarShown(hb) ? BarHeight(hb) : 0);
 }
 
-int StackInstances(DBHandle layout, int first, int, int width) {
+int scrlayout_stack_instances(DBHandle layout, int first, int, int width) {
     const std::vector<DBHandle> instances = Instances(layout);
     first = std::clamp(first, 0, int(instances.size()));
     int y = 0;
@@ -986,7 +980,7 @@ int StackInstances(DBHandle layout, int first, int, int width) {
         }
     }
     if (Int(layout, uiattr::kUseOffsets) != 0) {
-        return StackWithOffsets(layout, instances, first, y, width);
+        return scrlayout_stack_instances_offsets(layout, instances, first, y, width);
     }
     for (size_t i = size_t(first); i < instances.size(); ++i) {
         const DBHandle instance = instances[i];
@@ -1000,7 +994,7 @@ int StackInstances(DBHandle layout, int first, int, int width) {
     return 0;
 }
 
-void ManageInstances(DBHandle layout) {
+void scrlayout_manage_instances(DBHandle layout) {
     for (DBHandle instance : Instances(layout)) {
         if (!Live(instance) || !Shown(instance)) {
             continue;
@@ -1021,13 +1015,13 @@ namespace {
 
 // --- Bars, size and re-layout ------------------------------------------------------------------------
 
-int BarUpdate(void* data1, void* data2);
+int scrlayout_bar_update(void* data1, void* data2);
 
-void MakeScrollBars(DBHandle layout, bool remanage) {
+void scrlayout_make_scroll_bars(DBHandle layout, bool remanage) {
     DBHandle v = VerticalBar(layout);
     if (v == DB_NULL_HANDLE) {
         bool has_h = false, has_v = false;
-        BarSides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
+        scrlayout_bar_sides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
         const bool always = Int(layout, uiattr::kScrollBarsWhenNeeded) == 0;
         v = MakeBar(layout, true, always && has_v ? 1 : 0);
         const DBHandle hb = v != DB_NULL_HANDLE ? MakeBar(layout, false, always && has_h ? 1 : 0) : DB_NULL_HANDLE;
@@ -1038,9 +1032,9 @@ void MakeScrollBars(DBHandle layout, bool remanage) {
             _ui_krn_create_instance(bar);
             _ui_krn_manage(bar);
         }
-        _ui_krn_class_set_action(v, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarUpdate),
+        _ui_krn_class_set_action(v, UI_UPDATE_ACTION, reinterpret_cast<void*>(scrlayout_bar_update),
                                  reinterpret_cast<void*>(uintptr_t(layout)), reinterpret_cast<void*>(0));
-        _ui_krn_class_set_action(hb, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarUpdate),
+        _ui_krn_class_set_action(hb, UI_UPDATE_ACTION, reinterpret_cast<void*>(scrlayout_bar_update),
                                  reinterpret_cast<void*>(uintptr_t(layout)), reinterpret_cast<void*>(1));
         Set(layout, uiattr::k_VertScroll, Int(v, uiattr::k_Width));
         Set(layout, uiattr::k_HorzScroll, Int(HorizontalBar(layout), uiattr::k_Height));
@@ -1054,7 +1048,7 @@ void MakeScrollBars(DBHandle layout, bool remanage) {
     }
 }
 
-ui_krn_size FrameSize(DBHandle layout, ui_krn_size size, bool minimum) {
+ui_krn_size scrlayout_frame_size(DBHandle layout, ui_krn_size size, bool minimum) {
     const bool redraw = Int(layout, uiattr::k_Redraw) != 0;
     const bool resizeable = Int(layout, uiattr::kResizeable) != 0;
     if (!minimum) {
@@ -1114,7 +1108,7 @@ DBHandle SizingModel(DBHandle layout) {
 
 int scrlayout_manage(DBHandle layout) {
     const DBHandle model = SizingModel(layout);
-    MakeScrollBars(layout, true);
+    scrlayout_make_scroll_bars(layout, true);
     if (model == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get handle of first child", "scrlayout_manage");
         _ui_krn_set_size(layout, 100, 100);
@@ -1139,9 +1133,9 @@ int scrlayout_manage(DBHandle layout) {
         size.height += o.top + o.bottom;
         minimum.height += o.top + o.bottom;
     }
-    ManageInstances(layout);
-    size = FrameSize(layout, size, false);
-    minimum = FrameSize(layout, minimum, true);
+    scrlayout_manage_instances(layout);
+    size = scrlayout_frame_size(layout, size, false);
+    minimum = scrlayout_frame_size(layout, minimum, true);
     _ui_krn_set_size(layout, size.width, size.height);
     _ui_krn_set_min_size(layout, minimum.width, minimum.height);
     return 0;
@@ -1156,7 +1150,7 @@ int scrlayout_child_resized(DBHandle layout, DBHandle child) {
     }
     if (Int(layout, uiattr::kResizeable) == 0) {
         if (_ui_krn_is_resized(layout) == 1 && Int(layout, uiattr::k_Redraw) != 0) {
-            Relayout(layout, 0);
+            scrlayout_relayout(layout, 0);
         }
         if (Int(layout, uiattr::kFixedWidth) != 0) {
             return 0;
@@ -1184,29 +1178,29 @@ int RelayoutAfter(DBHandle layout, int result) {
     }
     const bool resizeable = Int(layout, uiattr::kResizeable) != 0;
     if (!resizeable && Int(layout, uiattr::kFixedWidth) != 0) {
-        ManageInstances(layout);
+        scrlayout_manage_instances(layout);
         if (_ui_krn_is_resized(layout) == 1) {
-            Relayout(layout, 0);
+            scrlayout_relayout(layout, 0);
         }
         return result;
     }
     if (!resizeable) {
-        ManageInstances(layout);
+        scrlayout_manage_instances(layout);
     }
     return scrlayout_child_resized(layout, DB_NULL_HANDLE);
 }
 
 int scrlayout_resize(DBHandle layout, int x, int y, int width, int height) {
     if (PartsOf(layout) == nullptr) {
-        NativeCreate(layout);
+        _uint_scrlayout_create(layout);
     }
     if (Int(layout, uiattr::k_Redraw) != 0) {
-        Relayout(layout, 0);
+        scrlayout_relayout(layout, 0);
     } else {
-        PlaceBars(layout, width, height);
+        scrlayout_place_bars(layout, width, height);
     }
     if (PartsOf(layout) != nullptr) {
-        PlaceViews(layout, x, y, width, height);
+        scrlayout_place_views(layout, x, y, width, height);
     }
     return 0;
 }
@@ -1214,7 +1208,7 @@ int scrlayout_resize(DBHandle layout, int x, int y, int width, int height) {
 int scrlayout_get_nursery(DBHandle layout, DBHandle child, void** nursery) {
     *nursery = nullptr;
     if (PartsOf(layout) == nullptr) {
-        NativeCreate(layout);
+        _uint_scrlayout_create(layout);
         if (PartsOf(layout) == nullptr) {
             return 0;
         }
@@ -1223,9 +1217,9 @@ int scrlayout_get_nursery(DBHandle layout, DBHandle child, void** nursery) {
     const int height = Int(layout, uiattr::k_Height);
     if (width > 0 && height > 0) {
         if (child == DB_NULL_HANDLE || !_ui_krn_is_virtual(child)) {
-            PlaceBars(layout, width, height);
+            scrlayout_place_bars(layout, width, height);
         }
-        PlaceViews(layout, Int(layout, uiattr::k_X), Int(layout, uiattr::k_Y), width, height);
+        scrlayout_place_views(layout, Int(layout, uiattr::k_X), Int(layout, uiattr::k_Y), width, height);
     }
     const bool bar = child != DB_NULL_HANDLE && (child == VerticalBar(layout) || child == HorizontalBar(layout));
     *nursery = bar ? FrameView(layout) : ContentView(layout);
@@ -1236,12 +1230,12 @@ int scrlayout_get_nursery(DBHandle layout, DBHandle child, void** nursery) {
 
 bool Usable(DBHandle layout, DBHandle bar, bool vertical) {
     bool has_h = false, has_v = false;
-    BarSides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
+    scrlayout_bar_sides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
     const bool side = vertical ? has_v : has_h;
     return BarSensitive(bar) && (!side || BarShown(bar));
 }
 
-void ScrollStep(DBHandle layout, uint32_t code_word, int count, int selector) {
+void scrlayout_scroll_step(DBHandle layout, uint32_t code_word, int count, int selector) {
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
     DBHandle bar = DB_NULL_HANDLE;
@@ -1292,7 +1286,7 @@ void ScrollStep(DBHandle layout, uint32_t code_word, int count, int selector) {
 
 int scrlayout_mousewheel(DBHandle layout, intptr_t, intptr_t, intptr_t code_word, intptr_t count) {
     _ui_help_bubble_event(layout, UI_HELP_INPUT);
-    ScrollStep(layout, uint32_t(code_word), int(count), -1);
+    scrlayout_scroll_step(layout, uint32_t(code_word), int(count), -1);
     return 1;
 }
 
@@ -1303,13 +1297,13 @@ void MoveContent(DBHandle layout, int* s_out, int* t_out) {
     const int s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
     const int t = BarSensitive(v) ? Int(v, uiattr::kInteger) - vh : 0;
     if (PartsOf(layout) != nullptr) {
-        NativeSetScroll(layout, s, std::max(0, t), VisibleWidth(layout), vh);
+        _uint_scrlayout_set_scroll(layout, s, std::max(0, t), VisibleWidth(layout), vh);
     }
     *s_out = s;
     *t_out = std::max(0, t);
 }
 
-int BarUpdate(void* data1, void* data2) {
+int scrlayout_bar_update(void* data1, void* data2) {
     const auto layout = DBHandle(uint32_t(uintptr_t(data1)));
     if (uintptr_t(data2) > 1 || !Live(layout)) {
         return 0;
@@ -1376,7 +1370,7 @@ int ScrollToComponent(DBHandle layout, const char* name, int code, DBHandle inst
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
     bool has_h = false, has_v = false;
-    BarSides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
+    scrlayout_bar_sides(Int(layout, uiattr::kScrollBarPosition), &has_h, &has_v);
     if (has_v && !(BarShown(v) && BarSensitive(v))) {
         return 0;
     }
@@ -1423,7 +1417,7 @@ int ScrollToComponent(DBHandle layout, const char* name, int code, DBHandle inst
         ClassSet(v, uiattr::kInteger, vh + new_top);
     }
     const int s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
-    NativeSetScroll(layout, s, new_top, vw, vh);
+    _uint_scrlayout_set_scroll(layout, s, new_top, vw, vh);
     return 0;
 }
 
@@ -1437,7 +1431,7 @@ void FeedbackToggle() {
     }
 }
 
-int DragScrollTimer(void* data, void*) {
+int scrlayout_drag_scroll_timer(void* data, void*) {
     const auto layout = DBHandle(uint32_t(uintptr_t(data)));
     if (!Live(layout)) {
         return 0;
@@ -1454,10 +1448,10 @@ int DragScrollTimer(void* data, void*) {
     }
     FeedbackToggle();
     if (x_edge) {
-        ScrollStep(layout, uint32_t(x < m ? 4 : 5) << 16, 1, 0);
+        scrlayout_scroll_step(layout, uint32_t(x < m ? 4 : 5) << 16, 1, 0);
     }
     if (y_edge) {
-        ScrollStep(layout, uint32_t(y < m ? 6 : 7) << 16, 1, 1);
+        scrlayout_scroll_step(layout, uint32_t(y < m ? 6 : 7) << 16, 1, 1);
     }
     FeedbackToggle();
     return 1;
@@ -1553,7 +1547,7 @@ int scrlayout_do_operation(DBHandle layout, int operation, ui_krn_args* argument
         const int y = arguments->next_int();
         void* timer = nullptr;
         if (operation == kDragStartOp && (_ui_attr_retrieve(layout, k_DragTimer, &timer) < 0 || timer == nullptr)) {
-            timer = _ui_timer_add(50, DragScrollTimer, reinterpret_cast<void*>(uintptr_t(layout)), nullptr);
+            timer = _ui_timer_add(50, scrlayout_drag_scroll_timer, reinterpret_cast<void*>(uintptr_t(layout)), nullptr);
             _ui_attr_modify(layout, k_DragTimer, intptr_t(timer), 0);
         }
         Set(layout, k_DragX, x);
@@ -1570,7 +1564,7 @@ int scrlayout_do_operation(DBHandle layout, int operation, ui_krn_args* argument
 
 // --- Modify --------------------------------------------------------------------------------------------
 
-int CheckAttr(DBHandle layout, int attribute, intptr_t, int) {
+int scrlayout_check_attr(DBHandle layout, int attribute, intptr_t, int) {
     switch (attribute) {
     case uiattr::kDecorated:
     case uiattr::kResizeable:
@@ -1597,7 +1591,7 @@ int Validate(DBHandle layout, int attribute, intptr_t value, int count) {
     return 0;
 }
 
-int PostModify(DBHandle layout, int attribute) {
+int scrlayout_post_modify(DBHandle layout, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
         if (Int(layout, uiattr::kMapped) == 0 && Managed(layout)) {
@@ -1630,7 +1624,7 @@ int PostModify(DBHandle layout, int attribute) {
     case uiattr::kScrollBarPosition:
     case uiattr::kScrollBarsWhenNeeded:
         if (Managed(layout)) {
-            MakeScrollBars(layout, false);
+            scrlayout_make_scroll_bars(layout, false);
             return scrlayout_child_resized(layout, DB_NULL_HANDLE);
         }
         return 0;
@@ -1643,7 +1637,7 @@ int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) 
     const int redraw = Int(layout, uiattr::k_Redraw);
     // The generic modify moves the layout's count from an old cursor name to the new one.
     const int result =
-        _ui_genclass_modify(layout, attribute, value, count, CheckAttr, Validate, PostModify, NativeAttrChanged);
+        _ui_genclass_modify(layout, attribute, value, count, scrlayout_check_attr, Validate, scrlayout_post_modify, _uint_scrlayout_attr_changed);
     if (result != 0) {
         return result;
     }
@@ -1652,9 +1646,9 @@ int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) 
         if (Int(layout, uiattr::kResizeable) != 0 || Int(layout, uiattr::kFixedWidth) == 0) {
             return scrlayout_child_resized(layout, DB_NULL_HANDLE);
         }
-        ManageInstances(layout);
+        scrlayout_manage_instances(layout);
         if (_ui_krn_is_resized(layout) == 1) {
-            Relayout(layout, 0);
+            scrlayout_relayout(layout, 0);
         }
     }
     return 0;
@@ -1729,7 +1723,7 @@ int scrlayout_destroy(DBHandle layout, intptr_t) {
     int result = ForEachTemplateMenu(layout, "scrlayout_destroy", true);
     if (PartsOf(layout) != nullptr) {
         _uint_comp_hide_view(layout);
-        NativeDestroy(layout);
+        _uint_scrlayout_destroy(layout);
     }
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
     if (cursor != nullptr && *cursor != '\0') {
@@ -1754,7 +1748,7 @@ int scrlayout_unrealize(DBHandle layout) {
             _ui_krn_unrealize(bar);
         }
     }
-    return NativeDestroy(layout);
+    return _uint_scrlayout_destroy(layout);
 }
 
 } // namespace

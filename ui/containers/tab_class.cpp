@@ -204,7 +204,7 @@ DBHandle PageOf(DBHandle tab, int item) {
     return item >= 0 && item < int(names.size()) ? ChildNamed(tab, names[item]) : DB_NULL_HANDLE;
 }
 
-bool ItemSelectable(DBHandle tab, int item, bool sensitivity) {
+bool tab_item_is_selectable(DBHandle tab, int item, bool sensitivity) {
     const std::vector<std::string> names = Strs(tab, uiattr::kNames);
     if (item < 0 || item >= int(names.size()) || (sensitivity && Int(tab, uiattr::kSensitive) == 0)) {
         return false;
@@ -213,7 +213,7 @@ bool ItemSelectable(DBHandle tab, int item, bool sensitivity) {
     return selectables.empty() || IndexOf(selectables, names[item]) >= 0;
 }
 
-int SortSelectables(DBHandle tab) {
+int tab_sort_selectables(DBHandle tab) {
     const std::vector<std::string> selectables = Strs(tab, uiattr::kSelectableNames);
     if (selectables.empty()) {
         return 0;
@@ -244,7 +244,7 @@ char16_t MnemonicOf(const std::u16string& label) {
     return 0;
 }
 
-void SetMnemonics(DBHandle tab, bool add) {
+void tab_set_mnemonics(DBHandle tab, bool add) {
     for (const std::u16string& label : WStrs(tab, uiattr::kLabels)) {
         if (const char16_t letter = MnemonicOf(label); letter != 0) {
             if (add) {
@@ -256,7 +256,7 @@ void SetMnemonics(DBHandle tab, bool add) {
     }
 }
 
-bool UpdateHelpText(DBHandle tab, int item) {
+bool tab_update_help_text(DBHandle tab, int item) {
     std::u16string text;
     if (item >= 0) {
         const std::vector<std::u16string> help = WStrs(tab, uiattr::kItemHelpText);
@@ -273,7 +273,7 @@ bool UpdateHelpText(DBHandle tab, int item) {
     return true;
 }
 
-void ItemsFromPages(DBHandle tab, bool reset) {
+void tab_items_from_pages(DBHandle tab, bool reset) {
     const int n = int(Strs(tab, uiattr::kNames).size());
     std::vector<std::u16string> labels;
     std::vector<std::string> images;
@@ -299,7 +299,7 @@ void ItemsFromPages(DBHandle tab, bool reset) {
     }
 }
 
-int CheckSelection(DBHandle tab, const char* const* names, int count) {
+int tab_check_selection(DBHandle tab, const char* const* names, int count) {
     if (count != 1) {
         _ui_msg_error(UI_MSG_APPLICATION, "Attempt to select %d pages of Tab: %s", count, Path(tab));
         return -1;
@@ -322,7 +322,7 @@ int CheckSelection(DBHandle tab, const char* const* names, int count) {
     return item;
 }
 
-int CheckSelectables(DBHandle tab, const char* const* names, int count) {
+int tab_check_selectables(DBHandle tab, const char* const* names, int count) {
     if (names == nullptr) {
         return 0;
     }
@@ -513,7 +513,7 @@ int CheckNames(DBHandle tab, const char* const* names, int count, bool children,
     return result;
 }
 
-int Validate(DBHandle tab, int attribute, intptr_t value, int count) {
+int tab_validate(DBHandle tab, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case uiattr::kItemHelpText:
     case uiattr::kItemImage:
@@ -532,15 +532,15 @@ int Validate(DBHandle tab, int attribute, intptr_t value, int count) {
     case uiattr::kVisibleNames:
         return CheckNames(tab, reinterpret_cast<const char* const*>(value), count, true, "VisibleNames");
     case uiattr::k_SelectedNames: {
-        const int item = CheckSelection(tab, reinterpret_cast<const char* const*>(value), count);
+        const int item = tab_check_selection(tab, reinterpret_cast<const char* const*>(value), count);
         if (item < 0) {
             return -1;
         }
-        SelectPage(tab, item, false, false, false);
+        tab_select_page(tab, item, false, false, false);
         return 0;
     }
     case uiattr::kSelectableNames:
-        return CheckSelectables(tab, reinterpret_cast<const char* const*>(value), count);
+        return tab_check_selectables(tab, reinterpret_cast<const char* const*>(value), count);
     case uiattr::kLabelAlignment: {
         const int32_t side = int32_t(value);
         if (side == kTop || side == kBottom || side == kLeft || side == kRight) {
@@ -559,7 +559,7 @@ int Validate(DBHandle tab, int attribute, intptr_t value, int count) {
 
 void StoreDecorDims(DBHandle tab) {
     int32_t dims[4];
-    CalcDecorDims(tab, dims);
+    tab_calc_decor_dims(tab, dims);
     Set(tab, uiattr::k_LeftDecorDim, dims[0]);
     Set(tab, uiattr::k_TopDecorDim, dims[1]);
     Set(tab, uiattr::k_RightDecorDim, dims[2]);
@@ -573,7 +573,7 @@ void DecoratedChanged(DBHandle tab, intptr_t value) {
     StoreDecorDims(tab);
     ui_krn_size size{};
     ui_krn_size minimum{};
-    CalcSize(tab, &size, &minimum);
+    tab_calc_size(tab, &size, &minimum);
     _ui_krn_set_min_size(tab, minimum.width, minimum.height);
     if (value == 0 && _ui_get_focus_component() == tab) {
         _ui_focus_next_component(tab);
@@ -586,10 +586,10 @@ void DecoratedChanged(DBHandle tab, intptr_t value) {
         _ui_krn_set_size(tab, size.width, size.height);
         _ui_krn_child_update(tab);
     }
-    SetMnemonics(tab, value != 0);
+    tab_set_mnemonics(tab, value != 0);
 }
 
-int PreModify(DBHandle tab, int attribute, intptr_t value, int count) {
+int tab_pre_modify(DBHandle tab, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case uiattr::kDecorated:
         if ((value != 0) != Decorated(tab) && Realized(tab)) {
@@ -610,7 +610,7 @@ int PreModify(DBHandle tab, int attribute, intptr_t value, int count) {
     }
     case uiattr::kLabels:
         if (Decorated(tab)) {
-            SetMnemonics(tab, false);
+            tab_set_mnemonics(tab, false);
         }
         return 0;
     default:
@@ -620,11 +620,11 @@ int PreModify(DBHandle tab, int attribute, intptr_t value, int count) {
 
 void RedrawWhenShown(DBHandle tab) {
     if (Decorated(tab) && Managed(tab)) {
-        Redraw(tab);
+        tab_redraw(tab);
     }
 }
 
-int PostModify(DBHandle tab, int attribute) {
+int tab_post_modify(DBHandle tab, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
     case uiattr::kMapped: {
@@ -649,24 +649,24 @@ int PostModify(DBHandle tab, int attribute) {
         PutStrs(tab, uiattr::k_SelectedNames,
                 names.empty() ? std::vector<std::string>{} : std::vector<std::string>{names[0]});
         if (Decorated(tab)) {
-            SetMnemonics(tab, false);
+            tab_set_mnemonics(tab, false);
         }
-        ItemsFromPages(tab, true);
+        tab_items_from_pages(tab, true);
         [[fallthrough]];
     }
     case uiattr::kLabels:
         if (Decorated(tab)) {
-            SetMnemonics(tab, true);
-            Relayout(tab);
+            tab_set_mnemonics(tab, true);
+            tab_relayout(tab);
         }
         return 0;
     case uiattr::kSelectableNames: {
-        SortSelectables(tab);
+        tab_sort_selectables(tab);
         const std::vector<std::string> selectables = Strs(tab, uiattr::kSelectableNames);
         const int selected = Selected(tab);
-        if (!selectables.empty() && selected >= 0 && !ItemSelectable(tab, selected, false)) {
+        if (!selectables.empty() && selected >= 0 && !tab_item_is_selectable(tab, selected, false)) {
             const int first = IndexOf(Strs(tab, uiattr::kNames), selectables[0]);
-            if (first >= 0 && SelectPage(tab, first, false, false, false) == 1) {
+            if (first >= 0 && tab_select_page(tab, first, false, false, false) == 1) {
                 return 0;
             }
         }
@@ -680,44 +680,44 @@ int PostModify(DBHandle tab, int attribute) {
     case uiattr::kFontClass:
     case uiattr::kTruncateLabel:
         if (Decorated(tab)) {
-            Relayout(tab);
+            tab_relayout(tab);
         }
         return 0;
     case uiattr::kStyleAware:
     case uiattr::kStyle:
         if (Decorated(tab)) {
-            Relayout(tab);
+            tab_relayout(tab);
             Repaint(tab);
         }
         return 0;
     case uiattr::kWrap:
         if (Decorated(tab) && Realized(tab)) {
             if (Int(tab, uiattr::kWrap) == 0) {
-                UpdateScrollBar(tab, true);
+                tab_update_scroll_bar(tab, true);
             } else if (const DBHandle bar = ScrollBar(tab); bar != DB_NULL_HANDLE) {
                 _ui_krn_destroy_sub_tree(bar);
             }
             _ui_krn_child_update(tab);
-            Redraw(tab);
+            tab_redraw(tab);
         }
         return 0;
     case uiattr::k_Redraw:
-        Relayout(tab);
+        tab_relayout(tab);
         return 0;
     case uiattr::kLabelAlignment:
         if (Decorated(tab) && Managed(tab)) {
             const ui_krn_rect outer{Int(tab, uiattr::k_X), Int(tab, uiattr::k_Y), Int(tab, uiattr::k_Width),
                                     Int(tab, uiattr::k_Height)};
-            CalcButtonSizes(tab);
-            CalcRows(tab, outer);
-            PlacePages(tab, {0, 0, outer.width, outer.height});
-            Redraw(tab);
+            tab_calc_btn_sizes(tab);
+            tab_calc_rows(tab, outer);
+            tab_place_pages(tab, {0, 0, outer.width, outer.height});
+            tab_redraw(tab);
         }
         return 0;
     case uiattr::kVisibleNames:
         PutStrs(tab, uiattr::kNames, {});
         PutStrs(tab, uiattr::k_SelectedNames, {});
-        ItemsFromPages(tab, true);
+        tab_items_from_pages(tab, true);
         return 0;
     default:
         return 0;
@@ -731,7 +731,7 @@ void ApplyCursor(DBHandle tab) {
     }
 }
 
-int NativeAttrChanged(DBHandle tab, int attribute) {
+int tab_native_attr_changed(DBHandle tab, int attribute) {
     uiView* view = ViewOf(tab);
     if (view == nullptr) {
         return 0;
@@ -761,11 +761,11 @@ int NativeAttrChanged(DBHandle tab, int attribute) {
     }
 }
 
-int TabModify(DBHandle tab, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(tab, attribute, value, count, Validate, PreModify, PostModify, NativeAttrChanged);
+int tab_modify(DBHandle tab, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(tab, attribute, value, count, tab_validate, tab_pre_modify, tab_post_modify, tab_native_attr_changed);
 }
 
-int NativeCreate(DBHandle tab) {
+int tab_native_create(DBHandle tab) {
     void* nursery = nullptr;
     if (_ui_krn_get_nursery(_ui_krn_logical_parent(tab), tab, &nursery) == -1 || nursery == nullptr) {
         return -1;
@@ -793,7 +793,7 @@ int NativeCreate(DBHandle tab) {
     return 0;
 }
 
-void NativeDestroy(DBHandle tab) {
+void tab_native_destroy(DBHandle tab) {
     void** parts = PartsOf(tab);
     if (parts == nullptr) {
         return;
@@ -808,7 +808,7 @@ void** PartsOfTab(DBHandle tab) {
     return PartsOf(tab);
 }
 
-int InitResource(DBHandle tab, DBHandle resource) {
+int tab_init_resource(DBHandle tab, DBHandle resource) {
     const int n = int(Strs(tab, uiattr::kNames).size());
     const std::string path = Path(tab);
     auto check = [&](int attribute, const char* name, bool always) {
@@ -829,7 +829,7 @@ int InitResource(DBHandle tab, DBHandle resource) {
     for (const std::string& name : selectables) {
         pointers.push_back(name.c_str());
     }
-    if (!selectables.empty() && CheckSelectables(tab, pointers.data(), int(pointers.size())) == 0) {
+    if (!selectables.empty() && tab_check_selectables(tab, pointers.data(), int(pointers.size())) == 0) {
         PutStrs(tab, uiattr::k_SelectedNames, {selectables[0]});
     } else {
         if (!selectables.empty()) {
@@ -843,22 +843,22 @@ int InitResource(DBHandle tab, DBHandle resource) {
     return 0;
 }
 
-int InitInstance(DBHandle enclosing, DBHandle tab, const char* name) {
+int tab_init_instance(DBHandle enclosing, DBHandle tab, const char* name) {
     const int result =
         super_creation.init_instance != nullptr ? super_creation.init_instance(enclosing, tab, name) : 0;
-    InitResource(tab, DB_NULL_HANDLE);
+    tab_init_resource(tab, DB_NULL_HANDLE);
     _ui_comp_update_style(tab);
     _ui_comp_rescale_font(tab);
     if (Decorated(tab)) {
-        SetMnemonics(tab, true);
+        tab_set_mnemonics(tab, true);
     }
     return result;
 }
 
-int CreateInstance(DBHandle tab) {
+int tab_create_instance(DBHandle tab) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(tab) : 0;
     // The pages exist now: what the resource left out comes from them.
-    ItemsFromPages(tab, false);
+    tab_items_from_pages(tab, false);
     for (const std::string& image : Strs(tab, uiattr::kItemImage)) {
         if (!image.empty()) {
             _ui_image_load(image.c_str(), 0);
@@ -866,30 +866,30 @@ int CreateInstance(DBHandle tab) {
     }
     CountItemImages(tab, true);
     if (Int(tab, uiattr::kCollapsable) != 0 && Selected(tab) >= 0) {
-        SetSizeability(tab, SelectedPage(tab));
+        SetSizeability(tab, tab_selected_page(tab));
     }
     StoreDecorDims(tab);
     return result;
 }
 
-int GetSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
+int tab_get_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
     if (Int(tab, uiattr::k_Managed) != 0 && Int(tab, uiattr::k_Width) >= 0 && Int(tab, uiattr::k_Height) >= 0) {
         *size = {Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
         *minimum = {Int(tab, uiattr::k_MinWidth), Int(tab, uiattr::k_MinHeight)};
     } else {
         if (Int(tab, uiattr::kWrap) == 0) {
-            UpdateScrollBar(tab, false);
+            tab_update_scroll_bar(tab, false);
         }
-        CalcSize(tab, size, minimum);
+        tab_calc_size(tab, size, minimum);
     }
     Set(tab, uiattr::k_Managed, 1);
     return 0;
 }
 
-int GetNursery(DBHandle tab, DBHandle, void** nursery) {
+int tab_get_nursery(DBHandle tab, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(tab)) {
-        if (_ui_sysdep_class_level() == 0 || NativeCreate(tab) != 0) {
+        if (_ui_sysdep_class_level() == 0 || tab_native_create(tab) != 0) {
             return 0;
         }
     }
@@ -897,14 +897,14 @@ int GetNursery(DBHandle tab, DBHandle, void** nursery) {
     return 0;
 }
 
-int SetFocus(DBHandle tab) {
+int tab_set_focus(DBHandle tab) {
     if (Decorated(tab) && Realized(tab)) {
         _ui_view_set_focus(ViewOf(tab));
     }
     return 0;
 }
 
-int Unmanage(DBHandle tab) {
+int tab_unmanage(DBHandle tab) {
     StopAnimation(tab);
     Set(tab, uiattr::k_Managed, 0);
     Set(tab, uiattr::k_Resized, 0);
@@ -913,7 +913,7 @@ int Unmanage(DBHandle tab) {
     return 0;
 }
 
-int Unrealize(DBHandle tab) {
+int tab_unrealize(DBHandle tab) {
     if (!Realized(tab)) {
         return 0;
     }
@@ -924,47 +924,47 @@ int Unrealize(DBHandle tab) {
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
         _ui_krn_unrealize(child);
     }
-    NativeDestroy(tab);
+    tab_native_destroy(tab);
     return 0;
 }
 
-int Destroy(DBHandle tab, intptr_t word) {
+int tab_destroy(DBHandle tab, intptr_t word) {
     if (Realized(tab)) {
         StopAnimation(tab);
-        NativeDestroy(tab);
+        tab_native_destroy(tab);
     }
     if (Decorated(tab)) {
-        SetMnemonics(tab, false);
+        tab_set_mnemonics(tab, false);
     }
     CountItemImages(tab, false);
     _ui_attr_reset_class_parts(tab);
     return super_methods.destroy != nullptr ? super_methods.destroy(tab, word) : 0;
 }
 
-int RefreshColors(DBHandle tab, int flags) {
+int tab_refresh_colors(DBHandle tab, int flags) {
     if (!Realized(tab)) {
         return 0;
     }
     if ((flags & 2) != 0) {
         int32_t dims[4];
-        CalcDecorDims(tab, dims);
+        tab_calc_decor_dims(tab, dims);
         const int32_t dx = dims[0] + dims[2] - Int(tab, uiattr::k_LeftDecorDim) - Int(tab, uiattr::k_RightDecorDim);
         const int32_t dy = dims[1] + dims[3] - Int(tab, uiattr::k_TopDecorDim) - Int(tab, uiattr::k_BottomDecorDim);
         if (dx != 0 || dy != 0) {
             StoreDecorDims(tab);
             _ui_krn_set_size(tab, Int(tab, uiattr::k_Width) + dx, Int(tab, uiattr::k_Height) + dy);
-            Relayout(tab);
+            tab_relayout(tab);
         }
     }
     return 0;
 }
 
-int Resize(DBHandle tab, int x, int y, int width, int height) {
+int tab_resize(DBHandle tab, int x, int y, int width, int height) {
     return TabResize(tab, x, y, width, height);
 }
 
 // The Tab's own trail data first; what it does not write or read is the superclass's.
-int TrailWriteSlot(DBHandle tab, void* data) {
+int tab_write_trail_data(DBHandle tab, void* data) {
     const int written = WriteTrailData(tab, int(intptr_t(data)));
     if (written != kNotOwnTrailData) {
         return written;
@@ -972,7 +972,7 @@ int TrailWriteSlot(DBHandle tab, void* data) {
     return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(tab, data) : -1;
 }
 
-int TrailReadSlot(DBHandle tab, intptr_t word1, intptr_t word2) {
+int tab_read_trail_data(DBHandle tab, intptr_t word1, intptr_t word2) {
     const int read = ReadTrailData(tab, int(word1), reinterpret_cast<const char16_t*>(word2));
     if (read != kNotOwnTrailData) {
         return read;
@@ -1000,9 +1000,9 @@ int ItemOperation(DBHandle tab, int operation, ui_krn_args* arguments, const cha
         }
     }
     if (operation == 2201 || operation == 2279) {
-        return ItemModify(tab, item, arguments);
+        return tab_item_modify(tab, item, arguments);
     }
-    return ItemInquire(tab, item, arguments);
+    return tab_item_inquire(tab, item, arguments);
 }
 
 std::string NameAt(DBHandle tab, int index) {
@@ -1013,21 +1013,21 @@ std::string NameAt(DBHandle tab, int index) {
 // A drag over the strip: the item under the point, where in its button, and the first time in a drag
 // over a selectable button that is not the selected one, its page opens.
 int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
-    const int item = ItemAtPoint(tab, x, y);
+    const int item = tab_item_at_point(tab, x, y);
     Set(tab, uiattr::k_LastEnteredItemId, item);
     Set(tab, uiattr::k_DropItemIndex, item);
     std::vector<int32_t> at{0, 0};
     if (item >= 0) {
-        const ui_krn_rect r = ItemRect(tab, item);
+        const ui_krn_rect r = tab_item_rect(tab, item);
         at[0] = r.width < 1 ? 0 : int32_t(int64_t(x - r.x) * 1000 / r.width);
         at[1] = r.height < 1 ? 0 : int32_t(int64_t(y - r.y) * 1000 / r.height);
     }
     PutInts(tab, uiattr::k_CursorPos, at);
-    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && ItemSelectable(tab, item, true) && item != Selected(tab) &&
+    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && tab_item_is_selectable(tab, item, true) && item != Selected(tab) &&
         db_key_is_valid(tab) != 0) {
         Set(tab, uiattr::k_Changed, 1);
         DesktopFeedback();
-        SelectPage(tab, item, false, false, true);
+        tab_select_page(tab, item, false, false, true);
         DesktopFeedback();
     }
     if (accepted != nullptr) {
@@ -1036,7 +1036,7 @@ int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
     return 0;
 }
 
-int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
+int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case 2053:
         return AddComponent(tab, arguments);
@@ -1048,7 +1048,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         ui_krn_rect outer{0, 0, Int(tab, minimum ? uiattr::k_MinWidth : uiattr::k_Width),
                           Int(tab, minimum ? uiattr::k_MinHeight : uiattr::k_Height)};
         ui_krn_rect page{};
-        CalcAreas(tab, 1, -1, &outer, &page);
+        tab_calc_areas(tab, 1, -1, &outer, &page);
         if (width != nullptr) {
             *width = page.width;
         }
@@ -1074,7 +1074,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
             return -1;
         }
         *out = nullptr;
-        const int item = point != nullptr ? ItemAtPoint(tab, point->x, point->y) : -1;
+        const int item = point != nullptr ? tab_item_at_point(tab, point->x, point->y) : -1;
         if (item >= 0) {
             *out = _ui_attr_copy_text(NameAt(tab, item).c_str());
         }
@@ -1114,7 +1114,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
             _ui_msg_error(UI_MSG_APPLICATION, "Tab InsertItems: No items specified");
             return -1;
         }
-        return InsertItems(tab, at_name, count, names, arguments);
+        return tab_insert_items(tab, at_name, count, names, arguments);
     }
     case 2331:
     case 2332: {
@@ -1131,7 +1131,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
             _ui_msg_error(UI_MSG_APPLICATION, "Tab InsertItem: No item specified");
             return -1;
         }
-        return InsertItems(tab, at_name, 1, &name, arguments);
+        return tab_insert_items(tab, at_name, 1, &name, arguments);
     }
     case 2205:
     case 2304: {
@@ -1145,7 +1145,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
             return -1;
         }
         if (operation == 2205) {
-            return DeleteItems(tab, count, static_cast<const char* const*>(list));
+            return tab_delete_items(tab, count, static_cast<const char* const*>(list));
         }
         std::vector<std::string> names;
         for (int i = 0; i < count; ++i) {
@@ -1155,7 +1155,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         for (const std::string& name : names) {
             pointers.push_back(name.empty() ? nullptr : name.c_str());
         }
-        return DeleteItems(tab, count, pointers.data());
+        return tab_delete_items(tab, count, pointers.data());
     }
     case 2341:
     case 2342: {
@@ -1166,7 +1166,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
             name = given;
         }
         const char* pointer = name.empty() ? nullptr : name.c_str();
-        return DeleteItems(tab, 1, &pointer);
+        return tab_delete_items(tab, 1, &pointer);
     }
     case 2121: {
         const char* name = static_cast<const char*>(arguments->next_pointer());
@@ -1174,7 +1174,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         const double size = arguments->next_double();
         const int changed = _ui_comp_update_font(tab, name, style, size);
         if (changed == 1 && Managed(tab) && Decorated(tab)) {
-            Relayout(tab);
+            tab_relayout(tab);
         }
         return 0;
     }
@@ -1194,7 +1194,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         const std::vector<int32_t> at = Ints(tab, uiattr::k_CursorPos);
         const int item = Int(tab, uiattr::k_DropItemIndex);
         if (at.size() == 2 && item >= 0 && item < int(Strs(tab, uiattr::kNames).size())) {
-            const ui_krn_rect r = ItemRect(tab, item);
+            const ui_krn_rect r = tab_item_rect(tab, item);
             *point = {int32_t(int64_t(at[0]) * r.width / 1000), int32_t(int64_t(at[1]) * r.height / 1000)};
         }
         return 0;
@@ -1207,7 +1207,7 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         if (!Managed(tab) || item < 0 || rect == nullptr) {
             return -1;
         }
-        *rect = ItemRect(tab, item);
+        *rect = tab_item_rect(tab, item);
         return 0;
     }
     case 2309: {
@@ -1215,9 +1215,9 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         auto* rect = static_cast<ui_krn_rect*>(arguments->next_pointer());
         auto* label = static_cast<char16_t**>(arguments->next_pointer());
         auto* help = static_cast<char16_t**>(arguments->next_pointer());
-        const int item = point != nullptr ? ItemAtPoint(tab, point->x, point->y) : -1;
+        const int item = point != nullptr ? tab_item_at_point(tab, point->x, point->y) : -1;
         if (rect != nullptr) {
-            *rect = item >= 0 ? ItemRect(tab, item) : ui_krn_rect{};
+            *rect = item >= 0 ? tab_item_rect(tab, item) : ui_krn_rect{};
         }
         auto copy = [](const std::u16string& text) {
             auto* out = static_cast<char16_t*>(getmem(int32_t((text.size() + 1) * sizeof(char16_t))));
@@ -1301,7 +1301,7 @@ const ui_inst_methods& Super() {
 }
 
 int Modify(DBHandle tab, int attribute, intptr_t value, int count) {
-    return TabModify(tab, attribute, value, count);
+    return tab_modify(tab, attribute, value, count);
 }
 
 } // namespace tab
@@ -1325,25 +1325,25 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     super_creation = *creation;
     // The resource check runs once the instance holds its resource's values (its set-up).
     (void)class_methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->modify = TabModify;
-    methods->do_operation = DoOperation;
-    methods->unmanage = Unmanage;
-    methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->set_focus = SetFocus;
-    methods->mnemonic = TabMnemonic;
-    methods->get_size = GetSize;
-    methods->get_nursery = GetNursery;
-    methods->child_resized = TabChildResized;
-    methods->child_min_resized = TabChildMinResized;
-    methods->unrealize = Unrealize;
-    methods->write_trail_data = TrailWriteSlot;
-    methods->read_trail_data = TrailReadSlot;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    creation->init_instance = tab_init_instance;
+    creation->create_instance = tab_create_instance;
+    methods->modify = tab_modify;
+    methods->do_operation = tab_do_operation;
+    methods->unmanage = tab_unmanage;
+    methods->destroy = tab_destroy;
+    methods->refresh_colors = tab_refresh_colors;
+    methods->resize = tab_resize;
+    methods->set_focus = tab_set_focus;
+    methods->mnemonic = tab_mnemonic;
+    methods->get_size = tab_get_size;
+    methods->get_nursery = tab_get_nursery;
+    methods->child_resized = tab_child_resized;
+    methods->child_min_resized = tab_child_min_resized;
+    methods->unrealize = tab_unrealize;
+    methods->write_trail_data = tab_write_trail_data;
+    methods->read_trail_data = tab_read_trail_data;
+    methods->draw_background = tab_draw_background;
+    methods->draw_foreground = tab_draw_foreground;
     (void)PartsOfTab;
     return 0;
 }

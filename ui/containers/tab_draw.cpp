@@ -32,7 +32,8 @@ namespace tab {
 namespace {
 
 constexpr int32_t kLiteral = 1 << 24;
-constexpr int32_t kFace = kLiteral | 0xC8D0D4;
+// The window background colour of the colour table: the face dialogs show.
+constexpr int32_t kFace = 20;
 constexpr int32_t kLight = kLiteral | 0xFFFFFF;
 constexpr int32_t kShade = kLiteral | 0x808080;
 constexpr int32_t kDark = kLiteral | 0x404040;
@@ -201,7 +202,7 @@ void SuperBackground(DBHandle tab, Surface* s, const ui_krn_rect& area) {
 // The page area with the selected page's current size while the size animation runs.
 ui_krn_rect ShownPage(DBHandle tab, ui_krn_rect page) {
     if (Animating(tab)) {
-        if (const DBHandle selected = SelectedPage(tab); selected != DB_NULL_HANDLE) {
+        if (const DBHandle selected = tab_selected_page(tab); selected != DB_NULL_HANDLE) {
             page.width = std::max(0, Int(selected, uiattr::k_Width));
             page.height = std::max(0, Int(selected, uiattr::k_Height));
         }
@@ -252,12 +253,12 @@ void DesktopFeedback() {
     }
 }
 
-int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
+int tab_draw_strip(DBHandle tab, uiGC* gc, int ox, int oy) {
     if (!Decorated(tab)) {
         return 0;
     }
     Buttons b;
-    if (!CalcButtonRects(tab, &b) || b.rects.empty()) {
+    if (!tab_calc_btn_rects(tab, &b) || b.rects.empty()) {
         return 0;
     }
     const StripMetrics m = Metrics(tab);
@@ -355,7 +356,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
             button.y -= m.cy;
             button.height += m.cy;
         }
-        const bool selectable = ItemSelectable(tab, i, true);
+        const bool selectable = tab_item_is_selectable(tab, i, true);
         const int state = is_selected ? kSelected : !selectable ? kDisabled : i == hovered ? kHot : kNormal;
         DrawPart(tab, s.gc(), b.parts[i], state, button, true);
         uint32_t flags = base_flags;
@@ -378,7 +379,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
     return 0;
 }
 
-int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
+int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
                    void* paint) {
     const ui_inst_methods& super = Super();
     auto inherited = [&] {
@@ -391,7 +392,7 @@ int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* 
     const int ox = origin != nullptr ? origin->x : 0;
     const int oy = origin != nullptr ? origin->y : 0;
     Buttons b;
-    if (!CalcButtonRects(tab, &b) || b.rects.empty()) {
+    if (!tab_calc_btn_rects(tab, &b) || b.rects.empty()) {
         return inherited();
     }
     ui_krn_rect page = ShownPage(tab, b.page);
@@ -422,7 +423,7 @@ int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* 
     return result;
 }
 
-int DrawForeground(DBHandle tab, void* target, void* paint) {
+int tab_draw_foreground(DBHandle tab, void* target, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
@@ -435,14 +436,14 @@ int DrawForeground(DBHandle tab, void* target, void* paint) {
     if (background != kNoFill) {
         Line(gc, background, r.x, r.y, r.width, r.height);
     }
-    if (const int drawn = DrawStrip(tab, gc, r.x, r.y); drawn != 0) {
+    if (const int drawn = tab_draw_strip(tab, gc, r.x, r.y); drawn != 0) {
         return drawn;
     }
     if (Decorated(tab)) {
         const ui_krn_point origin{r.x, r.y};
-        DrawBackground(tab, tab, nullptr, nullptr, &origin, gc);
+        tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
     }
-    const DBHandle page = SelectedPage(tab);
+    const DBHandle page = tab_selected_page(tab);
     if (page == DB_NULL_HANDLE) {
         return 0;
     }
@@ -451,7 +452,7 @@ int DrawForeground(DBHandle tab, void* target, void* paint) {
     return _ui_krn_draw_foreground(page, &inner, gc);
 }
 
-int Redraw(DBHandle tab) {
+int tab_redraw(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) == 0 || Int(tab, uiattr::k_VisibleLines) <= 0 || Int(tab, uiattr::k_Width) <= 0 ||
         Int(tab, uiattr::k_Height) <= 0 || !Realized(tab)) {
         return 0;
@@ -459,23 +460,23 @@ int Redraw(DBHandle tab) {
     if (Decorated(tab)) {
         Repaint(tab);
     }
-    SyncScrollSensitivity(tab);
+    tab_sync_scroll_sensitivity(tab);
     return 0;
 }
 
 namespace {
 
-void ViewDraw(uiView* view, uiGC* gc) {
+void tab_view_draw(uiView* view, uiGC* gc) {
     const DBHandle tab = view->component;
     _ui_krn_child_overlap_notify(tab, 0);
-    DrawStrip(tab, gc, 0, 0);
+    tab_draw_strip(tab, gc, 0, 0);
     // The page area: the body behind the pages (or, without a strip, what the Tab stands on).
     const ui_krn_point origin{0, 0};
-    DrawBackground(tab, tab, nullptr, nullptr, &origin, gc);
+    tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
     if (_ui_view_get_focus() == view) {
         const int selected = Selected(tab);
         if (selected >= 0) {
-            const ui_krn_rect r = ItemRect(tab, selected);
+            const ui_krn_rect r = tab_item_rect(tab, selected);
             const uiRect caret{r.x, r.y, r.width, r.height};
             _ui_view_set_caret_rect(view, &caret, nullptr);
         }
@@ -488,19 +489,19 @@ bool Crossing(const uiEvent* event) {
 
 // The item under the pointer changed: its help text, and whether its look changes with it.
 bool Entered(DBHandle tab, int item, bool tell_change) {
-    if (UpdateHelpText(tab, item) && tell_change) {
+    if (tab_update_help_text(tab, item) && tell_change) {
         Help(tab, kHelpChanged);
     }
     Set(tab, uiattr::k_LastEnteredItemId, item);
     return HotState(tab);
 }
 
-int ViewEnter(uiView* view, uiEvent* event) {
+int tab_view_enter(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     if (Crossing(event)) {
         return 0;
     }
-    const int item = ItemAtPoint(tab, event->x, event->y);
+    const int item = tab_item_at_point(tab, event->x, event->y);
     const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
     Help(tab, kHelpEnter);
     if (hot) {
@@ -509,7 +510,7 @@ int ViewEnter(uiView* view, uiEvent* event) {
     return 0;
 }
 
-int ViewLeave(uiView* view, uiEvent* event) {
+int tab_view_leave(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     if (Crossing(event)) {
         return 0;
@@ -526,60 +527,60 @@ int ViewLeave(uiView* view, uiEvent* event) {
     return 0;
 }
 
-int ViewMotion(uiView* view, uiEvent* event) {
+int tab_view_motion(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
-    if (HandleEvent(tab, UI_MOVE_ACTION, event->x, event->y, 0) == 1) {
+    if (tab_handle_event(tab, UI_MOVE_ACTION, event->x, event->y, 0) == 1) {
         Repaint(tab);
     }
     return 0;
 }
 
-int ViewPress(uiView* view, uiEvent* event) {
+int tab_view_press(uiView* view, uiEvent* event) {
     _ui_view_set_grab(view, 1);
-    HandleEvent(view->component, UI_ARM_ACTION, event->x, event->y, 0);
+    tab_handle_event(view->component, UI_ARM_ACTION, event->x, event->y, 0);
     return 0;
 }
 
-int ViewDrag(uiView* view, uiEvent* event) {
+int tab_view_drag(uiView* view, uiEvent* event) {
     if (_ui_view_get_grab() == view) {
-        HandleEvent(view->component, UI_DRAG_ACTION, event->x, event->y, 0);
+        tab_handle_event(view->component, UI_DRAG_ACTION, event->x, event->y, 0);
     }
     return 0;
 }
 
-int ViewRelease(uiView* view, uiEvent*) {
+int tab_view_release(uiView* view, uiEvent*) {
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
-        HandleEvent(view->component, UI_DISARM_ACTION, 0, 0, 0);
+        tab_handle_event(view->component, UI_DISARM_ACTION, 0, 0, 0);
     }
     return 0;
 }
 
-int ViewMenuPress(uiView* view, uiEvent* event) {
+int tab_view_menu_press(uiView* view, uiEvent* event) {
     if (_ui_view_get_grab() != view) {
-        HandleEvent(view->component, UI_RBUTTON_ARM_ACTION, event->x, event->y, 0);
+        tab_handle_event(view->component, UI_RBUTTON_ARM_ACTION, event->x, event->y, 0);
     }
     return 0;
 }
 
-int ViewFocusIn(uiView* view, uiEvent*) {
-    HandleEvent(view->component, UI_FOCUSIN_ACTION, 0, 0, 0);
+int tab_view_focus_in(uiView* view, uiEvent*) {
+    tab_handle_event(view->component, UI_FOCUSIN_ACTION, 0, 0, 0);
     return 0;
 }
 
-int ViewFocusOut(uiView* view, uiEvent*) {
-    HandleEvent(view->component, UI_FOCUSOUT_ACTION, 0, 0, 0);
+int tab_view_focus_out(uiView* view, uiEvent*) {
+    tab_handle_event(view->component, UI_FOCUSOUT_ACTION, 0, 0, 0);
     return 0;
 }
 
-int ViewKey(uiView* view, uiEvent* event) {
+int tab_view_key(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     const uint32_t key = event->key;
     if (key == 0) {
         return 0;
     }
     event->key = 0;
-    if (HandleEvent(tab, UI_KEY_ACTION, 0, 0, key) == 0) {
+    if (tab_handle_event(tab, UI_KEY_ACTION, 0, 0, key) == 0) {
         _ui_dispatch_key(tab, key);
     }
     return 0;
@@ -587,12 +588,12 @@ int ViewKey(uiView* view, uiEvent* event) {
 
 // The press arms a drag of the item's button (of the whole Tab without one).
 void Arm(DBHandle tab, int x, int y) {
-    const int item = ItemAtPoint(tab, x, y);
+    const int item = tab_item_at_point(tab, x, y);
     Set(tab, uiattr::k_LastEnteredItemId, item);
     Set(tab, uiattr::k_DragItemIndex, item);
     Set(tab, k_TabDragComponent, intptr_t(tab));
     if (item >= 0) {
-        const ui_krn_rect r = ItemRect(tab, item);
+        const ui_krn_rect r = tab_item_rect(tab, item);
         const uiRect button{r.x, r.y, r.width, r.height};
         _ui_dnd_arm(tab, x, y, &button);
     } else {
@@ -600,8 +601,8 @@ void Arm(DBHandle tab, int x, int y) {
     }
     if (Int(tab, uiattr::kSensitive) != 0) {
         Help(tab, kHelpPress);
-        if (item >= 0 && ItemSelectable(tab, item, true)) {
-            SelectPage(tab, item, true, false, true);
+        if (item >= 0 && tab_item_is_selectable(tab, item, true)) {
+            tab_select_page(tab, item, true, false, true);
         }
     }
 }
@@ -614,24 +615,24 @@ void Drag(DBHandle tab, int x, int y) {
         return;
     }
     DesktopFeedback();
-    Redraw(tab);
+    tab_redraw(tab);
     DesktopFeedback();
 }
 
 void MenuPress(DBHandle tab, int x, int y) {
-    const int item = ItemAtPoint(tab, x, y);
+    const int item = tab_item_at_point(tab, x, y);
     Set(tab, uiattr::k_LastEnteredItemId, item);
     if (Int(tab, uiattr::kSensitive) != 0) {
         Help(tab, kHelpPress);
-        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE && ItemSelectable(tab, item, true)) {
-            SelectPage(tab, item, true, false, true);
+        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE && tab_item_is_selectable(tab, item, true)) {
+            tab_select_page(tab, item, true, false, true);
         }
     }
 }
 
 } // namespace
 
-int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
+int tab_handle_event(DBHandle tab, int action, int x, int y, uint32_t key) {
     switch (action) {
     case UI_ARM_ACTION:
         Arm(tab, x, y);
@@ -641,7 +642,7 @@ int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
         return 0;
     case UI_MOVE_ACTION: {
         Help(tab, kHelpMotion);
-        const int item = ItemAtPoint(tab, x, y);
+        const int item = tab_item_at_point(tab, x, y);
         return item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, true) ? 1 : 0;
     }
     case UI_RBUTTON_ARM_ACTION:
@@ -653,20 +654,20 @@ int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
     case UI_FOCUSIN_ACTION:
         if (Int(tab, uiattr::kSensitive) != 0) {
             _ui_focus_in(tab);
-            Redraw(tab);
+            tab_redraw(tab);
         }
         return 0;
     case UI_FOCUSOUT_ACTION:
         Help(tab, kHelpFocusOut);
         _ui_focus_out(tab);
         if (Live(tab)) {
-            Redraw(tab);
+            tab_redraw(tab);
         }
         return 0;
     case UI_KEY_ACTION:
         return HandleKey(tab, key);
     case UI_ENTER_ACTION: {
-        const int item = ItemAtPoint(tab, x, y);
+        const int item = tab_item_at_point(tab, x, y);
         const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
         Help(tab, kHelpEnter);
         return hot ? 1 : 0;
@@ -729,12 +730,12 @@ int HandleKey(DBHandle tab, uint32_t key) {
         Set(dialog, uiattr::k_DisplayFlags, Int(dialog, uiattr::k_DisplayFlags) | 8);
     }
     if (next != c && next >= 0 && next < n) {
-        SelectPage(tab, IndexOf(names, list[next]), false, false, true);
+        tab_select_page(tab, IndexOf(names, list[next]), false, false, true);
     }
     return 1;
 }
 
-int TabMnemonic(DBHandle tab, int key) {
+int tab_mnemonic(DBHandle tab, int key) {
     if (!Decorated(tab)) {
         return 1;
     }
@@ -751,8 +752,8 @@ int TabMnemonic(DBHandle tab, int key) {
     for (int k = 0; k < n; ++k) {
         const int i = (start + k) % n;
         const char16_t letter = MnemonicOf(labels[i]);
-        if (letter != 0 && upper(letter) == wanted && ItemSelectable(tab, i, true) && i != c) {
-            SelectPage(tab, i, true, true, true);
+        if (letter != 0 && upper(letter) == wanted && tab_item_is_selectable(tab, i, true) && i != c) {
+            tab_select_page(tab, i, true, true, true);
             return 0;
         }
     }
@@ -760,17 +761,17 @@ int TabMnemonic(DBHandle tab, int key) {
 }
 
 void FillViewClass(uiViewClass* view_class) {
-    view_class->draw = ViewDraw;
-    view_class->handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ViewEnter;
-    view_class->handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ViewLeave;
-    view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = ViewMotion;
-    view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ViewPress;
-    view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = ViewDrag;
-    view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ViewRelease;
-    view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = ViewMenuPress;
-    view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = ViewFocusIn;
-    view_class->handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = ViewFocusOut;
-    view_class->handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = ViewKey;
+    view_class->draw = tab_view_draw;
+    view_class->handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = tab_view_enter;
+    view_class->handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = tab_view_leave;
+    view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = tab_view_motion;
+    view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = tab_view_press;
+    view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = tab_view_drag;
+    view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = tab_view_release;
+    view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = tab_view_menu_press;
+    view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = tab_view_focus_in;
+    view_class->handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = tab_view_focus_out;
+    view_class->handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = tab_view_key;
 }
 
 } // namespace tab

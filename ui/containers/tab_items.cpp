@@ -105,8 +105,8 @@ bool GivenText(DBHandle tab, bool by_message, ui_krn_args* list, std::u16string*
 
 void AfterChange(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
-        CalcButtonSizes(tab);
-        TabChildResized(tab, DB_NULL_HANDLE);
+        tab_calc_btn_sizes(tab);
+        tab_child_resized(tab, DB_NULL_HANDLE);
     }
 }
 
@@ -122,7 +122,7 @@ void MoveEntry(std::vector<T>& values, int from, int to) {
 
 } // namespace
 
-int InsertItems(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list) {
+int tab_insert_items(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list) {
     Items items = Items::Of(tab);
     int result = 0;
     for (int i = 0; i < count; ++i) {
@@ -350,12 +350,12 @@ int InsertItems(DBHandle tab, const char* at, int count, const char* const* name
     }
     const bool decorated = Decorated(tab);
     if (decorated) {
-        SetMnemonics(tab, false);
+        tab_set_mnemonics(tab, false);
     }
     items.Store(tab);
     // New labels are reached by their mnemonics as the others are.
     if (decorated) {
-        SetMnemonics(tab, true);
+        tab_set_mnemonics(tab, true);
     }
     if (sensitive.has_value() || selected.has_value()) {
         std::vector<intptr_t> pairs;
@@ -369,13 +369,13 @@ int InsertItems(DBHandle tab, const char* at, int count, const char* const* name
         }
         pairs.push_back(0);
         ui_krn_args cursor(pairs.data());
-        ItemModify(tab, p, &cursor);
+        tab_item_modify(tab, p, &cursor);
     }
     AfterChange(tab);
     return 0;
 }
 
-int DeleteItems(DBHandle tab, int count, const char* const* names) {
+int tab_delete_items(DBHandle tab, int count, const char* const* names) {
     Items items = Items::Of(tab);
     std::set<int> indexes;
     for (int i = 0; i < count; ++i) {
@@ -410,18 +410,18 @@ int DeleteItems(DBHandle tab, int count, const char* const* names) {
     // The removed labels give up their mnemonics.
     const bool decorated = Decorated(tab);
     if (decorated) {
-        SetMnemonics(tab, false);
+        tab_set_mnemonics(tab, false);
     }
     items.Store(tab);
     if (decorated) {
-        SetMnemonics(tab, true);
+        tab_set_mnemonics(tab, true);
     }
     _ui_attr_modify(tab, uiattr::kHelpText, intptr_t(u""), 0);
     AfterChange(tab);
     return 0;
 }
 
-int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
+int tab_item_modify(DBHandle tab, int item, ui_krn_args* list) {
     int status = 0;
     for (int id = _ui_krn_next_attr("ItemModify", tab, list, &status); id != 0;
          id = _ui_krn_next_attr("ItemModify", tab, list, &status)) {
@@ -445,7 +445,7 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
             }
             PutItemImages(tab, items.images);
             if (Decorated(tab)) {
-                Relayout(tab);
+                tab_relayout(tab);
             }
             break;
         }
@@ -456,13 +456,13 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
                 return -1;
             }
             if (Decorated(tab)) {
-                SetMnemonics(tab, false);
+                tab_set_mnemonics(tab, false);
             }
             items.labels[item] = text;
             PutWStrs(tab, uiattr::kLabels, items.labels);
             if (Decorated(tab)) {
-                SetMnemonics(tab, true);
-                Relayout(tab);
+                tab_set_mnemonics(tab, true);
+                tab_relayout(tab);
             }
             break;
         }
@@ -493,7 +493,7 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
             items.colours[item] = value;
             PutInts(tab, uiattr::kItemForegroundColors, items.colours);
             if (Decorated(tab) && Managed(tab)) {
-                Redraw(tab);
+                tab_redraw(tab);
             }
             break;
         }
@@ -515,12 +515,12 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
                 }
             }
             PutStrs(tab, uiattr::kSelectableNames, items.selectables);
-            SortSelectables(tab);
-            if (!items.selectables.empty() && Selected(tab) >= 0 && !ItemSelectable(tab, Selected(tab), false)) {
-                SelectPage(tab, IndexOf(items.names, Strs(tab, uiattr::kSelectableNames)[0]), false, false, false);
+            tab_sort_selectables(tab);
+            if (!items.selectables.empty() && Selected(tab) >= 0 && !tab_item_is_selectable(tab, Selected(tab), false)) {
+                tab_select_page(tab, IndexOf(items.names, Strs(tab, uiattr::kSelectableNames)[0]), false, false, false);
             }
             if (Decorated(tab) && Managed(tab)) {
-                Redraw(tab);
+                tab_redraw(tab);
             }
             break;
         }
@@ -563,7 +563,7 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
     return status;
 }
 
-int ItemInquire(DBHandle tab, int item, ui_krn_args* list) {
+int tab_item_inquire(DBHandle tab, int item, ui_krn_args* list) {
     const Items items = Items::Of(tab);
     int status = 0;
     for (int id = _ui_krn_next_attr("ItemInquire", tab, list, &status); id != 0;
@@ -593,10 +593,10 @@ int ItemInquire(DBHandle tab, int item, ui_krn_args* list) {
             break;
         }
         case uiattr::kSensitive:
-            *static_cast<int32_t*>(out) = ItemSelectable(tab, item, false) ? 1 : 0;
+            *static_cast<int32_t*>(out) = tab_item_is_selectable(tab, item, false) ? 1 : 0;
             break;
         case uiattr::k_Rectangle: {
-            const ui_krn_rect rect = Managed(tab) ? ItemRect(tab, item) : ui_krn_rect{};
+            const ui_krn_rect rect = Managed(tab) ? tab_item_rect(tab, item) : ui_krn_rect{};
             *static_cast<ui_krn_rect*>(out) = rect;
             break;
         }
@@ -687,7 +687,7 @@ int AddComponent(DBHandle tab, ui_krn_args* list) {
         }
     }
     if (_ui_krn_is_private_class(child) == 0) {
-        Relayout(tab);
+        tab_relayout(tab);
     }
     return 0;
 }
@@ -708,7 +708,7 @@ int DeleteComponent(DBHandle tab, const char* name) {
     }
     const bool decorated = Decorated(tab);
     if (decorated) {
-        SetMnemonics(tab, false);
+        tab_set_mnemonics(tab, false);
     }
     const std::vector<std::string> pages = items.visible.empty() ? items.names : items.visible;
     for (int i = int(pages.size()) - 1; i >= 0; --i) {
@@ -723,11 +723,11 @@ int DeleteComponent(DBHandle tab, const char* name) {
     }
     items.Store(tab);
     if (decorated) {
-        SetMnemonics(tab, true);
+        tab_set_mnemonics(tab, true);
     }
     const bool shown = _ui_krn_is_private_class(child) == 0;
     if (shown && Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
-        CalcButtonSizes(tab);
+        tab_calc_btn_sizes(tab);
     }
     if (_ui_krn_delete_component(tab, name) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to destroy component instance of %s under %s", "tab_do_operation",
@@ -735,7 +735,7 @@ int DeleteComponent(DBHandle tab, const char* name) {
         return -1;
     }
     if (shown) {
-        Relayout(tab);
+        tab_relayout(tab);
     }
     return 0;
 }
@@ -777,9 +777,9 @@ int MoveComponent(DBHandle tab, const char* name, int position, const char* refe
     Items items = Items::Of(tab);
     items.EachArray([a, target](auto& values) { MoveEntry(values, a, target); });
     items.Store(tab);
-    SortSelectables(tab);
+    tab_sort_selectables(tab);
     if (Decorated(tab)) {
-        Relayout(tab);
+        tab_relayout(tab);
     }
     return 0;
 }

@@ -82,7 +82,7 @@ int Step(int32_t progress, void* data) {
     return 1;
 }
 
-void AnimateResize(DBHandle tab, const ui_krn_size& size, const ui_krn_size& minimum) {
+void tab_animate_resize(DBHandle tab, const ui_krn_size& size, const ui_krn_size& minimum) {
     auto record = std::make_unique<uiTabAnimation>();
     record->from_width = Int(tab, uiattr::k_Width);
     record->from_height = Int(tab, uiattr::k_Height);
@@ -96,9 +96,9 @@ void AnimateResize(DBHandle tab, const ui_krn_size& size, const ui_krn_size& min
     uiTabAnimation* kept = record.get();
     animations[tab] = std::move(record);
     // The new page gets its final layout at once; the Tab follows it step by step.
-    PlacePages(tab, {0, 0, size.width, size.height});
+    tab_place_pages(tab, {0, 0, size.width, size.height});
     if (shrinks) {
-        Redraw(tab);
+        tab_redraw(tab);
     }
     void* data = reinterpret_cast<void*>(uintptr_t(tab));
     kept->animation = _ui_animation_start(kEase, 0, kEnd, kDurationMs, kFramesPerSecond, Step, data);
@@ -107,10 +107,10 @@ void AnimateResize(DBHandle tab, const ui_krn_size& size, const ui_krn_size& min
     }
 }
 
-void PagesSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
+void tab_calc_pages_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
     *size = {0, 0};
     *minimum = {0, 0};
-    const DBHandle selected = SelectedPage(tab);
+    const DBHandle selected = tab_selected_page(tab);
     if (selected == DB_NULL_HANDLE) {
         return;
     }
@@ -147,14 +147,14 @@ void PagesSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
 ui_krn_size OuterFor(DBHandle tab, const ui_krn_size& page_size) {
     ui_krn_rect outer{};
     ui_krn_rect page{0, 0, page_size.width, page_size.height};
-    CalcAreas(tab, 0, -1, &outer, &page);
+    tab_calc_areas(tab, 0, -1, &outer, &page);
     return {outer.width, outer.height};
 }
 
 ui_krn_rect PageArea(DBHandle tab, int width, int height, int rows) {
     ui_krn_rect outer{0, 0, width, height};
     ui_krn_rect page{};
-    CalcAreas(tab, 1, rows, &outer, &page);
+    tab_calc_areas(tab, 1, rows, &outer, &page);
     return page;
 }
 
@@ -191,19 +191,19 @@ bool Animating(DBHandle tab) {
     return animations.count(tab) != 0;
 }
 
-DBHandle SelectedPage(DBHandle tab) {
+DBHandle tab_selected_page(DBHandle tab) {
     return PageOf(tab, Selected(tab));
 }
 
-void SetChildVisible(DBHandle tab, DBHandle child, bool visible) {
+void tab_set_child_visible(DBHandle tab, DBHandle child, bool visible) {
     Visibility(tab, child, visible, !visible || _ui_krn_is_virtual(child) == 1 || Animating(tab));
 }
 
-void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
-    CalcButtonSizes(tab);
+void tab_calc_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
+    tab_calc_btn_sizes(tab);
     ui_krn_size s{};
     ui_krn_size m{};
-    PagesSize(tab, &s, &m);
+    tab_calc_pages_size(tab, &s, &m);
     const std::vector<int32_t> widths = Ints(tab, k_TabButtonWidths);
     if (Decorated(tab) && !widths.empty()) {
         const StripMetrics strip = Metrics(tab);
@@ -230,9 +230,9 @@ void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
     *minimum = OuterFor(tab, m);
 }
 
-void PlacePages(DBHandle tab, const ui_krn_rect& outer) {
+void tab_place_pages(DBHandle tab, const ui_krn_rect& outer) {
     const ui_krn_rect page = PageArea(tab, outer.width, outer.height, Int(tab, uiattr::k_VisibleLines));
-    const DBHandle selected = SelectedPage(tab);
+    const DBHandle selected = tab_selected_page(tab);
     const bool collapsable = Int(tab, uiattr::kCollapsable) != 0;
     const DBHandle bar = ScrollBar(tab);
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
@@ -253,14 +253,14 @@ void PlacePages(DBHandle tab, const ui_krn_rect& outer) {
     }
 }
 
-void Relayout(DBHandle tab) {
+void tab_relayout(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
-        CalcButtonSizes(tab);
-        TabChildResized(tab, DB_NULL_HANDLE);
+        tab_calc_btn_sizes(tab);
+        tab_child_resized(tab, DB_NULL_HANDLE);
     }
 }
 
-int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select) {
+int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select) {
     StopAnimation(tab);
     const int current = Selected(tab);
     if (item == current) {
@@ -284,7 +284,7 @@ int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool 
             Visibility(tab, old, false, true);
         }
     } else if (next == old) {
-        Redraw(tab);
+        tab_redraw(tab);
     } else {
         const int32_t width = Int(tab, uiattr::k_Width);
         const int32_t height = Int(tab, uiattr::k_Height);
@@ -292,7 +292,7 @@ int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool 
         ui_krn_size minimum{Int(tab, uiattr::k_MinWidth), Int(tab, uiattr::k_MinHeight)};
         const bool animate = !TrailPlays() && _ui_animation_resize_enabled() != 0;
         if (Int(tab, uiattr::kCollapsable) != 0) {
-            CalcSize(tab, &size, &minimum);
+            tab_calc_size(tab, &size, &minimum);
             if (!animate) {
                 _ui_krn_set_size(tab, size.width, size.height);
                 _ui_krn_set_min_size(tab, minimum.width, minimum.height);
@@ -308,11 +308,11 @@ int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool 
         }
         if (size.width == width && size.height == height) {
             if (Int(tab, uiattr::k_Resized) != 0 && width >= 0 && height >= 0) {
-                PlacePages(tab, {0, 0, width, height});
-                Redraw(tab);
+                tab_place_pages(tab, {0, 0, width, height});
+                tab_redraw(tab);
             }
         } else if (animate) {
-            AnimateResize(tab, size, minimum);
+            tab_animate_resize(tab, size, minimum);
         } else {
             _ui_krn_child_update(tab);
         }
@@ -347,7 +347,7 @@ int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool 
 
 int TabResize(DBHandle tab, int x, int y, int width, int height) {
     Set(tab, uiattr::k_InChildResize, 0);
-    CalcRows(tab, {x, y, width, height});
+    tab_calc_rows(tab, {x, y, width, height});
     if (uiView* view = ViewOf(tab)) {
         const uiRect rect{x, y, width, height};
         _ui_view_set_geometry(view, &rect, 1, 1);
@@ -356,9 +356,9 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
         }
     }
     if (!Animating(tab)) {
-        PlacePages(tab, {0, 0, width, height});
+        tab_place_pages(tab, {0, 0, width, height});
     }
-    PlaceScrollBar(tab, {0, 0, width, height});
+    tab_place_scroll_bar(tab, {0, 0, width, height});
     if (uiView* view = ViewOf(tab)) {
         _ui_view_invalidate(view, nullptr);
         _ui_krn_child_overlap_notify(tab, 0);
@@ -367,7 +367,7 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
     return 0;
 }
 
-int TabChildResized(DBHandle tab, DBHandle child) {
+int tab_child_resized(DBHandle tab, DBHandle child) {
     // While the Tab grows or shrinks towards its new size, its pages were placed for that size.
     if (Int(tab, uiattr::k_Redraw) == 0 || Animating(tab)) {
         return 0;
@@ -377,8 +377,8 @@ int TabChildResized(DBHandle tab, DBHandle child) {
     const ui_krn_size old_minimum{Int(tab, uiattr::k_MinWidth), Int(tab, uiattr::k_MinHeight)};
     ui_krn_size s{};
     ui_krn_size m{};
-    PagesSize(tab, &s, &m);
-    const DBHandle selected = SelectedPage(tab);
+    tab_calc_pages_size(tab, &s, &m);
+    const DBHandle selected = tab_selected_page(tab);
     const bool collapsable = Int(tab, uiattr::kCollapsable) != 0;
     const bool resizeable = Int(tab, uiattr::kResizeable) != 0;
     if (selected != DB_NULL_HANDLE && (collapsable || resizeable)) {
@@ -433,14 +433,14 @@ int TabChildResized(DBHandle tab, DBHandle child) {
             result = _ui_krn_child_min_resized(tab);
         }
         Set(tab, uiattr::k_InChildResize, 0);
-        CalcRows(tab, {0, 0, size.width, size.height});
+        tab_calc_rows(tab, {0, 0, size.width, size.height});
         if (Int(tab, uiattr::k_Resized) != 0) {
-            PlacePages(tab, {0, 0, size.width, size.height});
-            Redraw(tab);
+            tab_place_pages(tab, {0, 0, size.width, size.height});
+            tab_redraw(tab);
         }
         return result;
     }
-    CalcButtonSizes(tab);
+    tab_calc_btn_sizes(tab);
     _ui_krn_set_min_size(tab, minimum.width, minimum.height);
     const int result = _ui_krn_child_update(tab);
     if (Int(tab, uiattr::k_InChildResize) != 0 && Int(tab, uiattr::k_Resized) != 0) {
@@ -449,19 +449,19 @@ int TabChildResized(DBHandle tab, DBHandle child) {
     return result;
 }
 
-int TabChildMinResized(DBHandle tab, DBHandle child) {
+int tab_child_min_resized(DBHandle tab, DBHandle child) {
     if (Int(tab, uiattr::k_Redraw) == 0) {
         return 0;
     }
     ui_krn_size s{};
     ui_krn_size m{};
-    PagesSize(tab, &s, &m);
+    tab_calc_pages_size(tab, &s, &m);
     const ui_krn_size minimum = OuterFor(tab, m);
     if (minimum.width == Int(tab, uiattr::k_MinWidth) && minimum.height == Int(tab, uiattr::k_MinHeight)) {
         return 0;
     }
     _ui_krn_set_min_size(tab, minimum.width, minimum.height);
-    if (Int(tab, uiattr::kCollapsable) != 0 && child == SelectedPage(tab)) {
+    if (Int(tab, uiattr::kCollapsable) != 0 && child == tab_selected_page(tab)) {
         SetSizeability(tab, child);
     }
     return _ui_krn_child_min_resized(tab);

@@ -105,7 +105,7 @@ int BodyPart(DBHandle tab) {
     return StyleHas(tab, part) ? part : kTabBodyPart;
 }
 
-void CalcDecorDims(DBHandle tab, int32_t* dims) {
+void tab_calc_decor_dims(DBHandle tab, int32_t* dims) {
     std::fill(dims, dims + 4, 0);
     if (Decorated(tab)) {
         PartMargins(tab, PagePart(tab), dims);
@@ -229,7 +229,7 @@ uint32_t ButtonLabel(DBHandle tab, int item, ButtonText* text, uiCompositeLabel*
     return rich == 2 ? UI_LABEL_HTML : rich == 1 ? UI_LABEL_RTF : 0;
 }
 
-void CalcButtonSizes(DBHandle tab) {
+void tab_calc_btn_sizes(DBHandle tab) {
     if (!Decorated(tab)) {
         return;
     }
@@ -260,7 +260,7 @@ void CalcButtonSizes(DBHandle tab) {
     Set(tab, k_TabButtonHeight, thickness);
 }
 
-int CalcAreas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page) {
+int tab_calc_areas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page) {
     if (!Decorated(tab) || Ints(tab, k_TabButtonWidths).empty()) {
         if (mode == 0) {
             outer->width = page->width;
@@ -408,10 +408,10 @@ std::vector<int32_t> DistributeRows(const std::vector<int32_t>& lengths, int row
     return int(best.size()) == rows ? best : first;
 }
 
-void CalcRows(DBHandle tab, const ui_krn_rect& outer) {
+void tab_calc_rows(DBHandle tab, const ui_krn_rect& outer) {
     ui_krn_rect out = outer;
     ui_krn_rect page{};
-    const int rows = CalcAreas(tab, 1, -1, &out, &page);
+    const int rows = tab_calc_areas(tab, 1, -1, &out, &page);
     Set(tab, uiattr::k_VisibleLines, rows);
     const std::vector<int32_t> widths = Ints(tab, k_TabButtonWidths);
     const std::vector<int32_t> minimum = Ints(tab, k_TabButtonMinWidths);
@@ -429,7 +429,7 @@ void CalcRows(DBHandle tab, const ui_krn_rect& outer) {
     PutInts(tab, k_TabButtonLayout, DistributeRows(minimum, std::min(rows, int(minimum.size())), available));
 }
 
-int RowRotation(DBHandle tab) {
+int tab_row_rotation(DBHandle tab) {
     const std::vector<int32_t> layout = Ints(tab, k_TabButtonLayout);
     const int rows = int(layout.size());
     if (rows == 0) {
@@ -450,12 +450,12 @@ int RowRotation(DBHandle tab) {
     return (rows + s - 1) % rows;
 }
 
-bool CalcButtonRects(DBHandle tab, Buttons* b) {
+bool tab_calc_btn_rects(DBHandle tab, Buttons* b) {
     *b = Buttons{};
     const std::vector<int32_t> layout = Ints(tab, k_TabButtonLayout);
     const int rows = int(layout.size());
     b->outer = {0, 0, Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
-    CalcAreas(tab, 1, rows, &b->outer, &b->page);
+    tab_calc_areas(tab, 1, rows, &b->outer, &b->page);
     b->selected = Selected(tab);
     const std::vector<int32_t> widths = Ints(tab, k_TabButtonWidths);
     const std::vector<int32_t> minimum = Ints(tab, k_TabButtonMinWidths);
@@ -467,7 +467,7 @@ bool CalcButtonRects(DBHandle tab, Buttons* b) {
     b->parts.assign(size_t(count), Base(tab) + kButton);
     const StripMetrics m = Metrics(tab);
     const int32_t t = Int(tab, k_TabButtonHeight);
-    const int rotation = RowRotation(tab);
+    const int rotation = tab_row_rotation(tab);
     const int side = Side(tab);
     const int base = Base(tab);
     int k = 0;
@@ -631,18 +631,18 @@ int64_t StripLength(DBHandle tab, const ui_krn_rect& outer, bool with_bar) {
            (with_bar && bar != DB_NULL_HANDLE ? std::max(0, Int(bar, uiattr::k_Height)) + 4 : 0);
 }
 
-void ShowScrollBar(DBHandle tab, bool show) {
+void tab_show_scroll_bar(DBHandle tab, bool show) {
     const DBHandle bar = ScrollBar(tab);
     if (bar == DB_NULL_HANDLE || (Int(bar, uiattr::kVisible) != 0) == show) {
         return;
     }
-    SetChildVisible(tab, bar, show);
+    tab_set_child_visible(tab, bar, show);
     if (show) {
         _ui_krn_child_update(tab);
     }
 }
 
-int SetScrollRange(DBHandle tab, int hidden, int* position) {
+int tab_set_scroll_range(DBHandle tab, int hidden, int* position) {
     const DBHandle bar = ScrollBar(tab);
     if (hidden < 0 || bar == DB_NULL_HANDLE) {
         if (position != nullptr) {
@@ -695,7 +695,7 @@ int ScrollResized(DBHandle tab, Buttons* b) {
     const DBHandle bar = ScrollBar(tab);
     const int64_t full = StripLength(tab, b->outer, false);
     const int64_t total = Lengths(tab, *b, 0, n);
-    ShowScrollBar(tab, total > full);
+    tab_show_scroll_bar(tab, total > full);
     if (Int(bar, uiattr::kVisible) == 0) {
         b->first = 0;
         b->count = n;
@@ -727,7 +727,7 @@ int ScrollResized(DBHandle tab, Buttons* b) {
         }
         vc = end - pos;
     }
-    SetScrollRange(tab, n - vc, &pos);
+    tab_set_scroll_range(tab, n - vc, &pos);
     UpdateRects(tab, b, vc);
     b->first = pos;
     b->count = pos + vc;
@@ -770,7 +770,7 @@ int Scrolled(DBHandle tab, Buttons* b) {
         vc = last - first;
     }
     vc = std::max(vc, 1);
-    SetScrollRange(tab, n - vc, &first);
+    tab_set_scroll_range(tab, n - vc, &first);
     Set(tab, k_PrevScrollVal, first);
     UpdateRects(tab, b, vc);
     Set(tab, k_TabResized, 1);
@@ -779,12 +779,12 @@ int Scrolled(DBHandle tab, Buttons* b) {
     return 0;
 }
 
-int ScrollAction(void* data, void* data2) {
+int tab_scroll_action(void* data, void* data2) {
     const auto tab = DBHandle(uintptr_t(data));
     const int action = int(intptr_t(data2));
     if (action == UI_UPDATE_ACTION) {
         Set(tab, k_TabResized, 0);
-        Redraw(tab);
+        tab_redraw(tab);
     } else if (_ui_krn_class_has_action(tab, action) == 1) {
         _ui_krn_callback(tab, action);
     }
@@ -816,14 +816,14 @@ void VisibleRange(DBHandle tab, Buttons* b, bool after_scroll) {
     Set(tab, k_PrevOuterHeight, b->outer.height);
     if (changed && sel >= 0 && (sel < pos || sel > last)) {
         pos = sel < pos ? sel : pos + sel - last;
-        SetScrollRange(tab, Int(bar, uiattr::kMaxInteger), &pos);
+        tab_set_scroll_range(tab, Int(bar, uiattr::kMaxInteger), &pos);
         Scrolled(tab, b);
         return;
     }
     ScrollResized(tab, b);
 }
 
-void UpdateScrollBar(DBHandle tab, bool manage) {
+void tab_update_scroll_bar(DBHandle tab, bool manage) {
     DBHandle bar = ScrollBar(tab);
     const int items = int(Strs(tab, uiattr::kNames).size());
     if (!Decorated(tab) || items < 2) {
@@ -856,7 +856,7 @@ void UpdateScrollBar(DBHandle tab, bool manage) {
         _ui_krn_manage_sub_tree(bar);
         void* owner = reinterpret_cast<void*>(uintptr_t(tab));
         for (const int action : {UI_UPDATE_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION}) {
-            _ui_krn_set_action(bar, action, reinterpret_cast<void*>(ScrollAction), owner,
+            _ui_krn_set_action(bar, action, reinterpret_cast<void*>(tab_scroll_action), owner,
                                reinterpret_cast<void*>(intptr_t(action)));
         }
         return;
@@ -866,7 +866,7 @@ void UpdateScrollBar(DBHandle tab, bool manage) {
     }
 }
 
-void PlaceScrollBar(DBHandle tab, const ui_krn_rect& outer) {
+void tab_place_scroll_bar(DBHandle tab, const ui_krn_rect& outer) {
     const DBHandle bar = ScrollBar(tab);
     if (bar == DB_NULL_HANDLE) {
         return;
@@ -874,7 +874,7 @@ void PlaceScrollBar(DBHandle tab, const ui_krn_rect& outer) {
     const ui_krn_rect rect = BarRect(tab, outer);
     if (rect.width <= 0 || rect.height <= 0) {
         if (Int(bar, uiattr::kVisible) != 0) {
-            SetChildVisible(tab, bar, false);
+            tab_set_child_visible(tab, bar, false);
         }
         return;
     }
@@ -884,7 +884,7 @@ void PlaceScrollBar(DBHandle tab, const ui_krn_rect& outer) {
     }
 }
 
-void SyncScrollSensitivity(DBHandle tab) {
+void tab_sync_scroll_sensitivity(DBHandle tab) {
     const DBHandle bar = ScrollBar(tab);
     if (bar != DB_NULL_HANDLE && Int(bar, uiattr::kVisible) != 0 &&
         Int(bar, uiattr::kSensitive) != Int(tab, uiattr::kSensitive)) {
@@ -892,9 +892,9 @@ void SyncScrollSensitivity(DBHandle tab) {
     }
 }
 
-int ItemAtPoint(DBHandle tab, int x, int y) {
+int tab_item_at_point(DBHandle tab, int x, int y) {
     Buttons b;
-    if (!CalcButtonRects(tab, &b)) {
+    if (!tab_calc_btn_rects(tab, &b)) {
         return -1;
     }
     if (ScrollBar(tab) != DB_NULL_HANDLE) {
@@ -909,9 +909,9 @@ int ItemAtPoint(DBHandle tab, int x, int y) {
     return -1;
 }
 
-ui_krn_rect ItemRect(DBHandle tab, int item) {
+ui_krn_rect tab_item_rect(DBHandle tab, int item) {
     Buttons b;
-    if (!CalcButtonRects(tab, &b) || item < 0 || item >= int(b.rects.size())) {
+    if (!tab_calc_btn_rects(tab, &b) || item < 0 || item >= int(b.rects.size())) {
         return {};
     }
     return b.rects[item];

@@ -66,7 +66,7 @@ int ReadSelect(DBHandle tab, const char16_t* data) {
 
 // The pointer to the middle of the item's button, as a person's hand would go.
 void PointAt(DBHandle tab, int item, int flag) {
-    const ui_krn_rect r = ItemRect(tab, item);
+    const ui_krn_rect r = tab_item_rect(tab, item);
     _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + r.width / 2, r.y + r.height / 2, flag);
 }
 
@@ -133,12 +133,12 @@ int Replay(DBHandle tab, ui_krn_args* cursor) {
     case UI_SELECT_ACTION: {
         const int count = cursor->next_int();
         const auto* names = static_cast<const char* const*>(cursor->next_pointer());
-        const int item = CheckSelection(tab, names, count);
+        const int item = tab_check_selection(tab, names, count);
         if (item < 0) {
             return -1;
         }
         PointAt(tab, item, 1);
-        UpdateHelpText(tab, item);
+        tab_update_help_text(tab, item);
         _ui_help_bubble_event(uint32_t(tab), 1);
         const int result = Modify(tab, uiattr::k_SelectedNames, intptr_t(names), count);
         _ui_delay(kTrailPause);
@@ -149,7 +149,7 @@ int Replay(DBHandle tab, ui_krn_args* cursor) {
         Set(tab, uiattr::k_LastEnteredItemId, item);
         if (IsItem(tab, item)) {
             PointAt(tab, item, 1);
-            UpdateHelpText(tab, item);
+            tab_update_help_text(tab, item);
             _ui_help_bubble_event(uint32_t(tab), 1);
         }
         return 0;

@@ -128,7 +128,7 @@ void StoreItems(DBHandle component, const std::vector<DBHandle>& items) {
 }
 
 // The child becomes part of its owner: virtual, out of the dialog's name table, listed as an item.
-void AddItem(DBHandle component, DBHandle child) {
+void userdef_add_item(DBHandle component, DBHandle child) {
     Set(child, uiattr::k_ClassId, (_ui_krn_get_class_id(child) & UI_CLASS_ID_MASK) | UI_CLASS_VIRTUAL);
     _ui_krn_remove_from_device_hash(_ui_krn_get_device_value(component), child);
     std::vector<DBHandle> items = Items(component);
@@ -136,13 +136,13 @@ void AddItem(DBHandle component, DBHandle child) {
     StoreItems(component, items);
 }
 
-void RemoveItem(DBHandle component, DBHandle child) {
+void userdef_remove_item(DBHandle component, DBHandle child) {
     std::vector<DBHandle> items = Items(component);
     items.erase(std::remove(items.begin(), items.end(), child), items.end());
     StoreItems(component, items);
 }
 
-DBHandle FindItem(DBHandle component, const char* name) {
+DBHandle userdef_find_item(DBHandle component, const char* name) {
     for (DBHandle item : Items(component)) {
         if (Live(item) && std::strcmp(NameOf(item), name) == 0) {
             return item;
@@ -151,10 +151,10 @@ DBHandle FindItem(DBHandle component, const char* name) {
     return DB_NULL_HANDLE;
 }
 
-int ItemDestroyed(void* data1, void* data2) {
+int userdef_item_destroyed(void* data1, void* data2) {
     const auto component = DBHandle(uint32_t(uintptr_t(data1)));
     if (Live(component)) {
-        RemoveItem(component, DBHandle(uint32_t(uintptr_t(data2))));
+        userdef_remove_item(component, DBHandle(uint32_t(uintptr_t(data2))));
     }
     return 0;
 }
@@ -275,7 +275,7 @@ int KeyPressed(uiView* view, uiEvent* event) {
 }
 
 // Entry 0.
-int NativeCreate(DBHandle component) {
+int _uint_userdef_create(DBHandle component) {
     if (_ui_sysdep_class_level() == 0 || PartsOf(component) != nullptr) {
         return 0;
     }
@@ -358,7 +358,7 @@ int NativeAttrChanged(DBHandle component, int attribute) {
 }
 
 // Entry 5: a pass-through view that holds a simple child's native part at its origin.
-uiView* ChildViewCreate(DBHandle component) {
+uiView* _uint_userdef_child_view_create(DBHandle component) {
     uiView* parent = ViewOf(component);
     if (parent == nullptr) {
         return nullptr;
@@ -378,7 +378,7 @@ uiView* ChildViewCreate(DBHandle component) {
 
 // The child moved to its place in the stacking list; the entry before it (the view to stack after),
 // none at the front or when it is not shown.
-DBHandle Restack(DBHandle component, DBHandle child, bool shown) {
+DBHandle userdef_restack_child(DBHandle component, DBHandle child, bool shown) {
     Parts* parts = PartsOf(component);
     if (parts == nullptr) {
         return DB_NULL_HANDLE;
@@ -412,7 +412,7 @@ uiView* PlacedView(DBHandle component, DBHandle child) {
 }
 
 // Entry 7: geometry (when given) and the stacking after the sibling's view (at the head with none).
-void ChildViewPlace(DBHandle component, uiView* view, DBHandle sibling, const uiRect* rect) {
+void _uint_userdef_child_view_place(DBHandle component, uiView* view, DBHandle sibling, const uiRect* rect) {
     if (rect != nullptr) {
         _ui_view_set_geometry(view, rect, 1, 1);
         if (view->hidden != 0 && rect->width > 0 && rect->height > 0) {
@@ -431,7 +431,7 @@ bool ChildShown(DBHandle child) {
 }
 
 // A child's size (resize form) or position placed, with its view.
-void PlaceChild(DBHandle component, DBHandle child, bool size_form, int a, int b, bool flag) {
+void PlaceOrMoveChild(DBHandle component, DBHandle child, bool size_form, int a, int b, bool flag) {
     const bool simple = IsSimple(child);
     if (flag) {
         if (size_form && a >= 0 && b >= 0) {
@@ -467,9 +467,26 @@ void PlaceChild(DBHandle component, DBHandle child, bool size_form, int a, int b
     }
     const int width = shown ? std::max(0, Int(child, uiattr::k_Width)) : 0;
     const int height = shown ? std::max(0, Int(child, uiattr::k_Height)) : 0;
-    const DBHandle sibling = Restack(component, child, shown);
+    const DBHandle sibling = userdef_restack_child(component, child, shown);
     const uiRect rect{x, y, width, height};
-    ChildViewPlace(component, view, sibling, simple ? &rect : nullptr);
+    _uint_userdef_child_view_place(component, view, sibling, simple ? &rect : nullptr);
+}
+
+void _uint_userdef_set_geometry(DBHandle component, const uiRect* rect) {
+    if (uiView* view = ViewOf(component)) {
+        _ui_view_set_geometry(view, rect, 1, 1);
+        if (Int(component, uiattr::kVisible) != 0 && view->hidden != 0) {
+            _ui_view_show(view, 0);
+        }
+    }
+}
+
+void userdef_place_child(DBHandle component, DBHandle child, int width, int height, bool flag) {
+    PlaceOrMoveChild(component, child, true, width, height, flag);
+}
+
+void userdef_move_child(DBHandle component, DBHandle child, int x, int y, bool flag) {
+    PlaceOrMoveChild(component, child, false, x, y, flag);
 }
 
 // --- Methods -----------------------------------------------------------------------------------------
@@ -501,7 +518,7 @@ int userdef_child_resized(DBHandle component, DBHandle child) {
     _ui_krn_set_size(component, size.width, size.height);
     _ui_krn_set_min_size(component, minimum.width, minimum.height);
     if (child != DB_NULL_HANDLE) {
-        PlaceChild(component, child, true, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height), true);
+        userdef_place_child(component, child, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height), true);
     }
     if (size.width != old_size.width || size.height != old_size.height) {
         return _ui_krn_child_update(component);
@@ -515,7 +532,7 @@ int userdef_child_resized(DBHandle component, DBHandle child) {
 int userdef_child_reposition(DBHandle component, DBHandle child, void* request) {
     const auto* point = static_cast<const ui_krn_point*>(request);
     if (point != nullptr) {
-        PlaceChild(component, child, false, point->x, point->y, true);
+        userdef_move_child(component, child, point->x, point->y, true);
     }
     return 0;
 }
@@ -523,22 +540,17 @@ int userdef_child_reposition(DBHandle component, DBHandle child, void* request) 
 int userdef_child_resize(DBHandle component, DBHandle child, void* request) {
     const auto* size = static_cast<const ui_krn_size*>(request);
     if (size != nullptr) {
-        PlaceChild(component, child, true, size->width, size->height, true);
+        userdef_place_child(component, child, size->width, size->height, true);
     }
     return 0;
 }
 
 int userdef_resize(DBHandle component, int x, int y, int width, int height) {
     if (PartsOf(component) == nullptr) {
-        NativeCreate(component);
+        _uint_userdef_create(component);
     }
-    if (uiView* view = ViewOf(component)) {
-        const uiRect rect{x, y, width, height};
-        _ui_view_set_geometry(view, &rect, 1, 1);
-        if (Int(component, uiattr::kVisible) != 0 && view->hidden != 0) {
-            _ui_view_show(view, 0);
-        }
-    }
+    const uiRect rect{x, y, width, height};
+    _uint_userdef_set_geometry(component, &rect);
     int result = 0;
     if (auto method = reinterpret_cast<ui_userdef_resize_fn>(UserMethod(component, UI_USERDEF_RESIZE))) {
         const InUserMethod scope(component, kInUserMethod | kInUserResize);
@@ -548,7 +560,7 @@ int userdef_resize(DBHandle component, int x, int y, int width, int height) {
         const std::vector<DBHandle> stacking = *parts->stacking;
         for (DBHandle child : stacking) {
             if (Live(child) && Int(child, uiattr::k_Width) != kUnplaced && Int(child, uiattr::k_Height) != kUnplaced) {
-                PlaceChild(component, child, true, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height), false);
+                userdef_place_child(component, child, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height), false);
             }
         }
     }
@@ -558,7 +570,7 @@ int userdef_resize(DBHandle component, int x, int y, int width, int height) {
 int userdef_get_nursery(DBHandle component, DBHandle child, void** nursery) {
     *nursery = nullptr;
     if (PartsOf(component) == nullptr) {
-        NativeCreate(component);
+        _uint_userdef_create(component);
     }
     Parts* parts = PartsOf(component);
     if (parts == nullptr) {
@@ -571,7 +583,7 @@ int userdef_get_nursery(DBHandle component, DBHandle child, void** nursery) {
     if (child != DB_NULL_HANDLE && IsSimple(child) && position >= 0) {
         uiView*& view = (*parts->children)[size_t(position)];
         if (view == nullptr) {
-            view = ChildViewCreate(component);
+            view = _uint_userdef_child_view_create(component);
         }
         *nursery = view;
         return 0;
@@ -594,12 +606,12 @@ int userdef_refresh_colors(DBHandle, int) {
     return 0;
 }
 
-int CheckModify(DBHandle component, int attribute, intptr_t value, int count) {
+int userdef_check_modify(DBHandle component, int attribute, intptr_t value, int count) {
     auto method = reinterpret_cast<ui_userdef_check_modify_fn>(UserMethod(component, UI_USERDEF_CHECK_MODIFY));
     return method != nullptr ? method(DialogName(component), NameOf(component), attribute, value, count) : 0;
 }
 
-int PostModify(DBHandle component, int attribute) {
+int userdef_post_modify(DBHandle component, int attribute) {
     auto method = reinterpret_cast<ui_userdef_modified_fn>(UserMethod(component, UI_USERDEF_MODIFIED));
     return method != nullptr ? method(DialogName(component), NameOf(component), attribute) : 0;
 }
@@ -609,7 +621,7 @@ int userdef_modify(DBHandle component, int attribute, intptr_t value, int count)
     const bool visibility = attribute == uiattr::kVisible || attribute == uiattr::kMapped;
     const int before = visibility ? Int(component, attribute) : 0;
     const int result =
-        _ui_genclass_modify(component, attribute, value, count, nullptr, CheckModify, PostModify, NativeAttrChanged);
+        _ui_genclass_modify(component, attribute, value, count, nullptr, userdef_check_modify, userdef_post_modify, NativeAttrChanged);
     if (result == 0 && visibility && before != Int(component, attribute) && _ui_krn_is_managed(component) == 1) {
         return _ui_attr_visibility_changed(component, attribute);
     }
@@ -697,7 +709,7 @@ int AddComponent(DBHandle component, ui_krn_args* arguments) {
             userdef_child_resized(component, child);
         }
     }
-    AddItem(component, child);
+    userdef_add_item(component, child);
     return 0;
 }
 
@@ -714,7 +726,7 @@ int DestroyChild(DBHandle component, const char* name) {
         parts->stacking->erase(std::remove(parts->stacking->begin(), parts->stacking->end(), child),
                                parts->stacking->end());
     }
-    RemoveItem(component, child);
+    userdef_remove_item(component, child);
     if (_ui_krn_delete_component_handle(component, child) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, kFailed, "userdef_destroy_child", name, Path(component));
         return -1;
@@ -739,7 +751,7 @@ int ItemAccess(DBHandle component, int operation, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s: Item name is NULL for %s", word, Path(component));
         return -1;
     }
-    const DBHandle item = FindItem(component, name);
+    const DBHandle item = userdef_find_item(component, name);
     if (item == DB_NULL_HANDLE || _ui_krn_is_virtual(item) != 1) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s: name '%s' is not a sub-component of %s", word, name, Path(component));
         return -1;
@@ -774,7 +786,7 @@ int ItemDoOperation(DBHandle component, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "ItemDoOperation: Item name is NULL for %s", Path(component));
         return -1;
     }
-    const DBHandle item = FindItem(component, name);
+    const DBHandle item = userdef_find_item(component, name);
     if (item == DB_NULL_HANDLE || _ui_krn_is_virtual(item) != 1) {
         _ui_msg_error(UI_MSG_APPLICATION, "ItemDoOperation: name '%s' is not a sub-component of %s", name,
                       Path(component));
@@ -802,8 +814,8 @@ int ItemDoOperation(DBHandle component, ui_krn_args* arguments) {
     if (added != nullptr) {
         const DBHandle made = db_subkey_by_name(item, added);
         if (made != DB_NULL_HANDLE) {
-            AddItem(component, made);
-            _ui_krn_class_add_action_callback(made, UI_DESTROY_NOTIFY_ACTION, reinterpret_cast<void*>(ItemDestroyed),
+            userdef_add_item(component, made);
+            _ui_krn_class_add_action_callback(made, UI_DESTROY_NOTIFY_ACTION, reinterpret_cast<void*>(userdef_item_destroyed),
                                               reinterpret_cast<void*>(uintptr_t(component)),
                                               reinterpret_cast<void*>(uintptr_t(made)));
         }

@@ -57,7 +57,7 @@ void HandOverCapture(uiNativeWindow* target, uiNativeWindow* outer, win::Hwnd to
     outer->flags &= ~UI_WIN_CAPTURE_HANDOVER;
 }
 
-win::Bool Subclass(win::Hwnd child, win::Lparam data) {
+win::Bool _uint_subclass_child_proc(win::Hwnd child, win::Lparam data) {
     auto* window = reinterpret_cast<uiNativeWindow*>(data);
     uiNativeWindow* own = nullptr;
     if (_uint_window_from_handle(child, &own) != 0 ||
@@ -134,6 +134,6 @@ void _uint_windows_forward_child_input(uiNativeWindow* window) {
     if (window->hwnd == nullptr) {
         return;
     }
-    win::EnumChildWindows(window->hwnd, window->forward_child_input != 0 ? Subclass : Unsubclass,
+    win::EnumChildWindows(window->hwnd, window->forward_child_input != 0 ? _uint_subclass_child_proc : Unsubclass,
                           reinterpret_cast<win::Lparam>(window));
 }

@@ -277,9 +277,8 @@ int _ui_dnd_register_window(win::Hwnd window, int mode) {
     if (win::GetPropW(window, kFileDropProperty) != nullptr) {
         return 0;
     }
-    const auto previous = win::GetWindowLongPtrW(window, win::GWLP_WNDPROC);
-    win::SetPropW(window, kFileDropProperty, reinterpret_cast<win::Handle>(previous));
-    win::SetWindowLongPtrW(window, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(_ui_dnd_drop_files_proc));
+    win::SetPropW(window, kFileDropProperty, reinterpret_cast<win::Handle>(_uint_window_get_proc(window)));
+    _uint_window_set_proc(window, _ui_dnd_drop_files_proc);
     win::DragAcceptFiles(window, 1);
     // Drops from less privileged programs; WM_COPYDATA stays filtered, nothing here reads it.
     win::ChangeWindowMessageFilterEx(window, win::WM_DROPFILES, win::MSGFLT_ALLOW, nullptr);

@@ -41,7 +41,7 @@ void Subtract(win::Hrgn* region, int x, int y, int width, int height) {
 
 // Paints the view at (ox, oy) of the window's space, and its subtree, inside `area` into the target,
 // whose logical space is the window's and whose buffer starts at (base_x, base_y).
-void PaintTree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int base_x, int base_y,
+void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int base_x, int base_y,
                uiView** skip) {
     if (*skip == view) {
         *skip = nullptr;
@@ -99,7 +99,7 @@ void PaintTree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int b
     for (uiView* child = view->last_child; child != nullptr; child = child->prev) {
         if (child->hidden == 0 && child->opacity > 0 && child->window == nullptr &&
             Meets(box, ox + child->x, oy + child->y, child->width, child->height)) {
-            PaintTree(child, ox + child->x, oy + child->y, r, into, into_x, into_y, skip);
+            _ui_view_paint_tree(child, ox + child->x, oy + child->y, r, into, into_x, into_y, skip);
         }
     }
     if (into == &layer) {
@@ -159,7 +159,7 @@ void _ui_view_paint(uiView* view, uiGC* gc, int from_root) {
     if (_ui_gfx_create_offscreen_gc(gc, box.width, box.height, &buffer) == 0) {
         _ui_gfx_set_origin(&buffer, box.x, box.y);
         uiView* skip = from_root != 0 ? nullptr : view;
-        PaintTree(top, 0, 0, r, &buffer, box.x, box.y, &skip);
+        _ui_view_paint_tree(top, 0, 0, r, &buffer, box.x, box.y, &skip);
         _ui_gfx_copy_area(gc, box.x, box.y, box.width, box.height, &buffer, box.x, box.y, 0);
         _ui_gfx_destroy_offscreen_gc(&buffer);
     }

@@ -233,6 +233,9 @@ void _uint_window_begin_move_size(uiNativeWindow* window, int edge);
 // window under the pointer hears a leave first.
 void _uint_window_system_menu(uiNativeWindow* window, const uiRect* anchor, int event_type);
 
+// The window procedure a window runs, and setting it.
+plat::win::WndProc _uint_window_get_proc(plat::win::Hwnd hwnd);
+void _uint_window_set_proc(plat::win::Hwnd hwnd, plat::win::WndProc procedure);
 // The main window procedure of the toolkit's window classes.
 plat::win::Lresult _uint_window_proc(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,
                                      plat::win::Lparam lp);

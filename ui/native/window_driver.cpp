@@ -1494,7 +1494,7 @@ win::Lresult _uint_send_to_window(win::Hwnd hwnd, win::Uint message, win::Wparam
                                reinterpret_cast<intptr_t>(_uint_instance())) {
         return 0;
     }
-    const auto procedure = reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(hwnd, win::GWLP_WNDPROC));
+    const win::WndProc procedure = _uint_window_get_proc(hwnd);
     return procedure != nullptr ? win::CallWindowProcW(procedure, hwnd, message, wp, lp) : 0;
 }
 

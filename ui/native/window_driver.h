@@ -29,9 +29,6 @@ plat::win::Lresult _uint_child_input_proc(plat::win::Hwnd child, plat::win::Uint
 void _uint_unsubclass_child_proc(plat::win::Hwnd child, uiNativeWindow* window);
 // The system menu's context-help command.
 inline constexpr plat::win::Wparam UI_SC_CONTEXTHELP = 0xF180;
-// The window procedure a window runs, and setting it.
-plat::win::WndProc _uint_window_get_proc(plat::win::Hwnd hwnd);
-void _uint_window_set_proc(plat::win::Hwnd hwnd, plat::win::WndProc procedure);
 // The property the object is kept under (the atom made on first use).
 const char16_t* _uint_window_property();
 // The window or its nearest ancestor that is not a child window.

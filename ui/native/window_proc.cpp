@@ -219,6 +219,15 @@ void FollowShape(win::Hwnd hwnd, win::Hrgn old_shape) {
     win::DeleteObject(shape);
 }
 
+// The system's maximized state taken as the window's; its callback is told unless the layer itself is
+// placing the window.
+void _uint_window_note_maximized(uiNativeWindow* window, uint32_t zoomed) {
+    window->maximized_state = zoomed;
+    if ((window->flags & UI_WIN_PLACING) == 0) {
+        Call(window, zoomed != 0 ? &uiWindowCallbacks::maximized : &uiWindowCallbacks::unmaximized);
+    }
+}
+
 // The rectangle and state of a visible top-level window after the system placed it. Returns the
 // shape it had before, when it is to be followed (the caller's to delete), else null.
 win::Hrgn PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
@@ -233,10 +242,7 @@ win::Hrgn PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
         // The state is known before the rectangle is taken, so that a maximized one is never the normal.
         const uint32_t zoomed = win::IsZoomed(window->hwnd) != 0 ? 1 : 0;
         if (window->fullscreen == 0 && window->maximized_state != zoomed) {
-            window->maximized_state = zoomed;
-            if ((window->flags & UI_WIN_PLACING) == 0) {
-                Call(window, zoomed != 0 ? &uiWindowCallbacks::maximized : &uiWindowCallbacks::unmaximized);
-            }
+            _uint_window_note_maximized(window, zoomed);
             f &= ~win::SWP_NOSIZE;
         }
         if ((window->flags & UI_WIN_PLACING) != 0 && (f & win::SWP_NOMOVE) == 0) {

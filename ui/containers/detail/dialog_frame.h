@@ -86,9 +86,8 @@ bool _ui_dialog_background_layers(DBHandle dialog, const uiRect* whole, uiRect* 
 int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const uiRect* inner,
                           bool paints_whole);
 
-// The dialog's face (unless its own part paints it all), frame and own part, the dialog at whole.
-void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole);
-// The draw_background slot: the dialog's background under a child drawn into a context of its own.
+// The draw_background slot: the superclass's background inside the frame (unless the dialog's own
+// part paints it all), the frame and the own part; the dialog's origin in the context at offset.
 int dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* area, void* target,
                            const ui_krn_point* offset, void* paint);
 

@@ -63,7 +63,7 @@ void DecorationMargins(DBHandle layout, int32_t* margins);
 // The layout's _Font, else the toolkit's default font.
 DBHandle FontOf(DBHandle layout);
 // The part the layout is drawn with (Part table of SystemFunction, else _StylePartID, else 94).
-int StylePart(DBHandle layout);
+int layout_style_part(DBHandle layout);
 // The style index when the layout has one, 0 otherwise.
 int StyleOf(DBHandle layout);
 
@@ -76,7 +76,7 @@ int _uint_layout_attr_changed(DBHandle layout, int attribute);
 int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height);
 // The draw_foreground slot: the layout's colour, its style part or else its frame, then each shown
 // child drawn into the same context at its place.
-int DrawForeground(DBHandle layout, void* target, void* paint);
+int layout_draw_foreground(DBHandle layout, void* target, void* paint);
 // The draw_background slot: the kernel's default under the layout's style part; and the kernel's
 // default background's fill, installed with the class.
 int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
@@ -93,11 +93,11 @@ enum class MenuStep { adopt, unmanage, release };
 // The resource key the layout was made from (the null handle for a layout made without one).
 DBHandle ResourceOf(DBHandle layout);
 int ForEachMenu(DBHandle layout, MenuStep step, const char* function);
-int ChildResized(DBHandle layout, DBHandle child);
+int layout_child_resized(DBHandle layout, DBHandle child);
 // Stops a running show/hide animation; nothing when none runs.
-void StopAnimation(DBHandle layout);
+void layout_animation_stop(DBHandle layout);
 bool Animating(DBHandle layout);
-void StartAnimation(DBHandle layout, bool showing);
+void layout_animation_start(DBHandle layout, bool showing);
 
 // Operations.
 int DoOperation(DBHandle layout, int operation, ui_krn_args* arguments, const ui_inst_methods& super);

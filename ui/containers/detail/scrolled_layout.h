@@ -44,13 +44,13 @@ std::vector<std::string> MenuNames(DBHandle layout);
 DBHandle VerticalBar(DBHandle layout);
 DBHandle HorizontalBar(DBHandle layout);
 // (has horizontal, has vertical) of a ScrollBarPosition code.
-void BarSides(int position, bool* horizontal, bool* vertical);
+void scrlayout_bar_sides(int position, bool* horizontal, bool* vertical);
 
 // Steps of the class that the instance operations call.
-int StackInstances(DBHandle layout, int first, int visible_height, int visible_width);
+int scrlayout_stack_instances(DBHandle layout, int first, int visible_height, int visible_width);
 int VisibleWidth(DBHandle layout);
 int VisibleHeight(DBHandle layout);
-void ManageInstances(DBHandle layout);
+void scrlayout_manage_instances(DBHandle layout);
 
 // The instance side (templates, instances, names).
 int InitInstance(DBHandle enclosing, DBHandle layout, const char* name);

@@ -92,16 +92,16 @@ int StyleOf(DBHandle tab);
 // The page component of the item (through VisibleNames when it has entries), null for none.
 DBHandle PageOf(DBHandle tab, int item);
 // 1 when the item may be selected; with `sensitivity`, an insensitive Tab has none.
-bool ItemSelectable(DBHandle tab, int item, bool sensitivity);
+bool tab_item_is_selectable(DBHandle tab, int item, bool sensitivity);
 // Puts SelectableNames into Names order; the number of selectables.
-int SortSelectables(DBHandle tab);
+int tab_sort_selectables(DBHandle tab);
 // Adds or removes the mnemonics of all labels.
-void SetMnemonics(DBHandle tab, bool add);
+void tab_set_mnemonics(DBHandle tab, bool add);
 char16_t MnemonicOf(const std::u16string& label);
 // The item's help text (ItemHelpText, else the page's) as the Tab's HelpText; true when it changed.
-bool UpdateHelpText(DBHandle tab, int item);
+bool tab_update_help_text(DBHandle tab, int item);
 // Rebuilds Labels, ItemImage and ItemHelpText from the pages (missing ones only, or all with reset).
-void ItemsFromPages(DBHandle tab, bool reset);
+void tab_items_from_pages(DBHandle tab, bool reset);
 // The Tab's own modify (validation, side effects), for changes that must look like the caller's.
 int Modify(DBHandle tab, int attribute, intptr_t value, int count);
 // Native part.
@@ -109,8 +109,8 @@ uiView* ViewOf(DBHandle tab);
 bool Realized(DBHandle tab);
 void Repaint(DBHandle tab);
 // The selection checks; the item index or -1 after the report.
-int CheckSelection(DBHandle tab, const char* const* names, int count);
-int CheckSelectables(DBHandle tab, const char* const* names, int count);
+int tab_check_selection(DBHandle tab, const char* const* names, int count);
+int tab_check_selectables(DBHandle tab, const char* const* names, int count);
 
 // --- The button strip ---------------------------------------------------------------------------
 
@@ -129,7 +129,7 @@ void ContentOffset(DBHandle tab, int part, int32_t* offset);
 // The page frame and body parts, with the side-less fallback.
 int PagePart(DBHandle tab);
 int BodyPart(DBHandle tab);
-void CalcDecorDims(DBHandle tab, int32_t* dims);
+void tab_calc_decor_dims(DBHandle tab, int32_t* dims);
 // The composite label of an item's button (its text and image kept in `text`); the label flags of its
 // page's rich text.
 struct ButtonText {
@@ -137,15 +137,15 @@ struct ButtonText {
     std::string image;
 };
 uint32_t ButtonLabel(DBHandle tab, int item, ButtonText* text, uiCompositeLabel* label);
-void CalcButtonSizes(DBHandle tab);
+void tab_calc_btn_sizes(DBHandle tab);
 // Mode 0: the outer size from the page size; mode 1: the page rectangle from the outer size. Rows
 // below 0 are computed. The rows.
-int CalcAreas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page);
-void CalcRows(DBHandle tab, const ui_krn_rect& outer);
+int tab_calc_areas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page);
+void tab_calc_rows(DBHandle tab, const ui_krn_rect& outer);
 // The distribution of buttons of these lengths over `rows` rows within `available`: the narrowest
 // widest row, then the most even, then the first of the walk over compositions in descending order.
 std::vector<int32_t> DistributeRows(const std::vector<int32_t>& lengths, int rows, int64_t available);
-int RowRotation(DBHandle tab);
+int tab_row_rotation(DBHandle tab);
 struct Buttons {
     ui_krn_rect outer{};
     ui_krn_rect page{};
@@ -155,38 +155,38 @@ struct Buttons {
     int first = 0; // the visible range [first, count) of a scrolled strip
     int count = 0;
 };
-bool CalcButtonRects(DBHandle tab, Buttons* buttons);
+bool tab_calc_btn_rects(DBHandle tab, Buttons* buttons);
 // Chooses the visible range of a scrolled strip and shifts the rectangles; `after_scroll` after the
 // user moved the scroll bar.
 void VisibleRange(DBHandle tab, Buttons* buttons, bool after_scroll);
-int ItemAtPoint(DBHandle tab, int x, int y);
-ui_krn_rect ItemRect(DBHandle tab, int item);
+int tab_item_at_point(DBHandle tab, int x, int y);
+ui_krn_rect tab_item_rect(DBHandle tab, int item);
 DBHandle ScrollBar(DBHandle tab);
-void UpdateScrollBar(DBHandle tab, bool manage);
-void PlaceScrollBar(DBHandle tab, const ui_krn_rect& outer);
-void SyncScrollSensitivity(DBHandle tab);
+void tab_update_scroll_bar(DBHandle tab, bool manage);
+void tab_place_scroll_bar(DBHandle tab, const ui_krn_rect& outer);
+void tab_sync_scroll_sensitivity(DBHandle tab);
 
 // --- Selection and sizing -----------------------------------------------------------------------
 
-int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select);
-void Relayout(DBHandle tab);
-void PlacePages(DBHandle tab, const ui_krn_rect& outer);
-DBHandle SelectedPage(DBHandle tab);
-void SetChildVisible(DBHandle tab, DBHandle child, bool visible);
+int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select);
+void tab_relayout(DBHandle tab);
+void tab_place_pages(DBHandle tab, const ui_krn_rect& outer);
+DBHandle tab_selected_page(DBHandle tab);
+void tab_set_child_visible(DBHandle tab, DBHandle child, bool visible);
 void StopAnimation(DBHandle tab);
 bool Animating(DBHandle tab);
-void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
+void tab_calc_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
 int SetSizeability(DBHandle tab, DBHandle page);
 int TabResize(DBHandle tab, int x, int y, int width, int height);
-int TabChildResized(DBHandle tab, DBHandle child);
-int TabChildMinResized(DBHandle tab, DBHandle child);
+int tab_child_resized(DBHandle tab, DBHandle child);
+int tab_child_min_resized(DBHandle tab, DBHandle child);
 
 // --- Item operations ----------------------------------------------------------------------------
 
-int InsertItems(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list);
-int DeleteItems(DBHandle tab, int count, const char* const* names);
-int ItemModify(DBHandle tab, int item, ui_krn_args* list);
-int ItemInquire(DBHandle tab, int item, ui_krn_args* list);
+int tab_insert_items(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list);
+int tab_delete_items(DBHandle tab, int count, const char* const* names);
+int tab_item_modify(DBHandle tab, int item, ui_krn_args* list);
+int tab_item_inquire(DBHandle tab, int item, ui_krn_args* list);
 int AddComponent(DBHandle tab, ui_krn_args* list);
 int DeleteComponent(DBHandle tab, const char* name);
 int MoveComponent(DBHandle tab, const char* name, int position, const char* reference);
@@ -196,17 +196,17 @@ int MoveComponent(DBHandle tab, const char* name, int position, const char* refe
 void FillViewClass(uiViewClass* view_class);
 // The pointer, focus and key actions (ARM, DISARM, MOVE, RBUTTON_ARM, DRAG, FOCUSIN, FOCUSOUT, KEY,
 // ENTER, EXIT) at a point of the Tab; 1 when the Tab should be repainted or the key was used.
-int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key);
-int Redraw(DBHandle tab);
+int tab_handle_event(DBHandle tab, int action, int x, int y, uint32_t key);
+int tab_redraw(DBHandle tab);
 // The Desktop draws its drag outline again; called before and after a repaint that may cover it.
 void DesktopFeedback();
 // The class's background (behind a child, or the Tab's own page area) and foreground (the whole Tab
 // with its selected page, into any context).
-int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
+int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
                    void* paint);
-int DrawForeground(DBHandle tab, void* target, void* paint);
-int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
-int TabMnemonic(DBHandle tab, int key);
+int tab_draw_foreground(DBHandle tab, void* target, void* paint);
+int tab_draw_strip(DBHandle tab, uiGC* gc, int x, int y);
+int tab_mnemonic(DBHandle tab, int key);
 int HandleKey(DBHandle tab, uint32_t key);
 
 // --- Trail data ---------------------------------------------------------------------------------

@@ -703,8 +703,8 @@ TEST_F(DialogLifecycle, AHiddenDialogHandsTheActivationToTheDialogWaitingForIt) 
     }
 }
 
-// A capture draws the dialog into one context: its face over the rectangle it is given, nothing
-// outside it.
+// A capture draws the dialog into one context: its face, the window background colour (the system's
+// button face), over the rectangle it is given, nothing outside it.
 TEST_F(DialogLifecycle, DrawnIntoAContextTheDialogPaintsItsFaceInItsRectangle) {
     ASSERT_EQ(ui_testing::create_device("drawn", "(Dialog drawn (Components (Label a)) (Resources (.DialogStyle 1)"
                                                  " (.Layout (Grid (Rows 0) (Cols 0) a))))"),
@@ -720,12 +720,59 @@ TEST_F(DialogLifecycle, DrawnIntoAContextTheDialogPaintsItsFaceInItsRectangle) {
     ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + 20, height + 20, &offscreen), 0);
     const ui_krn_rect area{10, 10, width, height};
     EXPECT_EQ(_ui_krn_draw_foreground(dialog, const_cast<ui_krn_rect*>(&area), &offscreen), 0);
-    EXPECT_EQ(win::GetPixel(offscreen.dc, 10 + width - 2, 10 + height - 2) & 0xFFFFFF, 0xC8D0D4u)
+    EXPECT_EQ(win::GetPixel(offscreen.dc, 10 + width - 2, 10 + height - 2) & 0xFFFFFF,
+              win::GetSysColor(win::COLOR_BTNFACE))
         << "the dialog's face";
     EXPECT_EQ(win::GetPixel(offscreen.dc, 2, 2) & 0xFFFFFF, 0u) << "nothing outside the rectangle";
     _ui_gfx_destroy_offscreen_gc(&offscreen);
     win::ReleaseDC(nullptr, desktop);
     ASSERT_EQ(ui_testing::destroy_device("drawn"), 0);
+}
+
+// Inside its frame a dialog shows the superclass's background: its BackgroundColor, a colour-table
+// entry as the table gives it and 255 (none) as the window background colour, on screen as in a
+// capture.
+TEST_F(DialogLifecycle, ItsBackgroundColourIsTheFaceItShows) {
+    struct Case {
+        const char* device;
+        const char* colour;
+        win::Colorref shown;
+    } const cases[] = {
+        {"white", "15", win::rgb(255, 255, 255)},                  // white of the colour table
+        {"uncoloured", "255", win::GetSysColor(win::COLOR_BTNFACE)}, // none: the window background
+        {"red", "16777471", win::rgb(255, 0, 0)},                  // a literal red (bit 24 set)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        ASSERT_EQ(ui_testing::create_device(c.device, std::string("(Dialog ") + c.device +
+                                                          " (Components (Label a)) (Resources (.DialogStyle 1) "
+                                                          "(.BackgroundColor " +
+                                                          c.colour +
+                                                          ") (a.RightOffset 20) (a.BottomOffset 20) "
+                                                          "(.Layout (Grid (Rows 0) (Cols 0) a))))"),
+                  0);
+        ui_testing::run_until_idle();
+        const DBHandle dialog = component(c.device, c.device);
+        const int width = Stored(dialog, uiattr::k_Width);
+        const int height = Stored(dialog, uiattr::k_Height);
+        const win::test::Image shot = ui_testing::snapshot(dialog);
+        // The window's picture holds the system's frame around the client area.
+        const int side = (shot.width - width) / 2;
+        const uint8_t* corner =
+            &shot.rgba[(size_t(shot.height - side - 2) * size_t(shot.width) + size_t(shot.width - side - 2)) * 4];
+        EXPECT_EQ(win::rgb(corner[0], corner[1], corner[2]), c.shown) << "on screen";
+        const win::Hdc desktop = win::GetDC(nullptr);
+        uiGC screen{};
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+        const ui_krn_rect area{0, 0, width, height};
+        EXPECT_EQ(_ui_krn_draw_foreground(dialog, const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+        EXPECT_EQ(win::GetPixel(offscreen.dc, width - 2, height - 2) & 0xFFFFFF, c.shown) << "captured";
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        win::ReleaseDC(nullptr, desktop);
+        ASSERT_EQ(ui_testing::destroy_device(c.device), 0);
+    }
 }
 
 TEST_F(DialogLifecycle, AlphaValueIsTheWindowsOpacity) {

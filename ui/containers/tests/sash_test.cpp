@@ -407,7 +407,8 @@ TEST_F(Sash, TheStylesBarPartPaintsTheBarAndItsHotLookWhileThePointerIsOnIt) {
         uint32_t resting, hovered; // red, green, blue at the bar's middle
     };
     const Case cases[] = {
-        {"plainbar", "", 0xC8D0D4, 0xC8D0D4},
+        // The look's own bar on the window background colour, the system's button face (grey 240).
+        {"plainbar", "", 0xF0F0F0, 0xF0F0F0},
         {"styledbar", " (.Style \"" + look + "\")", 0xD77800, 0x0000D7},
     };
     for (const Case& c : cases) {

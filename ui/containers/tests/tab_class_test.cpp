@@ -27,7 +27,7 @@ TEST_F(TabClass, WithoutItemsNothingIsSelectedAndNoPageShows) {
         EXPECT_EQ(tab::Int(component("empty", page), uiattr::kVisible), 0) << page;
     }
     tab::Buttons buttons;
-    EXPECT_FALSE(tab::CalcButtonRects(tabs, &buttons)) << "no buttons";
+    EXPECT_FALSE(tab::tab_calc_btn_rects(tabs, &buttons)) << "no buttons";
     EXPECT_EQ(ui_testing::destroy_device("empty"), 0);
 }
 

@@ -41,7 +41,7 @@ protected:
 };
 
 bool ClickItem(DBHandle tabs, int item, ui_testing::MouseButton button = ui_testing::MouseButton::left) {
-    const ui_krn_rect r = tab::ItemRect(tabs, item);
+    const ui_krn_rect r = tab::tab_item_rect(tabs, item);
     return r.width > 0 && ui_testing::click_at(tabs, r.x + r.width / 2, r.y + r.height / 2, button);
 }
 
@@ -206,7 +206,7 @@ TEST_F(TabDraw, WithoutTheStripTheTabTakesNoFocusAndDrawsNoButtons) {
     ASSERT_NE(tabs, DB_NULL_HANDLE);
     ASSERT_TRUE(ui_testing::click_at(tabs, 2, 2));
     EXPECT_NE(_ui_get_focus_component(), tabs);
-    EXPECT_EQ(tab::ItemAtPoint(tabs, 2, 2), -1);
+    EXPECT_EQ(tab::tab_item_at_point(tabs, 2, 2), -1);
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("bare", "bare")), "tab_bare",
                                           "only the first page's label on the dialog's face, no tabs or frame"));
     EXPECT_EQ(ui_testing::destroy_device("bare"), 0);
@@ -219,7 +219,7 @@ TEST_F(TabDraw, MovingOverTheStripFollowsTheItemUnderThePointer) {
     ASSERT_NE(tabs, DB_NULL_HANDLE);
     const char16_t* help[] = {u"first help", u"second help", u"third help"};
     ASSERT_EQ(ModifyTab("hover", uiattr::kItemHelpText, intptr_t(help), 3), 0);
-    const ui_krn_rect r = tab::ItemRect(tabs, 2);
+    const ui_krn_rect r = tab::tab_item_rect(tabs, 2);
     ASSERT_TRUE(ui_testing::move_at(tabs, r.x + r.width / 2, r.y + r.height / 2));
     ui_testing::run_until_idle();
     EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 2);
@@ -227,7 +227,7 @@ TEST_F(TabDraw, MovingOverTheStripFollowsTheItemUnderThePointer) {
     // Without a hot state of the button part the move to another button paints nothing.
     ASSERT_EQ(_ui_style_has_part(0, 96 + tab::kButton, tab::kHot), 0);
     plat::win::test::trace_take();
-    const ui_krn_rect first = tab::ItemRect(tabs, 0);
+    const ui_krn_rect first = tab::tab_item_rect(tabs, 0);
     ASSERT_TRUE(ui_testing::move_at(tabs, first.x + first.width / 2, first.y + first.height / 2));
     ui_testing::run_until_idle();
     EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 0);
@@ -310,13 +310,13 @@ TEST_F(TabDraw, ALabelsColourFallsBackFromItsItemToTheTabToTheLook) {
         ui_testing::run_until_idle();
         const win::test::Image shown = ui_testing::on_screen(tabs);
         ASSERT_FALSE(shown.rgba.empty());
-        EXPECT_TRUE(Shows(shown, tab::ItemRect(tabs, 0), kRed)) << c.foreground;
-        EXPECT_FALSE(Shows(shown, tab::ItemRect(tabs, 0), kBlue)) << c.foreground;
-        EXPECT_TRUE(Shows(shown, tab::ItemRect(tabs, 1), c.second)) << c.foreground;
-        EXPECT_FALSE(Shows(shown, tab::ItemRect(tabs, 1), kRed)) << c.foreground;
-        EXPECT_TRUE(Shows(shown, tab::ItemRect(tabs, 2), c.third)) << c.foreground;
+        EXPECT_TRUE(Shows(shown, tab::tab_item_rect(tabs, 0), kRed)) << c.foreground;
+        EXPECT_FALSE(Shows(shown, tab::tab_item_rect(tabs, 0), kBlue)) << c.foreground;
+        EXPECT_TRUE(Shows(shown, tab::tab_item_rect(tabs, 1), c.second)) << c.foreground;
+        EXPECT_FALSE(Shows(shown, tab::tab_item_rect(tabs, 1), kRed)) << c.foreground;
+        EXPECT_TRUE(Shows(shown, tab::tab_item_rect(tabs, 2), c.third)) << c.foreground;
     }
-    EXPECT_FALSE(Shows(ui_testing::on_screen(tabs), tab::ItemRect(tabs, 1), kBlue)) << "the Tab's colour gone";
+    EXPECT_FALSE(Shows(ui_testing::on_screen(tabs), tab::tab_item_rect(tabs, 1), kBlue)) << "the Tab's colour gone";
     EXPECT_EQ(ui_testing::destroy_device("colours"), 0);
 }
 
@@ -331,11 +331,11 @@ TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
     ASSERT_GE(style, 0);
     tab::Set(tabs, uiattr::k_StyleID, style);
     ASSERT_EQ(_ui_style_has_part(style, 96 + tab::kButton, tab::kHot), 1);
-    const ui_krn_rect third = tab::ItemRect(tabs, 2);
+    const ui_krn_rect third = tab::tab_item_rect(tabs, 2);
     ASSERT_TRUE(ui_testing::move_at(tabs, third.x + third.width / 2, third.y + third.height / 2));
     ui_testing::run_until_idle();
     plat::win::test::trace_take();
-    const ui_krn_rect first = tab::ItemRect(tabs, 0);
+    const ui_krn_rect first = tab::tab_item_rect(tabs, 0);
     ASSERT_TRUE(ui_testing::move_at(tabs, first.x + first.width / 2, first.y + first.height / 2));
     ui_testing::run_until_idle();
     EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 0);
@@ -351,7 +351,7 @@ TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
         int with_hot, without_hot;
         int entered;
     };
-    const ui_krn_rect second = tab::ItemRect(tabs, 1);
+    const ui_krn_rect second = tab::tab_item_rect(tabs, 1);
     const Step steps[] = {
         {UI_ENTER_ACTION, second.x + 2, second.y + 2, 1, 0, 1},
         {UI_MOVE_ACTION, second.x + 3, second.y + 2, 0, 0, 1},
@@ -363,7 +363,7 @@ TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
     for (const int hot : {1, 0}) {
         tab::Set(tabs, uiattr::k_StyleID, hot != 0 ? style : 0);
         for (const Step& step : steps) {
-            EXPECT_EQ(tab::HandleEvent(tabs, step.action, step.x, step.y, 0), hot != 0 ? step.with_hot : step.without_hot)
+            EXPECT_EQ(tab::tab_handle_event(tabs, step.action, step.x, step.y, 0), hot != 0 ? step.with_hot : step.without_hot)
                 << step.action << " hot " << hot;
             EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), step.entered) << step.action << " hot " << hot;
         }
@@ -379,7 +379,7 @@ TEST_F(TabDraw, ADragOverAButtonOpensItsPageOncePerDrag) {
     const DBHandle tabs = Make("dragover", "(.Decorated True)");
     ASSERT_NE(tabs, DB_NULL_HANDLE);
     auto over = [&](int item) {
-        const ui_krn_rect r = tab::ItemRect(tabs, item);
+        const ui_krn_rect r = tab::tab_item_rect(tabs, item);
         int32_t accepted = -1;
         EXPECT_EQ(ui_do_operation("dragover", "tabs", 2123, r.x + r.width / 4, r.y + r.height / 2, &accepted), 0);
         return accepted;
@@ -477,8 +477,8 @@ TEST_F(TabDraw, ADragStartsFromTheStripOnceThePointerLeavesThePressedButton) {
         const std::string device = std::string("dragfrom") + c.drag_site;
         const DBHandle tabs = Make(device, std::string("(.Decorated True) (.ValidDragSite ") + c.drag_site + ")");
         ASSERT_NE(tabs, DB_NULL_HANDLE) << c.drag_site;
-        const ui_krn_rect pressed = tab::ItemRect(tabs, 1);
-        const ui_krn_rect other = tab::ItemRect(tabs, 2);
+        const ui_krn_rect pressed = tab::tab_item_rect(tabs, 1);
+        const ui_krn_rect other = tab::tab_item_rect(tabs, 2);
         PointerTo(tabs, pressed.x + pressed.width / 2, pressed.y + pressed.height / 2);
         win::test::mouse_press(win::test::MouseButton::left);
         ui_testing::run_until_idle();
@@ -512,7 +512,7 @@ TEST_F(TabDraw, TheCapturedTabShowsTheStripAndFrameOfTheScreen) {
         const win::test::Image shown = ui_testing::on_screen(tabs);
         ASSERT_FALSE(shown.rgba.empty()) << side;
         tab::Buttons b;
-        ASSERT_TRUE(tab::CalcButtonRects(tabs, &b)) << side;
+        ASSERT_TRUE(tab::tab_calc_btn_rects(tabs, &b)) << side;
         EXPECT_EQ(Differing(ui_testing::capture(device, "tabs"), shown, b.page, false), 0) << side;
         EXPECT_GT(int64_t(shown.width) * shown.height, int64_t(b.page.width) * b.page.height) << side;
         EXPECT_EQ(ui_testing::destroy_device(device), 0);

@@ -34,11 +34,11 @@ TEST_F(TabPages, SelectingTheSelectedItemOnlyMovesTheFocus) {
     ASSERT_NE(tabs, DB_NULL_HANDLE);
     int selects = 0;
     ASSERT_EQ(ui_add_action("again", "tabs", UI_SELECT_ACTION, Selects, &selects, nullptr), 0);
-    EXPECT_EQ(tab::SelectPage(tabs, 0, true, false, true), 0);
+    EXPECT_EQ(tab::tab_select_page(tabs, 0, true, false, true), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_get_focus_component(), tabs);
     EXPECT_EQ(selects, 0);
-    EXPECT_EQ(tab::SelectPage(tabs, 2, false, false, true), 1);
+    EXPECT_EQ(tab::tab_select_page(tabs, 2, false, false, true), 1);
     ui_testing::run_until_idle();
     EXPECT_EQ(selects, 1);
     EXPECT_EQ(SelectedName(tabs), "three");
@@ -55,10 +55,10 @@ TEST_F(TabPages, TwoItemsOfOnePageSwitchWithoutHidingIt) {
     ui_testing::run_until_idle();
     const DBHandle one = component("shared", "one");
     EXPECT_EQ(tab::Int(one, uiattr::kVisible), 1);
-    EXPECT_EQ(tab::SelectPage(tabs, 1, false, false, false), 1);
+    EXPECT_EQ(tab::tab_select_page(tabs, 1, false, false, false), 1);
     EXPECT_EQ(SelectedName(tabs), "b");
     EXPECT_EQ(tab::Int(one, uiattr::kVisible), 1) << "the shared page stays";
-    EXPECT_EQ(tab::SelectPage(tabs, 2, false, false, false), 1);
+    EXPECT_EQ(tab::tab_select_page(tabs, 2, false, false, false), 1);
     ui_testing::run_until_idle();
     EXPECT_EQ(tab::Int(one, uiattr::kVisible), 0);
     EXPECT_EQ(tab::Int(component("shared", "two"), uiattr::kVisible), 1);
@@ -72,10 +72,10 @@ TEST_F(TabPages, WithoutCollapsableTheTabHoldsItsLargestPage) {
     const int height = Height(tabs);
     ui_krn_rect outer{0, 0, width, height};
     ui_krn_rect page{};
-    tab::CalcAreas(tabs, 1, -1, &outer, &page);
+    tab::tab_calc_areas(tabs, 1, -1, &outer, &page);
     EXPECT_GE(page.height, Height(component("largest", "three"))) << "room for the tallest page";
     for (const int item : {2, 1, 0}) {
-        tab::SelectPage(tabs, item, false, false, false);
+        tab::tab_select_page(tabs, item, false, false, false);
         ui_testing::run_until_idle();
         EXPECT_EQ(tab::Int(tabs, uiattr::k_Width), width) << item;
         EXPECT_EQ(Height(tabs), height) << item;
@@ -88,7 +88,7 @@ TEST_F(TabPages, ACollapsableTabGrowsOverTimeAndANewSelectionStopsIt) {
     const DBHandle tabs = Make("grow", "(.Decorated True) (.Collapsable True)");
     ASSERT_NE(tabs, DB_NULL_HANDLE);
     const int small = Height(tabs);
-    tab::SelectPage(tabs, 2, false, false, false);
+    tab::tab_select_page(tabs, 2, false, false, false);
     EXPECT_TRUE(tab::Animating(tabs));
     ui_testing::advance(20);
     const int between = Height(tabs);
@@ -100,11 +100,11 @@ TEST_F(TabPages, ACollapsableTabGrowsOverTimeAndANewSelectionStopsIt) {
     const int large = Height(tabs);
     EXPECT_GT(large, between) << "grown to the third page";
     // Back to the first page, and in the middle to the second: the first animation stops where it is.
-    tab::SelectPage(tabs, 0, false, false, false);
+    tab::tab_select_page(tabs, 0, false, false, false);
     ui_testing::advance(20);
     const int stopped = Height(tabs);
     EXPECT_LT(stopped, large);
-    tab::SelectPage(tabs, 1, false, false, false);
+    tab::tab_select_page(tabs, 1, false, false, false);
     EXPECT_EQ(Height(tabs), stopped) << "the new animation starts where the old one stood";
     ui_testing::advance(300);
     EXPECT_FALSE(tab::Animating(tabs));
@@ -119,11 +119,11 @@ namespace {
 TEST_F(TabPages, FixedWidthKeepsTheWidestPageWhileTheHeightFollowsTheSelection) {
     const DBHandle tabs = Make("fixed", "(.Decorated True) (.Collapsable True) (.FixedWidth True)");
     ASSERT_NE(tabs, DB_NULL_HANDLE);
-    tab::SelectPage(tabs, 2, false, false, false);
+    tab::tab_select_page(tabs, 2, false, false, false);
     ui_testing::advance(300);
     const int wide = tab::Int(tabs, uiattr::k_Width);
     const int tall = Height(tabs);
-    tab::SelectPage(tabs, 0, false, false, false);
+    tab::tab_select_page(tabs, 0, false, false, false);
     ui_testing::advance(300);
     EXPECT_EQ(tab::Int(tabs, uiattr::k_Width), wide) << "the widest page's width";
     EXPECT_LT(Height(tabs), tall) << "the first page is lower";
@@ -150,11 +150,11 @@ TEST_F(TabPages, TheTabsColumnStretchesOnlyWithItsSelectedPage) {
     Grid* grid = _ui_krn_layout_grid(component("stretch", "stretch"));
     ASSERT_NE(grid, nullptr);
     EXPECT_GT(_ui_grid_get_sizeability(grid, tabs, 0), 0);
-    tab::SelectPage(tabs, 1, false, false, false);
+    tab::tab_select_page(tabs, 1, false, false, false);
     ui_testing::advance(300);
     EXPECT_EQ(_ui_grid_get_sizeability(grid, tabs, 0), 0) << "the fixed page holds the column";
     EXPECT_GT(_ui_grid_get_sizeability(grid, tabs, 1), 0) << "its row still stretches";
-    tab::SelectPage(tabs, 0, false, false, false);
+    tab::tab_select_page(tabs, 0, false, false, false);
     ui_testing::advance(300);
     EXPECT_GT(_ui_grid_get_sizeability(grid, tabs, 0), 0) << "back to the resource's weight";
     EXPECT_EQ(ui_testing::destroy_device("stretch"), 0);

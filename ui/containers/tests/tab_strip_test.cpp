@@ -114,13 +114,13 @@ TEST_F(TabStrip, WithoutTheStripThePageIsTheWholeTab) {
     ASSERT_NE(tabs, DB_NULL_HANDLE);
     ui_krn_rect outer{0, 0, tab::Int(tabs, uiattr::k_Width), tab::Int(tabs, uiattr::k_Height)};
     ui_krn_rect page{};
-    EXPECT_EQ(tab::CalcAreas(tabs, 1, -1, &outer, &page), 0);
+    EXPECT_EQ(tab::tab_calc_areas(tabs, 1, -1, &outer, &page), 0);
     EXPECT_EQ(page.x, 0);
     EXPECT_EQ(page.y, 0);
     EXPECT_EQ(page.width, outer.width);
     EXPECT_EQ(page.height, outer.height);
     tab::Buttons buttons;
-    EXPECT_FALSE(tab::CalcButtonRects(tabs, &buttons));
+    EXPECT_FALSE(tab::tab_calc_btn_rects(tabs, &buttons));
     EXPECT_EQ(tab::ScrollBar(tabs), DB_NULL_HANDLE);
     EXPECT_EQ(ui_testing::destroy_device("plain"), 0);
 }
@@ -135,7 +135,7 @@ TEST_F(TabStrip, TheSelectedRowLiesNextToThePage) {
     tab::Set(tabs, tab::k_TabButtonHeight, 20);
     tab::PutStrs(tabs, uiattr::k_SelectedNames, {"two"});
     tab::Buttons b;
-    ASSERT_TRUE(tab::CalcButtonRects(tabs, &b));
+    ASSERT_TRUE(tab::tab_calc_btn_rects(tabs, &b));
     EXPECT_EQ(b.rects[0].y, 0) << "row 0 at the outer edge";
     EXPECT_EQ(b.rects[2].y, 20) << "row 2 beyond the selected row";
     EXPECT_EQ(b.rects[1].y, 40) << "row 1 next to the page";
@@ -152,14 +152,14 @@ TEST_F(TabStrip, FittingRowsAreJustifiedButASingleTopRowIsNot) {
     tab::Set(tabs, uiattr::k_Width, 101);
     tab::PutInts(tabs, tab::k_TabButtonLayout, {2, 2});
     tab::Buttons b;
-    ASSERT_TRUE(tab::CalcButtonRects(tabs, &b));
+    ASSERT_TRUE(tab::tab_calc_btn_rects(tabs, &b));
     EXPECT_EQ(b.rects[0].width, 30 + 19) << "the first takes the odd pixel";
     EXPECT_EQ(b.rects[1].width, 30 + 18);
     EXPECT_EQ(b.rects[1].x, b.rects[0].x + b.rects[0].width);
     EXPECT_EQ(b.rects[0].y % 20, 0) << "rows of several start at the edge";
     tab::PutInts(tabs, tab::k_TabButtonLayout, {4});
     tab::Set(tabs, uiattr::k_Width, 200);
-    ASSERT_TRUE(tab::CalcButtonRects(tabs, &b));
+    ASSERT_TRUE(tab::tab_calc_btn_rects(tabs, &b));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(b.rects[i].width, 30) << i;
     }
@@ -220,7 +220,7 @@ TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
         tab::Set(tabs, uiattr::k_Width, step.width);
         tab::PutStrs(tabs, uiattr::k_SelectedNames, {step.selected});
         tab::Buttons b;
-        ASSERT_TRUE(tab::CalcButtonRects(tabs, &b)) << step.what;
+        ASSERT_TRUE(tab::tab_calc_btn_rects(tabs, &b)) << step.what;
         if (step.scroll >= 0) {
             // As the bar's own arrows set it: through the bar's class, which checks its range.
             ASSERT_EQ(_ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(step.scroll), 0), 0) << step.what;
@@ -270,7 +270,7 @@ TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
     ASSERT_EQ(tab::Int(bar, uiattr::kVisible), 1) << "twelve buttons do not fit";
     const int width = tab::Int(bar, uiattr::k_Width);
     const int height = tab::Int(bar, uiattr::k_Height);
-    const ui_krn_rect first = tab::ItemRect(tabs, 0);
+    const ui_krn_rect first = tab::tab_item_rect(tabs, 0);
     struct Step {
         const char* arrow;
         int dx;
@@ -281,7 +281,7 @@ TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
     for (const Step& step : steps) {
         ASSERT_TRUE(ui_testing::click_at(bar, step.dx, height / 2)) << step.arrow;
         EXPECT_EQ(tab::Int(bar, uiattr::kInteger), step.first_visible) << step.arrow;
-        EXPECT_EQ(tab::ItemAtPoint(tabs, first.x + 2, first.y + first.height / 2), step.first_visible) << step.arrow;
+        EXPECT_EQ(tab::tab_item_at_point(tabs, first.x + 2, first.y + first.height / 2), step.first_visible) << step.arrow;
         if (&step == &steps[1]) {
             EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("arrows", "arrows")), "tab_scrolled",
                                                   "the narrow row showing the Page 2 tab (Page 0, "

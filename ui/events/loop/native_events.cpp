@@ -334,11 +334,11 @@ extern "C" int _uint_process_hosted_event(const win::Msg* message, int* queued) 
 }
 
 extern "C" win::WndProc _uint_get_window_proc(win::Hwnd window) {
-    return reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(window, win::GWLP_WNDPROC));
+    return _uint_window_get_proc(window);
 }
 
 extern "C" void _uint_set_window_proc(win::Hwnd window, win::WndProc procedure) {
-    win::SetWindowLongPtrW(window, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(procedure));
+    _uint_window_set_proc(window, procedure);
 }
 
 extern "C" DBHandle _uint_window_component(win::Hwnd window) {

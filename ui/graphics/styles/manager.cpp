@@ -905,6 +905,9 @@ bool FillOnly(int part) {
                               {153, 156}});
 }
 
+// The drawing layer's combination code for the intersection of two regions (1 is the difference).
+constexpr int kIntersectRegions = 2;
+
 bool Drawable(int32_t colour) {
     return colour != -1 && colour != UI_STYLE_TRANSPARENT_COLOR;
 }
@@ -929,7 +932,7 @@ int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const
     if (clip_rect != nullptr || clip_region != nullptr) {
         clip = _ui_gfx_create_rect_region(&area);
         if (clip_region != nullptr) {
-            _ui_gfx_combine_region(&clip, clip, clip_region, 1);
+            _ui_gfx_combine_region(&clip, clip, clip_region, kIntersectRegions);
         }
     }
     const uiStyle* chain[3];

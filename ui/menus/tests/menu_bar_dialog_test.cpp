@@ -277,7 +277,7 @@ TEST_F(MenuBarDialog, LookOfATitlePressedBrowsedAndInsensitive) {
                             "\"Edit\" and \"View\" plain; the scroll bar and OK below (File's pane is a window "
                             "of its own, not in this picture)"},
         {"menubar_focused", "the \"Menus\" dialog browsed from the keyboard: \"Edit\" white on blue, no "
-                            "pane open, \"File\" and \"View\" plain"},
+                            "pane open, \"File\" and \"View\" plain, the three mnemonics underlined"},
         {"menubar_insensitive", "the \"Menus\" dialog with an insensitive bar: \"File\", \"Edit\" and \"View\" "
                                 "in the grey of disabled text"},
     };

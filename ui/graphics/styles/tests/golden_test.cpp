@@ -90,6 +90,25 @@ TEST_F(ClassicButtons, PushButtonStatesAndTheDefaultFrame) {
     }
 }
 
+// A part drawn with a clip region shows only where the region and the clip rectangle meet: a button
+// clipped to its left half leaves the right half as it was, with or without a clip rectangle.
+TEST_F(ClassicButtons, APartIsDrawnOnlyInsideItsClipRegion) {
+    const uiRect rect{0, 0, 120, 40};
+    const uiRect left{0, 0, 60, 40};
+    const uiRect most{0, 0, 100, 40};
+    const uiRect* clip_rects[] = {nullptr, &most};
+    for (const uiRect* clip_rect : clip_rects) {
+        Clear(0xFFFFFF);
+        plat::win::Hrgn region = _ui_gfx_create_rect_region(&left);
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, 0, 0, &rect, clip_rect, region), 0);
+        _ui_gfx_destroy_region(&region);
+        const auto img = Pixels();
+        EXPECT_EQ(At(img, 30, 20), 0xF0F0F0u) << (clip_rect != nullptr);
+        EXPECT_EQ(At(img, 90, 20), 0xFFFFFFu) << (clip_rect != nullptr);
+        EXPECT_EQ(At(img, 119, 39), 0xFFFFFFu) << (clip_rect != nullptr);
+    }
+}
+
 // The built-in scroll-bar and menu arrows, entered before the looks as at the toolkit's start-up, with the
 // image table's style hooks installed.
 class BuiltInImages : public ClassicButtons {
