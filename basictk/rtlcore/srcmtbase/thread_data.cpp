@@ -360,7 +360,6 @@ int btk_register_thread_cleanup(const void* function_address, btk_cleanup_fn cal
     if (created) {
         // The runtime must outlive the module's clean-ups; the module's end gives it back.
         btk_rtl_ensure_init_for_module();
-        btk_at_module_exit(run_own_module_cleanups);
         return 1;
     }
     return 0;

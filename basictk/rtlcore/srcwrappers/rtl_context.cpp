@@ -399,7 +399,7 @@ int32_t btk_rtl_ensure_init_for_module() {
     // entry; a second run finds none.
     static std::atomic<bool> end_arranged{false};
     if (!end_arranged.exchange(true)) {
-        std::atexit(&run_this_modules_cleanups);
+        btk_at_module_exit(&run_this_modules_cleanups);
     }
     return status;
 }
