@@ -8,6 +8,7 @@
 #include "platform/win/user.h"
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 namespace plat::win {
@@ -122,7 +123,10 @@ void draw_frame(Hwnd hwnd, bool active) {
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, GetSysColor(text_colour));
         Rect text{caption.left + 5, caption.top, title_right - 2, caption.bottom};
-        DrawTextW(hdc, look.title.c_str(), static_cast<int>(look.title.size()), &text,
+        // A caption is one line: the line ends of a title draw nothing.
+        std::u16string shown = look.title;
+        std::erase_if(shown, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+        DrawTextW(hdc, shown.c_str(), static_cast<int>(shown.size()), &text,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(hdc, old);
         DeleteObject(font);

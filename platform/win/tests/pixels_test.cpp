@@ -454,6 +454,21 @@ INSTANTIATE_TEST_SUITE_P(States, FramePixels, ::testing::Bool(),
                              return info.param ? "Active" : "Inactive";
                          });
 
+// A caption is one line: a title's line ends take no room and draw nothing.
+TEST_F(Pixels, ACaptionDrawsNoLineEnds) {
+    const auto framed = [&](const char16_t* title) {
+        const Hwnd w = CreateWindowExW(0, u"Probe", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                       nullptr, nullptr, nullptr, nullptr);
+        pump();
+        fill(w, Rect{0, 0, 292, 169}, rgb(255, 255, 255));
+        SendMessageW(w, WM_NCACTIVATE, 1, 0);
+        const test::Image picture = test::snapshot_window(w);
+        DestroyWindow(w);
+        return picture.rgba;
+    };
+    EXPECT_TRUE(framed(u"Step: 3\r\n") == framed(u"Step: 3"));
+}
+
 TEST_F(Pixels, RegisteredMessagesAndGlobalAtomsStandApartFromLocalAtoms) {
     const Uint id = RegisterWindowMessageW(u"Ulmar.Wake");
     EXPECT_GE(id, 0xC000u);
