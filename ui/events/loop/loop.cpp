@@ -9,6 +9,7 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/refresh.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
@@ -17,6 +18,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
@@ -190,7 +192,9 @@ extern "C" void _ui_main_loop_body(void) {
 }
 
 extern "C" void _ui_update(void) {
-    if (_ui_trail_playback_active() != 0) {
+    // Held-back input is not worked through here: only colours and what the driver flushes move on.
+    if (_ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0) {
+        _ui_color_apply_changes();
         Current().flush();
         return;
     }
@@ -201,7 +205,11 @@ extern "C" void _ui_update(void) {
     DrainActions();
     while (Current().pending() != 0) {
         DrainActions();
+        _ui_redraw_list_flush_all();
         _ui_process_pending_raise();
+        if (_ui_krn_palette_auto_update() != 0) {
+            PaletteUpdate();
+        }
         NativeStep();
     }
 }

@@ -15,6 +15,7 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/native.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <algorithm>
 #include <vector>
@@ -146,6 +147,7 @@ extern "C" int _uint_events_pending(void) {
 }
 
 extern "C" int _uint_next_message(win::Msg* message) {
+    _ui_redraw_list_flush_all();
     _ui_process_pending_raise();
     if (saved.message.message != win::WM_NULL) {
         const SavedMessage taken = saved;
@@ -237,6 +239,7 @@ extern "C" int _uint_unwatch_handle(ui_watch_record* record) {
 }
 
 extern "C" void _uint_process_external_msgs(const win::Msg* first, int blocking) {
+    _ui_redraw_list_flush_all();
     _ui_process_pending_raise();
     win::Msg message;
     bool have = first != nullptr;

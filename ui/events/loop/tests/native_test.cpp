@@ -13,6 +13,7 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/kernel/timers.h"
 #include "ui/events/loop/loop.h"
 #include "coretools/bind.h"
@@ -318,6 +319,16 @@ TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages
     _ui_krn_global_remove_action(UI_INPUT_ACTION, Input);
     win::DestroyWindow(window);
     win::UnregisterClassW(u"HeldBack", nullptr);
+}
+
+// The non-blocking update works through waiting events as the loop does: components whose drawing
+// waits wake before the events are handled.
+TEST_F(NativeTest, TheNonBlockingUpdateWakesWaitingDrawing) {
+    ASSERT_EQ(_ui_redraw_list_suspend(go_), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    ASSERT_TRUE(win::PostMessageW(nullptr, win::WM_USER + 7, 0, 0));
+    _ui_update();
+    EXPECT_EQ(_ui_redraw_pending(), 0);
 }
 
 } // namespace
