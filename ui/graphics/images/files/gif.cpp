@@ -69,6 +69,10 @@ private:
             return -1;
         }
         if (previous_ < 0) {
+            // With a 12-bit minimum the next free code starts past the table: no string is there.
+            if (code >= kMostCodes) {
+                return -1;
+            }
             first_ = suffix_[code];
             previous_ = code;
             return emit(first_) ? 0 : 1;

@@ -272,6 +272,10 @@ TEST(GifFiles, RefuseMalformedData) {
     bytes[6] = 0x00, bytes[7] = 0x40, bytes[8] = 0x00, bytes[9] = 0x40;
     EXPECT_EQ(read_gif(bytes.data(), bytes.size(), frames), -1) << "a screen larger than the file can draw";
     EXPECT_TRUE(frames.empty());
+    // A 12-bit minimum code size whose first code (4098, the next free one) lies past the code table.
+    const std::vector<uint8_t> past_the_table = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                                 ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 12, 2, 0x02, 0x10, 0, ';'};
+    EXPECT_EQ(read_gif(past_the_table.data(), past_the_table.size(), frames), -1) << "a first code past the table";
 }
 
 } // namespace
