@@ -441,8 +441,8 @@ private:
 
 // Lays out the children of a block inside an area of `width` that starts at (x, y) of the block;
 // gives the content's width and height.
-void _ui_html_measure_flow(uiHtmlBox* block, int32_t x, int32_t y, int32_t width, int real, int32_t align, int32_t* out_width,
-          int32_t* out_height) {
+void _ui_html_measure_flow(uiHtmlBox* block, int32_t x, int32_t y, int32_t width, int real, int32_t align,
+                           int32_t* out_width, int32_t* out_height) {
     Flow f(block, x, y, width, real, align);
     f.Run();
     *out_width = std::max(0, f.content_width());
