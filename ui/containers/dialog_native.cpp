@@ -1056,10 +1056,11 @@ int NothingFor(DBHandle, void*) {
 const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing, NoDisplayDoOperation, NothingWith,
                                   Nothing,     Nothing, NothingFor,           Nothing,
                                   Nothing,     Nothing};
-const ui_dialog_sysdep sysdep_dialog_table{
-    sysdep_dialog_modify,      sysdep_dialog_create,       sysdep_dialog_do_operation,   sysdep_dialog_update,
-    sysdep_dialog_hide,        sysdep_dialog_destroy,      sysdep_dialog_allow_event,    sysdep_dialog_set_min_size,
-    sysdep_dialog_refresh_colors, sysdep_dialog_set_focus};
+const ui_dialog_sysdep sysdep_dialog_table{sysdep_dialog_modify,         sysdep_dialog_create,
+                                           sysdep_dialog_do_operation,   sysdep_dialog_update,
+                                           sysdep_dialog_hide,           sysdep_dialog_destroy,
+                                           sysdep_dialog_allow_event,    sysdep_dialog_set_min_size,
+                                           sysdep_dialog_refresh_colors, sysdep_dialog_set_focus};
 
 } // namespace
 
@@ -1109,7 +1110,8 @@ int dialog_draw_background(DBHandle dialog, DBHandle child, const ui_krn_rect* a
     uiRect inner = whole;
     const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
     if (!paints_whole) {
-        const ui_krn_rect asked = area != nullptr ? *area : ui_krn_rect{whole.x, whole.y, whole.width, whole.height};
+        const ui_krn_rect asked =
+            area != nullptr ? *area : ui_krn_rect{whole.x, whole.y, whole.width, whole.height};
         const int32_t left = std::max(asked.x, inner.x);
         const int32_t top = std::max(asked.y, inner.y);
         const int32_t right = std::min(asked.x + asked.width, inner.x + inner.width);

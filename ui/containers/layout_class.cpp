@@ -680,7 +680,7 @@ int layout_post_reparent_child(DBHandle layout, DBHandle) {
 }
 
 int layout_draw_background(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region,
-                       const ui_krn_point* offset, void* paint) {
+                           const ui_krn_point* offset, void* paint) {
     return DrawBackground(layout, child, area, region, offset, paint, super_methods);
 }
 

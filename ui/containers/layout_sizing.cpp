@@ -129,7 +129,8 @@ void layout_animation_start(DBHandle layout, bool showing) {
     animations[layout] = std::move(animation);
     Set(layout, k_LayoutAnimationData, 1);
     void* data = reinterpret_cast<void*>(uintptr_t(layout));
-    kept->handle = _ui_animation_start(kAnimationEase, 0, kAnimationEnd, kAnimationMs, kAnimationFps, layout_animation_step, data);
+    kept->handle = _ui_animation_start(kAnimationEase, 0, kAnimationEnd, kAnimationMs, kAnimationFps,
+                                       layout_animation_step, data);
     if (kept->handle == 0) {
         layout_animation_step(kAnimationEnd, data);
     }

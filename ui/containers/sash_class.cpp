@@ -470,10 +470,9 @@ void sash_layout(DBHandle sash, int x, int y, int width, int height, bool recomp
 void sash_relayout(DBHandle sash, DBHandle changed) {
     if (_ui_krn_is_resized(sash) == 1 || (Int(sash, uiattr::k_Width) > 0 && Int(sash, uiattr::k_Height) > 0)) {
         sash_layout(sash, Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), Int(sash, uiattr::k_Width),
-               Int(sash, uiattr::k_Height), false, changed);
+                    Int(sash, uiattr::k_Height), false, changed);
     }
 }
-
 
 bool ParentIsSash(DBHandle sash);
 
@@ -832,7 +831,8 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
         return 0;
     }
     // The generic modify moves the sash's count from an old cursor name to the new one.
-    return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, sash_post_modify, _uint_sash_attr_changed);
+    return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, sash_post_modify,
+                               _uint_sash_attr_changed);
 }
 
 int sash_inquire(DBHandle sash, int attribute, void* value, int* count) {
@@ -1091,7 +1091,8 @@ void ApplyPosition(DBHandle sash, int position) {
 }
 
 void SetDisplayFlags(DBHandle sash, int state) {
-    _ui_genclass_modify(sash, uiattr::k_DisplayFlags, state, 0, nullptr, nullptr, nullptr, _uint_sash_attr_changed);
+    _ui_genclass_modify(sash, uiattr::k_DisplayFlags, state, 0, nullptr, nullptr, nullptr,
+                        _uint_sash_attr_changed);
 }
 
 int BarPress(uiView* view, uiEvent* event) {

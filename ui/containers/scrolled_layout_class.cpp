@@ -324,8 +324,8 @@ void TellOverlaps(DBHandle layout) {
     _ui_krn_child_overlap_notify(layout, 0);
 }
 
-int scrlayout_draw_frame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
-              bool bars, bool fill);
+int scrlayout_draw_frame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc,
+                         bool frame, bool bars, bool fill);
 
 void PaintFrame(uiView* view, uiGC* gc) {
     const DBHandle layout = view->component;
@@ -535,8 +535,8 @@ void DrawClassicFrame(uiGC* gc, const uiRect& rc, int l, int t, int r, int b) {
     _ui_gfx_fill_rect(gc, nullptr, rc.x + rc.width - r, rc.y, r, rc.height);
 }
 
-int scrlayout_draw_frame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
-              bool bars, bool fill) {
+int scrlayout_draw_frame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc,
+                         bool frame, bool bars, bool fill) {
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
     int l = L(layout), t = T(layout), r = R(layout), b = B(layout);
@@ -645,7 +645,8 @@ int scrlayout_draw_foreground(DBHandle layout, void* target, void* paint) {
     }
     const uiRect rc = where != nullptr ? uiRect{where->x, where->y, where->width, where->height}
                                        : uiRect{0, 0, Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height)};
-    if (const int result = scrlayout_draw_frame(layout, rc, nullptr, nullptr, gc, false, true, false); result != 0) {
+    if (const int result = scrlayout_draw_frame(layout, rc, nullptr, nullptr, gc, false, true, false);
+        result != 0) {
         return result;
     }
     const uiRect content{rc.x + L(layout), rc.y + T(layout), rc.width - L(layout) - R(layout),
@@ -740,7 +741,8 @@ private:
 };
 
 // Updates both bars from the content extent; the outs say which bars the content needs.
-void scrlayout_update_scroll_bars(DBHandle layout, int cw, int ch, bool* horizontal_needed, bool* vertical_needed) {
+void scrlayout_update_scroll_bars(DBHandle layout, int cw, int ch, bool* horizontal_needed,
+                                  bool* vertical_needed) {
     *horizontal_needed = *vertical_needed = false;
     const DBHandle v = VerticalBar(layout);
     const DBHandle hb = HorizontalBar(layout);
@@ -916,7 +918,8 @@ void scrlayout_place_views(DBHandle layout, int x, int y, int w, int h) {
     _uint_scrlayout_set_geometry(layout, uiRect{x, y, w, h}, uiRect{-s, -t, iw + s, ih + t});
 }
 
-int scrlayout_stack_instances_offsets(DBHandle layout, const std::vector<DBHandle>& instances, int first, int y, int width) {
+int scrlayout_stack_instances_offsets(DBHandle layout, const std::vector<DBHandle>& instances, int first,
+                                      int y, int width) {
     for (size_t i = size_t(first); i < instances.size(); ++i) {
         const DBHandle instance = instances[i];
         if (!Live(instance) || !Shown(instance)) {
@@ -1547,7 +1550,8 @@ int scrlayout_do_operation(DBHandle layout, int operation, ui_krn_args* argument
         const int y = arguments->next_int();
         void* timer = nullptr;
         if (operation == kDragStartOp && (_ui_attr_retrieve(layout, k_DragTimer, &timer) < 0 || timer == nullptr)) {
-            timer = _ui_timer_add(50, scrlayout_drag_scroll_timer, reinterpret_cast<void*>(uintptr_t(layout)), nullptr);
+            timer = _ui_timer_add(50, scrlayout_drag_scroll_timer, reinterpret_cast<void*>(uintptr_t(layout)),
+                                  nullptr);
             _ui_attr_modify(layout, k_DragTimer, intptr_t(timer), 0);
         }
         Set(layout, k_DragX, x);
@@ -1636,8 +1640,8 @@ int scrlayout_post_modify(DBHandle layout, int attribute) {
 int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     const int redraw = Int(layout, uiattr::k_Redraw);
     // The generic modify moves the layout's count from an old cursor name to the new one.
-    const int result =
-        _ui_genclass_modify(layout, attribute, value, count, scrlayout_check_attr, Validate, scrlayout_post_modify, _uint_scrlayout_attr_changed);
+    const int result = _ui_genclass_modify(layout, attribute, value, count, scrlayout_check_attr, Validate,
+                                           scrlayout_post_modify, _uint_scrlayout_attr_changed);
     if (result != 0) {
         return result;
     }

@@ -505,8 +505,8 @@ int ShowInstanceOp(DBHandle layout, const char* instance, int visible) {
         return -1;
     }
     if (Int(layout, uiattr::k_Redraw) != 0) {
-        scrlayout_stack_instances(layout, std::max(0, _ui_attr_int_or(found, uiattr::k_InstancePos, 0)), VisibleHeight(layout),
-                       VisibleWidth(layout));
+        scrlayout_stack_instances(layout, std::max(0, _ui_attr_int_or(found, uiattr::k_InstancePos, 0)),
+                                  VisibleHeight(layout), VisibleWidth(layout));
         if (Int(layout, uiattr::kResizeable) != 0) {
             _ui_krn_child_update(layout);
         }

@@ -762,7 +762,8 @@ int tab_native_attr_changed(DBHandle tab, int attribute) {
 }
 
 int tab_modify(DBHandle tab, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(tab, attribute, value, count, tab_validate, tab_pre_modify, tab_post_modify, tab_native_attr_changed);
+    return _ui_genclass_modify(tab, attribute, value, count, tab_validate, tab_pre_modify, tab_post_modify,
+                               tab_native_attr_changed);
 }
 
 int tab_native_create(DBHandle tab) {
@@ -1023,8 +1024,8 @@ int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
         at[1] = r.height < 1 ? 0 : int32_t(int64_t(y - r.y) * 1000 / r.height);
     }
     PutInts(tab, uiattr::k_CursorPos, at);
-    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && tab_item_is_selectable(tab, item, true) && item != Selected(tab) &&
-        db_key_is_valid(tab) != 0) {
+    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && tab_item_is_selectable(tab, item, true) &&
+        item != Selected(tab) && db_key_is_valid(tab) != 0) {
         Set(tab, uiattr::k_Changed, 1);
         DesktopFeedback();
         tab_select_page(tab, item, false, false, true);

@@ -379,8 +379,8 @@ int tab_draw_strip(DBHandle tab, uiGC* gc, int ox, int oy) {
     return 0;
 }
 
-int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
-                   void* paint) {
+int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region,
+                        const ui_krn_point* origin, void* paint) {
     const ui_inst_methods& super = Super();
     auto inherited = [&] {
         return super.draw_background != nullptr ? super.draw_background(tab, child, clip, region, origin, paint) : 0;
@@ -624,7 +624,8 @@ void MenuPress(DBHandle tab, int x, int y) {
     Set(tab, uiattr::k_LastEnteredItemId, item);
     if (Int(tab, uiattr::kSensitive) != 0) {
         Help(tab, kHelpPress);
-        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE && tab_item_is_selectable(tab, item, true)) {
+        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE &&
+            tab_item_is_selectable(tab, item, true)) {
             tab_select_page(tab, item, true, false, true);
         }
     }

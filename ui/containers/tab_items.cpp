@@ -516,8 +516,10 @@ int tab_item_modify(DBHandle tab, int item, ui_krn_args* list) {
             }
             PutStrs(tab, uiattr::kSelectableNames, items.selectables);
             tab_sort_selectables(tab);
-            if (!items.selectables.empty() && Selected(tab) >= 0 && !tab_item_is_selectable(tab, Selected(tab), false)) {
-                tab_select_page(tab, IndexOf(items.names, Strs(tab, uiattr::kSelectableNames)[0]), false, false, false);
+            if (!items.selectables.empty() && Selected(tab) >= 0 &&
+                !tab_item_is_selectable(tab, Selected(tab), false)) {
+                tab_select_page(tab, IndexOf(items.names, Strs(tab, uiattr::kSelectableNames)[0]), false,
+                                false, false);
             }
             if (Decorated(tab) && Managed(tab)) {
                 tab_redraw(tab);

@@ -518,7 +518,8 @@ int userdef_child_resized(DBHandle component, DBHandle child) {
     _ui_krn_set_size(component, size.width, size.height);
     _ui_krn_set_min_size(component, minimum.width, minimum.height);
     if (child != DB_NULL_HANDLE) {
-        userdef_place_child(component, child, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height), true);
+        userdef_place_child(component, child, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height),
+                            true);
     }
     if (size.width != old_size.width || size.height != old_size.height) {
         return _ui_krn_child_update(component);
@@ -560,7 +561,8 @@ int userdef_resize(DBHandle component, int x, int y, int width, int height) {
         const std::vector<DBHandle> stacking = *parts->stacking;
         for (DBHandle child : stacking) {
             if (Live(child) && Int(child, uiattr::k_Width) != kUnplaced && Int(child, uiattr::k_Height) != kUnplaced) {
-                userdef_place_child(component, child, Int(child, uiattr::k_Width), Int(child, uiattr::k_Height), false);
+                userdef_place_child(component, child, Int(child, uiattr::k_Width),
+                                    Int(child, uiattr::k_Height), false);
             }
         }
     }
@@ -620,8 +622,8 @@ int userdef_modify(DBHandle component, int attribute, intptr_t value, int count)
     const InUserMethod scope(component, kInUserMethod);
     const bool visibility = attribute == uiattr::kVisible || attribute == uiattr::kMapped;
     const int before = visibility ? Int(component, attribute) : 0;
-    const int result =
-        _ui_genclass_modify(component, attribute, value, count, nullptr, userdef_check_modify, userdef_post_modify, NativeAttrChanged);
+    const int result = _ui_genclass_modify(component, attribute, value, count, nullptr, userdef_check_modify,
+                                           userdef_post_modify, NativeAttrChanged);
     if (result == 0 && visibility && before != Int(component, attribute) && _ui_krn_is_managed(component) == 1) {
         return _ui_attr_visibility_changed(component, attribute);
     }
@@ -815,9 +817,9 @@ int ItemDoOperation(DBHandle component, ui_krn_args* arguments) {
         const DBHandle made = db_subkey_by_name(item, added);
         if (made != DB_NULL_HANDLE) {
             userdef_add_item(component, made);
-            _ui_krn_class_add_action_callback(made, UI_DESTROY_NOTIFY_ACTION, reinterpret_cast<void*>(userdef_item_destroyed),
-                                              reinterpret_cast<void*>(uintptr_t(component)),
-                                              reinterpret_cast<void*>(uintptr_t(made)));
+            _ui_krn_class_add_action_callback(
+                made, UI_DESTROY_NOTIFY_ACTION, reinterpret_cast<void*>(userdef_item_destroyed),
+                reinterpret_cast<void*>(uintptr_t(component)), reinterpret_cast<void*>(uintptr_t(made)));
         }
     }
     return 0;

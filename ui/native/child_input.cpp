@@ -134,6 +134,7 @@ void _uint_windows_forward_child_input(uiNativeWindow* window) {
     if (window->hwnd == nullptr) {
         return;
     }
-    win::EnumChildWindows(window->hwnd, window->forward_child_input != 0 ? _uint_subclass_child_proc : Unsubclass,
+    win::EnumChildWindows(window->hwnd,
+                          window->forward_child_input != 0 ? _uint_subclass_child_proc : Unsubclass,
                           reinterpret_cast<win::Lparam>(window));
 }

@@ -42,7 +42,7 @@ void Subtract(win::Hrgn* region, int x, int y, int width, int height) {
 // Paints the view at (ox, oy) of the window's space, and its subtree, inside `area` into the target,
 // whose logical space is the window's and whose buffer starts at (base_x, base_y).
 void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int base_x, int base_y,
-               uiView** skip) {
+                         uiView** skip) {
     if (*skip == view) {
         *skip = nullptr;
     }

@@ -202,8 +202,8 @@ int tab_redraw(DBHandle tab);
 void DesktopFeedback();
 // The class's background (behind a child, or the Tab's own page area) and foreground (the whole Tab
 // with its selected page, into any context).
-int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
-                   void* paint);
+int tab_draw_background(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region,
+                        const ui_krn_point* origin, void* paint);
 int tab_draw_foreground(DBHandle tab, void* target, void* paint);
 int tab_draw_strip(DBHandle tab, uiGC* gc, int x, int y);
 int tab_mnemonic(DBHandle tab, int key);

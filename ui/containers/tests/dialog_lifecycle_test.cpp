@@ -738,19 +738,20 @@ TEST_F(DialogLifecycle, ItsBackgroundColourIsTheFaceItShows) {
         const char* colour;
         win::Colorref shown;
     } const cases[] = {
-        {"white", "15", win::rgb(255, 255, 255)},                  // white of the colour table
+        {"white", "15", win::rgb(255, 255, 255)},                    // white of the colour table
         {"uncoloured", "255", win::GetSysColor(win::COLOR_BTNFACE)}, // none: the window background
-        {"red", "16777471", win::rgb(255, 0, 0)},                  // a literal red (bit 24 set)
+        {"red", "16777471", win::rgb(255, 0, 0)},                    // a literal red (bit 24 set)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
-        ASSERT_EQ(ui_testing::create_device(c.device, std::string("(Dialog ") + c.device +
-                                                          " (Components (Label a)) (Resources (.DialogStyle 1) "
-                                                          "(.BackgroundColor " +
-                                                          c.colour +
-                                                          ") (a.RightOffset 20) (a.BottomOffset 20) "
-                                                          "(.Layout (Grid (Rows 0) (Cols 0) a))))"),
-                  0);
+        ASSERT_EQ(
+            ui_testing::create_device(c.device, std::string("(Dialog ") + c.device +
+                                                    " (Components (Label a)) (Resources (.DialogStyle 1) "
+                                                    "(.BackgroundColor " +
+                                                    c.colour +
+                                                    ") (a.RightOffset 20) (a.BottomOffset 20) "
+                                                    "(.Layout (Grid (Rows 0) (Cols 0) a))))"),
+            0);
         ui_testing::run_until_idle();
         const DBHandle dialog = component(c.device, c.device);
         const int width = Stored(dialog, uiattr::k_Width);
@@ -759,7 +760,8 @@ TEST_F(DialogLifecycle, ItsBackgroundColourIsTheFaceItShows) {
         // The window's picture holds the system's frame around the client area.
         const int side = (shot.width - width) / 2;
         const uint8_t* corner =
-            &shot.rgba[(size_t(shot.height - side - 2) * size_t(shot.width) + size_t(shot.width - side - 2)) * 4];
+            &shot.rgba[(size_t(shot.height - side - 2) * size_t(shot.width) + size_t(shot.width - side - 2)) *
+                       4];
         EXPECT_EQ(win::rgb(corner[0], corner[1], corner[2]), c.shown) << "on screen";
         const win::Hdc desktop = win::GetDC(nullptr);
         uiGC screen{};

@@ -316,7 +316,8 @@ TEST_F(TabDraw, ALabelsColourFallsBackFromItsItemToTheTabToTheLook) {
         EXPECT_FALSE(Shows(shown, tab::tab_item_rect(tabs, 1), kRed)) << c.foreground;
         EXPECT_TRUE(Shows(shown, tab::tab_item_rect(tabs, 2), c.third)) << c.foreground;
     }
-    EXPECT_FALSE(Shows(ui_testing::on_screen(tabs), tab::tab_item_rect(tabs, 1), kBlue)) << "the Tab's colour gone";
+    EXPECT_FALSE(Shows(ui_testing::on_screen(tabs), tab::tab_item_rect(tabs, 1), kBlue))
+        << "the Tab's colour gone";
     EXPECT_EQ(ui_testing::destroy_device("colours"), 0);
 }
 
@@ -363,7 +364,8 @@ TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
     for (const int hot : {1, 0}) {
         tab::Set(tabs, uiattr::k_StyleID, hot != 0 ? style : 0);
         for (const Step& step : steps) {
-            EXPECT_EQ(tab::tab_handle_event(tabs, step.action, step.x, step.y, 0), hot != 0 ? step.with_hot : step.without_hot)
+            EXPECT_EQ(tab::tab_handle_event(tabs, step.action, step.x, step.y, 0),
+                      hot != 0 ? step.with_hot : step.without_hot)
                 << step.action << " hot " << hot;
             EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), step.entered) << step.action << " hot " << hot;
         }

@@ -281,7 +281,8 @@ TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
     for (const Step& step : steps) {
         ASSERT_TRUE(ui_testing::click_at(bar, step.dx, height / 2)) << step.arrow;
         EXPECT_EQ(tab::Int(bar, uiattr::kInteger), step.first_visible) << step.arrow;
-        EXPECT_EQ(tab::tab_item_at_point(tabs, first.x + 2, first.y + first.height / 2), step.first_visible) << step.arrow;
+        EXPECT_EQ(tab::tab_item_at_point(tabs, first.x + 2, first.y + first.height / 2), step.first_visible)
+            << step.arrow;
         if (&step == &steps[1]) {
             EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("arrows", "arrows")), "tab_scrolled",
                                                   "the narrow row showing the Page 2 tab (Page 0, "

@@ -445,9 +445,9 @@ TEST_F(TextAreas, APlaceholderShowsWhileTheTextIsEmpty) {
                                           "at its left, centred from top to bottom, beside an \"OK\" button"));
     Type(u"abc");
     ui_testing::run_until_idle();
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
-                                          "text_area_password",
-                                          "the same box with three black dots at its top left, the caret after them and no grey text"));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(device, device)), "text_area_password",
+        "the same box with three black dots at its top left, the caret after them and no grey text"));
 }
 
 } // namespace
@@ -1421,11 +1421,12 @@ TEST_F(TextAreas, LooksInEachState) {
     SetValue(u"Some notes\nabout the text area\nin three rows");
     ui_testing::run_until_idle();
     const DBHandle dialog = ui_testing::component(device, device);
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_normal",
-                                          "a dialog titled \"Notes\": a framed white text box with the three rows "
-                                          "\"Some notes\", \"about the text area\", \"in three rows\" in black, the "
-                                          "box has the focus: the caret before \"Some\", no highlight, scroll bars "
-                                          "under and right of it, an \"OK\" button at the right"));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_normal",
+                                  "a dialog titled \"Notes\": a framed white text box with the three rows "
+                                  "\"Some notes\", \"about the text area\", \"in three rows\" in black, the "
+                                  "box has the focus: the caret before \"Some\", no highlight, scroll bars "
+                                  "under and right of it, an \"OK\" button at the right"));
     int x = 0;
     int y = 0;
     ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));

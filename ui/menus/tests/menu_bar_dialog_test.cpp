@@ -273,13 +273,15 @@ TEST_F(MenuBarDialog, LookOfATitlePressedBrowsedAndInsensitive) {
         const char* golden;
         const char* shows;
     } cases[] = {
-        {"menubar_pressed", "the \"Menus\" dialog: \"File\" pressed, white on the blue of the selection, "
-                            "\"Edit\" and \"View\" plain; the scroll bar and OK below (File's pane is a window "
-                            "of its own, not in this picture)"},
+        {"menubar_pressed",
+         "the \"Menus\" dialog: \"File\" pressed, white on the blue of the selection, "
+         "\"Edit\" and \"View\" plain; the scroll bar and OK below (File's pane is a window "
+         "of its own, not in this picture)"},
         {"menubar_focused", "the \"Menus\" dialog browsed from the keyboard: \"Edit\" white on blue, no "
                             "pane open, \"File\" and \"View\" plain, the three mnemonics underlined"},
-        {"menubar_insensitive", "the \"Menus\" dialog with an insensitive bar: \"File\", \"Edit\" and \"View\" "
-                                "in the grey of disabled text"},
+        {"menubar_insensitive",
+         "the \"Menus\" dialog with an insensitive bar: \"File\", \"Edit\" and \"View\" "
+         "in the grey of disabled text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);

@@ -441,8 +441,8 @@ private:
 
 // Lays out the children of a block inside an area of `width` that starts at (x, y) of the block;
 // gives the content's width and height.
-void flow(uiHtmlBox* block, int32_t x, int32_t y, int32_t width, int real, int32_t align, int32_t* out_width,
-          int32_t* out_height) {
+void _ui_html_measure_flow(uiHtmlBox* block, int32_t x, int32_t y, int32_t width, int real, int32_t align,
+                           int32_t* out_width, int32_t* out_height) {
     Flow f(block, x, y, width, real, align);
     f.Run();
     *out_width = std::max(0, f.content_width());
@@ -456,7 +456,7 @@ void measure_indented(uiHtmlBox* box, int32_t available, int real, int32_t inden
         width = std::max(1, width - narrow);
     }
     int32_t w = 0, h = 0;
-    flow(box, indent, 0, width, real, align, &w, &h);
+    _ui_html_measure_flow(box, indent, 0, width, real, align, &w, &h);
     box->width = w + narrow;
     box->height = h;
 }
@@ -467,14 +467,14 @@ int32_t frame_of(const uiHtmlBox* cell) {
     return 2 * (cell->u.cell.padding + cell->u.cell.border);
 }
 
-void measure_cell(uiHtmlBox* cell, int32_t available, int real) {
+void _ui_html_measure_cell(uiHtmlBox* cell, int32_t available, int real) {
     uiHtmlCellFields& c = cell->u.cell;
     const int32_t b = frame_of(cell);
     const int32_t inset = b / 2;
     int32_t w = 0, h = 0;
     if (bounded(available)) {
         const int32_t width = std::max(0, (c.wrap ? available : std::max(c.max_width, available)) - b);
-        flow(cell, inset, inset, width, real, c.align, &w, &h);
+        _ui_html_measure_flow(cell, inset, inset, width, real, c.align, &w, &h);
         c.content_height = h;
         cell->width = std::max(w + b, available);
         cell->height = std::max(h + b, c.height > 0 ? c.height : 0);
@@ -486,10 +486,10 @@ void measure_cell(uiHtmlBox* cell, int32_t available, int real) {
         cell->width = c.max_width;
         return;
     }
-    flow(cell, inset, inset, kUnbounded, real, 0, &w, &h);
+    _ui_html_measure_flow(cell, inset, inset, kUnbounded, real, 0, &w, &h);
     c.max_width = w + b;
     if (c.wrap) {
-        flow(cell, inset, inset, 0, real, 0, &w, &h);
+        _ui_html_measure_flow(cell, inset, inset, 0, real, 0, &w, &h);
         c.min_width = w + b;
     } else {
         c.min_width = c.max_width;
@@ -531,7 +531,7 @@ struct CellRef {
     int32_t row;
 };
 
-void measure_table(uiHtmlBox* table, int32_t available, int real) {
+void _ui_html_measure_table(uiHtmlBox* table, int32_t available, int real) {
     uiHtmlTableFields& t = table->u.table;
     const int32_t rows = child_count(table);
     const int32_t spacing = std::max(0, t.spacing);
@@ -552,7 +552,7 @@ void measure_table(uiHtmlBox* table, int32_t available, int real) {
             uiHtmlCellFields& c = cell->u.cell;
             c.column_span = std::clamp(c.column_span, 1, UI_HTML_MAX_SPAN);
             c.row_span = std::clamp(c.row_span, 1, std::max(1, rows - r));
-            measure_cell(cell, kUnbounded, real);
+            _ui_html_measure_cell(cell, kUnbounded, real);
             while (column < int64_t(busy_until.size()) && column < kMaxColumns - 1 &&
                    busy_until[size_t(column)] > r) {
                 ++column;
@@ -783,7 +783,7 @@ void measure_table(uiHtmlBox* table, int32_t available, int real) {
         const int32_t last = std::min(first + c.column_span, columns);
         const int32_t width = int32_t(std::min<int64_t>(starts[size_t(last)] - starts[size_t(first)] - spacing,
                                                         INT32_MAX / 4));
-        measure_cell(ref.cell, std::max(0, width), real);
+        _ui_html_measure_cell(ref.cell, std::max(0, width), real);
         if (c.row_span == 1) {
             heights[size_t(ref.row)] = std::max(heights[size_t(ref.row)], ref.cell->height);
         }
@@ -874,7 +874,7 @@ void measure_row(uiHtmlBox* row, int real) {
     const int32_t n = child_count(row);
     for (int32_t i = 0; i < n; ++i) {
         uiHtmlBox* cell = row->children[i];
-        measure_cell(cell, kUnbounded, real);
+        _ui_html_measure_cell(cell, kUnbounded, real);
         width += cell->width;
         height = std::max(height, cell->height);
     }
@@ -986,13 +986,13 @@ int _ui_html_measure(uiHtmlBox* box, const uiHtmlRect* area, const uiHtmlRect* p
         measure_indented(box, available, real_width, 0, 0, 0);
         break;
     case UI_HTML_BOX_TABLE:
-        measure_table(box, available, real_width);
+        _ui_html_measure_table(box, available, real_width);
         break;
     case UI_HTML_BOX_ROW:
         measure_row(box, real_width);
         break;
     case UI_HTML_BOX_CELL:
-        measure_cell(box, available, real_width);
+        _ui_html_measure_cell(box, available, real_width);
         break;
     case UI_HTML_BOX_ROOT: {
         const uiHtmlRootFields& r = box->u.root;
@@ -1001,7 +1001,7 @@ int _ui_html_measure(uiHtmlBox* box, const uiHtmlRect* area, const uiHtmlRect* p
             width = std::max(1, available - r.margin_left - r.margin_right);
         }
         int32_t w = 0, h = 0;
-        flow(box, r.margin_left, r.margin_top, width, real_width, 0, &w, &h);
+        _ui_html_measure_flow(box, r.margin_left, r.margin_top, width, real_width, 0, &w, &h);
         box->width = sat_add(int64_t(w) + r.margin_left, r.margin_right);
         box->height = sat_add(int64_t(h) + r.margin_top, r.margin_bottom);
         break;

@@ -91,7 +91,7 @@ uiHtmlBox* last_child(const uiHtmlBox* box) {
     return n > 0 ? box->children[n - 1] : nullptr;
 }
 
-void end_line(uiHtmlStyle* style, uiHtmlBox** current) {
+void _ui_html_end_line(uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_or_list(*current)) {
         return;
     }
@@ -110,7 +110,7 @@ uiHtmlBox break_template(uiHtmlStyle* style) {
     return t;
 }
 
-void break_box(uiHtmlStyle* style, uiHtmlBox** current) {
+void _ui_html_break_box(uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_or_list(*current)) {
         return;
     }
@@ -121,7 +121,7 @@ void break_box(uiHtmlStyle* style, uiHtmlBox** current) {
 }
 
 // A paragraph box with the element's children; -1 (and no box) when it stayed empty.
-int paragraph(uiMarkupNode* element, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_paragraph(uiMarkupNode* element, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlBox* holder = *current;
     while (holder != nullptr && holder->type == UI_HTML_BOX_PARAGRAPH && holder->parent != nullptr) {
         holder = holder->parent;
@@ -243,7 +243,7 @@ void do_segment(const char* begin, const char* end, uiHtmlStyle* style, uiHtmlBo
 }
 
 // Text runs go only into block containers; preformatted text breaks at each line feed.
-void do_text(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+void _ui_html_do_text(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_container(*current)) {
         return;
     }
@@ -261,7 +261,7 @@ void do_text(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
         }
         p = line_end + 1;
         if (p < end) {
-            break_box(style, current);
+            _ui_html_break_box(style, current);
         }
     }
 }
@@ -289,15 +289,15 @@ int font_bit(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, uint32
     return inline_children(node, style, copy, current);
 }
 
-int tag_bold(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_bold(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return font_bit(node, style, current, UI_HTML_FONT_BOLD, UI_HTML_BOLD_BY_MARKUP);
 }
 
-int tag_italic(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_italic(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return font_bit(node, style, current, UI_HTML_FONT_ITALIC, UI_HTML_ITALIC_BY_MARKUP);
 }
 
-int tag_u(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_u(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     copy.format |= UI_HTML_UNDERLINE;
     if (uiMarkupAttribute* spell = markup_find_attribute(node, "SPELLCHECK")) {
@@ -309,7 +309,7 @@ int tag_u(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return inline_children(node, style, copy, current);
 }
 
-int tag_strike(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_strike(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     copy.format |= UI_HTML_LINE_THROUGH;
     return inline_children(node, style, copy, current);
@@ -325,20 +325,20 @@ int script_position(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current,
     return inline_children(node, style, copy, current);
 }
 
-int tag_sub(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_sub(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return script_position(node, style, current, UI_HTML_SUBSCRIPT, UI_HTML_SUPERSCRIPT);
 }
 
-int tag_sup(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_sup(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return script_position(node, style, current, UI_HTML_SUPERSCRIPT, UI_HTML_SUBSCRIPT);
 }
 
-int tag_span(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_span(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     return inline_children(node, style, copy, current);
 }
 
-int tag_font(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_font(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     const char* face = attr(node, "FACE");
     if (face != nullptr && *face && (copy.face == nullptr || btk_stricmp(face, copy.face) != 0)) {
@@ -369,15 +369,15 @@ int monospace(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, bool 
     return inline_children(node, style, copy, current);
 }
 
-int tag_mono(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_mono(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return monospace(node, style, current, false, false);
 }
 
-int tag_code(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_code(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return monospace(node, style, current, true, false);
 }
 
-int tag_pre(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_pre(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return monospace(node, style, current, true, true);
 }
 
@@ -393,15 +393,15 @@ int size_step(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, int32
     return 0;
 }
 
-int tag_big(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_big(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return size_step(node, style, current, 1);
 }
 
-int tag_small(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_small(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return size_step(node, style, current, -1);
 }
 
-int tag_nobr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_nobr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     copy.wrap = 0;
     _ui_html_do_children(node, &copy, current);
@@ -409,7 +409,7 @@ int tag_nobr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return 0;
 }
 
-int tag_a(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_a(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     if (const char* href = attr(node, "HREF")) {
         copy.format |= UI_HTML_UNDERLINE;
@@ -422,7 +422,7 @@ int tag_a(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return inline_children(node, style, copy, current);
 }
 
-int tag_body(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_body(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlBox* root = *current;
     if (root == nullptr || root->type != UI_HTML_BOX_ROOT) {
         return 0;
@@ -468,7 +468,7 @@ int tag_body(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return 0;
 }
 
-int tag_br(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_br(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_or_list(*current)) {
         return 0;
     }
@@ -482,12 +482,12 @@ int tag_br(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return 0;
 }
 
-int tag_hr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_hr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_container(*current)) {
         return 0;
     }
     if (style->line_open) {
-        end_line(style, current);
+        _ui_html_end_line(style, current);
     }
     uiHtmlBox t = templ(UI_HTML_BOX_RULE);
     uiHtmlRuleFields& f = t.u.rule;
@@ -530,53 +530,53 @@ int heading(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, int32_t
     uiHtmlBox* holder = *current;
     const int32_t before = _ui_html_child_count(holder);
     if (style->line_open) {
-        end_line(&copy, current);
-        break_box(&copy, current);
+        _ui_html_end_line(&copy, current);
+        _ui_html_break_box(&copy, current);
     }
     const int32_t added = _ui_html_child_count(holder) - before;
     _ui_html_parse_align(attr(node, "ALIGN"), &copy.align);
     copy.line_open = 0;
-    if (paragraph(node, &copy, current) != 0) {
+    if (_ui_html_paragraph(node, &copy, current) != 0) {
         _ui_html_remove_boxes(holder, before, added);
         return 0;
     }
-    break_box(&copy, current);
+    _ui_html_break_box(&copy, current);
     style->space_allowed = 0;
     style->line_open = 0;
     return 0;
 }
 
-int tag_h1(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_h1(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return heading(n, s, c, 12);
 }
-int tag_h2(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_h2(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return heading(n, s, c, 10);
 }
-int tag_h3(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_h3(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return heading(n, s, c, 8);
 }
-int tag_h4(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_h4(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return heading(n, s, c, 7);
 }
-int tag_h5(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_h5(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return heading(n, s, c, 6);
 }
-int tag_h6(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_h6(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return heading(n, s, c, 4);
 }
 
-int tag_center(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_center(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     if (copy.line_open) {
-        end_line(&copy, current);
+        _ui_html_end_line(&copy, current);
     }
     copy.align = 2;
-    paragraph(node, &copy, current);
+    _ui_html_paragraph(node, &copy, current);
     pass_back(style, copy);
     return 0;
 }
 
-int tag_paragraph(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_paragraph(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_container(*current)) {
         return 0;
     }
@@ -589,14 +589,14 @@ int tag_paragraph(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
         return 0;
     }
     if (copy.line_open) {
-        end_line(&copy, current);
-        break_box(&copy, current);
+        _ui_html_end_line(&copy, current);
+        _ui_html_break_box(&copy, current);
     }
     copy.line_open = 0;
-    if (paragraph(node, &copy, current) == 0) {
+    if (_ui_html_paragraph(node, &copy, current) == 0) {
         const uiHtmlBox* last = last_child(*current);
         if (last != nullptr && last->type == UI_HTML_BOX_PARAGRAPH && copy.line_open) {
-            break_box(&copy, current);
+            _ui_html_break_box(&copy, current);
         }
     }
     style->space_allowed = copy.space_allowed;
@@ -613,8 +613,8 @@ int block(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, int32_t t
     uiHtmlBox* holder = *current;
     const int32_t before = _ui_html_child_count(holder);
     if (style->line_open) {
-        end_line(style, current);
-        break_box(style, current);
+        _ui_html_end_line(style, current);
+        _ui_html_break_box(style, current);
     }
     uiHtmlBox t = templ(type);
     if (list) {
@@ -633,23 +633,23 @@ int block(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, int32_t t
         return 0;
     }
     if (record.line_open) {
-        end_line(style, current);
-        break_box(style, current);
+        _ui_html_end_line(style, current);
+        _ui_html_break_box(style, current);
     }
     return 0;
 }
 
-int tag_blockquote(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_blockquote(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return block(n, s, c, UI_HTML_BOX_INDENT);
 }
-int tag_dl(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_dl(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return block(n, s, c, UI_HTML_BOX_DEF_LIST);
 }
-int tag_list(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_list(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return block(n, s, c, UI_HTML_BOX_LIST);
 }
 
-int tag_li(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_li(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlBox* list = *current;
     if (!_ui_html_find_container(&list, UI_HTML_BOX_ITEM)) {
         return 0;
@@ -693,10 +693,10 @@ int definition(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, int3
     return 0;
 }
 
-int tag_dt(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_dt(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return definition(n, s, c, UI_HTML_BOX_DEF_TERM);
 }
-int tag_dd(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_dd(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return definition(n, s, c, UI_HTML_BOX_DEF_DESC);
 }
 
@@ -728,12 +728,12 @@ double saturation(int32_t colour) {
     return hls[2];
 }
 
-int tag_table(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_table(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_container(*current)) {
         return 0;
     }
     if (style->line_open) {
-        end_line(style, current);
+        _ui_html_end_line(style, current);
     }
     int32_t align = -1;
     _ui_html_parse_align(attr(node, "ALIGN"), &align);
@@ -815,7 +815,7 @@ void sheet_borders(const uiHtmlStyle& copy, const uiHtmlStyle& before, int32_t* 
     }
 }
 
-int tag_tr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_tr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlBox* table = *current;
     if (!_ui_html_find_container(&table, UI_HTML_BOX_ROW)) {
         return 0;
@@ -911,14 +911,14 @@ int cell(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, bool heade
     return 0;
 }
 
-int tag_td(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_td(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return cell(n, s, c, false);
 }
-int tag_th(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
+int _ui_html_tag_th(uiMarkupNode* n, uiHtmlStyle* s, uiHtmlBox** c) {
     return cell(n, s, c, true);
 }
 
-int tag_img(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_img(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     if (!block_container(*current)) {
         return 0;
     }
@@ -973,7 +973,7 @@ int tag_img(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return 0;
 }
 
-int tag_head(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+int _ui_html_tag_head(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     uiHtmlStyle copy = *style;
     _ui_html_do_children(node, &copy, current);
     // The sheet is kept sorted as rules are added, so it needs no sorting here.
@@ -982,7 +982,7 @@ int tag_head(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     return 0;
 }
 
-int tag_meta(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
+int _ui_html_tag_meta(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
     if (style->charset != 0) {
         return 0;
     }
@@ -1033,7 +1033,7 @@ int tag_meta(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
     return 0;
 }
 
-int tag_link(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
+int _ui_html_tag_link(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
     const char* href = attr(node, "HREF");
     if (is(attr(node, "REL"), "stylesheet") && is(attr(node, "TYPE"), "text/css") && href != nullptr) {
         _ui_css_load_sheet(g_arena, style->base_dir, href, style);
@@ -1041,7 +1041,7 @@ int tag_link(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
     return 0;
 }
 
-int tag_style(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
+int _ui_html_tag_style(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
     if (!is(attr(node, "TYPE"), "text/css")) {
         return 0;
     }
@@ -1062,20 +1062,33 @@ struct Tag {
 
 // Sorted by name for binary search.
 constexpr Tag kTags[] = {
-    {"A", tag_a},         {"B", tag_bold},         {"BIG", tag_big},      {"BLOCKQUOTE", tag_blockquote},
-    {"BODY", tag_body},   {"BR", tag_br},          {"CENTER", tag_center}, {"CITE", tag_italic},
-    {"CODE", tag_code},   {"DD", tag_dd},          {"DIV", tag_paragraph}, {"DL", tag_dl},
-    {"DT", tag_dt},       {"EM", tag_italic},      {"FONT", tag_font},    {"H1", tag_h1},
-    {"H2", tag_h2},       {"H3", tag_h3},          {"H4", tag_h4},        {"H5", tag_h5},
-    {"H6", tag_h6},       {"HEAD", tag_head},      {"HR", tag_hr},        {"I", tag_italic},
-    {"IMG", tag_img},     {"KBD", tag_mono},       {"LI", tag_li},        {"LINK", tag_link},
-    {"META", tag_meta},   {"NOBR", tag_nobr},      {"OL", tag_list},      {"OPTION", tag_ignore},
-    {"P", tag_paragraph}, {"PRE", tag_pre},        {"S", tag_strike},     {"SAMP", tag_code},
-    {"SCRIPT", tag_ignore}, {"SELECT", tag_ignore}, {"SMALL", tag_small}, {"SPAN", tag_span},
-    {"STRIKE", tag_strike}, {"STRONG", tag_bold},  {"STYLE", tag_style},  {"SUB", tag_sub},
-    {"SUP", tag_sup},     {"TABLE", tag_table},    {"TD", tag_td},        {"TH", tag_th},
-    {"TITLE", tag_ignore}, {"TR", tag_tr},         {"TT", tag_mono},      {"U", tag_u},
-    {"UL", tag_list},     {"VAR", tag_italic},
+    {"A", _ui_html_tag_a},           {"B", _ui_html_tag_bold},
+    {"BIG", _ui_html_tag_big},       {"BLOCKQUOTE", _ui_html_tag_blockquote},
+    {"BODY", _ui_html_tag_body},     {"BR", _ui_html_tag_br},
+    {"CENTER", _ui_html_tag_center}, {"CITE", _ui_html_tag_italic},
+    {"CODE", _ui_html_tag_code},     {"DD", _ui_html_tag_dd},
+    {"DIV", _ui_html_tag_paragraph}, {"DL", _ui_html_tag_dl},
+    {"DT", _ui_html_tag_dt},         {"EM", _ui_html_tag_italic},
+    {"FONT", _ui_html_tag_font},     {"H1", _ui_html_tag_h1},
+    {"H2", _ui_html_tag_h2},         {"H3", _ui_html_tag_h3},
+    {"H4", _ui_html_tag_h4},         {"H5", _ui_html_tag_h5},
+    {"H6", _ui_html_tag_h6},         {"HEAD", _ui_html_tag_head},
+    {"HR", _ui_html_tag_hr},         {"I", _ui_html_tag_italic},
+    {"IMG", _ui_html_tag_img},       {"KBD", _ui_html_tag_mono},
+    {"LI", _ui_html_tag_li},         {"LINK", _ui_html_tag_link},
+    {"META", _ui_html_tag_meta},     {"NOBR", _ui_html_tag_nobr},
+    {"OL", _ui_html_tag_list},       {"OPTION", tag_ignore},
+    {"P", _ui_html_tag_paragraph},   {"PRE", _ui_html_tag_pre},
+    {"S", _ui_html_tag_strike},      {"SAMP", _ui_html_tag_code},
+    {"SCRIPT", tag_ignore},          {"SELECT", tag_ignore},
+    {"SMALL", _ui_html_tag_small},   {"SPAN", _ui_html_tag_span},
+    {"STRIKE", _ui_html_tag_strike}, {"STRONG", _ui_html_tag_bold},
+    {"STYLE", _ui_html_tag_style},   {"SUB", _ui_html_tag_sub},
+    {"SUP", _ui_html_tag_sup},       {"TABLE", _ui_html_tag_table},
+    {"TD", _ui_html_tag_td},         {"TH", _ui_html_tag_th},
+    {"TITLE", tag_ignore},           {"TR", _ui_html_tag_tr},
+    {"TT", _ui_html_tag_mono},       {"U", _ui_html_tag_u},
+    {"UL", _ui_html_tag_list},       {"VAR", _ui_html_tag_italic},
 };
 static_assert(std::size(kTags) == 54);
 
@@ -1102,7 +1115,7 @@ int _ui_html_do_children(uiMarkupNode* element, uiHtmlStyle* style, uiHtmlBox** 
             if (i == element->child_count - 1) {
                 style->space_allowed = 0;
             }
-            do_text(child, style, current);
+            _ui_html_do_text(child, style, current);
         } else {
             _ui_html_do_element(child, style, current, 0, 0);
         }
@@ -1116,7 +1129,7 @@ int _ui_html_do_element(uiMarkupNode* element, uiHtmlStyle* style, uiHtmlBox** c
         if (clear) {
             style->space_allowed = 0;
         }
-        do_text(element, style, current);
+        _ui_html_do_text(element, style, current);
         return 0;
     }
     if (Handler handler = find_handler(element)) {
