@@ -551,6 +551,52 @@ TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
     data->root = nullptr;
 }
 
+// Exposed rows are queued only around the view: the row before the first visible one and the two after
+// the last, however wide the exposed band; outside a caller's hold they are drawn at once.
+TEST_F(TreeTest, ExposingQueuesOnlyTheRowsAroundTheView) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Add(data, "r");
+    const int rows = 20;
+    for (int i = 0; i < rows; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    uiGraphNode* n10 = _ui_graph_find_node(g, "n10");
+    ASSERT_NE(n10->y, -1);
+    const int line = n10->height;
+    g->window_height = 3 * line;
+    g->hbar_height = 0;
+    g->y_offset = n10->y;
+    auto queued = [&] {
+        std::vector<std::string> names;
+        for (uiGraphNode* n = data->root; n != nullptr; n = _ui_graph_next_node(n)) {
+            if ((tree_node_of(data, n)->flags & kTreeNodeRedraw) != 0) {
+                names.emplace_back(n->detail()->name);
+            }
+        }
+        return Join(names);
+    };
+    ASSERT_EQ(queued(), "");
+    const int holds = g->hold_count;
+    _ui_tree_begin_hold(data);
+    EXPECT_EQ(_ui_tree_queue_rows_in_range(data, 0, 1 << 30), 1);
+    EXPECT_EQ(g->hold_count, holds + 1) << "the caller's hold is left as it was";
+    EXPECT_EQ(queued(), "n9,n10,n11,n12,n13") << "the view shows n10 to n12";
+    UiTreeSysdepOps counting = *tree_sysdep_level(0);
+    counting.redraw_attr_row = CountRow;
+    tree_set_sysdep(&counting);
+    row_redraws = 0;
+    _ui_tree_end_hold(data);
+    EXPECT_EQ(queued(), "");
+    EXPECT_EQ(row_redraws, 3) << "the rows the view shows";
+    EXPECT_EQ(_ui_tree_queue_rows_in_range(data, n10->y + line, n10->y + 2 * line), 1);
+    EXPECT_EQ(g->hold_count, holds);
+    EXPECT_EQ(row_redraws, 4) << "only the exposed row";
+    tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
 std::vector<std::u16string> measured;
 void CountMeasure(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
     measured.push_back(text);
