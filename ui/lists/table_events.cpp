@@ -734,7 +734,7 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             if (press.header_table == table && press.header_time != 0 &&
                 time - press.header_time <= uint32_t(_ui_get_double_click_time())) {
                 press.header_time = 0;
-                FitColumnWidth(table, border, true);
+                table_fit_column_width(table, border, true);
                 return 0;
             }
             press.header_table = table;

@@ -338,22 +338,22 @@ int DeleteRows(DBHandle table, int count, const int32_t* rows);
 int DeleteColumns(DBHandle table, int count, const int32_t* columns);
 int MoveRows(DBHandle table, int reference, int count, const int32_t* rows);
 int MoveColumns(DBHandle table, int reference, int count, const int32_t* columns);
-int RowModify(DBHandle table, int row, ui_krn_args* attributes);
-int RowInquire(DBHandle table, int row, ui_krn_args* attributes, bool retrieve);
+int table_row_modify(DBHandle table, int row, ui_krn_args* attributes);
+int table_row_inquire(DBHandle table, int row, ui_krn_args* attributes, bool retrieve);
 int ColumnModify(DBHandle table, int column, ui_krn_args* attributes);
 int ColumnInquire(DBHandle table, int column, ui_krn_args* attributes, bool retrieve);
 int CellModify(DBHandle table, int row, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle table, int row, int column, ui_krn_args* attributes, bool retrieve);
 // The cell labels of count rows (columns) from the first, one text each split at tabs (newlines).
-int SetRowCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
-int SetColumnCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+int table_set_row_cell_labels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+int table_set_column_cell_labels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
 // HelpText for the pointer over a cell (row -1: a column header); 1 when the Table has help to show.
-int CellHelpText(DBHandle table, int row, int column);
+int table_cell_help_text(DBHandle table, int row, int column);
 // Pixel widths as ColumnWidths in characters, remembered in the resource when RememberPosition asks.
-void StoreColumnWidths(DBHandle table, const int32_t* pixels, int count);
+void table_store_column_widths(DBHandle table, const int32_t* pixels, int count);
 int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select);
 int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select);
-int FitColumnWidth(DBHandle table, int column, bool force);
+int table_fit_column_width(DBHandle table, int column, bool force);
 
 // Attributes: the resource check, the modify steps and their checks and effects, inquiry, and the
 // defaults of the parallel arrays (attribute RowNames, ColumnNames, RowLabels, ColumnLabels or 599 all).
