@@ -196,10 +196,12 @@ TEST_F(TableEdits, OneEntrysSelectedStateFollowsItsPolicy) {
         EXPECT_EQ(selected, std::count(c.after.begin(), c.after.end(), c.column)) << c.what;
         TearDown();
     }
-    // A cell: a refused state applies nothing of its list; a selected one clears mixed value.
+    // A cell: a refused state ends its list, what came before it stays; a selected one clears mixed value.
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 0)"), 0);
-    Captured([&] { EXPECT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"x", a::k_Selected, 1, 0), -1); });
-    EXPECT_EQ(std::u16string(table::Cell(T(), 1, 1)->label), u"r1c1");
+    Captured([&] {
+        EXPECT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"x", a::k_Selected, 1, a::kLabel, u"y", 0), -1);
+    });
+    EXPECT_EQ(std::u16string(table::Cell(T(), 1, 1)->label), u"x");
     TearDown();
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 3)"), 0);
     table::SetInt(T(), a::k_MixedValue, 1);
