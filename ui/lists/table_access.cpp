@@ -279,7 +279,7 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
             case a::k_Link:
                 return 0;
             case a::k_Selected:
-                return SetSelectedState(table, row * Columns(table) + column, c->value != 0,
+                return table_set_selected_state(table, row * Columns(table) + column, c->value != 0,
                                         a::kSelectionPolicy, a::k_SelectedItems, false) < 0
                            ? -1
                            : 0;
@@ -379,7 +379,7 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
                 cell->popup_menu = c.handle;
                 break;
             case a::k_Selected:
-                if (SetSelectedState(table, row * Columns(table) + column, c.value != 0, a::kSelectionPolicy,
+                if (table_set_selected_state(table, row * Columns(table) + column, c.value != 0, a::kSelectionPolicy,
                                      a::k_SelectedItems, true) == 1) {
                     CellNamesFromItems(table);
                     repaint = repaint || Int(table, a::k_MixedValue) == 0;
@@ -509,7 +509,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             case a::k_ChildMenu:
                 return CheckMenu(table, kWords, c);
             case a::k_Selected:
-                return SetSelectedState(table, column, c->value != 0, a::kColumnSelectionPolicy,
+                return table_set_selected_state(table, column, c->value != 0, a::kColumnSelectionPolicy,
                                         a::k_SelectedColumns, false) < 0
                            ? -1
                            : 0;
@@ -599,7 +599,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
                 break;
             }
             case a::k_Selected:
-                if (SetSelectedState(table, column, c.value != 0, a::kColumnSelectionPolicy,
+                if (table_set_selected_state(table, column, c.value != 0, a::kColumnSelectionPolicy,
                                      a::k_SelectedColumns, true) == 1) {
                     ColumnNamesFromItems(table);
                     repaint = true;

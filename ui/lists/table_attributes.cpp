@@ -233,11 +233,11 @@ int Validate(DBHandle table, int attribute, intptr_t value, int count) {
         return status;
     }
     case a::k_SelectedNames:
-        return CheckCellSelection(table, names, count);
+        return table_check_cell_selection(table, names, count);
     case a::k_SelectedRowNames:
-        return CheckRowSelection(table, names, count);
+        return table_check_row_selection(table, names, count);
     case a::k_SelectedColumnNames:
-        return CheckColumnSelection(table, names, count);
+        return table_check_column_selection(table, names, count);
     case a::k_ViewableNames:
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify attribute <%s>", Name(table, attribute));
         return -1;

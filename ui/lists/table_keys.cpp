@@ -647,7 +647,7 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
         }
         if (Int(table, a::kActivateOnReturn) != 0) {
             if (!CellSelected(table, focus)) {
-                SelectCell(table, focus, 0, redraw);
+                table_select_cell(table, focus, 0, redraw);
                 CellNamesFromItems(table);
             }
             SetInt(table, a::k_Closing, 0);
@@ -663,7 +663,7 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
         if (Int(table, a::k_AllowSpace) != 0) {
             return 0;
         }
-        SelectCell(table, focus, 0, redraw);
+        table_select_cell(table, focus, 0, redraw);
         CellNamesFromItems(table);
         FireSelect(table);
         return 1;
@@ -737,7 +737,7 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
     ShowColumn(table, c, true, false);
     ShowRow(table, r, special == 10 || special == 11, false);
     if (policy == kBrowse || policy == kExtended) {
-        SelectCell(table, target, modifiers, false);
+        table_select_cell(table, target, modifiers, false);
         CellNamesFromItems(table);
     } else {
         SetFocusCell(table, target, false);

@@ -320,8 +320,8 @@ int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {
         std::any_of(indexes.begin(), indexes.end(), [&](int32_t i) { return Indexed(table, columns, i) < 0; })) {
         return -1;
     }
-    return columns ? SelectColumnCells(table, count, indexes.data(), select)
-                   : SelectRowCells(table, count, indexes.data(), select);
+    return columns ? table_select_column_cells(table, count, indexes.data(), select)
+                   : table_select_row_cells(table, count, indexes.data(), select);
 }
 
 // Cell positions: the anchor, focus, last entered, drag and drop cells.
@@ -398,7 +398,7 @@ int SetPosition(DBHandle table, int32_t attribute, int r, int c) {
         if (_ui_krn_is_managed(table) == 1 && value >= 0 && (value & (kRowHeader | kColumnHeader)) == 0) {
             const int policy = Int(table, a::kSelectionPolicy);
             if (policy == kBrowse || policy == kExtended) {
-                SelectCell(table, value, kShift, true);
+                table_select_cell(table, value, kShift, true);
                 CellNamesFromItems(table);
             } else {
                 SetFocusCell(table, value, true);

@@ -126,7 +126,7 @@ int table_row_inquire(DBHandle table, int row, ui_krn_args* args, bool retrieve)
             *static_cast<char**>(out) = _ui_attr_copy_text(Texts(table, a::kRowNames)[row]);
             break;
         case a::k_Selected:
-            number(RowIsSelected(table, row) ? 1 : 0);
+            number(table_row_is_selected(table, row) ? 1 : 0);
             break;
         case a::k_Index:
             number(row);
@@ -209,7 +209,7 @@ int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
             break;
         }
         case a::k_Selected: {
-            const int changed = SetSelectedState(table, row, value != 0, a::kRowSelectionPolicy, a::k_SelectedRows);
+            const int changed = table_set_selected_state(table, row, value != 0, a::kRowSelectionPolicy, a::k_SelectedRows);
             if (changed < 0) {
                 status = -1;
             } else if (changed > 0) {
