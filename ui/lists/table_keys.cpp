@@ -556,10 +556,10 @@ int SetFocusRow(DBHandle table, int row, bool redraw) {
     return ShowRow(table, row, false, redraw) != 0 || changed ? 1 : 0;
 }
 
-void SetFocusCell(DBHandle table, int32_t index, bool redraw) {
+bool SetFocusCell(DBHandle table, int32_t index, bool redraw) {
     const int columns = Columns(table);
     if (index < 0 || columns == 0) {
-        return;
+        return false;
     }
     const bool changed = Int(table, a::k_FocusItem) != index;
     SetInt(table, a::k_FocusItem, index);
@@ -568,6 +568,7 @@ void SetFocusCell(DBHandle table, int32_t index, bool redraw) {
     if ((changed || scrolled || rows) && redraw) {
         Refresh(table, 1);
     }
+    return changed || scrolled || rows;
 }
 
 namespace {

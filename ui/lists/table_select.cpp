@@ -276,11 +276,8 @@ bool RangeSensitive(DBHandle table, int32_t index, uint32_t modifiers) {
 int table_select_cell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw) {
     SetInt(table, a::k_MixedValue, 0);
     const int columns = Columns(table);
-    const int32_t old_focus = Int(table, a::k_FocusItem);
-    if (index >= 0) {
-        SetFocusCell(table, index, false);
-    }
-    const bool moved = Int(table, a::k_FocusItem) != old_focus;
+    // Scrolling the focus cell into view counts as a move.
+    const bool moved = index >= 0 && SetFocusCell(table, index, false);
     if ((modifiers & kShift) == 0) {
         SetInt(table, a::k_SelAnchorPos, std::max(0, index));
         _ui_attr_modify(table, k_InitSelectedItems, 0, 0);

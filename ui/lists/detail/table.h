@@ -324,7 +324,8 @@ void VisibleColumns(DBHandle table, int* first, int* last);
 int LockedRows(DBHandle table);
 int LockedColumns(DBHandle table);
 bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column);
-void SetFocusCell(DBHandle table, int32_t index, bool redraw);
+// Moves the focus cell and scrolls it into view; true when either changed anything.
+bool SetFocusCell(DBHandle table, int32_t index, bool redraw);
 
 // Operations.
 int DoOperation(DBHandle table, int operation, ui_krn_args* arguments);
