@@ -185,6 +185,40 @@ TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
     ui_testing::destroy_device("again");
 }
 
+int header_updates = 0;
+int CountHeaders(TreeData*) {
+    ++header_updates;
+    return 1;
+}
+
+// Adding, deleting and reordering columns of a shown Tree bring the window's own columns up to date.
+TEST_F(TreeView, ColumnChangesUpdateTheWindowsColumns) {
+    const DBHandle tree = Dialog("columns");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(_ui_krn_is_realized(tree), 1);
+    UiTreeSysdepOps counting = *tree_sysdep_level(4);
+    counting.redraw_headers = CountHeaders;
+    tree_set_sysdep(&counting);
+    const int before = data->columns_width;
+    TreeColumnSpec spec;
+    spec.name = "extra";
+    header_updates = 0;
+    ASSERT_NE(_ui_tree_col_create(data, &spec), 0);
+    EXPECT_GE(header_updates, 1) << "a new visible column";
+    const char* order[] = {"extra"};
+    header_updates = 0;
+    EXPECT_EQ(_ui_tree_col_order(data, "", order, 1), 1);
+    EXPECT_GE(header_updates, 1) << "a new order";
+    EXPECT_EQ(tree_column_names(data), (std::vector<std::string>{"Default", "extra", "size", "kind"}));
+    header_updates = 0;
+    EXPECT_EQ(_ui_tree_col_delete(data, "extra"), 1);
+    EXPECT_GE(header_updates, 1) << "a visible column gone";
+    EXPECT_EQ(data->columns_width, before);
+    tree_set_sysdep(nullptr);
+    ui_testing::destroy_device("columns");
+}
+
 std::string Captured(const std::function<void()>& body) {
     ::testing::internal::CaptureStderr();
     body();
