@@ -359,11 +359,14 @@ TEST_F(TreeTest, CellsDefaultAndStoreWithoutNeedlessRedraws) {
     EXPECT_EQ(_ui_tree_set_cell_attr(data, n, size, kForegroundColor, 3), 1);
     EXPECT_EQ(data->redraw_count, 1);
     _ui_tree_end_hold(data);
-    const TreeCellPair bad[] = {{kForegroundColor, 4}, {kRows, 2}};
-    Messages([&] { EXPECT_EQ(tree_cell_modify(tree_, "n", "Size", bad, 2), -1); });
+    const TreeCellPair bad[] = {{kForegroundColor, 4}, {kRows, 2}, {kBackgroundColor, 5}};
+    const std::string said = Messages([&] { EXPECT_EQ(tree_cell_modify(tree_, "n", "Size", bad, 3), -1); });
+    EXPECT_NE(said.find("Tree CellModify: Cannot modify"), std::string::npos) << said;
     int32_t now = 0;
     _ui_tree_get_cell_attr(data, n, size, kForegroundColor, &now);
-    EXPECT_EQ(now, 3) << "a refused modify changes nothing";
+    EXPECT_EQ(now, 4) << "the pair before the refused one stays";
+    _ui_tree_get_cell_attr(data, n, size, kBackgroundColor, &now);
+    EXPECT_EQ(now, -1) << "the walk ends at the refused pair";
     _ui_tree_set_cell_selected(data, "n", "Size");
     EXPECT_EQ(_ui_tree_cell_is_highlighted(data, n, size), 0) << "SelectByCell is off";
     data->root = nullptr;

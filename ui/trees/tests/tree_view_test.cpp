@@ -185,6 +185,31 @@ TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
     ui_testing::destroy_device("again");
 }
 
+// A cell lies across as its column and down as its item, wherever the Tree has scrolled to.
+TEST_F(TreeView, ACellsRectangleIsItsColumnsAcrossAndItsItemsDown) {
+    const DBHandle tree = Dialog("cellrect");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "x", "r", u"Child");
+    _ui_tree_expand_node(data, data->root, 0);
+    ui_testing::run_until_idle();
+    int32_t cell[4] = {0, 0, 0, 0};
+    int32_t column[4] = {0, 0, 0, 0};
+    int32_t item[4] = {0, 0, 0, 0};
+    const TreeCellPair pairs[] = {{k_Rectangle, intptr_t(cell)}};
+    ASSERT_EQ(tree_cell_inquire(tree, "x", "kind", pairs, 1), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2190, "kind", k_Rectangle, column, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2202, "x", k_Rectangle, item, 0), 0);
+    EXPECT_GT(column[0], 0) << "right of the sash";
+    EXPECT_GT(item[1], 0) << "below the column headers and the root";
+    EXPECT_EQ(cell[0], column[0]);
+    EXPECT_EQ(cell[2], column[2]);
+    EXPECT_EQ(cell[1], item[1]);
+    EXPECT_EQ(cell[3], item[3]);
+    ui_testing::destroy_device("cellrect");
+}
+
 int header_updates = 0;
 int CountHeaders(TreeData*) {
     ++header_updates;
