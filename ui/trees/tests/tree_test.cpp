@@ -774,6 +774,23 @@ TEST_F(TreeTest, DeepChainExpandsCollapsesAndCollectsOnTheDefaultStack) {
     data->root = nullptr;
 }
 
+// A style-95 row whose box lies right of the area still touches it while its expander box does.
+TEST_F(TreeTest, AStyle95RowTouchesAnAreaThroughItsExpanderBox) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    uiGraphNode* a = _ui_graph_find_node(g, "a");
+    uiGraphNode* r = data->root;
+    ASSERT_NE(a->x, -1);
+    const int box = r->x + graph_scaled(8) - graph_scaled(4);
+    ASSERT_LT(box, a->x);
+    const int y0 = a->y;
+    const int y1 = a->y + a->height;
+    EXPECT_EQ(_ui_graph_node_in_rect(g, a, box - 50, y0, box + 1, y1), 1) << "the expander box reaches in";
+    EXPECT_EQ(_ui_graph_node_in_rect(g, a, box - 50, y0, box, y1), 0) << "the area ends before the box";
+    EXPECT_EQ(_ui_graph_node_in_rect(g, r, r->x - 50, r->y, r->x, r->y + r->height), 0) << "the root has no box";
+    data->root = nullptr;
+}
+
 TEST_F(TreeTest, Style95ExpanderEdgeIsInsideAndUnplacedParentsAreReported) {
     TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
