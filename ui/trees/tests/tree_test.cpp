@@ -141,8 +141,19 @@ TEST_F(TreeTest, FreeingTreeDataWithNodesInUseReportsAndFreesEveryBlock) {
     EXPECT_EQ(data, nullptr);
 }
 
-TEST_F(TreeTest, ReleaseChecksTheRedrawMarkAgainstTheQueue) {
+// Without an attribute window a Tree has no rows of its own to queue.
+TEST_F(TreeTest, OnlyAnAttributeWindowQueuesRows) {
     TreeData* data = Make();
+    uiGraphNode* a = Add(data, "a");
+    auto* t = static_cast<uiTreeNode*>(a->detail()->tree_node);
+    tree_queue_row(data, t);
+    EXPECT_EQ(data->redraw_count, 0);
+    EXPECT_EQ(t->flags & kTreeNodeRedraw, 0);
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, ReleaseChecksTheRedrawMarkAgainstTheQueue) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1)");
     uiGraphNode* a = Add(data, "a");
     uiGraphNode* b = Add(data, "b");
     auto* ta = static_cast<uiTreeNode*>(a->detail()->tree_node);
