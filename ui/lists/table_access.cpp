@@ -1,7 +1,7 @@
 // Cell and column inquiry and modification through attribute lists. A modify list is read and checked
 // whole before anything is applied, so a refused list leaves the Table as it was.
-#include "coretools/ctwcfun/ct_wcs.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
@@ -51,15 +51,18 @@ const char* Name(DBHandle table, int attribute) {
     return _ui_attr_name_text(table, attribute);
 }
 
-// Reads the whole list, checking each pair; 0 with the changes, or -1 at the first refused one.
-template <class Check>
-int ReadChanges(const char* caller, DBHandle table, ui_krn_args* args, std::vector<Change>* changes, Check check) {
+// Walks the list pair by pair, each checked and then applied; the first refused pair ends the walk
+// with -1 and the pairs before it keep their effect.
+template <class Check, class Apply>
+int WalkChanges(const char* caller, DBHandle table, ui_krn_args* args, Check check, Apply apply) {
     int status = 0;
     for (int id = _ui_krn_next_attr(caller, table, args, &status); id != 0 && status == 0;
          id = _ui_krn_next_attr(caller, table, args, &status)) {
         Change change{id, args->next_word(), {}};
         status = check(&change);
-        changes->push_back(std::move(change));
+        if (status == 0) {
+            apply(change);
+        }
     }
     return status == 0 ? 0 : -1;
 }
@@ -150,8 +153,8 @@ void SetWideEntry(DBHandle table, int attribute, int index, const std::u16string
 // A column width in characters: -32768 (fit the contents) or 0 .. 512.
 int CheckWidth(DBHandle table, int id, int32_t width) {
     if (width < 0 && width != kContentWidth) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Table ColumnModify: %s must be >= 0, modifying Table: %s", Name(table, id),
-                      Path(table));
+        _ui_msg_error(UI_MSG_APPLICATION, "Table ColumnModify: %s must be >= 0, modifying Table: %s",
+                      Name(table, id), Path(table));
         return -1;
     }
     if (width > kMaxColumnWidth) {
@@ -244,150 +247,156 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
         return 0;
     }
     constexpr const char* kWords = "Table CellModify";
-    std::vector<Change> changes;
-    const int check = ReadChanges("CellModify", table, args, &changes, [&](Change* c) {
-        if (FlagOf(c->id) != 0) {
-            return 0;
-        }
-        switch (c->id) {
-        case a::kLabel:
-        case a::k_LabelMsgID:
-            return CheckText(table, c, a::kLabel);
-        case a::kHelpText:
-        case a::k_HelpTextMsgID:
-            return CheckText(table, c, a::kHelpText);
-        case a::kLeftOffset:
-        case a::kTopOffset:
-        case a::kRightOffset:
-        case a::kBottomOffset:
-            if (c->value < 0 || c->value > 255) {
-                _ui_msg_error(UI_MSG_APPLICATION, "Table %s: %s of cell (%d, %d) must be 0 to 255, not %d", Path(table),
-                              Name(table, c->id), row, column, int(c->value));
-                return -1;
-            }
-            return 0;
-        case a::kForegroundColor:
-        case a::kBackgroundColor:
-        case a::k_UserData:
-        case a::k_Link:
-            return 0;
-        case a::k_Selected:
-            return SetSelectedState(table, row * Columns(table) + column, c->value != 0, a::kSelectionPolicy,
-                                    a::k_SelectedItems, false) < 0
-                       ? -1
-                       : 0;
-        case a::kComponent: {
-            const std::string name = TextOf(c->value);
-            if (name.empty()) {
-                return 0;
-            }
-            c->handle = list::ChildNamed(table, name.c_str());
-            if (c->handle == DB_NULL_HANDLE) {
-                _ui_msg_error(UI_MSG_APPLICATION, "%s: %s has no child named %s", kWords, Path(table), name.c_str());
-                return -1;
-            }
-            return 0;
-        }
-        case a::kPopupMenu:
-            return CheckMenu(table, kWords, c);
-        default:
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", kWords, Name(table, c->id));
-            return -1;
-        }
-    });
-    if (check != 0) {
-        return -1;
-    }
     bool repaint = false;
     bool place = false;
-    for (const Change& c : changes) {
-        TableCellRecord* cell = Cell(table, row, column);
-        if (const uint8_t flag = FlagOf(c.id); flag != 0) {
-            const auto flags = uint8_t(c.value != 0 ? (cell->flags | flag) : (cell->flags & ~flag));
-            repaint = repaint || (flags != cell->flags && flag != kCellDragSite && flag != kCellInheritPopup);
-            cell->flags = flags;
-            continue;
-        }
-        switch (c.id) {
-        case a::kLabel:
-        case a::k_LabelMsgID:
-            SetText(&cell->label, c.text);
-            repaint = true;
-            break;
-        case a::kHelpText:
-        case a::k_HelpTextMsgID:
-            SetText(&cell->help_text, c.text);
-            _ui_help_bubble_event(uint32_t(table), 3);
-            break;
-        case a::kLeftOffset:
-        case a::kTopOffset:
-        case a::kRightOffset:
-        case a::kBottomOffset:
-            SetCellOffset(table, row, column, c.id, int32_t(c.value));
-            repaint = true;
-            break;
-        case a::kForegroundColor: {
-            const auto v = int32_t(c.value);
-            repaint = repaint || (v != cell->foreground && cell->label != nullptr &&
-                                  (IsColour(v) || IsColour(cell->foreground)));
-            cell->foreground = v;
-            break;
-        }
-        case a::kBackgroundColor: {
-            const auto v = int32_t(c.value);
-            repaint = repaint || (v != cell->background && (IsColour(v) || IsColour(cell->background)));
-            cell->background = v;
-            break;
-        }
-        case a::k_UserData:
-            cell->user_data = reinterpret_cast<void*>(c.value);
-            break;
-        case a::k_Link: {
-            repaint = repaint || cell->link != nullptr;
-            freemem(cell->link);
-            cell->link = nullptr;
-            if (const std::string link = TextOf(c.value); !link.empty()) {
-                cell->link = _ui_attr_copy_text(link.c_str());
-                repaint = true;
+    const int status = WalkChanges(
+        "CellModify", table, args,
+        [&](Change* c) {
+            if (FlagOf(c->id) != 0) {
+                return 0;
             }
-            break;
-        }
-        case a::kComponent:
-            if (c.handle != cell->component) {
-                ParkCellChild(table, cell->component);
-                // A component sits in one cell only.
-                int r = -1;
-                int col = -1;
-                while (c.handle != DB_NULL_HANDLE && FindComponentCell(table, c.handle, &r, &col)) {
-                    Cell(table, r, col)->component = DB_NULL_HANDLE;
+            switch (c->id) {
+            case a::kLabel:
+            case a::k_LabelMsgID:
+                return CheckText(table, c, a::kLabel);
+            case a::kHelpText:
+            case a::k_HelpTextMsgID:
+                return CheckText(table, c, a::kHelpText);
+            case a::kLeftOffset:
+            case a::kTopOffset:
+            case a::kRightOffset:
+            case a::kBottomOffset:
+                if (c->value < 0 || c->value > 255) {
+                    _ui_msg_error(UI_MSG_APPLICATION,
+                                  "Table %s: %s of cell (%d, %d) must be 0 to 255, not %d", Path(table),
+                                  Name(table, c->id), row, column, int(c->value));
+                    return -1;
                 }
-                cell->component = c.handle;
-                ForgetCellComponents(table);
-                place = true;
+                return 0;
+            case a::kForegroundColor:
+            case a::kBackgroundColor:
+            case a::k_UserData:
+            case a::k_Link:
+                return 0;
+            case a::k_Selected:
+                return table_set_selected_state(table, row * Columns(table) + column, c->value != 0,
+                                        a::kSelectionPolicy, a::k_SelectedItems, false) < 0
+                           ? -1
+                           : 0;
+            case a::kComponent: {
+                const std::string name = TextOf(c->value);
+                if (name.empty()) {
+                    return 0;
+                }
+                c->handle = list::ChildNamed(table, name.c_str());
+                if (c->handle == DB_NULL_HANDLE) {
+                    _ui_msg_error(UI_MSG_APPLICATION, "%s: %s has no child named %s", kWords, Path(table),
+                                  name.c_str());
+                    return -1;
+                }
+                return 0;
             }
-            break;
-        case a::kPopupMenu:
-            cell->popup_menu = c.handle;
-            break;
-        case a::k_Selected:
-            if (SetSelectedState(table, row * Columns(table) + column, c.value != 0, a::kSelectionPolicy,
-                                 a::k_SelectedItems, true) == 1) {
-                CellNamesFromItems(table);
-                repaint = repaint || Int(table, a::k_MixedValue) == 0;
+            case a::kPopupMenu:
+                return CheckMenu(table, kWords, c);
+            default:
+                _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", kWords, Name(table, c->id));
+                return -1;
             }
-            SetInt(table, a::k_MixedValue, 0);
-            break;
-        default:
-            break;
-        }
-    }
+        },
+        [&](const Change& c) {
+            TableCellRecord* cell = Cell(table, row, column);
+            if (const uint8_t flag = FlagOf(c.id); flag != 0) {
+                const auto flags = uint8_t(c.value != 0 ? (cell->flags | flag) : (cell->flags & ~flag));
+                repaint =
+                    repaint || (flags != cell->flags && flag != kCellDragSite && flag != kCellInheritPopup);
+                cell->flags = flags;
+                return;
+            }
+            switch (c.id) {
+            case a::kLabel:
+            case a::k_LabelMsgID:
+                SetText(&cell->label, c.text);
+                repaint = true;
+                break;
+            case a::kHelpText:
+            case a::k_HelpTextMsgID:
+                SetText(&cell->help_text, c.text);
+                _ui_help_bubble_event(uint32_t(table), 3);
+                break;
+            case a::kLeftOffset:
+            case a::kTopOffset:
+            case a::kRightOffset:
+            case a::kBottomOffset: {
+                const uint8_t before[] = {cell->left_offset, cell->top_offset, cell->right_offset,
+                                          cell->bottom_offset};
+                SetCellOffset(table, row, column, c.id, int32_t(c.value));
+                const uint8_t after[] = {cell->left_offset, cell->top_offset, cell->right_offset,
+                                         cell->bottom_offset};
+                repaint = repaint || std::memcmp(before, after, sizeof before) != 0;
+                break;
+            }
+            case a::kForegroundColor: {
+                const auto v = int32_t(c.value);
+                repaint = repaint || (v != cell->foreground && cell->label != nullptr &&
+                                      (IsColour(v) || IsColour(cell->foreground)));
+                cell->foreground = v;
+                break;
+            }
+            case a::kBackgroundColor: {
+                const auto v = int32_t(c.value);
+                repaint = repaint || (v != cell->background && (IsColour(v) || IsColour(cell->background)));
+                cell->background = v;
+                break;
+            }
+            case a::k_UserData:
+                cell->user_data = reinterpret_cast<void*>(c.value);
+                break;
+            case a::k_Link: {
+                repaint = repaint || cell->link != nullptr;
+                freemem(cell->link);
+                cell->link = nullptr;
+                if (const std::string link = TextOf(c.value); !link.empty()) {
+                    cell->link = _ui_attr_copy_text(link.c_str());
+                    repaint = true;
+                }
+                break;
+            }
+            case a::kComponent:
+                if (c.handle != cell->component) {
+                    ParkCellChild(table, cell->component);
+                    // A component sits in one cell only.
+                    int r = -1;
+                    int col = -1;
+                    while (c.handle != DB_NULL_HANDLE && FindComponentCell(table, c.handle, &r, &col)) {
+                        Cell(table, r, col)->component = DB_NULL_HANDLE;
+                    }
+                    cell->component = c.handle;
+                    ForgetCellComponents(table);
+                    place = true;
+                }
+                break;
+            case a::kPopupMenu:
+                cell->popup_menu = c.handle;
+                break;
+            case a::k_Selected:
+                if (table_set_selected_state(table, row * Columns(table) + column, c.value != 0, a::kSelectionPolicy,
+                                     a::k_SelectedItems, true) == 1) {
+                    CellNamesFromItems(table);
+                    repaint = repaint || Int(table, a::k_MixedValue) == 0;
+                }
+                SetInt(table, a::k_MixedValue, 0);
+                break;
+            default:
+                break;
+            }
+        });
     if (place && _ui_krn_is_managed(table) == 1) {
         PlaceCellComponents(table, true);
     }
     if (repaint) {
         Refresh(table, 1);
     }
-    return 0;
+    return status;
 }
 
 int ColumnInquire(DBHandle table, int column, ui_krn_args* args, bool retrieve) {
@@ -447,7 +456,8 @@ int ColumnInquire(DBHandle table, int column, ui_krn_args* args, bool retrieve) 
         case a::k_ChildMenu: {
             const int attribute = id == a::kPopupMenu ? k_ColumnPopupMenus : k_ColumnChildMenus;
             auto menu = DBHandle(uint32_t(ArrayEntry(table, attribute, column, kNoHandle)));
-            if (LiveMenu(&menu) == DB_NULL_HANDLE && ArrayEntry(table, attribute, column, kNoHandle) != kNoHandle) {
+            if (LiveMenu(&menu) == DB_NULL_HANDLE &&
+                ArrayEntry(table, attribute, column, kNoHandle) != kNoHandle) {
                 SetEntry(table, attribute, column, kNoHandle, kNoHandle);
             }
             *static_cast<char**>(out) = NameCopy(menu);
@@ -471,133 +481,134 @@ int ColumnInquire(DBHandle table, int column, ui_krn_args* args, bool retrieve) 
 
 int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
     constexpr const char* kWords = "Table ColumnModify";
-    std::vector<Change> changes;
-    const int check = ReadChanges("ColumnModify", table, args, &changes, [&](Change* c) {
-        switch (c->id) {
-        case a::k_Name:
-        case a::kVisible:
-        case a::kResizeable:
-        case a::k_Resizing:
-        case a::kForegroundColor:
-        case a::kBackgroundColor:
-            return 0;
-        case a::kLabel:
-        case a::k_LabelMsgID:
-            return CheckText(table, c, a::kLabel);
-        case a::kHelpText:
-        case a::k_HelpTextMsgID:
-            return CheckText(table, c, a::kHelpText);
-        case a::k_Width:
-            return CheckWidth(table, c->id, int32_t(c->value));
-        case a::kSortArrow:
-            return _ui_krn_validate_int(c->id, int(c->value)) == 0 ? 0 : -1;
-        case a::kPopupMenu:
-        case a::k_ChildMenu:
-            return CheckMenu(table, kWords, c);
-        case a::k_Selected:
-            return SetSelectedState(table, column, c->value != 0, a::kColumnSelectionPolicy, a::k_SelectedColumns,
-                                    false) < 0
-                       ? -1
-                       : 0;
-        default:
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", kWords, Name(table, c->id));
-            return -1;
-        }
-    });
-    if (check != 0) {
-        return -1;
-    }
     bool repaint = false;
     bool relayout = false;
     bool widths = false;
-    for (const Change& c : changes) {
-        switch (c.id) {
-        case a::k_Name: {
-            const std::string name = TextOf(c.value);
-            if (name.empty()) {
-                _ui_msg_error(UI_MSG_APPLICATION, "%s: Column name is NULL for Table: %s", kWords, Path(table));
+    const int status = WalkChanges(
+        "ColumnModify", table, args,
+        [&](Change* c) {
+            switch (c->id) {
+            case a::k_Name:
+            case a::kVisible:
+            case a::kResizeable:
+            case a::k_Resizing:
+            case a::kForegroundColor:
+            case a::kBackgroundColor:
+                return 0;
+            case a::kLabel:
+            case a::k_LabelMsgID:
+                return CheckText(table, c, a::kLabel);
+            case a::kHelpText:
+            case a::k_HelpTextMsgID:
+                return CheckText(table, c, a::kHelpText);
+            case a::k_Width:
+                return CheckWidth(table, c->id, int32_t(c->value));
+            case a::kSortArrow:
+                return _ui_krn_validate_int(c->id, int(c->value)) == 0 ? 0 : -1;
+            case a::kPopupMenu:
+            case a::k_ChildMenu:
+                return CheckMenu(table, kWords, c);
+            case a::k_Selected:
+                return table_set_selected_state(table, column, c->value != 0, a::kColumnSelectionPolicy,
+                                        a::k_SelectedColumns, false) < 0
+                           ? -1
+                           : 0;
+            default:
+                _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", kWords, Name(table, c->id));
+                return -1;
+            }
+        },
+        [&](const Change& c) {
+            switch (c.id) {
+            case a::k_Name: {
+                const std::string name = TextOf(c.value);
+                if (name.empty()) {
+                    _ui_msg_error(UI_MSG_APPLICATION, "%s: Column name is NULL for Table: %s", kWords,
+                                  Path(table));
+                    break;
+                }
+                // A name another column uses is left alone.
+                if (name != Texts(table, a::kColumnNames)[column] && ColumnIndex(table, name.c_str()) < 0) {
+                    list::Array names = list::Array::Load(table, a::kColumnNames, list::Kind::text);
+                    names.texts[size_t(column)] = name;
+                    names.Store(table);
+                    ForgetNames(table);
+                    RemapStore(table, nullptr, nullptr);
+                    CellNamesFromItems(table);
+                    ColumnNamesFromItems(table);
+                }
                 break;
             }
-            // A name another column uses is left alone.
-            if (name != Texts(table, a::kColumnNames)[column] && ColumnIndex(table, name.c_str()) < 0) {
-                list::Array names = list::Array::Load(table, a::kColumnNames, list::Kind::text);
-                names.texts[size_t(column)] = name;
-                names.Store(table);
-                ForgetNames(table);
-                RemapStore(table, nullptr, nullptr);
-                CellNamesFromItems(table);
-                ColumnNamesFromItems(table);
+            case a::kLabel:
+            case a::k_LabelMsgID:
+                SetWideEntry(table, a::kColumnLabels, column, c.text);
+                PostModify(table, a::kColumnLabels);
+                repaint = relayout = true;
+                break;
+            case a::kHelpText:
+            case a::k_HelpTextMsgID:
+                if (Count(table, k_ColumnHelpText) > 0 || !c.text.empty()) {
+                    SetWideEntry(table, k_ColumnHelpText, column, c.text);
+                }
+                break;
+            case a::kVisible: {
+                const int32_t v = c.value != 0 ? 1 : 0;
+                if (v != ArrayEntry(table, a::k_ColumnVisibilities, column, 1)) {
+                    SetEntry(table, a::k_ColumnVisibilities, column, v, 1);
+                    PostModify(table, a::k_ColumnVisibilities);
+                }
+                break;
             }
-            break;
-        }
-        case a::kLabel:
-        case a::k_LabelMsgID:
-            SetWideEntry(table, a::kColumnLabels, column, c.text);
-            HeaderSizes(table);
-            repaint = relayout = true;
-            break;
-        case a::kHelpText:
-        case a::k_HelpTextMsgID:
-            if (Count(table, k_ColumnHelpText) > 0 || !c.text.empty()) {
-                SetWideEntry(table, k_ColumnHelpText, column, c.text);
-            }
-            break;
-        case a::kVisible: {
-            const int32_t v = c.value != 0 ? 1 : 0;
-            if (v != ArrayEntry(table, a::k_ColumnVisibilities, column, 1)) {
-                SetEntry(table, a::k_ColumnVisibilities, column, v, 1);
+            case a::k_Width:
+            case a::k_Resizing:
+                SetEntry(table, c.id == a::k_Width ? a::kColumnWidths : a::kColumnResizings, column,
+                         int32_t(c.value), c.id == a::k_Width ? Int(table, a::kDefaultColumnWidth) : 0);
+                if (Count(table, k_InitColumnWidths) > 0) {
+                    SetEntry(table, k_InitColumnWidths, column, -1, -1);
+                    InitialWidths(table, false);
+                    FineWidths(table);
+                }
                 widths = true;
+                break;
+            case a::kResizeable:
+                SetEntry(table, a::kColumnResizables, column, c.value != 0 ? 1 : 0, 1);
+                break;
+            case a::kSortArrow:
+                if (Count(table, k_ColumnSortArrows) > 0 || c.value != 0) {
+                    relayout =
+                        relayout || ArrayEntry(table, k_ColumnSortArrows, column, 0) != int32_t(c.value);
+                    SetEntry(table, k_ColumnSortArrows, column, int32_t(c.value), 0);
+                }
+                break;
+            case a::kPopupMenu:
+            case a::k_ChildMenu: {
+                const int attribute = c.id == a::kPopupMenu ? k_ColumnPopupMenus : k_ColumnChildMenus;
+                if (Count(table, attribute) > 0 || c.handle != DB_NULL_HANDLE) {
+                    SetEntry(table, attribute, column, int32_t(uint32_t(c.handle)), kNoHandle);
+                }
+                break;
             }
-            break;
-        }
-        case a::k_Width:
-        case a::k_Resizing:
-            SetEntry(table, c.id == a::k_Width ? a::kColumnWidths : a::kColumnResizings, column, int32_t(c.value),
-                     c.id == a::k_Width ? Int(table, a::kDefaultColumnWidth) : 0);
-            if (Count(table, k_InitColumnWidths) > 0) {
-                SetEntry(table, k_InitColumnWidths, column, -1, -1);
-                InitialWidths(table, false);
-                FineWidths(table);
+            case a::kForegroundColor:
+            case a::kBackgroundColor: {
+                const int attribute =
+                    c.id == a::kForegroundColor ? a::k_ColumnForegroundColors : a::k_ColumnBackgroundColors;
+                const int32_t old = ArrayEntry(table, attribute, column, -1);
+                const auto v = int32_t(c.value);
+                repaint = repaint || (v != old && (IsColour(v) || IsColour(old)));
+                SetEntry(table, attribute, column, v, -1);
+                break;
             }
-            widths = true;
-            break;
-        case a::kResizeable:
-            SetEntry(table, a::kColumnResizables, column, c.value != 0 ? 1 : 0, 1);
-            break;
-        case a::kSortArrow:
-            if (Count(table, k_ColumnSortArrows) > 0 || c.value != 0) {
-                relayout = relayout || ArrayEntry(table, k_ColumnSortArrows, column, 0) != int32_t(c.value);
-                SetEntry(table, k_ColumnSortArrows, column, int32_t(c.value), 0);
+            case a::k_Selected:
+                if (table_set_selected_state(table, column, c.value != 0, a::kColumnSelectionPolicy,
+                                     a::k_SelectedColumns, true) == 1) {
+                    ColumnNamesFromItems(table);
+                    repaint = true;
+                }
+                break;
+            default:
+                break;
             }
-            break;
-        case a::kPopupMenu:
-        case a::k_ChildMenu: {
-            const int attribute = c.id == a::kPopupMenu ? k_ColumnPopupMenus : k_ColumnChildMenus;
-            if (Count(table, attribute) > 0 || c.handle != DB_NULL_HANDLE) {
-                SetEntry(table, attribute, column, int32_t(uint32_t(c.handle)), kNoHandle);
-            }
-            break;
-        }
-        case a::kForegroundColor:
-        case a::kBackgroundColor: {
-            const int attribute = c.id == a::kForegroundColor ? a::k_ColumnForegroundColors : a::k_ColumnBackgroundColors;
-            const int32_t old = ArrayEntry(table, attribute, column, -1);
-            const auto v = int32_t(c.value);
-            repaint = repaint || (v != old && (IsColour(v) || IsColour(old)));
-            SetEntry(table, attribute, column, v, -1);
-            break;
-        }
-        case a::k_Selected:
-            if (SetSelectedState(table, column, c.value != 0, a::kColumnSelectionPolicy, a::k_SelectedColumns, true) ==
-                1) {
-                ColumnNamesFromItems(table);
-                repaint = true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
+        });
     if (_ui_krn_is_managed(table) == 1) {
         if (widths) {
             ScrollExtents(table);
@@ -609,7 +620,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             Refresh(table, 8);
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace table

@@ -233,11 +233,11 @@ int Validate(DBHandle table, int attribute, intptr_t value, int count) {
         return status;
     }
     case a::k_SelectedNames:
-        return CheckCellSelection(table, names, count);
+        return table_check_cell_selection(table, names, count);
     case a::k_SelectedRowNames:
-        return CheckRowSelection(table, names, count);
+        return table_check_row_selection(table, names, count);
     case a::k_SelectedColumnNames:
-        return CheckColumnSelection(table, names, count);
+        return table_check_column_selection(table, names, count);
     case a::k_ViewableNames:
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify attribute <%s>", Name(table, attribute));
         return -1;
@@ -385,7 +385,7 @@ int PostModify(DBHandle table, int attribute) {
         const int32_t entered = Int(table, a::k_LastEnteredItemId);
         const int columns = Columns(table);
         if (entered >= 0 && (entered & (kRowHeader | kColumnHeader)) == 0 && columns > 0) {
-            CellHelpText(table, entered / columns, entered % columns);
+            table_cell_help_text(table, entered / columns, entered % columns);
             _ui_help_bubble_event(uint32_t(table), 7);
         }
         break;
@@ -527,7 +527,7 @@ int Modify(DBHandle table, int attribute, intptr_t value, int count) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed modifying attributes of Table: %s", kName, Path(table));
             return -1;
         }
-        SetRowCellLabels(table, 0, std::min(count, Count(table, k_Table)), Wides(table, a::kLabels), true);
+        table_set_row_cell_labels(table, 0, std::min(count, Count(table, k_Table)), Wides(table, a::kLabels), true);
         return 0;
     case k_TableLastEnteredColumn:
         if (_ui_attr_modify(table, attribute, value, count) != 0) {

@@ -358,7 +358,7 @@ void RemapStore(DBHandle table, const std::vector<int32_t>* row_from, const std:
 
 void ApplyRowLabels(DBHandle table) {
     const int labels = std::min(Count(table, a::kLabels), Count(table, k_Table));
-    SetRowCellLabels(table, 0, labels, Wides(table, a::kLabels), false);
+    table_set_row_cell_labels(table, 0, labels, Wides(table, a::kLabels), false);
 }
 
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value) {

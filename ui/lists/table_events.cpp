@@ -125,7 +125,7 @@ void Press1(DBHandle table, uint32_t time, uint32_t state, int x, int y) {
             press.time = 0;
             press.double_click = true;
             if (!CellSelected(table, hit)) {
-                SelectCell(table, hit, modifiers, true);
+                table_select_cell(table, hit, modifiers, true);
             }
         } else {
             const bool drag_site = Int(table, a::kValidDragSite) != 0;
@@ -133,12 +133,12 @@ void Press1(DBHandle table, uint32_t time, uint32_t state, int x, int y) {
             if (drag_site && CellSelected(table, hit)) {
                 press.on_selected = true;
                 if (modifiers != 0) {
-                    SelectCell(table, hit, modifiers, true);
+                    table_select_cell(table, hit, modifiers, true);
                 } else {
                     SetFocusCell(table, hit, true);
                 }
             } else {
-                SelectCell(table, hit, modifiers, true);
+                table_select_cell(table, hit, modifiers, true);
             }
             const TableCellRecord* cell = Cell(table, hit / Columns(table), hit % Columns(table));
             if (drag_site && cell != nullptr && (cell->flags & kCellDragSite) != 0) {
@@ -157,7 +157,7 @@ void Press1(DBHandle table, uint32_t time, uint32_t state, int x, int y) {
         if (Int(table, a::kSelectionPolicy) != kBrowse) {
             SetInt(table, a::k_KeyPressed, int32_t(modifiers));
             Fire(table, UI_ARM_ACTION);
-            SelectCell(table, -1, modifiers, true);
+            table_select_cell(table, -1, modifiers, true);
         }
         press.pending = true;
         press.down = true;
@@ -253,7 +253,7 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
         if (hit >= 0 && RangeSensitive(table, hit, modifiers) && hit != Int(table, a::k_FocusItem)) {
             const int policy = Int(table, a::kSelectionPolicy);
             if (policy == kBrowse || policy == kExtended) {
-                SelectCell(table, hit, modifiers, true);
+                table_select_cell(table, hit, modifiers, true);
             } else {
                 SetFocusCell(table, hit, true);
             }
@@ -308,7 +308,7 @@ void AutoScrollStep(DBHandle table) {
     }
     focus = r * columns + c;
     if (focus != before) {
-        SelectCell(table, focus, press.modifiers | kShift, true);
+        table_select_cell(table, focus, press.modifiers | kShift, true);
         StartAutoScroll(table);
     }
 }
@@ -336,7 +336,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
         if (!(press.table == table && press.down)) {
             if (Int(table, a::kSelectOnRMB) != 0 && !CellSelected(table, hit)) {
-                SelectCell(table, hit, 0, true);
+                table_select_cell(table, hit, 0, true);
                 CellNamesFromItems(table);
                 FireSelect(table);
             } else {
@@ -377,7 +377,7 @@ void DragStarted(DBHandle table) {
         const int32_t item = Int(table, a::k_DragItemIndex);
         if (item >= 0 && (item & kRowHeader) != 0) {
             if (!RowSelected(table, item & kHeaderMask)) {
-                SelectRow(table, item & kHeaderMask, kControl, true);
+                table_select_row(table, item & kHeaderMask, kControl, true);
             }
             RowNamesFromItems(table);
             Fire(table, UI_ROW_SELECT_ACTION);
@@ -390,7 +390,7 @@ void DragStarted(DBHandle table) {
         } else if (item >= 0) {
             const bool quiet = press.on_selected && press.modifiers == 0;
             if (!CellSelected(table, item)) {
-                SelectCell(table, item, kControl, true);
+                table_select_cell(table, item, kControl, true);
             }
             if (!quiet) {
                 CellNamesFromItems(table);
@@ -591,7 +591,7 @@ int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int 
         if (row < 0) {
             return 1;
         }
-        SelectRow(table, row, state & kAnyModifier, true);
+        table_select_row(table, row, state & kAnyModifier, true);
         PressHeader(table, kRowHeader | row, a::kRowSelectionPolicy);
         return 1;
     }
@@ -734,7 +734,7 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             if (press.header_table == table && press.header_time != 0 &&
                 time - press.header_time <= uint32_t(_ui_get_double_click_time())) {
                 press.header_time = 0;
-                FitColumnWidth(table, border, true);
+                table_fit_column_width(table, border, true);
                 return 0;
             }
             press.header_table = table;

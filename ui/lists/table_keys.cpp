@@ -556,10 +556,10 @@ int SetFocusRow(DBHandle table, int row, bool redraw) {
     return ShowRow(table, row, false, redraw) != 0 || changed ? 1 : 0;
 }
 
-void SetFocusCell(DBHandle table, int32_t index, bool redraw) {
+bool SetFocusCell(DBHandle table, int32_t index, bool redraw) {
     const int columns = Columns(table);
     if (index < 0 || columns == 0) {
-        return;
+        return false;
     }
     const bool changed = Int(table, a::k_FocusItem) != index;
     SetInt(table, a::k_FocusItem, index);
@@ -568,6 +568,7 @@ void SetFocusCell(DBHandle table, int32_t index, bool redraw) {
     if ((changed || scrolled || rows) && redraw) {
         Refresh(table, 1);
     }
+    return changed || scrolled || rows;
 }
 
 namespace {
@@ -647,7 +648,7 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
         }
         if (Int(table, a::kActivateOnReturn) != 0) {
             if (!CellSelected(table, focus)) {
-                SelectCell(table, focus, 0, redraw);
+                table_select_cell(table, focus, 0, redraw);
                 CellNamesFromItems(table);
             }
             SetInt(table, a::k_Closing, 0);
@@ -663,7 +664,7 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
         if (Int(table, a::k_AllowSpace) != 0) {
             return 0;
         }
-        SelectCell(table, focus, 0, redraw);
+        table_select_cell(table, focus, 0, redraw);
         CellNamesFromItems(table);
         FireSelect(table);
         return 1;
@@ -737,7 +738,7 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
     ShowColumn(table, c, true, false);
     ShowRow(table, r, special == 10 || special == 11, false);
     if (policy == kBrowse || policy == kExtended) {
-        SelectCell(table, target, modifiers, false);
+        table_select_cell(table, target, modifiers, false);
         CellNamesFromItems(table);
     } else {
         SetFocusCell(table, target, false);

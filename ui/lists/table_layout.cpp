@@ -189,7 +189,7 @@ int ContentWidth(DBHandle table, int column) {
 
 void RewriteColumnWidths(DBHandle table) {
     const std::vector<int32_t> pixels = IntVector(table, k_InitColumnWidths);
-    StoreColumnWidths(table, pixels.data(), int(pixels.size()));
+    table_store_column_widths(table, pixels.data(), int(pixels.size()));
 }
 
 void InitialWidths(DBHandle table, bool fit_children) {

@@ -230,9 +230,9 @@ int AxisItem(DBHandle table, const Row& row, ui_krn_args* args) {
     }
     const bool retrieve = (row.kind & kRetrieveKind) != 0;
     if ((row.kind & (kInquireKind | kRetrieveKind)) == 0) {
-        return columns ? ColumnModify(table, index, args) : RowModify(table, index, args);
+        return columns ? ColumnModify(table, index, args) : table_row_modify(table, index, args);
     }
-    return columns ? ColumnInquire(table, index, args, retrieve) : RowInquire(table, index, args, retrieve);
+    return columns ? ColumnInquire(table, index, args, retrieve) : table_row_inquire(table, index, args, retrieve);
 }
 
 // The row and column of a cell operation; false when either fails.
@@ -299,7 +299,7 @@ int RowLabels(DBHandle table, const Row& row, ui_krn_args* args) {
     if (index < 0) {
         return -1;
     }
-    return columns ? SetColumnCellLabels(table, index, 1, &text, true) : SetRowCellLabels(table, index, 1, &text, true);
+    return columns ? table_set_column_cell_labels(table, index, 1, &text, true) : table_set_row_cell_labels(table, index, 1, &text, true);
 }
 
 int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {
@@ -320,8 +320,8 @@ int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {
         std::any_of(indexes.begin(), indexes.end(), [&](int32_t i) { return Indexed(table, columns, i) < 0; })) {
         return -1;
     }
-    return columns ? SelectColumnCells(table, count, indexes.data(), select)
-                   : SelectRowCells(table, count, indexes.data(), select);
+    return columns ? table_select_column_cells(table, count, indexes.data(), select)
+                   : table_select_row_cells(table, count, indexes.data(), select);
 }
 
 // Cell positions: the anchor, focus, last entered, drag and drop cells.
@@ -398,7 +398,7 @@ int SetPosition(DBHandle table, int32_t attribute, int r, int c) {
         if (_ui_krn_is_managed(table) == 1 && value >= 0 && (value & (kRowHeader | kColumnHeader)) == 0) {
             const int policy = Int(table, a::kSelectionPolicy);
             if (policy == kBrowse || policy == kExtended) {
-                SelectCell(table, value, kShift, true);
+                table_select_cell(table, value, kShift, true);
                 CellNamesFromItems(table);
             } else {
                 SetFocusCell(table, value, true);
@@ -649,7 +649,7 @@ int Obsolete(DBHandle table, const Row& row, ui_krn_args* args) {
     }
     const int column = Named(table, true, name);
     const bool force = args->next_int() != 0;
-    return column < 0 ? -1 : FitColumnWidth(table, column, force);
+    return column < 0 ? -1 : table_fit_column_width(table, column, force);
 }
 
 // Internal operations of the toolkit.

@@ -131,12 +131,25 @@ int FrameKey(uiView* view, uiEvent* event) {
 }
 
 int FrameText(uiView* view, uiEvent* event) {
-    for (const char16_t c : event->data.text) {
-        if (c != 0) {
-            Event(TableOf(view), 0, 34, event->time, uint32_t(c), 0, 0);
+    const DBHandle table = TableOf(view);
+    switch (event->kind) {
+    case UI_TEXT_FONT_QUESTION:
+        // The input method composes in the Table's font (a font key in the pointer word).
+        event->data.font = reinterpret_cast<void*>(uintptr_t(uint32_t(Int(table, a::k_Font))));
+        return 0;
+    case UI_TEXT_INTERIM_CHAR:
+    case UI_TEXT_CHAR:
+        for (const char16_t c : event->data.text) {
+            if (c == 0) {
+                break;
+            }
+            Event(table, 0, 34, event->time, uint32_t(c), 0, 0);
         }
+        return 0;
+    default:
+        // The other text events carry a rectangle or a flag in the same words, not text.
+        return 0;
     }
-    return 0;
 }
 
 // Cell callbacks.
@@ -155,6 +168,14 @@ void PaintCells(uiView* view, uiGC* gc) {
         _ui_gfx_fill_rect(gc, nullptr, view->width - shadow, 0, shadow, view->height);
     }
     DrawCells(table, gc, Of(view)->area, ox, oy, HasFocus(table));
+    const int32_t focus = Int(table, a::k_FocusItem);
+    if (HasFocus(table) && focus >= 0 && focus < Count(table, k_Table) * Columns(table)) {
+        // The input method's window follows the focus cell.
+        ui_krn_rect r{0, 0, 0, 0};
+        ItemRect(table, focus, false, &r);
+        const uiRect caret{r.x, r.y, r.width, r.height};
+        _ui_view_set_caret_rect(PartsOf(table)->frame, &caret, nullptr);
+    }
 }
 
 int CellEnter(uiView* view, uiEvent* event) {

@@ -88,7 +88,7 @@ int SetLineLabels(DBHandle table, int first, int count, const char16_t* const* t
 
 } // namespace
 
-int RowInquire(DBHandle table, int row, ui_krn_args* args, bool retrieve) {
+int table_row_inquire(DBHandle table, int row, ui_krn_args* args, bool retrieve) {
     std::vector<intptr_t> returned;
     int status = 0;
     for (int id = _ui_krn_next_attr("RowInquire", table, args, &status); id != 0 && status == 0;
@@ -126,7 +126,7 @@ int RowInquire(DBHandle table, int row, ui_krn_args* args, bool retrieve) {
             *static_cast<char**>(out) = _ui_attr_copy_text(Texts(table, a::kRowNames)[row]);
             break;
         case a::k_Selected:
-            number(RowIsSelected(table, row) ? 1 : 0);
+            number(table_row_is_selected(table, row) ? 1 : 0);
             break;
         case a::k_Index:
             number(row);
@@ -141,7 +141,7 @@ int RowInquire(DBHandle table, int row, ui_krn_args* args, bool retrieve) {
     return list::FinishInquiry(status, retrieve, &returned);
 }
 
-int RowModify(DBHandle table, int row, ui_krn_args* args) {
+int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
     constexpr const char* kCaller = "RowModify";
     bool redraw = false;
     int status = 0;
@@ -163,9 +163,8 @@ int RowModify(DBHandle table, int row, ui_krn_args* args) {
             labels.wides.resize(size_t(std::max(Rows(table), labels.size())));
             labels.wides[size_t(row)] = text;
             labels.Store(table);
-            // As a modified RowLabels: the row headers show.
-            SetInt(table, k_TableRowHeaders, 1);
-            HeaderSizes(table);
+            // As a modified RowLabels: the row headers show and the cells are laid out beside them.
+            PostModify(table, a::kRowLabels);
             redraw = true;
             break;
         }
@@ -173,8 +172,7 @@ int RowModify(DBHandle table, int row, ui_krn_args* args) {
             const int32_t v = value != 0 ? 1 : 0;
             if (v != (RowVisible(table, row) ? 1 : 0)) {
                 SetEntry(table, a::k_RowVisibilities, row, v, 1);
-                ForgetShownRows(table);
-                ScrollExtents(table);
+                PostModify(table, a::k_RowVisibilities);
                 redraw = true;
             }
             break;
@@ -211,7 +209,7 @@ int RowModify(DBHandle table, int row, ui_krn_args* args) {
             break;
         }
         case a::k_Selected: {
-            const int changed = SetSelectedState(table, row, value != 0, a::kRowSelectionPolicy, a::k_SelectedRows);
+            const int changed = table_set_selected_state(table, row, value != 0, a::kRowSelectionPolicy, a::k_SelectedRows);
             if (changed < 0) {
                 status = -1;
             } else if (changed > 0) {
@@ -232,15 +230,15 @@ int RowModify(DBHandle table, int row, ui_krn_args* args) {
     return status == 0 ? 0 : -1;
 }
 
-int SetRowCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw) {
+int table_set_row_cell_labels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw) {
     return SetLineLabels(table, first, count, texts, redraw, false);
 }
 
-int SetColumnCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw) {
+int table_set_column_cell_labels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw) {
     return SetLineLabels(table, first, count, texts, redraw, true);
 }
 
-int CellHelpText(DBHandle table, int row, int column) {
+int table_cell_help_text(DBHandle table, int row, int column) {
     const char16_t* candidate = nullptr;
     if (row < 0) {
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
@@ -260,7 +258,7 @@ int CellHelpText(DBHandle table, int row, int column) {
     return 1;
 }
 
-void StoreColumnWidths(DBHandle table, const int32_t* pixels, int count) {
+void table_store_column_widths(DBHandle table, const int32_t* pixels, int count) {
     const int w = CharWidth(table);
     const int s = Int(table, k_TableHorzSpacing);
     std::vector<int32_t> widths(size_t(std::max(0, count)));
@@ -289,7 +287,7 @@ void StoreColumnWidths(DBHandle table, const int32_t* pixels, int count) {
     _ui_attr_modify(resource, k_InitColumnWidths, intptr_t(pixels), count);
 }
 
-int FitColumnWidth(DBHandle table, int column, bool force) {
+int table_fit_column_width(DBHandle table, int column, bool force) {
     if (column < 0 || column >= Count(table, k_InitColumnWidths)) {
         return -1;
     }
@@ -300,7 +298,7 @@ int FitColumnWidth(DBHandle table, int column, bool force) {
     }
     pixels[size_t(column)] = contents;
     SetInts(table, k_InitColumnWidths, pixels);
-    StoreColumnWidths(table, pixels.data(), int(pixels.size()));
+    table_store_column_widths(table, pixels.data(), int(pixels.size()));
     FineWidths(table);
     ScrollExtents(table);
     UpdateGeometry(table);

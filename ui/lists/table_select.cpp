@@ -273,14 +273,11 @@ bool RangeSensitive(DBHandle table, int32_t index, uint32_t modifiers) {
     return true;
 }
 
-int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw) {
+int table_select_cell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw) {
     SetInt(table, a::k_MixedValue, 0);
     const int columns = Columns(table);
-    const int32_t old_focus = Int(table, a::k_FocusItem);
-    if (index >= 0) {
-        SetFocusCell(table, index, false);
-    }
-    const bool moved = Int(table, a::k_FocusItem) != old_focus;
+    // Scrolling the focus cell into view counts as a move.
+    const bool moved = index >= 0 && SetFocusCell(table, index, false);
     if ((modifiers & kShift) == 0) {
         SetInt(table, a::k_SelAnchorPos, std::max(0, index));
         _ui_attr_modify(table, k_InitSelectedItems, 0, 0);
@@ -291,7 +288,8 @@ int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw) {
         next.clear();
     } else if ((modifiers & kShift) != 0 && (Int(table, a::kSelectionPolicy) == kExtended ||
                                              (Int(table, a::kSelectionPolicy) == kMultiple))) {
-        if (moved || !CellSelected(table, index)) {
+        // A range gesture on the focus cell where it stands changes nothing.
+        if (moved) {
             if (Count(table, k_InitSelectedItems) == 0) {
                 SetInts(table, k_InitSelectedItems, current);
             }
@@ -331,7 +329,7 @@ int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw) {
     return changed || moved ? 1 : 0;
 }
 
-int SelectRow(DBHandle table, int row, uint32_t modifiers, bool redraw) {
+int table_select_row(DBHandle table, int row, uint32_t modifiers, bool redraw) {
     const Axis axis{a::kRowSelectionPolicy, a::k_SelectedRows, a::k_SelAnchorRow, k_InitSelectedRows,
                     k_FocusRow,             Rows(table),       1 | 16};
     return SelectOnAxis(table, axis, row, modifiers, redraw, ShowRowBy, RowNamesFromItems);

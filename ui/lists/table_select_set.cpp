@@ -141,15 +141,15 @@ int SelectLines(DBHandle table, int count, const int32_t* lines, bool select, bo
 
 } // namespace
 
-int CheckRowSelection(DBHandle table, const char* const* names, int count) {
+int table_check_row_selection(DBHandle table, const char* const* names, int count) {
     return CheckAxis(table, kRowWords, names, count);
 }
 
-int CheckColumnSelection(DBHandle table, const char* const* names, int count) {
+int table_check_column_selection(DBHandle table, const char* const* names, int count) {
     return CheckAxis(table, kColumnWords, names, count);
 }
 
-int CheckCellSelection(DBHandle table, const char* const* names, int count) {
+int table_check_cell_selection(DBHandle table, const char* const* names, int count) {
     if (count % 2 != 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Must set Table selections in row-column pairs");
         return -1;
@@ -199,7 +199,7 @@ int CheckCellSelection(DBHandle table, const char* const* names, int count) {
     return 0;
 }
 
-int32_t FirstSensitiveCell(DBHandle table, int* row, int* column) {
+int32_t table_first_sensitive_cell(DBHandle table, int* row, int* column) {
     const int rows = std::min(Rows(table), Count(table, k_Table));
     const int columns = Columns(table);
     for (int r = 0; r < rows; ++r) {
@@ -216,14 +216,14 @@ int32_t FirstSensitiveCell(DBHandle table, int* row, int* column) {
             }
         }
     }
-    // No cell can be selected: browsing selects nothing rather than an insensitive cell.
+    // No sensitive cell: browsing still keeps its one selected cell, the first.
     if (row != nullptr) {
-        *row = -1;
+        *row = 0;
     }
     if (column != nullptr) {
-        *column = -1;
+        *column = 0;
     }
-    return -1;
+    return 0;
 }
 
 void CellBrowseDefault(DBHandle table, bool reset) {
@@ -234,7 +234,7 @@ void CellBrowseDefault(DBHandle table, bool reset) {
     if (!reset && !(browse && shaped && Count(table, a::k_SelectedItems) != 1)) {
         return;
     }
-    const int32_t first = browse && shaped ? FirstSensitiveCell(table, nullptr, nullptr) : -1;
+    const int32_t first = browse && shaped ? table_first_sensitive_cell(table, nullptr, nullptr) : -1;
     SetInts(table, a::k_SelectedItems, first >= 0 ? std::vector<int32_t>{first} : std::vector<int32_t>{});
     CellNamesFromItems(table);
     if (Rows(table) == 0) {
@@ -328,7 +328,7 @@ void SelectionSet(DBHandle table, int attribute) {
     }
 }
 
-int SetSelectedState(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
+int table_set_selected_state(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
                      bool apply) {
     std::vector<int32_t> items = IntVector(table, indexes_attribute);
     const int policy = Int(table, policy_attribute);
@@ -369,24 +369,24 @@ int SetSelectedState(DBHandle table, int index, bool selected, int policy_attrib
     return 0;
 }
 
-bool RowIsSelected(DBHandle table, int row) {
+bool table_row_is_selected(DBHandle table, int row) {
     return RowSelected(table, row);
 }
 
-int SelectFollowingFocus(DBHandle table, int32_t index, bool redraw) {
+int table_select_following_focus(DBHandle table, int32_t index, bool redraw) {
     const int policy = Int(table, a::kSelectionPolicy);
     if (policy == kBrowse || policy == kExtended) {
-        return SelectCell(table, index, kShift, redraw);
+        return table_select_cell(table, index, kShift, redraw);
     }
     SetFocusCell(table, index, redraw);
     return 0;
 }
 
-int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select) {
+int table_select_row_cells(DBHandle table, int count, const int32_t* rows, bool select) {
     return SelectLines(table, count, rows, select, false);
 }
 
-int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select) {
+int table_select_column_cells(DBHandle table, int count, const int32_t* columns, bool select) {
     return SelectLines(table, count, columns, select, true);
 }
 
@@ -427,7 +427,7 @@ void TrailDelayStep() {
     _ui_delay(kTrailDelayStep);
 }
 
-int ReplaySelect(DBHandle table, int count, const char* const* pairs) {
+int table_replay_select(DBHandle table, int count, const char* const* pairs) {
     const std::vector<int32_t> old = IntVector(table, a::k_SelectedItems);
     _ui_attr_modify(table, a::k_SelectedNames, intptr_t(pairs), count);
     CellItemsFromNames(table);
@@ -437,17 +437,17 @@ int ReplaySelect(DBHandle table, int count, const char* const* pairs) {
     case kSingle:
         if (old.size() == 1 && (recorded.size() != 1 || recorded[0] != old[0])) {
             PointAtCell(table, old[0], false);
-            SelectCell(table, old[0], 0, true);
+            table_select_cell(table, old[0], 0, true);
         }
         if (recorded.size() == 1 && (old.size() != 1 || recorded[0] != old[0])) {
             PointAtCell(table, recorded[0], false);
-            SelectCell(table, recorded[0], 0, true);
+            table_select_cell(table, recorded[0], 0, true);
         }
         break;
     case kBrowse:
         if (recorded.size() == 1 && (old.size() != 1 || recorded[0] != old[0])) {
             PointAtCell(table, recorded[0], false);
-            SelectCell(table, recorded[0], 0, true);
+            table_select_cell(table, recorded[0], 0, true);
         }
         break;
     case kMultiple:
@@ -458,7 +458,7 @@ int ReplaySelect(DBHandle table, int count, const char* const* pairs) {
                                       std::back_inserter(differing));
         for (const int32_t index : differing) {
             PointAtCell(table, index, false);
-            SelectCell(table, index, kControl, true);
+            table_select_cell(table, index, kControl, true);
             TrailDelayStep();
         }
         break;

@@ -677,8 +677,7 @@ int DeleteOnAxis(DBHandle table, bool columns, int count, const int32_t* indexes
     const bool mixed = !columns && Int(table, a::k_MixedValue) != 0;
     if (Count(table, a::k_SelectedNames) == 0 && !mixed && Rows(table) > 0 && new_columns > 0 &&
         Int(table, a::kSelectionPolicy) == kBrowse) {
-        const int32_t first = FirstSensitiveCell(table, nullptr, nullptr);
-        SetInts(table, a::k_SelectedItems, {first >= 0 ? first : 0});
+        SetInts(table, a::k_SelectedItems, {table_first_sensitive_cell(table, nullptr, nullptr)});
         CellNamesFromItems(table);
     }
     if (columns && Count(table, k_InitColumnWidths) > 0) {

@@ -82,10 +82,10 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
     if (action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION) {
         const int count = args->next_int();
         const auto* pairs = static_cast<const char* const*>(args->next_pointer());
-        if (CheckCellSelection(table, pairs, count) != 0) {
+        if (table_check_cell_selection(table, pairs, count) != 0) {
             return -1;
         }
-        return ReplaySelect(table, count, pairs);
+        return table_replay_select(table, count, pairs);
     }
     const auto* row = static_cast<const char*>(args->next_pointer());
     const auto* column = static_cast<const char*>(args->next_pointer());
@@ -111,7 +111,7 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
         return 0;
     case UI_DISARM_ACTION:
         PointAtCell(table, cell, false);
-        SelectFollowingFocus(table, cell, true);
+        table_select_following_focus(table, cell, true);
         TrailDelayStep();
         return 0;
     case UI_RBUTTON_ARM_ACTION:

@@ -1,7 +1,7 @@
 // The GifWindow class: registration, attributes and defaults, the preferred size from the image and
 // the frame, modify with the animation watch, and the life cycle.
-#include "ui/surfaces/gif_window.h"
 #include "ui/surfaces/detail/gif_window_native.h"
+#include "ui/surfaces/gif_window.h"
 
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
@@ -73,10 +73,10 @@ const ui_attr_default kDefaults[] = {
 static_assert(std::size(kDefaults) == 41, "the class defaults of a GifWindow and the end mark");
 
 const int32_t kApplicationAttrs[] = {
-    kWidthGroup,      kHeightGroup,     kHelpText,      kVisible,       kMapped,        kMouseInput,
-    kSensitive,       kCursor,          kStyle,         kStyleAware,    k_UserData,     kModalOverride,
-    kForegroundColor, kBackgroundColor, kValidDropTypes, kValidDropSite, kDecorated,    kGifWidth,
-    kGifHeight,       kGifMinWidth,     kGifMinHeight,  kGifImage,
+    kWidthGroup,      kHeightGroup,     kHelpText,       kVisible,       kMapped,    kMouseInput,
+    kSensitive,       kCursor,          kStyle,          kStyleAware,    k_UserData, kModalOverride,
+    kForegroundColor, kBackgroundColor, kValidDropTypes, kValidDropSite, kDecorated, kGifWidth,
+    kGifHeight,       kGifMinWidth,     kGifMinHeight,   kGifImage,
 };
 static_assert(std::size(kApplicationAttrs) == 22, "the application attributes of a GifWindow");
 
@@ -110,7 +110,7 @@ const GifSysdepOps& Sys() {
 
 // ---------------------------------------------------------------- the animation watch
 
-int FrameCB(void* first, void*) {
+int gifwin_frame_cb(void* first, void*) {
     const auto gif = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(first)));
     if (db_key_is_valid(gif)) {
         gif_window_redraw(gif);
@@ -119,15 +119,15 @@ int FrameCB(void* first, void*) {
 }
 
 // The image layer keeps one record per callback and data, so watching again changes nothing.
-void Watch(DBHandle gif) {
+void gifwin_watch(DBHandle gif) {
     if (const char* name = ImageName(gif)) {
-        _ui_image_watch_animation(name, FrameCB, reinterpret_cast<void*>(uintptr_t(gif)), nullptr);
+        _ui_image_watch_animation(name, gifwin_frame_cb, reinterpret_cast<void*>(uintptr_t(gif)), nullptr);
     }
 }
 
-void Unwatch(DBHandle gif) {
+void gifwin_unwatch(DBHandle gif) {
     if (const char* name = ImageName(gif)) {
-        _ui_image_unwatch_animation(name, FrameCB, reinterpret_cast<void*>(uintptr_t(gif)), nullptr);
+        _ui_image_unwatch_animation(name, gifwin_frame_cb, reinterpret_cast<void*>(uintptr_t(gif)), nullptr);
     }
 }
 
@@ -144,7 +144,7 @@ void SetFrameWidths(DBHandle gif) {
     Store(gif, k_BottomDecorDim, margins[3]);
 }
 
-int GetSize(DBHandle gif, ui_krn_size* preferred, ui_krn_size* minimum) {
+int gifwin_get_size(DBHandle gif, ui_krn_size* preferred, ui_krn_size* minimum) {
     const int frame_width = Int(gif, k_LeftDecorDim) + Int(gif, k_RightDecorDim);
     const int frame_height = Int(gif, k_TopDecorDim) + Int(gif, k_BottomDecorDim);
     ui_krn_size pref{Int(gif, k_Width), Int(gif, k_Height)};
@@ -184,23 +184,23 @@ int GetSize(DBHandle gif, ui_krn_size* preferred, ui_krn_size* minimum) {
 
 // ---------------------------------------------------------------- modify
 
-int PreModify(DBHandle gif, int attribute, intptr_t, int) {
+int gifwin_pre_modify(DBHandle gif, int attribute, intptr_t, int) {
     if (attribute == kGifImage && Int(gif, kVisible) != 0 && Realized(gif)) {
-        Unwatch(gif);
+        gifwin_unwatch(gif);
     }
     return 0;
 }
 
-int PostModify(DBHandle gif, int attribute) {
+int gifwin_post_modify(DBHandle gif, int attribute) {
     switch (attribute) {
     case kVisible:
         if (!Managed(gif)) {
             return 0;
         }
         if (Int(gif, kVisible) == 0) {
-            Unwatch(gif);
+            gifwin_unwatch(gif);
         } else if (Realized(gif)) {
-            Watch(gif);
+            gifwin_watch(gif);
         }
         if (Int(gif, kMapped) == 0) {
             _ui_krn_child_changed(gif);
@@ -220,7 +220,7 @@ int PostModify(DBHandle gif, int attribute) {
         if (Realized(gif)) {
             // Only a visible GifWindow follows its image's frames.
             if (Int(gif, kVisible) != 0) {
-                Watch(gif);
+                gifwin_watch(gif);
             }
             gif_window_redraw(gif);
         }
@@ -234,13 +234,14 @@ int SysModify(DBHandle gif, int attribute) {
     return Sys().modify != nullptr ? Sys().modify(gif, attribute) : 0;
 }
 
-int Modify(DBHandle gif, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(gif, attribute, value, count, nullptr, PreModify, PostModify, SysModify);
+int gifwin_modify(DBHandle gif, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(gif, attribute, value, count, nullptr, gifwin_pre_modify, gifwin_post_modify,
+                               SysModify);
 }
 
 // ---------------------------------------------------------------- life cycle
 
-int CreateInstance(DBHandle gif) {
+int gifwin_create_instance(DBHandle gif) {
     _ui_style_comp_update(gif);
     const int search = _ui_krn_get_search_id(gif);
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(gif, kCursor));
@@ -256,7 +257,7 @@ int CreateInstance(DBHandle gif) {
     return 0;
 }
 
-int Resize(DBHandle gif, int x, int y, int width, int height) {
+int gifwin_resize(DBHandle gif, int x, int y, int width, int height) {
     if (!Realized(gif) && Sys().create != nullptr) {
         Sys().create(gif);
     }
@@ -264,7 +265,7 @@ int Resize(DBHandle gif, int x, int y, int width, int height) {
     if (Realized(gif)) {
         result = Sys().set_geometry != nullptr ? Sys().set_geometry(gif, uiRect{x, y, width, height}) : 0;
         if (Int(gif, kVisible) != 0) {
-            Watch(gif);
+            gifwin_watch(gif);
         }
     }
     if (_ui_krn_action_is_set(gif, UI_RESIZE_ACTION) == 1) {
@@ -273,18 +274,18 @@ int Resize(DBHandle gif, int x, int y, int width, int height) {
     return result;
 }
 
-int Unrealize(DBHandle gif) {
+int gifwin_unrealize(DBHandle gif) {
     if (!Realized(gif)) {
         return 0;
     }
-    Unwatch(gif);
+    gifwin_unwatch(gif);
     const int result = Sys().destroy != nullptr ? Sys().destroy(gif) : 0;
     Store(gif, k_ClassParts, 0);
     return result;
 }
 
-int Destroy(DBHandle gif, intptr_t word) {
-    Unrealize(gif);
+int gifwin_destroy(DBHandle gif, intptr_t word) {
+    gifwin_unrealize(gif);
     for (const int attribute : {kCursor, kGifImage}) {
         // Another component may show the same image: only its last user frees it.
         (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(gif, attribute)));
@@ -293,20 +294,20 @@ int Destroy(DBHandle gif, intptr_t word) {
     return inherited.destroy != nullptr ? inherited.destroy(gif, word) : 0;
 }
 
-int RefreshColors(DBHandle gif, int flags) {
+int gifwin_refresh_colors(DBHandle gif, int flags) {
     if ((flags & (4 | 8)) != 0 || !Realized(gif)) {
         return 0;
     }
     return 0;
 }
 
-int DrawForeground(DBHandle gif, void* target, void* paint) {
+int gifwin_draw_foreground(DBHandle gif, void* target, void* paint) {
     const auto* area = static_cast<const ui_krn_rect*>(target);
     auto* gc = static_cast<uiGC*>(paint);
     if (area == nullptr || gc == nullptr) {
         return 0;
     }
-    gif_window_draw(gif, uiRect{area->x, area->y, area->width, area->height}, gc, false);
+    gifwin_draw(gif, uiRect{area->x, area->y, area->width, area->height}, gc, false);
     return 0;
 }
 
@@ -314,18 +315,18 @@ int DrawForeground(DBHandle gif, void* target, void* paint) {
 
 int _ui_gifwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
                            ui_inst_methods* methods) {
-    if (_ui_krn_declare_class(class_key, nullptr, kDefaults, kApplicationAttrs, int(std::size(kApplicationAttrs)),
-                              nullptr, 0, "_ui_gifwin_get_methods") != 0) {
+    if (_ui_krn_declare_class(class_key, nullptr, kDefaults, kApplicationAttrs,
+                              int(std::size(kApplicationAttrs)), nullptr, 0, "_ui_gifwin_get_methods") != 0) {
         return -1;
     }
     inherited = *methods;
-    creation->create_instance = CreateInstance;
-    methods->modify = Modify;
-    methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->get_size = GetSize;
-    methods->unrealize = Unrealize;
-    methods->draw_foreground = DrawForeground;
+    creation->create_instance = gifwin_create_instance;
+    methods->modify = gifwin_modify;
+    methods->destroy = gifwin_destroy;
+    methods->refresh_colors = gifwin_refresh_colors;
+    methods->resize = gifwin_resize;
+    methods->get_size = gifwin_get_size;
+    methods->unrealize = gifwin_unrealize;
+    methods->draw_foreground = gifwin_draw_foreground;
     return 0;
 }

@@ -37,7 +37,7 @@ uiView* ViewOf(DBHandle gif) {
 }
 
 void Paint(uiView* view, uiGC* gc) {
-    gif_window_draw(view->component, uiRect{0, 0, view->width, view->height}, gc, true);
+    gifwin_draw(view->component, uiRect{0, 0, view->width, view->height}, gc, true);
 }
 
 int Enter(uiView* view, uiEvent*) {
@@ -146,7 +146,7 @@ void DrawFrame(DBHandle gif, const uiRect& rect, const uiRect& inner, uiGC* gc) 
 
 } // namespace
 
-void gif_window_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame) {
+void gifwin_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame) {
     const int left = Int(gif, k_LeftDecorDim);
     const int top = Int(gif, k_TopDecorDim);
     const int right = Int(gif, k_RightDecorDim);

@@ -159,7 +159,16 @@ int _ui_graph_node_in_rect(uiGraphTop* g, uiGraphNode* n, int x0, int y0, int x1
     if (graph_real_colour(n->detail()->extra().colour_strip) && graph_scaled(16) > x0) {
         return 1;
     }
-    return g->settings.show_grid != 0 ? 1 : 0;
+    if (g->settings.show_grid != 0) {
+        return 1;
+    }
+    // Style 95 draws the node's expander box left of it, under its parent: the row shows while the box does.
+    if (g->expander_at != nullptr) {
+        if (const uiGraphLink* l = _ui_graph_parent_link(n); l != nullptr && l->parent != nullptr) {
+            return l->parent->x + graph_scaled(8) - graph_scaled(4) < x1 ? 1 : 0;
+        }
+    }
+    return 0;
 }
 
 int _ui_graph_node_is_visible(uiGraphTop* g, uiGraphNode* n) {

@@ -7,9 +7,11 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 
 #include <algorithm>
@@ -23,6 +25,8 @@ namespace {
 using namespace uiattr;
 
 const TreeCell kDefaultCell{};
+constexpr int kCellColumnInquire = 2190;
+constexpr int kCellItemInquire = 2202;
 
 bool RealColour(int c) {
     return c != -1 && c != 255;
@@ -295,13 +299,18 @@ int tree_cell_inquire(DBHandle component, const char* node, const char* column, 
             break;
         }
         case k_Rectangle: {
+            // Across as its column's rectangle, down as its item's: both in the Tree's coordinates.
             auto* rect = static_cast<int32_t*>(out);
             rect[0] = rect[1] = rect[2] = rect[3] = 0;
-            if (_ui_krn_is_managed(component) == 1 && target.node->y != -1) {
-                rect[0] = _ui_tree_col_offset(target.data, target.column);
-                rect[1] = target.node->y;
-                rect[2] = _ui_tree_col_shown_width(target.data, target.column);
-                rect[3] = target.node->height;
+            if (_ui_krn_is_managed(component) == 1) {
+                int32_t across[4] = {0, 0, 0, 0};
+                int32_t down[4] = {0, 0, 0, 0};
+                _ui_krn_do_operation_v(component, kCellColumnInquire, target.column->name, k_Rectangle, across, 0);
+                _ui_krn_do_operation_v(component, kCellItemInquire, target.node->detail()->name, k_Rectangle, down, 0);
+                rect[0] = across[0];
+                rect[2] = across[2];
+                rect[1] = down[1];
+                rect[3] = down[3];
             }
             break;
         }
@@ -320,12 +329,18 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
     if (!Resolve(component, node, column, "CellModify", &target)) {
         return -1;
     }
-    // Every pair is checked before the first is applied: a failed modify leaves the cell as it was.
-    std::vector<std::u16string> texts(size_t(std::max(count, 0)));
+    // Pair by pair: the first failing one ends the operation, the pairs before it keep their effect.
     for (int i = 0; i < count; ++i) {
-        switch (pairs[i].attribute) {
+        int attribute = pairs[i].attribute;
+        intptr_t value = pairs[i].value;
+        std::u16string text;
+        switch (attribute) {
         case kLabel:
         case kHelpText:
+            if (value == 0) {
+                value = intptr_t(u"");
+            }
+            break;
         case kSensitive:
         case kForegroundColor:
         case kBackgroundColor:
@@ -334,50 +349,45 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
             break;
         case k_LabelMsgID:
         case k_HelpTextMsgID:
-            // Sent as the text attribute; the texts are kept until every pair is applied.
-            if (!tree_message_text(component, pairs[i].value, &texts[i])) {
+            // Sent as the text attribute.
+            if (!tree_message_text(component, value, &text)) {
                 return -1;
             }
+            attribute = attribute == k_LabelMsgID ? kLabel : kHelpText;
+            value = intptr_t(text.c_str());
             break;
         case kComponent: {
-            const char* name = reinterpret_cast<const char*>(pairs[i].value);
-            if (name != nullptr && name[0] != '\0' && db_subkey_by_name(component, name) == DB_NULL_HANDLE) {
+            // A name places that child in the cell; an empty one takes out the child the cell holds.
+            const char* name = reinterpret_cast<const char*>(value);
+            const bool placing = name != nullptr && name[0] != '\0';
+            const DBHandle child =
+                placing ? db_subkey_by_name(component, name) : _ui_tree_cell_component(component, node, column);
+            if (placing && child == DB_NULL_HANDLE) {
                 _ui_msg_error(UI_MSG_APPLICATION, "Cannot find child <%s> whilst modifying component: %s", name,
                               _ui_msg_component_path(component));
                 return -1;
             }
-            break;
-        }
-        default:
-            _ui_msg_error(UI_MSG_APPLICATION, "Tree CellModify: Cannot modify %s",
-                          _ui_attr_name_text(component, pairs[i].attribute));
-            return -1;
-        }
-    }
-    for (int i = 0; i < count; ++i) {
-        int attribute = pairs[i].attribute;
-        intptr_t value = pairs[i].value;
-        if (attribute == k_LabelMsgID || attribute == k_HelpTextMsgID) {
-            attribute = attribute == k_LabelMsgID ? kLabel : kHelpText;
-            value = intptr_t(texts[i].c_str());
-        }
-        if ((attribute == kLabel || attribute == kHelpText) && value == 0) {
-            value = intptr_t(u"");
-        }
-        if (attribute == kComponent) {
-            // A name places that child in the cell; an empty one takes out the child the cell holds.
-            const char* name = reinterpret_cast<const char*>(value);
-            const DBHandle child = name != nullptr && name[0] != '\0'
-                                       ? db_subkey_by_name(component, name)
-                                       : _ui_tree_cell_component(component, node, column);
             if (child != DB_NULL_HANDLE) {
-                const bool placing = name != nullptr && name[0] != '\0';
                 tree_set_cell_component(component, child, placing ? target.node : nullptr,
                                         placing ? target.column : nullptr);
             }
             continue;
         }
-        _ui_tree_set_cell_attr(target.data, target.node, target.column, attribute, value);
+        default:
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree CellModify: Cannot modify %s",
+                          _ui_attr_name_text(component, attribute));
+            return -1;
+        }
+        uiGraphNodeRequest r;
+        r.name = node;
+        r.column = column;
+        r.cell_attribute = attribute;
+        r.value = reinterpret_cast<void*>(value);
+        r.operation = 4;
+        r.mask = 2048;
+        if (const int result = tree_modify_node(component, &r); result != 0) {
+            return result;
+        }
     }
     return 0;
 }

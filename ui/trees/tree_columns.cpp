@@ -4,6 +4,7 @@
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_native.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +27,11 @@ bool Realized(const TreeData* data) {
     return data->graph != nullptr && data->graph->native_window != nullptr;
 }
 
-// The attribute window again after a change of its columns.
+// The attribute window again after a change of its columns, and the window's own columns with it.
 void ColumnsChanged(TreeData* data) {
     if (Realized(data)) {
         _ui_tree_col_relayout(data);
+        tree_sysdep()->redraw_headers(data);
     }
     data->layout_flags |= kTreeColumnLayout;
 }
@@ -296,6 +298,7 @@ int _ui_tree_col_order(TreeData* data, const char* anchor_name, const char* cons
     }
     if (Realized(data)) {
         _ui_tree_col_relayout(data);
+        tree_sysdep()->redraw_headers(data);
     }
     return 1;
 }

@@ -133,6 +133,10 @@ void tree_queue_row(TreeData* data, uiTreeNode* t) {
     if ((t->flags & kTreeNodeRedraw) != 0) {
         return;
     }
+    // Only the attribute window has rows of its own to draw; a hidden row draws none.
+    if ((data->layout_flags & kTreeAttrWindow) == 0 || (t->node != nullptr && (t->node->flags & kNodeHiddenRow) != 0)) {
+        return;
+    }
     t->flags |= kTreeNodeRedraw;
     t->prev = nullptr;
     t->next = data->redraw_queue;

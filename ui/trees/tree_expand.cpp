@@ -317,13 +317,26 @@ int _ui_tree_refresh_alternate_colours(TreeData* data) {
 
 int _ui_tree_queue_rows_in_range(TreeData* data, int y0, int y1) {
     uiGraphTop* g = data->graph;
-    if ((data->layout_flags & kTreeAttrWindow) != 0) {
-        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-            if (!Shown(n) || (n->flags & kNodeHiddenRow) != 0 || n->y == -1) {
-                continue;
+    _ui_tree_begin_hold(data);
+    uiGraphNode* first = g->first_visible != nullptr ? g->first_visible(g) : nullptr;
+    uiGraphNode* last = g->last_visible != nullptr ? g->last_visible(g) : nullptr;
+    if ((data->layout_flags & kTreeAttrWindow) != 0 && first != nullptr && last != nullptr) {
+        // Only the rows around the view can be exposed: a node just outside it may still show a part.
+        if (uiGraphNode* before = _ui_graph_prev_node(first); before != nullptr) {
+            first = before;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (uiGraphNode* after = _ui_graph_next_node(last); after != nullptr) {
+                last = after;
             }
-            if (n->y + n->height > y0 && n->y < y1) {
+        }
+        for (uiGraphNode* n = first; n != nullptr; n = _ui_graph_next_node(n)) {
+            if (Shown(n) && (n->flags & kNodeHiddenRow) == 0 && n->y != -1 && n->y + n->height > y0 &&
+                n->y < y1) {
                 tree_queue_row(data, tree_node_of(data, n));
+            }
+            if (n == last) {
+                break;
             }
         }
     }

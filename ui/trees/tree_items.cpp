@@ -500,7 +500,10 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             put_int(flag(kNodeCheckSensitive));
             break;
         case kSet:
-            // A mixed node answers 2, as the List does, and the inquiry succeeds.
+            // A mixed node has no set state to give: its _MixedValue says so.
+            if (tree_check_state(n) == 2) {
+                return -1;
+            }
             put_int(tree_check_state(n));
             break;
         case kHighlightStyle:

@@ -177,8 +177,8 @@ void CellItemsFromNames(DBHandle table);
 void RowItemsFromNames(DBHandle table);
 void ColumnItemsFromNames(DBHandle table);
 bool RangeSensitive(DBHandle table, int32_t index, uint32_t modifiers);
-int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw);
-int SelectRow(DBHandle table, int row, uint32_t modifiers, bool redraw);
+int table_select_cell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw);
+int table_select_row(DBHandle table, int row, uint32_t modifiers, bool redraw);
 int SelectColumn(DBHandle table, int column, uint32_t modifiers, bool redraw);
 // The browse default of an axis: with reset the selection is set anew by the policy (the first
 // sensitive cell, row 0 or column 0 when browsing, else none); without it only a browsing Table whose
@@ -188,26 +188,26 @@ void RowBrowseDefault(DBHandle table, bool reset);
 void ColumnBrowseDefault(DBHandle table, bool reset);
 void BrowseDefaults(DBHandle table);
 // The first sensitive cell in row-major order, -1 when none is.
-int32_t FirstSensitiveCell(DBHandle table, int* row, int* column);
+int32_t table_first_sensitive_cell(DBHandle table, int* row, int* column);
 // The policy checks of a selection an application or a trail sets; 0 or -1 after the message.
-int CheckCellSelection(DBHandle table, const char* const* names, int count);
-int CheckRowSelection(DBHandle table, const char* const* names, int count);
-int CheckColumnSelection(DBHandle table, const char* const* names, int count);
+int table_check_cell_selection(DBHandle table, const char* const* names, int count);
+int table_check_row_selection(DBHandle table, const char* const* names, int count);
+int table_check_column_selection(DBHandle table, const char* const* names, int count);
 // The effects of a stored _SelectedNames, _SelectedRowNames, _SelectedColumnNames or _MixedValue.
 void SelectionSet(DBHandle table, int attribute);
 // One entry in or out of an ascending index array under its policy: 1 changed, 0 not, -1 refused.
 // Without apply only the answer is given.
-int SetSelectedState(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
+int table_set_selected_state(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
                      bool apply = true);
-bool RowIsSelected(DBHandle table, int row);
-int SelectFollowingFocus(DBHandle table, int32_t index, bool redraw);
+bool table_row_is_selected(DBHandle table, int row);
+int table_select_following_focus(DBHandle table, int32_t index, bool redraw);
 // Shows a cell or header position as playback points at it: scrolled into view through the scroll
 // bars, then the pointer moved onto its middle (with press, as a press: the move pauses after).
 void PointAtCell(DBHandle table, int32_t position, bool press);
 // The pause between the steps a playback shows.
 void TrailDelayStep();
 // A recorded cell selection (row, column name pairs; count names) replayed as the gestures that make it.
-int ReplaySelect(DBHandle table, int count, const char* const* pairs);
+int table_replay_select(DBHandle table, int count, const char* const* pairs);
 
 // Layout.
 struct Areas {
@@ -324,7 +324,8 @@ void VisibleColumns(DBHandle table, int* first, int* last);
 int LockedRows(DBHandle table);
 int LockedColumns(DBHandle table);
 bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column);
-void SetFocusCell(DBHandle table, int32_t index, bool redraw);
+// Moves the focus cell and scrolls it into view; true when either changed anything.
+bool SetFocusCell(DBHandle table, int32_t index, bool redraw);
 
 // Operations.
 int DoOperation(DBHandle table, int operation, ui_krn_args* arguments);
@@ -338,22 +339,22 @@ int DeleteRows(DBHandle table, int count, const int32_t* rows);
 int DeleteColumns(DBHandle table, int count, const int32_t* columns);
 int MoveRows(DBHandle table, int reference, int count, const int32_t* rows);
 int MoveColumns(DBHandle table, int reference, int count, const int32_t* columns);
-int RowModify(DBHandle table, int row, ui_krn_args* attributes);
-int RowInquire(DBHandle table, int row, ui_krn_args* attributes, bool retrieve);
+int table_row_modify(DBHandle table, int row, ui_krn_args* attributes);
+int table_row_inquire(DBHandle table, int row, ui_krn_args* attributes, bool retrieve);
 int ColumnModify(DBHandle table, int column, ui_krn_args* attributes);
 int ColumnInquire(DBHandle table, int column, ui_krn_args* attributes, bool retrieve);
 int CellModify(DBHandle table, int row, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle table, int row, int column, ui_krn_args* attributes, bool retrieve);
 // The cell labels of count rows (columns) from the first, one text each split at tabs (newlines).
-int SetRowCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
-int SetColumnCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+int table_set_row_cell_labels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+int table_set_column_cell_labels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
 // HelpText for the pointer over a cell (row -1: a column header); 1 when the Table has help to show.
-int CellHelpText(DBHandle table, int row, int column);
+int table_cell_help_text(DBHandle table, int row, int column);
 // Pixel widths as ColumnWidths in characters, remembered in the resource when RememberPosition asks.
-void StoreColumnWidths(DBHandle table, const int32_t* pixels, int count);
-int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select);
-int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select);
-int FitColumnWidth(DBHandle table, int column, bool force);
+void table_store_column_widths(DBHandle table, const int32_t* pixels, int count);
+int table_select_row_cells(DBHandle table, int count, const int32_t* rows, bool select);
+int table_select_column_cells(DBHandle table, int count, const int32_t* columns, bool select);
+int table_fit_column_width(DBHandle table, int column, bool force);
 
 // Attributes: the resource check, the modify steps and their checks and effects, inquiry, and the
 // defaults of the parallel arrays (attribute RowNames, ColumnNames, RowLabels, ColumnLabels or 599 all).

@@ -311,7 +311,26 @@ TEST_F(TableEdits, TheBrowseRuleOfADeletionKeepsAMixedValue) {
 
 // Cell and column access.
 
-TEST_F(TableEdits, ColumnWidthsAreCheckedAndAFailedListAppliesNothing) {
+// A column's label and visibility are laid out as the whole arrays would be.
+TEST_F(TableEdits, AColumnsLabelAndVisibilityTakeTheirPlaceInTheLayout) {
+    ASSERT_EQ(CreateGrid(2, 3), 0);
+    auto rect = [](int32_t position) {
+        ui_krn_rect r{0, 0, 0, 0};
+        table::ItemRect(T(), position, false, &r);
+        return r;
+    };
+    const ui_krn_rect first = rect(0);
+    ASSERT_EQ(Int(table::k_TableColumnHeaders), 0);
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 2, a::kLabel, u"Heading", 0), 0);
+    EXPECT_EQ(Int(table::k_TableColumnHeaders), 1);
+    EXPECT_GT(rect(0).y, first.y) << "the rows move below the column headers";
+    const ui_krn_rect second = rect(1);
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 0, a::kVisible, 0, 0), 0);
+    EXPECT_EQ(rect(1).x, rect(0).x);
+    EXPECT_LT(rect(1).x, second.x) << "the second column takes the hidden first column's place";
+}
+
+TEST_F(TableEdits, ColumnWidthsAreCheckedAndAFailedListKeepsWhatCameBefore) {
     ASSERT_EQ(CreateColumns(2), 0);
     struct Case {
         int32_t width;
@@ -339,7 +358,7 @@ TEST_F(TableEdits, ColumnWidthsAreCheckedAndAFailedListAppliesNothing) {
         } else {
             EXPECT_EQ(status, -1) << c.width;
             EXPECT_NE(err.find(c.said), std::string::npos) << err;
-            EXPECT_NE(std::u16string(label), u"New") << "the label before the bad width is not applied";
+            EXPECT_EQ(std::u16string(label), u"New") << "the label before the bad width stays";
         }
         _ui_attr_free(a::kLabel, &label, 0);
         ASSERT_EQ(Op(UI_column_index_modify_Op, 1, a::kLabel, u"c1", 0), 0);
@@ -397,7 +416,10 @@ TEST_F(TableEdits, ACellTakesItsAttributesAndItsComponentMoves) {
         const std::string err = Captured([&] { status = c.modify(); });
         EXPECT_EQ(status, -1);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
-        EXPECT_EQ(table::Cell(T(), 1, 1)->label, nullptr) << "the label before the fault is not applied";
+        const char16_t* label = table::Cell(T(), 1, 1)->label;
+        EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"y") << "the label before the fault stays";
+        ASSERT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"", 0), 0);
+        EXPECT_EQ(table::Cell(T(), 1, 1)->label, nullptr);
     }
     const std::string err = Captured([&] {
         EXPECT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::k_Width, &offset, 0), -1);

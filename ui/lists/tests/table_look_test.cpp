@@ -13,6 +13,9 @@
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
 #include "ui/lists/detail/table.h"
+#include "ui/native/events.h"
+#include "ui/native/routing.h"
+#include "ui/native/views.h"
 #include "ui/lists/tests/kept_trails.h"
 
 #include <gtest/gtest.h>
@@ -163,3 +166,57 @@ TEST(TableLook, TwoTablesInOneDialog) {
 }
 
 } // namespace
+
+int keys_heard = 0;
+int HeardKey(void*, void*) {
+    ++keys_heard;
+    return 0;
+}
+
+// The input method's questions are answered and only its characters are typed; the caret it places
+// its window by follows the focus cell.
+TEST(TableLook, TheInputMethodTypesCharactersAndFindsTheFocusCell) {
+    if (ui_testing::component("tablecore", "t") != DB_NULL_HANDLE) {
+        ASSERT_EQ(ui_testing::destroy_device("tablecore"), 0);
+    }
+    MakeDialog();
+    const DBHandle t = ui_testing::component("tablecore", "t");
+    ASSERT_EQ(ui_add_action("tablecore", "t", UI_KEY_ACTION, HeardKey, nullptr, nullptr), 0);
+    ClickCell(t, 1, 2);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), t);
+    uiView* frame = table::PartsOf(t)->frame;
+    ui_krn_rect focus{};
+    ASSERT_EQ(table::ItemRect(t, table::Int(t, a::k_FocusItem), false, &focus), 0);
+    ASSERT_EQ(table::Int(t, a::k_FocusItem), 1 * table::Columns(t) + 2);
+    EXPECT_EQ(frame->caret.x, focus.x);
+    EXPECT_EQ(frame->caret.y, focus.y);
+    EXPECT_EQ(frame->caret.width, focus.width);
+    EXPECT_EQ(frame->caret.height, focus.height);
+
+    keys_heard = 0;
+    uiEvent question;
+    question.type = UI_EVENT_TEXT;
+    question.kind = UI_TEXT_CARET_QUESTION;
+    question.data.rect = uiRect{65, 66, 67, 68};
+    _ui_view_dispatch_event(frame, &question);
+    question.kind = UI_TEXT_LANGUAGE;
+    question.data.flag = 0x41;
+    _ui_view_dispatch_event(frame, &question);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(keys_heard, 0) << "a question's words are no characters";
+    question.kind = UI_TEXT_FONT_QUESTION;
+    question.data.font = nullptr;
+    _ui_view_dispatch_event(frame, &question);
+    EXPECT_EQ(uint32_t(reinterpret_cast<uintptr_t>(question.data.font)), uint32_t(table::Int(t, a::k_Font)));
+    uiEvent typed;
+    typed.type = UI_EVENT_TEXT;
+    typed.kind = UI_TEXT_INTERIM_CHAR;
+    typed.data.text[0] = u'x';
+    _ui_view_dispatch_event(frame, &typed);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(keys_heard, 1);
+    EXPECT_EQ(table::Int(t, a::k_KeyPressed), int32_t(u'x'));
+    ASSERT_EQ(ui_testing::destroy_device("tablecore"), 0);
+    ui_testing::run_until_idle();
+}

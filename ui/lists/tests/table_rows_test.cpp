@@ -81,6 +81,26 @@ TEST_F(TableEdits, ARowModificationWalksItsListInOrder) {
     }
 }
 
+// A row's label and visibility are laid out as the whole arrays would be: the headers make room, the
+// rows below a hidden one move up.
+TEST_F(TableEdits, ARowsLabelAndVisibilityTakeTheirPlaceInTheLayout) {
+    ASSERT_EQ(CreateGrid(3, 2), 0);
+    auto rect = [](int32_t position) {
+        ui_krn_rect r{0, 0, 0, 0};
+        table::ItemRect(T(), position, false, &r);
+        return r;
+    };
+    const ui_krn_rect first = rect(0);
+    const ui_krn_rect second = rect(2);
+    ASSERT_GT(second.y, first.y);
+    ASSERT_EQ(Op(UI_row_index_modify_Op, 1, a::kLabel, u"A row heading", 0), 0);
+    EXPECT_EQ(Int(table::k_TableRowHeaders), 1);
+    EXPECT_GT(rect(0).x, first.x) << "the cells move right of the row headers";
+    EXPECT_EQ(rect(table::kRowHeader | 1).x + rect(table::kRowHeader | 1).width, rect(2).x);
+    ASSERT_EQ(Op(UI_row_index_modify_Op, 0, a::kVisible, 0, 0), 0);
+    EXPECT_EQ(rect(2).y, first.y) << "the second row takes the hidden first row's place";
+}
+
 TEST_F(TableEdits, ARowsSelectedStateFollowsTheRowPolicy) {
     ASSERT_EQ(CreateGrid(3, 2, "(t.RowSelectionPolicy 2)"), 0);
     ASSERT_EQ(Names(a::k_SelectedRowNames), "r0");
@@ -111,7 +131,7 @@ TEST_F(TableEdits, PixelWidthsBecomeCharactersRounded) {
     const int s = table::Int(T(), table::k_TableHorzSpacing);
     ASSERT_GT(w, 1);
     const int32_t pixels[] = {5 * w + 2 * s, 5 * w + 2 * s + (w + 1) / 2, 0};
-    table::StoreColumnWidths(T(), pixels, 3);
+    table::table_store_column_widths(T(), pixels, 3);
     EXPECT_EQ(Ints(a::kColumnWidths), (std::vector<int32_t>{5, 6, 0}));
 }
 
@@ -121,17 +141,17 @@ TEST_F(TableEdits, AColumnIsFittedToItsContentsWhenForcedOrNarrower) {
     const int contents = table::ContentWidth(T(), 0);
     const int before = Ints(table::k_InitColumnWidths)[0];
     ASSERT_LT(before, contents);
-    EXPECT_EQ(table::FitColumnWidth(T(), 0, false), 0);
+    EXPECT_EQ(table::table_fit_column_width(T(), 0, false), 0);
     EXPECT_EQ(Ints(table::k_InitColumnWidths)[0], contents) << "narrower than its contents: fitted";
     // Wider than its contents: left alone without force, fitted with it.
     ASSERT_EQ(Op(UI_column_index_modify_Op, 1, a::k_Width, 30, 0), 0);
     const int wide = Ints(table::k_InitColumnWidths)[1];
-    EXPECT_EQ(table::FitColumnWidth(T(), 1, false), 0);
+    EXPECT_EQ(table::table_fit_column_width(T(), 1, false), 0);
     EXPECT_EQ(Ints(table::k_InitColumnWidths)[1], wide);
-    EXPECT_EQ(table::FitColumnWidth(T(), 1, true), 0);
+    EXPECT_EQ(table::table_fit_column_width(T(), 1, true), 0);
     EXPECT_EQ(Ints(table::k_InitColumnWidths)[1], table::ContentWidth(T(), 1));
     EXPECT_LT(Ints(a::kColumnWidths)[1], 30);
-    EXPECT_EQ(table::FitColumnWidth(T(), 2, true), -1) << "no such column";
+    EXPECT_EQ(table::table_fit_column_width(T(), 2, true), -1) << "no such column";
 }
 
 } // namespace

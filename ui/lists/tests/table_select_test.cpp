@@ -95,20 +95,26 @@ TEST_F(TableEdits, RangeClicksWorkOnTheBaseOfTheirAnchor) {
     for (const Case& c : cases) {
         ASSERT_EQ(CreateGrid(4, 4, "(t.SelectionPolicy 4)"), 0);
         for (const Click& click : c.clicks) {
-            table::SelectCell(T(), click.cell, click.modifiers, true);
+            table::table_select_cell(T(), click.cell, click.modifiers, true);
         }
         EXPECT_EQ(Ints(a::k_SelectedItems), c.selected) << c.what;
         TearDown();
     }
+    // The focus moved on alone (as the keys move it): a shift-click where it stands changes nothing.
+    ASSERT_EQ(CreateGrid(4, 4, "(t.SelectionPolicy 4)"), 0);
+    table::table_select_cell(T(), 0, 0, true);
+    table::SetFocusCell(T(), 5, true);
+    EXPECT_EQ(table::table_select_cell(T(), 5, shift, true), 0);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{0}));
 }
 
 TEST_F(TableEdits, APlainClickClearsAColumnSelectionAndControlKeepsIt) {
     ASSERT_EQ(CreateGrid(3, 3, "(t.SelectionPolicy 4) (t.ColumnSelectionPolicy 3)"), 0);
     table::SelectColumn(T(), 1, 0, true);
     ASSERT_EQ(Names(a::k_SelectedColumnNames), "c1");
-    table::SelectCell(T(), 0, table::kControl, true);
+    table::table_select_cell(T(), 0, table::kControl, true);
     EXPECT_EQ(Names(a::k_SelectedColumnNames), "c1") << "control keeps the columns";
-    table::SelectCell(T(), 4, 0, true);
+    table::table_select_cell(T(), 4, 0, true);
     EXPECT_EQ(Names(a::k_SelectedColumnNames), "");
     EXPECT_TRUE(Ints(a::k_SelectedColumns).empty());
     EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{4}));
@@ -196,10 +202,12 @@ TEST_F(TableEdits, OneEntrysSelectedStateFollowsItsPolicy) {
         EXPECT_EQ(selected, std::count(c.after.begin(), c.after.end(), c.column)) << c.what;
         TearDown();
     }
-    // A cell: a refused state applies nothing of its list; a selected one clears mixed value.
+    // A cell: a refused state ends its list, what came before it stays; a selected one clears mixed value.
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 0)"), 0);
-    Captured([&] { EXPECT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"x", a::k_Selected, 1, 0), -1); });
-    EXPECT_EQ(std::u16string(table::Cell(T(), 1, 1)->label), u"r1c1");
+    Captured([&] {
+        EXPECT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"x", a::k_Selected, 1, a::kLabel, u"y", 0), -1);
+    });
+    EXPECT_EQ(std::u16string(table::Cell(T(), 1, 1)->label), u"x");
     TearDown();
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 3)"), 0);
     table::SetInt(T(), a::k_MixedValue, 1);
@@ -213,7 +221,7 @@ TEST_F(TableEdits, OneEntrysSelectedStateFollowsItsPolicy) {
     EXPECT_EQ(Names(a::k_SelectedColumnNames), "new");
 }
 
-TEST_F(TableEdits, BrowsingSelectsTheFirstSensitiveCellOrNone) {
+TEST_F(TableEdits, BrowsingSelectsTheFirstSensitiveCellOrTheFirstCell) {
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 3)"), 0);
     table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSelectionPolicy, 2, 0), 0);
@@ -224,9 +232,15 @@ TEST_F(TableEdits, BrowsingSelectsTheFirstSensitiveCellOrNone) {
             table::Cell(T(), r, c)->flags &= uint8_t(~table::kCellSensitive);
         }
     }
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSelectionPolicy, 3, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSelectionPolicy, 2, 0), 0);
-    EXPECT_EQ(Names(a::k_SelectedNames), "") << "no insensitive cell is selected";
-    EXPECT_EQ(table::FirstSensitiveCell(T(), nullptr, nullptr), -1);
+    EXPECT_EQ(Names(a::k_SelectedNames), "r0 c0") << "without a sensitive cell browsing keeps the first";
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
+    int row = -1;
+    int column = -1;
+    EXPECT_EQ(table::table_first_sensitive_cell(T(), &row, &column), 0);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
     // Leaving browse empties the selection; rows browse on their first row.
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::kRowSelectionPolicy, 2, 0), 0);
     EXPECT_EQ(Names(a::k_SelectedRowNames), "r0");

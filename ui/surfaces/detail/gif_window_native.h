@@ -20,6 +20,6 @@ const GifSysdepOps& gif_sysdep_level(int level);
 const GifSysdepOps& gif_sysdep();
 
 // Draws the background, the image's current frame centred in the rectangle and, when asked, the frame.
-void gif_window_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame);
+void gifwin_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame);
 // Repaints the views at once; nothing before they exist.
 void gif_window_redraw(DBHandle gif);

@@ -532,8 +532,10 @@ TEST_F(TreeOpsTest, AutoCheckParentsFollowTheirChildren) {
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", kSet, 1, 0), 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "b", kSet, 1, 0), 0);
     int32_t set = -1;
-    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", kSet, &set, 0), 0);
-    EXPECT_EQ(set, 2); // a mixed node answers 2
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", kSet, &set, 0), -1) << "a mixed node has no set state";
+    int32_t mixed = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", k_MixedValue, &mixed, 0), 0);
+    EXPECT_EQ(mixed, 1);
     // Deleting the last unset child leaves only set children: the parent follows them.
     const char* c[] = {"c"};
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, c), 0);

@@ -141,8 +141,19 @@ TEST_F(TreeTest, FreeingTreeDataWithNodesInUseReportsAndFreesEveryBlock) {
     EXPECT_EQ(data, nullptr);
 }
 
-TEST_F(TreeTest, ReleaseChecksTheRedrawMarkAgainstTheQueue) {
+// Without an attribute window a Tree has no rows of its own to queue.
+TEST_F(TreeTest, OnlyAnAttributeWindowQueuesRows) {
     TreeData* data = Make();
+    uiGraphNode* a = Add(data, "a");
+    auto* t = static_cast<uiTreeNode*>(a->detail()->tree_node);
+    tree_queue_row(data, t);
+    EXPECT_EQ(data->redraw_count, 0);
+    EXPECT_EQ(t->flags & kTreeNodeRedraw, 0);
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, ReleaseChecksTheRedrawMarkAgainstTheQueue) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1)");
     uiGraphNode* a = Add(data, "a");
     uiGraphNode* b = Add(data, "b");
     auto* ta = static_cast<uiTreeNode*>(a->detail()->tree_node);
@@ -359,11 +370,14 @@ TEST_F(TreeTest, CellsDefaultAndStoreWithoutNeedlessRedraws) {
     EXPECT_EQ(_ui_tree_set_cell_attr(data, n, size, kForegroundColor, 3), 1);
     EXPECT_EQ(data->redraw_count, 1);
     _ui_tree_end_hold(data);
-    const TreeCellPair bad[] = {{kForegroundColor, 4}, {kRows, 2}};
-    Messages([&] { EXPECT_EQ(tree_cell_modify(tree_, "n", "Size", bad, 2), -1); });
+    const TreeCellPair bad[] = {{kForegroundColor, 4}, {kRows, 2}, {kBackgroundColor, 5}};
+    const std::string said = Messages([&] { EXPECT_EQ(tree_cell_modify(tree_, "n", "Size", bad, 3), -1); });
+    EXPECT_NE(said.find("Tree CellModify: Cannot modify"), std::string::npos) << said;
     int32_t now = 0;
     _ui_tree_get_cell_attr(data, n, size, kForegroundColor, &now);
-    EXPECT_EQ(now, 3) << "a refused modify changes nothing";
+    EXPECT_EQ(now, 4) << "the pair before the refused one stays";
+    _ui_tree_get_cell_attr(data, n, size, kBackgroundColor, &now);
+    EXPECT_EQ(now, -1) << "the walk ends at the refused pair";
     _ui_tree_set_cell_selected(data, "n", "Size");
     EXPECT_EQ(_ui_tree_cell_is_highlighted(data, n, size), 0) << "SelectByCell is off";
     data->root = nullptr;
@@ -551,6 +565,52 @@ TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
     data->root = nullptr;
 }
 
+// Exposed rows are queued only around the view: the row before the first visible one and the two after
+// the last, however wide the exposed band; outside a caller's hold they are drawn at once.
+TEST_F(TreeTest, ExposingQueuesOnlyTheRowsAroundTheView) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Add(data, "r");
+    const int rows = 20;
+    for (int i = 0; i < rows; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    uiGraphNode* n10 = _ui_graph_find_node(g, "n10");
+    ASSERT_NE(n10->y, -1);
+    const int line = n10->height;
+    g->window_height = 3 * line;
+    g->hbar_height = 0;
+    g->y_offset = n10->y;
+    auto queued = [&] {
+        std::vector<std::string> names;
+        for (uiGraphNode* n = data->root; n != nullptr; n = _ui_graph_next_node(n)) {
+            if ((tree_node_of(data, n)->flags & kTreeNodeRedraw) != 0) {
+                names.emplace_back(n->detail()->name);
+            }
+        }
+        return Join(names);
+    };
+    ASSERT_EQ(queued(), "");
+    const int holds = g->hold_count;
+    _ui_tree_begin_hold(data);
+    EXPECT_EQ(_ui_tree_queue_rows_in_range(data, 0, 1 << 30), 1);
+    EXPECT_EQ(g->hold_count, holds + 1) << "the caller's hold is left as it was";
+    EXPECT_EQ(queued(), "n9,n10,n11,n12,n13") << "the view shows n10 to n12";
+    UiTreeSysdepOps counting = *tree_sysdep_level(0);
+    counting.redraw_attr_row = CountRow;
+    tree_set_sysdep(&counting);
+    row_redraws = 0;
+    _ui_tree_end_hold(data);
+    EXPECT_EQ(queued(), "");
+    EXPECT_EQ(row_redraws, 3) << "the rows the view shows";
+    EXPECT_EQ(_ui_tree_queue_rows_in_range(data, n10->y + line, n10->y + 2 * line), 1);
+    EXPECT_EQ(g->hold_count, holds);
+    EXPECT_EQ(row_redraws, 4) << "only the exposed row";
+    tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
 std::vector<std::u16string> measured;
 void CountMeasure(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
     measured.push_back(text);
@@ -722,6 +782,23 @@ TEST_F(TreeTest, DeepChainExpandsCollapsesAndCollectsOnTheDefaultStack) {
     _ui_graph_collect_names(data->root, &names);
     ASSERT_EQ(names.size(), size_t(kDepth));
     EXPECT_EQ(names.back(), "n99999");
+    data->root = nullptr;
+}
+
+// A style-95 row whose box lies right of the area still touches it while its expander box does.
+TEST_F(TreeTest, AStyle95RowTouchesAnAreaThroughItsExpanderBox) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    uiGraphNode* a = _ui_graph_find_node(g, "a");
+    uiGraphNode* r = data->root;
+    ASSERT_NE(a->x, -1);
+    const int box = r->x + graph_scaled(8) - graph_scaled(4);
+    ASSERT_LT(box, a->x);
+    const int y0 = a->y;
+    const int y1 = a->y + a->height;
+    EXPECT_EQ(_ui_graph_node_in_rect(g, a, box - 50, y0, box + 1, y1), 1) << "the expander box reaches in";
+    EXPECT_EQ(_ui_graph_node_in_rect(g, a, box - 50, y0, box, y1), 0) << "the area ends before the box";
+    EXPECT_EQ(_ui_graph_node_in_rect(g, r, r->x - 50, r->y, r->x, r->y + r->height), 0) << "the root has no box";
     data->root = nullptr;
 }
 

@@ -185,6 +185,65 @@ TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
     ui_testing::destroy_device("again");
 }
 
+// A cell lies across as its column and down as its item, wherever the Tree has scrolled to.
+TEST_F(TreeView, ACellsRectangleIsItsColumnsAcrossAndItsItemsDown) {
+    const DBHandle tree = Dialog("cellrect");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "x", "r", u"Child");
+    _ui_tree_expand_node(data, data->root, 0);
+    ui_testing::run_until_idle();
+    int32_t cell[4] = {0, 0, 0, 0};
+    int32_t column[4] = {0, 0, 0, 0};
+    int32_t item[4] = {0, 0, 0, 0};
+    const TreeCellPair pairs[] = {{k_Rectangle, intptr_t(cell)}};
+    ASSERT_EQ(tree_cell_inquire(tree, "x", "kind", pairs, 1), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2190, "kind", k_Rectangle, column, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2202, "x", k_Rectangle, item, 0), 0);
+    EXPECT_GT(column[0], 0) << "right of the sash";
+    EXPECT_GT(item[1], 0) << "below the column headers and the root";
+    EXPECT_EQ(cell[0], column[0]);
+    EXPECT_EQ(cell[2], column[2]);
+    EXPECT_EQ(cell[1], item[1]);
+    EXPECT_EQ(cell[3], item[3]);
+    ui_testing::destroy_device("cellrect");
+}
+
+int header_updates = 0;
+int CountHeaders(TreeData*) {
+    ++header_updates;
+    return 1;
+}
+
+// Adding, deleting and reordering columns of a shown Tree bring the window's own columns up to date.
+TEST_F(TreeView, ColumnChangesUpdateTheWindowsColumns) {
+    const DBHandle tree = Dialog("columns");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(_ui_krn_is_realized(tree), 1);
+    UiTreeSysdepOps counting = *tree_sysdep_level(4);
+    counting.redraw_headers = CountHeaders;
+    tree_set_sysdep(&counting);
+    const int before = data->columns_width;
+    TreeColumnSpec spec;
+    spec.name = "extra";
+    header_updates = 0;
+    ASSERT_NE(_ui_tree_col_create(data, &spec), 0);
+    EXPECT_GE(header_updates, 1) << "a new visible column";
+    const char* order[] = {"extra"};
+    header_updates = 0;
+    EXPECT_EQ(_ui_tree_col_order(data, "", order, 1), 1);
+    EXPECT_GE(header_updates, 1) << "a new order";
+    EXPECT_EQ(tree_column_names(data), (std::vector<std::string>{"Default", "extra", "size", "kind"}));
+    header_updates = 0;
+    EXPECT_EQ(_ui_tree_col_delete(data, "extra"), 1);
+    EXPECT_GE(header_updates, 1) << "a visible column gone";
+    EXPECT_EQ(data->columns_width, before);
+    tree_set_sysdep(nullptr);
+    ui_testing::destroy_device("columns");
+}
+
 std::string Captured(const std::function<void()>& body) {
     ::testing::internal::CaptureStderr();
     body();
