@@ -14,6 +14,7 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/native.h"
 
 #include <algorithm>
 #include <string>
@@ -24,6 +25,15 @@ namespace win = plat::win;
 
 constexpr int kInfoText = 23; // COLOR_INFOTEXT
 constexpr int kInfoBackground = 24; // COLOR_INFOBK
+constexpr win::Uint kCompositionChanged = 0x031E; // WM_DWMCOMPOSITIONCHANGED
+
+// The first composited system draws the maximized titles in a colour of its own, without a glow.
+bool FirstCompositedSystem() {
+    return _uint_get_os_version() == 0x600;
+}
+bool MaxTitle(int part) {
+    return part == 201 || part == 213 || part == 218 || part == 230;
+}
 
 bool Handled(int part) {
     return ui_style_in(part, {{94, 94}, {194, 194}, {200, 206}, {212, 214}, {216, 223}, {229, 231}, {233, 233}});
@@ -94,6 +104,8 @@ int32_t System(int index) {
 int FgColor(void*, const int32_t*, int part, int, int32_t* out) {
     if (part == 194) {
         *out = System(kInfoText);
+    } else if (MaxTitle(part) && FirstCompositedSystem()) {
+        *out = 15;
     } else if (ui_style_in(part, {{200, 206}, {212, 214}, {216, 216}})) {
         *out = System(win::COLOR_CAPTIONTEXT);
     } else if (ui_style_in(part, {{217, 223}, {229, 231}, {233, 233}})) {
@@ -278,6 +290,18 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect* 
         return -1;
     }
     const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    if (part == 194) {
+        win::FillRect(gc->dc, &box, win::GetSysColorBrush(kInfoBackground));
+        const uint32_t pen = _ui_gfx_get_foreground(gc);
+        _ui_gfx_set_foreground(gc, System(kInfoText));
+        const uiRect outline{rect->x, rect->y, rect->width - 1, rect->height - 1};
+        _ui_gfx_draw_rect(gc, nullptr, &outline, 1);
+        _ui_gfx_set_foreground_pixel(gc, pen);
+    }
+    // The glass needs the alpha of a 32-bit surface.
+    if (gc->depth < 32 && gc->window != nullptr) {
+        (void)_ui_gfx_set_depth(gc, 32);
+    }
     win::Hrgn saved = nullptr;
     if (clip != nullptr) {
         saved = win::CreateRectRgn(0, 0, 0, 0);
@@ -303,8 +327,19 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     if (!Handled(part) || gc == nullptr || gc->dc == nullptr) {
         return -1;
     }
+    if (part == 194) {
+        DBHandle own = 0;
+        const uint32_t saved = _ui_gfx_get_foreground(gc);
+        _ui_gfx_set_foreground(gc, System(kInfoText));
+        const int alignment = (flags & 0x1000000) != 0 ? 2 : int((flags >> 25) & 1);
+        const int result =
+            _ui_gfx_draw_text(text, flags & 0xFFFF, PartFont(nullptr, nullptr, 194, &own) == 0 ? own : font,
+                              {rect->x, rect->y}, {rect->width, rect->height}, alignment, gc);
+        _ui_gfx_set_foreground_pixel(gc, saved);
+        return result;
+    }
     if (!Title(part)) {
-        return part == 194 || part == 94 ? -1 : 0;
+        return part == 94 ? -1 : 0;
     }
     const uiThemePart* p = nullptr;
     win::Htheme theme = nullptr;
@@ -329,12 +364,36 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
         win::PatBlt(dc, 0, 0, rect->width, rect->height, win::BLACKNESS);
         const win::Hgdiobj old_font = win::SelectObject(dc, static_cast<win::Hgdiobj>(_ui_font_native_handle(font)));
         win::DttOpts options;
-        options.dwFlags = 0x2000 | 0x800; // composited, with a glow
-        options.iGlowSize = 15;
+        if (MaxTitle(part) && FirstCompositedSystem()) {
+            // Composited in the style's own text colour, as the context gives its pixel.
+            const uint32_t saved = _ui_gfx_get_foreground(gc);
+            _ui_gfx_set_foreground(gc, _ui_style_get_fg_color(1, part, state));
+            options.dwFlags = 0x2000 | 0x1; // composited, DTT_TEXTCOLOR
+            options.crText = win::Colorref(_ui_gfx_get_foreground(gc));
+            _ui_gfx_set_foreground_pixel(gc, saved);
+        } else {
+            options.dwFlags = 0x2000 | 0x800; // composited, with a glow
+            options.iGlowSize = 15;
+        }
         win::Rect box{0, 0, rect->width, rect->height};
         const win::Dword format = (flags & 1u) == 0 ? 0x800u : ((flags & 0x10u) << 16);
         if (_uint_theme_draw_text(theme, dc, p->part, _ui_theme_state(p->states, state), s.c_str(), int(s.size()),
                                   format, &box, &options) == 0) {
+            // Underline and strike-through as lines across the whole title, in its caption text colour.
+            if ((flags & 0x40u) != 0 || (flags & 0x80u) != 0) {
+                win::TextMetricW metrics{};
+                win::GetTextMetricsW(dc, &metrics);
+                const bool inactive = ui_style_in(part, {{217, 223}, {229, 233}});
+                const win::Hgdiobj old_brush = win::SelectObject(
+                    dc, win::GetSysColorBrush(inactive ? win::COLOR_INACTIVECAPTIONTEXT : win::COLOR_CAPTIONTEXT));
+                if ((flags & 0x40u) != 0) {
+                    win::PatBlt(dc, 0, int(metrics.tmHeight) + 1, rect->width, 1, win::PATCOPY);
+                }
+                if ((flags & 0x80u) != 0) {
+                    win::PatBlt(dc, 0, rect->height / 2, rect->width, 1, win::PATCOPY);
+                }
+                win::SelectObject(dc, old_brush);
+            }
             win::BlendFunction blend;
             blend.BlendOp = win::AC_SRC_OVER;
             blend.SourceConstantAlpha = ui_style_in(part, {{217, 217}, {229, 230}}) ? 128 : 255;
@@ -366,6 +425,12 @@ const uiStyle kGlass = {
 
 
 int _ui_look_glass_init(const char*, uiStyle* record) {
+    // The caption buttons change size when composition goes on or off.
+    static bool listening = false;
+    if (!listening &&
+        _uint_app_window_add_handler(glass_look::kCompositionChanged, _uint_caption_composition_changed) == 0) {
+        listening = true;
+    }
     if (_uint_composition_enabled() == 0) {
         return -1;
     }

@@ -198,19 +198,18 @@ int _uint_caption_button_size(int element, int32_t* size) {
     if (element > win::CCHILDREN_TITLEBAR || size == nullptr) {
         return -1;
     }
-    if (Empty(caption_rects[element])) {
-        if (const win::Hwnd window = CaptionWindow(element == 4); window != nullptr) {
-            // The frame is laid out as the window would be shown, so it is made visible while painted.
-            const auto style = win::GetWindowLongPtrW(window, win::GWL_STYLE);
-            win::SetWindowLongPtrW(window, win::GWL_STYLE, style | intptr_t(win::WS_VISIBLE));
-            win::SendMessageW(window, win::WM_NCPAINT, 1, 0);
-            win::SetWindowLongPtrW(window, win::GWL_STYLE, style);
-            win::TitleBarInfoEx info;
-            if (win::SendMessageW(window, win::WM_GETTITLEBARINFOEX, 0, reinterpret_cast<win::Lparam>(&info)) != 0) {
-                for (int i = 0; i <= win::CCHILDREN_TITLEBAR; ++i) {
-                    if ((element != 4 || i == 4) && !Empty(info.rgrect[i])) {
-                        caption_rects[i] = info.rgrect[i];
-                    }
+    // Asked each time, so that a frame that changed is seen; an empty answer keeps what was stored.
+    if (const win::Hwnd window = CaptionWindow(element == 4); window != nullptr) {
+        // The frame is laid out as the window would be shown, so it is made visible while painted.
+        const auto style = win::GetWindowLongPtrW(window, win::GWL_STYLE);
+        win::SetWindowLongPtrW(window, win::GWL_STYLE, style | intptr_t(win::WS_VISIBLE));
+        win::SendMessageW(window, win::WM_NCPAINT, 1, 0);
+        win::SetWindowLongPtrW(window, win::GWL_STYLE, style);
+        win::TitleBarInfoEx info;
+        if (win::SendMessageW(window, win::WM_GETTITLEBARINFOEX, 0, reinterpret_cast<win::Lparam>(&info)) != 0) {
+            for (int i = 0; i <= win::CCHILDREN_TITLEBAR; ++i) {
+                if ((element != 4 || i == 4) && !Empty(info.rgrect[i])) {
+                    caption_rects[i] = info.rgrect[i];
                 }
             }
         }

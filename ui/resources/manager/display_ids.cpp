@@ -115,22 +115,6 @@ int PutOnClipboard(const char16_t* text) {
     }(UI_CLIPBOARD_TEXT, text);
 }
 
-DBHandle CreateDialog(const char* name, ...) {
-    va_list list;
-    va_start(list, name);
-    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
-    va_end(list);
-    return dialog;
-}
-
-int ModifyList(DBHandle list, ...) {
-    va_list pairs;
-    va_start(pairs, list);
-    const int result = _ui_krn_appl_vmodify(list, 0, pairs);
-    va_end(pairs);
-    return result;
-}
-
 DBHandle IdList() {
     return _ui_mgr_find_component(kDialogName, kListName);
 }
@@ -176,19 +160,17 @@ void _ui_trans_create_display_text(std::string* out, const char* key, const char
 }
 
 int _ui_trans_open_id_dialog() {
-    const DBHandle dialog =
-        CreateDialog(kDialogName, uiattr::kLabel, u"Display String ID", uiattr::kDialogStyle, 1,
-                     uiattr::kMinimizeButton, 1, uiattr::kStartLocation, 9, 0);
-    if (dialog == DB_NULL_HANDLE) {
+    if (_ui_krn_global_do_operation(UI_create_dialog_component_Op, kDialogName, uiattr::kLabel,
+                                    u"Display String ID", uiattr::kDialogStyle, 1, uiattr::kMinimizeButton, 1,
+                                    uiattr::kStartLocation, 9, 0) != 0) {
         return -1;
     }
-    const DBHandle list = _ui_krn_create_component(dialog, kListName, reinterpret_cast<uintptr_t>("TextArea"),
-                                                   uiattr::kColumns, 20, uiattr::kMaxLen, 1024, 0);
-    if (list == DB_NULL_HANDLE) {
+    const DBHandle dialog = _ui_krn_global_device_hash_find(kDialogName);
+    if (dialog == DB_NULL_HANDLE ||
+        _ui_krn_do_operation_v(dialog, UI_ADD_COMPONENT_OP, kListName, "TextArea", uiattr::k_GridRow, 0,
+                               uiattr::k_GridCol, 0, uiattr::kColumns, 20, uiattr::kMaxLen, 1024, 0) != 0) {
         return -1;
     }
-    // The list is the dialog's only component: where the grid puts it changes nothing shown.
-    (void)ModifyList(list, uiattr::k_GridRow, 0, uiattr::k_GridCol, 0, 0);
     // Without its close action the dialog still lists ids; it then stays until the toolkit ends.
     (void)_ui_krn_set_action(dialog, UI_CLOSE_ACTION, reinterpret_cast<void*>(_ui_trans_id_dialog_close),
                              nullptr, nullptr);

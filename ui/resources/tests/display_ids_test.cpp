@@ -7,6 +7,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/display_ids.h"
@@ -99,9 +100,30 @@ int TextAreaSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst
                : 0;
 }
 
-// The id dialog sets a style, a minimize button and a start location.
+// The dialog stand-in's AddComponent: a child of that name and class with the pairs that follow.
+int (*g_dialog_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+
+int IdDialogOperation(DBHandle dialog, int operation, ui_krn_args* a) {
+    if (operation != 2053) {
+        return g_dialog_operation != nullptr ? g_dialog_operation(dialog, operation, a) : -1;
+    }
+    const auto* name = static_cast<const char*>(a->next_pointer());
+    const uintptr_t class_arg = uintptr_t(a->next_word());
+    va_list pairs;
+    (void)a->fork(&pairs);
+    const DBHandle child = _ui_krn_vcreate_child(dialog, name, class_arg, pairs);
+    va_end(pairs);
+    return child != DB_NULL_HANDLE ? 0 : -1;
+}
+
+// The id dialog sets a style, a minimize button and a start location, and adds its list.
 int IdDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
-    return restest::DialogClassSetup(key, c, m, i) != 0 ||
+    const int set_up = restest::DialogClassSetup(key, c, m, i);
+    if (i != nullptr) {
+        g_dialog_operation = i->do_operation;
+        i->do_operation = IdDialogOperation;
+    }
+    return set_up != 0 ||
                    _ui_attr_modify(key, uiattr::kDialogStyle, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kMinimizeButton, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kStartLocation, 0, 0) != 0 ||
@@ -179,15 +201,61 @@ TEST(DisplayIds, NumericFormGivesTheFileAndEntryNumbers) {
         "Resid not found in trans_table: absent.Label. Can not create numeric resource ids");
 }
 
+// The desktop's side: what the id dialog put on the clipboard last; the cursor calls do nothing.
+std::u16string g_clipboard;
+
+const ui_desktop_hooks* Desktop() {
+    static const ui_desktop_hooks hooks = {
+        [](int, void*) { return -1; },
+        [](int kind, const void* data) {
+            g_clipboard = kind == UI_CLIPBOARD_TEXT && data ? static_cast<const char16_t*>(data) : u"";
+            return 0;
+        },
+        [](const char*, int) { return 0; },
+        []() -> const char* { return nullptr; },
+        [](plat::win::Point*) { return -1; },
+        [](int, int) { return -1; },
+        [](int*, int*, int*, int*) { return -1; },
+    };
+    return &hooks;
+}
+
+bool Holds(DBHandle key, int attribute, int32_t expected) {
+    const int32_t got = _ui_attr_retrieve_int(key, attribute);
+    if (got != expected) {
+        std::fprintf(stderr, "attribute %d is %d, expected %d\n", attribute, got, expected);
+    }
+    return got == expected;
+}
+
 TEST(DisplayIds, IdDialogKeepsTheLastTwentyIds) {
     InChild("textual", [] {
+        _ui_set_desktop_hooks(Desktop());
         _ui_trans_show_display_id(u"[before]");
         if (_ui_trans_open_id_dialog() != 0 || _ui_trans_id_dialog_open() != 1) {
+            return false;
+        }
+        // The dialog and its list have the look the translator is shown.
+        const DBHandle dialog = _ui_krn_global_device_hash_find("id_dialog");
+        const DBHandle list = _ui_mgr_find_component("id_dialog", "idlist");
+        void* label = nullptr;
+        bool shape = dialog != DB_NULL_HANDLE && list != DB_NULL_HANDLE &&
+                     _ui_attr_retrieve(dialog, uiattr::kLabel, &label) >= 0 && label != nullptr &&
+                     std::u16string(static_cast<const char16_t*>(label)) == u"Display String ID";
+        shape = shape && Holds(dialog, uiattr::kDialogStyle, 1) && Holds(dialog, uiattr::kMinimizeButton, 1) &&
+                Holds(dialog, uiattr::kStartLocation, 9) && Holds(list, uiattr::kColumns, 20) &&
+                Holds(list, uiattr::kMaxLen, 1024) && Holds(list, uiattr::k_GridRow, 0) &&
+                Holds(list, uiattr::k_GridCol, 0);
+        if (!shape) {
             return false;
         }
         for (int i = 1; i <= 25; ++i) {
             const std::u16string id = u"[id " + std::u16string(1, char16_t(u'a' + i - 1)) + u"]";
             _ui_trans_show_display_id(id.c_str());
+            if (g_clipboard != id) {
+                std::fprintf(stderr, "id %d is not on the clipboard\n", i);
+                return false;
+            }
         }
         const std::vector<std::u16string> lines = Lines();
         bool ok = lines.size() == 20 && lines.front() == u"[id f]" && lines.back() == u"[id y]";

@@ -10,6 +10,7 @@
 #include "ui/graphics/styles/theme.h"
 #include "ui/graphics/styles/themed.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/fonts.h"
 #include "platform/win/testing/golden.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 
@@ -234,6 +235,54 @@ TEST_F(Themed, AnInactiveTitleIsCopiedAtHalfOpacity) {
     fake_theme::calls().composition = false;
     EXPECT_EQ(_ui_look_glass_init(nullptr, &glass), -1);
     fake_theme::calls().composition = true;
+}
+
+// The window system's colour as 0xRRGGBB.
+uint32_t SystemRgb(int index) {
+    const uint32_t c = win::GetSysColor(index);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+// Under composition the help bubble's text is the toolkit's, in the info text colour, and a title's
+// underline and strike-through flags draw lines across the whole title.
+TEST_F(Themed, TheCompositedLookDrawsHelpTextAndTheTitlesLines) {
+    uiStyle glass{};
+    ASSERT_EQ(_ui_look_glass_init(nullptr, &glass), 0);
+    const uiRect rect{0, 0, 120, 40};
+    Clear();
+    ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 194, 0, font_, u"\u2588\u2588\u2588", 0, &rect), 0);
+    const win::test::Image help = Pixels();
+    int inked = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            inked += DrawTest::At(help, x, y) == SystemRgb(23) ? 1 : 0; // COLOR_INFOTEXT
+        }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 205, 0, font_, u"x", 0, &rect), 0); // a button: no text
+
+    win::TextMetricW metrics{};
+    const win::Hdc dc = win::CreateCompatibleDC(gc_.dc);
+    const win::Hgdiobj old = win::SelectObject(dc, static_cast<win::Hgdiobj>(_ui_font_native_handle(
+                                                       _ui_krn_font_by_index(4))));
+    win::GetTextMetricsW(dc, &metrics);
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    const int below = int(metrics.tmHeight) + 1;
+    ASSERT_LT(below, rect.height / 2 - 1);
+    struct Case {
+        uint32_t flags;
+        bool underline, strike;
+    } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
+    for (const Case& c : cases) {
+        Clear();
+        ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 212, 0, font_, u"T", c.flags, &rect), 0);
+        const win::test::Image title = Pixels();
+        const uint32_t caption = SystemRgb(win::COLOR_CAPTIONTEXT);
+        EXPECT_EQ(DrawTest::At(title, 118, below) == caption, c.underline) << c.flags;
+        EXPECT_EQ(DrawTest::At(title, 118, rect.height / 2) == caption, c.strike) << c.flags;
+        EXPECT_NE(DrawTest::At(title, 118, below - 1), caption) << c.flags;
+    }
 }
 
 // The fake theme answers every part 75 x 23; the title bar's content margins are 1 a side and the
