@@ -5,6 +5,13 @@
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>
+#include <unordered_map>
+
+// The slot of each block; a cluster that is given one block twice is searched slot by slot.
+struct ui_cluster_index_t {
+    std::unordered_map<const void*, int32_t> slots;
+    bool scan = false;
+};
 
 namespace {
 
@@ -19,14 +26,26 @@ bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     return true;
 }
 
-// Slot of the block, searched from the newest slots (the ones freed most often).
+// The last slot that holds the block (-1 for none, and for no block).
 int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
-    for (int32_t i = cluster.capacity - 1; i >= 0; --i) {
-        if (cluster.slots[i].block == block) {
-            return i;
-        }
+    if (!block || !cluster.index) {
+        return -1;
     }
-    return -1;
+    if (cluster.index->scan) {
+        for (int32_t i = cluster.capacity - 1; i >= 0; --i) {
+            if (cluster.slots[i].block == block) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    const auto found = cluster.index->slots.find(block);
+    return found != cluster.index->slots.end() ? found->second : -1;
+}
+
+void DropIndex(ui_cluster_t& cluster) {
+    delete cluster.index;
+    cluster.index = nullptr;
 }
 
 bool Grow(ui_cluster_t& cluster) {
@@ -54,11 +73,28 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.free_head = cluster.slots[slot].next_free;
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
+    if (block) {
+        if (!cluster.index) {
+            cluster.index = new ui_cluster_index_t;
+        }
+        if (!cluster.index->scan && !cluster.index->slots.emplace(block, slot).second) {
+            cluster.index->scan = true;
+            cluster.index->slots.clear();
+        }
+    }
     return true;
 }
 
-void Vacate(ui_cluster_t& cluster, int32_t slot) {
+// Empties the slot without giving it back to the free list.
+void Forget(ui_cluster_t& cluster, int32_t slot) {
+    if (const void* block = cluster.slots[slot].block; block && cluster.index && !cluster.index->scan) {
+        cluster.index->slots.erase(block);
+    }
     cluster.slots[slot].block = nullptr;
+}
+
+void Vacate(ui_cluster_t& cluster, int32_t slot) {
+    Forget(cluster, slot);
     cluster.slots[slot].next_free = cluster.free_head;
     cluster.free_head = slot;
 }
@@ -169,7 +205,7 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
             return 0;
         }
-        source.slots[i].block = nullptr;
+        Forget(source, i);
     }
     ReleaseCluster(pool, from);
     return 1;
@@ -180,6 +216,7 @@ void ReleaseCluster(ui_cluster_t* pool, int32_t cluster) {
         return;
     }
     freemem(pool[cluster].slots);
+    DropIndex(pool[cluster]);
     pool[cluster] = ui_cluster_t{};
 }
 
@@ -192,6 +229,7 @@ void DeleteCluster(ui_cluster_t* pool, int32_t cluster) {
         freemem(record.slots[i].block);
     }
     freemem(record.slots);
+    DropIndex(record);
     record = ui_cluster_t{};
 }
 
