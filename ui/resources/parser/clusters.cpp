@@ -5,12 +5,71 @@
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
-// The slot of each block; a cluster that is given one block twice is searched slot by slot.
+// The slot of each block, in an open table (linear probing, half full at most); a cluster that is
+// given one block twice is searched slot by slot.
 struct ui_cluster_index_t {
-    std::unordered_map<const void*, int32_t> slots;
+    struct Entry {
+        const void* block;
+        int32_t slot;
+    };
+    std::vector<Entry> entries = std::vector<Entry>(64, Entry{nullptr, -1});
+    size_t filled = 0;
     bool scan = false;
+
+    size_t home(const void* block) const {
+        const auto bits = reinterpret_cast<uintptr_t>(block);
+        return size_t((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (entries.size() - 1);
+    }
+    size_t place(const void* block) const {
+        size_t at = home(block);
+        while (entries[at].block && entries[at].block != block) {
+            at = (at + 1) & (entries.size() - 1);
+        }
+        return at;
+    }
+    int32_t find(const void* block) const {
+        const Entry& e = entries[place(block)];
+        return e.block ? e.slot : -1;
+    }
+    // False when the block is there already.
+    bool insert(const void* block, int32_t slot) {
+        if ((filled + 1) * 2 > entries.size()) {
+            std::vector<Entry> old(entries.size() * 2, Entry{nullptr, -1});
+            old.swap(entries);
+            for (const Entry& e : old) {
+                if (e.block) {
+                    entries[place(e.block)] = e;
+                }
+            }
+        }
+        Entry& e = entries[place(block)];
+        if (e.block) {
+            return false;
+        }
+        e = {block, slot};
+        ++filled;
+        return true;
+    }
+    void erase(const void* block) {
+        size_t at = place(block);
+        if (!entries[at].block) {
+            return;
+        }
+        // Moves back the entries after it that the gap would hide from their home.
+        const size_t mask = entries.size() - 1;
+        for (size_t next = (at + 1) & mask; entries[next].block; next = (next + 1) & mask) {
+            const size_t wanted = home(entries[next].block);
+            if (((next - wanted) & mask) >= ((next - at) & mask)) {
+                entries[at] = entries[next];
+                at = next;
+            }
+        }
+        entries[at] = {nullptr, -1};
+        --filled;
+    }
 };
 
 namespace {
@@ -39,8 +98,7 @@ int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
         }
         return -1;
     }
-    const auto found = cluster.index->slots.find(block);
-    return found != cluster.index->slots.end() ? found->second : -1;
+    return cluster.index->find(block);
 }
 
 void DropIndex(ui_cluster_t& cluster) {
@@ -77,9 +135,8 @@ bool Enter(ui_cluster_t& cluster, void* block) {
         if (!cluster.index) {
             cluster.index = new ui_cluster_index_t;
         }
-        if (!cluster.index->scan && !cluster.index->slots.emplace(block, slot).second) {
+        if (!cluster.index->scan && !cluster.index->insert(block, slot)) {
             cluster.index->scan = true;
-            cluster.index->slots.clear();
         }
     }
     return true;
@@ -88,7 +145,7 @@ bool Enter(ui_cluster_t& cluster, void* block) {
 // Empties the slot without giving it back to the free list.
 void Forget(ui_cluster_t& cluster, int32_t slot) {
     if (const void* block = cluster.slots[slot].block; block && cluster.index && !cluster.index->scan) {
-        cluster.index->slots.erase(block);
+        cluster.index->erase(block);
     }
     cluster.slots[slot].block = nullptr;
 }
