@@ -76,6 +76,8 @@ namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
+// A cluster that never used more slots than these is searched slot by slot.
+constexpr int32_t kScannedSlots = 32;
 
 bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
@@ -87,11 +89,11 @@ bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
 
 // The last slot that holds the block (-1 for none, and for no block).
 int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
-    if (!block || !cluster.index) {
+    if (!block) {
         return -1;
     }
-    if (cluster.index->scan) {
-        for (int32_t i = cluster.capacity - 1; i >= 0; --i) {
+    if (!cluster.index || cluster.index->scan) {
+        for (int32_t i = cluster.top - 1; i >= 0; --i) {
             if (cluster.slots[i].block == block) {
                 return i;
             }
@@ -131,12 +133,18 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.free_head = cluster.slots[slot].next_free;
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
-    if (block) {
-        if (!cluster.index) {
-            cluster.index = new ui_cluster_index_t;
-        }
-        if (!cluster.index->scan && !cluster.index->insert(block, slot)) {
+    cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
+    if (cluster.index) {
+        if (block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
             cluster.index->scan = true;
+        }
+    } else if (cluster.top > kScannedSlots) {
+        // Past a few slots the cluster's blocks go into the table.
+        cluster.index = new ui_cluster_index_t;
+        for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
+            if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
+                cluster.index->scan = true;
+            }
         }
     }
     return true;
@@ -200,6 +208,8 @@ int32_t CreateCluster(ui_cluster_t* pool) {
             cluster.slots[s].next_free = s + 1 < kInitialSlots ? s + 1 : -1;
         }
         cluster.capacity = kInitialSlots;
+        cluster.top = 0;
+        cluster.index = nullptr;
         cluster.free_head = 0;
         return i;
     }
@@ -258,7 +268,7 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         return 0;
     }
     ui_cluster_t& source = pool[from];
-    for (int32_t i = 0; i < source.capacity; ++i) {
+    for (int32_t i = 0; i < source.top; ++i) {
         if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
             return 0;
         }
@@ -282,7 +292,7 @@ void DeleteCluster(ui_cluster_t* pool, int32_t cluster) {
         return;
     }
     ui_cluster_t& record = pool[cluster];
-    for (int32_t i = 0; i < record.capacity; ++i) {
+    for (int32_t i = 0; i < record.top; ++i) {
         freemem(record.slots[i].block);
     }
     freemem(record.slots);
