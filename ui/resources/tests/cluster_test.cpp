@@ -1,12 +1,15 @@
 // Parser memory clusters with many blocks: every live block is found in the cluster that holds it,
 // a block given away or freed is not, and a merge hands every live block over.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
 #include "ui/resources/parser/parse_tree.h"
 #include "ui/resources/tests/resource_world.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +74,29 @@ TEST(ParserClusters, FindEveryLiveBlockAmongThousands) {
     for (void* block : gone) {
         freemem(block);
     }
+    _ui_parse_context_reset(context.get());
+}
+
+} // namespace
+
+namespace {
+
+// Of several repeated layout names the one told is the earliest that is used again, with its next use.
+TEST(ParserLayoutNames, TheFirstRepeatedNameIsTold) {
+    restest::World();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    const char* text = "(Dialog twice (Components (SubLayout a) (SubLayout b)) (Resources (.Label \"T\")))\n"
+                       "(Layout b (Components (Label l1)) (Resources (l1.Label \"1\")))\n"
+                       "(Layout a (Components (Label l2)) (Resources (l2.Label \"2\")))\n"
+                       "(Layout a (Components (Label l3)) (Resources (l3.Label \"3\")))\n"
+                       "(Layout b (Components (Label l4)) (Resources (l4.Label \"4\")))\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(mgr_parse_res_string("twice", text, 0, context.get()), DB_NULL_HANDLE);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Non unique complex component's (dialog/layout 1 & 4) name 'b'."), std::string::npos)
+        << messages;
+    EXPECT_EQ(messages.find("name 'a'"), std::string::npos) << messages;
     _ui_parse_context_reset(context.get());
 }
 
