@@ -145,6 +145,14 @@ inline uint64_t db_value_epoch(int name) {
     return (uint64_t(db_structure_changes) << 32) | writes;
 }
 
+// A number that changes whenever a key is added, moved, renamed or released anywhere in the store
+// (value writes leave it). With db_value_epoch it tells a reader that kept a walk's answer whether
+// the keys it walked may be others now.
+extern uint32_t db_path_changes;
+inline uint32_t db_path_epoch() {
+    return db_path_changes;
+}
+
 // Keyclasses.
 int db_add_keyclass(DBHandle key, uint16_t* number);
 // 1 when the key is a member of a keyclass already (classed, or of the direct keyclass), so that

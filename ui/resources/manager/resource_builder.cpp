@@ -9,6 +9,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/display_ids.h"
+#include "ui/resources/manager/name_index.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
 #include "ui/resources/parser/parse_tree.h"
@@ -210,6 +211,12 @@ bool BuildsChildren(const ui_parse_node_t* node) {
            Is(c, "Tree");
 }
 
+// The names of the dialog being built.
+ResourceNameIndex& Names() {
+    static ResourceNameIndex names;
+    return names;
+}
+
 DBHandle NewScratch() {
     return db_add_key("/", "__dummy", DB_DIRECT_KEY);
 }
@@ -405,7 +412,11 @@ DBHandle _ui_mgr_create_resource(const char* device, const char* parent, const c
         _ui_msg_error(4, "%s: Parent is NULL", kOperation);
         return DB_NULL_HANDLE;
     }
-    const DBHandle parent_resource = _ui_mgr_find_parent_resource(device, parent);
+    const DBHandle dialog = db_subkey_by_name(resources, device);
+    // Outside placeholders the parent lookup is the dialog's name search, which the index answers.
+    const DBHandle parent_resource = placeholders             ? _ui_mgr_find_parent_resource(device, parent)
+                                     : dialog != DB_NULL_HANDLE ? Names().find(dialog, parent)
+                                                                : DB_NULL_HANDLE;
     if (parent_resource == DB_NULL_HANDLE) {
         _ui_msg_error(4, "%s: Can't find parent <%s> resource of device <%s>", kOperation,
                       parent ? parent : "", device);
@@ -432,7 +443,7 @@ DBHandle _ui_mgr_create_resource(const char* device, const char* parent, const c
         *parent_key = parent_resource;
         return DB_NULL_HANDLE;
     }
-    const DBHandle same = _ui_mgr_find_named_component(db_subkey_by_name(resources, device), name);
+    const DBHandle same = Names().find(dialog, name);
     if (same != DB_NULL_HANDLE && (_ui_mgr_is_pholder(same) != 0) == Is(class_name, "PHolder")) {
         _ui_msg_error(4, "%s: Component name <%s> in device <%s> not unique", kOperation, name, device);
         return DB_NULL_HANDLE;
@@ -458,11 +469,6 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
     if (load_translations || _ui_trans_display_ids()) {
         _ui_trans_load_for_resource(context, device);
     }
-    struct IndexScope {
-        IndexScope() { _ui_mgr_name_index_begin(); }
-        ~IndexScope() { _ui_mgr_name_index_end(); }
-    } const index_scope;
-    const bool placeholders = _ui_mgr_build_target() == _ui_mgr_pholder_root();
     DBHandle result = DB_NULL_HANDLE;
     for (ui_parse_node_t* node = list; node; node = node->next) {
         if (!node->class_name) {
@@ -487,6 +493,8 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             continue;
         }
         if (key == DB_NULL_HANDLE) {
+            // What changes the store from here to the new key is this making alone.
+            const bool indexed = node->type != UI_PT_DIALOG && Names().current();
             const DBHandle scratch = NewScratch();
             FillScratch(scratch, node, context);
             const char* c = node->class_name;
@@ -519,9 +527,6 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             }
             if (make) {
                 key = _ui_krn_create_resource_key(parent_key, node->text, class_id, scratch);
-                if (key != DB_NULL_HANDLE && device != nullptr && !placeholders) {
-                    _ui_mgr_name_index_add(db_subkey_by_name(_ui_mgr_resource_root(), device), key);
-                }
                 if (key == DB_NULL_HANDLE) {
                     if (node->type == UI_PT_DIALOG) {
                         _ui_msg_error(4, "cannot create dialog resource, Name = <%s>", label);
@@ -531,14 +536,20 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
                 }
             }
             db_del_key(scratch);
+            if (indexed && key != DB_NULL_HANDLE) {
+                Names().added(parent_key, key);
+            }
         }
         result = key;
         if (key == DB_NULL_HANDLE) {
             continue;
         }
         if (node->type == UI_PT_DIALOG) {
-            if (node->second &&
-                _ui_parser_build_device(node->text, node->text, node->second, 0, context) == DB_NULL_HANDLE) {
+            const bool built =
+                !node->second || _ui_parser_build_device(node->text, node->text, node->second, 0, context) !=
+                                     DB_NULL_HANDLE;
+            Names().clear();
+            if (!built) {
                 return DB_NULL_HANDLE;
             }
         } else if (BuildsChildren(node) && node->second &&

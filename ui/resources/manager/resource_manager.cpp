@@ -20,10 +20,8 @@
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -577,86 +575,6 @@ DBHandle _ui_mgr_find_pholder_resource(const char* file_name, const char* compon
     return DB_NULL_HANDLE;
 }
 
-namespace {
-
-// While resource text is built, each dialog's components by name, the first of a name in the order
-// the name search walks them. A build creates its keys in that order, so a key made is entered after
-// all that the search would meet first; without the index every new component walked the whole tree
-// twice.
-struct NameIndex {
-    std::unordered_map<std::string, DBHandle> first;
-};
-int g_index_depth = 0;
-std::map<DBHandle, NameIndex> g_indexes;
-
-// The keys the name search can answer with: no external files, no key of unknown class but the root.
-bool Named(DBHandle key) {
-    const int class_id = _ui_krn_get_class_id(key);
-    if (class_id == -1 && !_ui_mgr_is_root(key)) {
-        return false;
-    }
-    return (class_id & UI_CLASS_ID_MASK) != UI_CLASS_EXTERNAL_FILE && db_key_name(key) != nullptr;
-}
-
-int EnterName(DBHandle key, void* index) {
-    if (Named(key)) {
-        static_cast<NameIndex*>(index)->first.emplace(db_key_name(key), key);
-    }
-    return 1;
-}
-
-NameIndex& IndexOf(DBHandle dialog) {
-    auto [it, made] = g_indexes.try_emplace(dialog);
-    if (made) {
-        _ui_mgr_descend_database(dialog, nullptr, _ui_krn_is_virtual, EnterName, &it->second);
-    }
-    return it->second;
-}
-
-} // namespace
-
-void _ui_mgr_name_index_begin() {
-    ++g_index_depth;
-}
-
-void _ui_mgr_name_index_end() {
-    if (--g_index_depth == 0) {
-        g_indexes.clear();
-    }
-}
-
-void _ui_mgr_name_index_add(DBHandle dialog, DBHandle key) {
-    if (g_index_depth == 0 || key == DB_NULL_HANDLE || _ui_krn_is_virtual(key)) {
-        return;
-    }
-    const auto it = g_indexes.find(dialog);
-    if (it != g_indexes.end()) {
-        EnterName(key, &it->second);
-    }
-}
-
-DBHandle _ui_mgr_find_named_component(DBHandle dialog, const char* name) {
-    if (dialog == DB_NULL_HANDLE || !name) {
-        return DB_NULL_HANDLE;
-    }
-    if (g_index_depth > 0) {
-        NameIndex& index = IndexOf(dialog);
-        const auto it = index.first.find(name);
-        if (it == index.first.end()) {
-            return DB_NULL_HANDLE;
-        }
-        if (db_key_is_valid(it->second)) {
-            return it->second;
-        }
-        // A key deleted during the build: the index of this dialog is made again.
-        g_indexes.erase(dialog);
-        return _ui_mgr_find_named_component(dialog, name);
-    }
-    DBHandle found = DB_NULL_HANDLE;
-    _ui_mgr_descend_database(dialog, &found, _ui_krn_is_virtual, _ui_compare_comp_name, const_cast<char*>(name));
-    return found;
-}
-
 DBHandle _ui_mgr_find_parent_resource(const char* device, const char* component) {
     if (_ui_mgr_build_target() == _ui_mgr_pholder_root()) {
         return _ui_mgr_find_pholder_resource(device, component);
@@ -665,7 +583,10 @@ DBHandle _ui_mgr_find_parent_resource(const char* device, const char* component)
     if (dialog == DB_NULL_HANDLE || !component) {
         return DB_NULL_HANDLE;
     }
-    return _ui_mgr_find_named_component(dialog, component);
+    DBHandle found = DB_NULL_HANDLE;
+    _ui_mgr_descend_database(dialog, &found, _ui_krn_is_virtual, _ui_compare_comp_name,
+                             const_cast<char*>(component));
+    return found;
 }
 
 DBHandle _ui_mgr_find_dialog_of_resource(const char* resource) {

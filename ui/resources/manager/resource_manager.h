@@ -58,13 +58,6 @@ DBHandle _ui_mgr_find_menu_resource(DBHandle first, DBHandle second, const char*
 DBHandle _ui_mgr_find_pholder_file(const char* file_name);
 DBHandle _ui_mgr_find_pholder_resource(const char* file_name, const char* component);
 DBHandle _ui_mgr_find_parent_resource(const char* device, const char* component);
-// The first component of the name in the dialog's resource, as the name search finds it. Between
-// begin and end (a build of resource text) an index answers, which the builder tells of each key it
-// makes.
-DBHandle _ui_mgr_find_named_component(DBHandle dialog, const char* name);
-void _ui_mgr_name_index_begin();
-void _ui_mgr_name_index_end();
-void _ui_mgr_name_index_add(DBHandle dialog, DBHandle key);
 DBHandle _ui_mgr_find_dialog_of_resource(const char* resource);
 DBHandle _ui_mgr_first_device();
 DBHandle _ui_mgr_next_device(DBHandle previous);

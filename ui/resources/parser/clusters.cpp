@@ -5,11 +5,79 @@
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>
+#include <cstdint>
+#include <vector>
+
+// The slot of each block, in an open table (linear probing, half full at most); a cluster that is
+// given one block twice is searched slot by slot.
+struct ui_cluster_index_t {
+    struct Entry {
+        const void* block;
+        int32_t slot;
+    };
+    std::vector<Entry> entries = std::vector<Entry>(64, Entry{nullptr, -1});
+    size_t filled = 0;
+    bool scan = false;
+
+    size_t home(const void* block) const {
+        const auto bits = reinterpret_cast<uintptr_t>(block);
+        return size_t((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (entries.size() - 1);
+    }
+    size_t place(const void* block) const {
+        size_t at = home(block);
+        while (entries[at].block && entries[at].block != block) {
+            at = (at + 1) & (entries.size() - 1);
+        }
+        return at;
+    }
+    int32_t find(const void* block) const {
+        const Entry& e = entries[place(block)];
+        return e.block ? e.slot : -1;
+    }
+    // False when the block is there already.
+    bool insert(const void* block, int32_t slot) {
+        if ((filled + 1) * 2 > entries.size()) {
+            std::vector<Entry> old(entries.size() * 2, Entry{nullptr, -1});
+            old.swap(entries);
+            for (const Entry& e : old) {
+                if (e.block) {
+                    entries[place(e.block)] = e;
+                }
+            }
+        }
+        Entry& e = entries[place(block)];
+        if (e.block) {
+            return false;
+        }
+        e = {block, slot};
+        ++filled;
+        return true;
+    }
+    void erase(const void* block) {
+        size_t at = place(block);
+        if (!entries[at].block) {
+            return;
+        }
+        // Moves back the entries after it that the gap would hide from their home.
+        const size_t mask = entries.size() - 1;
+        for (size_t next = (at + 1) & mask; entries[next].block; next = (next + 1) & mask) {
+            const size_t wanted = home(entries[next].block);
+            if (((next - wanted) & mask) >= ((next - at) & mask)) {
+                entries[at] = entries[next];
+                at = next;
+            }
+        }
+        entries[at] = {nullptr, -1};
+        --filled;
+    }
+};
 
 namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
+// A cluster that never used more slots than these is searched slot by slot.
+constexpr int32_t kScannedSlots = 32;
 
 bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
@@ -19,14 +87,25 @@ bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     return true;
 }
 
-// Slot of the block, searched from the newest slots (the ones freed most often).
+// The last slot that holds the block (-1 for none, and for no block).
 int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
-    for (int32_t i = cluster.capacity - 1; i >= 0; --i) {
-        if (cluster.slots[i].block == block) {
-            return i;
-        }
+    if (!block) {
+        return -1;
     }
-    return -1;
+    if (!cluster.index || cluster.index->scan) {
+        for (int32_t i = cluster.top - 1; i >= 0; --i) {
+            if (cluster.slots[i].block == block) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    return cluster.index->find(block);
+}
+
+void DropIndex(ui_cluster_t& cluster) {
+    delete cluster.index;
+    cluster.index = nullptr;
 }
 
 bool Grow(ui_cluster_t& cluster) {
@@ -54,11 +133,33 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.free_head = cluster.slots[slot].next_free;
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
+    cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
+    if (cluster.index) {
+        if (block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
+            cluster.index->scan = true;
+        }
+    } else if (cluster.top > kScannedSlots) {
+        // Past a few slots the cluster's blocks go into the table.
+        cluster.index = new ui_cluster_index_t;
+        for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
+            if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
+                cluster.index->scan = true;
+            }
+        }
+    }
     return true;
 }
 
-void Vacate(ui_cluster_t& cluster, int32_t slot) {
+// Empties the slot without giving it back to the free list.
+void Forget(ui_cluster_t& cluster, int32_t slot) {
+    if (const void* block = cluster.slots[slot].block; block && cluster.index && !cluster.index->scan) {
+        cluster.index->erase(block);
+    }
     cluster.slots[slot].block = nullptr;
+}
+
+void Vacate(ui_cluster_t& cluster, int32_t slot) {
+    Forget(cluster, slot);
     cluster.slots[slot].next_free = cluster.free_head;
     cluster.free_head = slot;
 }
@@ -107,6 +208,8 @@ int32_t CreateCluster(ui_cluster_t* pool) {
             cluster.slots[s].next_free = s + 1 < kInitialSlots ? s + 1 : -1;
         }
         cluster.capacity = kInitialSlots;
+        cluster.top = 0;
+        cluster.index = nullptr;
         cluster.free_head = 0;
         return i;
     }
@@ -165,11 +268,11 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         return 0;
     }
     ui_cluster_t& source = pool[from];
-    for (int32_t i = 0; i < source.capacity; ++i) {
+    for (int32_t i = 0; i < source.top; ++i) {
         if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
             return 0;
         }
-        source.slots[i].block = nullptr;
+        Forget(source, i);
     }
     ReleaseCluster(pool, from);
     return 1;
@@ -180,6 +283,7 @@ void ReleaseCluster(ui_cluster_t* pool, int32_t cluster) {
         return;
     }
     freemem(pool[cluster].slots);
+    DropIndex(pool[cluster]);
     pool[cluster] = ui_cluster_t{};
 }
 
@@ -188,10 +292,11 @@ void DeleteCluster(ui_cluster_t* pool, int32_t cluster) {
         return;
     }
     ui_cluster_t& record = pool[cluster];
-    for (int32_t i = 0; i < record.capacity; ++i) {
+    for (int32_t i = 0; i < record.top; ++i) {
         freemem(record.slots[i].block);
     }
     freemem(record.slots);
+    DropIndex(record);
     record = ui_cluster_t{};
 }
 

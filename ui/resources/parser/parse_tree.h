@@ -120,10 +120,14 @@ struct ui_cluster_slot_t {
     int32_t next_free;
 };
 
+struct ui_cluster_index_t;
+
 struct ui_cluster_t {
     int32_t capacity; // 0: free
     int32_t free_head;
     ui_cluster_slot_t* slots;
+    ui_cluster_index_t* index; // the slots of each block, so that finding one is no scan of them all
+    int32_t top;               // slots from here on were never used
 };
 
 struct ui_layout_record_t {

@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -57,6 +59,56 @@ constexpr int32_t kLayoutAttribute = 792;
 
 ui_parser_entry_t* g_parser_table = nullptr;
 int32_t g_table_classes = -1;
+// The first row of each keyword of the table it was made for: every object and attribute line of a
+// parse looks its word up.
+struct KeywordRows {
+    const ui_parser_entry_t* table = nullptr;
+    std::unordered_map<std::string_view, const ui_parser_entry_t*> rows;
+    // Of each row asked: the first template of each attribute name in ASCII lower case, while every
+    // name is ASCII (where case folding is the ASCII one); -1 for a row answered by comparing names.
+    std::unordered_map<const ui_parser_entry_t*, std::unordered_map<std::string, int32_t>> attributes;
+};
+KeywordRows g_keyword_rows;
+
+bool LowerAscii(const char* text, std::string& lower) {
+    lower.clear();
+    for (const char* c = text; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            return false;
+        }
+        lower += *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
+    }
+    return true;
+}
+
+// The row's attribute names, or null when they are not all ASCII.
+const std::unordered_map<std::string, int32_t>* AttributesOf(const ui_parser_entry_t* row) {
+    if (g_keyword_rows.table != g_parser_table || !g_parser_table) {
+        return nullptr;
+    }
+    auto [it, fresh] = g_keyword_rows.attributes.try_emplace(row);
+    if (fresh) {
+        std::string lower;
+        for (int32_t i = 0; i < row->template_count && row->templates[i].kind != 0; ++i) {
+            if (!row->templates[i].name || !LowerAscii(row->templates[i].name, lower)) {
+                it->second = {{std::string(), -1}};
+                break;
+            }
+            it->second.try_emplace(lower, i);
+        }
+    }
+    const auto scan = it->second.find(std::string());
+    return scan != it->second.end() && scan->second == -1 ? nullptr : &it->second;
+}
+
+void IndexKeywords() {
+    g_keyword_rows.attributes.clear();
+    g_keyword_rows.rows.clear();
+    g_keyword_rows.table = g_parser_table;
+    for (const ui_parser_entry_t* row = g_parser_table; row && row->keyword; ++row) {
+        g_keyword_rows.rows.emplace(row->keyword, row);
+    }
+}
 std::vector<std::string> g_scrolled_names;
 
 bool IsFixedKeyword(const char* name) {
@@ -216,6 +268,10 @@ bool BuildTemplates(ui_parser_entry_t& row) {
 }
 
 const ui_parser_entry_t* RowOfKeyword(const char* keyword) {
+    if (g_parser_table && g_keyword_rows.table == g_parser_table) {
+        const auto found = g_keyword_rows.rows.find(keyword);
+        return found != g_keyword_rows.rows.end() ? found->second : nullptr;
+    }
     for (const ui_parser_entry_t* row = g_parser_table; row && row->keyword; ++row) {
         if (std::strcmp(row->keyword, keyword) == 0) {
             return row;
@@ -277,6 +333,7 @@ void _ui_parser_table_refresh() {
     _ui_free_parser_table(&g_parser_table);
     g_parser_table = _ui_build_parser_table();
     g_table_classes = classes;
+    IndexKeywords();
 }
 
 const ui_parser_entry_t* _ui_parser_table() {
@@ -324,6 +381,11 @@ const ui_attr_record_t* _ui_parse_attr_template(const char* keyword, const char*
     if (!row) {
         return nullptr;
     }
+    thread_local std::string lower;
+    if (const auto* names = AttributesOf(row); names && attribute && LowerAscii(attribute, lower)) {
+        const auto found = names->find(lower);
+        return found != names->end() ? &row->templates[found->second] : nullptr;
+    }
     for (int32_t i = 0; i < row->template_count && row->templates[i].kind != 0; ++i) {
         if (btk_stricmp(row->templates[i].name, attribute) == 0) {
             return &row->templates[i];
@@ -334,11 +396,9 @@ const ui_attr_record_t* _ui_parse_attr_template(const char* keyword, const char*
 
 const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t cluster, int32_t* type,
                                                    ui_parse_context_t* context) {
-    for (const ui_parser_entry_t* row = g_parser_table; row && row->keyword; ++row) {
-        if (std::strcmp(row->keyword, name) == 0) {
-            *type = 1;
-            return row;
-        }
+    if (const ui_parser_entry_t* row = RowOfKeyword(name)) {
+        *type = 1;
+        return row;
     }
     // Attribute lines that fail are read and dropped; nothing makes them fatal.
     *type = 2;

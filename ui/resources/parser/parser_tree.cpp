@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -318,21 +321,34 @@ int Build(ui_parse_node_t* root, ui_parse_context_t* context, std::vector<const 
 }
 
 bool NamesUnique(ui_parse_context_t* context, bool menu_panes_fail_quietly) {
-    for (int32_t i = 0; i < context->layout_count; ++i) {
-        for (int32_t j = i + 1; j < context->layout_count; ++j) {
-            const ui_layout_record_t& a = context->layouts[i];
-            const ui_layout_record_t& b = context->layouts[j];
-            if (!a.name || !b.name || std::strcmp(a.name, b.name) != 0) {
-                continue;
+    // The pair told is the first (i, then j) of equal names: the earliest name seen again, with its
+    // next use.
+    std::unordered_map<std::string_view, std::pair<int32_t, int32_t>> uses;
+    int32_t i = -1;
+    int32_t j = -1;
+    for (int32_t k = 0; k < context->layout_count; ++k) {
+        const char* name = context->layouts[k].name;
+        if (!name) {
+            continue;
+        }
+        auto [it, fresh] = uses.try_emplace(name, k, -1);
+        if (!fresh && it->second.second < 0) {
+            it->second.second = k;
+            if (i < 0 || it->second.first < i) {
+                i = it->second.first;
+                j = k;
             }
-            if (!(menu_panes_fail_quietly && (a.type == UI_PT_MENUPANE || b.type == UI_PT_MENUPANE))) {
-                _ui_msg_error(1, "Non unique complex component's (dialog/layout %d & %d) name '%s'.", i, j,
-                              a.name);
-            }
-            return false;
         }
     }
-    return true;
+    if (i < 0) {
+        return true;
+    }
+    const ui_layout_record_t& a = context->layouts[i];
+    const ui_layout_record_t& b = context->layouts[j];
+    if (!(menu_panes_fail_quietly && (a.type == UI_PT_MENUPANE || b.type == UI_PT_MENUPANE))) {
+        _ui_msg_error(1, "Non unique complex component's (dialog/layout %d & %d) name '%s'.", i, j, a.name);
+    }
+    return false;
 }
 
 bool AnyMenuPane(const ui_parse_context_t* context, int32_t first) {

@@ -2,6 +2,7 @@
 ulmar_test(NAME ui_resources_dialog_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp ${CMAKE_CURRENT_LIST_DIR}/translation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/manager_test.cpp ${CMAKE_CURRENT_LIST_DIR}/compiled_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/name_index_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cluster_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
   LIBS ui_resources
   ENV UI_MSG_AUDIENCE=QUORVANT)

@@ -1,0 +1,103 @@
+// Parser memory clusters with many blocks: every live block is found in the cluster that holds it,
+// a block given away or freed is not, and a merge hands every live block over.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/parser/parse_tree.h"
+#include "ui/resources/tests/resource_world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ParserClusters, FindEveryLiveBlockAmongThousands) {
+    restest::World();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    ui_cluster_t* pool = context->clusters;
+    const int32_t first = CreateCluster(pool);
+    const int32_t second = CreateCluster(pool);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 3000; ++i) {
+        blocks.push_back(ClusterAlloc(pool, 8 + i % 40, i % 3 ? first : second));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    // Every fifth block freed and every seventh given away: their slots are reused by new blocks.
+    std::vector<void*> gone;
+    for (int i = 0; i < 3000; ++i) {
+        const int32_t cluster = i % 3 ? first : second;
+        if (i % 5 == 0) {
+            EXPECT_EQ(ClusterFree(pool, blocks[i], cluster), 1) << i;
+            blocks[i] = nullptr;
+        } else if (i % 7 == 0) {
+            EXPECT_EQ(ReleaseClusterBlock(pool, blocks[i], cluster), 1) << i;
+            gone.push_back(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    }
+    for (int i = 0; i < 600; ++i) {
+        blocks.push_back(ClusterAlloc(pool, 16, first));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i]) {
+            EXPECT_EQ(ClusterByAddress(pool, blocks[i]), i < 3000 && i % 3 == 0 ? second : first) << i;
+        }
+    }
+    ::testing::internal::CaptureStderr();
+    for (void* block : gone) {
+        EXPECT_EQ(ClusterByAddress(pool, block), -1);
+    }
+    EXPECT_EQ(ReleaseClusterBlock(pool, gone.front(), first), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("ReleaseClusterBlock: Internal memory cluster error."),
+              std::string::npos);
+    // A block entered twice stays found until both of its slots are given up.
+    void* twice = gone.back();
+    EXPECT_EQ(ClusterAdd(pool, twice, second), 1);
+    EXPECT_EQ(ClusterAdd(pool, twice, second), 1);
+    EXPECT_EQ(ReleaseClusterBlock(pool, twice, second), 1);
+    EXPECT_EQ(ClusterByAddress(pool, twice), second);
+    EXPECT_EQ(ReleaseClusterBlock(pool, twice, second), 1);
+    EXPECT_EQ(ClusterByAddress(pool, twice), -1);
+    EXPECT_EQ(ClusterMerge(pool, second, first), 1);
+    for (void* block : blocks) {
+        if (block) {
+            EXPECT_EQ(ClusterByAddress(pool, block), first);
+            EXPECT_EQ(ClusterFree(pool, block, first), 1);
+        }
+    }
+    for (void* block : gone) {
+        freemem(block);
+    }
+    _ui_parse_context_reset(context.get());
+}
+
+} // namespace
+
+namespace {
+
+// Of several repeated layout names the one told is the earliest that is used again, with its next use.
+TEST(ParserLayoutNames, TheFirstRepeatedNameIsTold) {
+    restest::World();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    const char* text = "(Dialog twice (Components (SubLayout a) (SubLayout b)) (Resources (.Label \"T\")))\n"
+                       "(Layout b (Components (Label l1)) (Resources (l1.Label \"1\")))\n"
+                       "(Layout a (Components (Label l2)) (Resources (l2.Label \"2\")))\n"
+                       "(Layout a (Components (Label l3)) (Resources (l3.Label \"3\")))\n"
+                       "(Layout b (Components (Label l4)) (Resources (l4.Label \"4\")))\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(mgr_parse_res_string("twice", text, 0, context.get()), DB_NULL_HANDLE);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Non unique complex component's (dialog/layout 1 & 4) name 'b'."), std::string::npos)
+        << messages;
+    EXPECT_EQ(messages.find("name 'a'"), std::string::npos) << messages;
+    _ui_parse_context_reset(context.get());
+}
+
+} // namespace
