@@ -232,6 +232,8 @@ int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t
             result = UGC_FAILURE;
         }
     } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p->coder) < 0) {
+        dbg_err_crash("ugc_read_buffer_low", "trouble");
+        ugc_coder_release(&p->coder); // the decompressor is given up with the chapter
         result = UGC_FAILURE;
     }
     p->skip4 = 0;
