@@ -1,6 +1,7 @@
 #include "modelfile/codec/ugc_buffer_size.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -69,6 +70,8 @@ int32_t reset_ugc_buffer_size(ugc_file* file) {
     ugc_flush_before_read(file);
     if (file->raw_data == 0) {
         (void)ugc_sync_file_position(file); // a stream that cannot be positioned fails its next read
+    } else if (run_mode_get() == 2000) {
+        dbg_info_msg("reset_ugc_buffer_size", "skipping filepos code");
     }
     file->read_size = UGC_CHUNK_SIZE;
     return 1;
