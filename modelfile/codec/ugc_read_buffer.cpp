@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
@@ -357,7 +358,8 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
 
 void ugc_maybe_start_thread(ugc_file* file) {
     const int64_t remaining = coded(file) ? file->rights->remaining : file->chapter_remaining;
-    const bool worth = btk_worker_count() > 1 &&
+    // Memory debugging follows every block to its owner; a second reader would blur that.
+    const bool worth = btk_worker_count() > 1 && memmgr_debug_mode() == 0 &&
                        (coded(file) || file->decoding != nullptr || remaining >= kReadAheadMinimum) &&
                        remaining > 0 && thr_threading_enabled();
     if (!worth) {
