@@ -142,6 +142,9 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
             } else if (out.length > 0) {
                 p->best_ratio = std::max(p->best_ratio, int32_t(length / out.length + 1));
             }
+            if (!p->gave_up && p->report_sizes) {
+                dbg_info_msg("ugc_actually_write", "count is %d", out.length);
+            }
         }
     }
     if (!p->compressing) {
