@@ -222,6 +222,7 @@ int ugc_is_readable(ugc_file* file) {
 int32_t ugc22_fill_buffer(ugc_file* file) {
     // The window is copied in place, which the thread's buffer swap cannot do.
     ugc_reader_thread_park(file);
+    ugc_flush_before_read(file);
     if (file->offset > file->count && file->chapter_remaining != 0) {
         dbg_err_crash("ugc22_fill_buffer", "read past buffer end...");
     }
@@ -281,7 +282,6 @@ int32_t ugc_read_source(ugc_file* file, int32_t count, int32_t* got, char* buffe
 }
 
 int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
-    ugc_flush_before_read(file);
     if (coded(file) && file->rights->cookie != nullptr) {
         dbg_info_msg("ugc_read_buffer_low", "DRM size %d; UGC size %d", int32_t(file->rights->remaining),
                      int32_t(file->chapter_remaining));
@@ -342,6 +342,8 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
         }
         return status;
     }
+    // Pending writes go out first; the reader thread, which runs the read step too, never writes.
+    ugc_flush_before_read(file);
     int64_t position = 0;
     if (source_position(file, &position) != 0) {
         return -1;
