@@ -170,23 +170,42 @@ extern "C" int32_t value_index_bsearch(int32_t n, ptr_compare_fn compare, const 
     return -1;
 }
 
+namespace {
+
+struct IndexedPointer {
+    void* pointer;
+    int64_t index;
+};
+
+// The compare function of the sort in progress (process-wide: the sort is not reentrant).
+value_compare_fn with_index_compare = nullptr;
+
+} // namespace
+
+extern "C" int with_index_ptr_compare_func(const void* a, const void* b) {
+    if (with_index_compare == nullptr) {
+        dbg_err_crash("with_index_ptr_compare_func", "No compare function");
+        return 0;
+    }
+    return with_index_compare(static_cast<const IndexedPointer*>(a)->pointer,
+                              static_cast<const IndexedPointer*>(b)->pointer);
+}
+
 extern "C" void sort_ptrs_with_index(int32_t n, value_compare_fn compare, void** pointers, int32_t** index) {
     if (index == nullptr) {
         sort_ptr_array(n, compare, pointers);
         return;
     }
-    struct Pair {
-        void* pointer;
-        int64_t index;
-    };
-    std::vector<Pair> pairs(static_cast<size_t>(n));
+    std::vector<IndexedPointer> pairs(static_cast<size_t>(std::max(n, 0)));
     for (int32_t i = 0; i < n; ++i) {
         pairs[i] = {pointers[i], i};
     }
-    std::sort(pairs.begin(), pairs.end(), [compare](const Pair& a, const Pair& b) {
-        const int c = compare(a.pointer, b.pointer);
-        return c != 0 ? c < 0 : a.index < b.index;
+    with_index_compare = compare;
+    // Equal pointers keep their order, so the indices are the same from run to run.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const IndexedPointer& a, const IndexedPointer& b) {
+        return with_index_ptr_compare_func(&a, &b) < 0;
     });
+    with_index_compare = nullptr;
     xar_alloc_or_resize(index, n, sizeof(int32_t), 3);
     for (int32_t i = 0; i < n; ++i) {
         pointers[i] = pairs[i].pointer;

@@ -1,6 +1,7 @@
 #include "modelfile/codec/ugc_buffer_size.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -12,14 +13,6 @@ constexpr uint8_t kOldMagic[2] = {0x1F, 0x9D};
 
 bool has_buffer(const ugc_file* file) {
     return ugc_is_valid(file) && !file->buffer.empty();
-}
-
-// Written bytes still buffered go out before the buffer serves reading.
-void flush_before_read(ugc_file* file) {
-    if ((file->flags & UGC_FLAG_UNWRITTEN) != 0) {
-        dbg_err_crash("ugc_read_buffer", "Flush the buffer before read!");
-        (void)ugc_flush_buffer(file, 0); // a failure stays in the file's write error
-    }
 }
 
 // The next two bytes, not consumed.
@@ -35,7 +28,7 @@ int32_t ugc_set_read_size(ugc_file* file, int32_t size) {
     if (!has_buffer(file) || size <= 0) {
         return 0;
     }
-    flush_before_read(file);
+    ugc_flush_before_read(file);
     file->read_size = size;
     file->refill_mark = size < UGC_REFILL_MARGIN ? 0 : size - UGC_REFILL_MARGIN;
     if (file->buffer.size() < size_t(size) + 1) {
@@ -74,9 +67,11 @@ int32_t reset_ugc_buffer_size(ugc_file* file) {
     if (!has_buffer(file)) {
         return 0;
     }
-    flush_before_read(file);
+    ugc_flush_before_read(file);
     if (file->raw_data == 0) {
         (void)ugc_sync_file_position(file); // a stream that cannot be positioned fails its next read
+    } else if (run_mode_get() == 2000) {
+        dbg_info_msg("reset_ugc_buffer_size", "skipping filepos code");
     }
     file->read_size = UGC_CHUNK_SIZE;
     return 1;

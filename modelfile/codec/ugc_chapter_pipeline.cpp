@@ -142,6 +142,9 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
             } else if (out.length > 0) {
                 p->best_ratio = std::max(p->best_ratio, int32_t(length / out.length + 1));
             }
+            if (!p->gave_up && p->report_sizes) {
+                dbg_info_msg("ugc_actually_write", "count is %d", out.length);
+            }
         }
     }
     if (!p->compressing) {
@@ -232,6 +235,8 @@ int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t
             result = UGC_FAILURE;
         }
     } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p->coder) < 0) {
+        dbg_err_crash("ugc_read_buffer_low", "trouble");
+        ugc_coder_release(&p->coder); // the decompressor is given up with the chapter
         result = UGC_FAILURE;
     }
     p->skip4 = 0;

@@ -45,6 +45,8 @@ struct ugc_pipeline {
     uint8_t carry[16];
     int32_t carry_count;
     int64_t plain_bytes;
+    // Set by the writer for a chapter whose file holds a rights cookie: the first compressed size is told.
+    int32_t report_sizes;
 };
 
 // Receives what the pipeline stores: plain bytes (record 0) or one prefixed record.

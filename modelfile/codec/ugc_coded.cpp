@@ -16,6 +16,9 @@
 
 namespace {
 
+// One read that still wants bytes after this many records is reading a chapter that does not end.
+constexpr int32_t kMaxRecordsPerRead = 999;
+
 std::mutex hooks_lock;
 ugcd_hooks installed{};
 
@@ -213,10 +216,12 @@ int32_t ugcd_read_bytes(ugc_file* file, int32_t count, char* destination, int32_
         const int32_t status = read_stored(file, destination, count, read);
         return status == UGC_SHORT_READ ? 0 : status;
     }
-    // Each record takes at least its prefix of the chapter's remaining bytes, so
-    // the loop ends however many records one request spans.
-    while (*read < count) {
+    for (int32_t records = 0; *read < count;) {
         if (info->read_pos >= info->read_end) {
+            if (records++ == kMaxRecordsPerRead) {
+                dbg_err_crash("ugcd_read_bytes", "loop max count exceeded");
+                return 1;
+            }
             release_plain(file, h);
             if (info->remaining <= 0) {
                 *last = 1;
@@ -262,9 +267,18 @@ int32_t ugcd_read(ugc_file* file) {
         dbg_err_crash("ugcd_read", "preexisting fields");
         ugcd_close_file(file);
     }
-    auto info = std::make_unique<ugcd_info>();
+    std::unique_ptr<ugcd_info> info(new (std::nothrow) ugcd_info);
+    if (info == nullptr) {
+        dbg_err_crash("ugcd_read", "couldn't alloc info");
+        return 0;
+    }
     const int32_t length = std::max<int32_t>(entry->bytes, 0);
-    info->cookie = new char[size_t(length) + 1];
+    // The length comes from the file: one that cannot be had is a failed read, not an abort.
+    info->cookie = new (std::nothrow) char[size_t(length) + 1];
+    if (info->cookie == nullptr) {
+        dbg_err_crash("ugcd_read", "couldn't alloc cookie");
+        return 0;
+    }
     int32_t got = 0;
     // A stored rights chapter is read from its own stream.
     const bool stored = (entry->format & UGC_FORMAT_STORED) != 0;

@@ -1,6 +1,7 @@
 #include "modelfile/codec/ugc_dd.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_field_codec.h"
 
 #include <cstdio>
@@ -38,6 +39,9 @@ const ugc_dd_entry* ugc_find_dd_entry(const char* name, const ugc_dd_entry* tabl
     int32_t start = 0;
     if (cached) {
         if (std::strcmp(name, "merged_srfs") == 0) {
+            if (run_mode_get() == 2000) {
+                dbg_info_msg("ugc_find_dd_entry", "reset for merged_srfs");
+            }
             file->dd_search_table = table;
             file->dd_search_next = 0;
         } else if (file->dd_search_table == table && file->dd_search_next < count) {

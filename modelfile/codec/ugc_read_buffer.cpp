@@ -2,9 +2,12 @@
 
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
@@ -19,8 +22,8 @@ constexpr int32_t kEndLineLength = 11;
 constexpr int64_t kReadAheadMinimum = 655360;
 constexpr int32_t kPopWindow = 1600;
 constexpr int32_t kPopRoom = 12;
-// A pop of 128 levels: the pop code and 128 as a two-byte unsigned integer.
-constexpr unsigned char kPop128[] = {0xF4, 0x80, 0x80};
+constexpr int32_t kPopCount = 4;
+constexpr uint32_t kPopLevels = 128;
 
 bool coded(const ugc_file* file) {
     return file->rights != nullptr && file->rights->in_use;
@@ -37,6 +40,13 @@ int source_position(ugc_file* file, int64_t* position) {
 }
 
 } // namespace
+
+void ugc_flush_before_read(ugc_file* file) {
+    if ((file->flags & UGC_FLAG_UNWRITTEN) != 0) {
+        dbg_err_crash("ugc_read_buffer", "Flush the buffer before read!");
+        (void)ugc_flush_buffer(file, 0); // a failure stays in the file's write error
+    }
+}
 
 struct ugc_chapter_decoding {
     ugc_pipeline pipeline{};
@@ -162,6 +172,7 @@ int ugc_seek(ugc_file* file, int64_t position) {
     if (!ugc_is_valid(file) || position < 0) {
         return 0;
     }
+    (void)ugc_flush_buffer(file, 0); // a failure stays in the file's write error
     if (position >= file->buffer_pos && position <= file->buffer_pos + file->count) {
         file->offset = int32_t(position - file->buffer_pos);
         return 1;
@@ -179,6 +190,7 @@ int ugc_seek_end(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return 0;
     }
+    (void)ugc_flush_buffer(file, 0);
     ugc_reader_thread_park(file);
     int64_t end = 0;
     if (pfa_seek_end(file->stream) != 0 || pfa_get_file_position(file->stream, &end) != 0) {
@@ -198,12 +210,19 @@ int ugc_sync_file_position(ugc_file* file) {
 }
 
 int ugc_is_readable(ugc_file* file) {
-    return ugc_is_valid(file) && file->stream != nullptr && pfa_access(file->stream, 4) > 0;
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    if (file->zfile != nullptr || file->chapter_writer != nullptr) {
+        return 1;
+    }
+    return file->stream != nullptr && pfa_access(file->stream, 4) > 0;
 }
 
 int32_t ugc22_fill_buffer(ugc_file* file) {
     // The window is copied in place, which the thread's buffer swap cannot do.
     ugc_reader_thread_park(file);
+    ugc_flush_before_read(file);
     if (file->offset > file->count && file->chapter_remaining != 0) {
         dbg_err_crash("ugc22_fill_buffer", "read past buffer end...");
     }
@@ -233,9 +252,18 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
     if (chapter_done(file)) {
         const size_t room = file->buffer.size() - 1 - size_t(file->count);
         if (room >= size_t(kPopRoom)) {
-            for (int i = 0; i < 4; ++i) {
-                std::memcpy(file->buffer.data() + file->count, kPop128, sizeof kPop128);
-                file->count += int32_t(sizeof kPop128);
+            // Pops of 128 levels close every structure still open.
+            uint8_t pops[kPopCount * 8];
+            uint8_t* end = pops;
+            for (int i = 0; i < kPopCount; ++i) {
+                *end++ = UGC22C_POP_N;
+                end = ugc22_write_unsigned_int(end, &kPopLevels);
+            }
+            if (end - pops > kPopRoom) {
+                dbg_err_crash("ugc22_fill_buffer", "pops are too big");
+            } else {
+                std::memcpy(file->buffer.data() + file->count, pops, size_t(end - pops));
+                file->count += int32_t(end - pops);
             }
             file->refill_mark = file->count;
         }
@@ -254,6 +282,10 @@ int32_t ugc_read_source(ugc_file* file, int32_t count, int32_t* got, char* buffe
 }
 
 int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
+    if (coded(file) && file->rights->cookie != nullptr) {
+        dbg_info_msg("ugc_read_buffer_low", "DRM size %d; UGC size %d", int32_t(file->rights->remaining),
+                     int32_t(file->chapter_remaining));
+    }
     if (file->decoding != nullptr) {
         return decode_step(buffer, read_size, file);
     }
@@ -310,6 +342,8 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
         }
         return status;
     }
+    // Pending writes go out first; the reader thread, which runs the read step too, never writes.
+    ugc_flush_before_read(file);
     int64_t position = 0;
     if (source_position(file, &position) != 0) {
         return -1;
@@ -326,7 +360,8 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
 
 void ugc_maybe_start_thread(ugc_file* file) {
     const int64_t remaining = coded(file) ? file->rights->remaining : file->chapter_remaining;
-    const bool worth = btk_worker_count() > 1 &&
+    // Memory debugging follows every block to its owner; a second reader would blur that.
+    const bool worth = btk_worker_count() > 1 && memmgr_debug_mode() == 0 &&
                        (coded(file) || file->decoding != nullptr || remaining >= kReadAheadMinimum) &&
                        remaining > 0 && thr_threading_enabled();
     if (!worth) {
@@ -443,6 +478,7 @@ int ugc_bgets(int* at_end, ugc_file* file, int32_t* length) {
     if ((file->flags & UGC_FLAG_BINARY) != 0) {
         return 0;
     }
+    ugc_flush_before_read(file);
     char* line = ugc_read_line(file, file->line, UGC_LINE_SIZE);
     const int32_t size = line == nullptr ? 0 : int32_t(std::strlen(file->line));
     if (length != nullptr) {

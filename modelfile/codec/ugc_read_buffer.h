@@ -32,8 +32,11 @@ void ugc_reader_thread_stop(ugc_file* file);
 int ugc_seek_end(ugc_file* file);
 // Positions the stream where the buffered bytes end.
 int ugc_sync_file_position(ugc_file* file);
-// Whether the file's stream can be read.
+// Whether the file can be read: held in the product storage, writing to a
+// chapter writer, or its stream open for reading.
 int ugc_is_readable(ugc_file* file);
+// Written bytes still buffered go out, reported, before the buffer serves reading.
+void ugc_flush_before_read(ugc_file* file);
 // Binary records: keeps the last 1,600 bytes before the cursor's piece as a
 // window to step back into, reads the next piece behind them and, at the
 // chapter's end, appends pops that close every open structure. The bytes now

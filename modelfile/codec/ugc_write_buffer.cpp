@@ -60,6 +60,8 @@ int32_t ugc_actually_write(ugc_file* file, int data_present, int last) {
     if (file->pipeline == nullptr) {
         return ugcd_to_file(file, reinterpret_cast<const char*>(data), length, last);
     }
+    // A rights-managed chapter's compressed sizes are worth a note.
+    file->pipeline->report_sizes = file->rights != nullptr && file->rights->in_use && file->rights->cookie != nullptr;
     return ugc_write_pipeline(file->pipeline, data, length, last, store, file);
 }
 

@@ -439,6 +439,24 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
     ugc_dispose(&file);
 }
 
+// A compressed chapter whose stream does not decode is reported and gives no plain bytes.
+TEST_F(ChapterPipeline, ACompressedChapterThatDoesNotDecodeIsReportedAsTrouble) {
+    ugc_sbox* sbox = nullptr;
+    const ugc_chapter_coding coding = coding_for(5, 0, &sbox, u"Spoiled");
+    Written w = write_chapter(coding, text_of(50000, 7));
+    ASSERT_EQ(w.kind, 5);
+    ASSERT_GT(w.stored.size(), size_t(UGCD_PREFIX_SIZE + 2));
+    w.stored[UGCD_PREFIX_SIZE] = 0x00; // no zlib header
+    ugc_out_area plain{};
+    int32_t result = 0;
+    const std::string reports = modelfile_test::reports_of(
+        [&] { result = ugc_read_pipeline(&coding, w.stored.data(), int64_t(w.stored.size()), &plain); });
+    EXPECT_EQ(result, UGC_FAILURE);
+    EXPECT_NE(reports.find("trouble"), std::string::npos) << reports;
+    ugc_out_area_free(&plain);
+    ugc_sbox_free(&sbox);
+}
+
 TEST_F(ChapterPipeline, EncipheredSpansAndTails) {
     const Bytes plain = random_of(300000, 9);
     struct Case {

@@ -1,6 +1,8 @@
 #include "plugin_runtime/record_order.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "plugin_runtime/detail/arrays.h"
 
 #include "plugin_runtime/tests/arrays.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +121,30 @@ TEST(RecordOrder, PointersSortWithTheirFormerIndices) {
     sort_ptrs_with_index(3, &compare_pointed_ints, pointers, &index);
     EXPECT_EQ(pointers[0], &cells[1]);
     EXPECT_EQ(contents(index), (std::vector<int32_t>{1, 2, 0}));
+    xar_free(&index);
+}
+
+int keep_going(const char*, const char*) {
+    return 0;
+}
+
+// Without a compare function the sort is reported and leaves the pointers in their order, not a crash.
+TEST(RecordOrder, PointersWithoutACompareFunctionAreReportedAndKeepTheirOrder) {
+    int32_t cells[] = {30, 10, 20};
+    void* pointers[] = {&cells[0], &cells[1], &cells[2]};
+    int32_t* index = nullptr;
+    run_mode_set(1);
+    dbg_err_reporting_set(1);
+    const dbg_err_confirm_fn before = dbg_err_confirm_callback_set(keep_going);
+    testing::internal::CaptureStdout();
+    sort_ptrs_with_index(3, nullptr, pointers, &index);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    dbg_err_confirm_callback_set(before);
+    run_mode_set(0);
+    EXPECT_NE(printed.find("No compare function"), std::string::npos) << printed;
+    EXPECT_EQ(pointers[0], &cells[0]);
+    EXPECT_EQ(pointers[2], &cells[2]);
+    EXPECT_EQ(contents(index), (std::vector<int32_t>{0, 1, 2}));
     xar_free(&index);
 }
 

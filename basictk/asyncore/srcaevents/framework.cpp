@@ -199,7 +199,7 @@ void check_extensions(ExtRegistry& registry) {
     }
 }
 
-void on_unload_tick(btkEvTimer*, int32_t, intptr_t, void* registry) {
+void CheckExtensionLibraries(btkEvTimer*, int32_t, intptr_t, void* registry) {
     check_extensions(*static_cast<ExtRegistry*>(registry));
 }
 
@@ -207,7 +207,7 @@ void start_unload_timer(ExtRegistry& registry) {
     const int32_t ms = btk_dlext_unload_interval_ms();
     const btkTimeVal period{ms / 1000, (ms % 1000) * 1000};
     btkEvTimer* timer = nullptr;
-    if (CreateTimer(&timer, &period, &on_unload_tick, &registry, nullptr, btkEv::kThreaded)) {
+    if (CreateTimer(&timer, &period, &CheckExtensionLibraries, &registry, nullptr, btkEv::kThreaded)) {
         registry.unloadTimer = timer;
         timer->StartHandler();
     }
