@@ -322,24 +322,17 @@ int Keypress(DBHandle pane, uint32_t key, int* answer_out) {
     case kKeyLeft:
     case kKeyRight:
     case kKeyReturn:
-        if ((kind == kKeyLeft || kind == kKeyRight) && DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane &&
-            !(selected != DB_NULL_HANDLE && IsContainerItem(selected))) {
-            *answer = 0;
-            return 0;
-        }
-        // Escape closes the pane unless a cascade item takes it for its open submenu.
-        if (kind == kKeyEscape && selected != DB_NULL_HANDLE && !IsContainerItem(selected)) {
-            *answer = 1;
-            return 0;
-        }
-        if (selected != DB_NULL_HANDLE) {
-            if (AskKey(selected, key, answer) == -1) {
-                return Message(UI_MSG_INTERNAL, "%s - error performing operation: %d, on: %s, in MenuPane: %s", kName,
-                               kMenuItemKeyOp, Path(selected), Path(pane));
-            }
-            return 0;
-        }
+        // An item that leaves these keys alone leaves the pane to close; one that takes them (a cascade
+        // with its submenu open) answers for the pane.
         *answer = 1;
+        if (selected != DB_NULL_HANDLE && _ui_krn_do_operation_v(selected, kMenuItemKeyOp, int(key), answer) == -1) {
+            return Message(UI_MSG_INTERNAL, "%s - error performing operation: %d, on: %s, in MenuPane: %s", kName,
+                           kMenuItemKeyOp, Path(selected), Path(pane));
+        }
+        // An application popup has no menu to go back to or on to.
+        if ((kind == kKeyLeft || kind == kKeyRight) && DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane) {
+            *answer = 0;
+        }
         return 0;
     case kKeyUp:
     case kKeyDown: {
