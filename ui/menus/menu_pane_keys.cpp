@@ -77,6 +77,10 @@ Hit HitTest(DBHandle pane, int x, int y) {
     const int lx = x - window->x;
     const int ly = y - window->y;
     hit.inside = lx >= 0 && ly >= 0 && lx < window->width && ly < window->height;
+    // A rounded or shaped frame leaves its corners to the windows below.
+    if (hit.inside && !Embedded(pane)) {
+        hit.inside = InsideWindow(pane, x, y);
+    }
     if (!hit.inside) {
         return hit;
     }

@@ -693,6 +693,48 @@ TEST_F(MenuPanes, WrappingFillsColumnsWithATwoPixelLineBetweenThem) {
     EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 0);
 }
 
+// A frame whose shape leaves out the left half of the window: the pointer there is over the window
+// below, not over the pane's rows.
+TEST_F(MenuPanes, APointOutsideTheFramesShapeIsOutsideThePane) {
+    Create(kThree, kThreeLabels, "(.Decorated True)");
+    uiStyle* record = _ui_style_record(Int("ctx", uiattr::k_StyleID));
+    ASSERT_NE(record, nullptr);
+    struct Restore {
+        uiStyle* record;
+        decltype(uiStyle::hit_test) saved;
+        ~Restore() { record->hit_test = saved; }
+    } restore{record, record->hit_test};
+    record->hit_test = [](void*, const int32_t*, int part, int, const uiRect* rect, const uiPoint* point, int* out) {
+        if (part != 161) {
+            return -1;
+        }
+        *out = point->x >= rect->x + rect->width / 2 ? 1 : 0;
+        return 0;
+    };
+    ASSERT_EQ(Post(), 0);
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    const ui_krn_rect content = menu_pane::ContentRect(Pane());
+    const int y = window->y + content.y + 3;
+    struct Case {
+        int x;
+        int inside;
+        int selection;
+    };
+    const Case cases[] = {
+        {window->x + window->width - content.x - 3, 1, 0},
+        {window->x + content.x + 2, 0, -1},
+    };
+    for (const Case& c : cases) {
+        int inside = -1;
+        int over = -1;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPointerTrackOp, c.x, y, &inside, &over, 0), 0);
+        EXPECT_EQ(inside, c.inside) << c.x;
+        EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), c.selection) << c.x;
+        EXPECT_EQ(Int("open", uiattr::k_Highlight), c.selection == 0 ? 1 : 0) << c.x;
+    }
+}
+
 TEST_F(MenuPanes, AnAnchoredPositionPutsThatCornerAtThePoint) {
     Create(kThree, kThreeLabels);
     ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kSetComponentAnchorPosOp, 100, 200, 9), 0);
