@@ -753,6 +753,41 @@ TEST_F(MenuPanes, APaneWithoutVisibleItemsIsNotPosted) {
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
 }
 
+// An item that cannot measure its label is reported at each level of the width computation, and the
+// measurement answers the failure; the other items' widths still make the pane.
+TEST_F(MenuPanes, AnItemThatCannotMeasureItsLabelIsReportedAndTheSizeAnswersTheFailure) {
+    Create(kThree, kThreeLabels);
+    static DBHandle refusing = DB_NULL_HANDLE;
+    static decltype(ui_inst_methods::do_operation) original = nullptr;
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("save"));
+    ASSERT_NE(methods, nullptr);
+    refusing = C("save");
+    original = methods->do_operation;
+    struct Restore {
+        ui_inst_methods* methods;
+        ~Restore() { methods->do_operation = original; }
+    } restore{methods};
+    methods->do_operation = [](DBHandle component, int operation, ui_krn_args* args) {
+        if (component == refusing && operation == 2074) {
+            return -1;
+        }
+        return original(component, operation, args);
+    };
+    ::testing::internal::CaptureStderr();
+    ui_krn_size size{0, 0};
+    ui_krn_size minimum{0, 0};
+    const int status = menu_pane::GetComponentSize(Pane(), &size, &minimum, 1, 1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, -1);
+    EXPECT_GT(size.width, 0) << "the sizes are still computed";
+    for (const char* expected : {"get_label_width - error getting size of label <Save> for menu item <save@",
+                                 "get_push_button_widths - error getting size of label and image for PushButton <save@",
+                                 "get_menu_item_widths - error getting size of PushButton <save@",
+                                 "menu_get_component_size - error getting size of child <save@"}) {
+        EXPECT_NE(messages.find(expected), std::string::npos) << expected << "\n" << messages;
+    }
+}
+
 TEST_F(MenuPanes, PlacingStopsAtAnItemTheMeasurementDidNotSee) {
     Create(kThree, kThreeLabels);
     ASSERT_EQ(Post(), 0);
