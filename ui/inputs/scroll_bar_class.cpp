@@ -10,6 +10,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/inputs/detail/scroll_bar.h"
+#include "ui/inputs/value_component.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -248,6 +249,7 @@ int InitInstance(DBHandle, DBHandle bar, const char*) {
 
 int CreateInstance(DBHandle bar) {
     CheckResource(bar, "scrollbar_init_resource");
+    value_component::load_cursor(bar);
     if (!HasValue(bar)) {
         const bool defaults = Int(bar, uiattr::kMinInteger) == -32768 && Int(bar, uiattr::kMaxInteger) == 32767;
         StoreValue(bar, defaults ? 0 : Int(bar, uiattr::kMinInteger));
@@ -467,6 +469,7 @@ int Unrealize(DBHandle bar) {
 
 int Destroy(DBHandle bar, intptr_t word) {
     Unrealize(bar);
+    value_component::drop_cursor(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 
