@@ -707,6 +707,10 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
         if (reset != 0) {
             ResetBelow(pane);
         }
+        if (_ui_krn_has_attr(pane, uiattr::k_CommandRevnum) != 1) {
+            status = Message(UI_MSG_INTERNAL, "%s - error inquring UI_command_revnum_Attr of menu <%s>",
+                             "menu_get_component_size", Path(pane));
+        }
         popup_action = _ui_krn_action_is_set(pane, UI_POPUP_ACTION) == 1;
         scroll = Int(pane, uiattr::kScrollBarsWhenNeeded) != 0;
         wrap = !scroll && Int(pane, uiattr::kWrap) != 0;
