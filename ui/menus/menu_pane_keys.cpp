@@ -225,7 +225,8 @@ int Mnemonic(DBHandle pane, uint32_t key, int several, int* activated) {
     }
     DBHandle owner = DB_NULL_HANDLE;
     const int handled = _ui_krn_mnemonic_activate(pane, MnemonicCode(character), &owner);
-    int result = several != 0 ? 0 : handled;
+    // A failed run activated nothing, whatever it answered.
+    int result = several != 0 || handled < 0 ? 0 : handled;
     if (owner == DB_NULL_HANDLE || IsContainerItem(owner)) {
         result = 0;
     }
