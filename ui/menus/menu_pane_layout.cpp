@@ -718,7 +718,7 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
             Set(pane, uiattr::k_Changed, 0);
             update = Int(pane, uiattr::kCmdUpdateOnOpen) != 0;
         }
-        if (Int(pane, uiattr::k_CommandRevnum) == revision && revision != 0 && !popup_action) {
+        if (Int(pane, uiattr::k_CommandRevnum) == revision && !popup_action) {
             const int w = Int(pane, uiattr::k_Width);
             const int h = Int(pane, uiattr::k_Height);
             if (w >= 0 && h >= 0) {
