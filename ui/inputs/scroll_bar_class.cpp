@@ -7,9 +7,11 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/inputs/detail/scroll_bar.h"
+#include "ui/inputs/value_component.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 
 namespace scroll_bar {
 namespace {
@@ -246,8 +250,34 @@ int InitInstance(DBHandle, DBHandle bar, const char*) {
     return 0;
 }
 
+// A bar that is another component's own part (a Tree's, a layout's) shows its owner's cursor, which
+// the owner loads and lets go of; the others hold their own, and let go only of what they loaded.
+std::unordered_map<DBHandle, std::string>& LoadedCursors() {
+    static std::unordered_map<DBHandle, std::string> loaded;
+    return loaded;
+}
+
+void LoadCursor(DBHandle bar) {
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(bar, uiattr::kCursor));
+    if (name == nullptr || name[0] == 0 || _ui_krn_is_virtual(bar) == 1 || LoadedCursors().count(bar) != 0) {
+        return;
+    }
+    value_component::load_cursor(bar);
+    LoadedCursors().emplace(bar, name);
+}
+
+void DropCursor(DBHandle bar) {
+    const auto at = LoadedCursors().find(bar);
+    if (at == LoadedCursors().end()) {
+        return;
+    }
+    (void)_ui_image_drop_user(at->second.c_str()); // another component may still show it
+    LoadedCursors().erase(at);
+}
+
 int CreateInstance(DBHandle bar) {
     CheckResource(bar, "scrollbar_init_resource");
+    LoadCursor(bar);
     if (!HasValue(bar)) {
         const bool defaults = Int(bar, uiattr::kMinInteger) == -32768 && Int(bar, uiattr::kMaxInteger) == 32767;
         StoreValue(bar, defaults ? 0 : Int(bar, uiattr::kMinInteger));
@@ -467,6 +497,7 @@ int Unrealize(DBHandle bar) {
 
 int Destroy(DBHandle bar, intptr_t word) {
     Unrealize(bar);
+    DropCursor(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 

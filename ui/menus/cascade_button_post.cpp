@@ -1408,19 +1408,38 @@ int ContextClosed(void* data, void* menu_word) {
     return 0;
 }
 
-// The popup menu that applies to the component, looked up past its own PopupMenu while that names
-// the menu it cascades to (or it cascades to none).
-DBHandle ContextMenuOf(DBHandle component) {
-    if (_ui_krn_has_attr(component, uiattr::k_ChildMenuID) == 1) {
+// While the component's PopupMenu names the menu it cascades to (or it cascades to none), that
+// menu is no context menu: the PopupMenu is emptied while the context menu is looked up and opened,
+// so the look-up goes on as for a component without one.
+class PopupMenuSetAside {
+public:
+    explicit PopupMenuSetAside(DBHandle component) : component_(component) {
+        if (_ui_krn_has_attr(component, uiattr::k_ChildMenuID) != 1 ||
+            _ui_krn_has_attr(component, uiattr::kPopupMenu) != 1) {
+            return;
+        }
         const auto child = DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)));
-        const DBHandle own = _ui_krn_get_popup_menu(component);
-        if (child == DB_NULL_HANDLE || child == own) {
-            const DBHandle parent = _ui_krn_logical_parent(component);
-            return parent != DB_NULL_HANDLE && parent != component ? _ui_krn_get_popup_menu(parent) : DB_NULL_HANDLE;
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::kPopupMenu));
+        if (name == nullptr || *name == 0 || (child != DB_NULL_HANDLE && child != _ui_krn_get_popup_menu(component))) {
+            return;
+        }
+        saved_ = name;
+        _ui_attr_modify(component, uiattr::kPopupMenu, intptr_t(""), 0);
+        set_aside_ = true;
+    }
+    ~PopupMenuSetAside() {
+        if (set_aside_ && Valid(component_)) {
+            _ui_attr_modify(component_, uiattr::kPopupMenu, intptr_t(saved_.c_str()), 0);
         }
     }
-    return _ui_krn_get_popup_menu(component);
-}
+    PopupMenuSetAside(const PopupMenuSetAside&) = delete;
+    PopupMenuSetAside& operator=(const PopupMenuSetAside&) = delete;
+
+private:
+    DBHandle component_;
+    std::string saved_;
+    bool set_aside_ = false;
+};
 
 } // namespace
 
@@ -1429,14 +1448,18 @@ int RightArm(DBHandle button, DBHandle component) {
         return 0;
     }
     Set(button, k_CascadeButtonPressed, 0);
-    const bool posted = PostedFrom(button);
-    const DBHandle menu = Valid(posted ? component : button) ? ContextMenuOf(posted ? component : button)
-                                                             : DB_NULL_HANDLE;
-    if (menu == DB_NULL_HANDLE) {
-        return posted ? -1 : 0;
+    if (!PostedFrom(button)) {
+        const PopupMenuSetAside aside(button);
+        const DBHandle menu = _ui_krn_get_popup_menu(button);
+        return menu != DB_NULL_HANDLE ? _ui_krn_popup_menu_over(button, menu) : 0;
     }
-    if (!posted) {
-        return _ui_krn_popup_menu_over(button, menu);
+    if (!Valid(component)) {
+        return -1;
+    }
+    const PopupMenuSetAside aside(component);
+    const DBHandle menu = _ui_krn_get_popup_menu(component);
+    if (menu == DB_NULL_HANDLE) {
+        return -1;
     }
     return context_menu::Show(button, component, menu, ContextClosed);
 }

@@ -804,15 +804,18 @@ int ContextClosed(void* data, void* menu_word) {
     return 0;
 }
 
-// The context menu of what lies under a right press in the open menus: a component without a menu
-// of its own (or whose own menu is its context menu) shows its parent's.
+// The context menu of what lies under a right press in the open menus: a cascading component
+// without a menu (or whose menu is its context menu) shows its parent's; any other shows its own.
 void ShowContextMenu(DBHandle bar, int x, int y) {
     DBHandle component = _ui_view_component_at_screen_point(x, y);
     if (!Valid(component)) {
         return;
     }
-    const auto child = DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)));
-    if (child == DB_NULL_HANDLE || child == _ui_krn_get_popup_menu(component)) {
+    const auto child = _ui_krn_has_attr(component, uiattr::k_ChildMenuID) == 1
+                           ? DBHandle(uint32_t(Int(component, uiattr::k_ChildMenuID)))
+                           : DB_NULL_HANDLE;
+    if (_ui_krn_has_attr(component, uiattr::k_ChildMenuID) == 1 &&
+        (child == DB_NULL_HANDLE || child == _ui_krn_get_popup_menu(component))) {
         const DBHandle parent = _ui_krn_logical_parent(component);
         component = Valid(parent) ? parent : component;
     }

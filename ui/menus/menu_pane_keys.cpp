@@ -77,6 +77,10 @@ Hit HitTest(DBHandle pane, int x, int y) {
     const int lx = x - window->x;
     const int ly = y - window->y;
     hit.inside = lx >= 0 && ly >= 0 && lx < window->width && ly < window->height;
+    // A rounded or shaped frame leaves its corners to the windows below.
+    if (hit.inside && !Embedded(pane)) {
+        hit.inside = InsideWindow(pane, x, y);
+    }
     if (!hit.inside) {
         return hit;
     }
@@ -221,7 +225,8 @@ int Mnemonic(DBHandle pane, uint32_t key, int several, int* activated) {
     }
     DBHandle owner = DB_NULL_HANDLE;
     const int handled = _ui_krn_mnemonic_activate(pane, MnemonicCode(character), &owner);
-    int result = several != 0 ? 0 : handled;
+    // A failed run activated nothing, whatever it answered.
+    int result = several != 0 || handled < 0 ? 0 : handled;
     if (owner == DB_NULL_HANDLE || IsContainerItem(owner)) {
         result = 0;
     }
@@ -322,24 +327,17 @@ int Keypress(DBHandle pane, uint32_t key, int* answer_out) {
     case kKeyLeft:
     case kKeyRight:
     case kKeyReturn:
-        if ((kind == kKeyLeft || kind == kKeyRight) && DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane &&
-            !(selected != DB_NULL_HANDLE && IsContainerItem(selected))) {
-            *answer = 0;
-            return 0;
-        }
-        // Escape closes the pane unless a cascade item takes it for its open submenu.
-        if (kind == kKeyEscape && selected != DB_NULL_HANDLE && !IsContainerItem(selected)) {
-            *answer = 1;
-            return 0;
-        }
-        if (selected != DB_NULL_HANDLE) {
-            if (AskKey(selected, key, answer) == -1) {
-                return Message(UI_MSG_INTERNAL, "%s - error performing operation: %d, on: %s, in MenuPane: %s", kName,
-                               kMenuItemKeyOp, Path(selected), Path(pane));
-            }
-            return 0;
-        }
+        // An item that leaves these keys alone leaves the pane to close; one that takes them (a cascade
+        // with its submenu open) answers for the pane.
         *answer = 1;
+        if (selected != DB_NULL_HANDLE && _ui_krn_do_operation_v(selected, kMenuItemKeyOp, int(key), answer) == -1) {
+            return Message(UI_MSG_INTERNAL, "%s - error performing operation: %d, on: %s, in MenuPane: %s", kName,
+                           kMenuItemKeyOp, Path(selected), Path(pane));
+        }
+        // An application popup has no menu to go back to or on to.
+        if ((kind == kKeyLeft || kind == kKeyRight) && DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane) {
+            *answer = 0;
+        }
         return 0;
     case kKeyUp:
     case kKeyDown: {

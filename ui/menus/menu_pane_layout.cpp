@@ -58,45 +58,112 @@ int ImageWidth(const char* name) {
     return label.image_width;
 }
 
-int ImageAttrWidth(DBHandle item, int attribute) {
-    return _ui_krn_has_attr(item, attribute) == 1
-               ? ImageWidth(static_cast<const char*>(_ui_attr_retrieve_ptr(item, attribute)))
-               : 0;
-}
-
-int TextWidth(DBHandle item, const char16_t* text) {
-    if (text == nullptr || text[0] == 0) {
-        return 0;
+// An image's width as the item would show it; false when the item cannot tell.
+bool ItemImageWidth(DBHandle item, const char* name, int* width) {
+    *width = 0;
+    if (name == nullptr || name[0] == 0) {
+        return true;
+    }
+    if (_ui_krn_class_has_operation(item, kGetImageSizeOp) != 1) {
+        *width = ImageWidth(name);
+        return true;
     }
     ui_krn_size size{0, 0};
-    if (_ui_krn_class_has_operation(item, kGetStringSizeOp) == 1 &&
-        _ui_krn_do_operation_v(item, kGetStringSizeOp, text, &size) == 0) {
-        return size.width;
+    if (_ui_krn_do_operation_v(item, kGetImageSizeOp, name, &size) != 0) {
+        return false;
+    }
+    *width = size.width;
+    return true;
+}
+
+const char* ImageName(DBHandle item, int attribute) {
+    return _ui_krn_has_attr(item, attribute) == 1 ? static_cast<const char*>(_ui_attr_retrieve_ptr(item, attribute))
+                                                 : nullptr;
+}
+
+bool ImageAttrWidth(DBHandle item, int attribute, const char* function, int* width) {
+    const char* name = ImageName(item, attribute);
+    if (ItemImageWidth(item, name, width)) {
+        return true;
+    }
+    Message(UI_MSG_INTERNAL, "%s - error getting size of image <%s> for menu item <%s>", function, name, Path(item));
+    return false;
+}
+
+// The wider of the selected and unselected images.
+bool SelUnselWidth(DBHandle item, int* width) {
+    int selected = 0;
+    int unselected = 0;
+    const bool ok = ImageAttrWidth(item, uiattr::kSelected_image, "get_sel_unsel_image_widths", &selected) &
+                    ImageAttrWidth(item, uiattr::kUnselected_image, "get_sel_unsel_image_widths", &unselected);
+    *width = std::max(selected, unselected);
+    return ok;
+}
+
+bool TextWidth(DBHandle item, const char16_t* text, int* width) {
+    *width = 0;
+    if (text == nullptr || text[0] == 0) {
+        return true;
+    }
+    ui_krn_size size{0, 0};
+    if (_ui_krn_class_has_operation(item, kGetStringSizeOp) == 1) {
+        if (_ui_krn_do_operation_v(item, kGetStringSizeOp, text, &size) != 0) {
+            return false;
+        }
+        *width = size.width;
+        return true;
     }
     uiCompositeLabel label{};
     label.text = text;
     label.format.style_part = -1;
     label.font = _ui_krn_font_by_index(1);
     _ui_label_set(&label, UI_LABEL_MENU);
-    return label.text_width;
+    *width = label.text_width;
+    return true;
 }
 
-int LabelWidth(DBHandle item) {
-    return _ui_krn_has_attr(item, uiattr::kLabel) == 1
-               ? TextWidth(item, static_cast<const char16_t*>(_ui_attr_retrieve_ptr(item, uiattr::kLabel)))
-               : 0;
+std::string Narrow(const char16_t* text) {
+    std::string out;
+    for (const char16_t* c = text; c != nullptr && *c != 0; ++c) {
+        out += *c < 0x80 ? char(*c) : '?';
+    }
+    return out;
 }
 
-int AcceleratorWidth(DBHandle item) {
+bool LabelWidth(DBHandle item, int* width) {
+    const auto* text = _ui_krn_has_attr(item, uiattr::kLabel) == 1
+                           ? static_cast<const char16_t*>(_ui_attr_retrieve_ptr(item, uiattr::kLabel))
+                           : nullptr;
+    if (TextWidth(item, text, width)) {
+        return true;
+    }
+    Message(UI_MSG_INTERNAL, "%s - error getting size of label <%s> for menu item <%s>", "get_label_width",
+            Narrow(text).c_str(), Path(item));
+    return false;
+}
+
+bool AcceleratorWidth(DBHandle item, int* width) {
+    *width = 0;
     const int32_t code = IntOr(item, uiattr::kAcceleratorCode, 0);
     if (code == 0) {
-        return 0;
+        return true;
     }
     const int32_t placement = IntOr(item, uiattr::kButtonAlignment, 0);
     if (placement >= 1000 && placement <= 9999 && placement % 10 >= 4) {
-        return 0;
+        return true;
     }
-    return TextWidth(item, _ui_key_to_text(uint32_t(code), 0, 1));
+    const char16_t* text = _ui_key_to_text(uint32_t(code), 0, 1);
+    if (text == nullptr) {
+        Message(UI_MSG_INTERNAL, "%s - error getting accelerator text of key code for menu item <%s>",
+                "get_label_width", Path(item));
+        return false;
+    }
+    if (TextWidth(item, text, width)) {
+        return true;
+    }
+    Message(UI_MSG_INTERNAL, "%s - error getting size of accelerator <%s> for menu item <%s>", "get_label_width",
+            Narrow(text).c_str(), Path(item));
+    return false;
 }
 
 struct Widths {
@@ -107,40 +174,94 @@ struct Widths {
     int indent = 0;
 };
 
-Widths ItemWidths(DBHandle pane, DBHandle item) {
+// The widths of one item; a part the item cannot measure is reported and counts as 0, and the
+// answer is then false.
+bool ItemWidths(DBHandle pane, DBHandle item, Widths* out) {
+    static const char* const kName = "get_menu_item_widths";
     Widths w;
+    bool ok = true;
     switch (ClassOf(item)) {
-    case UI_CLASS_CASCADE_BUTTON:
-        w.image = ImageAttrWidth(item, uiattr::kBitmap);
-        w.label = LabelWidth(item);
-        w.accelerator = AcceleratorWidth(item);
-        w.cascade = std::max(ImageAttrWidth(item, uiattr::kSelected_image), ImageAttrWidth(item, uiattr::kUnselected_image));
-        break;
-    case UI_CLASS_CHECK_BUTTON:
-        w.image = std::max(ImageAttrWidth(item, uiattr::kSelected_image), ImageAttrWidth(item, uiattr::kUnselected_image));
-        if (w.image == 0) {
-            w.image = ImageWidth(Embedded(pane) ? "UI CheckButton sel image" : "UI Menu CheckButton sel image");
+    case UI_CLASS_CASCADE_BUTTON: {
+        if (!SelUnselWidth(item, &w.cascade)) {
+            Message(UI_MSG_INTERNAL, "%s - error getting width of widest image for CascadeButton <%s>", kName,
+                    Path(item));
         }
-        w.label = LabelWidth(item);
-        w.accelerator = AcceleratorWidth(item);
+        const bool image = ImageAttrWidth(item, uiattr::kBitmap, "get_image_and_label_widths", &w.image);
+        const bool label = LabelWidth(item, &w.label);
+        if (!(image & label & AcceleratorWidth(item, &w.accelerator))) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting size of CascadeButton <%s>", kName, Path(item));
+        }
+        break;
+    }
+    case UI_CLASS_CHECK_BUTTON:
+        if (!SelUnselWidth(item, &w.image)) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting width of widest image for button <%s>", kName, Path(item));
+        }
+        if (w.image == 0) {
+            const char* name = Embedded(pane) ? "UI CheckButton sel image" : "UI Menu CheckButton sel image";
+            if (!ItemImageWidth(item, name, &w.image)) {
+                ok = false;
+                Message(UI_MSG_INTERNAL, "%s - error getting size of image <%s> for CheckButton <%s>", kName, name,
+                        Path(item));
+            }
+        }
+        if (!LabelWidth(item, &w.label)) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting width of label for button <%s>", kName, Path(item));
+        }
+        if (!AcceleratorWidth(item, &w.accelerator)) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting size of component <%s>", kName, Path(item));
+        }
         break;
     case UI_CLASS_PUSH_BUTTON:
-    case UI_CLASS_STD_BUTTON:
-        w.label = LabelWidth(item);
-        w.image = w.label != 0 ? ImageAttrWidth(item, uiattr::kBitmap) : 0;
-        w.accelerator = AcceleratorWidth(item);
+    case UI_CLASS_STD_BUTTON: {
+        bool fine = LabelWidth(item, &w.label);
+        if (w.label != 0) {
+            fine &= ImageAttrWidth(item, uiattr::kBitmap, "get_image_and_label_widths", &w.image);
+        }
+        if (!fine) {
+            Message(UI_MSG_INTERNAL, "%s - error getting size of label and image for PushButton <%s>",
+                    "get_push_button_widths", Path(item));
+        }
+        if (!(fine & AcceleratorWidth(item, &w.accelerator))) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting size of PushButton <%s>", kName, Path(item));
+        }
         break;
-    case UI_CLASS_LABEL:
-        w.image = ImageAttrWidth(item, uiattr::kBitmap);
-        w.label = LabelWidth(item);
-        w.accelerator = AcceleratorWidth(item);
+    }
+    case UI_CLASS_LABEL: {
+        const bool image = ImageAttrWidth(item, uiattr::kBitmap, "get_image_and_label_widths", &w.image);
+        const bool label = LabelWidth(item, &w.label);
+        if (!(image & label & AcceleratorWidth(item, &w.accelerator))) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting size of component <%s>", kName, Path(item));
+        }
         break;
+    }
     case UI_CLASS_RADIO_GROUP: {
-        w.image = std::max(ImageAttrWidth(item, uiattr::kSelected_image), ImageAttrWidth(item, uiattr::kUnselected_image));
+        bool fine = true;
+        if (!SelUnselWidth(item, &w.image)) {
+            fine = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting width of widest image for RadioGroup <%s>",
+                    "get_radio_group_widths", Path(item));
+        }
         const auto* const* labels =
             static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(item, uiattr::kLabels));
         for (int i = 0; labels != nullptr && i < _ui_attr_count(item, uiattr::kLabels); ++i) {
-            w.label = std::max(w.label, TextWidth(item, labels[i]));
+            int width = 0;
+            if (!TextWidth(item, labels[i], &width)) {
+                fine = false;
+                Message(UI_MSG_INTERNAL, "%s - error getting size of label <%s> for RadioGroup <%s>",
+                        "get_radio_group_widths", Narrow(labels[i]).c_str(), Path(item));
+            }
+            w.label = std::max(w.label, width);
+        }
+        if (!fine) {
+            ok = false;
+            Message(UI_MSG_INTERNAL, "%s - error getting size of RadioGroup <%s>", kName, Path(item));
         }
         break;
     }
@@ -150,7 +271,8 @@ Widths ItemWidths(DBHandle pane, DBHandle item) {
         bool label_found = false;
         bool rest_found = false;
         for (const DBHandle child : Items(item)) {
-            const Widths c = ItemWidths(pane, child);
+            Widths c;
+            ok &= ItemWidths(pane, child, &c);
             if (!label_found && c.label != 0) {
                 w.label = c.label;
                 label_found = true;
@@ -172,7 +294,8 @@ Widths ItemWidths(DBHandle pane, DBHandle item) {
         _ui_style_get_margins(Int(item, uiattr::k_StyleID), kMenuButtonPart, margins) == 0) {
         w.indent = margins[0];
     }
-    return w;
+    *out = w;
+    return ok;
 }
 
 // The height of a check button in the pane's style: made, measured and destroyed on every width
@@ -584,6 +707,10 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
         if (reset != 0) {
             ResetBelow(pane);
         }
+        if (_ui_krn_has_attr(pane, uiattr::k_CommandRevnum) != 1) {
+            status = Message(UI_MSG_INTERNAL, "%s - error inquring UI_command_revnum_Attr of menu <%s>",
+                             "menu_get_component_size", Path(pane));
+        }
         popup_action = _ui_krn_action_is_set(pane, UI_POPUP_ACTION) == 1;
         scroll = Int(pane, uiattr::kScrollBarsWhenNeeded) != 0;
         wrap = !scroll && Int(pane, uiattr::kWrap) != 0;
@@ -591,7 +718,7 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
             Set(pane, uiattr::k_Changed, 0);
             update = Int(pane, uiattr::kCmdUpdateOnOpen) != 0;
         }
-        if (Int(pane, uiattr::k_CommandRevnum) == revision && revision != 0 && !popup_action) {
+        if (Int(pane, uiattr::k_CommandRevnum) == revision && !popup_action) {
             const int w = Int(pane, uiattr::k_Width);
             const int h = Int(pane, uiattr::k_Height);
             if (w >= 0 && h >= 0) {
@@ -653,7 +780,11 @@ int GetComponentSize(DBHandle pane, ui_krn_size* size_out, ui_krn_size* minimum_
         if (!ItemShows(item)) {
             continue;
         }
-        const Widths w = ItemWidths(pane, item);
+        Widths w;
+        if (!ItemWidths(pane, item, &w)) {
+            status = Message(UI_MSG_INTERNAL, "%s - error getting size of child <%s> of menu <%s>",
+                             "menu_get_component_size", Path(item), Path(pane));
+        }
         widest.image = std::max(widest.image, w.image);
         widest.accelerator = std::max(widest.accelerator, w.accelerator);
         widest.cascade = std::max(widest.cascade, w.cascade);

@@ -114,26 +114,6 @@ void ToScreen(uiView*, int* x, int* y) {
     }
 }
 
-bool InsideWindow(DBHandle pane, int x, int y) {
-    const uiNativeWindow* window = WindowOf(pane);
-    if (window == nullptr || window->hidden != 0) {
-        return false;
-    }
-    const int lx = x - window->x;
-    const int ly = y - window->y;
-    if (lx < 0 || ly < 0 || lx >= window->width || ly >= window->height) {
-        return false;
-    }
-    if (Int(pane, uiattr::kDecorated) == 0) {
-        return true;
-    }
-    const uiRect rect{0, 0, window->width, window->height};
-    const uiPoint point{lx, ly};
-    const int style = Int(pane, uiattr::k_StyleID);
-    const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
-    return _ui_style_hit_test(style, kFramePart, state, &rect, &point) != 0;
-}
-
 bool OverrideWindowAt(DBHandle pane, int x, int y) {
     const uiNativeWindow* under = _uint_window_at(x, y, 0, 0);
     if (under == nullptr || under->component == DB_NULL_HANDLE) {
@@ -545,6 +525,26 @@ int GrabWatch(const uiEvent* event, void*) {
 }
 
 } // namespace
+
+bool InsideWindow(DBHandle pane, int x, int y) {
+    const uiNativeWindow* window = WindowOf(pane);
+    if (window == nullptr || window->hidden != 0) {
+        return false;
+    }
+    const int lx = x - window->x;
+    const int ly = y - window->y;
+    if (lx < 0 || ly < 0 || lx >= window->width || ly >= window->height) {
+        return false;
+    }
+    if (Int(pane, uiattr::kDecorated) == 0) {
+        return true;
+    }
+    const uiRect rect{0, 0, window->width, window->height};
+    const uiPoint point{lx, ly};
+    const int style = Int(pane, uiattr::k_StyleID);
+    const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    return _ui_style_hit_test(style, kFramePart, state, &rect, &point) != 0;
+}
 
 int Realize(DBHandle pane) {
     if (_ui_get_display_type() == UI_DISPLAY_NONE || _uint_window_driver() == nullptr) {

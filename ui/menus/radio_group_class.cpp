@@ -1122,6 +1122,9 @@ int MenuItemKey(DBHandle group, uint32_t key, int* handled) {
             Modify(group, k_Highlight, 1, 0);
             done = 1;
         }
+    } else {
+        // Other keys are not the group's: the caller's answer stands.
+        return 0;
     }
     if (handled != nullptr) {
         *handled = done;

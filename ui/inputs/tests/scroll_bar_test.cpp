@@ -17,6 +17,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -178,6 +180,26 @@ TEST_F(ScrollBars, ATrailDrivesTheThumb) {
     EXPECT_EQ(Int(uiattr::kInteger), 40);
     EXPECT_LT(Int(uiattr::k_LeftPos), thumb_before) << "the thumb moved up";
     EXPECT_EQ(Take(), (std::vector<std::string>{"UPDATE 40"}));
+}
+
+TEST_F(ScrollBars, TheCursorImageLivesAsLongAsTheBar) {
+    static const ui_image_hooks* saved = nullptr;
+    static std::vector<std::string> destroyed;
+    saved = _ui_image_get_hooks();
+    destroyed.clear();
+    ui_image_hooks hooks = *saved;
+    hooks.destroy_by_name = [](const char* name) {
+        destroyed.emplace_back(name);
+        return saved->destroy_by_name(name);
+    };
+    const std::string cursor = "bar_cursor_" + std::to_string(made + 1);
+    Create("(bar.Cursor \"" + cursor + "\")");
+    EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
+    _ui_image_set_hooks(&hooks);
+    ui_testing::destroy_device(device);
+    ui_testing::run_until_idle();
+    _ui_image_set_hooks(saved);
+    EXPECT_EQ(std::count(destroyed.begin(), destroyed.end(), cursor), 1) << "released with the bar";
 }
 
 TEST_F(ScrollBars, ADefaultBarSpansTheShortRangeInUnitSteps) {

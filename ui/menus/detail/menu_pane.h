@@ -113,6 +113,8 @@ void ReplayPress(const uiEvent* event, int x, int y);
 
 // Frame margins {left, top, right, bottom} of the style's menu frame (none when not Decorated).
 void FrameMargins(DBHandle pane, int32_t margins[4]);
+// Whether a screen point lies in the pane's window and, when Decorated, in its frame's shape.
+bool InsideWindow(DBHandle pane, int x, int y);
 // The content rectangle of the pane at its current size, relative to its outer view.
 ui_krn_rect ContentRect(DBHandle pane);
 

@@ -4,6 +4,7 @@
 // main part, its size with the arrow part and the parts it draws.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/clock/tick.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
@@ -1068,6 +1069,39 @@ TEST_F(CascadeButtons, TheRightButtonOpensTheContextMenuOfWhatLiesUnderIt) {
             EXPECT_FALSE(Managed("sub")) << "closing the context menu lets the gallery go";
             EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
         }
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// The PopupMenu that names the button's sub-menu is set aside while the context menu is looked up, not
+// skipped: a button that inherits no popup menu then has none, and afterwards its sub-menu is its own.
+TEST_F(CascadeButtons, TheRightButtonSetsThePopupMenuAsideWhileItLooksUpTheContextMenu) {
+    const struct {
+        const char* inherit;
+        bool context;
+    } cases[] = {{"True", true}, {"False", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inherit);
+        Create("(CascadeButton c) (PushButton p)",
+               std::string("(.PopupMenu \"ctx\") (c.Label \"Recent\") (c.PopupMenu \"sub\") (c.InheritPopupMenu ") +
+                   c.inherit + ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        ASSERT_TRUE(ui_testing::click(C("c"), ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed("ctx"), c.context);
+        EXPECT_FALSE(Managed("sub")) << "the sub-menu is no context menu";
+        if (c.context) {
+            ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2025), 0);
+            ui_testing::run_until_idle();
+        }
+        char* name = nullptr;
+        ASSERT_EQ(ui_inquire(device.c_str(), "c", uiattr::kPopupMenu, &name, 0), 0);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "sub") << "given back";
+        freemem(name);
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(Managed("sub")) << "a left click still posts it";
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }

@@ -708,6 +708,34 @@ TEST_F(MenuBarInput, ARightPressInAnOpenPaneShowsItsContextMenuAndTheBarHoldsOnA
     EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
 }
 
+// An entry that names its own context menu shows that one, not the pane's.
+TEST_F(MenuBarInput, ARightPressOnAnEntryWithItsOwnContextMenuShowsThatMenu) {
+    CreateWide("File Edit View", "",
+               " (MenuPane Ctx (Components (PushButton CtxItem)) (Resources (.Label \"Ctx\")"
+               " (CtxItem.Label \"Copy\")))"
+               " (MenuPane Own (Components (PushButton OwnItem)) (Resources (.Label \"Own\")"
+               " (OwnItem.Label \"Paste\")))");
+    ASSERT_EQ(ui_modify(device.c_str(), "File", uiattr::kPopupMenu, "Ctx", 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "FileItem", uiattr::kPopupMenu, "Own", 0), 0);
+    PointAt(0);
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    const int px = pane->x + pane->width / 2;
+    const int py = pane->y + 6;
+    // The bar's own handling of a right press while it holds the pointer.
+    menu_bar::RightPress(Bar(), px, py);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Managed(device, "Own"), 1) << "the entry's own context menu";
+    EXPECT_EQ(Managed(device, "Ctx"), 0);
+    EXPECT_EQ(Managed(device, "File"), 1);
+    ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component(device, "Own"), 2025), 0);
+    ui_testing::run_until_idle();
+}
+
 // An ancestor drawn over the bar hears when the bar is hidden or shown.
 TEST_F(MenuBars, AnOverlappingAncestorHearsWhenTheBarIsHiddenOrShown) {
     Create();

@@ -693,6 +693,48 @@ TEST_F(MenuPanes, WrappingFillsColumnsWithATwoPixelLineBetweenThem) {
     EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 0);
 }
 
+// A frame whose shape leaves out the left half of the window: the pointer there is over the window
+// below, not over the pane's rows.
+TEST_F(MenuPanes, APointOutsideTheFramesShapeIsOutsideThePane) {
+    Create(kThree, kThreeLabels, "(.Decorated True)");
+    uiStyle* record = _ui_style_record(Int("ctx", uiattr::k_StyleID));
+    ASSERT_NE(record, nullptr);
+    struct Restore {
+        uiStyle* record;
+        decltype(uiStyle::hit_test) saved;
+        ~Restore() { record->hit_test = saved; }
+    } restore{record, record->hit_test};
+    record->hit_test = [](void*, const int32_t*, int part, int, const uiRect* rect, const uiPoint* point, int* out) {
+        if (part != 161) {
+            return -1;
+        }
+        *out = point->x >= rect->x + rect->width / 2 ? 1 : 0;
+        return 0;
+    };
+    ASSERT_EQ(Post(), 0);
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    const ui_krn_rect content = menu_pane::ContentRect(Pane());
+    const int y = window->y + content.y + 3;
+    struct Case {
+        int x;
+        int inside;
+        int selection;
+    };
+    const Case cases[] = {
+        {window->x + window->width - content.x - 3, 1, 0},
+        {window->x + content.x + 2, 0, -1},
+    };
+    for (const Case& c : cases) {
+        int inside = -1;
+        int over = -1;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPointerTrackOp, c.x, y, &inside, &over, 0), 0);
+        EXPECT_EQ(inside, c.inside) << c.x;
+        EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), c.selection) << c.x;
+        EXPECT_EQ(Int("open", uiattr::k_Highlight), c.selection == 0 ? 1 : 0) << c.x;
+    }
+}
+
 TEST_F(MenuPanes, AnAnchoredPositionPutsThatCornerAtThePoint) {
     Create(kThree, kThreeLabels);
     ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kSetComponentAnchorPosOp, 100, 200, 9), 0);
@@ -709,6 +751,41 @@ TEST_F(MenuPanes, APaneWithoutVisibleItemsIsNotPosted) {
     EXPECT_FALSE(Posted());
     EXPECT_EQ(Int("ctx", uiattr::k_Shown), 0);
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+}
+
+// An item that cannot measure its label is reported at each level of the width computation, and the
+// measurement answers the failure; the other items' widths still make the pane.
+TEST_F(MenuPanes, AnItemThatCannotMeasureItsLabelIsReportedAndTheSizeAnswersTheFailure) {
+    Create(kThree, kThreeLabels);
+    static DBHandle refusing = DB_NULL_HANDLE;
+    static decltype(ui_inst_methods::do_operation) original = nullptr;
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("save"));
+    ASSERT_NE(methods, nullptr);
+    refusing = C("save");
+    original = methods->do_operation;
+    struct Restore {
+        ui_inst_methods* methods;
+        ~Restore() { methods->do_operation = original; }
+    } restore{methods};
+    methods->do_operation = [](DBHandle component, int operation, ui_krn_args* args) {
+        if (component == refusing && operation == 2074) {
+            return -1;
+        }
+        return original(component, operation, args);
+    };
+    ::testing::internal::CaptureStderr();
+    ui_krn_size size{0, 0};
+    ui_krn_size minimum{0, 0};
+    const int status = menu_pane::GetComponentSize(Pane(), &size, &minimum, 1, 1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, -1);
+    EXPECT_GT(size.width, 0) << "the sizes are still computed";
+    for (const char* expected : {"get_label_width - error getting size of label <Save> for menu item <save@",
+                                 "get_push_button_widths - error getting size of label and image for PushButton <save@",
+                                 "get_menu_item_widths - error getting size of PushButton <save@",
+                                 "menu_get_component_size - error getting size of child <save@"}) {
+        EXPECT_NE(messages.find(expected), std::string::npos) << expected << "\n" << messages;
+    }
 }
 
 TEST_F(MenuPanes, PlacingStopsAtAnItemTheMeasurementDidNotSee) {
