@@ -196,6 +196,22 @@ int AverageWidth(DBHandle font) {
     return _ui_font_get_metrics(font, &metrics) == 0 ? metrics.average_width : 0;
 }
 
+// In a menu the label stands in the pane's columns: its image in the image column, its text at the
+// label column (wrapped to that column's width with Wrap), as the pane's buttons do.
+void MenuColumns(DBHandle label, uiCompositeLabel* record) {
+    DBHandle menu = DB_NULL_HANDLE;
+    const int32_t* pos = nullptr;
+    if (_ui_krn_in_menu(label, &menu) != 1 || menu == DB_NULL_HANDLE ||
+        _ui_attr_retrieve(menu, uiattr::k_MenuPos, &pos) < 5 || pos == nullptr) {
+        return;
+    }
+    record->image_column = pos[0] + pos[1];
+    record->text_x = pos[2];
+    if (Int(label, uiattr::kWrap) != 0 && pos[3] > 0) {
+        record->wrap_width = pos[3];
+    }
+}
+
 uint32_t Fill(DBHandle label, uiCompositeLabel* record) {
     *record = uiCompositeLabel{};
     record->text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(label, uiattr::kLabel));
@@ -236,6 +252,7 @@ uint32_t Fill(DBHandle label, uiCompositeLabel* record) {
     if (const int32_t most = Int(label, uiattr::kMaxColumns); most > 0 && !InMenu(label)) {
         record->wrap_width = most * AverageWidth(_ui_style_get_font(style, part, record->font));
     }
+    MenuColumns(label, record);
     record->gap_x = -4;
     record->gap_y = -4;
     uint32_t flags = UI_LABEL_FILL | UI_LABEL_INSENSITIVE;

@@ -1555,4 +1555,40 @@ TEST_F(MenuPanes, DrawnIntoAContextADecoratedPaneKeepsItsFrame) {
     }
 }
 
+// A Label among the pane's buttons takes the menu's colours and writes its text at the pane's label
+// column, where the buttons' texts start, not at its own left edge.
+TEST_F(MenuPanes, ALabelInThePaneStandsInTheLabelColumnInTheMenusColours) {
+    Create("(PushButton open) (Label note)", "(open.Label \"Open\") (note.Label \"Note\")");
+    EXPECT_EQ(Int("note", uiattr::kForegroundColor), 25) << "MENU_TEXT";
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    // The left edge of the dark ink in the item's picture.
+    const auto ink_left = [](const win::test::Image& image) {
+        int left = image.width;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[size_t(y * image.width + x) * 4];
+                if (p[0] < 96 && p[1] < 96 && p[2] < 96) {
+                    left = std::min(left, x);
+                }
+            }
+        }
+        return left;
+    };
+    const win::test::Image button = ui_testing::on_screen(C("open"));
+    const win::test::Image label = ui_testing::on_screen(C("note"));
+    ASSERT_GT(button.width, 0);
+    ASSERT_GT(label.width, 0);
+    const int button_left = ink_left(button);
+    ASSERT_LT(button_left, button.width) << "the button's text draws dark pixels";
+    const int label_left = ink_left(label);
+    ASSERT_LT(label_left, label.width) << "the label's text draws dark pixels";
+    EXPECT_GT(button_left, 4) << "the label column lies right of the image column";
+    EXPECT_NEAR(label_left, button_left, 2) << "both texts start at the label column";
+    const uint8_t* corner = &label.rgba[0];
+    const uint8_t* behind = &button.rgba[0];
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), std::vector<uint8_t>(behind, behind + 3))
+        << "the label stands on the menu's background";
+}
+
 } // namespace
