@@ -3,6 +3,7 @@
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/value_component.h"
 
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
@@ -353,9 +354,26 @@ int DrawForeground(DBHandle label, void* target, void* paint) {
     return 0;
 }
 
-// The links of an HTML text follow the pointer while the label takes input.
+// What the help bubbles hear of the pointer over the label: a press hides the bubble.
+int HelpEventOf(uint32_t type) {
+    switch (type) {
+    case UI_EVENT_ENTER:
+        return UI_HELP_ENTER;
+    case UI_EVENT_LEAVE:
+        return UI_HELP_LEAVE;
+    case UI_EVENT_BUTTON1_PRESS:
+    case UI_EVENT_BUTTON3_PRESS:
+        return UI_HELP_INPUT;
+    default:
+        return UI_HELP_MOVE;
+    }
+}
+
+// The links of an HTML text follow the pointer while the label takes input; the help bubbles hear
+// the pointer always.
 int Pointer(uiView* view, uiEvent* event) {
     const DBHandle label = view->component;
+    _ui_help_bubble_event(uint32_t(label), HelpEventOf(event->type));
     if (Int(label, uiattr::kSensitive) == 0 || Int(label, uiattr::k_UserInput) != 0) {
         return 0;
     }
