@@ -4,6 +4,7 @@
 #include "ui/inputs/value_component.h"
 
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
@@ -805,6 +806,14 @@ int GetSize(DBHandle label, ui_krn_size* size, ui_krn_size* minimum) {
                                         i < Count(label, uiattr::kItemImage) ? images[i] : nullptr);
         answer.width = std::max(answer.width, one.width);
         answer.height = std::max(answer.height, one.height);
+    }
+    if (InMenu(label)) {
+        // Never smaller than the menu's check mark, as every item of a pane.
+        int check_width = 0;
+        int check_height = 0;
+        _ui_get_menu_metrics(nullptr, &check_width, &check_height);
+        answer.width = std::max(answer.width, check_width);
+        answer.height = std::max(answer.height, check_height);
     }
     *size = answer;
     if (minimum != nullptr) {

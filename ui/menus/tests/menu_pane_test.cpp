@@ -14,6 +14,7 @@
 #include "ui/events/commands/commands.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/layered.h"
@@ -1589,6 +1590,23 @@ TEST_F(MenuPanes, ALabelInThePaneStandsInTheLabelColumnInTheMenusColours) {
     const uint8_t* behind = &button.rgba[0];
     EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), std::vector<uint8_t>(behind, behind + 3))
         << "the label stands on the menu's background";
+}
+
+// An empty Label in a pane still takes the room of the menu's check mark, as a row the user sees.
+TEST_F(MenuPanes, AnEmptyLabelInThePaneIsAsLargeAsTheCheckMark) {
+    Create("(PushButton open) (Label gap)", "(open.Label \"Open\")");
+    int check_width = 0;
+    int check_height = 0;
+    _ui_get_menu_metrics(nullptr, &check_width, &check_height);
+    ASSERT_GT(check_height, 0);
+    ui_krn_size size{0, 0};
+    ASSERT_EQ(_ui_krn_get_size(C("gap"), &size, nullptr), 0);
+    EXPECT_GE(size.width, check_width);
+    EXPECT_GE(size.height, check_height);
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> heights = Heights();
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_GE(PackedHeight(heights[1]), check_height) << "the label's row";
 }
 
 } // namespace
