@@ -3,6 +3,8 @@
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/value_component.h"
 
+#include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
@@ -196,6 +198,22 @@ int AverageWidth(DBHandle font) {
     return _ui_font_get_metrics(font, &metrics) == 0 ? metrics.average_width : 0;
 }
 
+// In a menu the label stands in the pane's columns: its image in the image column, its text at the
+// label column (wrapped to that column's width with Wrap), as the pane's buttons do.
+void MenuColumns(DBHandle label, uiCompositeLabel* record) {
+    DBHandle menu = DB_NULL_HANDLE;
+    const int32_t* pos = nullptr;
+    if (_ui_krn_in_menu(label, &menu) != 1 || menu == DB_NULL_HANDLE ||
+        _ui_attr_retrieve(menu, uiattr::k_MenuPos, &pos) < 5 || pos == nullptr) {
+        return;
+    }
+    record->image_column = pos[0] + pos[1];
+    record->text_x = pos[2];
+    if (Int(label, uiattr::kWrap) != 0 && pos[3] > 0) {
+        record->wrap_width = pos[3];
+    }
+}
+
 uint32_t Fill(DBHandle label, uiCompositeLabel* record) {
     *record = uiCompositeLabel{};
     record->text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(label, uiattr::kLabel));
@@ -236,6 +254,7 @@ uint32_t Fill(DBHandle label, uiCompositeLabel* record) {
     if (const int32_t most = Int(label, uiattr::kMaxColumns); most > 0 && !InMenu(label)) {
         record->wrap_width = most * AverageWidth(_ui_style_get_font(style, part, record->font));
     }
+    MenuColumns(label, record);
     record->gap_x = -4;
     record->gap_y = -4;
     uint32_t flags = UI_LABEL_FILL | UI_LABEL_INSENSITIVE;
@@ -336,9 +355,26 @@ int DrawForeground(DBHandle label, void* target, void* paint) {
     return 0;
 }
 
-// The links of an HTML text follow the pointer while the label takes input.
+// What the help bubbles hear of the pointer over the label: a press hides the bubble.
+int HelpEventOf(uint32_t type) {
+    switch (type) {
+    case UI_EVENT_ENTER:
+        return UI_HELP_ENTER;
+    case UI_EVENT_LEAVE:
+        return UI_HELP_LEAVE;
+    case UI_EVENT_BUTTON1_PRESS:
+    case UI_EVENT_BUTTON3_PRESS:
+        return UI_HELP_INPUT;
+    default:
+        return UI_HELP_MOVE;
+    }
+}
+
+// The links of an HTML text follow the pointer while the label takes input; the help bubbles hear
+// the pointer always.
 int Pointer(uiView* view, uiEvent* event) {
     const DBHandle label = view->component;
+    _ui_help_bubble_event(uint32_t(label), HelpEventOf(event->type));
     if (Int(label, uiattr::kSensitive) == 0 || Int(label, uiattr::k_UserInput) != 0) {
         return 0;
     }
@@ -770,6 +806,14 @@ int GetSize(DBHandle label, ui_krn_size* size, ui_krn_size* minimum) {
                                         i < Count(label, uiattr::kItemImage) ? images[i] : nullptr);
         answer.width = std::max(answer.width, one.width);
         answer.height = std::max(answer.height, one.height);
+    }
+    if (InMenu(label)) {
+        // Never smaller than the menu's check mark, as every item of a pane.
+        int check_width = 0;
+        int check_height = 0;
+        _ui_get_menu_metrics(nullptr, &check_width, &check_height);
+        answer.width = std::max(answer.width, check_width);
+        answer.height = std::max(answer.height, check_height);
     }
     *size = answer;
     if (minimum != nullptr) {

@@ -5,6 +5,7 @@
 
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
+#include "ui/events/help_bubble.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/images/image.h"
@@ -369,6 +370,46 @@ TEST_F(Labels, AnAnimatedBitmapRepaintsTheLabelWhileItIsShownAndSensitive) {
         ancestor.Take();
         _ui_image_animation_tick(first);
         EXPECT_EQ(ancestor.Take() > 0, step.repainted) << step.attribute << "=" << step.value;
+    }
+}
+
+// The help bubbles hear the pointer over a label: entering, moving, leaving, and both presses,
+// which hide the bubble; an insensitive label, which follows no links, is heard all the same.
+std::vector<std::pair<uint32_t, int>> heard;
+void HearHelp(uint32_t component, int event) {
+    heard.emplace_back(component, event);
+}
+int NoHelp() {
+    return 0;
+}
+
+TEST_F(Labels, TheHelpBubblesHearThePointerOverTheLabel) {
+    const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp};
+    for (const bool sensitive : {true, false}) {
+        SCOPED_TRACE(sensitive);
+        ASSERT_EQ(Create(std::string("(name.Label \"Name\") (name.Sensitive ") + (sensitive ? "True" : "False") + ")"), 0);
+        ui_testing::run_until_idle();
+        _ui_help_set_hooks(&hooks);
+        heard.clear();
+        ASSERT_TRUE(ui_testing::move_at(Name(), 2, 2));
+        ASSERT_TRUE(ui_testing::move_at(Name(), 4, 3));
+        ASSERT_TRUE(ui_testing::click_at(Name(), 4, 3));
+        ASSERT_TRUE(ui_testing::click_at(Name(), 4, 3, ui_testing::MouseButton::right));
+        ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
+        ui_testing::run_until_idle();
+        _ui_help_set_hooks(nullptr);
+        std::vector<int> events;
+        for (const auto& [component, event] : heard) {
+            if (component == uint32_t(Name())) {
+                events.push_back(event);
+            }
+        }
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), UI_HELP_ENTER);
+        EXPECT_EQ(events.back(), UI_HELP_LEAVE);
+        EXPECT_EQ(std::count(events.begin(), events.end(), int(UI_HELP_INPUT)), 2) << "both presses";
+        EXPECT_GE(std::count(events.begin(), events.end(), int(UI_HELP_MOVE)), 1);
+        ui_testing::destroy_device(device);
     }
 }
 

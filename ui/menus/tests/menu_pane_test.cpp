@@ -14,6 +14,7 @@
 #include "ui/events/commands/commands.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/layered.h"
@@ -1553,6 +1554,59 @@ TEST_F(MenuPanes, DrawnIntoAContextADecoratedPaneKeepsItsFrame) {
         win::ReleaseDC(nullptr, desktop);
         ui_testing::destroy_device(device);
     }
+}
+
+// A Label among the pane's buttons takes the menu's colours and writes its text at the pane's label
+// column, where the buttons' texts start, not at its own left edge.
+TEST_F(MenuPanes, ALabelInThePaneStandsInTheLabelColumnInTheMenusColours) {
+    Create("(PushButton open) (Label note)", "(open.Label \"Open\") (note.Label \"Note\")");
+    EXPECT_EQ(Int("note", uiattr::kForegroundColor), 25) << "MENU_TEXT";
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    // The left edge of the dark ink in the item's picture.
+    const auto ink_left = [](const win::test::Image& image) {
+        int left = image.width;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[size_t(y * image.width + x) * 4];
+                if (p[0] < 96 && p[1] < 96 && p[2] < 96) {
+                    left = std::min(left, x);
+                }
+            }
+        }
+        return left;
+    };
+    const win::test::Image button = ui_testing::on_screen(C("open"));
+    const win::test::Image label = ui_testing::on_screen(C("note"));
+    ASSERT_GT(button.width, 0);
+    ASSERT_GT(label.width, 0);
+    const int button_left = ink_left(button);
+    ASSERT_LT(button_left, button.width) << "the button's text draws dark pixels";
+    const int label_left = ink_left(label);
+    ASSERT_LT(label_left, label.width) << "the label's text draws dark pixels";
+    EXPECT_GT(button_left, 4) << "the label column lies right of the image column";
+    EXPECT_NEAR(label_left, button_left, 2) << "both texts start at the label column";
+    const uint8_t* corner = &label.rgba[0];
+    const uint8_t* behind = &button.rgba[0];
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), std::vector<uint8_t>(behind, behind + 3))
+        << "the label stands on the menu's background";
+}
+
+// An empty Label in a pane still takes the room of the menu's check mark, as a row the user sees.
+TEST_F(MenuPanes, AnEmptyLabelInThePaneIsAsLargeAsTheCheckMark) {
+    Create("(PushButton open) (Label gap)", "(open.Label \"Open\")");
+    int check_width = 0;
+    int check_height = 0;
+    _ui_get_menu_metrics(nullptr, &check_width, &check_height);
+    ASSERT_GT(check_height, 0);
+    ui_krn_size size{0, 0};
+    ASSERT_EQ(_ui_krn_get_size(C("gap"), &size, nullptr), 0);
+    EXPECT_GE(size.width, check_width);
+    EXPECT_GE(size.height, check_height);
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> heights = Heights();
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_GE(PackedHeight(heights[1]), check_height) << "the label's row";
 }
 
 } // namespace
