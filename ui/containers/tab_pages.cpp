@@ -345,26 +345,27 @@ int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, 
     return 1;
 }
 
-int TabResize(DBHandle tab, int x, int y, int width, int height) {
-    Set(tab, uiattr::k_InChildResize, 0);
-    tab_calc_rows(tab, {x, y, width, height});
+int tab_native_set_geometry(DBHandle tab, const uiRect& rect) {
     if (uiView* view = ViewOf(tab)) {
-        const uiRect rect{x, y, width, height};
         _ui_view_set_geometry(view, &rect, 1, 1);
         if (Int(tab, uiattr::kVisible) != 0) {
             _ui_view_show(view, 0);
         }
     }
+    return 0;
+}
+
+int TabResize(DBHandle tab, int x, int y, int width, int height) {
+    Set(tab, uiattr::k_InChildResize, 0);
+    tab_calc_rows(tab, {x, y, width, height});
+    const int result = tab_native_set_geometry(tab, uiRect{x, y, width, height});
     if (!Animating(tab)) {
         tab_place_pages(tab, {0, 0, width, height});
     }
     tab_place_scroll_bar(tab, {0, 0, width, height});
-    if (uiView* view = ViewOf(tab)) {
-        _ui_view_invalidate(view, nullptr);
-        _ui_krn_child_overlap_notify(tab, 0);
-    }
+    tab_native_redraw(tab);
     Set(tab, uiattr::k_Resized, 1);
-    return 0;
+    return result;
 }
 
 int tab_child_resized(DBHandle tab, DBHandle child) {
