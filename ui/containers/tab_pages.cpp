@@ -65,7 +65,7 @@ bool Inside(DBHandle tab, DBHandle component) {
     return false;
 }
 
-int Step(int32_t progress, void* data) {
+int tab_animation_step(int32_t progress, void* data) {
     const auto tab = DBHandle(uintptr_t(data));
     const auto it = animations.find(tab);
     if (it == animations.end()) {
@@ -101,9 +101,10 @@ void tab_animate_resize(DBHandle tab, const ui_krn_size& size, const ui_krn_size
         tab_redraw(tab);
     }
     void* data = reinterpret_cast<void*>(uintptr_t(tab));
-    kept->animation = _ui_animation_start(kEase, 0, kEnd, kDurationMs, kFramesPerSecond, Step, data);
+    kept->animation =
+        _ui_animation_start(kEase, 0, kEnd, kDurationMs, kFramesPerSecond, tab_animation_step, data);
     if (kept->animation == 0) {
-        Step(kEnd, data);
+        tab_animation_step(kEnd, data);
     }
 }
 
