@@ -59,7 +59,7 @@ std::vector<std::pair<DBHandle, bool>> before_state;
 
 using change_fn = int (*)(DBHandle dialog);
 
-void BlockingUpdate(change_fn change, DBHandle dialog) {
+void _ui_blocking_update(change_fn change, DBHandle dialog) {
     before_state.clear();
     for (const std::vector<DBHandle>* list : {&dialogs, &blocking}) {
         for (DBHandle d : *list) {
@@ -89,7 +89,7 @@ void BlockingUpdate(change_fn change, DBHandle dialog) {
     }
 }
 
-int PushCB(DBHandle dialog) {
+int _ui_blocking_push_CB(DBHandle dialog) {
     if (dialog == DB_NULL_HANDLE || Contains(blocking, dialog)) {
         return -blocking_id;
     }
@@ -108,7 +108,7 @@ void ClearLevels(std::vector<DBHandle>& list, int32_t level) {
     }
 }
 
-int RemoveCB(DBHandle dialog) {
+int _ui_blocking_remove_CB(DBHandle dialog) {
     if (dialog == DB_NULL_HANDLE && !blocking.empty()) {
         dialog = blocking.back();
     }
@@ -128,7 +128,7 @@ int RemoveCB(DBHandle dialog) {
 }
 
 // The nearest _Parent ancestor that is managed and mapped.
-DBHandle VisibleParent(DBHandle dialog) {
+DBHandle _ui_dialog_visible_parent(DBHandle dialog) {
     DBHandle parent = Handle(dialog, uiattr::k_Parent);
     for (int guard = 0; Valid(parent) && guard < 1000; ++guard) {
         if (_ui_krn_is_managed(parent) == 1 && Int(parent, uiattr::kMapped) != 0) {
@@ -151,7 +151,7 @@ void MoveTo(DBHandle dialog, size_t position) {
 
 // Moves the dialogs behind the front part that are AlwaysAbove the member to the very front, each
 // followed by its own such dialogs; the front part grows by each.
-void RaiseAssociates(DBHandle member, size_t* front, size_t depth) {
+void _ui_dialog_raise_associates(DBHandle member, size_t* front, size_t depth) {
     if (depth > stacking.size()) {
         return;
     }
@@ -162,7 +162,7 @@ void RaiseAssociates(DBHandle member, size_t* front, size_t depth) {
         }
         MoveTo(candidate, 0);
         ++*front;
-        RaiseAssociates(candidate, front, depth + 1);
+        _ui_dialog_raise_associates(candidate, front, depth + 1);
         // The list changed in front of i; the candidates behind the front part are searched again.
         i = stacking.size() + 1;
     }
@@ -215,7 +215,7 @@ int Raise(DBHandle dialog, bool raising) {
     // A blocking child of the dialog (or of that child, and so on) comes first.
     for (size_t guard = 0; raising && guard <= blocking.size(); ++guard) {
         const auto child = std::find_if(blocking.rbegin(), blocking.rend(), [dialog](DBHandle d) {
-            return d != dialog && VisibleParent(d) == dialog;
+            return d != dialog && _ui_dialog_visible_parent(d) == dialog;
         });
         if (child == blocking.rend()) {
             break;
@@ -232,7 +232,7 @@ int Raise(DBHandle dialog, bool raising) {
         if (!ModalToParent(member)) {
             break;
         }
-        member = VisibleParent(member);
+        member = _ui_dialog_visible_parent(member);
     }
     if (!raising) {
         return 0;
@@ -240,7 +240,7 @@ int Raise(DBHandle dialog, bool raising) {
     size_t front = chain.size();
     for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
         MoveTo(*member, 0);
-        RaiseAssociates(*member, &front, 0);
+        _ui_dialog_raise_associates(*member, &front, 0);
     }
     return int(KeepAlwaysOnTop(front));
 }
@@ -310,7 +310,7 @@ int _ui_blocking_dialog_count() {
 int _ui_blocking_push(DBHandle dialog) {
     using namespace blocking_lists;
     blocking_made = true;
-    BlockingUpdate(PushCB, dialog);
+    _ui_blocking_update(_ui_blocking_push_CB, dialog);
     if (Int(dialog, uiattr::kAutoRaise) != 0) {
         _ui_dialog_raise(dialog, 0, 1, nullptr);
     }
@@ -323,7 +323,7 @@ int _ui_blocking_pop(DBHandle dialog) {
         return -1;
     }
     Erase(stacking, dialog == DB_NULL_HANDLE && !blocking.empty() ? blocking.back() : dialog);
-    BlockingUpdate(RemoveCB, dialog);
+    _ui_blocking_update(_ui_blocking_remove_CB, dialog);
     return _ui_blocking_dialog_count();
 }
 

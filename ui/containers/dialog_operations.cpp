@@ -8,6 +8,7 @@
 #include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/detail/grid_record.h"
 #include "ui/containers/dialog_sizing.h"
+#include "ui/containers/grid_layout.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
@@ -466,7 +467,7 @@ Grid* GridNamed(DBHandle dialog, const char* sub_grid, bool* found) {
         return grid;
     }
     int index = 0;
-    Grid* named = grid != nullptr ? _ui_grid_find_grid(grid, sub_grid, &index) : nullptr;
+    Grid* named = grid != nullptr ? _ui_grid_find_sub_grid(grid, sub_grid, &index) : nullptr;
     *found = named != nullptr;
     return named;
 }
@@ -725,15 +726,15 @@ int ItemInquire(DBHandle dialog, int operation, ui_krn_args* arguments) {
     const DBHandle item = ChildNamed(dialog, name);
     if (Valid(item)) {
         cell.component = item;
-        cell.grid = grid != nullptr ? _ui_grid_find_comp(grid, item, &cell.index) : nullptr;
+        cell.grid = grid != nullptr ? _ui_grid_find_component(grid, item, &cell.index) : nullptr;
     } else {
-        cell.sub_grid = grid != nullptr ? _ui_grid_find_grid(grid, name, &cell.index) : nullptr;
+        cell.sub_grid = grid != nullptr ? _ui_grid_find_sub_grid(grid, name, &cell.index) : nullptr;
         if (cell.sub_grid == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s: Failed to find '%s' in '%s'", "Dialog ItemInquire", name,
                           Name(dialog));
             return -1;
         }
-        cell.grid = _ui_grid_find_parent(grid, cell.sub_grid, &cell.index);
+        cell.grid = _ui_grid_find_parent_grid(grid, cell.sub_grid, &cell.index);
     }
     if (cell.grid == nullptr) {
         cell.index = -1;

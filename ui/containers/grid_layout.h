@@ -8,6 +8,19 @@
 #include "ui/kernel/grid.h"
 #include "ui/resources/db/db.h"
 
+// The grid record's look-ups under the names the containers use: the level (top grid or sub-grid)
+// whose cell holds the component, the sub-grid of that name at any depth, and the level holding a
+// sub-grid; each with the cell index, none when absent.
+inline Grid* _ui_grid_find_component(Grid* grid, DBHandle component, int* index) {
+    return _ui_grid_find_comp(grid, component, index);
+}
+inline Grid* _ui_grid_find_sub_grid(Grid* grid, const char* name, int* index) {
+    return _ui_grid_find_grid(grid, name, index);
+}
+inline Grid* _ui_grid_find_parent_grid(Grid* grid, const Grid* sub_grid, int* index) {
+    return _ui_grid_find_parent(grid, sub_grid, index);
+}
+
 // Modes of a layout run.
 enum { UI_LAYOUT_SIZE = 0, UI_LAYOUT_PLACE = 1 };
 // Passes of the strip measure: natural sizes, minimum sizes.

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/transitions.h"
@@ -135,9 +136,9 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
     // A colour index (21, the default, is the window text colour) goes through the colour table.
     _ui_gfx_set_foreground(gc, Int(layout, uiattr::kForegroundColor));
     title.label.rect = uiRect{area.x + title.x, area.y, title.width, title.height};
-    // A dialog whose display state forbids output shows no mnemonic underline.
+    // The underline shows only while the dialog asks for accelerator cues.
     _ui_label_draw(gc, &title.label,
-                   title.flags | (_ui_comp_display_allows_output(layout) == 0 ? UI_LABEL_HIDE_MNEMONIC : 0));
+                   title.flags | (_ui_comp_hides_accel_cues(layout) != 0 ? UI_LABEL_HIDE_MNEMONIC : 0));
 }
 
 void Draw(uiView* view, uiGC* gc) {

@@ -2,6 +2,7 @@
 // position of an item, inquiring a cell or the grid's size, and queries on its content and title.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/containers/grid_layout.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr_access.h"
@@ -455,15 +456,15 @@ int ItemInquire(DBHandle layout, int operation, ui_krn_args* arguments) {
     Place place;
     if (const DBHandle child = ChildNamed(layout, name); child != DB_NULL_HANDLE) {
         int index = -1;
-        Grid* holder = top != nullptr ? _ui_grid_find_comp(top, child, &index) : nullptr;
+        Grid* holder = top != nullptr ? _ui_grid_find_component(top, child, &index) : nullptr;
         if (holder != nullptr) {
             place = PlaceOfCell(layout, holder, index);
         }
         place.component = child;
     } else {
         int index = -1;
-        const Grid* sub = top != nullptr ? _ui_grid_find_grid(top, name, &index) : nullptr;
-        Grid* holder = sub != nullptr ? _ui_grid_find_parent(top, sub, &index) : nullptr;
+        const Grid* sub = top != nullptr ? _ui_grid_find_sub_grid(top, name, &index) : nullptr;
+        Grid* holder = sub != nullptr ? _ui_grid_find_parent_grid(top, sub, &index) : nullptr;
         if (holder == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s: Failed to find '%s' in '%s'", "Layout ItemInquire", name,
                           Path(layout).c_str());
@@ -499,7 +500,7 @@ int GridInquire(DBHandle layout, ui_krn_args* arguments) {
     Grid* grid = _ui_krn_layout_grid(layout);
     if (sub_name != nullptr && *sub_name != '\0' && grid != nullptr) {
         int index = -1;
-        grid = _ui_grid_find_grid(grid, sub_name, &index);
+        grid = _ui_grid_find_sub_grid(grid, sub_name, &index);
         if (grid == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s: sub-grid '%s' not found in component '%s'", kName, sub_name,
                           Path(layout).c_str());
@@ -628,7 +629,7 @@ int GetGridSize(DBHandle layout, ui_krn_args* arguments) {
     const Grid* grid = _ui_krn_layout_grid(layout);
     if (sub_name != nullptr && *sub_name != '\0') {
         int index = -1;
-        grid = grid != nullptr ? _ui_grid_find_grid(const_cast<Grid*>(grid), sub_name, &index) : nullptr;
+        grid = grid != nullptr ? _ui_grid_find_sub_grid(const_cast<Grid*>(grid), sub_name, &index) : nullptr;
         if (grid == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s: sub-grid '%s' not found", "Layout GetGridSize", sub_name);
             return -1;

@@ -356,11 +356,12 @@ bool Realized(DBHandle tab) {
     return PartsOf(tab) != nullptr;
 }
 
-void Repaint(DBHandle tab) {
+int tab_native_redraw(DBHandle tab) {
     if (uiView* view = ViewOf(tab)) {
         _ui_view_invalidate(view, nullptr);
         _ui_krn_child_overlap_notify(tab, 0);
     }
+    return 0;
 }
 
 } // namespace tab
@@ -687,7 +688,7 @@ int tab_post_modify(DBHandle tab, int attribute) {
     case uiattr::kStyle:
         if (Decorated(tab)) {
             tab_relayout(tab);
-            Repaint(tab);
+            tab_native_redraw(tab);
         }
         return 0;
     case uiattr::kWrap:
@@ -754,7 +755,7 @@ int tab_native_attr_changed(DBHandle tab, int attribute) {
         return 0;
     case uiattr::kForegroundColor:
     case uiattr::kBackgroundColor:
-        Repaint(tab);
+        tab_native_redraw(tab);
         return 0;
     default:
         return 0;
@@ -1066,7 +1067,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         const char* name = static_cast<const char*>(arguments->next_pointer());
         const int position = arguments->next_int();
         const char* reference = static_cast<const char*>(arguments->next_pointer());
-        return MoveComponent(tab, name, position, reference);
+        return tab_move_item(tab, name, position, reference);
     }
     case 2101: {
         auto* point = static_cast<const ui_krn_point*>(arguments->next_pointer());
@@ -1255,7 +1256,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         Set(tab, uiattr::k_Changed, 0);
         return 0;
     case 2125:
-        Repaint(tab);
+        tab_native_redraw(tab);
         return 0;
     case 2137: {
         va_list storage;

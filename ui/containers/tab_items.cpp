@@ -742,7 +742,7 @@ int DeleteComponent(DBHandle tab, const char* name) {
     return 0;
 }
 
-int MoveComponent(DBHandle tab, const char* name, int position, const char* reference) {
+int tab_move_item(DBHandle tab, const char* name, int position, const char* reference) {
     const std::vector<std::string> names = Strs(tab, uiattr::kNames);
     if (name == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tab MoveComponent: Component name is NULL");

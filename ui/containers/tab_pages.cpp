@@ -65,7 +65,7 @@ bool Inside(DBHandle tab, DBHandle component) {
     return false;
 }
 
-int Step(int32_t progress, void* data) {
+int tab_animation_step(int32_t progress, void* data) {
     const auto tab = DBHandle(uintptr_t(data));
     const auto it = animations.find(tab);
     if (it == animations.end()) {
@@ -101,9 +101,10 @@ void tab_animate_resize(DBHandle tab, const ui_krn_size& size, const ui_krn_size
         tab_redraw(tab);
     }
     void* data = reinterpret_cast<void*>(uintptr_t(tab));
-    kept->animation = _ui_animation_start(kEase, 0, kEnd, kDurationMs, kFramesPerSecond, Step, data);
+    kept->animation =
+        _ui_animation_start(kEase, 0, kEnd, kDurationMs, kFramesPerSecond, tab_animation_step, data);
     if (kept->animation == 0) {
-        Step(kEnd, data);
+        tab_animation_step(kEnd, data);
     }
 }
 
@@ -345,26 +346,27 @@ int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, 
     return 1;
 }
 
-int TabResize(DBHandle tab, int x, int y, int width, int height) {
-    Set(tab, uiattr::k_InChildResize, 0);
-    tab_calc_rows(tab, {x, y, width, height});
+int tab_native_set_geometry(DBHandle tab, const uiRect& rect) {
     if (uiView* view = ViewOf(tab)) {
-        const uiRect rect{x, y, width, height};
         _ui_view_set_geometry(view, &rect, 1, 1);
         if (Int(tab, uiattr::kVisible) != 0) {
             _ui_view_show(view, 0);
         }
     }
+    return 0;
+}
+
+int TabResize(DBHandle tab, int x, int y, int width, int height) {
+    Set(tab, uiattr::k_InChildResize, 0);
+    tab_calc_rows(tab, {x, y, width, height});
+    const int result = tab_native_set_geometry(tab, uiRect{x, y, width, height});
     if (!Animating(tab)) {
         tab_place_pages(tab, {0, 0, width, height});
     }
     tab_place_scroll_bar(tab, {0, 0, width, height});
-    if (uiView* view = ViewOf(tab)) {
-        _ui_view_invalidate(view, nullptr);
-        _ui_krn_child_overlap_notify(tab, 0);
-    }
+    tab_native_redraw(tab);
     Set(tab, uiattr::k_Resized, 1);
-    return 0;
+    return result;
 }
 
 int tab_child_resized(DBHandle tab, DBHandle child) {

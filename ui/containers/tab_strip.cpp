@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace tab {
 namespace {
@@ -145,7 +146,7 @@ bool BarVisible(DBHandle tab) {
     return bar != DB_NULL_HANDLE && Int(bar, uiattr::kVisible) != 0;
 }
 
-ui_krn_rect BarRect(DBHandle tab, const ui_krn_rect& outer) {
+ui_krn_rect tab_calc_scroll_rect(DBHandle tab, const ui_krn_rect& outer) {
     const DBHandle bar = ScrollBar(tab);
     if (bar == DB_NULL_HANDLE) {
         return {};
@@ -175,7 +176,7 @@ int32_t BarRoom(DBHandle tab) {
 }
 
 // The visible buttons' minimum lengths: all, or while the scroll bar shows, those of its range.
-std::vector<int32_t> VisibleMinWidths(DBHandle tab) {
+std::vector<int32_t> tab_visible_min_widths(DBHandle tab) {
     std::vector<int32_t> lengths = Ints(tab, k_TabButtonMinWidths);
     if (!BarVisible(tab)) {
         return lengths;
@@ -292,7 +293,7 @@ int tab_calc_areas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_
         page_along = outer_along - decor_along;
     }
     if (rows < 0 || mode == 0) {
-        const std::vector<int32_t> lengths = VisibleMinWidths(tab);
+        const std::vector<int32_t> lengths = tab_visible_min_widths(tab);
         if (mode == 0) {
             // At least as long as the longest single button with the room of the scroll bar.
             outer_along = page_along + decor_along;
@@ -620,7 +621,7 @@ int64_t Lengths(DBHandle tab, const Buttons& b, int from, int to) {
     return total;
 }
 
-int64_t StripLength(DBHandle tab, const ui_krn_rect& outer, bool with_bar) {
+int64_t tab_strip_length(DBHandle tab, const ui_krn_rect& outer, bool with_bar) {
     const StripMetrics m = Metrics(tab);
     const DBHandle bar = ScrollBar(tab);
     if (Horizontal(tab)) {
@@ -664,7 +665,7 @@ int tab_set_scroll_range(DBHandle tab, int hidden, int* position) {
     return 0;
 }
 
-int UpdateRects(DBHandle tab, Buttons* b, int visible) {
+int tab_update_btn_rects(DBHandle tab, Buttons* b, int visible) {
     const DBHandle bar = ScrollBar(tab);
     if (bar == DB_NULL_HANDLE || Int(bar, uiattr::kVisible) == 0) {
         return 0;
@@ -684,7 +685,7 @@ int UpdateRects(DBHandle tab, Buttons* b, int visible) {
     return 0;
 }
 
-int ScrollResized(DBHandle tab, Buttons* b) {
+int tab_calc_scroll_resized_btns(DBHandle tab, Buttons* b) {
     const int n = int(b->rects.size());
     const int sel = b->selected;
     if (b->outer.width < 1 || b->outer.height < 1 || sel >= n || ScrollBar(tab) == DB_NULL_HANDLE) {
@@ -693,7 +694,7 @@ int ScrollResized(DBHandle tab, Buttons* b) {
         return -1;
     }
     const DBHandle bar = ScrollBar(tab);
-    const int64_t full = StripLength(tab, b->outer, false);
+    const int64_t full = tab_strip_length(tab, b->outer, false);
     const int64_t total = Lengths(tab, *b, 0, n);
     tab_show_scroll_bar(tab, total > full);
     if (Int(bar, uiattr::kVisible) == 0) {
@@ -704,7 +705,7 @@ int ScrollResized(DBHandle tab, Buttons* b) {
     int vc = n - Int(bar, uiattr::kMaxInteger);
     int pos = Int(bar, uiattr::kInteger);
     int end = std::min(n, pos + vc);
-    const int64_t avail = StripLength(tab, b->outer, true);
+    const int64_t avail = tab_strip_length(tab, b->outer, true);
     if (Lengths(tab, *b, pos, end) < avail) {
         while (end < n && Lengths(tab, *b, pos, end + 1) <= avail) {
             ++end;
@@ -728,13 +729,13 @@ int ScrollResized(DBHandle tab, Buttons* b) {
         vc = end - pos;
     }
     tab_set_scroll_range(tab, n - vc, &pos);
-    UpdateRects(tab, b, vc);
+    tab_update_btn_rects(tab, b, vc);
     b->first = pos;
     b->count = pos + vc;
     return 0;
 }
 
-int Scrolled(DBHandle tab, Buttons* b) {
+int tab_calc_scrolled_btns(DBHandle tab, Buttons* b) {
     const int n = int(b->rects.size());
     const DBHandle bar = ScrollBar(tab);
     if (b->outer.width < 1 || b->outer.height < 1 || bar == DB_NULL_HANDLE) {
@@ -745,7 +746,7 @@ int Scrolled(DBHandle tab, Buttons* b) {
     const int pos = Int(bar, uiattr::kInteger);
     const int max = Int(bar, uiattr::kMaxInteger);
     const int prev = Int(tab, k_PrevScrollVal);
-    const int64_t avail = StripLength(tab, b->outer, true);
+    const int64_t avail = tab_strip_length(tab, b->outer, true);
     int first = pos;
     int vc = n - max;
     if (prev < pos) {
@@ -772,7 +773,7 @@ int Scrolled(DBHandle tab, Buttons* b) {
     vc = std::max(vc, 1);
     tab_set_scroll_range(tab, n - vc, &first);
     Set(tab, k_PrevScrollVal, first);
-    UpdateRects(tab, b, vc);
+    tab_update_btn_rects(tab, b, vc);
     Set(tab, k_TabResized, 1);
     b->first = first;
     b->count = first + vc;
@@ -793,34 +794,53 @@ int tab_scroll_action(void* data, void* data2) {
 
 } // namespace
 
-void VisibleRange(DBHandle tab, Buttons* b, bool after_scroll) {
+namespace {
+
+// The scroll bar's position and the number of buttons it hides.
+std::pair<int, int> tab_scroll_values(DBHandle tab) {
     const DBHandle bar = ScrollBar(tab);
-    b->first = 0;
-    b->count = int(b->rects.size());
     if (bar == DB_NULL_HANDLE) {
-        return;
+        return {0, 0};
     }
-    if (after_scroll) {
-        Scrolled(tab, b);
-        return;
-    }
+    return {Int(bar, uiattr::kInteger), Int(bar, uiattr::kMaxInteger)};
+}
+
+// The visible range without a scroll: a resize that leaves the selected button outside the range
+// scrolls it in, anything else fits the range to the new size.
+int tab_calc_visible_btns(DBHandle tab, Buttons* b) {
     const int sel = b->selected;
-    if (b->outer.width < 1 || b->outer.height < 1 || sel >= int(b->rects.size())) {
-        return;
+    if (b->outer.width < 1 || b->outer.height < 1 || sel >= int(b->rects.size()) ||
+        ScrollBar(tab) == DB_NULL_HANDLE) {
+        return 0;
     }
     const int n = int(b->rects.size());
-    int pos = Int(bar, uiattr::kInteger);
-    const int last = n - Int(bar, uiattr::kMaxInteger) - 1 + pos;
-    const bool changed = b->outer.width != Int(tab, k_PrevOuterWidth) || b->outer.height != Int(tab, k_PrevOuterHeight);
+    auto [pos, max] = tab_scroll_values(tab);
+    const int last = n - max - 1 + pos;
+    const bool changed =
+        b->outer.width != Int(tab, k_PrevOuterWidth) || b->outer.height != Int(tab, k_PrevOuterHeight);
     Set(tab, k_PrevOuterWidth, b->outer.width);
     Set(tab, k_PrevOuterHeight, b->outer.height);
     if (changed && sel >= 0 && (sel < pos || sel > last)) {
         pos = sel < pos ? sel : pos + sel - last;
-        tab_set_scroll_range(tab, Int(bar, uiattr::kMaxInteger), &pos);
-        Scrolled(tab, b);
+        tab_set_scroll_range(tab, max, &pos);
+        return tab_calc_scrolled_btns(tab, b);
+    }
+    return tab_calc_scroll_resized_btns(tab, b);
+}
+
+} // namespace
+
+void VisibleRange(DBHandle tab, Buttons* b, bool after_scroll) {
+    b->first = 0;
+    b->count = int(b->rects.size());
+    if (ScrollBar(tab) == DB_NULL_HANDLE) {
         return;
     }
-    ScrollResized(tab, b);
+    if (after_scroll) {
+        tab_calc_scrolled_btns(tab, b);
+        return;
+    }
+    tab_calc_visible_btns(tab, b);
 }
 
 void tab_update_scroll_bar(DBHandle tab, bool manage) {
@@ -871,7 +891,7 @@ void tab_place_scroll_bar(DBHandle tab, const ui_krn_rect& outer) {
     if (bar == DB_NULL_HANDLE) {
         return;
     }
-    const ui_krn_rect rect = BarRect(tab, outer);
+    const ui_krn_rect rect = tab_calc_scroll_rect(tab, outer);
     if (rect.width <= 0 || rect.height <= 0) {
         if (Int(bar, uiattr::kVisible) != 0) {
             tab_set_child_visible(tab, bar, false);
@@ -898,7 +918,7 @@ int tab_item_at_point(DBHandle tab, int x, int y) {
         return -1;
     }
     if (ScrollBar(tab) != DB_NULL_HANDLE) {
-        Scrolled(tab, &b);
+        tab_calc_scrolled_btns(tab, &b);
     }
     for (int i = b.count - 1; i >= b.first; --i) {
         const ui_krn_rect& r = b.rects[i];

@@ -94,10 +94,26 @@ const char* Text(DBHandle component, int attribute) {
                : nullptr;
 }
 
-// Runs the component's action now, with the toolkit's steps around it.
-void RunAction(DBHandle component, int action) {
-    if (Live(component)) {
-        _ui_krn_callback_with_data(component, action, 1);
+// Runs the component's action before the drag goes on: queued like any other action, so that the
+// actions queued before it run first, in their order.
+void _ui_dnd_run_action(DBHandle component, int action) {
+    if (!Live(component)) {
+        return;
+    }
+    _ui_krn_callback(component, action);
+    while (_ui_krn_actions_pending() > 0) {
+        DBHandle head = DB_NULL_HANDLE;
+        int head_action = 0;
+        const bool ours = _ui_krn_queued_dialog_action(&head, &head_action) == 1 && head == component &&
+                          head_action == action;
+        const int before = _ui_krn_actions_pending();
+        // A queue notification may keep the head queued; the drag does not wait on it.
+        if (_ui_krn_process_queued_action() == 0 && _ui_krn_actions_pending() >= before) {
+            break;
+        }
+        if (ours) {
+            break;
+        }
     }
 }
 
@@ -350,7 +366,7 @@ int Notify(DBHandle component, int code) {
     int result = 1;
     switch (code) {
     case UI_DRAG_ACTION:
-        RunAction(component, UI_DRAG_ACTION);
+        _ui_dnd_run_action(component, UI_DRAG_ACTION);
         break;
     case UI_DRAG_ENTER_ACTION:
     case UI_DRAG_OVER_ACTION: {
@@ -391,7 +407,7 @@ int Notify(DBHandle component, int code) {
             result = accepted != 0 ? 1 : 0;
             _ui_dnd_update_corner(target);
             if (HasAction(target, code)) {
-                RunAction(target, code);
+                _ui_dnd_run_action(target, code);
             }
         } else {
             RestoreOrigin();
@@ -399,7 +415,7 @@ int Notify(DBHandle component, int code) {
             _ui_dnd_find_drag_menu(target);
             ApplyShownCursor();
             if (HasAction(s.source, UI_DRAG_OVER_NOTHING_ACTION)) {
-                RunAction(s.source, UI_DRAG_OVER_NOTHING_ACTION);
+                _ui_dnd_run_action(s.source, UI_DRAG_OVER_NOTHING_ACTION);
             }
         }
         if (permission != 0) {
@@ -414,7 +430,7 @@ int Notify(DBHandle component, int code) {
             _ui_krn_class_do_operation(target, kLeaveOp, s.position[0], s.position[1]);
             _ui_dnd_update_corner(target);
             if (HasAction(target, UI_DRAG_LEAVE_ACTION)) {
-                RunAction(target, UI_DRAG_LEAVE_ACTION);
+                _ui_dnd_run_action(target, UI_DRAG_LEAVE_ACTION);
             }
         }
         if (!D().indicator_suspended && Live(D().indicator)) {

@@ -107,7 +107,7 @@ int Modify(DBHandle tab, int attribute, intptr_t value, int count);
 // Native part.
 uiView* ViewOf(DBHandle tab);
 bool Realized(DBHandle tab);
-void Repaint(DBHandle tab);
+int tab_native_redraw(DBHandle tab);
 // The selection checks; the item index or -1 after the report.
 int tab_check_selection(DBHandle tab, const char* const* names, int count);
 int tab_check_selectables(DBHandle tab, const char* const* names, int count);
@@ -189,7 +189,7 @@ int tab_item_modify(DBHandle tab, int item, ui_krn_args* list);
 int tab_item_inquire(DBHandle tab, int item, ui_krn_args* list);
 int AddComponent(DBHandle tab, ui_krn_args* list);
 int DeleteComponent(DBHandle tab, const char* name);
-int MoveComponent(DBHandle tab, const char* name, int position, const char* reference);
+int tab_move_item(DBHandle tab, const char* name, int position, const char* reference);
 
 // --- Drawing and input --------------------------------------------------------------------------
 

@@ -1304,8 +1304,8 @@ TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
     EXPECT_EQ(Stored(options, uiattr::k_X), options_x + 15);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "layout_titled_resized",
-        "an etched frame titled \"Options\" (no underline: the dialog's display state hides the title's "
-        "mnemonic) centred in the dialog, holding two columns of "
+        "an etched frame titled \"Options\" (its mnemonic underlined: the dialog asks for accelerator "
+        "cues) centred in the dialog, holding two columns of "
         "two framed labels, Alpha over Beta and Gamma (cut to \"Gam...\") over Delta (the D underlined)"));
     ASSERT_EQ(ui_testing::destroy_device("opts"), 0);
 }
@@ -1313,9 +1313,9 @@ TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
 // Hiding with the animation switch on: the layout stays shown while it shrinks to nothing over 150 ms
 // of the virtual clock, then hides. The window system runs timers at most every 10 ms, so the 30
 // frames of 5 ms at 200 per second come as 15 steps, each on time.
-// A dialog whose display state forbids output draws the title without its mnemonic underline; one
-// that only forbids input draws it as before.
-TEST_F(LayoutClass, TheTitlesUnderlineFollowsTheDialogsDisplayState) {
+// The title's mnemonic is underlined only while the dialog asks for accelerator cues (either of
+// their two bits); the focus-cue bits leave it hidden.
+TEST_F(LayoutClass, TheTitlesUnderlineFollowsTheDialogsAcceleratorCues) {
     ASSERT_EQ(ui_testing::create_device("cues", OptionsDialog("cues", "")), 0);
     const DBHandle dialog = component("cues", "cues");
     const DBHandle options = component("cues", "options");
@@ -1325,10 +1325,13 @@ TEST_F(LayoutClass, TheTitlesUnderlineFollowsTheDialogsDisplayState) {
         ui_testing::run_until_idle();
         return ui_testing::on_screen(options);
     };
-    const plat::win::test::Image normal = shown(0);
-    ASSERT_GT(normal.width, 0);
-    EXPECT_FALSE(shown(1) == normal) << "no output: the underline goes";
-    EXPECT_TRUE(shown(4) == normal) << "no input only: as before";
+    const plat::win::test::Image hidden = shown(0);
+    ASSERT_GT(hidden.width, 0);
+    const plat::win::test::Image underlined = shown(1);
+    EXPECT_FALSE(underlined == hidden) << "cues asked for: the underline shows";
+    EXPECT_TRUE(shown(2) == underlined) << "either cue bit shows it";
+    EXPECT_TRUE(shown(4) == hidden) << "focus cues only: no underline";
+    EXPECT_TRUE(shown(8) == hidden) << "focus cues only: no underline";
     ASSERT_EQ(ui_testing::destroy_device("cues"), 0);
 }
 

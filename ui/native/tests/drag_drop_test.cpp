@@ -9,6 +9,7 @@
 #include "platform/win/user.h"
 #include "ui/events/actions_queued.h"
 #include "ui/events/trail/recording.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -541,3 +542,13 @@ TEST_F(DragDrop, AClosedDropSiteHearsTheDragUnderTheIllegalCursor) {
 }
 
 } // namespace
+
+// A notification the drag waits for goes through the action queue: what was queued before it runs
+// first, and it has run when the drag goes on.
+TEST_F(DragDrop, ANotificationRunsAfterTheActionsQueuedBeforeIt) {
+    ASSERT_EQ(_ui_krn_callback(component("dst", "texts"), UI_DRAG_LEAVE_ACTION), 0);
+    ASSERT_EQ(_ui_krn_actions_pending(), 1);
+    _ui_dnd_notify(Source(), UI_DRAG_ACTION);
+    EXPECT_EQ(actions, std::vector<std::string>({"texts DRAG_LEAVE", "from DRAG"}));
+    EXPECT_EQ(_ui_krn_actions_pending(), 0);
+}
