@@ -1,6 +1,7 @@
 // Label in a dialog from resource text: its mnemonic handed to the component its Focus names, its
 // named alternatives (shown one at a time, sized for the largest), the changes it refuses, its look.
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/images_let_go.h"
 #include "ui/inputs/tests/overlap_listener.h"
 
 #include "platform/win/gdi.h"
@@ -257,15 +258,6 @@ TEST_F(Labels, TheSizeOfATextNeedsTheTextAndTheOutput) {
 // The images a label shows are loaded with it and let go with it: its cursor, its bitmap and the
 // images of its alternatives.
 TEST_F(Labels, TheImagesItShowsLiveAsLongAsTheLabel) {
-    static const ui_image_hooks* saved = nullptr;
-    static std::vector<std::string> dropped;
-    saved = _ui_image_get_hooks();
-    dropped.clear();
-    ui_image_hooks hooks = *saved;
-    hooks.destroy_by_name = [](const char* name) {
-        dropped.emplace_back(name);
-        return saved->destroy_by_name(name);
-    };
     const std::string n = std::to_string(made + 1);
     const std::vector<std::string> images = {"label_cursor_" + n, "label_first_" + n, "label_second_" + n};
     ASSERT_EQ(Create("(name.Cursor \"" + images[0] + "\") (name.Names \"a\" \"b\") (name.ItemImage \"" +
@@ -274,12 +266,11 @@ TEST_F(Labels, TheImagesItShowsLiveAsLongAsTheLabel) {
     for (const std::string& image : images) {
         EXPECT_NE(_ui_image_handle_by_name(image.c_str()), 0u) << image << " loaded at creation";
     }
-    _ui_image_set_hooks(&hooks);
+    const ImagesLetGo let_go;
     ui_testing::destroy_device(device);
     ui_testing::run_until_idle();
-    _ui_image_set_hooks(saved);
     for (const std::string& image : images) {
-        EXPECT_NE(std::find(dropped.begin(), dropped.end(), image), dropped.end()) << image << " let go";
+        EXPECT_TRUE(let_go.Holds(image)) << image << " let go";
     }
 }
 

@@ -2,6 +2,7 @@
 // rules it refuses, the clamp that follows the range, the marquee on the virtual clock, its look.
 #include "ui/inputs/progress_bar.h"
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/images_let_go.h"
 #include "ui/inputs/tests/overlap_listener.h"
 
 #include "ui/graphics/base/images.h"
@@ -189,23 +190,13 @@ TEST_F(ProgressBars, ATrailResizesTheDialog) {
 
 // The Cursor image is loaded with the bar and let go with it.
 TEST_F(ProgressBars, TheCursorImageLivesAsLongAsTheBar) {
-    static const ui_image_hooks* saved = nullptr;
-    static std::vector<std::string> dropped;
-    saved = _ui_image_get_hooks();
-    dropped.clear();
-    ui_image_hooks hooks = *saved;
-    hooks.destroy_by_name = [](const char* name) {
-        dropped.emplace_back(name);
-        return saved->destroy_by_name(name);
-    };
     const std::string cursor = "bar_cursor_" + std::to_string(made + 1);
     ASSERT_EQ(Create("(bar.Cursor \"" + cursor + "\")"), 0);
     EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
-    _ui_image_set_hooks(&hooks);
+    const ImagesLetGo let_go;
     ui_testing::destroy_device(device);
     ui_testing::run_until_idle();
-    _ui_image_set_hooks(saved);
-    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the bar";
+    EXPECT_TRUE(let_go.Holds(cursor)) << "let go with the bar";
 }
 
 // An ancestor drawn over the bar hears of each change it must draw again above: the bar drawn,

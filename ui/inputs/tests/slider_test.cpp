@@ -3,6 +3,7 @@
 #include "ui/inputs/slider.h"
 #include "ui/testing/fades.h"
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/images_let_go.h"
 
 #include "platform/clock/tick.h"
 #include "platform/win/input.h"
@@ -355,23 +356,13 @@ TEST_F(Sliders, ATrailMovesTheSlider) {
 
 // The Cursor image is loaded with the slider and let go with it.
 TEST_F(Sliders, TheCursorImageLivesAsLongAsTheSlider) {
-    static const ui_image_hooks* saved = nullptr;
-    static std::vector<std::string> dropped;
-    saved = _ui_image_get_hooks();
-    dropped.clear();
-    ui_image_hooks hooks = *saved;
-    hooks.destroy_by_name = [](const char* name) {
-        dropped.emplace_back(name);
-        return saved->destroy_by_name(name);
-    };
     const std::string cursor = "slider_cursor_" + std::to_string(made + 1);
     ASSERT_EQ(Create("(level.Cursor \"" + cursor + "\")"), 0);
     EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
-    _ui_image_set_hooks(&hooks);
+    const ImagesLetGo let_go;
     ui_testing::destroy_device(device);
     ui_testing::run_until_idle();
-    _ui_image_set_hooks(saved);
-    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the slider";
+    EXPECT_TRUE(let_go.Holds(cursor)) << "let go with the slider";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // selection from rows and columns, editing through the operations, auto-completion, find and
 // replace, the undo history, the password field's secrecy and its look.
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/images_let_go.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
@@ -1115,23 +1116,13 @@ TEST_F(TextAreas, EditsDuringTrailPlaybackAreNotRecordedForUndo) {
 
 // The Cursor image is loaded with the text area and let go with it.
 TEST_F(TextAreas, TheCursorImageLivesAsLongAsTheTextArea) {
-    static const ui_image_hooks* saved = nullptr;
-    static std::vector<std::string> dropped;
-    saved = _ui_image_get_hooks();
-    dropped.clear();
-    ui_image_hooks hooks = *saved;
-    hooks.destroy_by_name = [](const char* name) {
-        dropped.emplace_back(name);
-        return saved->destroy_by_name(name);
-    };
     const std::string cursor = "text_cursor_" + std::to_string(made + 1);
     ASSERT_EQ(Create("(text.Cursor \"" + cursor + "\")"), 0);
     EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
-    _ui_image_set_hooks(&hooks);
+    const ImagesLetGo let_go;
     ui_testing::destroy_device(device);
     ui_testing::run_until_idle();
-    _ui_image_set_hooks(saved);
-    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the text area";
+    EXPECT_TRUE(let_go.Holds(cursor)) << "let go with the text area";
 }
 
 TEST_F(TextAreas, ReplayedActionsEditAndSelect) {

@@ -1,6 +1,7 @@
 // MenuBar in a dialog from resource text with the panes "File", "Edit" and "View": the item list and
 // the labels copied from the panes, the validation of names and selections, and the item operations.
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/images_let_go.h"
 
 #include "ui/graphics/base/images.h"
 #include "ui/inputs/tests/overlap_listener.h"
@@ -750,24 +751,14 @@ TEST_F(MenuBars, AnOverlappingAncestorHearsWhenTheBarIsHiddenOrShown) {
 
 // The bar's cursor images are loaded with it and let go with it.
 TEST_F(MenuBars, TheCursorImagesLiveAsLongAsTheBar) {
-    static const ui_image_hooks* saved = nullptr;
-    static std::vector<std::string> dropped;
-    saved = _ui_image_get_hooks();
-    dropped.clear();
-    ui_image_hooks hooks = *saved;
-    hooks.destroy_by_name = [](const char* name) {
-        dropped.emplace_back(name);
-        return saved->destroy_by_name(name);
-    };
     const std::string cursor = "bar_cursor_" + std::to_string(made + 1);
     Create("File Edit", "(bar.Cursor \"" + cursor + "\")");
     EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "loaded at creation";
-    _ui_image_set_hooks(&hooks);
+    const ImagesLetGo let_go;
     ui_testing::destroy_device(device);
     device.clear();
     ui_testing::run_until_idle();
-    _ui_image_set_hooks(saved);
-    EXPECT_NE(std::find(dropped.begin(), dropped.end(), cursor), dropped.end()) << "let go with the bar";
+    EXPECT_TRUE(let_go.Holds(cursor)) << "let go with the bar";
 }
 
 // Two bars of one dialog both hear its look notices, and the first one gone leaves the other's.

@@ -2,6 +2,7 @@
 // characters, and the changes it refuses. The classic look gives its separator parts no size, so
 // there is no picture of the groove yet.
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/images_let_go.h"
 #include "ui/menus/tests/reported.h"
 #include "ui/inputs/tests/overlap_listener.h"
 
@@ -171,24 +172,14 @@ TEST_F(Separators, EachRefusalSaysWhy) {
 // The Cursor image is loaded with the separator and let go with it.
 TEST(SeparatorCursor, TheCursorImageLivesAsLongAsTheSeparator) {
     ASSERT_TRUE(ui_testing::start());
-    static const ui_image_hooks* saved = nullptr;
-    static std::vector<std::string> dropped;
-    saved = _ui_image_get_hooks();
-    dropped.clear();
-    ui_image_hooks hooks = *saved;
-    hooks.destroy_by_name = [](const char* name) {
-        dropped.emplace_back(name);
-        return saved->destroy_by_name(name);
-    };
     ASSERT_EQ(ui_testing::create_device("sc", "(Dialog sc (Components (Separator line)) (Resources (.Label \"Lines\")"
                                               " (line.Length 10) (line.Cursor \"separator_cursor\")))"),
               0);
     EXPECT_NE(_ui_image_handle_by_name("separator_cursor"), 0u) << "loaded at creation";
-    _ui_image_set_hooks(&hooks);
+    const ImagesLetGo let_go;
     ui_testing::destroy_device("sc");
     ui_testing::run_until_idle();
-    _ui_image_set_hooks(saved);
-    EXPECT_NE(std::find(dropped.begin(), dropped.end(), "separator_cursor"), dropped.end()) << "let go with it";
+    EXPECT_TRUE(let_go.Holds("separator_cursor")) << "let go with it";
 }
 
 // An ancestor drawn over the separator hears of each change it must draw again above: the line
