@@ -338,9 +338,10 @@ int NativeReposition(void* frame, int x, int y) {
 
 ui_superclass_view_hooks view_hooks{};
 
-// On the view layer the view layer answers, and a missing hook does nothing.
+// On the view layer the view layer answers, and a missing hook does nothing. The class level decides:
+// with a display the requested level is the native one while the class parts hold views.
 bool OnViews() {
-    return _ui_sysdep_level() == UI_VIEW_LEVEL;
+    return _ui_sysdep_class_level() == UI_VIEW_LEVEL;
 }
 
 int superclass_resize(DBHandle component, int x, int y, int width, int height) {
