@@ -244,6 +244,8 @@ TEST_F(StartUp, WithADisplayTheSuperclassDefaultsAnswerThroughTheViewLayer) {
     EXPECT_EQ(methods.reposition(label, 5, 6), 0);
     _ui_superclass_set_view_hooks(nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"resize 1,2 30x40", "refresh", "focus", "view to 5,6"}));
+    // Before the view layer is there the kernel is told the move was not made, and makes it itself.
+    EXPECT_EQ(methods.reposition(label, 5, 6), -1);
     db_del_key(label);
 }
 
