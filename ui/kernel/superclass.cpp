@@ -338,30 +338,41 @@ int NativeReposition(void* frame, int x, int y) {
 
 ui_superclass_view_hooks view_hooks{};
 
-// On the view layer the view layer answers, and a missing hook does nothing.
+// On the view layer the view layer answers. The class level decides: with a display the requested
+// level is the native one while the class parts hold views. Until the view layer has installed its
+// hooks the answer is -1, so that the kernel takes its own way (a move becomes a resize).
 bool OnViews() {
-    return _ui_sysdep_level() == UI_VIEW_LEVEL;
+    return _ui_sysdep_class_level() == UI_VIEW_LEVEL;
 }
 
 int superclass_resize(DBHandle component, int x, int y, int width, int height) {
-    if (OnViews()) {
-        return view_hooks.resize ? view_hooks.resize(component, x, y, width, height) : 0;
+    if (_ui_krn_is_realized(component) != 1) {
+        return 0;
     }
-    return _ui_krn_is_realized(component) == 1 ? NativeResize(component, x, y, width, height) : 0;
+    if (OnViews()) {
+        return view_hooks.resize ? view_hooks.resize(component, x, y, width, height) : -1;
+    }
+    return NativeResize(component, x, y, width, height);
 }
 
 int superclass_refresh_colors(DBHandle component, int) {
-    if (OnViews()) {
-        return view_hooks.refresh ? view_hooks.refresh(component) : 0;
+    if (_ui_krn_is_realized(component) != 1) {
+        return 0;
     }
-    return _ui_krn_is_realized(component) == 1 ? NativeRefreshColors(component) : 0;
+    if (OnViews()) {
+        return view_hooks.refresh ? view_hooks.refresh(component) : -1;
+    }
+    return NativeRefreshColors(component);
 }
 
 int superclass_focus(DBHandle component) {
-    if (OnViews()) {
-        return view_hooks.focus ? view_hooks.focus(component) : 0;
+    if (_ui_krn_is_realized(component) != 1) {
+        return 0;
     }
-    return _ui_krn_is_realized(component) == 1 ? NativeSetFocus(component) : 0;
+    if (OnViews()) {
+        return view_hooks.focus ? view_hooks.focus(component) : -1;
+    }
+    return NativeSetFocus(component);
 }
 
 int superclass_reposition(DBHandle component, int x, int y) {
@@ -371,7 +382,7 @@ int superclass_reposition(DBHandle component, int x, int y) {
         return 0;
     }
     if (OnViews()) {
-        return view_hooks.reposition ? view_hooks.reposition(parts[0], x, y) : 0;
+        return view_hooks.reposition ? view_hooks.reposition(parts[0], x, y) : -1;
     }
     return NativeReposition(parts[0], x, y);
 }

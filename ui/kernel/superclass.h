@@ -8,8 +8,8 @@ int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_metho
                                ui_creation_methods* creation_methods, ui_inst_methods* methods);
 
 // The view layer's answers to the superclass's resize, refresh, focus and reposition defaults while
-// the toolkit runs on its own view layer (display level 4); the view layer installs them. At other
-// levels these defaults keep the native window layer's answers.
+// the toolkit's classes run on its own view layer (class level 4, the level a display gives); the view
+// layer installs them. At other levels these defaults keep the native window layer's answers.
 struct ui_superclass_view_hooks {
     int (*resize)(DBHandle component, int x, int y, int width, int height);
     int (*refresh)(DBHandle component);

@@ -1,6 +1,7 @@
 #include "ui/events/trail/tokens.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/dbg_err.h"
 #include "ui/events/ghost.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -299,8 +300,10 @@ std::u16string _ui_parser_write_str(const char* text) {
     const std::u16string wide = WidenForToken(bytes, invalid);
     // A ghost session records file names and texts of every kind; they are not faults of its own.
     if (invalid && _ui_ghost_is_recording() == 0) {
+        const std::string shown(bytes);
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Found invalid text string: %s", "_ui_parser_write_str",
-                      std::string(bytes).c_str());
+                      shown.c_str());
+        dbg_err_crash("_ui_parser_write_str", "Found invalid text string: %s", shown.c_str());
     }
     return _ui_parser_write_wstr(wide);
 }

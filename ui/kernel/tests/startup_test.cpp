@@ -1,7 +1,9 @@
 // Toolkit start-up: options, levels, the order of its steps, shut-down and extension folders.
 #include "ui/events/startup_services.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/native.h"
+#include "ui/kernel/superclass.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include "coretools/run_mode.h"
@@ -192,6 +194,59 @@ TEST_F(StartUp, TheNativeLevelOpensOnTheHeadlessWindowSystem) {
     EXPECT_EQ(plat::win::FindAtomW(u"x:1"), 0);
     EXPECT_EQ(plat::win::OleInitialize(nullptr), plat::win::S_OK) << "the close undid it";
     plat::win::OleUninitialize();
+}
+
+// With a display the classes' parts are views, so the superclass's resize, refresh, focus and
+// reposition go to the view layer and never hand a view to the native window calls.
+TEST_F(StartUp, WithADisplayTheSuperclassDefaultsAnswerThroughTheViewLayer) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    const ui_superclass_view_hooks recording{
+        [](DBHandle, int x, int y, int width, int height) {
+            calls.push_back("resize " + std::to_string(x) + "," + std::to_string(y) + " " +
+                            std::to_string(width) + "x" + std::to_string(height));
+            return 0;
+        },
+        [](DBHandle) {
+            calls.push_back("refresh");
+            return 0;
+        },
+        [](DBHandle) {
+            calls.push_back("focus");
+            return 0;
+        },
+        [](void* view, int x, int y) {
+            calls.push_back(std::string(view != nullptr ? "view" : "none") + " to " + std::to_string(x) +
+                            "," + std::to_string(y));
+            return 0;
+        },
+    };
+    Argv args({"t"});
+    ASSERT_EQ(_ui_initialize(&args.argc, args.argv(), "T", "t"), 0);
+    ASSERT_EQ(_ui_open_application("T", "t"), 0);
+    ASSERT_EQ(_ui_sysdep_level(), 2);
+    ui_class_methods classes{};
+    ui_creation_methods creation{};
+    ui_inst_methods methods{};
+    ASSERT_EQ(
+        _ui_superclass_get_methods(_ui_krn_get_class_by_id(UI_CLASS_LABEL), &classes, &creation, &methods),
+        0);
+    // A component whose parts are a view, as a class keeps them with a display.
+    const DBHandle label = db_add_key("/", "t_viewed", DB_DIRECT_KEY);
+    ASSERT_NE(label, DB_NULL_HANDLE);
+    int view = 0;
+    void* parts[3] = {&view, &view, nullptr};
+    ASSERT_EQ(_ui_attr_modify(label, uiattr::k_ClassParts, intptr_t(parts), 0), 0);
+    _ui_superclass_set_view_hooks(&recording);
+    EXPECT_EQ(methods.resize(label, 1, 2, 30, 40), 0);
+    EXPECT_EQ(methods.refresh_colors(label, 0), 0);
+    EXPECT_EQ(methods.set_focus(label), 0);
+    EXPECT_EQ(methods.reposition(label, 5, 6), 0);
+    _ui_superclass_set_view_hooks(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"resize 1,2 30x40", "refresh", "focus", "view to 5,6"}));
+    // Before the view layer is there the kernel is told the move was not made, and makes it itself.
+    EXPECT_EQ(methods.reposition(label, 5, 6), -1);
+    db_del_key(label);
 }
 
 TEST_F(StartUp, InUnicodeModeTheApplicationWindowLetsEveryKeyboardThrough) {

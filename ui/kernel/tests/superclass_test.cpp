@@ -843,17 +843,17 @@ TEST_F(SuperclassDefaults, ClassWithoutOverridesAnswersThroughTheDefaults) {
 
     _ui_superclass_set_view_hooks(&kRecordingViews);
     view_calls.clear();
-    // Away from the view layer the hooks are not reached.
-    _ui_set_sysdep_level(0);
-    EXPECT_EQ(methods.resize(DB_NULL_HANDLE, 1, 2, 30, 40), 0);
-    EXPECT_TRUE(view_calls.empty());
-    _ui_set_sysdep_level(UI_VIEW_LEVEL);
-    EXPECT_EQ(methods.resize(DB_NULL_HANDLE, 1, 2, 30, 40), 0);
-    EXPECT_EQ(methods.refresh_colors(DB_NULL_HANDLE, 0), 0);
-    EXPECT_EQ(methods.set_focus(DB_NULL_HANDLE), 0);
+    // Away from the view layer the hooks are not reached, even at the view layer's number as the
+    // requested level: the class level decides.
+    for (int level : {0, UI_VIEW_LEVEL}) {
+        _ui_set_sysdep_level(level);
+        EXPECT_EQ(methods.resize(DB_NULL_HANDLE, 1, 2, 30, 40), 0);
+        EXPECT_EQ(methods.refresh_colors(DB_NULL_HANDLE, 0), 0);
+        EXPECT_EQ(methods.set_focus(DB_NULL_HANDLE), 0);
+    }
     _ui_set_sysdep_level(0);
     _ui_superclass_set_view_hooks(nullptr);
-    EXPECT_EQ(view_calls, (std::vector<std::string>{"resize 1,2 30x40", "refresh", "focus"}));
+    EXPECT_TRUE(view_calls.empty());
 }
 
 } // namespace
