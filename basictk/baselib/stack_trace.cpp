@@ -175,12 +175,20 @@ int stack_trace_symbol_file_lookup(const char* path, long address, char* out, si
 
 int StackTrace_Init_sysdep() {
     // The debugging library (DEBUG_HLP_DLL_PATH, else the loader's search) names the frames.
-    if (!btk_frame_symbols_bind()) {
+    switch (btk_frame_symbols_state()) {
+    case 0:
+        return 1;
+    case 1:
         std::fprintf(stderr, "StackTrace_Init_sysdep : failed to load dbghelp.dll;  Check env var "
                              "DEBUG_HLP_DLL_PATH\n");
         return 0;
+    case 2:
+        std::fprintf(stderr, "dbghelp.dll is too old; Make sure env var DEBUG_HLP_DLL_PATHpoints to "
+                             "dbghelp.dll version 8.0 or above\n");
+        return 0;
+    default:
+        return 0;
     }
-    return 1;
 }
 
 int stack_trace_init() {
