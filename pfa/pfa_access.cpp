@@ -52,17 +52,19 @@ std::string DirPart(const std::string& name, bool is_dir) {
     return cut == 0 ? "/" : name.substr(0, cut);
 }
 
+// The drive's type, fixed when it is not known.
+uint32_t DriveTypeOf(const std::string& path) {
+    const drive_record* record = get_path_drive_record(path.c_str());
+    return record != nullptr ? record->info.type : DRIVE_TYPE_FIXED;
+}
+
+bool IsFixed(uint32_t type) {
+    return type == DRIVE_TYPE_FIXED || type == DRIVE_TYPE_RAMDISK;
+}
+
 // File servers may decide otherwise than the permission bits the client
 // shows, so folders there are tested by creating a file.
 bool NeedsFileTest(const std::string& dir) {
-    const drive_record* record = get_path_drive_record(dir.c_str());
-    if (record == nullptr) {
-        return false;
-    }
-    const uint32_t type = record->info.type;
-    if (type == DRIVE_TYPE_FIXED || type == DRIVE_TYPE_RAMDISK) {
-        return false;
-    }
     return path_is_samba(dir.c_str()) || !can_open_for_write(dir.c_str());
 }
 
@@ -143,10 +145,19 @@ int write_test_by_file(const char* dir, const char16_t* location) {
     if (location && pfa_dir_cache_get_answer(location, &known) && known >= 0) {
         return known;
     }
-    // A fresh name, created exclusively: no file of the user's is ever
-    // opened, truncated or removed by the test.
-    std::string probe = folder + "/write.acc.XXXXXX";
-    const int fd = btk_mkostemps(probe.data(), 0);
+    // write.acc, or write.acc.937 when that name is taken, created exclusively: no file of the
+    // user's is ever opened, truncated or removed by the test, so when both names are taken a
+    // fresh one stands in.
+    std::string probe = folder + "/write.acc";
+    int fd = btk_open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        probe = folder + "/write.acc.937";
+        fd = btk_open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    if (fd < 0 && errno == EEXIST) {
+        probe = folder + "/write.acc.XXXXXX";
+        fd = btk_mkostemps(probe.data(), 0);
+    }
     int answer = 0;
     if (fd >= 0) {
         btk_close(fd);
@@ -196,14 +207,19 @@ int32_t Win32_pfa_access_work(int32_t mode, pfa* file) {
             return 0;
         }
         const std::string dir = DirPart(name, is_dir);
+        if (IsFixed(DriveTypeOf(dir))) {
+            return CheckNTFSAccess(name.c_str(), kPfaWriteAccessMask);
+        }
         if (NeedsFileTest(dir)) {
             char16_t location[PFA_NAME_SIZE] = {};
             pfa_get_location_string(file, location, nullptr, PfaGetLocationString);
             return write_test_by_file(dir.c_str(), location);
         }
-        return CheckNTFSAccess(name.c_str(), kPfaWriteAccessMask);
+        return 1;
     }
     case 4:
+        // Also on a file server: the mount shows the server's answer, and granting an unreadable
+        // file there would be a wrong answer.
         return CheckNTFSAccess(name.c_str(), kPfaReadAccessMask);
     default:
         dbg_info_msg("Win32_pfa_access_work", "bad mode %d", mode);

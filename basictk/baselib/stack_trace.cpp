@@ -158,10 +158,8 @@ int stack_trace_symbol_file_lookup(const char* path, long address, char* out, si
         if (std::sscanf(line.c_str(), "%ld", &value) != 1)
             break;
         if (value == address) {
-            size_t from = std::min<size_t>(7, line.size());
-            while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
-                ++from;
-            std::snprintf(out, size, "%s", line.c_str() + from);
+            // The name runs from the line's eighth character to its end.
+            std::snprintf(out, size, "%s", line.c_str() + std::min<size_t>(7, line.size()));
             found = 1;
             break;
         }
@@ -176,10 +174,21 @@ int stack_trace_symbol_file_lookup(const char* path, long address, char* out, si
 }
 
 int StackTrace_Init_sysdep() {
-    // Symbols come from the process's own libraries; probing one of ours tells whether they can be read.
-    btk_frame_symbol symbol;
-    btk_frame_symbolize(reinterpret_cast<const void*>(&StackTrace_Init_sysdep), true, &symbol);
-    return symbol.module[0] != '\0' ? 1 : 0;
+    // The debugging library (DEBUG_HLP_DLL_PATH, else the loader's search) names the frames.
+    switch (btk_frame_symbols_state()) {
+    case 0:
+        return 1;
+    case 1:
+        std::fprintf(stderr, "StackTrace_Init_sysdep : failed to load dbghelp.dll;  Check env var "
+                             "DEBUG_HLP_DLL_PATH\n");
+        return 0;
+    case 2:
+        std::fprintf(stderr, "dbghelp.dll is too old; Make sure env var DEBUG_HLP_DLL_PATHpoints to "
+                             "dbghelp.dll version 8.0 or above\n");
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 int stack_trace_init() {

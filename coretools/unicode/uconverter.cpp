@@ -32,6 +32,38 @@ template <class Unit> Decision SymbolEscapeAt(const Unit* s, const Unit* e, int3
     return i > kStreamEscapeChars + 1 ? Decision::NotEscape : Decision::Undecided;
 }
 
+// The end of a scan, shared by both directions: the pending run goes to ICU with the caller's
+// flush; before an undecided escape without it. A failed hand-over asks for more room only when ICU
+// stopped on a full target (the status is still OK); any other failure is the call's status.
+template <class FlushRun>
+void FlushScanAtEnd(bool* full, bool* undecided, bool has_run, const int32_t& status, bool flush,
+                    FlushRun flush_run) {
+    if (!*full && !*undecided && status == BTK_E_OK) {
+        if (!flush_run(flush))
+            *full = status == BTK_E_OK;
+    } else if (*undecided && has_run && !flush_run(false)) {
+        *full = status == BTK_E_OK;
+        *undecided = false;
+    }
+}
+
+// The source advances by what the scan of held + source took; an undecided escape is held for the
+// next call, and held units the scan did not reach stay held.
+template <class Text, class Unit>
+void KeepUnscannedText(Text* held_text, const Unit* w, const Unit* p, const Unit* we, size_t held,
+                       bool undecided, const Unit** source, const Unit* source_end) {
+    size_t consumed = size_t(p - w);
+    if (undecided) {
+        held_text->assign(p, size_t(we - p));
+        *source = source_end;
+    } else if (consumed < held) {
+        held_text->erase(0, consumed);
+    } else {
+        held_text->clear();
+        *source += consumed - held;
+    }
+}
+
 // A Unicode escape at s ('=' first): its length and units when it closes directly after its triplets.
 Decision UnicodeEscapeAt(const char* s, const char* e, int32_t* len, char16_t* units, int32_t* count) {
     static const char kOpen[] = "=%%%";
@@ -420,35 +452,17 @@ private:
         full_ = !ok;
     }
 
-    // At the end of the work text the pending run goes to ICU with the caller's flush; before an
-    // undecided escape without it.
     void FlushAtEnd() {
-        if (!full_ && !undecided_ && status_ == BTK_E_OK) {
-            if (!FlushRun(flush_))
-                full_ = Overflowed();
-        } else if (undecided_ && run_ && !FlushRun(false)) {
-            full_ = Overflowed();
-            undecided_ = false;
-        }
+        FlushScanAtEnd(&full_, &undecided_, run_ != nullptr, status_, flush_,
+                       [this](bool last) { return FlushRun(last); });
     }
 
     // A failed hand-over of the pending run asks for more room only when ICU stopped on a full target;
     // any other failure is the call's status.
     bool Overflowed() const { return status_ == BTK_E_OK; }
 
-    // The source advances by what the scan took; an undecided escape is held for the next call.
     void KeepUnscanned() {
-        std::string& held_bytes = self_.held_bytes_;
-        size_t consumed = size_t(p_ - w_);
-        if (undecided_) {
-            held_bytes.assign(p_, size_t(we_ - p_));
-            *source_ = source_end_;
-        } else if (consumed < held_) {
-            held_bytes.erase(0, consumed);
-        } else {
-            held_bytes.clear();
-            *source_ += consumed - held_;
-        }
+        KeepUnscannedText(&self_.held_bytes_, w_, p_, we_, held_, undecided_, source_, source_end_);
     }
 
     // The position of a byte of the work text; bytes held from an earlier call have none.
@@ -635,24 +649,9 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
         *d++ = char(u);
         ++p;
     }
-    if (!full && !undecided && status == BTK_E_OK) {
-        if (!flush_run(flush))
-            full = overflowed();
-    } else if (undecided && run && !flush_run(false)) {
-        full = overflowed();
-        undecided = false;
-    }
+    FlushScanAtEnd(&full, &undecided, run != nullptr, status, flush, flush_run);
     *target = d;
-    size_t consumed = size_t(p - w);
-    if (undecided) {
-        held_units_.assign(p, size_t(we - p));
-        *source = source_end;
-    } else if (consumed < held) {
-        held_units_.erase(0, consumed);
-    } else {
-        held_units_.clear();
-        *source += consumed - held;
-    }
+    KeepUnscannedText(&held_units_, w, p, we, held, undecided, source, source_end);
     if (full)
         return BTK_E_BUFFER_OVERFLOW;
     return status;

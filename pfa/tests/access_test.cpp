@@ -16,6 +16,8 @@
 #include <grp.h>
 #include <pwd.h>
 #include <string>
+#include <vector>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +230,43 @@ TEST(PfaAccess, ChecksAsAnUnprivilegedUser) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(failures, "");
     const std::string cleanup = "rm -rf '" + root + "'";
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+// The names the write test creates in a folder, as the folder's watcher sees them.
+std::vector<std::string> CreatedByWriteTest(const std::string& folder) {
+    std::vector<std::string> names;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) {
+        names.push_back("(no watch)");
+        return names;
+    }
+    const int answer = write_test_by_file(folder.c_str(), nullptr);
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            names.push_back(event->len ? event->name : "");
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    names.push_back(answer == 1 ? "writable" : "not writable");
+    return names;
+}
+
+TEST(PfaAccess, TheWriteTestCreatesWriteAccOrItsVersion937) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/pfa_writeacc_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    EXPECT_EQ(CreatedByWriteTest(dir), (std::vector<std::string>{"write.acc", "writable"}));
+    // The user's own write.acc is left alone: the version takes its place.
+    Write(dir + "/write.acc", "mine", 0644);
+    EXPECT_EQ(CreatedByWriteTest(dir), (std::vector<std::string>{"write.acc.937", "writable"}));
+    EXPECT_EQ(Read(dir + "/write.acc"), "mine");
+    struct stat left {};
+    EXPECT_NE(stat((dir + "/write.acc.937").c_str(), &left), 0) << "the test file is removed";
+    const std::string cleanup = "rm -rf '" + dir + "'";
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 

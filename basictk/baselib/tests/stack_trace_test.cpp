@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,6 +98,49 @@ TEST(StackTrace, AddressesWithoutSymbolAndSymbolsOfFrames) {
         stack_trace_frame_symbol(reinterpret_cast<const char*>(&stack_trace_dump) + 1, 0, name, sizeof name),
         1);
     EXPECT_EQ(std::string(name), "stack_trace_dump(int)");
+}
+
+// Run only in a child started by the test below, with DEBUG_HLP_DLL_PATH naming a library that has
+// none of the debugging entry points.
+TEST(StackTrace, DISABLED_OldDebuggingLibraryChild) {
+    stack_trace_dump(10);
+    void* frames[8];
+    std::printf("init %d %d captured %d\n", stack_trace_init(), stack_trace_init(),
+                stack_trace_capture(frames, 8));
+}
+
+TEST(StackTrace, ADebuggingLibraryWithoutTheSymbolLookUpIsTooOldOnceAndGivesNoTrace) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &info), 0);
+    ASSERT_NE(info.dli_fname, nullptr);
+    int err_pipe[2];
+    ASSERT_EQ(pipe(err_pipe), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err_pipe[1], 2);
+        dup2(err_pipe[1], 1);
+        close(err_pipe[0]);
+        setenv("DEBUG_HLP_DLL_PATH", info.dli_fname, 1);
+        execl("/proc/self/exe", "stack_trace_child", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=StackTrace.DISABLED_OldDebuggingLibraryChild", "--gtest_brief=1", nullptr);
+        _exit(127);
+    }
+    close(err_pipe[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(err_pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string too_old = "dbghelp.dll is too old; Make sure env var DEBUG_HLP_DLL_PATHpoints to "
+                                "dbghelp.dll version 8.0 or above\n";
+    const size_t at = text.find(too_old);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(too_old, at + 1), std::string::npos) << "the message comes once: " << text;
+    EXPECT_NE(text.find("init 0 0 captured 0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("UnNamed"), std::string::npos) << "no frame is printed: " << text;
 }
 
 TEST(StackTraceSymbolFile, TheCacheBucketsFollowTheMixing) {

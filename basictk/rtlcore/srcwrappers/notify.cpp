@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <new>
 
 namespace {
 
@@ -25,7 +24,14 @@ constexpr int kGroups = 64;
 
 } // namespace
 
-struct btkDlmNtfCbInfo {
+// The records come from the system allocator and go through their deleting destructor.
+struct btkDlmNtfRecord {
+    static void* operator new(size_t size) noexcept { return btk_sys_alloc(size); }
+    static void operator delete(void* block) { btk_sys_free(block); }
+};
+
+struct btkDlmNtfCbInfo : btkDlmNtfRecord {
+    virtual ~btkDlmNtfCbInfo() = default;
     uint32_t flags;
     uint32_t id;
     btkDlmNtfCbInfo* newer;
@@ -34,9 +40,11 @@ struct btkDlmNtfCbInfo {
     btk_ntf_callback callback;
     void* user;
     char* component;
+    btk_ntf_release release; // taken, not called: a callback record has no release step
 };
 
-struct btkDlmNtfInfo {
+struct btkDlmNtfInfo : btkDlmNtfRecord {
+    virtual ~btkDlmNtfInfo() = default;
     uint32_t flags;
     uint32_t id;
     btkDlmNtfInfo* next; // older
@@ -47,7 +55,8 @@ struct btkDlmNtfInfo {
     btk_ntf_release release;
 };
 
-struct btkDlmNtfCmd {
+struct btkDlmNtfCmd : btkDlmNtfRecord {
+    virtual ~btkDlmNtfCmd() = default;
     int type;
     int code;
     void* target;
@@ -64,7 +73,8 @@ struct Entry {
     btkDlmNtfInfo* newest_source;
 };
 
-struct Registry {
+struct Registry : btkDlmNtfRecord {
+    virtual ~Registry() = default;
     std::recursive_mutex lock;
     bool dispatching = false;
     Entry* groups[kGroups] = {};
@@ -73,15 +83,11 @@ struct Registry {
 };
 
 template <class T> T* sys_new() {
-    void* p = btk_sys_alloc(sizeof(T));
-    return p ? new (p) T() : nullptr;
+    return new T();
 }
 
 template <class T> void sys_delete(T* p) {
-    if (p) {
-        p->~T();
-        btk_sys_free(p);
-    }
+    delete p;
 }
 
 char* sys_strdup(const char* s) {
@@ -155,7 +161,7 @@ void announce_source(Entry* e, btkDlmNtfInfo* s, int code, int event) {
 }
 
 // One-shot wrapper of btk_ntf_register and btk_ntf_register_removal.
-struct OneShot {
+struct OneShot : btkDlmNtfRecord {
     btk_ntf_component_fn function;
     void* value;
     btk_ntf_value_fn after;
@@ -277,8 +283,8 @@ int one_shot(uint32_t id, int, const char* component, void* owner, void* data, v
 }
 
 // With kOwnsUser in owns the callback record takes the user record, also when it cannot be made.
-int64_t add_callback(int code, const char* component, btk_ntf_callback callback, void* user, int any_module,
-                     uint32_t owns, int32_t* error) {
+int64_t add_callback(int code, const char* component, btk_ntf_callback callback, void* user,
+                     btk_ntf_release release, int any_module, uint32_t owns, int32_t* error) {
     auto refuse = [&](int32_t status) {
         if (owns)
             sys_delete(static_cast<OneShot*>(user));
@@ -301,6 +307,7 @@ int64_t add_callback(int code, const char* component, btk_ntf_callback callback,
     c->module = btk_rtl_context();
     c->callback = callback;
     c->user = user;
+    c->release = release;
     c->component = sys_strdup(component);
     c->older = e->newest;
     (e->newest ? e->newest->newer : e->oldest) = c;
@@ -321,15 +328,18 @@ int64_t register_one_shot(const char* component, btk_ntf_component_fn function, 
     auto* w = sys_new<OneShot>();
     if (!w)
         return fail(error, BTK_E_NO_MEMORY);
-    *w = OneShot{function, value, after, event};
-    return add_callback(kBtkNtfCodeComponents, component, one_shot, w, 0, kOwnsUser, error);
+    w->function = function;
+    w->value = value;
+    w->after = after;
+    w->event = event;
+    return add_callback(kBtkNtfCodeComponents, component, one_shot, w, nullptr, 0, kOwnsUser, error);
 }
 
 } // namespace
 
 int64_t btk_ntf_add_callback(int code, const char* component, btk_ntf_callback callback, void* user,
-                             btk_ntf_release, int any_module, int32_t* error) {
-    return add_callback(code, component, callback, user, any_module, 0, error);
+                             btk_ntf_release release, int any_module, int32_t* error) {
+    return add_callback(code, component, callback, user, release, any_module, 0, error);
 }
 
 int64_t btk_ntf_add_source(int code, void* owner, const char* component, void* data, btk_ntf_release release,

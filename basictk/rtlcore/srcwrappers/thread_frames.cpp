@@ -1,10 +1,10 @@
 #include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <cxxabi.h>
-#include <dwarf.h>
-#include <elfutils/libdwfl.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <dwarf.h>
+#include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <link.h>
 #include <signal.h>
@@ -271,10 +271,14 @@ void* open_libdw() {
     return dlopen("libdw.so.1", RTLD_NOW | RTLD_LOCAL);
 }
 
+// Under g_symbol_mutex.
+void* dw_library() {
+    static void* library = open_libdw();
+    return library;
+}
+
 template <typename Call> bool load(Call& call, const char* name) {
-    static void* library = nullptr;
-    if (library == nullptr)
-        library = open_libdw();
+    void* library = dw_library();
     call = library != nullptr ? reinterpret_cast<Call>(dlsym(library, name)) : nullptr;
     return call != nullptr;
 }
@@ -284,14 +288,11 @@ bool dw_loaded() {
     static int state = 0; // 0 not tried, 1 loaded, -1 missing
     if (state == 0) {
         const bool all =
-            load(g_dw.dwfl_begin, "dwfl_begin") &&
-            load(g_dw.dwfl_report_begin, "dwfl_report_begin") &&
+            load(g_dw.dwfl_begin, "dwfl_begin") && load(g_dw.dwfl_report_begin, "dwfl_report_begin") &&
             load(g_dw.dwfl_linux_proc_report, "dwfl_linux_proc_report") &&
-            load(g_dw.dwfl_report_end, "dwfl_report_end") &&
-            load(g_dw.dwfl_addrmodule, "dwfl_addrmodule") &&
+            load(g_dw.dwfl_report_end, "dwfl_report_end") && load(g_dw.dwfl_addrmodule, "dwfl_addrmodule") &&
             load(g_dw.dwfl_module_addrdie, "dwfl_module_addrdie") &&
-            load(g_dw.dwarf_cu_info, "dwarf_cu_info") &&
-            load(g_dw.dwarf_tag, "dwarf_tag") &&
+            load(g_dw.dwarf_cu_info, "dwarf_cu_info") && load(g_dw.dwarf_tag, "dwarf_tag") &&
             load(g_dw.dwarf_getscopes, "dwarf_getscopes") &&
             load(g_dw.dwarf_attr_integrate, "dwarf_attr_integrate") &&
             load(g_dw.dwarf_formstring, "dwarf_formstring") &&
@@ -407,7 +408,6 @@ bool innermost_function(Dwfl_Module* module, uintptr_t pc, char* name) {
     std::free(scopes);
     return found;
 }
-
 
 } // namespace
 
@@ -541,7 +541,8 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     // symbol table lacks the debug information may still name.
     GElf_Off offset = 0;
     GElf_Sym symbol = {};
-    if (const char* name = g_dw.dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr)) {
+    if (const char* name =
+            g_dw.dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr)) {
         demangled_into(out->name, name);
         out->displacement = static_cast<uintptr_t>(offset);
     } else {
@@ -552,6 +553,15 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
 bool btk_frame_symbols_bind() {
     std::lock_guard<std::mutex> lock(g_symbol_mutex);
     return dw_loaded();
+}
+
+int btk_frame_symbols_state() {
+    std::lock_guard<std::mutex> lock(g_symbol_mutex);
+    if (dw_loaded())
+        return 0;
+    if (dw_library() == nullptr)
+        return 1;
+    return dlsym(dw_library(), "dwfl_module_addrinfo") == nullptr ? 2 : 3;
 }
 
 int btk_module_list(void (*visit)(const char* path, uintptr_t base, uintptr_t size, void* data), void* data) {

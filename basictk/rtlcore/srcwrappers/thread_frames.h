@@ -58,6 +58,9 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
 // missing. A fault handler must not be the first to load it: the loader's lock may be held by the
 // faulting thread.
 bool btk_frame_symbols_bind();
+// Why the binding failed: 0 bound, 1 the library could not be loaded, 2 it has no symbol look-up by
+// address (too old), 3 another entry point is missing.
+int btk_frame_symbols_state();
 
 // Calls visit for each module loaded in this process (the program first, its path from /proc), with
 // its file, load base and the size its segments span; the number of modules.
