@@ -3,6 +3,7 @@
 // that declines, composed in software piece by piece into a scratch image.
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/images.h"
+#include "ui/events/settings/colors.h"
 
 #include <cstring>
 #include <vector>
@@ -195,4 +196,51 @@ int _ui_image_draw_in_rect(uiImageDesc* desc, int flags, const uiRect* rect, pla
     }
     draw_in_software(desc, e, flags, rect, clip, insets, tile_across, tile_down);
     return 0;
+}
+
+int _ui_gfx_draw_squiggle(uiGC* gc, const uiRect* rect, int32_t colour) {
+    if (gc == nullptr || gc->dc == nullptr || rect == nullptr || rect->width <= 0 || rect->height <= 0) {
+        return 0;
+    }
+    if (colour == -1 || colour == 255) {
+        colour = _ui_color_pixel_to_rgb(int32_t(_ui_gfx_get_foreground(gc)));
+    } else if ((colour & UI_COLOR_RGB) == 0) {
+        int32_t rgb = 0;
+        _ui_get_color_by_index(colour, &rgb);
+        colour = rgb;
+    }
+    static const char* const name = "UI Squiggle Image";
+    DBHandle image = _ui_krn_image_handle(name);
+    if (image == DB_NULL_HANDLE) {
+        image = _ui_krn_image_add(name, UI_IMAGE_SCRATCH);
+        if (image == DB_NULL_HANDLE) {
+            return -1;
+        }
+    }
+    // Per cent alpha of the wave, rows top to bottom.
+    static const uint8_t percent[5][6] = {{0, 0, 10, 10, 0, 0},
+                                          {0, 50, 100, 100, 50, 0},
+                                          {50, 100, 50, 50, 100, 50},
+                                          {100, 50, 0, 0, 50, 100},
+                                          {10, 0, 0, 0, 0, 10}};
+    // The entry holds the address only while it draws; it is reset before the call returns.
+    static uint8_t pixels[5 * 6 * 4];
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            uint8_t* pixel = &pixels[(row * 6 + column) * 4];
+            pixel[0] = uint8_t(colour);
+            pixel[1] = uint8_t(colour >> 8);
+            pixel[2] = uint8_t(colour >> 16);
+            pixel[3] = uint8_t(percent[row][column] * 255 / 100);
+        }
+    }
+    _ui_krn_image_set_info(image, 6, 5, 32, -1, pixels);
+    uiImageDesc desc;
+    desc.handle = image;
+    desc.name = name;
+    desc.gc = gc;
+    const int answer = _ui_image_draw_in_rect(&desc, 0, rect, nullptr, nullptr, 1, 0);
+    _ui_image_destroy(image);
+    _ui_krn_image_set_info(image, 0, 0, 1, -1, nullptr);
+    return answer;
 }

@@ -181,6 +181,9 @@ int _ui_image_hit_test(uiImageDesc* desc, const uiRect* rect, const uiImageInset
                        int tile_down, int* result);
 int _ui_image_draw_in_rect(uiImageDesc* desc, int flags, const uiRect* rect, plat::win::Hrgn clip,
                            const uiImageInsets* insets, int tile_across, int tile_down);
+// A wavy underline over rect in colour (-1 or 255: the context's foreground; an index is turned into
+// RGB), drawn through a 6 x 5 scratch image whose pixels are rewritten for each call.
+int _ui_gfx_draw_squiggle(uiGC* gc, const uiRect* rect, int32_t colour);
 
 // The built-in menu images redrawn as masks at the system's menu check size when it is larger than
 // theirs; each answers 0.

@@ -73,7 +73,7 @@ const uint8_t* pixel_at(const uiImageDesc* d, int x, int y) {
            (int64_t(y) * d->width + x) * ui_image_pixel_bytes(d->depth);
 }
 
-int gdi_create_mask(uiImageDesc* d) {
+int _uint_image_create_mask(uiImageDesc* d) {
     if (d->mask != nullptr || d->height <= 0 || d->width <= 0 || d->pixels == nullptr) {
         return 0;
     }
@@ -82,7 +82,7 @@ int gdi_create_mask(uiImageDesc* d) {
     return 0;
 }
 
-int gdi_create_luminance_mask(uiImageDesc* d) {
+int _uint_image_create_luminance_mask(uiImageDesc* d) {
     if (d->luminance != nullptr || d->height <= 0 || d->width <= 0 || d->pixels == nullptr) {
         return 0;
     }
@@ -137,7 +137,7 @@ Hbitmap device_bitmap(Hdc desktop, int width, int height, const void* rows, int 
     return CreateDIBitmap(desktop, &info.bmiHeader, CBM_INIT, rows, &info, DIB_RGB_COLORS);
 }
 
-int gdi_create(uiImageDesc* d, int refuse_deep, const int32_t* const* lists, const int32_t* counts,
+int _uint_image_create(uiImageDesc* d, int refuse_deep, const int32_t* const* lists, const int32_t* counts,
                int colours, const uint8_t* palette) {
     if (d->colour != nullptr) {
         return 0;
@@ -227,7 +227,7 @@ void delete_bitmap(Hbitmap* bitmap) {
     }
 }
 
-int gdi_destroy(uiImageDesc* d) {
+int _uint_image_destroy(uiImageDesc* d) {
     delete_bitmap(&d->colour);
     delete_bitmap(&d->mask);
     delete_bitmap(&d->luminance);
@@ -239,7 +239,7 @@ bool shared_cursor(uiImageDesc* d) {
     return _ui_system_resource_id(d, &is_cursor, &large) != 0 && is_cursor == 1;
 }
 
-int gdi_create_cursor(uiImageDesc* d) {
+int _uint_image_create_cursor(uiImageDesc* d) {
     int is_cursor = 0, large = 0;
     const uintptr_t id = _ui_system_resource_id(d, &is_cursor, &large);
     if (id != 0 && is_cursor == 1) {
@@ -256,7 +256,7 @@ int gdi_create_cursor(uiImageDesc* d) {
     // An opaque image keeps no mask; the cursor's own is made for the call.
     Hbitmap made_mask = nullptr;
     if (fitted.mask == nullptr) {
-        gdi_create_mask(&fitted);
+        _uint_image_create_mask(&fitted);
         made_mask = fitted.mask;
     }
     Hbitmap colour = fitted.colour, mask = fitted.mask;
@@ -299,7 +299,7 @@ int gdi_create_cursor(uiImageDesc* d) {
     return d->cursor != nullptr ? 0 : -1;
 }
 
-int gdi_destroy_cursor(uiImageDesc* d) {
+int _uint_image_destroy_cursor(uiImageDesc* d) {
     if (d->cursor != nullptr && !shared_cursor(d)) {
         DestroyCursor(d->cursor);
     }
@@ -351,7 +351,7 @@ void copy_image(Hdc dst, const uiImageDesc* d, Hdc src, bool opaque) {
     }
 }
 
-int gdi_draw(uiImageDesc* d, int flags) {
+int _uint_image_draw(uiImageDesc* d, int flags) {
     if (d->gc == nullptr || d->gc->dc == nullptr) {
         return -1;
     }
@@ -424,7 +424,7 @@ int gdi_draw(uiImageDesc* d, int flags) {
     return 0;
 }
 
-int gdi_draw_nine(uiGC* gc, const uiRect* dest, uiImageDesc* d, int flags, const uiRect* source, Hrgn clip,
+int _uint_image_draw_nine(uiGC* gc, const uiRect* dest, uiImageDesc* d, int flags, const uiRect* source, Hrgn clip,
                   const uiImageInsets* insets, int tile_across, int tile_down) {
     const bool opaque = (flags & UI_IMAGE_OPAQUE) != 0;
     if ((tile_across || tile_down) && !(opaque && d->depth < 32)) {
@@ -509,7 +509,7 @@ int gdi_draw_nine(uiGC* gc, const uiRect* dest, uiImageDesc* d, int flags, const
     return 0;
 }
 
-int gdi_from_bitmap(Hbitmap bitmap, uiImageFrame* frame) {
+int _uint_image_from_bitmap(Hbitmap bitmap, uiImageFrame* frame) {
     const bool accepts_deep = frame->depth > 24;
     *frame = uiImageFrame{0, 0, 0, 0, -1, -1, nullptr};
     BitmapDesc info{};
@@ -559,7 +559,7 @@ int gdi_from_bitmap(Hbitmap bitmap, uiImageFrame* frame) {
     return 0;
 }
 
-int gdi_check_size(int* width, int* height) {
+int _uint_image_check_size(int* width, int* height) {
     // The system's size follows the system's DPI scaling; the toolkit's own scaling replaces it.
     const int toolkit = _ui_get_sys_value(kToolkitScaleValue), system = _ui_get_sys_value(kSystemScaleValue);
     const int ratio = system > 0 ? toolkit * 256 / system : 256;
@@ -568,7 +568,7 @@ int gdi_check_size(int* width, int* height) {
     return 0;
 }
 
-int gdi_system(uiImageDesc* d, Hbitmap* over_black, Hbitmap* over_white) {
+int _uint_image_system(uiImageDesc* d, Hbitmap* over_black, Hbitmap* over_white) {
     int is_cursor = 0, large = 0;
     Hicon icon = _ui_shell_icon(d, &large);
     if (icon == nullptr) {
@@ -696,8 +696,8 @@ constexpr uiImageDriver kRows[4] = {
      none_destroy_cursor, none_draw, none_draw_nine, none_from_bitmap, none_check_size, none_system},
     {absent_desc, absent_desc, absent_create, absent_desc, absent_desc, absent_desc, absent_draw,
      absent_draw_nine, absent_from_bitmap, absent_check_size, absent_system},
-    {gdi_create_mask, gdi_create_luminance_mask, gdi_create, gdi_destroy, gdi_create_cursor,
-     gdi_destroy_cursor, gdi_draw, gdi_draw_nine, gdi_from_bitmap, gdi_check_size, gdi_system},
+    {_uint_image_create_mask, _uint_image_create_luminance_mask, _uint_image_create, _uint_image_destroy, _uint_image_create_cursor,
+     _uint_image_destroy_cursor, _uint_image_draw, _uint_image_draw_nine, _uint_image_from_bitmap, _uint_image_check_size, _uint_image_system},
     {absent_desc, absent_desc, absent_create, absent_desc, absent_desc, absent_desc, absent_draw,
      absent_draw_nine, absent_from_bitmap, absent_check_size, absent_system},
 };

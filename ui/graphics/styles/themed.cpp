@@ -14,6 +14,8 @@
 #include "ui/graphics/styles/theme.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/native.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1188,25 +1190,25 @@ int _ui_look_themed_init(const char*, uiStyle* record) {
         return -1;
     }
     _ui_theme_parts_load();
-    const char* suffix = _uint_composition_enabled() != 0 ? " Glass" : " Basic";
+    // Before 6.0 the name has no suffix.
+    const char* suffix = _uint_os_version() < 0x600                ? ""
+                         : _uint_composition_enabled() != 0 ? " Glass"
+                                                            : " Basic";
     char16_t file[1024] = {}, colour[1024] = {}, size[1024] = {};
     if (_uint_theme_current_name(file, 1024, colour, 1024, size, 1024) == 0) {
-        std::string base;
-        for (const char16_t* at = file; *at != u'\0'; ++at) {
-            base.push_back(*at < 0x80 ? char(*at) : '?');
+        // The theme file's name part, as the file layer splits it (no folder, no extension).
+        char path[1560] = {};
+        char base[1560] = {};
+        if (pfa_wstrtos(file, path, int32_t(sizeof path)) >= 0) {
+            pfa* object = pfa_new_file_from_name(path);
+            if (object != nullptr) {
+                pfa_get_file_name_mixed_case_mb(object, PFA_P_NAME, base);
+                pfa_dispose(&object);
+            }
         }
-        const size_t slash = base.find_last_of("/\\");
-        if (slash != std::string::npos) {
-            base.erase(0, slash + 1);
-        }
-        if (const size_t dot = base.find('.'); dot != std::string::npos) {
-            base.resize(dot);
-        }
-        std::string colour_name;
-        for (const char16_t* at = colour; *at != u'\0'; ++at) {
-            colour_name.push_back(*at < 0x80 ? char(*at) : '?');
-        }
-        std::snprintf(themed_look::g_name, sizeof themed_look::g_name, "%s%s (%s)", base.c_str(), suffix, colour_name.c_str());
+        char colour_name[1560] = {};
+        pfa_wstrtos(colour, colour_name, int32_t(sizeof colour_name));
+        std::snprintf(themed_look::g_name, sizeof themed_look::g_name, "%s%s (%s)", base, suffix, colour_name);
     }
     *record = themed_look::kThemed;
     record->name = themed_look::g_name;

@@ -51,82 +51,6 @@ DBKeyClass* AppendKeyClass() {
     return &s.keyclasses[s.keyclass_count++];
 }
 
-// A value whose data can move into a member's block as it stands and read back as a copy gives it:
-// numbers, flags, addresses, non-empty texts and arrays of numbers or addresses with elements. An
-// empty text or array is copied as nothing, and the copy of a text array turns missing texts into
-// empty ones, so those go the copy's way.
-bool Movable(const DBValue& record) {
-    const int kind = db_type_kind(record.type);
-    if (kind == 3) {
-        const auto* text = static_cast<const char*>(record.data.p);
-        return text == nullptr || text[0] != 0;
-    }
-    if (kind == 4) {
-        const auto* text = static_cast<const char16_t*>(record.data.p);
-        return text == nullptr || text[0] != 0;
-    }
-    if (kind & DB_KIND_ARRAY) {
-        const int base = kind & ~DB_KIND_ARRAY;
-        // The count is read through the slot, as the copy reads it.
-        return base != 3 && base != 4 && record.data.p != nullptr && xar_count_safe(record.data.bytes) > 0;
-    }
-    return kind >= 0;
-}
-
-// The place of a value name in a member's block, and the mask of its bit.
-unsigned char* BlockPlace(const DBKeyClass& klass, unsigned char* block, int name, int* mask) {
-    const int entry = klass.place[name];
-    *mask = klass.type[name] == DB_Int1 ? entry & 0xFF : 0xFF;
-    return klass.type[name] == DB_Int1 ? block + klass.bit_base + (entry >> 8) : block + entry;
-}
-
-// The values that cannot move, copied through the general copy of one value; false after a reported
-// failure, with what was copied still in the member's block.
-bool CopyTheRest(const DBKeyClass& klass, DBValue* records, int count, DBKey& member) {
-    for (int i = 0; i < count; ++i) {
-        if (Movable(records[i])) {
-            continue;
-        }
-        DBPlace from;
-        // Read as a value handle reads it: a direct record's flag is its low bit.
-        from.open(nullptr, records[i].type, records[i].data.bytes, 1);
-        int mask = 0xFF;
-        auto* block = static_cast<unsigned char*>(member.values);
-        unsigned char* raw = BlockPlace(klass, block, records[i].name, &mask);
-        DBPlace to;
-        to.open(&member, records[i].type, raw, mask);
-        if (!db_copy_place(from, to)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Moves the values that can move into the block; a moved text, address or array leaves its record.
-void MoveTheSimple(const DBKeyClass& klass, DBValue* records, int count, unsigned char* block) {
-    for (int i = 0; i < count; ++i) {
-        DBValue& record = records[i];
-        if (!Movable(record)) {
-            continue;
-        }
-        int mask = 0xFF;
-        unsigned char* raw = BlockPlace(klass, block, record.name, &mask);
-        const int kind = db_type_kind(record.type);
-        if (record.type == DB_Int1) {
-            if (record.data.bytes[0] & 1) {
-                *raw |= uint8_t(mask);
-            }
-        } else if (db_kind_is_address(kind)) {
-            uint32_t cell = 0;
-            db_cell_store(&cell, record.data.p);
-            std::memcpy(raw, &cell, sizeof cell);
-            record.data.p = nullptr;
-        } else {
-            std::memcpy(raw, record.data.bytes, size_t(db_type_info(record.type)->element_size));
-        }
-    }
-}
-
 } // namespace
 
 int db_key_in_keyclass(DBHandle handle) {
@@ -199,18 +123,14 @@ int db_add_keyclass(DBHandle handle, uint16_t* number) {
     klass->data_size = uint16_t(size + 1);
     klass->bit_base = int16_t(base < 0 ? 0 : base);
 
-    // The scratch member under the key's parent is made as a copy would make it; its data block is
-    // filled with what a copy of each value would give, the values that can move moving there (the
-    // old records then no longer own them) and the others copied.
-    const int subkeys = key->subkey_count;
-    const DBHandle dummy_handle =
-        db_add_subkey_low(key->parent, "__kcdummy", made, subkeys > 0 ? subkeys : -1);
+    // The scratch member is a copy of the key in the new keyclass: its data block receives the
+    // key's values, and the exchange below leaves the old records to be freed with it.
+    const DBHandle dummy_handle = db_copy_node(key->parent, "__kcdummy", made, handle);
     DBKey* dummy = dummy_handle == DB_NULL_HANDLE ? nullptr : db_decode_key(dummy_handle, nullptr);
-    if (dummy == nullptr || !CopyTheRest(*klass, records, count, *dummy)) {
+    if (dummy == nullptr) {
         _ui_msg_error(4, "DB: %s - invalid key handle %08x for dummy", op, handle);
         return 0;
     }
-    MoveTheSimple(*klass, records, count, static_cast<unsigned char*>(dummy->values));
     key = db_decode_key(handle, nullptr);
     if (key == nullptr) {
         _ui_msg_error(4, "DB: %s - invalid key handle %08x for source", op, handle);

@@ -213,10 +213,10 @@ bool CheckWhere(int where) {
     return true;
 }
 
-void FreeSubkeys(DBKey* key) {
+void db_free_subkeys(DBKey* key) {
     for (int i = 0; i < key->subkey_count; ++i) {
         DBKey* sub = &key->subkeys[i];
-        FreeSubkeys(sub);
+        db_free_subkeys(sub);
         db_free_key_values(sub);
         db_release_handle(sub->handle);
     }
@@ -357,7 +357,7 @@ int db_terminate() {
         return 1;
     }
     db_free_key_values(&s.root);
-    FreeSubkeys(&s.root);
+    db_free_subkeys(&s.root);
     for (int i = 0; i < s.keyclass_count; ++i) {
         freemem(s.keyclasses[i].names);
     }
@@ -751,7 +751,7 @@ int db_num_values(DBHandle handle) {
 }
 
 void db_delete_key_record(DBKey* key, bool release) {
-    FreeSubkeys(key);
+    db_free_subkeys(key);
     db_free_key_values(key);
     const DBHandle handle = key->handle;
     if (release) {

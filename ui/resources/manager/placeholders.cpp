@@ -315,8 +315,10 @@ DBHandle _ui_res_preload_placeholder(const char* file_name, const char* layout, 
     if (parsed == DB_NULL_HANDLE) {
         _ui_msg_error(2, "%s: failed to find loaded layout corresponding to pholder %s", op, layout);
     } else if (_ui_parse_find_layout(layout, context)) {
-        _ui_mgr_target_pholders();
+        // The tree first: building it may build the layout's menu panes, which sets the target
+        // itself and sets it back.
         ui_parse_node_t* tree = _ui_parse_build_named_layout(layout, context);
+        _ui_mgr_target_pholders();
         const DBHandle built =
             tree ? _ui_mgr_psr_build_dev_section(file_name, nullptr, tree, context) : DB_NULL_HANDLE;
         _ui_mgr_target_resources();

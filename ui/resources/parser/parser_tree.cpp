@@ -4,6 +4,8 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/name_hash.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/parse_internal.h"
 
 #include <algorithm>
@@ -393,7 +395,19 @@ int fixup_more_dialog_menu_refs(int32_t first, ui_parse_node_t* root, const char
     while (last && last->next) {
         last = last->next;
     }
-    (void)name; // only a placeholder preload (not offered here) builds panes into a named device
+    // A placeholder's preload builds its menu panes at once into the preloaded device, when the layout
+    // it preloads is not itself a pane.
+    int32_t named = -1;
+    if (name != nullptr && name[0] != 0) {
+        for (int32_t i = first; i < context->layout_count && named < 0; ++i) {
+            const char* text = context->layouts[i].name;
+            if (text != nullptr && std::strcmp(text, name) == 0) {
+                named = i;
+            }
+        }
+    }
+    const bool build_now = context->preload_device != nullptr && context->preload_layout != nullptr &&
+                           named >= 0 && context->layouts[named].type != UI_PT_MENUPANE;
     for (int32_t i = first; i < context->layout_count; ++i) {
         ui_layout_record_t& record = context->layouts[i];
         if (record.type != UI_PT_MENUPANE || record.root == root) {
@@ -403,6 +417,17 @@ int fixup_more_dialog_menu_refs(int32_t first, ui_parse_node_t* root, const char
         if (_ui_make_parser_tree(record.root, context) != 0) {
             _ui_msg_error(4, "%s - unable to make parser tree for menu", "fixup_more_dialog_menu_refs");
             return -1;
+        }
+        if (build_now) {
+            _ui_mgr_target_pholders();
+            const DBHandle built =
+                _ui_mgr_psr_build_dev_section(context->preload_device, nullptr, record.root, context);
+            _ui_mgr_target_resources();
+            if (built == DB_NULL_HANDLE) {
+                _ui_msg_error(4, "%s - unable to build menu (maybe no dialog to build under!)",
+                              "fixup_more_dialog_menu_refs");
+                return -1;
+            }
         }
         record.root->next = nullptr;
         if (last) {

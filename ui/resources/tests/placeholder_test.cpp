@@ -12,12 +12,14 @@
 #include "ui/resources/manager/placeholders.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/parser/parse_tree.h"
 #include "ui/resources/tests/resource_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,32 @@ TEST(Placeholders, APlaceholderFileWithoutDialogCompilesToOneRecord) {
     // Both sections were built into the placeholder file's key.
     EXPECT_NE(_ui_mgr_find_pholder_resource("pages", "form"), DB_NULL_HANDLE);
     EXPECT_NE(_ui_mgr_find_pholder_resource("pages", "other"), DB_NULL_HANDLE);
+}
+
+} // namespace
+
+namespace {
+
+// Preloading a layout of a placeholder file builds the file's menu panes into the placeholder's
+// device at once, next to the layout; a preload of the pane itself does not build it twice.
+TEST(Placeholders, APreloadBuildsTheFilesMenuPanesIntoItsDevice) {
+    World();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    ::testing::internal::CaptureStderr();
+    const DBHandle device = _ui_mgr_create_device_in_context("p3", "pholders", 0);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const DBHandle body =
+        _ui_res_preload_placeholder("panes", "body", 0, _ui_krn_get_search_id(device), context.get());
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(body, DB_NULL_HANDLE) << messages;
+    EXPECT_EQ(body, _ui_mgr_find_pholder_resource("panes", "body"));
+    const DBHandle actions = _ui_mgr_find_pholder_resource("panes", "actions");
+    ASSERT_NE(actions, DB_NULL_HANDLE) << messages;
+    EXPECT_NE(db_subkey_by_name(actions, "run"), DB_NULL_HANDLE) << restest::DumpKeys(actions);
+    EXPECT_EQ(messages.find("unable to build menu"), std::string::npos) << messages;
+    _ui_parse_context_reset(context.get());
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
 }
 
 } // namespace

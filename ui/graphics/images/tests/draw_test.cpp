@@ -2,6 +2,7 @@
 // drawings and the software path.
 #include "platform/win/testing/golden.h"
 #include "ui/graphics/images/tests/image_fixture.h"
+#include "ui/events/settings/colors.h"
 #include "ui/kernel/images.h"
 
 namespace {
@@ -233,6 +234,47 @@ TEST_F(ImageDrawTest, WithoutAFadeBufferHalfTheVisiblePixelsTakeTheBackground) {
     EXPECT_EQ(At(img, 5, 4), 0x000000u);
     EXPECT_EQ(At(img, 4, 5), 0x000000u);
     EXPECT_EQ(At(img, 5, 5), 0xFFFFFFu) << "the transparent pixel stays";
+}
+
+} // namespace
+
+namespace {
+
+// The wavy underline: the wave's opaque pixels take the colour asked (or the context's foreground for
+// -1 and 255), its clear ones leave the background, it repeats across the rectangle, and the scratch
+// image is left without size or pixels.
+TEST_F(ImageDrawTest, SquiggleDrawsTheWaveInTheColourAndLeavesTheImageEmpty) {
+    struct Case {
+        int32_t colour;
+        uint32_t expected;
+    };
+    const Case cases[] = {{ui_color_rgb(255, 0, 0), 0xFF0000u}, {-1, 0x0000FFu}, {255, 0x0000FFu}};
+    for (const Case& c : cases) {
+        Clear(0xFFFFFF);
+        _ui_gfx_set_foreground(&gc_, ui_color_rgb(0, 0, 255));
+        const uiRect rect{20, 20, 12, 5};
+        ASSERT_EQ(_ui_gfx_draw_squiggle(&gc_, &rect, c.colour), 0) << c.colour;
+        const auto img = Pixels();
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const int x = 20 + 6 * repeat;
+            EXPECT_EQ(At(img, x + 2, 21), c.expected) << c.colour;
+            EXPECT_EQ(At(img, x + 0, 23), c.expected) << c.colour;
+            EXPECT_EQ(At(img, x + 0, 20), 0xFFFFFFu) << c.colour;
+            EXPECT_EQ(At(img, x + 2, 23), 0xFFFFFFu) << c.colour;
+        }
+        EXPECT_EQ(At(img, 32, 21), 0xFFFFFFu) << "nothing beyond the rectangle";
+        int32_t width = -1, height = -1, depth = -1;
+        void* data = &width;
+        const DBHandle image = _ui_krn_image_handle("UI Squiggle Image");
+        ASSERT_NE(image, DB_NULL_HANDLE);
+        _ui_krn_image_get_info(image, &width, &height, &depth, nullptr, &data);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(data, nullptr);
+    }
+    const uiRect empty{0, 0, 0, 5};
+    EXPECT_EQ(_ui_gfx_draw_squiggle(&gc_, &empty, ui_color_rgb(255, 0, 0)), 0);
 }
 
 } // namespace

@@ -30,6 +30,7 @@ struct Calls {
     int last_part = -1;
     int last_state = -1;
     bool composition = true;
+    std::u16string theme_file = u"C:/Themes/Fake.msstyles";
     win::LogFontW font{};
 };
 inline Calls& calls() {
@@ -205,7 +206,7 @@ inline win::Bool PartiallyTransparent(win::Htheme, int, int) {
     return 0;
 }
 inline win::Hresult CurrentName(char16_t* file, int, char16_t* colour, int, char16_t* size, int) {
-    std::u16string f = u"C:/Themes/Fake.msstyles", c = u"Blue", s = u"Normal";
+    std::u16string f = calls().theme_file, c = u"Blue", s = u"Normal";
     std::copy(f.begin(), f.end() + 1, file);
     std::copy(c.c_str(), c.c_str() + c.size() + 1, colour);
     std::copy(s.c_str(), s.c_str() + s.size() + 1, size);

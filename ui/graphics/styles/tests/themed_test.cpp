@@ -61,6 +61,12 @@ TEST_F(Themed, TheThemedLookIsInstalledNamedAfterTheThemeFile) {
     ASSERT_EQ(_ui_style_init(6), 0);
     EXPECT_STREQ(_ui_style_name(0), "Fake Basic (Blue)");
     fake_theme::calls().composition = true;
+    // The name part is what the file layer takes: only the last extension goes.
+    fake_theme::calls().theme_file = u"/usr/share/themes/Aero.Dark.msstyles";
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Aero.Dark Glass (Blue)");
+    fake_theme::calls().theme_file = u"C:/Themes/Fake.msstyles";
+    ASSERT_EQ(_ui_style_init(6), 0);
     EXPECT_EQ(themed_->glyph_margins, nullptr); // slot 5 passes every question on
 }
 
