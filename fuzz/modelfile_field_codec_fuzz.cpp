@@ -1,7 +1,9 @@
 // Fuzz target: the binary field codec's readers over any bytes. Each step
 // takes a type from the input, reads one value of it and, when that worked,
 // writes the value again and reads it back, which must give the same bits.
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +11,46 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// The string readers of a file whose Windows-1251 texts are converted, in place and into new memory.
+void read_converted(const std::vector<uint8_t>& input) {
+    static ugc_file* file = [] {
+        ugc_file* f = ugc_file_new(nullptr, u"fuzz");
+        f->version = 1883;
+        if (ugc_setup_converters(f, 4, 0, 0) != 0 || ugc_setup_type_tables(f) != 0) {
+            return static_cast<ugc_file*>(nullptr);
+        }
+        return f;
+    }();
+    if (file == nullptr) {
+        return;
+    }
+    for (int through = 0; through < 2; ++through) {
+        for (const int32_t type : {UGC_DD_STRING, UGC_DD_WSTRING}) {
+            const ugc_type_row& row = ugc_file_type_table(file, through)[type];
+            ugc22_cursor cursor{input.data(), input.data() + input.size(), 0, 0, nullptr, file};
+            while (cursor.error == 0 && cursor.at < cursor.end) {
+                alignas(8) uint8_t value[64] = {};
+                if (row.reader(&cursor, value, int32_t(sizeof value)) == 0) {
+                    break;
+                }
+                if (through != 0) {
+                    void* made = nullptr;
+                    std::memcpy(&made, value, sizeof made);
+                    std::free(made);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The readers may only look at the input's own bytes.
     std::vector<uint8_t> input(data, data + size);
+    read_converted(input);
     ugc22_cursor cursor{input.data(), input.data() + input.size(), 0, 0, nullptr};
     const ugc_type_row* rows = ugc_type_table(0);
     while (cursor.error == 0 && cursor.at < cursor.end) {

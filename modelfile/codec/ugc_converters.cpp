@@ -44,6 +44,8 @@ void ugc_release_converters(ugc_file* file) {
     (void)btk_release_converter(&file->conv.native);
     (void)btk_release_converter(&file->conv.wide);
     file->conv = {};
+    // The string rows follow the converters.
+    file->types_set_up = 0;
 }
 
 int32_t ugc_setup_converters(ugc_file* file, int32_t language, int32_t utf8, int32_t strict) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct ugc_file;
+
 enum : uint8_t {
     UGC22C_DECLARATOR = 0xE0,
     UGC22C_NULL_PTR = 0xE1,
@@ -62,6 +64,8 @@ struct ugc22_cursor {
     int32_t truncated;
     // Name of the reader that met the fault, for the report.
     const char* fault;
+    // The file read, whose converters and memory the string readers use; may be null.
+    ugc_file* file = nullptr;
 };
 
 // Readers fill `destination` (of `size` bytes for strings and wide strings,
@@ -114,4 +118,30 @@ int32_t ugc22_equal_float(const void* a, const void* b);
 // The rows of fields held in place and of fields reached through a pointer
 // (there only the two string types have a reader).
 const ugc_type_row* ugc_type_table(int through_pointer);
+
+// Builds the file's two tables, their string rows chosen by its converters;
+// 0, or UGC_BAD_ARGS (92) when the converters were not set up first.
+int32_t ugc_setup_type_tables(ugc_file* file);
+// The file's table once set up, else the base one.
+const ugc_type_row* ugc_file_type_table(const ugc_file* file, int through_pointer);
+
+// String variants. The alloc readers store a new string (malloc) at the
+// `char*` or `char16_t*` slot `destination` points to; `size` is unused.
+int32_t ugc22_read_string_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_read_wstring_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
+// Files up to version 1418: texts widened by the legacy 8-bit conversion.
+int32_t ugc22_read_legacy_wstring_buf(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_read_legacy_wstring_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
+// Transcoding: file code page to native (mbconv, conv for 8-bit) or to UTF-16 (conv wide).
+int32_t ugc22_conv_read_string_buf_low(ugc22_cursor* cursor, char* destination, int32_t size);
+int32_t ugc22_conv_read_string_buf(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_mbconv_read_string_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_conv_read_wstring_buf(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_conv_read_wstring_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_mbconv_read_wstring_buf(ugc22_cursor* cursor, void* destination, int32_t size);
+int32_t ugc22_mbconv_read_wstring_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
+// Writers into the file's code page: they need the file's converters, so they take the file.
+uint8_t* ugc22_conv_write_str_low(uint8_t* out, const char* text, ugc_file* file);
+uint8_t* ugc22_conv_write_wstring(uint8_t* out, const char16_t* text, ugc_file* file);
+uint8_t* ugc22_mbconv_write_wstring(uint8_t* out, const char16_t* text, ugc_file* file);
 }

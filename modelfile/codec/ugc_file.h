@@ -3,6 +3,8 @@
 // buffer and its reader thread, the rights record and the table of contents.
 #pragma once
 
+#include "modelfile/codec/ugc_field_codec.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -214,6 +216,9 @@ struct ugc_file {
         btkUConverter* native = nullptr;
         btkUConverter* wide = nullptr;
     } conv;
+    // The type tables of fields held in place [0] and reached through a pointer [1].
+    int32_t types_set_up = 0;
+    ugc_type_row types[2][UGC_DD_TYPES] = {};
 
     // The XML document of a file of data format 4 (not owned), reached only
     // through the functions its embedding program binds by name.

@@ -1061,6 +1061,7 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             dbg_info_msg("ugc_get_header", "no converter for language %d", convert_as);
             return fail();
         }
+        (void)ugc_setup_type_tables(file);
         if (language != nullptr) {
             *language = file->language;
         }

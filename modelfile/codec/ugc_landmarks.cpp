@@ -3,6 +3,7 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/internal/ugc_temp_copy.h"
 #include "modelfile/codec/internal/ugc_text.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_tagged.h"
@@ -25,7 +26,7 @@ constexpr char kUserDataEnd[] = "#END_OF_USER_DATA";
 constexpr int64_t kUserDataEndBytes = 18;
 constexpr int32_t kFirstVersionWithoutUserData = 960;
 // How far into a file the banner is looked for.
-constexpr int64_t kBannerSearch = 16384;
+constexpr int32_t kBannerSearchRead = 16384;
 // User data moves in pieces of this size.
 constexpr int32_t kUserDataPiece = 4096;
 constexpr char16_t kStoredUserData[] = u"LEGACY_UD";
@@ -86,6 +87,22 @@ int32_t copy_flat_user_data(ugc_file* file, pfa* target) {
     }
 }
 
+// Lowers the file's read size while the banner is looked for; the size comes back at the end.
+class LoweredReadSize {
+public:
+    LoweredReadSize(ugc_file* file, int32_t size) : file_(file) {
+        ugc_limit_read_size(file, size, &lowered_, &old_size_);
+    }
+    ~LoweredReadSize() { ugc_temp_restore_buffer_size(lowered_, file_, old_size_); }
+    LoweredReadSize(const LoweredReadSize&) = delete;
+    LoweredReadSize& operator=(const LoweredReadSize&) = delete;
+
+private:
+    ugc_file* file_;
+    int32_t lowered_ = 0;
+    int32_t old_size_ = 0;
+};
+
 } // namespace
 
 int32_t go_to_ugc_banner_low(char* line, ugc_file* file, int stay) {
@@ -97,7 +114,12 @@ int32_t go_to_ugc_banner_low(char* line, ugc_file* file, int stay) {
         if (line == nullptr && !stay && (file->flags & UGC_FLAG_BANNER_FOUND) != 0) {
             return ugc_seek(file, file->banner_pos) ? UGC_OK : UGC_FAILURE;
         }
-        if (line_at(file, file->banner_pos, found, sizeof found) && ugc_is_banner_line(found)) {
+        bool banner = false;
+        {
+            const LoweredReadSize capped(file, UGC_BANNER_LINE_SIZE);
+            banner = line_at(file, file->banner_pos, found, sizeof found) && ugc_is_banner_line(found);
+        }
+        if (banner) {
             file->flags |= UGC_FLAG_BANNER_FOUND;
             if (line != nullptr) {
                 std::strcpy(line, found);
@@ -108,10 +130,11 @@ int32_t go_to_ugc_banner_low(char* line, ugc_file* file, int stay) {
         file->banner_pos = 0;
         file->flags &= ~uint32_t(UGC_FLAG_BANNER_FOUND);
     }
+    const LoweredReadSize capped(file, kBannerSearchRead);
     if (!ugc_seek(file, 0)) {
         return UGC_FAILURE;
     }
-    for (int64_t at = 0; at < kBannerSearch;) {
+    for (int64_t at = 0;;) {
         if (ugc_read_line(file, found, sizeof found) == nullptr) {
             return UGC_FAILURE;
         }

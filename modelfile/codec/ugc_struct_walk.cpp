@@ -236,13 +236,17 @@ bool read_uint(Walk& w, uint32_t* value) {
 bool read_declarator(Walk& w) {
     uint32_t type = 0;
     char name[kScratch];
+    // Only a cut of the name itself makes the declarator corrupt, not a value cut before it.
+    const int32_t cut_before = w.cur.truncated;
+    w.cur.truncated = 0;
     if (!read_uint(w, &type) || ugc22_read_string_buf(&w.cur, name, sizeof name) != 1) {
         return corrupt(w, "ugc22_read_declarator");
     }
+    const bool name_cut = w.cur.truncated != 0;
+    w.cur.truncated = cut_before;
     // The name ends at "("; the declarator text follows it.
     const size_t name_length = std::strcspn(name, "(");
-    if (w.cur.truncated != 0 || name_length >= size_t(UGC22_NAME_SIZE) ||
-        w.fs->info.size() >= size_t(UGC_FIELD_IDS)) {
+    if (name_cut || name_length >= size_t(UGC22_NAME_SIZE) || w.fs->info.size() >= size_t(UGC_FIELD_IDS)) {
         return corrupt(w, "ugc22_read_declarator");
     }
     FieldInfo field;
@@ -431,7 +435,7 @@ bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, v
     if ((field->type & UGC_DD_POINTER) != 0 || data_type >= UGC_DD_TYPES) {
         return corrupt(w, "eggplant");
     }
-    const ugc_type_row& row = ugc_type_table(0)[data_type];
+    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
     auto* rows = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
     if (rows == nullptr) {
         return corrupt(w, "ugc22_read_struct");
@@ -514,7 +518,7 @@ bool skip_item(Walk& w, int32_t id, int32_t level) {
     if (data_type >= UGC_DD_TYPES) {
         return corrupt(w, "ugc22_skip_data");
     }
-    const ugc_type_row& row = ugc_type_table(0)[data_type];
+    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
     std::vector<char> scratch(kScratch);
     for (int64_t n = 0; n < count; ++n) {
         if (!read_values(w, row, scratch.data(), 1, 0, kScratch)) {
@@ -700,7 +704,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     if ((field->type & UGC_DD_POINTER) != 0 || data_type >= UGC_DD_TYPES) {
         return corrupt(w, "eggplant");
     }
-    const ugc_type_row& row = ugc_type_table(0)[data_type];
+    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
     int32_t size = row.size;
     if (text) {
         if (field->declared_length <= 0) {
@@ -903,7 +907,7 @@ namespace {
 // A walk of the file's read buffer from its cursor, under the file's field state.
 Walk file_walk(ugc_file* file) {
     const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
-    Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};
+    Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr, file}};
     w.from_file = true;
     if (!file->field_state) {
         file->field_state.reset(new ugc22_field_state);
@@ -946,7 +950,7 @@ int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void*
     if (entry == nullptr || address == nullptr || (bytes == nullptr && length > 0) || length < 0) {
         return UGC_BAD_ARGS;
     }
-    Walk w{file, ugc22_cursor{bytes, bytes + length, 0, 0, nullptr}};
+    Walk w{file, ugc22_cursor{bytes, bytes + length, 0, 0, nullptr, file}};
     return walk(w, entry, address);
 }
 
@@ -964,7 +968,7 @@ int32_t ugc22_read_structs_bytes(ugc_file* file, const ugc_dd_entry* entry, void
         if (addresses[i] == nullptr) {
             return UGC_BAD_ARGS;
         }
-        Walk w{file, ugc22_cursor{at, bytes + length, 0, 0, nullptr}};
+        Walk w{file, ugc22_cursor{at, bytes + length, 0, 0, nullptr, file}};
         const int32_t result = walk(w, entry, addresses[i]);
         if (result != UGC_OK) {
             return result;

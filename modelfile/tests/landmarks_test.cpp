@@ -101,6 +101,26 @@ TEST(Landmarks, WrongBannerPositionIsFoundAgain) {
     EXPECT_EQ(opened.position(), banner + int64_t(model.banner.size()) + 1) << "left after the line";
 }
 
+// The search reads every line before the banner, however far it lies.
+TEST(Landmarks, BannerBehindManyLinesIsFound) {
+    std::string text;
+    while (text.size() < 40000) {
+        text += std::string(99, 'x') + "\n";
+    }
+    const int64_t banner = int64_t(text.size());
+    text += "#Ozm/ENGINEER Release 9.0\n";
+    modelfile_test::write("late_banner.txt", text);
+    pfa* stream = pfa_fopen_name("late_banner.txt", "rb", 0);
+    ASSERT_NE(stream, nullptr);
+    ugc_file* file = ugc_file_new(stream, u"late banner");
+    ugc_buffer_setup(file, 4096);
+    char line[UGC_BANNER_LINE_SIZE] = {};
+    EXPECT_EQ(go_to_ugc_banner_low(line, file, 0), 0);
+    EXPECT_EQ(file->banner_pos, banner);
+    EXPECT_STREQ(line, "#Ozm/ENGINEER Release 9.0\n");
+    ugc_dispose(&file);
+}
+
 TEST(Landmarks, FileWithoutBannerFails) {
     modelfile_test::write("plain.txt", std::string(100, 'x') + "\n");
     pfa* stream = pfa_fopen_name("plain.txt", "rb", 0);

@@ -5,10 +5,14 @@
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_converters.h"
+#include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_struct_walk.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
+#include "modelfile/tests/dd_fixture.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_hints.h"
@@ -19,10 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -952,6 +959,144 @@ TEST(ModelFileHeader, ContentHintsNameTheFilesModel) {
         file->dbmsop = nullptr;
         ugc_dispose(&file);
     }
+}
+
+struct Note {
+    char title[16];
+    char tag[8];
+    char16_t wide[16];
+};
+
+const ugc_dd_entry kNoteFields[] = {
+    dd::field("title", UGC_DD_STRING, 1, offsetof(Note, title), 16),
+    dd::field("tag", UGC_DD_STRING, 1, offsetof(Note, tag), 8),
+    dd::field("wide", UGC_DD_WSTRING, 2, offsetof(Note, wide), 16),
+};
+const ugc_dd_entry kNote = dd::structure("Note", sizeof(Note), kNoteFields, 3);
+
+// A Note whose texts are "Привет", "Привет" and "Мир" in Windows-1251, as a Russian file stores them.
+std::vector<uint8_t> cp1251_note() {
+    std::vector<uint8_t> bytes = {UGC22C_DECLARATOR, 0, 'N', 'o', 't', 'e', 0, UGC22C_STRUCT};
+    const auto text = [&](uint8_t type, const char* name, std::initializer_list<uint8_t> value) {
+        bytes.push_back(UGC22C_DECLARATOR);
+        bytes.push_back(type);
+        bytes.insert(bytes.end(), name, name + std::strlen(name) + 1);
+        bytes.insert(bytes.end(), value);
+    };
+    text(UGC_DD_STRING, "title", {0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, 0});
+    text(UGC_DD_STRING, "tag", {0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, 0});
+    text(UGC_DD_WSTRING, "wide", {0xCC, 0xE8, 0xF0, 0});
+    return bytes;
+}
+
+// The program reads UTF-8 texts: a Russian file's strings come out converted, a string longer than
+// its field is cut at the field's last byte and the file says a string was cut.
+TEST(ModelFileStrings, TextsOfARussianFileAreConvertedForTheProgram) {
+    ModelFile model = three_chapters();
+    model.first_line = "#UGC:2 PART 1883 1260 4 0 0 11 12 13 1ab";
+    write("russian.prt", model.text());
+    Opened opened("russian.prt");
+    ASSERT_TRUE(opened.ok);
+    ASSERT_EQ(opened.file->conv.transcoding, 1);
+    const std::vector<uint8_t> bytes = cp1251_note();
+    Note note{};
+    ASSERT_EQ(ugc22_read_struct_bytes(opened.file, &kNote, &note, bytes.data(), int32_t(bytes.size())), 0);
+    EXPECT_STREQ(note.title, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82") << "Привет in UTF-8";
+    EXPECT_STREQ(note.tag, "\xD0\x9F\xD1\x80\xD0\xB8\xD0") << "seven bytes and the terminator";
+    EXPECT_EQ(ugc_set_string_truncated(opened.file, 0), 1);
+    EXPECT_EQ(std::u16string(note.wide), u"\u041C\u0438\u0440");
+}
+
+// A UTF-8 file's texts are taken as they stand, a long one cut to its field; the wide texts of files up to
+// version 1418 are widened by the session's legacy conversion.
+TEST(ModelFileStrings, UntranscodedFilesReadTheirBytes) {
+    ModelFile model = three_chapters();
+    model.first_line = "#UGC:2 PART 1883 1260 804 0 0 11 12 13 1ab";
+    write("utf8.prt", model.text());
+    Opened opened("utf8.prt");
+    ASSERT_TRUE(opened.ok);
+    ASSERT_EQ(opened.file->conv.transcoding, 0);
+    const uint8_t title[] = {UGC22C_DECLARATOR,
+                             0,
+                             'N',
+                             'o',
+                             't',
+                             'e',
+                             0,
+                             UGC22C_STRUCT,
+                             UGC22C_DECLARATOR,
+                             UGC_DD_STRING,
+                             't',
+                             'i',
+                             't',
+                             'l',
+                             'e',
+                             0,
+                             0xD0,
+                             0x9C,
+                             0xD0,
+                             0xB8,
+                             0xD1,
+                             0x80,
+                             0,
+                             UGC22C_DECLARATOR,
+                             UGC_DD_STRING,
+                             't',
+                             'a',
+                             'g',
+                             0,
+                             'l',
+                             'o',
+                             'n',
+                             'g',
+                             'e',
+                             'r',
+                             ' ',
+                             't',
+                             'a',
+                             'g',
+                             0,
+                             UGC22C_DECLARATOR,
+                             UGC_DD_WSTRING,
+                             'w',
+                             'i',
+                             'd',
+                             'e',
+                             0,
+                             'a',
+                             'b',
+                             0};
+    Note note{};
+    ASSERT_EQ(ugc22_read_struct_bytes(opened.file, &kNote, &note, title, int32_t(sizeof title)), 0);
+    EXPECT_STREQ(note.title, "\xD0\x9C\xD0\xB8\xD1\x80");
+    EXPECT_STREQ(note.tag, "longer ") << "a cut value leaves the next field's declarator whole";
+    EXPECT_EQ(std::u16string(note.wide), u"ab");
+    EXPECT_EQ(ugc_file_type_table(opened.file, 0)[UGC_DD_WSTRING].reader, ugc22_read_wstring_buf);
+    EXPECT_EQ(ugc_file_type_table(opened.file, 1)[UGC_DD_STRING].reader, ugc22_read_string_alloc);
+    EXPECT_EQ(ugc_file_type_table(opened.file, 1)[UGC_DD_INT].reader, nullptr)
+        << "only strings through a pointer";
+
+    opened.file->version = 1418;
+    ASSERT_EQ(ugc_setup_type_tables(opened.file), 0);
+    EXPECT_EQ(ugc_file_type_table(opened.file, 0)[UGC_DD_WSTRING].reader, ugc22_read_legacy_wstring_buf);
+    Note old{};
+    ASSERT_EQ(ugc22_read_struct_bytes(opened.file, &kNote, &old, title, int32_t(sizeof title)), 0);
+    EXPECT_EQ(std::u16string(old.wide), u"ab");
+}
+
+TEST(ModelFileStrings, TypeTablesNeedTheConvertersFirst) {
+    ugc_file* file = ugc_file_new(nullptr, u"no converters");
+    int32_t result = 0;
+    const std::string printed = reports_of([&] { result = ugc_setup_type_tables(file); });
+    EXPECT_EQ(result, UGC_BAD_ARGS);
+    EXPECT_NE(printed.find("need to set up converters first"), std::string::npos) << printed;
+    EXPECT_EQ(ugc_file_type_table(file, 0), ugc_type_table(0)) << "reads go on with the base rows";
+    ASSERT_EQ(ugc_setup_converters(file, 4, 0, 0), 0);
+    EXPECT_EQ(ugc_setup_type_tables(file), 0);
+    EXPECT_EQ(ugc_file_type_table(file, 0)[UGC_DD_STRING].reader, ugc22_conv_read_string_buf);
+    EXPECT_EQ(ugc_file_type_table(file, 1)[UGC_DD_STRING].reader, ugc22_mbconv_read_string_alloc);
+    EXPECT_EQ(ugc_file_type_table(file, 1)[UGC_DD_WSTRING].reader, ugc22_conv_read_wstring_alloc);
+    ugc_dispose(&file);
 }
 
 } // namespace
