@@ -367,7 +367,7 @@ int Key(uiView* view, uiEvent* event) {
 
 // ---------------------------------------------------------------- slots
 
-int PreCallback(DBHandle area, int action) {
+int drawarea_pre_callback(DBHandle area, int action) {
     switch (action) {
     case UI_ACTIVATE_ACTION:
     case UI_LBUTTON_DISARM_ACTION:
@@ -381,7 +381,7 @@ int PreCallback(DBHandle area, int action) {
     return super.pre_callback != nullptr ? super.pre_callback(area, action) : 0;
 }
 
-int PostCallback(DBHandle area, int action, int flag) {
+int drawarea_post_callback(DBHandle area, int action, int flag) {
     if (flag != 0 && _ui_trail_playback_active() == 0) {
         if (action == UI_LBUTTON_ARM_ACTION && Int(area, kValidDragSite) != 0) {
             int32_t* position = nullptr;
@@ -397,7 +397,7 @@ int PostCallback(DBHandle area, int action, int flag) {
 }
 
 // The wheel at a screen point: the point made relative to the drawing, Up and Down with Ctrl.
-int MouseWheel(DBHandle area, intptr_t x, intptr_t y, intptr_t key, intptr_t flag) {
+int drawarea_mousewheel(DBHandle area, intptr_t x, intptr_t y, intptr_t key, intptr_t flag) {
     if (_ui_comp_can_get_input(area) != 1) {
         return 0;
     }
@@ -441,7 +441,7 @@ bool PositionAction(int action) {
 }
 
 // The pointer, key and drag lines go through the trail's shared rows; the rest is the superclass's.
-int WriteTrailData(DBHandle area, void* data) {
+int drawarea_write_trail_data(DBHandle area, void* data) {
     const int action = int(intptr_t(data));
     if (super.write_trail_data != nullptr) {
         return super.write_trail_data(area, data);
@@ -455,7 +455,7 @@ int WriteTrailData(DBHandle area, void* data) {
     return 0;
 }
 
-int ReadTrailData(DBHandle area, intptr_t action, intptr_t data) {
+int drawarea_read_trail_data(DBHandle area, intptr_t action, intptr_t data) {
     return super.read_trail_data != nullptr ? super.read_trail_data(area, action, data) : 0;
 }
 
@@ -756,11 +756,11 @@ bool input_operation(DBHandle area, int operation, ui_krn_args* arguments, int* 
 
 void set_input_slots(ui_inst_methods* methods, const ui_inst_methods& inherited) {
     super = inherited;
-    methods->pre_callback = PreCallback;
-    methods->post_callback = PostCallback;
-    methods->mousewheel = MouseWheel;
-    methods->write_trail_data = WriteTrailData;
-    methods->read_trail_data = ReadTrailData;
+    methods->pre_callback = drawarea_pre_callback;
+    methods->post_callback = drawarea_post_callback;
+    methods->mousewheel = drawarea_mousewheel;
+    methods->write_trail_data = drawarea_write_trail_data;
+    methods->read_trail_data = drawarea_read_trail_data;
 }
 
 void forget_input(DBHandle area) {
