@@ -154,7 +154,7 @@ void RepaintFrame(DBHandle area) {
     }
 }
 
-int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y);
+int drawarea_input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y);
 
 // MOVE and what ENTER and EXIT share with it: nothing while a drag starts here.
 int Motion(DBHandle area, int action, uint32_t key_state, int32_t x, int32_t y) {
@@ -169,7 +169,7 @@ int Motion(DBHandle area, int action, uint32_t key_state, int32_t x, int32_t y) 
     return 1;
 }
 
-int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y) {
+int drawarea_input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y) {
     Current(x, y);
     switch (action) {
     case UI_LBUTTON_ARM_ACTION:
@@ -250,25 +250,25 @@ int Crossing(uiView* view, uiEvent* event, bool enter) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, enter ? UI_ENTER_ACTION : UI_EXIT_ACTION, event->time, event->state, x, y);
+    drawarea_input(area, enter ? UI_ENTER_ACTION : UI_EXIT_ACTION, event->time, event->state, x, y);
     return 0;
 }
 
-int Enter(uiView* view, uiEvent* event) {
+int _uint_drawarea_enter(uiView* view, uiEvent* event) {
     return Crossing(view, event, true);
 }
 
-int Leave(uiView* view, uiEvent* event) {
+int _uint_drawarea_leave(uiView* view, uiEvent* event) {
     return Crossing(view, event, false);
 }
 
-int PointerMotion(uiView* view, uiEvent* event) {
+int _uint_drawarea_motion(uiView* view, uiEvent* event) {
     const DBHandle area = view->component;
     if (Sensitive(area)) {
         int32_t x = 0;
         int32_t y = 0;
         ViewPoint(view, event, &x, &y);
-        Input(area, UI_MOVE_ACTION, 0, event->state, x, y);
+        drawarea_input(area, UI_MOVE_ACTION, 0, event->state, x, y);
     }
     return 0;
 }
@@ -287,17 +287,17 @@ int Press(uiView* view, uiEvent* event, int arm) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, arm, event->time, event->state, x, y);
+    drawarea_input(area, arm, event->time, event->state, x, y);
     return 0;
 }
 
-int Press1(uiView* view, uiEvent* event) {
+int _uint_drawarea_press1(uiView* view, uiEvent* event) {
     return Press(view, event, UI_LBUTTON_ARM_ACTION);
 }
-int Press2(uiView* view, uiEvent* event) {
+int _uint_drawarea_press2(uiView* view, uiEvent* event) {
     return Press(view, event, UI_MBUTTON_ARM_ACTION);
 }
-int Press3(uiView* view, uiEvent* event) {
+int _uint_drawarea_press3(uiView* view, uiEvent* event) {
     return Press(view, event, UI_RBUTTON_ARM_ACTION);
 }
 
@@ -318,36 +318,36 @@ int Release(uiView* view, uiEvent* event, int arm) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, surface_disarm_of(arm), event->time, event->state, x, y);
+    drawarea_input(area, surface_disarm_of(arm), event->time, event->state, x, y);
     return 0;
 }
 
-int Release1(uiView* view, uiEvent* event) {
+int _uint_drawarea_release1(uiView* view, uiEvent* event) {
     return Release(view, event, UI_LBUTTON_ARM_ACTION);
 }
-int Release2(uiView* view, uiEvent* event) {
+int _uint_drawarea_release2(uiView* view, uiEvent* event) {
     return Release(view, event, UI_MBUTTON_ARM_ACTION);
 }
-int Release3(uiView* view, uiEvent* event) {
+int _uint_drawarea_release3(uiView* view, uiEvent* event) {
     return Release(view, event, UI_RBUTTON_ARM_ACTION);
 }
 
-int GrabLost(uiView* view, uiEvent* event) {
-    Input(view->component, UI_GRAB_REMOVED_ACTION, event->time, event->state, current_x, current_y);
+int _uint_drawarea_grab_lost(uiView* view, uiEvent* event) {
+    drawarea_input(view->component, UI_GRAB_REMOVED_ACTION, event->time, event->state, current_x, current_y);
     return 0;
 }
 
-int FocusIn(uiView* view, uiEvent* event) {
-    Input(view->component, UI_FOCUSIN_ACTION, event->time, 0, 0, 0);
+int _uint_drawarea_focus_in(uiView* view, uiEvent* event) {
+    drawarea_input(view->component, UI_FOCUSIN_ACTION, event->time, 0, 0, 0);
     return 0;
 }
 
-int FocusOut(uiView* view, uiEvent* event) {
-    Input(view->component, UI_FOCUSOUT_ACTION, event->time, 0, 0, 0);
+int _uint_drawarea_focus_out(uiView* view, uiEvent* event) {
+    drawarea_input(view->component, UI_FOCUSOUT_ACTION, event->time, 0, 0, 0);
     return 0;
 }
 
-int Key(uiView* view, uiEvent* event) {
+int _uint_drawarea_key(uiView* view, uiEvent* event) {
     const DBHandle area = view->component;
     const uint32_t key = event->key;
     if (key == 0) {
@@ -677,22 +677,22 @@ int ReplayAction(DBHandle area, ui_krn_args* a) {
 
 void install_input_handlers(uiViewHandler* handlers) {
     const auto set = [handlers](uint32_t type, uiViewHandler handler) { handlers[type - UI_EVENT_ENTER] = handler; };
-    set(UI_EVENT_ENTER, Enter);
-    set(UI_EVENT_LEAVE, Leave);
-    set(UI_EVENT_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON1_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON2_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON3_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON1_PRESS, Press1);
-    set(UI_EVENT_BUTTON2_PRESS, Press2);
-    set(UI_EVENT_BUTTON3_PRESS, Press3);
-    set(UI_EVENT_BUTTON1_RELEASE, Release1);
-    set(UI_EVENT_BUTTON2_RELEASE, Release2);
-    set(UI_EVENT_BUTTON3_RELEASE, Release3);
-    set(UI_EVENT_GRAB_LOST, GrabLost);
-    set(UI_EVENT_FOCUS_IN, FocusIn);
-    set(UI_EVENT_FOCUS_OUT, FocusOut);
-    set(UI_EVENT_KEY_PRESS, Key);
+    set(UI_EVENT_ENTER, _uint_drawarea_enter);
+    set(UI_EVENT_LEAVE, _uint_drawarea_leave);
+    set(UI_EVENT_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON1_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON2_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON3_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON1_PRESS, _uint_drawarea_press1);
+    set(UI_EVENT_BUTTON2_PRESS, _uint_drawarea_press2);
+    set(UI_EVENT_BUTTON3_PRESS, _uint_drawarea_press3);
+    set(UI_EVENT_BUTTON1_RELEASE, _uint_drawarea_release1);
+    set(UI_EVENT_BUTTON2_RELEASE, _uint_drawarea_release2);
+    set(UI_EVENT_BUTTON3_RELEASE, _uint_drawarea_release3);
+    set(UI_EVENT_GRAB_LOST, _uint_drawarea_grab_lost);
+    set(UI_EVENT_FOCUS_IN, _uint_drawarea_focus_in);
+    set(UI_EVENT_FOCUS_OUT, _uint_drawarea_focus_out);
+    set(UI_EVENT_KEY_PRESS, _uint_drawarea_key);
 }
 
 bool input_operation(DBHandle area, int operation, ui_krn_args* arguments, int* result) {

@@ -495,7 +495,7 @@ bool PlayedLinkShown(DBHandle w, const char* link) {
     return false;
 }
 
-int PostModify(DBHandle w, int attribute) {
+int htmlwin_post_modify(DBHandle w, int attribute) {
     switch (attribute) {
     case kFontName:
     case kFontStyle:
@@ -581,7 +581,7 @@ int PostModify(DBHandle w, int attribute) {
     }
 }
 
-int Validate(DBHandle w, int attribute, intptr_t value, int) {
+int htmlwin_validate(DBHandle w, int attribute, intptr_t value, int) {
     bool refused = attribute == kValue || attribute == k_Name || attribute == kRichText || attribute == kRichValue;
     if (attribute == k_Link) {
         refused = !PlayedLinkShown(w, reinterpret_cast<const char*>(value));
@@ -604,7 +604,7 @@ int SysModify(DBHandle w, int attribute) {
 }
 
 int GenericModify(DBHandle w, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(w, attribute, value, count, Validate, nullptr, PostModify, SysModify);
+    return _ui_genclass_modify(w, attribute, value, count, htmlwin_validate, nullptr, htmlwin_post_modify, SysModify);
 }
 
 int StoreWide(DBHandle w, const char16_t* text) {
@@ -625,7 +625,7 @@ int ModifyFocus(DBHandle w, const char* name) {
     return 0;
 }
 
-int Modify(DBHandle w, int attribute, intptr_t value, int count) {
+int htmlwin_modify(DBHandle w, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case kFocus:
         return ModifyFocus(w, reinterpret_cast<const char*>(value));
@@ -641,13 +641,13 @@ int Modify(DBHandle w, int attribute, intptr_t value, int count) {
     }
 }
 
-int ForceModify(DBHandle, int attribute, intptr_t, int) {
+int htmlwin_force_modify(DBHandle, int attribute, intptr_t, int) {
     return attribute == kWideString ? 1 : 0;
 }
 
-int ModifyNotify(DBHandle w, int attribute) {
+int htmlwin_modify_notify(DBHandle w, int attribute) {
     _ui_genclass_modify_notify(w, attribute, SysModify);
-    return PostModify(w, attribute);
+    return htmlwin_post_modify(w, attribute);
 }
 
 char16_t* NewWide(const std::u16string& text) {
@@ -702,7 +702,7 @@ std::u16string Markup(const Document* d, int64_t from, int64_t to) {
     return markup;
 }
 
-int Inquire(DBHandle w, int attribute, void* out, int* count) {
+int htmlwin_inquire(DBHandle w, int attribute, void* out, int* count) {
     switch (attribute) {
     case kValue:
     case kRichValue: {
@@ -738,7 +738,7 @@ int Inquire(DBHandle w, int attribute, void* out, int* count) {
         *static_cast<char16_t**>(out) = NewWide(Widen(Text(w, kString)));
         return 0;
     case k_Name:
-        return Inquire(w, k_Link, out, count);
+        return htmlwin_inquire(w, k_Link, out, count);
     case kRichText:
         if (out == nullptr) {
             return -1;
@@ -985,7 +985,7 @@ int ItemFromPosition(DBHandle w, ui_krn_args* args) {
     return 0;
 }
 
-int DoOperation(DBHandle w, int operation, ui_krn_args* args) {
+int htmlwin_do_operation(DBHandle w, int operation, ui_krn_args* args) {
     switch (operation) {
     case kSetSelectionOp:
         return SelectAll(w);
@@ -1035,7 +1035,7 @@ int DoOperation(DBHandle w, int operation, ui_krn_args* args) {
 
 // ---------------------------------------------------------------- life cycle
 
-int InitInstance(DBHandle, DBHandle w, const char*) {
+int htmlwin_init_instance(DBHandle, DBHandle w, const char*) {
     if (Wide(w, kHelpText)[0] != 0) {
         Set(w, kDefaultHelpText, intptr_t(Wide(w, kHelpText)));
     }
@@ -1052,7 +1052,7 @@ int InitInstance(DBHandle, DBHandle w, const char*) {
     return 0;
 }
 
-int CreateInstance(DBHandle w) {
+int htmlwin_create_instance(DBHandle w) {
     // A resource's page is held to the rule a modify is: found on the search path, or none at all.
     if (!NamesFile(w, Text(w, kFileName))) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on HTMLWindow: %s", _ui_attr_name_text(w, kFileName),
@@ -1066,7 +1066,7 @@ int CreateInstance(DBHandle w) {
     return 0;
 }
 
-int Destroy(DBHandle w, intptr_t word) {
+int htmlwin_destroy(DBHandle w, intptr_t word) {
     KillScrollTimer(w);
     if (PartsOf(w) != nullptr) {
         DestroyViews(w);
@@ -1238,15 +1238,15 @@ int _ui_htmlwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_m
         return -1;
     }
     inherited = *methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->force_modify = ForceModify;
-    methods->modify = Modify;
-    methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->destroy = Destroy;
-    methods->modify_notify = ModifyNotify;
-    methods->validate = Validate;
+    creation->init_instance = htmlwin_init_instance;
+    creation->create_instance = htmlwin_create_instance;
+    methods->force_modify = htmlwin_force_modify;
+    methods->modify = htmlwin_modify;
+    methods->inquire = htmlwin_inquire;
+    methods->do_operation = htmlwin_do_operation;
+    methods->destroy = htmlwin_destroy;
+    methods->modify_notify = htmlwin_modify_notify;
+    methods->validate = htmlwin_validate;
     htmlwin::FillSlots(methods);
     return 0;
 }

@@ -280,7 +280,7 @@ void PlaceViews(DBHandle w, const Areas& a, int x, int y, int width, int height)
     }
 }
 
-int Resize(DBHandle w, int x, int y, int width, int height) {
+int htmlwin_resize(DBHandle w, int x, int y, int width, int height) {
     if (!Realized(w)) {
         if (_ui_sysdep_class_level() >= 4 && CreateViews(w) != 0) {
             return 0;
@@ -301,7 +301,7 @@ int Resize(DBHandle w, int x, int y, int width, int height) {
     return 0;
 }
 
-int GetSize(DBHandle w, ui_krn_size* preferred, ui_krn_size* minimum) {
+int htmlwin_get_size(DBHandle w, ui_krn_size* preferred, ui_krn_size* minimum) {
     CreateScrollbars(w, true);
     SetDecorations(w);
     const int decor_w = Int(w, k_LeftDecorDim) + Int(w, k_RightDecorDim);
@@ -346,7 +346,7 @@ int GetSize(DBHandle w, ui_krn_size* preferred, ui_krn_size* minimum) {
     return 0;
 }
 
-int Wheel(DBHandle w, intptr_t, intptr_t, intptr_t code, intptr_t amount) {
+int htmlwin_mousewheel(DBHandle w, intptr_t, intptr_t, intptr_t code, intptr_t amount) {
     _ui_help_bubble_event(uint32_t(w), UI_HELP_INPUT);
     const int kind = int((uint32_t(code) >> 16) & 0xFF);
     const int count = std::max(1, int(amount));
@@ -359,7 +359,7 @@ int Wheel(DBHandle w, intptr_t, intptr_t, intptr_t code, intptr_t amount) {
     return 0;
 }
 
-int RefreshColors(DBHandle w, int flags) {
+int htmlwin_refresh_colors(DBHandle w, int flags) {
     if ((flags & 4) != 0 || !Realized(w)) {
         return 0;
     }
@@ -368,14 +368,14 @@ int RefreshColors(DBHandle w, int flags) {
     return 0;
 }
 
-int SetFocus(DBHandle w) {
+int htmlwin_set_focus(DBHandle w) {
     if (Parts* parts = PartsOf(w)) {
         _ui_view_set_focus(parts->content);
     }
     return 0;
 }
 
-int Unrealize(DBHandle w) {
+int htmlwin_unrealize(DBHandle w) {
     if (!Realized(w)) {
         return 0;
     }
@@ -389,7 +389,7 @@ int Unrealize(DBHandle w) {
     return 0;
 }
 
-int DrawBackground(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
+int htmlwin_draw_background(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
     auto* gc = static_cast<uiGC*>(target);
     if (gc == nullptr) {
         return -1;
@@ -398,7 +398,7 @@ int DrawBackground(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const
     return 0;
 }
 
-int DrawForeground(DBHandle w, void* target, void* paint) {
+int htmlwin_draw_foreground(DBHandle w, void* target, void* paint) {
     ui_krn_rect area{};
     uiGC* gc = nullptr;
     if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
@@ -642,15 +642,15 @@ void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
 }
 
 void FillSlots(ui_inst_methods* methods) {
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->set_focus = SetFocus;
-    methods->move_focus = MoveFocus;
-    methods->get_size = GetSize;
-    methods->mousewheel = Wheel;
-    methods->unrealize = Unrealize;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    methods->refresh_colors = htmlwin_refresh_colors;
+    methods->resize = htmlwin_resize;
+    methods->set_focus = htmlwin_set_focus;
+    methods->move_focus = htmlwin_move_focus;
+    methods->get_size = htmlwin_get_size;
+    methods->mousewheel = htmlwin_mousewheel;
+    methods->unrealize = htmlwin_unrealize;
+    methods->draw_background = htmlwin_draw_background;
+    methods->draw_foreground = htmlwin_draw_foreground;
 }
 
 } // namespace htmlwin

@@ -609,7 +609,7 @@ int FocusNextLink(DBHandle w, bool forward, bool show) {
     return 1;
 }
 
-int MoveFocus(DBHandle w, DBHandle, int key) {
+int htmlwin_move_focus(DBHandle w, DBHandle, int key) {
     if (_ui_krn_is_focusable(w) != 1) {
         return -1;
     }

@@ -84,7 +84,7 @@ int ModifyItemVisible(DBHandle w, const char* name);
 // Input (input file).
 int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y);
 int Key(DBHandle w, uint32_t key, bool redraw);
-int MoveFocus(DBHandle w, DBHandle from, int key);
+int htmlwin_move_focus(DBHandle w, DBHandle from, int key);
 int FocusNextLink(DBHandle w, bool forward, bool show);
 int CreateViews(DBHandle w);
 void ViewModify(DBHandle w, int attribute);
