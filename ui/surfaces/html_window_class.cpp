@@ -449,7 +449,7 @@ int32_t ItemByName(DBHandle w, const char* name) {
 }
 
 void FullRefresh(DBHandle w) {
-    Refresh(w, kRefreshAll);
+    htmlwin_refresh(w, kRefreshAll);
 }
 
 // A new layout after the font or the text changed, keeping the selection and the focus.
@@ -509,7 +509,7 @@ int htmlwin_post_modify(DBHandle w, int attribute) {
     case kScrollBarsWhenNeeded:
     case kScrollBarPosition:
         if (Managed(w)) {
-            CreateScrollbars(w, false);
+            htmlwin_create_scrollbars(w, false);
             FullRefresh(w);
         }
         return 0;
@@ -523,7 +523,7 @@ int htmlwin_post_modify(DBHandle w, int attribute) {
         return 0;
     case kForegroundColor:
         if (Managed(w)) {
-            Refresh(w, kRefreshContent);
+            htmlwin_refresh(w, kRefreshContent);
         }
         return 0;
     case kString: {
@@ -554,7 +554,7 @@ int htmlwin_post_modify(DBHandle w, int attribute) {
                 _ui_krn_modify(bar, kSensitive, intptr_t(Int(w, kSensitive) != 0 && range != 0 ? 1 : 0), 0);
             }
         }
-        Refresh(w, kRefreshContent);
+        htmlwin_refresh(w, kRefreshContent);
         return 0;
     case kHelpText:
         Set(w, kDefaultHelpText, intptr_t(Wide(w, kHelpText)));
@@ -620,8 +620,8 @@ int ModifyFocus(DBHandle w, const char* name) {
     }
     Set(w, k_FocusItem, index);
     ClearSelection(w);
-    ShowItem(w, index, 0, false);
-    Refresh(w, kRefreshContent);
+    htmlwin_show_item(w, index, 0, false);
+    htmlwin_refresh(w, kRefreshContent);
     return 0;
 }
 
@@ -797,8 +797,8 @@ int FindText(DBHandle w, ui_krn_args* args) {
         return 0;
     }
     SelectOffsets(w, d, at, at + int64_t(pattern.size()));
-    ShowItem(w, Int(w, k_HTMLCaretPos), 33, false);
-    Refresh(w, kRefreshContent);
+    htmlwin_show_item(w, Int(w, k_HTMLCaretPos), 33, false);
+    htmlwin_refresh(w, kRefreshContent);
     if (found != nullptr) {
         *found = 1;
     }
@@ -815,7 +815,7 @@ int SelectAll(DBHandle w) {
         Set(w, k_HTMLSelAnchorPos, last);
         Set(w, k_HTMLCaretPos, 0);
     }
-    Refresh(w, kRefreshContent);
+    htmlwin_refresh(w, kRefreshContent);
     return 0;
 }
 
@@ -1214,7 +1214,7 @@ int ModifyItemVisible(DBHandle w, const char* name) {
         return -1;
     }
     Set(w, k_HTMLVScrollPos, Int(w, k_HTMLMaxHeight) + 1);
-    ShowItem(w, index, 0, true);
+    htmlwin_show_item(w, index, 0, true);
     return 0;
 }
 

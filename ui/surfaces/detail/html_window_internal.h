@@ -94,15 +94,15 @@ void InvalidateFrame(DBHandle w);
 void KillScrollTimer(DBHandle w);
 
 // Scrolling, layout and drawing (draw file).
-int ScrollH(DBHandle w, int code, int count, int position, bool redraw);
-int ScrollV(DBHandle w, int code, int count, int position, bool redraw);
-void ShowItem(DBHandle w, int32_t index, int percent, bool redraw);
-void Refresh(DBHandle w, int flags);
-void CreateScrollbars(DBHandle w, bool create);
-void Layout(DBHandle w);
+int htmlwin_scroll_h(DBHandle w, int code, int count, int position, bool redraw);
+int htmlwin_scroll_v(DBHandle w, int code, int count, int position, bool redraw);
+void htmlwin_show_item(DBHandle w, int32_t index, int percent, bool redraw);
+void htmlwin_refresh(DBHandle w, int flags);
+void htmlwin_create_scrollbars(DBHandle w, bool create);
+void htmlwin_layout(DBHandle w);
 void SetDecorations(DBHandle w);
-void DrawFrame(DBHandle w, uiGC* gc, int origin_x, int origin_y);
-void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height);
+void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y);
+void htmlwin_draw_content(DBHandle w, uiGC* gc, int x, int y, int width, int height);
 void FillSlots(ui_inst_methods* methods);
 
 } // namespace htmlwin
