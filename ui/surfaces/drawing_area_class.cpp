@@ -794,8 +794,8 @@ int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creati
     methods->get_size = drawarea_get_size;
     surface_install_child_slots<kKind>(methods);
     methods->unrealize = drawarea_unrealize;
-    methods->draw_background = draw_background;
-    methods->draw_foreground = draw_foreground;
+    methods->draw_background = drawarea_draw_background;
+    methods->draw_foreground = drawarea_draw_foreground;
     set_input_slots(methods, inherited);
     return 0;
 }
