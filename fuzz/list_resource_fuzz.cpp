@@ -23,7 +23,7 @@ bool Started() {
 void Exercise(const char* device, DBHandle l) {
     ui_krn_size size{};
     ui_krn_size minimum{};
-    list::GetSize(l, &size, &minimum);
+    list::list_get_size(l, &size, &minimum);
     list::ScrollRanges(l);
     for (const int32_t code : {0, 1, -1, list::kHeading, list::kHeading + 1, 1 << 20}) {
         ui_krn_rect rect{};

@@ -513,7 +513,7 @@ namespace list {
 // The background the List shows under the asker: its frame for itself and its scroll bars, its rows
 // for a component in a cell, so that the component stands on its row's background. The offset places
 // the List's coordinates in the target's.
-int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
+int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
                    const ui_krn_point* offset, void*) {
     auto* gc = static_cast<uiGC*>(target);
     if (gc == nullptr || area == nullptr || offset == nullptr) {
@@ -532,7 +532,7 @@ int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void*
 
 // The whole List into the target at the painted area: frame, the scroll bars' foregrounds, header,
 // and the rows painted offscreen and copied in one operation.
-int DrawForeground(DBHandle list, void* target, void* paint) {
+int list_draw_foreground(DBHandle list, void* target, void* paint) {
     ui_krn_rect rect{};
     uiGC* gc = nullptr;
     if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {

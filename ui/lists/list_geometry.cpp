@@ -599,7 +599,7 @@ void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
     }
 }
 
-int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
+int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
     SplitColumnLabels(list);
     HeaderHeight(list);
     GroupHeadingSize(list);

@@ -193,7 +193,7 @@ void CheckItemArrays(DBHandle list) {
     }
 }
 
-int InitResource(DBHandle list, DBHandle) {
+int list_init_resource(DBHandle list, DBHandle) {
     CheckItemArrays(list);
     _ui_attr_modify(list, a::kDefaultHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kHelpText)), 0);
     for (const int attribute : {a::kImageWidth, a::kImageHeight}) {
@@ -221,11 +221,11 @@ int InitResource(DBHandle list, DBHandle) {
     return 0;
 }
 
-int InitInstance(DBHandle, DBHandle list, const char*) {
+int list_init_instance(DBHandle, DBHandle list, const char*) {
     // Resources read from text reach the List without the resource check: it runs here on the copy.
     // Its repairs leave nothing to repair a second time.
     if (_ui_attr_retrieve_int(list, a::k_ResourceId) != 0) {
-        InitResource(list, DB_NULL_HANDLE);
+        list_init_resource(list, DB_NULL_HANDLE);
     }
     _ui_comp_update_style(list);
     _ui_comp_rescale_font(list);
@@ -257,7 +257,7 @@ void StyleMargins(DBHandle list, int32_t margins[4]) {
     }
 }
 
-int CreateInstance(DBHandle list) {
+int list_create_instance(DBHandle list) {
     const int search_id = _ui_krn_get_search_id(list);
     _ui_comp_load_symbol_images(list, 0);
     for (const int attribute : {a::kItemImage, a::kGroupImages}) {
@@ -340,7 +340,7 @@ int InquireColumnLabels(DBHandle list, void* value, int* count) {
     return 0;
 }
 
-int Inquire(DBHandle list, int attribute, void* value, int* count) {
+int list_inquire(DBHandle list, int attribute, void* value, int* count) {
     static const char* const kInquire = "list_inquire";
     if (attribute == a::kRows) {
         attribute = a::kVisibleRows;
@@ -453,13 +453,13 @@ int list_modify(DBHandle list, int attribute, intptr_t value, int count) {
 }
 
 // HorzCells and VertCells re-run the layout even when unchanged.
-int ForceModify(DBHandle, int attribute, intptr_t, int) {
+int list_force_modify(DBHandle, int attribute, intptr_t, int) {
     return attribute == a::kHorzCells || attribute == a::kVertCells ? 1 : 0;
 }
 
 ui_inst_methods super{};
 
-int Destroy(DBHandle list, intptr_t word) {
+int list_destroy(DBHandle list, intptr_t word) {
     if (PartsOf(list) != nullptr && Sysdep().destroy_parts != nullptr) {
         Sysdep().destroy_parts(list);
     }
@@ -607,7 +607,7 @@ int list_refresh_colors(DBHandle list, int flags) {
     return 0;
 }
 
-int GetNursery(DBHandle list, DBHandle child, void** nursery) {
+int list_get_nursery(DBHandle list, DBHandle child, void** nursery) {
     Parts* parts = PartsOf(list);
     if (parts == nullptr) {
         return super.get_nursery != nullptr ? super.get_nursery(list, child, nursery) : -1;
@@ -619,18 +619,18 @@ int GetNursery(DBHandle list, DBHandle child, void** nursery) {
     return 0;
 }
 
-int SetFocus(DBHandle list) {
+int list_set_focus(DBHandle list) {
     return PartsOf(list) != nullptr && Sysdep().set_focus != nullptr ? Sysdep().set_focus(list) : 0;
 }
 
-int AllowEvent(DBHandle list, void* event) {
+int list_allow_event(DBHandle list, void* event) {
     return PartsOf(list) != nullptr && Sysdep().event_accepted != nullptr ? Sysdep().event_accepted(list, event)
                                                                           : 0;
 }
 
 // A trail stores the recorded names of ACTIVATE straight on the key: before the action the indexes
 // follow them, or, when the names do not pass the policy's checks, the names go back to the indexes.
-int PreCallback(DBHandle list, int action) {
+int list_pre_callback(DBHandle list, int action) {
     if (action == UI_SELECT_ACTION) {
         // A menu holding the List asked before the action ran whether it closes; from here on the
         // next SELECT closes again unless its own path says otherwise.
@@ -652,7 +652,7 @@ int PreCallback(DBHandle list, int action) {
 // A key the application's KEY callbacks left as it was is handled once they are done: by the List
 // first when it takes keys after the application, else (or when the List does not use it) by the
 // dialog's key dispatch. Keys played from a trail were handled when they were recorded.
-int PostCallback(DBHandle list, int action, int done) {
+int list_post_callback(DBHandle list, int action, int done) {
     if (action == UI_SELECT_ACTION && done != 0) {
         SetInt(list, a::k_LastKeyPressed, 0);
     } else if (action == UI_KEY_ACTION && done != 0 && _ui_trail_playback_active() == 0) {
@@ -668,7 +668,7 @@ int PostCallback(DBHandle list, int action, int done) {
     return super.post_callback != nullptr ? super.post_callback(list, action, done) : 0;
 }
 
-int ActionNotifySlot(DBHandle list) {
+int list_action_notify(DBHandle list) {
     return ActionNotify(list);
 }
 
@@ -1119,28 +1119,28 @@ int (*super_do_operation)(DBHandle, int, ui_krn_args*) = nullptr;
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods) {
     super = *methods;
     super_do_operation = methods->do_operation;
-    class_methods->init_resource = InitResource;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->force_modify = ForceModify;
+    class_methods->init_resource = list_init_resource;
+    creation->init_instance = list_init_instance;
+    creation->create_instance = list_create_instance;
+    methods->force_modify = list_force_modify;
     methods->modify = list_modify;
-    methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->destroy = Destroy;
+    methods->inquire = list_inquire;
+    methods->do_operation = list_do_operation;
+    methods->destroy = list_destroy;
     methods->resize = list_resize;
-    methods->set_focus = SetFocus;
-    methods->allow_event = AllowEvent;
-    methods->get_size = GetSize;
-    methods->get_nursery = GetNursery;
-    methods->action_notify = ActionNotifySlot;
-    methods->pre_callback = PreCallback;
-    methods->post_callback = PostCallback;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    methods->set_focus = list_set_focus;
+    methods->allow_event = list_allow_event;
+    methods->get_size = list_get_size;
+    methods->get_nursery = list_get_nursery;
+    methods->action_notify = list_action_notify;
+    methods->pre_callback = list_pre_callback;
+    methods->post_callback = list_post_callback;
+    methods->draw_background = list_draw_background;
+    methods->draw_foreground = list_draw_foreground;
     methods->unrealize = list_unrealize;
     methods->refresh_colors = list_refresh_colors;
-    methods->mousewheel = Wheel;
-    methods->move_focus = MoveFocus;
+    methods->mousewheel = list_mousewheel;
+    methods->move_focus = list_move_focus;
 }
 
 void MoveImageUsers(DBHandle list, int attribute, const std::vector<std::string>& before) {

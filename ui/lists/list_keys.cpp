@@ -596,7 +596,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
     return used ? 1 : 0;
 }
 
-int MoveFocus(DBHandle list, DBHandle, int key) {
+int list_move_focus(DBHandle list, DBHandle, int key) {
     if (_ui_krn_is_focusable(list) != 1) {
         return -1;
     }

@@ -557,7 +557,7 @@ const Row kRows[] = {
 
 } // namespace
 
-int DoOperation(DBHandle list, int operation, ui_krn_args* args) {
+int list_do_operation(DBHandle list, int operation, ui_krn_args* args) {
     const auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == operation; });
     if (row == std::end(kRows)) {
         return super_do_operation != nullptr ? super_do_operation(list, operation, args) : -1;

@@ -247,7 +247,7 @@ void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags) {
     _ui_krn_do_operation_v(list, kMoveCursorOp, x, rect.y + rect.height / 2, flags);
 }
 
-int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount) {
+int list_mousewheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount) {
     _ui_help_bubble_event(uint32_t(list), 4);
     const int kind = int((uint32_t(code) >> 16) & 0xFF);
     bool scrolled = false;

@@ -148,7 +148,7 @@ void KeepHelpAsDefault(DBHandle table) {
     }
 }
 
-int InitResource(DBHandle table, DBHandle) {
+int table_init_resource(DBHandle table, DBHandle) {
     CheckShape(table);
     for (const int attribute : kRowArrays) {
         if (Count(table, attribute) != 0) {
@@ -542,7 +542,7 @@ int Modify(DBHandle table, int attribute, intptr_t value, int count) {
     return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
 }
 
-int ModifyNotify(DBHandle table, int attribute) {
+int table_modify_notify(DBHandle table, int attribute) {
     if (_ui_genclass_modify_notify(table, attribute, NativeModify) != 0) {
         return -1;
     }
@@ -578,7 +578,7 @@ int ViewableNames(DBHandle table, std::vector<const char*>* out) {
     return count;
 }
 
-int Inquire(DBHandle table, int attribute, void* value, int* count) {
+int table_inquire(DBHandle table, int attribute, void* value, int* count) {
     constexpr const char* kName = "table_inquire";
     switch (attribute) {
     case a::kRows:

@@ -40,7 +40,7 @@ void SelectionsFromNames(DBHandle table) {
     ColumnItemsFromNames(table);
 }
 
-int InitInstance(DBHandle, DBHandle table, const char*) {
+int table_init_instance(DBHandle, DBHandle table, const char*) {
     CheckShape(table);
     _ui_comp_update_style(table);
     _ui_comp_rescale_font(table);
@@ -132,7 +132,7 @@ int Destroy(DBHandle table, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(table, word) : 0;
 }
 
-int GetSize(DBHandle table, ui_krn_size* size, ui_krn_size* minimum) {
+int table_get_size(DBHandle table, ui_krn_size* size, ui_krn_size* minimum) {
     SetInt(table, a::k_ListItemHeight, 0);
     RowHeightUpdate(table, true);
     HeaderSizes(table);
@@ -154,7 +154,7 @@ int GetSize(DBHandle table, ui_krn_size* size, ui_krn_size* minimum) {
     return 0;
 }
 
-int Resize(DBHandle table, int x, int y, int width, int height) {
+int table_resize(DBHandle table, int x, int y, int width, int height) {
     if (PartsOf(table) == nullptr && Ops().create != nullptr && Ops().create(table) != 0) {
         return 0;
     }
@@ -180,7 +180,7 @@ int Resize(DBHandle table, int x, int y, int width, int height) {
     return 0;
 }
 
-int Unrealize(DBHandle table) {
+int table_unrealize(DBHandle table) {
     if (PartsOf(table) == nullptr) {
         return 0;
     }
@@ -196,7 +196,7 @@ int Unrealize(DBHandle table) {
     return 0;
 }
 
-int GetNursery(DBHandle table, DBHandle child, void** nursery) {
+int table_get_nursery(DBHandle table, DBHandle child, void** nursery) {
     if (PartsOf(table) == nullptr && Ops().create != nullptr) {
         Ops().create(table);
     }
@@ -217,7 +217,7 @@ int AllowEvent(DBHandle table, void* event) {
     return PartsOf(table) != nullptr && Ops().event_filter != nullptr ? Ops().event_filter(table, event) : 1;
 }
 
-int Wheel(DBHandle table, intptr_t, intptr_t, intptr_t flags, intptr_t count) {
+int table_mousewheel(DBHandle table, intptr_t, intptr_t, intptr_t flags, intptr_t count) {
     return MouseWheel(table, uint32_t(flags), int(std::clamp<intptr_t>(count, 0, 1 << 16)));
 }
 
@@ -236,7 +236,7 @@ int ChildResized(DBHandle table, DBHandle child) {
     return 0;
 }
 
-int RefreshColors(DBHandle table, int flags) {
+int table_refresh_colors(DBHandle table, int flags) {
     if ((flags & 4) != 0 || PartsOf(table) == nullptr) {
         return 0;
     }
@@ -273,7 +273,7 @@ int RefreshColors(DBHandle table, int flags) {
 
 // A trail stores the recorded row and column names straight on the key: the indexes follow them
 // before the action runs.
-int PreCallback(DBHandle table, int action) {
+int table_pre_callback(DBHandle table, int action) {
     TrailPreCallback(table, action);
     if (action == UI_ROW_SELECT_ACTION) {
         RowItemsFromNames(table);
@@ -285,7 +285,7 @@ int PreCallback(DBHandle table, int action) {
     return super.pre_callback != nullptr ? super.pre_callback(table, action) : 0;
 }
 
-int PostCallback(DBHandle table, int action, int result) {
+int table_post_callback(DBHandle table, int action, int result) {
     TrailPostCallback(table, action, result);
     return super.post_callback != nullptr ? super.post_callback(table, action, result) : 0;
 }
@@ -313,28 +313,28 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     super = *methods;
     super_do_operation = methods->do_operation;
     super_draw_background = methods->draw_background;
-    class_methods->init_resource = InitResource;
-    creation->init_instance = InitInstance;
+    class_methods->init_resource = table_init_resource;
+    creation->init_instance = table_init_instance;
     creation->create_instance = CreateInstance;
     methods->force_modify = ForceModify;
     methods->modify = Modify;
-    methods->modify_notify = ModifyNotify;
+    methods->modify_notify = table_modify_notify;
     methods->validate = Validate;
-    methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
+    methods->inquire = table_inquire;
+    methods->do_operation = table_do_operation;
     methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->mousewheel = Wheel;
-    methods->get_size = GetSize;
-    methods->get_nursery = GetNursery;
-    methods->unrealize = Unrealize;
+    methods->refresh_colors = table_refresh_colors;
+    methods->resize = table_resize;
+    methods->mousewheel = table_mousewheel;
+    methods->get_size = table_get_size;
+    methods->get_nursery = table_get_nursery;
+    methods->unrealize = table_unrealize;
     methods->set_focus = SetFocus;
     methods->allow_event = AllowEvent;
     methods->child_resized = ChildResized;
     methods->action_notify = ActionNotify;
-    methods->pre_callback = PreCallback;
-    methods->post_callback = PostCallback;
+    methods->pre_callback = table_pre_callback;
+    methods->post_callback = table_post_callback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
 }

@@ -897,7 +897,7 @@ const Row kRows[] = {
 
 } // namespace
 
-int DoOperation(DBHandle table, int operation, ui_krn_args* args) {
+int table_do_operation(DBHandle table, int operation, ui_krn_args* args) {
     const auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == operation; });
     if (row == std::end(kRows)) {
         return Super(table, operation, args);

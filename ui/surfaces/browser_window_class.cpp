@@ -184,7 +184,7 @@ Interface api;
 constexpr bool kNeeded[UI_BROWSER_FUNCTION_COUNT] = {true,  false, true,  true, true, true, false,
                                                      false, false, false, true, true, true};
 
-bool Available() {
+bool browserwin_api_available() {
     if (api.available < 0) {
         api.available = 1;
         for (int i = 0; i < UI_BROWSER_FUNCTION_COUNT; ++i) {
@@ -211,7 +211,7 @@ std::map<DBHandle, ui_browser_handle>& Browsers() {
 }
 
 ui_browser_handle BrowserOf(DBHandle browser) {
-    if (!Available()) {
+    if (!browserwin_api_available()) {
         return nullptr;
     }
     const auto found = Browsers().find(browser);
@@ -244,7 +244,7 @@ int FrameHeight(DBHandle browser) {
     return Int(browser, k_TopDecorDim) + Int(browser, k_BottomDecorDim);
 }
 
-int GetSize(DBHandle browser, ui_krn_size* preferred, ui_krn_size* minimum) {
+int browserwin_get_size(DBHandle browser, ui_krn_size* preferred, ui_krn_size* minimum) {
     SetFrameWidths(browser);
     const ui_krn_size pref{Scaled(browser, Int(browser, kNakedWidth)) + FrameWidth(browser),
                            Scaled(browser, Int(browser, kNakedHeight)) + FrameHeight(browser)};
@@ -266,7 +266,7 @@ void ResizeBrowser(DBHandle browser, int width, int height, int live) {
     }
 }
 
-int Resize(DBHandle browser, int x, int y, int width, int height) {
+int browserwin_resize(DBHandle browser, int x, int y, int width, int height) {
     const int inner_width = width - Int(browser, k_RightDecorDim) - Int(browser, k_LeftDecorDim);
     const int inner_height = height - Int(browser, k_BottomDecorDim) - Int(browser, k_TopDecorDim);
     Store(browser, kNakedWidth, surface_unscaled(browser, inner_width));
@@ -282,7 +282,7 @@ int Resize(DBHandle browser, int x, int y, int width, int height) {
 }
 
 // A negative value keeps that side.
-void ChangeSize(DBHandle browser, int width, int height) {
+void browserwin_change_size(DBHandle browser, int width, int height) {
     if (width >= 0) {
         Store(browser, k_Width, width);
     }
@@ -305,7 +305,7 @@ void WishedSizeChanged(DBHandle browser, bool horizontal) {
     const int size = Scaled(browser, std::max(wished, minimum)) +
                      (horizontal ? FrameWidth(browser) : FrameHeight(browser));
     if (size != Int(browser, horizontal ? k_Width : k_Height)) {
-        ChangeSize(browser, horizontal ? size : -1, horizontal ? -1 : size);
+        browserwin_change_size(browser, horizontal ? size : -1, horizontal ? -1 : size);
     }
 }
 
@@ -324,7 +324,7 @@ void MinimumChanged(DBHandle browser, bool horizontal) {
     }
     Store(browser, horizontal ? kNakedWidth : kNakedHeight, unscaled);
     Store(browser, horizontal ? k_BrowserWidth : k_BrowserHeight, m - frame);
-    ChangeSize(browser, horizontal ? m : -1, horizontal ? -1 : m);
+    browserwin_change_size(browser, horizontal ? m : -1, horizontal ? -1 : m);
 }
 
 // ---------------------------------------------------------------- the browser's reports
@@ -418,8 +418,8 @@ void HookDialog(DBHandle browser, ui_browser_handle handle, bool add) {
 
 int LoadValue(DBHandle browser, ui_browser_handle handle);
 
-void CreateBrowser(DBHandle browser, void* remembered_window) {
-    if (!Available()) {
+void browserwin_create_browser(DBHandle browser, void* remembered_window) {
+    if (!browserwin_api_available()) {
         Store(browser, k_NakedWindow, intptr_t(remembered_window));
         return;
     }
@@ -458,7 +458,7 @@ void CreateBrowser(DBHandle browser, void* remembered_window) {
     }
 }
 
-void DestroyBrowser(DBHandle browser) {
+void browserwin_destroy_browser(DBHandle browser) {
     ui_browser_handle handle = BrowserOf(browser);
     if (handle == nullptr) {
         return;
@@ -470,7 +470,7 @@ void DestroyBrowser(DBHandle browser) {
     Function<ui_browser_destroy_fn>(UI_BROWSER_DESTROY)(handle);
 }
 
-int CreateInstance(DBHandle browser) {
+int browserwin_create_instance(DBHandle browser) {
     void* remembered = _ui_attr_retrieve_ptr(browser, k_NakedWindow);
     _ui_style_comp_update(browser);
     const DBHandle popup = _ui_krn_get_popup_ancestor(browser);
@@ -486,9 +486,9 @@ int CreateInstance(DBHandle browser) {
     }
     if (!Realized(browser) && Sys().create != nullptr) {
         // Without a view the component has no browser either; the browser step below sees that.
-        (void)Sys().create(browser, Available());
+        (void)Sys().create(browser, browserwin_api_available());
     }
-    CreateBrowser(browser, remembered);
+    browserwin_create_browser(browser, remembered);
     return 0;
 }
 
@@ -498,16 +498,16 @@ int DestroyParts(DBHandle browser) {
     return result;
 }
 
-int Unrealize(DBHandle browser) {
+int browserwin_unrealize(DBHandle browser) {
     if (!Realized(browser)) {
         return 0;
     }
-    DestroyBrowser(browser);
+    browserwin_destroy_browser(browser);
     return DestroyParts(browser);
 }
 
-int Destroy(DBHandle browser, intptr_t word) {
-    DestroyBrowser(browser);
+int browserwin_destroy(DBHandle browser, intptr_t word) {
+    browserwin_destroy_browser(browser);
     if (Realized(browser)) {
         DestroyParts(browser);
     }
@@ -519,7 +519,7 @@ int Destroy(DBHandle browser, intptr_t word) {
 
 // ---------------------------------------------------------------- modify and inquire
 
-int Validate(DBHandle browser, int attribute, intptr_t, int) {
+int browserwin_validate(DBHandle browser, int attribute, intptr_t, int) {
     if (attribute == k_NakedWindow && Managed(browser)) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s of %s", "BrowserWindow",
                       _ui_krn_attr_name(browser, attribute), Path(browser).c_str());
@@ -559,7 +559,7 @@ int LoadValue(DBHandle browser, ui_browser_handle handle) {
     return 0;
 }
 
-int PostModify(DBHandle browser, int attribute) {
+int browserwin_post_modify(DBHandle browser, int attribute) {
     if (attribute == kValue) {
         ui_browser_handle handle = BrowserOf(browser);
         return handle != nullptr ? LoadValue(browser, handle) : 0;
@@ -598,8 +598,8 @@ int SysModify(DBHandle browser, int attribute) {
     return Sys().modify != nullptr ? Sys().modify(browser, attribute) : 0;
 }
 
-int Modify(DBHandle browser, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(browser, attribute, value, count, Validate, nullptr, PostModify, SysModify);
+int browserwin_modify(DBHandle browser, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(browser, attribute, value, count, browserwin_validate, nullptr, browserwin_post_modify, SysModify);
 }
 
 int Inquire(DBHandle browser, int attribute, void* value, int* count) {
@@ -640,7 +640,7 @@ int CompDepInfo(DBHandle browser, ui_krn_args* arguments) {
     return 0;
 }
 
-int DoOperation(DBHandle browser, int operation, ui_krn_args* arguments) {
+int browserwin_do_operation(DBHandle browser, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case kGetContentSizeOp:
         return surface_out_pair(arguments, Int(browser, kNakedWidth), Int(browser, kNakedHeight));
@@ -673,7 +673,7 @@ int DoOperation(DBHandle browser, int operation, ui_krn_args* arguments) {
 
 // ---------------------------------------------------------------- trails
 
-int PreCallback(DBHandle browser, int action) {
+int browserwin_pre_callback(DBHandle browser, int action) {
     if (action == UI_TRAIL_ACTION) {
         const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(browser, k_TrailName));
         ui_browser_handle handle = BrowserOf(browser);
@@ -688,7 +688,7 @@ int PreCallback(DBHandle browser, int action) {
     return inherited.pre_callback != nullptr ? inherited.pre_callback(browser, action) : 0;
 }
 
-int WriteTrailData(DBHandle browser, void* data) {
+int browserwin_write_trail_data(DBHandle browser, void* data) {
     if (int(intptr_t(data)) != UI_TRAIL_ACTION) {
         return inherited.write_trail_data != nullptr ? inherited.write_trail_data(browser, data) : 0;
     }
@@ -699,7 +699,7 @@ int WriteTrailData(DBHandle browser, void* data) {
     return _ui_trail_write_attr_value(browser, k_TrailData, 1, 1) == 0 ? 0 : -1;
 }
 
-int ReadTrailData(DBHandle browser, intptr_t word1, intptr_t word2) {
+int browserwin_read_trail_data(DBHandle browser, intptr_t word1, intptr_t word2) {
     if (int(word1) != UI_TRAIL_ACTION) {
         return inherited.read_trail_data != nullptr ? inherited.read_trail_data(browser, word1, word2) : 0;
     }
@@ -730,14 +730,14 @@ int ReadTrailData(DBHandle browser, intptr_t word1, intptr_t word2) {
 
 // ---------------------------------------------------------------- painting
 
-int DrawForeground(DBHandle browser, void* target, void* paint) {
+int browserwin_draw_foreground(DBHandle browser, void* target, void* paint) {
     const auto* area = static_cast<const ui_krn_rect*>(target);
     auto* gc = static_cast<uiGC*>(paint);
     if (area == nullptr || gc == nullptr) {
         return 0;
     }
     const uiRect rect{area->x, area->y, area->width, area->height};
-    browser_window_draw_background(browser, rect, gc, false);
+    browserwin_draw_background(browser, rect, gc, false);
     const uiRect inner{rect.x + Int(browser, k_LeftDecorDim), rect.y + Int(browser, k_TopDecorDim),
                        rect.width - FrameWidth(browser), rect.height - FrameHeight(browser)};
     if (inner.width * inner.height > 0) {
@@ -758,17 +758,17 @@ int _ui_browserwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creatio
         return -1;
     }
     inherited = *methods;
-    creation->create_instance = CreateInstance;
-    methods->modify = Modify;
+    creation->create_instance = browserwin_create_instance;
+    methods->modify = browserwin_modify;
     methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->pre_callback = PreCallback;
-    methods->destroy = Destroy;
-    methods->resize = Resize;
-    methods->get_size = GetSize;
-    methods->unrealize = Unrealize;
-    methods->write_trail_data = WriteTrailData;
-    methods->read_trail_data = ReadTrailData;
-    methods->draw_foreground = DrawForeground;
+    methods->do_operation = browserwin_do_operation;
+    methods->pre_callback = browserwin_pre_callback;
+    methods->destroy = browserwin_destroy;
+    methods->resize = browserwin_resize;
+    methods->get_size = browserwin_get_size;
+    methods->unrealize = browserwin_unrealize;
+    methods->write_trail_data = browserwin_write_trail_data;
+    methods->read_trail_data = browserwin_read_trail_data;
+    methods->draw_foreground = browserwin_draw_foreground;
     return 0;
 }

@@ -49,7 +49,7 @@ void Help(DBHandle browser, int event) {
 }
 
 void Paint(uiView* view, uiGC* gc) {
-    browser_window_draw_background(view->component, uiRect{0, 0, view->width, view->height}, gc, true);
+    browserwin_draw_background(view->component, uiRect{0, 0, view->width, view->height}, gc, true);
 }
 
 int Press(uiView* view, uiEvent*) {
@@ -91,7 +91,7 @@ void ApplyCursor(DBHandle browser) {
     surface_apply_cursor(browser, ViewOf(browser));
 }
 
-int Create(DBHandle browser, bool available) {
+int _uint_browserwin_create(DBHandle browser, bool available) {
     void* nursery = nullptr;
     if (_ui_krn_get_nursery(_ui_krn_logical_parent(browser), browser, &nursery) == -1 || nursery == nullptr) {
         return -1;
@@ -141,7 +141,7 @@ int Modify(DBHandle browser, int attribute) {
     return 0;
 }
 
-int SetGeometry(DBHandle browser, const uiRect& rect) {
+int _uint_browserwin_set_geometry(DBHandle browser, const uiRect& rect) {
     uiView* view = ViewOf(browser);
     if (view == nullptr) {
         return -1;
@@ -165,11 +165,11 @@ int RefusedGeometry(DBHandle, const uiRect&) {
 
 const BrowserSysdepOps kLevel0 = {};
 const BrowserSysdepOps kIdle = {Refused, RefusedModify, RefusedDestroy, RefusedGeometry};
-const BrowserSysdepOps kWindowLevel = {Create, Modify, surface_destroy_view_parts, SetGeometry};
+const BrowserSysdepOps kWindowLevel = {_uint_browserwin_create, Modify, surface_destroy_view_parts, _uint_browserwin_set_geometry};
 
 } // namespace
 
-void browser_window_draw_background(DBHandle browser, const uiRect& rect, uiGC* gc, bool parent_background) {
+void browserwin_draw_background(DBHandle browser, const uiRect& rect, uiGC* gc, bool parent_background) {
     const int left = Int(browser, k_LeftDecorDim);
     const int top = Int(browser, k_TopDecorDim);
     const int right = Int(browser, k_RightDecorDim);

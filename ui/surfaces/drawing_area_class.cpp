@@ -351,7 +351,7 @@ bool OwnView(DBHandle, DBHandle child) {
     return _ui_krn_is_container_class(child) != 1 || id == UI_CLASS_CASCADE_BUTTON;
 }
 
-int GetSize(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum);
+int drawarea_get_size(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum);
 
 // Views on demand: sizes first when unmanaged, then the views with their geometry.
 int Realize(DBHandle area) {
@@ -361,7 +361,7 @@ int Realize(DBHandle area) {
     if (!Managed(area)) {
         ui_krn_size preferred{};
         ui_krn_size minimum{};
-        GetSize(area, &preferred, &minimum);
+        drawarea_get_size(area, &preferred, &minimum);
     }
     if (SysCreate(area) != 0) {
         return -1;
@@ -381,7 +381,7 @@ const SurfaceKind kKind = {
 
 // ---------------------------------------------------------------- sizes
 
-int GetSize(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum) {
+int drawarea_get_size(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum) {
     ui_krn_size pref{surface_scaled(area, Int(area, kDrawingWidth)),
                      surface_scaled(area, Int(area, kDrawingHeight))};
     ui_krn_size min{Int(area, kDrawingMinWidth), Int(area, kDrawingMinHeight)};
@@ -414,7 +414,7 @@ int GetSize(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum) {
     return 0;
 }
 
-int ChangeSize(DBHandle area, int width, int height) {
+int drawarea_change_size(DBHandle area, int width, int height) {
     if (width >= 0) {
         Store(area, k_Width, width);
         Store(area, k_InitWidth, width);
@@ -433,7 +433,7 @@ int ChangeSize(DBHandle area, int width, int height) {
     return result;
 }
 
-int Resize(DBHandle area, int x, int y, int width, int height) {
+int drawarea_resize(DBHandle area, int x, int y, int width, int height) {
     const Margins m = MarginsOf(area);
     const int old_width = Int(area, k_DrawingAreaWidth);
     const int old_height = Int(area, k_DrawingAreaHeight);
@@ -481,7 +481,7 @@ int SetContentSize(DBHandle area, int width, int height) {
         const int h = surface_scaled(area, Int(area, kDrawingHeight));
         if (w != Int(area, k_DrawingAreaWidth) || h != Int(area, k_DrawingAreaHeight)) {
             const Margins m = MarginsOf(area);
-            return ChangeSize(area, w + m.left + m.right, h + m.top + m.bottom);
+            return drawarea_change_size(area, w + m.left + m.right, h + m.top + m.bottom);
         }
     }
     return 0;
@@ -508,14 +508,14 @@ int SetContentMinSize(DBHandle area, int width, int height) {
     const int width_now = Int(area, k_Width);
     const int height_now = Int(area, k_Height);
     if (width_now < min_width || height_now < min_height) {
-        ChangeSize(area, std::max(width_now, min_width), std::max(height_now, min_height));
+        drawarea_change_size(area, std::max(width_now, min_width), std::max(height_now, min_height));
         return 0;
     }
     _ui_krn_child_min_resized(area);
     return 0;
 }
 
-int DoOperation(DBHandle area, int operation, ui_krn_args* arguments) {
+int drawarea_do_operation(DBHandle area, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case kAddComponentOp:
         return surface_add_component(kKind, area, arguments);
@@ -558,7 +558,7 @@ int DoOperation(DBHandle area, int operation, ui_krn_args* arguments) {
 
 // ---------------------------------------------------------------- modify and inquire
 
-int PostModify(DBHandle area, int attribute) {
+int drawarea_post_modify(DBHandle area, int attribute) {
     switch (attribute) {
     case kVisible:
         if (Managed(area) && Int(area, kMapped) == 0) {
@@ -587,7 +587,7 @@ int PostModify(DBHandle area, int attribute) {
     }
 }
 
-int Modify(DBHandle area, int attribute, intptr_t value, int count) {
+int drawarea_modify(DBHandle area, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case kDecorated: {
         const bool now = value != 0;
@@ -597,7 +597,7 @@ int Modify(DBHandle area, int attribute, intptr_t value, int count) {
             Store(area, kDecorated, now ? 1 : 0);
             const int dw = (after.left + after.right) - (before.left + before.right);
             const int dh = (after.top + after.bottom) - (before.top + before.bottom);
-            return ChangeSize(area, Int(area, k_Width) + dw, Int(area, k_Height) + dh);
+            return drawarea_change_size(area, Int(area, k_Width) + dw, Int(area, k_Height) + dh);
         }
         Store(area, kDecorated, now ? 1 : 0);
         return 0;
@@ -621,7 +621,7 @@ int Modify(DBHandle area, int attribute, intptr_t value, int count) {
     case k_NakedWindow:
         return -1;
     default:
-        return _ui_genclass_modify(area, attribute, value, count, nullptr, nullptr, PostModify, SysModify);
+        return _ui_genclass_modify(area, attribute, value, count, nullptr, nullptr, drawarea_post_modify, SysModify);
     }
 }
 
@@ -680,7 +680,7 @@ std::vector<std::string> NamedImages(DBHandle area) {
     return images;
 }
 
-int InitInstance(DBHandle, DBHandle area, const char*) {
+int drawarea_init_instance(DBHandle, DBHandle area, const char*) {
     _ui_style_comp_update(area);
     _ui_comp_rescale_font(area);
     _ui_comp_load_symbol_images(area, 0);
@@ -700,17 +700,12 @@ int InitInstance(DBHandle, DBHandle area, const char*) {
     return 0;
 }
 
-int CreateInstance(DBHandle area) {
-    surface_load_cursors(area);
-    return 0;
-}
-
 void TearDownViews(DBHandle area) {
     surface_drop_child_views(kKind, area);
     SysDestroy(area);
 }
 
-int Unrealize(DBHandle area) {
+int drawarea_unrealize(DBHandle area) {
     if (surface_parts(area) == nullptr) {
         return 0;
     }
@@ -723,7 +718,7 @@ int Unrealize(DBHandle area) {
     return 0;
 }
 
-int Destroy(DBHandle area, intptr_t word) {
+int drawarea_destroy(DBHandle area, intptr_t word) {
     forget_input(area);
     if (surface_parts(area) != nullptr) {
         TearDownViews(area);
@@ -741,7 +736,7 @@ int Destroy(DBHandle area, intptr_t word) {
     return inherited.destroy != nullptr ? inherited.destroy(area, word) : 0;
 }
 
-int RefreshColors(DBHandle area, int flags) {
+int drawarea_refresh_colors(DBHandle area, int flags) {
     if ((flags & (4 | 8)) != 0 || surface_parts(area) == nullptr) {
         return 0;
     }
@@ -753,7 +748,7 @@ int RefreshColors(DBHandle area, int flags) {
         const int dw = Int(area, k_DrawingAreaWidth);
         const int dh = Int(area, k_DrawingAreaHeight);
         if (m.left + m.right != Int(area, k_Width) - dw || m.top + m.bottom != Int(area, k_Height) - dh) {
-            ChangeSize(area, dw + m.left + m.right, dh + m.top + m.bottom);
+            drawarea_change_size(area, dw + m.left + m.right, dh + m.top + m.bottom);
         }
     }
     if ((flags & 1) != 0 && _ui_krn_action_is_set(area, UI_UPDATE_ACTION) == 1) {
@@ -762,7 +757,7 @@ int RefreshColors(DBHandle area, int flags) {
     return 0;
 }
 
-int Focus(DBHandle area) {
+int drawarea_focus(DBHandle area) {
     if (uiView* content = surface_content_view(area)) {
         _ui_view_set_focus_view(content);
     }
@@ -787,20 +782,20 @@ int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creati
         return -1;
     }
     inherited = *methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->modify = Modify;
+    creation->init_instance = drawarea_init_instance;
+    creation->create_instance = nakedwin_create_instance;
+    methods->modify = drawarea_modify;
     methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->set_focus = Focus;
-    methods->get_size = GetSize;
+    methods->do_operation = drawarea_do_operation;
+    methods->destroy = drawarea_destroy;
+    methods->refresh_colors = drawarea_refresh_colors;
+    methods->resize = drawarea_resize;
+    methods->set_focus = drawarea_focus;
+    methods->get_size = drawarea_get_size;
     surface_install_child_slots<kKind>(methods);
-    methods->unrealize = Unrealize;
-    methods->draw_background = draw_background;
-    methods->draw_foreground = draw_foreground;
+    methods->unrealize = drawarea_unrealize;
+    methods->draw_background = drawarea_draw_background;
+    methods->draw_foreground = drawarea_draw_foreground;
     set_input_slots(methods, inherited);
     return 0;
 }

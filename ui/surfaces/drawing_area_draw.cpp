@@ -708,13 +708,13 @@ struct ViewGC {
     ViewGC& operator=(const ViewGC&) = delete;
 };
 
-int CatchupBackground(DBHandle area);
+int drawarea_catchup_background(DBHandle area);
 
-void RunUpdate(DBHandle area, uiGC* gc) {
+void drawarea_update(DBHandle area, uiGC* gc) {
     void* previous = _ui_attr_retrieve_ptr(area, k_DrawingAreaContext);
     Store(area, k_DrawingAreaContext, intptr_t(gc));
     _ui_krn_callback_with_data(area, UI_UPDATE_ACTION, 1);
-    CatchupBackground(area);
+    drawarea_catchup_background(area);
     Store(area, k_DrawingAreaContext, intptr_t(previous));
 }
 
@@ -759,7 +759,7 @@ int NativeCreateBuffer(DBHandle area, uiGC* given, int width, int height, int ru
     }
     FillBuffer(area, &buffer.gc, width, height);
     if (run_update != 0 && _ui_krn_action_is_set(area, UI_UPDATE_ACTION) == 1) {
-        RunUpdate(area, &buffer.gc);
+        drawarea_update(area, &buffer.gc);
     }
     CloseBuffer(&buffer);
     return 0;
@@ -792,7 +792,7 @@ int NativeDraw(DBHandle area, uiView* content, int operation, ui_krn_args* argum
         return 0;
     }
     if (operation != UI_clear_area_Op) {
-        CatchupBackground(area);
+        drawarea_catchup_background(area);
     }
     Scale(area, &call);
     const Look look = LookOf(area);
@@ -907,7 +907,7 @@ constexpr LevelOps kLevel0 = {NoDraw, NoCapture, NoBuffer, NoDestroy, NoStringSi
 constexpr LevelOps kNative = {NativeDraw,        NativeCapture,    NativeCreateBuffer,
                               NativeDestroyBuffer, NativeStringSize, NativeBaseline};
 
-int CatchupBackground(DBHandle area) {
+int drawarea_catchup_background(DBHandle area) {
     if (Int(area, k_DrawingAreaEmpty) == 0) {
         return 0;
     }
@@ -926,7 +926,7 @@ int CatchupBackground(DBHandle area) {
 
 // The picture into the context's rectangle: from the buffer, else from UPDATE; -1 when nothing
 // could draw it outside an expose.
-int DrawDrawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
+int drawarea_draw_drawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
     EnsureBuffer(area, gc);
     if (HasBuffer(area)) {
         BufferGC buffer = OpenBuffer(area, gc);
@@ -938,7 +938,7 @@ int DrawDrawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
     }
     if (_ui_krn_action_is_set(area, UI_UPDATE_ACTION) == 1) {
         if (expose) {
-            RunUpdate(area, gc);
+            drawarea_update(area, gc);
             return 0;
         }
         uiGC scratch{};
@@ -948,7 +948,7 @@ int DrawDrawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
             return -1;
         }
         _ui_gfx_copy_area(&scratch, 0, 0, width, height, gc, 0, 0, 0);
-        RunUpdate(area, &scratch);
+        drawarea_update(area, &scratch);
         _ui_gfx_copy_area(gc, 0, 0, width, height, &scratch, 0, 0, 0);
         _ui_gfx_destroy_offscreen_gc(&scratch);
         return 0;
@@ -981,7 +981,7 @@ int FrameState(DBHandle area) {
 }
 
 // The frame (style part 192) over the rectangle less the drawing; nothing without margins.
-void DrawDecoration(DBHandle area, const uiRect& rect, uiGC* gc) {
+void drawarea_draw_decoration(DBHandle area, const uiRect& rect, uiGC* gc) {
     const Margins m = MarginsOf(area);
     if (m.left == 0 && m.top == 0 && m.right == 0 && m.bottom == 0) {
         return;
@@ -1112,7 +1112,7 @@ bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int
 
 // After each paint the ancestors whose children may overlap repaint what lies over the area.
 void paint_outer(uiView* view, uiGC* gc) {
-    DrawDecoration(view->component, uiRect{0, 0, view->width, view->height}, gc);
+    drawarea_draw_decoration(view->component, uiRect{0, 0, view->width, view->height}, gc);
     _ui_krn_child_overlap_notify(view->component, 0);
 }
 
@@ -1126,7 +1126,7 @@ void paint_content(uiView* view, uiGC* gc) {
         _ui_gfx_fill_rect(gc, nullptr, rect.x, rect.y, rect.width, rect.height);
     }
     Store(area, k_DrawingAreaEmpty, 1);
-    DrawDrawing(area, rect, gc, true);
+    drawarea_draw_drawing(area, rect, gc, true);
     // A picture that drew nothing still owes the parent's background.
     if (Int(area, k_DrawingAreaEmpty) != 0 && !HasBuffer(area) && ParentColour(background)) {
         ParentBackground(area, gc, rect);
@@ -1135,7 +1135,7 @@ void paint_content(uiView* view, uiGC* gc) {
     _ui_krn_child_overlap_notify(area, 0);
 }
 
-int draw_background(DBHandle area, DBHandle, const ui_krn_rect* rect, void*, const ui_krn_point* offset, void* paint) {
+int drawarea_draw_background(DBHandle area, DBHandle, const ui_krn_rect* rect, void*, const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr || rect == nullptr) {
         return -1;
@@ -1173,7 +1173,7 @@ int draw_background(DBHandle area, DBHandle, const ui_krn_rect* rect, void*, con
 
 // The whole component into a context: the frame, the drawing in its place, then the children that
 // show over it, each drawn into a copy of what lies under it.
-int draw_foreground(DBHandle area, void* target, void* paint) {
+int drawarea_draw_foreground(DBHandle area, void* target, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
@@ -1181,7 +1181,7 @@ int draw_foreground(DBHandle area, void* target, void* paint) {
     const auto* where = static_cast<const ui_krn_rect*>(target);
     const uiRect rect = where != nullptr ? uiRect{where->x, where->y, where->width, where->height}
                                          : uiRect{0, 0, Int(area, k_Width), Int(area, k_Height)};
-    DrawDecoration(area, rect, gc);
+    drawarea_draw_decoration(area, rect, gc);
     const Margins m = MarginsOf(area);
     const uiRect inner{rect.x + m.left, rect.y + m.top, Int(area, k_DrawingAreaWidth), Int(area, k_DrawingAreaHeight)};
     if (inner.width <= 0 || inner.height <= 0) {
@@ -1191,7 +1191,7 @@ int draw_foreground(DBHandle area, void* target, void* paint) {
     if (_ui_gfx_create_offscreen_gc(gc, inner.width, inner.height, &scratch) == 0) {
         const uiRect local{0, 0, inner.width, inner.height};
         const int32_t background = Int(area, kBackgroundColor);
-        if (DrawDrawing(area, local, &scratch, false) == -1 && !ParentColour(background) && background != -1) {
+        if (drawarea_draw_drawing(area, local, &scratch, false) == -1 && !ParentColour(background) && background != -1) {
             _ui_gfx_set_foreground(&scratch, background);
             _ui_gfx_fill_rect(&scratch, nullptr, 0, 0, inner.width, inner.height);
         }

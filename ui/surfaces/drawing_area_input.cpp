@@ -154,7 +154,7 @@ void RepaintFrame(DBHandle area) {
     }
 }
 
-int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y);
+int drawarea_input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y);
 
 // MOVE and what ENTER and EXIT share with it: nothing while a drag starts here.
 int Motion(DBHandle area, int action, uint32_t key_state, int32_t x, int32_t y) {
@@ -169,7 +169,7 @@ int Motion(DBHandle area, int action, uint32_t key_state, int32_t x, int32_t y) 
     return 1;
 }
 
-int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y) {
+int drawarea_input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t x, int32_t y) {
     Current(x, y);
     switch (action) {
     case UI_LBUTTON_ARM_ACTION:
@@ -250,25 +250,25 @@ int Crossing(uiView* view, uiEvent* event, bool enter) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, enter ? UI_ENTER_ACTION : UI_EXIT_ACTION, event->time, event->state, x, y);
+    drawarea_input(area, enter ? UI_ENTER_ACTION : UI_EXIT_ACTION, event->time, event->state, x, y);
     return 0;
 }
 
-int Enter(uiView* view, uiEvent* event) {
+int _uint_drawarea_enter(uiView* view, uiEvent* event) {
     return Crossing(view, event, true);
 }
 
-int Leave(uiView* view, uiEvent* event) {
+int _uint_drawarea_leave(uiView* view, uiEvent* event) {
     return Crossing(view, event, false);
 }
 
-int PointerMotion(uiView* view, uiEvent* event) {
+int _uint_drawarea_motion(uiView* view, uiEvent* event) {
     const DBHandle area = view->component;
     if (Sensitive(area)) {
         int32_t x = 0;
         int32_t y = 0;
         ViewPoint(view, event, &x, &y);
-        Input(area, UI_MOVE_ACTION, 0, event->state, x, y);
+        drawarea_input(area, UI_MOVE_ACTION, 0, event->state, x, y);
     }
     return 0;
 }
@@ -287,17 +287,17 @@ int Press(uiView* view, uiEvent* event, int arm) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, arm, event->time, event->state, x, y);
+    drawarea_input(area, arm, event->time, event->state, x, y);
     return 0;
 }
 
-int Press1(uiView* view, uiEvent* event) {
+int _uint_drawarea_press1(uiView* view, uiEvent* event) {
     return Press(view, event, UI_LBUTTON_ARM_ACTION);
 }
-int Press2(uiView* view, uiEvent* event) {
+int _uint_drawarea_press2(uiView* view, uiEvent* event) {
     return Press(view, event, UI_MBUTTON_ARM_ACTION);
 }
-int Press3(uiView* view, uiEvent* event) {
+int _uint_drawarea_press3(uiView* view, uiEvent* event) {
     return Press(view, event, UI_RBUTTON_ARM_ACTION);
 }
 
@@ -318,36 +318,36 @@ int Release(uiView* view, uiEvent* event, int arm) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, surface_disarm_of(arm), event->time, event->state, x, y);
+    drawarea_input(area, surface_disarm_of(arm), event->time, event->state, x, y);
     return 0;
 }
 
-int Release1(uiView* view, uiEvent* event) {
+int _uint_drawarea_release1(uiView* view, uiEvent* event) {
     return Release(view, event, UI_LBUTTON_ARM_ACTION);
 }
-int Release2(uiView* view, uiEvent* event) {
+int _uint_drawarea_release2(uiView* view, uiEvent* event) {
     return Release(view, event, UI_MBUTTON_ARM_ACTION);
 }
-int Release3(uiView* view, uiEvent* event) {
+int _uint_drawarea_release3(uiView* view, uiEvent* event) {
     return Release(view, event, UI_RBUTTON_ARM_ACTION);
 }
 
-int GrabLost(uiView* view, uiEvent* event) {
-    Input(view->component, UI_GRAB_REMOVED_ACTION, event->time, event->state, current_x, current_y);
+int _uint_drawarea_grab_lost(uiView* view, uiEvent* event) {
+    drawarea_input(view->component, UI_GRAB_REMOVED_ACTION, event->time, event->state, current_x, current_y);
     return 0;
 }
 
-int FocusIn(uiView* view, uiEvent* event) {
-    Input(view->component, UI_FOCUSIN_ACTION, event->time, 0, 0, 0);
+int _uint_drawarea_focus_in(uiView* view, uiEvent* event) {
+    drawarea_input(view->component, UI_FOCUSIN_ACTION, event->time, 0, 0, 0);
     return 0;
 }
 
-int FocusOut(uiView* view, uiEvent* event) {
-    Input(view->component, UI_FOCUSOUT_ACTION, event->time, 0, 0, 0);
+int _uint_drawarea_focus_out(uiView* view, uiEvent* event) {
+    drawarea_input(view->component, UI_FOCUSOUT_ACTION, event->time, 0, 0, 0);
     return 0;
 }
 
-int Key(uiView* view, uiEvent* event) {
+int _uint_drawarea_key(uiView* view, uiEvent* event) {
     const DBHandle area = view->component;
     const uint32_t key = event->key;
     if (key == 0) {
@@ -367,7 +367,7 @@ int Key(uiView* view, uiEvent* event) {
 
 // ---------------------------------------------------------------- slots
 
-int PreCallback(DBHandle area, int action) {
+int drawarea_pre_callback(DBHandle area, int action) {
     switch (action) {
     case UI_ACTIVATE_ACTION:
     case UI_LBUTTON_DISARM_ACTION:
@@ -381,7 +381,7 @@ int PreCallback(DBHandle area, int action) {
     return super.pre_callback != nullptr ? super.pre_callback(area, action) : 0;
 }
 
-int PostCallback(DBHandle area, int action, int flag) {
+int drawarea_post_callback(DBHandle area, int action, int flag) {
     if (flag != 0 && _ui_trail_playback_active() == 0) {
         if (action == UI_LBUTTON_ARM_ACTION && Int(area, kValidDragSite) != 0) {
             int32_t* position = nullptr;
@@ -397,7 +397,7 @@ int PostCallback(DBHandle area, int action, int flag) {
 }
 
 // The wheel at a screen point: the point made relative to the drawing, Up and Down with Ctrl.
-int MouseWheel(DBHandle area, intptr_t x, intptr_t y, intptr_t key, intptr_t flag) {
+int drawarea_mousewheel(DBHandle area, intptr_t x, intptr_t y, intptr_t key, intptr_t flag) {
     if (_ui_comp_can_get_input(area) != 1) {
         return 0;
     }
@@ -441,7 +441,7 @@ bool PositionAction(int action) {
 }
 
 // The pointer, key and drag lines go through the trail's shared rows; the rest is the superclass's.
-int WriteTrailData(DBHandle area, void* data) {
+int drawarea_write_trail_data(DBHandle area, void* data) {
     const int action = int(intptr_t(data));
     if (super.write_trail_data != nullptr) {
         return super.write_trail_data(area, data);
@@ -455,7 +455,7 @@ int WriteTrailData(DBHandle area, void* data) {
     return 0;
 }
 
-int ReadTrailData(DBHandle area, intptr_t action, intptr_t data) {
+int drawarea_read_trail_data(DBHandle area, intptr_t action, intptr_t data) {
     return super.read_trail_data != nullptr ? super.read_trail_data(area, action, data) : 0;
 }
 
@@ -677,22 +677,22 @@ int ReplayAction(DBHandle area, ui_krn_args* a) {
 
 void install_input_handlers(uiViewHandler* handlers) {
     const auto set = [handlers](uint32_t type, uiViewHandler handler) { handlers[type - UI_EVENT_ENTER] = handler; };
-    set(UI_EVENT_ENTER, Enter);
-    set(UI_EVENT_LEAVE, Leave);
-    set(UI_EVENT_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON1_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON2_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON3_MOTION, PointerMotion);
-    set(UI_EVENT_BUTTON1_PRESS, Press1);
-    set(UI_EVENT_BUTTON2_PRESS, Press2);
-    set(UI_EVENT_BUTTON3_PRESS, Press3);
-    set(UI_EVENT_BUTTON1_RELEASE, Release1);
-    set(UI_EVENT_BUTTON2_RELEASE, Release2);
-    set(UI_EVENT_BUTTON3_RELEASE, Release3);
-    set(UI_EVENT_GRAB_LOST, GrabLost);
-    set(UI_EVENT_FOCUS_IN, FocusIn);
-    set(UI_EVENT_FOCUS_OUT, FocusOut);
-    set(UI_EVENT_KEY_PRESS, Key);
+    set(UI_EVENT_ENTER, _uint_drawarea_enter);
+    set(UI_EVENT_LEAVE, _uint_drawarea_leave);
+    set(UI_EVENT_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON1_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON2_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON3_MOTION, _uint_drawarea_motion);
+    set(UI_EVENT_BUTTON1_PRESS, _uint_drawarea_press1);
+    set(UI_EVENT_BUTTON2_PRESS, _uint_drawarea_press2);
+    set(UI_EVENT_BUTTON3_PRESS, _uint_drawarea_press3);
+    set(UI_EVENT_BUTTON1_RELEASE, _uint_drawarea_release1);
+    set(UI_EVENT_BUTTON2_RELEASE, _uint_drawarea_release2);
+    set(UI_EVENT_BUTTON3_RELEASE, _uint_drawarea_release3);
+    set(UI_EVENT_GRAB_LOST, _uint_drawarea_grab_lost);
+    set(UI_EVENT_FOCUS_IN, _uint_drawarea_focus_in);
+    set(UI_EVENT_FOCUS_OUT, _uint_drawarea_focus_out);
+    set(UI_EVENT_KEY_PRESS, _uint_drawarea_key);
 }
 
 bool input_operation(DBHandle area, int operation, ui_krn_args* arguments, int* result) {
@@ -756,11 +756,11 @@ bool input_operation(DBHandle area, int operation, ui_krn_args* arguments, int* 
 
 void set_input_slots(ui_inst_methods* methods, const ui_inst_methods& inherited) {
     super = inherited;
-    methods->pre_callback = PreCallback;
-    methods->post_callback = PostCallback;
-    methods->mousewheel = MouseWheel;
-    methods->write_trail_data = WriteTrailData;
-    methods->read_trail_data = ReadTrailData;
+    methods->pre_callback = drawarea_pre_callback;
+    methods->post_callback = drawarea_post_callback;
+    methods->mousewheel = drawarea_mousewheel;
+    methods->write_trail_data = drawarea_write_trail_data;
+    methods->read_trail_data = drawarea_read_trail_data;
 }
 
 void forget_input(DBHandle area) {

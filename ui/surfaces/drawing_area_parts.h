@@ -66,9 +66,9 @@ const LevelOps& level_ops();
 bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int* result);
 void paint_outer(uiView* view, uiGC* gc);
 void paint_content(uiView* view, uiGC* gc);
-int draw_background(DBHandle area, DBHandle child, const ui_krn_rect* rect, void* target, const ui_krn_point* offset,
+int drawarea_draw_background(DBHandle area, DBHandle child, const ui_krn_rect* rect, void* target, const ui_krn_point* offset,
                     void* paint);
-int draw_foreground(DBHandle area, void* target, void* paint);
+int drawarea_draw_foreground(DBHandle area, void* target, void* paint);
 void drop_buffer(DBHandle area);
 void buffer_wish_changed(DBHandle area);
 

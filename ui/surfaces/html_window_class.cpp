@@ -449,7 +449,7 @@ int32_t ItemByName(DBHandle w, const char* name) {
 }
 
 void FullRefresh(DBHandle w) {
-    Refresh(w, kRefreshAll);
+    htmlwin_refresh(w, kRefreshAll);
 }
 
 // A new layout after the font or the text changed, keeping the selection and the focus.
@@ -495,7 +495,7 @@ bool PlayedLinkShown(DBHandle w, const char* link) {
     return false;
 }
 
-int PostModify(DBHandle w, int attribute) {
+int htmlwin_post_modify(DBHandle w, int attribute) {
     switch (attribute) {
     case kFontName:
     case kFontStyle:
@@ -509,7 +509,7 @@ int PostModify(DBHandle w, int attribute) {
     case kScrollBarsWhenNeeded:
     case kScrollBarPosition:
         if (Managed(w)) {
-            CreateScrollbars(w, false);
+            htmlwin_create_scrollbars(w, false);
             FullRefresh(w);
         }
         return 0;
@@ -523,7 +523,7 @@ int PostModify(DBHandle w, int attribute) {
         return 0;
     case kForegroundColor:
         if (Managed(w)) {
-            Refresh(w, kRefreshContent);
+            htmlwin_refresh(w, kRefreshContent);
         }
         return 0;
     case kString: {
@@ -554,7 +554,7 @@ int PostModify(DBHandle w, int attribute) {
                 _ui_krn_modify(bar, kSensitive, intptr_t(Int(w, kSensitive) != 0 && range != 0 ? 1 : 0), 0);
             }
         }
-        Refresh(w, kRefreshContent);
+        htmlwin_refresh(w, kRefreshContent);
         return 0;
     case kHelpText:
         Set(w, kDefaultHelpText, intptr_t(Wide(w, kHelpText)));
@@ -581,7 +581,7 @@ int PostModify(DBHandle w, int attribute) {
     }
 }
 
-int Validate(DBHandle w, int attribute, intptr_t value, int) {
+int htmlwin_validate(DBHandle w, int attribute, intptr_t value, int) {
     bool refused = attribute == kValue || attribute == k_Name || attribute == kRichText || attribute == kRichValue;
     if (attribute == k_Link) {
         refused = !PlayedLinkShown(w, reinterpret_cast<const char*>(value));
@@ -604,7 +604,7 @@ int SysModify(DBHandle w, int attribute) {
 }
 
 int GenericModify(DBHandle w, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(w, attribute, value, count, Validate, nullptr, PostModify, SysModify);
+    return _ui_genclass_modify(w, attribute, value, count, htmlwin_validate, nullptr, htmlwin_post_modify, SysModify);
 }
 
 int StoreWide(DBHandle w, const char16_t* text) {
@@ -620,12 +620,12 @@ int ModifyFocus(DBHandle w, const char* name) {
     }
     Set(w, k_FocusItem, index);
     ClearSelection(w);
-    ShowItem(w, index, 0, false);
-    Refresh(w, kRefreshContent);
+    htmlwin_show_item(w, index, 0, false);
+    htmlwin_refresh(w, kRefreshContent);
     return 0;
 }
 
-int Modify(DBHandle w, int attribute, intptr_t value, int count) {
+int htmlwin_modify(DBHandle w, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case kFocus:
         return ModifyFocus(w, reinterpret_cast<const char*>(value));
@@ -641,13 +641,13 @@ int Modify(DBHandle w, int attribute, intptr_t value, int count) {
     }
 }
 
-int ForceModify(DBHandle, int attribute, intptr_t, int) {
+int htmlwin_force_modify(DBHandle, int attribute, intptr_t, int) {
     return attribute == kWideString ? 1 : 0;
 }
 
-int ModifyNotify(DBHandle w, int attribute) {
+int htmlwin_modify_notify(DBHandle w, int attribute) {
     _ui_genclass_modify_notify(w, attribute, SysModify);
-    return PostModify(w, attribute);
+    return htmlwin_post_modify(w, attribute);
 }
 
 char16_t* NewWide(const std::u16string& text) {
@@ -702,7 +702,7 @@ std::u16string Markup(const Document* d, int64_t from, int64_t to) {
     return markup;
 }
 
-int Inquire(DBHandle w, int attribute, void* out, int* count) {
+int htmlwin_inquire(DBHandle w, int attribute, void* out, int* count) {
     switch (attribute) {
     case kValue:
     case kRichValue: {
@@ -738,7 +738,7 @@ int Inquire(DBHandle w, int attribute, void* out, int* count) {
         *static_cast<char16_t**>(out) = NewWide(Widen(Text(w, kString)));
         return 0;
     case k_Name:
-        return Inquire(w, k_Link, out, count);
+        return htmlwin_inquire(w, k_Link, out, count);
     case kRichText:
         if (out == nullptr) {
             return -1;
@@ -797,8 +797,8 @@ int FindText(DBHandle w, ui_krn_args* args) {
         return 0;
     }
     SelectOffsets(w, d, at, at + int64_t(pattern.size()));
-    ShowItem(w, Int(w, k_HTMLCaretPos), 33, false);
-    Refresh(w, kRefreshContent);
+    htmlwin_show_item(w, Int(w, k_HTMLCaretPos), 33, false);
+    htmlwin_refresh(w, kRefreshContent);
     if (found != nullptr) {
         *found = 1;
     }
@@ -815,7 +815,7 @@ int SelectAll(DBHandle w) {
         Set(w, k_HTMLSelAnchorPos, last);
         Set(w, k_HTMLCaretPos, 0);
     }
-    Refresh(w, kRefreshContent);
+    htmlwin_refresh(w, kRefreshContent);
     return 0;
 }
 
@@ -985,7 +985,7 @@ int ItemFromPosition(DBHandle w, ui_krn_args* args) {
     return 0;
 }
 
-int DoOperation(DBHandle w, int operation, ui_krn_args* args) {
+int htmlwin_do_operation(DBHandle w, int operation, ui_krn_args* args) {
     switch (operation) {
     case kSetSelectionOp:
         return SelectAll(w);
@@ -1035,7 +1035,7 @@ int DoOperation(DBHandle w, int operation, ui_krn_args* args) {
 
 // ---------------------------------------------------------------- life cycle
 
-int InitInstance(DBHandle, DBHandle w, const char*) {
+int htmlwin_init_instance(DBHandle, DBHandle w, const char*) {
     if (Wide(w, kHelpText)[0] != 0) {
         Set(w, kDefaultHelpText, intptr_t(Wide(w, kHelpText)));
     }
@@ -1052,7 +1052,7 @@ int InitInstance(DBHandle, DBHandle w, const char*) {
     return 0;
 }
 
-int CreateInstance(DBHandle w) {
+int htmlwin_create_instance(DBHandle w) {
     // A resource's page is held to the rule a modify is: found on the search path, or none at all.
     if (!NamesFile(w, Text(w, kFileName))) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on HTMLWindow: %s", _ui_attr_name_text(w, kFileName),
@@ -1066,7 +1066,7 @@ int CreateInstance(DBHandle w) {
     return 0;
 }
 
-int Destroy(DBHandle w, intptr_t word) {
+int htmlwin_destroy(DBHandle w, intptr_t word) {
     KillScrollTimer(w);
     if (PartsOf(w) != nullptr) {
         DestroyViews(w);
@@ -1214,7 +1214,7 @@ int ModifyItemVisible(DBHandle w, const char* name) {
         return -1;
     }
     Set(w, k_HTMLVScrollPos, Int(w, k_HTMLMaxHeight) + 1);
-    ShowItem(w, index, 0, true);
+    htmlwin_show_item(w, index, 0, true);
     return 0;
 }
 
@@ -1238,15 +1238,15 @@ int _ui_htmlwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_m
         return -1;
     }
     inherited = *methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->force_modify = ForceModify;
-    methods->modify = Modify;
-    methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->destroy = Destroy;
-    methods->modify_notify = ModifyNotify;
-    methods->validate = Validate;
+    creation->init_instance = htmlwin_init_instance;
+    creation->create_instance = htmlwin_create_instance;
+    methods->force_modify = htmlwin_force_modify;
+    methods->modify = htmlwin_modify;
+    methods->inquire = htmlwin_inquire;
+    methods->do_operation = htmlwin_do_operation;
+    methods->destroy = htmlwin_destroy;
+    methods->modify_notify = htmlwin_modify_notify;
+    methods->validate = htmlwin_validate;
     htmlwin::FillSlots(methods);
     return 0;
 }

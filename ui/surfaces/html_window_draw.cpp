@@ -77,9 +77,9 @@ int BarMoved(void* data, void*) {
     const int index = int(word & 1);
     const DBHandle bar = Bar(w, index);
     if (index == 0) {
-        ScrollH(w, 0, 1, bar != DB_NULL_HANDLE ? Int(bar, kInteger) : Int(w, k_HTMLHScrollPos), true);
+        htmlwin_scroll_h(w, 0, 1, bar != DB_NULL_HANDLE ? Int(bar, kInteger) : Int(w, k_HTMLHScrollPos), true);
     } else {
-        ScrollV(w, 0, 1,
+        htmlwin_scroll_v(w, 0, 1,
                 bar != DB_NULL_HANDLE ? Int(bar, kInteger) - Int(bar, kPageIntervals) : Int(w, k_HTMLVScrollPos),
                 true);
     }
@@ -199,13 +199,13 @@ void ScrollLimits(DBHandle w, int old_width, int old_height) {
 
 void LayOutFor(DBHandle w, int width) {
     Set(w, k_HTMLWidth, width);
-    Layout(w);
+    htmlwin_layout(w);
 }
 
 // The areas of a W x H component: the content, then the bars the position allows and the document
 // needs. In layout mode the document is laid out again for each change of the content width and the
 // content area and scroll limits are stored; otherwise the areas are only computed from them.
-Areas ComputeRects(DBHandle w, int width, int height, bool layout) {
+Areas htmlwin_compute_rects(DBHandle w, int width, int height, bool layout) {
     Areas a;
     const int b = std::max(0, Int(w, k_ListInnerShadow));
     int cx = Int(w, k_LeftDecorDim), cy = Int(w, k_TopDecorDim);
@@ -258,7 +258,7 @@ Areas ComputeRects(DBHandle w, int width, int height, bool layout) {
 }
 
 Areas CurrentAreas(DBHandle w, bool layout) {
-    return ComputeRects(w, std::max(0, Int(w, k_Width)), std::max(0, Int(w, k_Height)), layout);
+    return htmlwin_compute_rects(w, std::max(0, Int(w, k_Width)), std::max(0, Int(w, k_Height)), layout);
 }
 
 void PlaceViews(DBHandle w, const Areas& a, int x, int y, int width, int height) {
@@ -280,7 +280,7 @@ void PlaceViews(DBHandle w, const Areas& a, int x, int y, int width, int height)
     }
 }
 
-int Resize(DBHandle w, int x, int y, int width, int height) {
+int htmlwin_resize(DBHandle w, int x, int y, int width, int height) {
     if (!Realized(w)) {
         if (_ui_sysdep_class_level() >= 4 && CreateViews(w) != 0) {
             return 0;
@@ -290,7 +290,7 @@ int Resize(DBHandle w, int x, int y, int width, int height) {
     if (width < 0 || height < 0) {
         return 0;
     }
-    const Areas a = ComputeRects(w, width, height, true);
+    const Areas a = htmlwin_compute_rects(w, width, height, true);
     PlaceViews(w, a, x, y, width, height);
     UpdateBar(w, 0);
     UpdateBar(w, 1);
@@ -301,8 +301,8 @@ int Resize(DBHandle w, int x, int y, int width, int height) {
     return 0;
 }
 
-int GetSize(DBHandle w, ui_krn_size* preferred, ui_krn_size* minimum) {
-    CreateScrollbars(w, true);
+int htmlwin_get_size(DBHandle w, ui_krn_size* preferred, ui_krn_size* minimum) {
+    htmlwin_create_scrollbars(w, true);
     SetDecorations(w);
     const int decor_w = Int(w, k_LeftDecorDim) + Int(w, k_RightDecorDim);
     const int decor_h = Int(w, k_TopDecorDim) + Int(w, k_BottomDecorDim);
@@ -346,20 +346,20 @@ int GetSize(DBHandle w, ui_krn_size* preferred, ui_krn_size* minimum) {
     return 0;
 }
 
-int Wheel(DBHandle w, intptr_t, intptr_t, intptr_t code, intptr_t amount) {
+int htmlwin_mousewheel(DBHandle w, intptr_t, intptr_t, intptr_t code, intptr_t amount) {
     _ui_help_bubble_event(uint32_t(w), UI_HELP_INPUT);
     const int kind = int((uint32_t(code) >> 16) & 0xFF);
     const int count = std::max(1, int(amount));
     if (kind != 4 && kind != 5 && Int(w, k_HTMLVScrollMax) != 0) {
-        return ScrollV(w, kind, count, 0, true);
+        return htmlwin_scroll_v(w, kind, count, 0, true);
     }
     if (Int(w, k_HTMLHScrollMax) != 0) {
-        return ScrollH(w, kind, count, 0, true);
+        return htmlwin_scroll_h(w, kind, count, 0, true);
     }
     return 0;
 }
 
-int RefreshColors(DBHandle w, int flags) {
+int htmlwin_refresh_colors(DBHandle w, int flags) {
     if ((flags & 4) != 0 || !Realized(w)) {
         return 0;
     }
@@ -368,14 +368,14 @@ int RefreshColors(DBHandle w, int flags) {
     return 0;
 }
 
-int SetFocus(DBHandle w) {
+int htmlwin_set_focus(DBHandle w) {
     if (Parts* parts = PartsOf(w)) {
         _ui_view_set_focus(parts->content);
     }
     return 0;
 }
 
-int Unrealize(DBHandle w) {
+int htmlwin_unrealize(DBHandle w) {
     if (!Realized(w)) {
         return 0;
     }
@@ -389,30 +389,30 @@ int Unrealize(DBHandle w) {
     return 0;
 }
 
-int DrawBackground(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
+int htmlwin_draw_background(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
     auto* gc = static_cast<uiGC*>(target);
     if (gc == nullptr) {
         return -1;
     }
-    DrawFrame(w, gc, offset != nullptr ? -offset->x : 0, offset != nullptr ? -offset->y : 0);
+    htmlwin_draw_frame(w, gc, offset != nullptr ? -offset->x : 0, offset != nullptr ? -offset->y : 0);
     return 0;
 }
 
-int DrawForeground(DBHandle w, void* target, void* paint) {
+int htmlwin_draw_foreground(DBHandle w, void* target, void* paint) {
     ui_krn_rect area{};
     uiGC* gc = nullptr;
     if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
     const Areas a = CurrentAreas(w, true);
-    DrawFrame(w, gc, -area.x, -area.y);
+    htmlwin_draw_frame(w, gc, -area.x, -area.y);
     for (const int index : {0, 1}) {
         if (const DBHandle bar = Bar(w, index); bar != DB_NULL_HANDLE && Int(bar, kVisible) != 0) {
             ui_krn_rect at{area.x + Int(bar, k_X), area.y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};
             _ui_krn_draw_foreground(bar, &at, gc);
         }
     }
-    DrawContent(w, gc, area.x + a.content.x, area.y + a.content.y, a.content.width, a.content.height);
+    htmlwin_draw_content(w, gc, area.x + a.content.x, area.y + a.content.y, a.content.width, a.content.height);
     return 0;
 }
 
@@ -447,7 +447,7 @@ int Scroll(DBHandle w, int index, int code, int count, int position, bool redraw
         return 0;
     }
     Set(w, position_attribute, intptr_t(next));
-    Refresh(w, (horizontal ? kRefreshHBar : kRefreshVBar) | (redraw ? kRefreshContent : 0));
+    htmlwin_refresh(w, (horizontal ? kRefreshHBar : kRefreshVBar) | (redraw ? kRefreshContent : 0));
     return 1;
 }
 
@@ -455,15 +455,15 @@ int Scroll(DBHandle w, int index, int code, int count, int position, bool redraw
 
 namespace htmlwin {
 
-int ScrollH(DBHandle w, int code, int count, int position, bool redraw) {
+int htmlwin_scroll_h(DBHandle w, int code, int count, int position, bool redraw) {
     return Scroll(w, 0, code, count, position, redraw);
 }
 
-int ScrollV(DBHandle w, int code, int count, int position, bool redraw) {
+int htmlwin_scroll_v(DBHandle w, int code, int count, int position, bool redraw) {
     return Scroll(w, 1, code, count, position, redraw);
 }
 
-void ShowItem(DBHandle w, int32_t index, int percent, bool redraw) {
+void htmlwin_show_item(DBHandle w, int32_t index, int percent, bool redraw) {
     const uiHtmlBox* item = Item(w, index);
     if (item == nullptr) {
         return;
@@ -473,17 +473,17 @@ void ShowItem(DBHandle w, int32_t index, int percent, bool redraw) {
     const int64_t top = Int(w, k_HTMLVScrollPos), left = Int(w, k_HTMLHScrollPos);
     bool changed = false;
     if (item->y < top + margin) {
-        changed |= ScrollV(w, 0, 1, int(item->y - margin), false) != 0;
+        changed |= htmlwin_scroll_v(w, 0, 1, int(item->y - margin), false) != 0;
     } else if (item->y > top + height - margin) {
-        changed |= ScrollV(w, 0, 1, int(item->y + margin - height), false) != 0;
+        changed |= htmlwin_scroll_v(w, 0, 1, int(item->y + margin - height), false) != 0;
     }
     if (item->x < left) {
-        changed |= ScrollH(w, 0, 1, item->x, false) != 0;
+        changed |= htmlwin_scroll_h(w, 0, 1, item->x, false) != 0;
     } else if (item->x > left + Int(w, k_HTMLWidth)) {
-        changed |= ScrollH(w, 0, 1, item->x - Int(w, k_HTMLWidth), false) != 0;
+        changed |= htmlwin_scroll_h(w, 0, 1, item->x - Int(w, k_HTMLWidth), false) != 0;
     }
     if (changed && redraw) {
-        Refresh(w, kRefreshContent);
+        htmlwin_refresh(w, kRefreshContent);
     }
     if (Int(w, k_HTMLReplay) != 0) {
         const int x = item->x + std::min(16, item->width / 2) - Int(w, k_HTMLHScrollPos) + Int(w, k_HTMLX);
@@ -492,7 +492,7 @@ void ShowItem(DBHandle w, int32_t index, int percent, bool redraw) {
     }
 }
 
-void Refresh(DBHandle w, int flags) {
+void htmlwin_refresh(DBHandle w, int flags) {
     if (Int(w, k_Redraw) == 0 || !Realized(w) || Int(w, k_Width) < 0 || Int(w, k_Height) < 0) {
         return;
     }
@@ -512,7 +512,7 @@ void Refresh(DBHandle w, int flags) {
     }
 }
 
-void CreateScrollbars(DBHandle w, bool create) {
+void htmlwin_create_scrollbars(DBHandle w, bool create) {
     const int sides = _ui_list_scrollbar_sides(w);
     for (const int index : {0, 1}) {
         const bool horizontal = index == 0;
@@ -535,7 +535,7 @@ void CreateScrollbars(DBHandle w, bool create) {
     }
 }
 
-void Layout(DBHandle w) {
+void htmlwin_layout(DBHandle w) {
     Document* d = DocumentOf(w);
     const int width = Int(w, k_HTMLWidth);
     if (d == nullptr || width <= 0) {
@@ -561,7 +561,7 @@ void SetDecorations(DBHandle w) {
     Set(w, k_BottomDecorDim, margins[3]);
 }
 
-void DrawFrame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
+void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
     const int width = std::max(0, Int(w, k_Width)), height = std::max(0, Int(w, k_Height));
     const Areas a = CurrentAreas(w, false);
     const bool decorated = Int(w, k_LeftDecorDim) != 0 || Int(w, k_TopDecorDim) != 0 ||
@@ -614,7 +614,7 @@ void PaintDocument(DBHandle w, uiGC* gc, const uiRect& inner, int32_t background
 
 } // namespace
 
-void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
+void htmlwin_draw_content(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
     const int b = std::max(0, Int(w, k_ListInnerShadow));
     const uiRect inner{x + b, y + b, width - 2 * b, height - 2 * b};
     if (inner.width <= 0 || inner.height <= 0) {
@@ -628,7 +628,7 @@ void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
         background = background < 0 ? 20 : background;
     }
     if (DocumentOf(w) != nullptr && Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
-        Layout(w);
+        htmlwin_layout(w);
     }
     // Drawn aside and copied in at once, so that a repaint never shows the background alone.
     uiGC offscreen{};
@@ -642,15 +642,15 @@ void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
 }
 
 void FillSlots(ui_inst_methods* methods) {
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->set_focus = SetFocus;
-    methods->move_focus = MoveFocus;
-    methods->get_size = GetSize;
-    methods->mousewheel = Wheel;
-    methods->unrealize = Unrealize;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    methods->refresh_colors = htmlwin_refresh_colors;
+    methods->resize = htmlwin_resize;
+    methods->set_focus = htmlwin_set_focus;
+    methods->move_focus = htmlwin_move_focus;
+    methods->get_size = htmlwin_get_size;
+    methods->mousewheel = htmlwin_mousewheel;
+    methods->unrealize = htmlwin_unrealize;
+    methods->draw_background = htmlwin_draw_background;
+    methods->draw_foreground = htmlwin_draw_foreground;
 }
 
 } // namespace htmlwin

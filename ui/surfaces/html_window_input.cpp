@@ -88,7 +88,7 @@ bool ItemInView(DBHandle w, int32_t index) {
 
 // The item under the point becomes _HTMLObject; _Link, HelpText and _HTMLCursor follow it. True over a
 // link.
-bool Hover(DBHandle w, int32_t x, int32_t y, bool take_focus) {
+bool htmlwin_hover(DBHandle w, int32_t x, int32_t y, bool take_focus) {
     Document* d = DocumentOf(w);
     if (d == nullptr) {
         return false;
@@ -121,7 +121,7 @@ bool Hover(DBHandle w, int32_t x, int32_t y, bool take_focus) {
 }
 
 // Moves the selection's end (and with mode bit 1 its anchor) to the point; 1 when it changed.
-int SelectAt(DBHandle w, int32_t x, int32_t y, uint32_t mode, bool redraw) {
+int htmlwin_select_at(DBHandle w, int32_t x, int32_t y, uint32_t mode, bool redraw) {
     Document* d = DocumentOf(w);
     if (d == nullptr) {
         return 0;
@@ -159,7 +159,7 @@ int SelectAt(DBHandle w, int32_t x, int32_t y, uint32_t mode, bool redraw) {
         return 0;
     }
     if (redraw) {
-        Refresh(w, kRefreshContent);
+        htmlwin_refresh(w, kRefreshContent);
     }
     return 1;
 }
@@ -171,20 +171,20 @@ int AutoScrollStep(DBHandle w, int32_t x, int32_t y) {
     int scrolled = 0;
     auto lines = [](int64_t distance) { return int(distance / 32 + 1); };
     if (x < 0) {
-        scrolled = ScrollH(w, 4, lines(-int64_t(x)), 0, false);
+        scrolled = htmlwin_scroll_h(w, 4, lines(-int64_t(x)), 0, false);
     } else if (y < 0) {
-        scrolled = ScrollV(w, 6, lines(-int64_t(y)), 0, false);
+        scrolled = htmlwin_scroll_v(w, 6, lines(-int64_t(y)), 0, false);
     } else if (int64_t(x) - width - 1 >= 1) {
-        scrolled = ScrollH(w, 5, lines(int64_t(x) - width - 1), 0, false);
+        scrolled = htmlwin_scroll_h(w, 5, lines(int64_t(x) - width - 1), 0, false);
     } else if (int64_t(y) - height - 1 >= 1) {
-        scrolled = ScrollV(w, 7, lines(int64_t(y) - height - 1), 0, false);
+        scrolled = htmlwin_scroll_v(w, 7, lines(int64_t(y) - height - 1), 0, false);
     } else {
         Set(w, k_HTMLScrollTimer, 0);
         return 0;
     }
-    const int extended = SelectAt(w, x, y, Int(w, k_HTMLSelectingWords) != 0 ? 2 : 0, false);
+    const int extended = htmlwin_select_at(w, x, y, Int(w, k_HTMLSelectingWords) != 0 ? 2 : 0, false);
     if (scrolled != 0 || extended != 0) {
-        Refresh(w, kRefreshContent);
+        htmlwin_refresh(w, kRefreshContent);
     }
     if (scrolled == 0) {
         Set(w, k_HTMLScrollTimer, 0);
@@ -221,7 +221,7 @@ void StartSelection(DBHandle w, uint32_t time, uint32_t keys, int32_t x, int32_t
     if (twice) {
         mode |= 2;
     }
-    SelectAt(w, x, y, mode, true);
+    htmlwin_select_at(w, x, y, mode, true);
     click.x = x;
     click.y = y;
     click.window = w;
@@ -229,13 +229,13 @@ void StartSelection(DBHandle w, uint32_t time, uint32_t keys, int32_t x, int32_t
 
 int Motion(DBHandle w, int32_t x, int32_t y) {
     if (Int(w, k_HTMLSelecting) == 0) {
-        Hover(w, x, y, false);
+        htmlwin_hover(w, x, y, false);
         _ui_help_bubble_event(uint32_t(w), UI_HELP_MOVE);
         return 0;
     }
     KillScrollTimer(w);
     if (x >= 0 && x < Int(w, k_HTMLWidth) && y >= 0 && y < Int(w, k_HTMLHeight)) {
-        SelectAt(w, x, y, Int(w, k_HTMLSelectingWords) != 0 ? 2 : 0, true);
+        htmlwin_select_at(w, x, y, Int(w, k_HTMLSelectingWords) != 0 ? 2 : 0, true);
         return 0;
     }
     if (AutoScrollStep(w, x, y) != 0) {
@@ -289,12 +289,12 @@ uint32_t Modifiers(const uiEvent* event) {
     return event->key & 0xF000000u;
 }
 
-void PaintFrame(uiView* view, uiGC* gc) {
-    DrawFrame(view->component, gc, 0, 0);
+void htmlwin_paint_frame(uiView* view, uiGC* gc) {
+    htmlwin_draw_frame(view->component, gc, 0, 0);
     _ui_krn_child_overlap_notify(view->component, 0);
 }
 
-void PaintContent(uiView* view, uiGC* gc) {
+void htmlwin_paint_content(uiView* view, uiGC* gc) {
     const DBHandle w = view->component;
     const int b = Int(w, k_ListInnerShadow);
     if (b > 0) {
@@ -304,7 +304,7 @@ void PaintContent(uiView* view, uiGC* gc) {
         _ui_gfx_fill_rects(gc, nullptr, edges, 4);
     }
     _ui_krn_child_overlap_notify(w, 0);
-    DrawContent(w, gc, 0, 0, view->width, view->height);
+    htmlwin_draw_content(w, gc, 0, 0, view->width, view->height);
 }
 
 int ViewEvent(uiView* view, uiEvent* event, int code) {
@@ -400,9 +400,9 @@ int OnKey(uiView* view, uiEvent* event) {
 uiView* MakeView(DBHandle w, int kind, uiView* parent) {
     uiViewClass view_class;
     if (kind == 0) {
-        view_class.draw = PaintFrame;
+        view_class.draw = htmlwin_paint_frame;
     } else {
-        view_class.draw = PaintContent;
+        view_class.draw = htmlwin_paint_content;
         struct Row {
             uint32_t type;
             uiViewHandler handler;
@@ -475,7 +475,7 @@ namespace htmlwin {
 int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y) {
     switch (code) {
     case 1:
-        if (Hover(w, x, y, true)) {
+        if (htmlwin_hover(w, x, y, true)) {
             if (ItemInView(w, Int(w, k_FocusItem))) {
                 Invalidate(w);
             }
@@ -530,7 +530,7 @@ int Key(DBHandle w, uint32_t key, bool redraw) {
         break;
     case 4:
     case 5:
-        ScrollH(w, int(value), 1, 0, redraw);
+        htmlwin_scroll_h(w, int(value), 1, 0, redraw);
         used = 1;
         break;
     case 6:
@@ -539,7 +539,7 @@ int Key(DBHandle w, uint32_t key, bool redraw) {
     case 11:
     case 12:
     case 14:
-        ScrollV(w, int(value), 1, 0, redraw);
+        htmlwin_scroll_v(w, int(value), 1, 0, redraw);
         used = 1;
         break;
     case 9:
@@ -603,13 +603,13 @@ int FocusNextLink(DBHandle w, bool forward, bool show) {
     }
     Set(w, k_FocusItem, found);
     if (show) {
-        ShowItem(w, found, 33, false);
-        Refresh(w, kRefreshContent);
+        htmlwin_show_item(w, found, 33, false);
+        htmlwin_refresh(w, kRefreshContent);
     }
     return 1;
 }
 
-int MoveFocus(DBHandle w, DBHandle, int key) {
+int htmlwin_move_focus(DBHandle w, DBHandle, int key) {
     if (_ui_krn_is_focusable(w) != 1) {
         return -1;
     }

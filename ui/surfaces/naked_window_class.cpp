@@ -240,7 +240,7 @@ bool OwnView(DBHandle naked, DBHandle child) {
            id == UI_CLASS_CASCADE_BUTTON;
 }
 
-int GetSize(DBHandle naked, ui_krn_size* preferred, ui_krn_size* minimum);
+int nakedwin_get_size(DBHandle naked, ui_krn_size* preferred, ui_krn_size* minimum);
 
 int SysCreate(DBHandle naked) {
     return Sys().create != nullptr ? Sys().create(naked) : 0;
@@ -253,7 +253,7 @@ int Realize(DBHandle naked) {
     if (!Managed(naked)) {
         ui_krn_size preferred{};
         ui_krn_size minimum{};
-        GetSize(naked, &preferred, &minimum);
+        nakedwin_get_size(naked, &preferred, &minimum);
     }
     if (SysCreate(naked) != 0 || !Realized(naked)) {
         return -1;
@@ -305,7 +305,7 @@ const SurfaceKind kKind = {
 
 // ---------------------------------------------------------------- sizes
 
-int GetSize(DBHandle naked, ui_krn_size* preferred, ui_krn_size* minimum) {
+int nakedwin_get_size(DBHandle naked, ui_krn_size* preferred, ui_krn_size* minimum) {
     ui_krn_size pref{Scaled(naked, Int(naked, kNakedWidth)), Scaled(naked, Int(naked, kNakedHeight))};
     ui_krn_size min{Int(naked, kNakedMinWidth), Int(naked, kNakedMinHeight)};
     min.width = min.width > 0 ? Scaled(naked, min.width) : min.width;
@@ -334,7 +334,7 @@ int ScaledMin(DBHandle naked, int attribute) {
 }
 
 // 1 when it acted, else 0.
-int ChangeSize(DBHandle naked, int width, int height) {
+int nakedwin_change_size(DBHandle naked, int width, int height) {
     if (Int(naked, k_Redraw) == 0 || !Managed(naked)) {
         return 0;
     }
@@ -369,7 +369,7 @@ int ChangeSize(DBHandle naked, int width, int height) {
 }
 
 // 1 when it acted, else 0.
-int SetMinSize(DBHandle naked, int width, int height) {
+int nakedwin_set_min_size(DBHandle naked, int width, int height) {
     if (Int(naked, k_Redraw) == 0 || !Managed(naked)) {
         return 0;
     }
@@ -394,8 +394,8 @@ void ApplyPending(DBHandle naked) {
     }
     const int width = Scaled(naked, Int(naked, kNakedWidth));
     const int height = Scaled(naked, Int(naked, kNakedHeight));
-    if (ChangeSize(naked, width, height) == 0) {
-        SetMinSize(naked, ScaledMin(naked, kNakedMinWidth), ScaledMin(naked, kNakedMinHeight));
+    if (nakedwin_change_size(naked, width, height) == 0) {
+        nakedwin_set_min_size(naked, ScaledMin(naked, kNakedMinWidth), ScaledMin(naked, kNakedMinHeight));
     }
     StorePending(naked, {});
     for (size_t i = 0; i < changes.size(); ++i) {
@@ -433,7 +433,7 @@ int SetContentSize(DBHandle naked, int width, int height) {
     const int h = Scaled(naked, Int(naked, kNakedHeight));
     if (w != Int(naked, k_Width) || h != Int(naked, k_Height)) {
         // Whether the size step acted is no failure: the operation answers 0 either way.
-        ChangeSize(naked, w, h);
+        nakedwin_change_size(naked, w, h);
     }
     return 0;
 }
@@ -451,7 +451,7 @@ int ApplyMinimum(DBHandle naked, int min_width, int min_height) {
         Store(naked, kNakedHeight, Int(naked, kNakedMinHeight));
     }
     if (grow_width || grow_height) {
-        ChangeSize(naked, std::max(width_now, min_width), std::max(height_now, min_height));
+        nakedwin_change_size(naked, std::max(width_now, min_width), std::max(height_now, min_height));
         return 1;
     }
     return 0;
@@ -489,7 +489,7 @@ int SetComponentMinSize(DBHandle naked, int width, int height) {
     Store(naked, kNakedMinWidth, min_width >= 0 ? surface_unscaled(naked, min_width) : min_width);
     Store(naked, kNakedMinHeight, min_height >= 0 ? surface_unscaled(naked, min_height) : min_height);
     if (ApplyMinimum(naked, min_width, min_height) == 0) {
-        SetMinSize(naked, min_width, min_height);
+        nakedwin_set_min_size(naked, min_width, min_height);
     }
     return 0;
 }
@@ -553,7 +553,7 @@ int ReplayAction(DBHandle naked, ui_krn_args* arguments) {
     return inherited.do_operation != nullptr ? inherited.do_operation(naked, kReplayActionOp, arguments) : -1;
 }
 
-int DoOperation(DBHandle naked, int operation, ui_krn_args* arguments) {
+int nakedwin_do_operation(DBHandle naked, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case kAddComponentOp:
         return surface_add_component(kKind, naked, arguments);
@@ -620,7 +620,7 @@ void RepaintView(DBHandle naked) {
     }
 }
 
-int Validate(DBHandle, int attribute, intptr_t, int) {
+int nakedwin_validate(DBHandle, int attribute, intptr_t, int) {
     if (attribute == k_NakedWindow) {
         _ui_msg_error(UI_MSG_APPLICATION, "NakedWindow: Cannot modify UI_naked_window_Attr.");
         return -1;
@@ -632,7 +632,7 @@ int Validate(DBHandle, int attribute, intptr_t, int) {
     return 0;
 }
 
-int PostModify(DBHandle naked, int attribute) {
+int nakedwin_post_modify(DBHandle naked, int attribute) {
     switch (attribute) {
     case kVisible:
     case kMapped:
@@ -690,14 +690,14 @@ int ModifyRectangle(DBHandle naked, intptr_t value) {
     return 0;
 }
 
-int Modify(DBHandle naked, int attribute, intptr_t value, int count) {
+int nakedwin_modify(DBHandle naked, int attribute, intptr_t value, int count) {
     if (attribute == k_Redraw && !Managed(naked)) {
         return 0;
     }
     if (attribute == k_Rectangle) {
         return ModifyRectangle(naked, value);
     }
-    return _ui_genclass_modify(naked, attribute, value, count, Validate, nullptr, PostModify, SysModify);
+    return _ui_genclass_modify(naked, attribute, value, count, nakedwin_validate, nullptr, nakedwin_post_modify, SysModify);
 }
 
 int Inquire(DBHandle naked, int attribute, void* value, int* count) {
@@ -739,7 +739,7 @@ void WatchDialog(DBHandle naked, bool watch) {
     surface_watch_blocking(naked, watch, TellBlocked);
 }
 
-int SetCallback(DBHandle naked, int action) {
+int nakedwin_set_callback(DBHandle naked, int action) {
     if (action == UI_BLOCK_ACTION || action == UI_UNBLOCK_ACTION) {
         const bool now = _ui_krn_action_is_set(naked, UI_BLOCK_ACTION) == 1 ||
                          _ui_krn_action_is_set(naked, UI_UNBLOCK_ACTION) == 1;
@@ -751,7 +751,7 @@ int SetCallback(DBHandle naked, int action) {
     return inherited.set_callback != nullptr ? inherited.set_callback(naked, action) : 0;
 }
 
-int PostCallback(DBHandle naked, int action, int result) {
+int nakedwin_post_callback(DBHandle naked, int action, int result) {
     // During playback a passed-on key comes back on a trail line of its own.
     if (action == UI_KEY_ACTION && result != 0 && _ui_trail_playback_active() == 0 &&
         Int(naked, k_KeyPressed) == Int(naked, k_LastKeyPressed)) {
@@ -762,7 +762,7 @@ int PostCallback(DBHandle naked, int action, int result) {
 
 // ---------------------------------------------------------------- life cycle
 
-int InitInstance(DBHandle, DBHandle naked, const char*) {
+int nakedwin_init_instance(DBHandle, DBHandle naked, const char*) {
     for (DBHandle child = db_first_subkey(naked); child != DB_NULL_HANDLE; child = db_next_subkey(naked, child)) {
         if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_private_class(child) != 1) {
             Store(child, k_X, kSurfaceUnset);
@@ -776,11 +776,6 @@ int InitInstance(DBHandle, DBHandle naked, const char*) {
     return 0;
 }
 
-int CreateInstance(DBHandle naked) {
-    surface_load_cursors(naked);
-    return 0;
-}
-
 void TearDownViews(DBHandle naked) {
     surface_drop_child_views(kKind, naked);
     if (Sys().destroy != nullptr) {
@@ -788,7 +783,7 @@ void TearDownViews(DBHandle naked) {
     }
 }
 
-int Unrealize(DBHandle naked) {
+int nakedwin_unrealize(DBHandle naked) {
     if (!Realized(naked)) {
         return 0;
     }
@@ -803,7 +798,7 @@ int Unrealize(DBHandle naked) {
     return 0;
 }
 
-int Destroy(DBHandle naked, intptr_t word) {
+int nakedwin_destroy(DBHandle naked, intptr_t word) {
     if (Int(naked, k_NakedBlockedCB) != 0) {
         WatchDialog(naked, false);
         Store(naked, k_NakedBlockedCB, 0);
@@ -818,14 +813,14 @@ int Destroy(DBHandle naked, intptr_t word) {
     return inherited.destroy != nullptr ? inherited.destroy(naked, word) : 0;
 }
 
-int RefreshColors(DBHandle naked, int flags) {
+int nakedwin_refresh_colors(DBHandle naked, int flags) {
     if ((flags & (4 | 8)) != 0 || !Realized(naked)) {
         return 0;
     }
     return 0;
 }
 
-int Resize(DBHandle naked, int x, int y, int width, int height) {
+int nakedwin_resize(DBHandle naked, int x, int y, int width, int height) {
     if (!Realized(naked)) {
         SysCreate(naked);
     }
@@ -855,11 +850,11 @@ int Resize(DBHandle naked, int x, int y, int width, int height) {
     return result;
 }
 
-int AllowEvent(DBHandle naked, void*) {
+int nakedwin_allow_event(DBHandle naked, void*) {
     return Int(naked, kAlwaysAllowEvents);
 }
 
-int MouseWheel(DBHandle naked, intptr_t, intptr_t, intptr_t code, intptr_t count) {
+int nakedwin_mousewheel(DBHandle naked, intptr_t, intptr_t, intptr_t code, intptr_t count) {
     _ui_help_bubble_event(uint32_t(naked), UI_HELP_INPUT);
     auto key = uint32_t(code);
     const uint32_t value = ui_key_value(key);
@@ -917,7 +912,7 @@ int PreReparentChild(DBHandle naked, DBHandle child) {
 // ---------------------------------------------------------------- trail data
 
 // KEY and WHEEL carry the key pressed, DRAG the drag item, as the trail's shared rows write them.
-int WriteTrailData(DBHandle naked, void* data) {
+int nakedwin_write_trail_data(DBHandle naked, void* data) {
     const int action = int(intptr_t(data));
     switch (action) {
     case UI_KEY_ACTION:
@@ -930,7 +925,7 @@ int WriteTrailData(DBHandle naked, void* data) {
     }
 }
 
-int ReadTrailData(DBHandle naked, intptr_t word1, intptr_t word2) {
+int nakedwin_read_trail_data(DBHandle naked, intptr_t word1, intptr_t word2) {
     const int action = int(word1);
     const auto* text = reinterpret_cast<const char16_t*>(word2);
     switch (action) {
@@ -946,7 +941,7 @@ int ReadTrailData(DBHandle naked, intptr_t word1, intptr_t word2) {
 
 // ---------------------------------------------------------------- painting
 
-int DrawBackground(DBHandle naked, DBHandle child, const ui_krn_rect* area, void* target,
+int nakedwin_draw_background(DBHandle naked, DBHandle child, const ui_krn_rect* area, void* target,
                    const ui_krn_point* offset, void* paint) {
     const int result =
         inherited.draw_background != nullptr ? inherited.draw_background(naked, child, area, target, offset, paint) : 0;
@@ -964,29 +959,29 @@ int _ui_nakedwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_
         return -1;
     }
     inherited = *methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->modify = Modify;
+    creation->init_instance = nakedwin_init_instance;
+    creation->create_instance = nakedwin_create_instance;
+    methods->modify = nakedwin_modify;
     methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->set_callback = SetCallback;
-    methods->post_callback = PostCallback;
-    methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->allow_event = AllowEvent;
-    methods->get_size = GetSize;
-    methods->mousewheel = MouseWheel;
+    methods->do_operation = nakedwin_do_operation;
+    methods->set_callback = nakedwin_set_callback;
+    methods->post_callback = nakedwin_post_callback;
+    methods->destroy = nakedwin_destroy;
+    methods->refresh_colors = nakedwin_refresh_colors;
+    methods->resize = nakedwin_resize;
+    methods->allow_event = nakedwin_allow_event;
+    methods->get_size = nakedwin_get_size;
+    methods->mousewheel = nakedwin_mousewheel;
     methods->get_nursery = GetNursery;
     methods->child_resized = ChildResized;
     methods->child_reposition = ChildReposition;
     methods->child_resize = ChildResize;
     methods->pre_reparent_child = PreReparentChild;
-    methods->unrealize = Unrealize;
-    methods->write_trail_data = WriteTrailData;
-    methods->read_trail_data = ReadTrailData;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = naked_window_draw_foreground;
-    methods->child_overlap_notify = naked_window_child_overlap_notify;
+    methods->unrealize = nakedwin_unrealize;
+    methods->write_trail_data = nakedwin_write_trail_data;
+    methods->read_trail_data = nakedwin_read_trail_data;
+    methods->draw_background = nakedwin_draw_background;
+    methods->draw_foreground = nakedwin_draw_foreground;
+    methods->child_overlap_notify = nakedwin_child_overlap_notify;
     return 0;
 }

@@ -61,7 +61,7 @@ void DrawChildInto(DBHandle child, const ui_krn_rect& area, uiGC* gc) {
 
 } // namespace
 
-int naked_window_draw_foreground(DBHandle naked, void* target, void* paint) {
+int nakedwin_draw_foreground(DBHandle naked, void* target, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     const auto* area = static_cast<const ui_krn_rect*>(target);
     if (gc == nullptr || area == nullptr) {
@@ -97,7 +97,7 @@ void naked_window_draw_children_below(DBHandle naked, DBHandle child, const ui_k
     }
 }
 
-int naked_window_child_overlap_notify(DBHandle naked, DBHandle component, intptr_t word) {
+int nakedwin_child_overlap_notify(DBHandle naked, DBHandle component, intptr_t word) {
     if (Int(naked, kClipChildren) != 0) {
         return 0;
     }

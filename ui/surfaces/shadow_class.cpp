@@ -275,7 +275,7 @@ int32_t FromPerMille(const char* text, int32_t extent) {
 
 // ---------------------------------------------------------------- association
 
-int SetAssociate(DBHandle shadow, DBHandle component) {
+int shadow_set_associate(DBHandle shadow, DBHandle component) {
     static const char* const kName = "shadow_set_associate";
     int result = 0;
     Store(shadow, k_Associate, intptr_t(uint32_t(component)));
@@ -308,7 +308,7 @@ int SetAssociate(DBHandle shadow, DBHandle component) {
     return result;
 }
 
-int ModifyComponent(DBHandle shadow) {
+int shadow_modify_component(DBHandle shadow) {
     static const char* const kName = "shadow_modify_component";
     int result = 0;
     const DBHandle old = Handle(shadow, k_Associate);
@@ -330,7 +330,7 @@ int ModifyComponent(DBHandle shadow) {
     }
     if (*name == '\0') {
         // Detached: the Shadow keeps no link to a component that no longer knows it.
-        if (Live(old) && SetAssociate(shadow, DB_NULL_HANDLE) != 0) {
+        if (Live(old) && shadow_set_associate(shadow, DB_NULL_HANDLE) != 0) {
             result = -1;
         }
         return result;
@@ -353,7 +353,7 @@ int ModifyComponent(DBHandle shadow) {
             result = -1;
         }
     }
-    if (SetAssociate(shadow, found) != 0) {
+    if (shadow_set_associate(shadow, found) != 0) {
         Report("%s - failed to set associate for shadow: %s", kName, shadow);
         result = -1;
     }
@@ -362,7 +362,7 @@ int ModifyComponent(DBHandle shadow) {
 
 // ---------------------------------------------------------------- modify and inquire
 
-int Validate(DBHandle shadow, int attribute, intptr_t value, int) {
+int shadow_validate(DBHandle shadow, int attribute, intptr_t value, int) {
     if (attribute != kComponent) {
         return 0;
     }
@@ -380,11 +380,11 @@ int Validate(DBHandle shadow, int attribute, intptr_t value, int) {
     return 0;
 }
 
-int IndepModify(DBHandle shadow, int attribute) {
+int indep_shadow_modify(DBHandle shadow, int attribute) {
     static const char* const kName = "indep_shadow_modify";
     switch (attribute) {
     case kComponent:
-        if (ModifyComponent(shadow) != 0) {
+        if (shadow_modify_component(shadow) != 0) {
             Report("%s - failed to modify UI_component_Attr of shadow: %s", kName, shadow);
             return -1;
         }
@@ -405,7 +405,7 @@ int IndepModify(DBHandle shadow, int attribute) {
     }
 }
 
-int Modify(DBHandle shadow, int attribute, intptr_t value, int count) {
+int shadow_modify(DBHandle shadow, int attribute, intptr_t value, int count) {
     if (attribute == k_Rectangle) {
         int32_t* block = RectangleOf(shadow);
         if (value == 0 || block == nullptr) {
@@ -416,10 +416,10 @@ int Modify(DBHandle shadow, int attribute, intptr_t value, int count) {
         std::memcpy(block, reinterpret_cast<const int32_t*>(value), 4 * sizeof(int32_t));
         return 0;
     }
-    return _ui_genclass_modify(shadow, attribute, value, count, Validate, nullptr, IndepModify, nullptr);
+    return _ui_genclass_modify(shadow, attribute, value, count, shadow_validate, nullptr, indep_shadow_modify, nullptr);
 }
 
-int Inquire(DBHandle shadow, int attribute, void* value, int* count) {
+int shadow_inquire(DBHandle shadow, int attribute, void* value, int* count) {
     static const char* const kName = "shadow_inquire";
     if (attribute == k_Rectangle) {
         const int32_t* block = RectangleOf(shadow);
@@ -446,7 +446,7 @@ int Inquire(DBHandle shadow, int attribute, void* value, int* count) {
 
 // A played `_TargetInfo` is stored by the trail and announced here.
 int ModifyNotify(DBHandle shadow, int attribute) {
-    return attribute == k_TargetInfo ? IndepModify(shadow, attribute) : 0;
+    return attribute == k_TargetInfo ? indep_shadow_modify(shadow, attribute) : 0;
 }
 
 // ---------------------------------------------------------------- operations
@@ -481,7 +481,7 @@ int GetTargetInfo(DBHandle shadow, ui_krn_args* arguments) {
     return 0;
 }
 
-int DoOperation(DBHandle shadow, int operation, ui_krn_args* arguments) {
+int shadow_do_operation(DBHandle shadow, int operation, ui_krn_args* arguments) {
     static const char* const kName = "shadow_do_operation";
     switch (operation) {
     case kStartMoveOp:
@@ -530,7 +530,7 @@ int DoOperation(DBHandle shadow, int operation, ui_krn_args* arguments) {
 
 // ---------------------------------------------------------------- life cycle
 
-int InitInstance(DBHandle, DBHandle shadow, const char*) {
+int shadow_init_instance(DBHandle, DBHandle shadow, const char*) {
     auto* block = new int32_t[4]{kUnsetField, kUnsetField, kUnsetField, kUnsetField};
     Store(shadow, k_Rectangle, intptr_t(block));
     for (const int32_t attribute : kCursorAttrs) {
@@ -543,18 +543,18 @@ int InitInstance(DBHandle, DBHandle shadow, const char*) {
     return 0;
 }
 
-int Manage(DBHandle shadow) {
+int shadow_manage(DBHandle shadow) {
     if (PartsOf(shadow) == nullptr) {
         Store(shadow, k_ClassParts, intptr_t(new ShadowParts{}));
     }
-    return ModifyComponent(shadow);
+    return shadow_modify_component(shadow);
 }
 
-int Unmanage(DBHandle shadow) {
+int shadow_unmanage(DBHandle shadow) {
     return _ui_shadow_forget_band(shadow, "shadow_unmanage");
 }
 
-int Unrealize(DBHandle shadow) {
+int shadow_unrealize(DBHandle shadow) {
     static const char* const kName = "shadow_unrealize";
     if (Realized(shadow) && SysDestroy(shadow) != 0) {
         Report("%s - failed to destroy dependent level of shadow: %s", kName, shadow);
@@ -570,16 +570,16 @@ int Unrealize(DBHandle shadow) {
     return 0;
 }
 
-int Destroy(DBHandle shadow, intptr_t word) {
+int shadow_destroy(DBHandle shadow, intptr_t word) {
     static const char* const kName = "shadow_destroy";
     int result = _ui_shadow_forget_band(shadow, kName);
     _ui_shadow_forget(shadow);
     Store(shadow, kComponent, intptr_t(""));
-    if (Unrealize(shadow) != 0) {
+    if (shadow_unrealize(shadow) != 0) {
         Report("%s - failed to destroy dependent level of shadow: %s", kName, shadow);
         result = -1;
     }
-    if (ModifyComponent(shadow) != 0) {
+    if (shadow_modify_component(shadow) != 0) {
         result = -1;
     }
     delete[] RectangleOf(shadow);
@@ -594,7 +594,7 @@ int Destroy(DBHandle shadow, intptr_t word) {
     return inherited.destroy != nullptr ? inherited.destroy(shadow, word) : _ui_attr_reset_class_parts(shadow);
 }
 
-int Resize(DBHandle shadow, int, int, int, int) {
+int shadow_resize(DBHandle shadow, int, int, int, int) {
     static const char* const kName = "shadow_resize";
     void* parts = nullptr;
     if (_ui_attr_retrieve(shadow, k_ClassParts, &parts) < 0) {
@@ -602,7 +602,7 @@ int Resize(DBHandle shadow, int, int, int, int) {
         return -1;
     }
     const DBHandle associate = Handle(shadow, k_Associate);
-    if (Realized(associate) && SetAssociate(shadow, associate) != 0) {
+    if (Realized(associate) && shadow_set_associate(shadow, associate) != 0) {
         Report("%s - failed to set associate for shadow: %s", kName, shadow);
         return -1;
     }
@@ -619,6 +619,8 @@ namespace shadow {
 
 int _ui_shadow_set_target_info(DBHandle shadow) {
     const DBHandle target = Handle(shadow, k_Target);
+    // The key text is shared by every Shadow: a record without a target repeats the last one written.
+    static std::string last_key;
     std::string texts[5] = {"", "", "0", "0", ""};
     if (Live(target)) {
         const DBHandle dialog = _ui_krn_get_real_device(target);
@@ -628,8 +630,9 @@ int _ui_shadow_set_target_info(DBHandle shadow) {
         texts[1] = name != nullptr ? name : "";
         texts[2] = std::to_string(PerMille(Int(shadow, k_TargetX), Int(target, k_Width)));
         texts[3] = std::to_string(PerMille(Int(shadow, k_Targety), Int(target, k_Height)));
-        texts[4] = std::to_string(Int(shadow, k_KeyPressed));
+        last_key = std::to_string(Int(shadow, k_KeyPressed));
     }
+    texts[4] = last_key;
     const char* words[5];
     for (int i = 0; i < 5; ++i) {
         words[i] = texts[i].c_str();
@@ -703,15 +706,15 @@ int _ui_shadow_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
         return -1;
     }
     inherited = *methods;
-    creation->init_instance = InitInstance;
-    methods->modify = Modify;
-    methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->manage = Manage;
-    methods->unmanage = Unmanage;
-    methods->destroy = Destroy;
-    methods->resize = Resize;
-    methods->unrealize = Unrealize;
+    creation->init_instance = shadow_init_instance;
+    methods->modify = shadow_modify;
+    methods->inquire = shadow_inquire;
+    methods->do_operation = shadow_do_operation;
+    methods->manage = shadow_manage;
+    methods->unmanage = shadow_unmanage;
+    methods->destroy = shadow_destroy;
+    methods->resize = shadow_resize;
+    methods->unrealize = shadow_unrealize;
     methods->modify_notify = ModifyNotify;
     return 0;
 }

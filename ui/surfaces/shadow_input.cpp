@@ -99,7 +99,7 @@ void SetCursor(uiView* view, const char* name) {
 
 // ---------------------------------------------------------------- the target
 
-void TrackTarget(DBHandle shadow) {
+void _ui_shadow_track_target(DBHandle shadow) {
     const plat::win::Point point = Pointer();
     // Whether its dialog takes input just now does not matter: a move is often ended from the
     // Shadow's own callback, while the dialog is busy with it. The Shadow's own view is left out of
@@ -139,7 +139,7 @@ void TrackTarget(DBHandle shadow) {
 
 // ---------------------------------------------------------------- help text
 
-void HelpEvent(DBHandle shadow, ShadowView* view, int x, int y, int event) {
+void _ui_shadow_help_CB(DBHandle shadow, ShadowView* view, int x, int y, int event) {
     static const char* const kName = "_ui_shadow_help_CB";
     if (event == 0) {
         return;
@@ -199,7 +199,7 @@ int BandStep(DBHandle shadow, const BandMessages& messages, Change change) {
     return result;
 }
 
-int RubberBand(DBHandle shadow, int x, int y) {
+int _ui_shadow_rubber_band(DBHandle shadow, int x, int y) {
     if (!Realized(shadow)) {
         return 0;
     }
@@ -211,7 +211,7 @@ int RubberBand(DBHandle shadow, int x, int y) {
     });
 }
 
-int MoveBand(DBHandle shadow, int x, int y, int previous_x, int previous_y) {
+int _ui_shadow_move_band(DBHandle shadow, int x, int y, int previous_x, int previous_y) {
     if (Int(shadow, uiattr::kTracking) == 0 || !Realized(shadow)) {
         return 0;
     }
@@ -227,7 +227,7 @@ int MoveBand(DBHandle shadow, int x, int y, int previous_x, int previous_y) {
     });
 }
 
-int SizeBand(DBHandle shadow, int x, int y, int w, int h) {
+int _ui_shadow_size_band(DBHandle shadow, int x, int y, int w, int h) {
     static const BandMessages kMessages = {"_ui_shadow_size_band", "%s - failed to remove sizing band from shadow: %s",
                                            "%s - failed to draw sizing band for shadow: %s"};
     const int mark = Int(shadow, k_ResizeMark);
@@ -249,7 +249,7 @@ int SizeBand(DBHandle shadow, int x, int y, int w, int h) {
 
 // ---------------------------------------------------------------- motion
 
-int MoveCB(DBHandle shadow, int x, int y, int w, int h) {
+int _ui_shadow_move_CB(DBHandle shadow, int x, int y, int w, int h) {
     static const char* const kName = "_ui_shadow_move_CB";
     int result = 0;
     const int previous_x = Int(shadow, uiattr::k_X);
@@ -258,13 +258,13 @@ int MoveCB(DBHandle shadow, int x, int y, int w, int h) {
     if (banding != kBandSizing && _ui_shadow_set_resize_mark(shadow, x, y, w, h) != 0) {
         result = -1;
     }
-    if (banding == kBandRubber && RubberBand(shadow, x, y) != 0) {
+    if (banding == kBandRubber && _ui_shadow_rubber_band(shadow, x, y) != 0) {
         Report("%s - failed to move rubber band for shadow: %s", kName, shadow);
         result = -1;
-    } else if (banding == kBandMove && MoveBand(shadow, x, y, previous_x, previous_y) != 0) {
+    } else if (banding == kBandMove && _ui_shadow_move_band(shadow, x, y, previous_x, previous_y) != 0) {
         Report("%s - failed to move outline band for shadow: %s", kName, shadow);
         result = -1;
-    } else if (banding == kBandSizing && SizeBand(shadow, x, y, w, h) != 0) {
+    } else if (banding == kBandSizing && _ui_shadow_size_band(shadow, x, y, w, h) != 0) {
         Report("%s - failed to size outline band for shadow: %s", kName, shadow);
         result = -1;
     }
@@ -313,7 +313,7 @@ int MoveCB(DBHandle shadow, int x, int y, int w, int h) {
 
 // ---------------------------------------------------------------- keys, clicks and their delivery
 
-int KeyAction(DBHandle shadow, int key) {
+int _ui_shadow_key_action(DBHandle shadow, int key) {
     if (_ui_krn_action_is_set(shadow, UI_KEY_ACTION) != 1) {
         return -1;
     }
@@ -326,17 +326,17 @@ int KeyAction(DBHandle shadow, int key) {
     return 0;
 }
 
-int InputCB(DBHandle shadow, int code, int x, int y, int w, int h);
+int _ui_shadow_input_CB(DBHandle shadow, int code, int x, int y, int w, int h);
 
-int Timer(void* data, void*) {
+int _ui_shadow_timer(void* data, void*) {
     const auto shadow = DBHandle(reinterpret_cast<uintptr_t>(data));
-    if (InputCB(shadow, kDelayCode, 0, 0, 0, 0) != 0) {
+    if (_ui_shadow_input_CB(shadow, kDelayCode, 0, 0, 0, 0) != 0) {
         Report("%s - error occurred terminating double click timer for shadow: %s", "_ui_shadow_timer", shadow);
     }
     return 0;
 }
 
-int DoubleClick(DBHandle shadow, int code, std::vector<int>* actions) {
+int _ui_shadow_double_click(DBHandle shadow, int code, std::vector<int>* actions) {
     static const char* const kName = "_ui_shadow_double_click";
     Shared& state = shared();
     if (state.click_timer != nullptr) {
@@ -357,7 +357,7 @@ int DoubleClick(DBHandle shadow, int code, std::vector<int>* actions) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get double click time", kName);
         return -1;
     }
-    void* timer = _ui_timer_add(time, Timer, reinterpret_cast<void*>(uintptr_t(shadow)), nullptr);
+    void* timer = _ui_timer_add(time, _ui_shadow_timer, reinterpret_cast<void*>(uintptr_t(shadow)), nullptr);
     if (timer == nullptr) {
         Report("%s - failed to set double click timer for shadow: %s", kName, shadow);
         return -1;
@@ -371,7 +371,7 @@ int DoubleClick(DBHandle shadow, int code, std::vector<int>* actions) {
 
 int EndBandFully(DBHandle shadow, bool move, int32_t* rectangle_out);
 
-int InputCB(DBHandle shadow, int code, int x, int y, int w, int h) {
+int _ui_shadow_input_CB(DBHandle shadow, int code, int x, int y, int w, int h) {
     static const char* const kName = "_ui_shadow_input_CB";
     Shared& state = shared();
     if (code == kDelayCode) {
@@ -388,7 +388,7 @@ int InputCB(DBHandle shadow, int code, int x, int y, int w, int h) {
         return -1;
     }
     if (code == UI_KEY_ACTION) {
-        return KeyAction(shadow, x);
+        return _ui_shadow_key_action(shadow, x);
     }
     int result = 0;
     _ui_shadow_set_target_info(shadow);
@@ -397,7 +397,7 @@ int InputCB(DBHandle shadow, int code, int x, int y, int w, int h) {
         if (_ui_shadow_set_resize_mark(shadow, x, y, w, h) != 0) {
             result = -1;
         }
-        if (code == UI_LBUTTON_DISARM_ACTION && DoubleClick(shadow, code, &actions) != 0) {
+        if (code == UI_LBUTTON_DISARM_ACTION && _ui_shadow_double_click(shadow, code, &actions) != 0) {
             Report("%s - failed to check for double click on shadow: %s", kName, shadow);
             result = -1;
         }
@@ -436,18 +436,18 @@ HookState& Hook() {
     return state;
 }
 
-int PointerHook(const uiEvent* event, HookState* state);
+int _ui_shadow_pointer_hook(const uiEvent* event, HookState* state);
 
 int EventHook(const uiEvent* event, void* data) {
-    return PointerHook(event, static_cast<HookState*>(data));
+    return _ui_shadow_pointer_hook(event, static_cast<HookState*>(data));
 }
 
 int GrabLostCallback(void*, void* data) {
-    PointerHook(nullptr, static_cast<HookState*>(data));
+    _ui_shadow_pointer_hook(nullptr, static_cast<HookState*>(data));
     return 0;
 }
 
-void SetPointerHook(uiView* view, bool on) {
+void _ui_shadow_set_pointer_hook(uiView* view, bool on) {
     HookState& state = Hook();
     if (on && !state.installed) {
         state.view = view;
@@ -472,7 +472,7 @@ void SetPointerHook(uiView* view, bool on) {
     }
 }
 
-int PointerHook(const uiEvent* event, HookState* state) {
+int _ui_shadow_pointer_hook(const uiEvent* event, HookState* state) {
     if (state == nullptr || !state->installed) {
         return 1;
     }
@@ -516,7 +516,7 @@ int PointerHook(const uiEvent* event, HookState* state) {
     const DBHandle shadow = state->shadow;
     uiView* view = state->view;
     if (!Live(shadow)) {
-        SetPointerHook(view, false);
+        _ui_shadow_set_pointer_hook(view, false);
         return 1;
     }
     int x = 0;
@@ -525,7 +525,7 @@ int PointerHook(const uiEvent* event, HookState* state) {
         x = int(event->key);
     } else if (event == nullptr || event->window == nullptr) {
         if (event == nullptr) {
-            SetPointerHook(view, false);
+            _ui_shadow_set_pointer_hook(view, false);
         }
         PointerInShadow(shadow, &x, &y);
     } else {
@@ -539,14 +539,14 @@ int PointerHook(const uiEvent* event, HookState* state) {
     }
     const int32_t key_state = event != nullptr ? int32_t(event->state) : 0;
     Store(shadow, uiattr::k_KeyPressed, key_state);
-    TrackTarget(shadow);
+    _ui_shadow_track_target(shadow);
     const int w = view->width;
     const int h = view->height;
     if (code == UI_MOVE_ACTION) {
-        MoveCB(shadow, x, y, w, h);
+        _ui_shadow_move_CB(shadow, x, y, w, h);
         return 1;
     }
-    InputCB(shadow, code, x, y, w, h);
+    _ui_shadow_input_CB(shadow, code, x, y, w, h);
     if (code == UI_KEY_ACTION && (!Live(shadow) || Int(shadow, uiattr::k_KeyPressed) != key_state)) {
         return 0;
     }
@@ -555,7 +555,7 @@ int PointerHook(const uiEvent* event, HookState* state) {
 
 // ---------------------------------------------------------------- ending a band
 
-int EndBand(DBHandle shadow, bool move, int32_t* rectangle_out) {
+int _ui_shadow_end_band(DBHandle shadow, bool move, int32_t* rectangle_out) {
     Shared& state = shared();
     int result = 0;
     const char* const kName = move ? "_ui_shadow_end_move" : "_ui_shadow_end_band";
@@ -607,7 +607,7 @@ void AfterBand(DBHandle shadow) {
 }
 
 int EndBandFully(DBHandle shadow, bool move, int32_t* rectangle_out) {
-    const int result = EndBand(shadow, move, rectangle_out);
+    const int result = _ui_shadow_end_band(shadow, move, rectangle_out);
     AfterBand(shadow);
     return result;
 }
@@ -630,54 +630,54 @@ Event Of(uiView* base, const uiEvent* event) {
     return Event{Live(shadow) ? shadow : DB_NULL_HANDLE, view, x, y};
 }
 
-int OnEnter(uiView* base, uiEvent* event) {
+int _uint_shadow_enter(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE && event->detail != UI_CROSSING_VIRTUAL && e.view->embedded == 0) {
-        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpEnter);
+        _ui_shadow_help_CB(e.shadow, e.view, e.x, e.y, kHelpEnter);
     }
     return 0;
 }
 
-int OnLeave(uiView* base, uiEvent* event) {
+int _uint_shadow_leave(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE && event->detail != UI_CROSSING_VIRTUAL && e.view->embedded == 0) {
-        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpLeave);
+        _ui_shadow_help_CB(e.shadow, e.view, e.x, e.y, kHelpLeave);
     }
     return 0;
 }
 
-int OnMotion(uiView* base, uiEvent* event) {
+int _uint_shadow_motion(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE) {
         return 0;
     }
     if (e.view->embedded == 0) {
-        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpMotion);
+        _ui_shadow_help_CB(e.shadow, e.view, e.x, e.y, kHelpMotion);
     }
     if (event->type == UI_EVENT_BUTTON1_MOTION && HoldsGrab(e.view) &&
         _ui_dnd_check_start(e.shadow, e.x, e.y) == 0) {
         return 0;
     }
-    TrackTarget(e.shadow);
+    _ui_shadow_track_target(e.shadow);
     if (Int(e.shadow, uiattr::k_Banding) == kBandMove) {
         const bool over = Handle(e.shadow, k_Target) != DB_NULL_HANDLE;
         SetCursor(e.view, Text(e.shadow, over ? uiattr::kDragCursor : uiattr::kIllegalDragCursor));
     }
     Store(e.shadow, uiattr::k_KeyPressed, int32_t(event->state));
-    MoveCB(e.shadow, e.x, e.y, e.view->width, e.view->height);
+    _ui_shadow_move_CB(e.shadow, e.x, e.y, e.view->width, e.view->height);
     return 0;
 }
 
 int Button(const Event& e, uiEvent* event, int code) {
     if (e.view->embedded == 0) {
-        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpPress);
+        _ui_shadow_help_CB(e.shadow, e.view, e.x, e.y, kHelpPress);
     }
-    TrackTarget(e.shadow);
+    _ui_shadow_track_target(e.shadow);
     Store(e.shadow, uiattr::k_KeyPressed, int32_t(event->state));
-    return InputCB(e.shadow, code, e.x, e.y, e.view->width, e.view->height);
+    return _ui_shadow_input_CB(e.shadow, code, e.x, e.y, e.view->width, e.view->height);
 }
 
-int OnPress(uiView* base, uiEvent* event) {
+int _uint_shadow_press(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE) {
         return 0;
@@ -698,7 +698,7 @@ int OnPress(uiView* base, uiEvent* event) {
     return 0;
 }
 
-int OnRelease(uiView* base, uiEvent* event) {
+int _uint_shadow_release(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE) {
         return 0;
@@ -723,11 +723,11 @@ void GrabLost(const Event& e) {
     int x = 0;
     int y = 0;
     PointerInShadow(e.shadow, &x, &y);
-    TrackTarget(e.shadow);
-    InputCB(e.shadow, UI_GRAB_REMOVED_ACTION, x, y, e.view->width, e.view->height);
+    _ui_shadow_track_target(e.shadow);
+    _ui_shadow_input_CB(e.shadow, UI_GRAB_REMOVED_ACTION, x, y, e.view->width, e.view->height);
 }
 
-int OnGrabLost(uiView* base, uiEvent* event) {
+int _uint_shadow_grab_lost(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE) {
         GrabLost(e);
@@ -735,7 +735,7 @@ int OnGrabLost(uiView* base, uiEvent* event) {
     return 0;
 }
 
-int OnFocusOut(uiView* base, uiEvent* event) {
+int _uint_shadow_focus_out(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE && Int(e.shadow, uiattr::k_Banding) != kBandNone && HoldsGrab(e.view)) {
         GrabLost(e);
@@ -743,12 +743,12 @@ int OnFocusOut(uiView* base, uiEvent* event) {
     return 0;
 }
 
-int OnKey(uiView* base, uiEvent* event) {
+int _uint_shadow_key(uiView* base, uiEvent* event) {
     const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE || Int(e.shadow, uiattr::k_Banding) == kBandNone || !HoldsGrab(e.view)) {
         return 0;
     }
-    if (KeyAction(e.shadow, int(event->key)) != 0 && ((event->key >> 16) & 0xFF) == kEscapeKey &&
+    if (_ui_shadow_key_action(e.shadow, int(event->key)) != 0 && ((event->key >> 16) & 0xFF) == kEscapeKey &&
         Live(e.shadow) && Int(e.shadow, uiattr::k_Banding) != kBandNone) {
         GrabLost(e);
     }
@@ -790,20 +790,20 @@ int _ui_shadow_set_resize_mark(DBHandle shadow, int x, int y, int32_t w, int32_t
 
 void _ui_shadow_view_handlers(uiViewClass* view_class) {
     auto set = [&](uint32_t type, uiViewHandler handler) { view_class->handlers[type - UI_EVENT_ENTER] = handler; };
-    set(UI_EVENT_ENTER, OnEnter);
-    set(UI_EVENT_LEAVE, OnLeave);
+    set(UI_EVENT_ENTER, _uint_shadow_enter);
+    set(UI_EVENT_LEAVE, _uint_shadow_leave);
     for (const uint32_t type : {UI_EVENT_MOTION, UI_EVENT_BUTTON1_MOTION, UI_EVENT_BUTTON2_MOTION, UI_EVENT_BUTTON3_MOTION}) {
-        set(type, OnMotion);
+        set(type, _uint_shadow_motion);
     }
     for (const uint32_t type : {UI_EVENT_BUTTON1_PRESS, UI_EVENT_BUTTON2_PRESS, UI_EVENT_BUTTON3_PRESS}) {
-        set(type, OnPress);
+        set(type, _uint_shadow_press);
     }
     for (const uint32_t type : {UI_EVENT_BUTTON1_RELEASE, UI_EVENT_BUTTON2_RELEASE, UI_EVENT_BUTTON3_RELEASE}) {
-        set(type, OnRelease);
+        set(type, _uint_shadow_release);
     }
-    set(UI_EVENT_GRAB_LOST, OnGrabLost);
-    set(UI_EVENT_FOCUS_OUT, OnFocusOut);
-    set(UI_EVENT_KEY_PRESS, OnKey);
+    set(UI_EVENT_GRAB_LOST, _uint_shadow_grab_lost);
+    set(UI_EVENT_FOCUS_OUT, _uint_shadow_focus_out);
+    set(UI_EVENT_KEY_PRESS, _uint_shadow_key);
 }
 
 int _ui_shadow_banding_changed(DBHandle shadow) {
@@ -822,20 +822,20 @@ int _ui_shadow_banding_changed(DBHandle shadow) {
     case kBandNone:
         if (dependent) {
             if (always) {
-                SetPointerHook(view, false);
+                _ui_shadow_set_pointer_hook(view, false);
             } else {
                 Grab(view, 0);
             }
         }
         if (_ui_trail_playback_active() == 0) {
-            TrackTarget(shadow);
+            _ui_shadow_track_target(shadow);
         }
         _ui_view_set_cursor(view, Text(shadow, uiattr::kCursor));
         break;
     case kBandMove: {
         if (dependent) {
             if (always) {
-                SetPointerHook(view, true);
+                _ui_shadow_set_pointer_hook(view, true);
             } else {
                 Grab(view, 1);
             }
@@ -912,7 +912,7 @@ int _ui_shadow_end_move(DBHandle shadow, char** dialog_name, char** component_na
         point[0] = 0;
         point[1] = 0;
     }
-    int result = EndBand(shadow, true, nullptr);
+    int result = _ui_shadow_end_band(shadow, true, nullptr);
     const DBHandle target = Handle(shadow, k_Target);
     if (Live(target)) {
         const char* name = db_key_name(target);
@@ -963,7 +963,7 @@ void _ui_shadow_forget(DBHandle shadow) {
         state.last_action = 0;
     }
     if (Hook().installed && Hook().shadow == shadow) {
-        SetPointerHook(Hook().view, false);
+        _ui_shadow_set_pointer_hook(Hook().view, false);
     }
 }
 

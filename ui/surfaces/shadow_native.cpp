@@ -70,7 +70,7 @@ void ApplyCursor(DBHandle shadow, uiView* view) {
     _ui_view_set_cursor(view, name != nullptr && *name != '\0' ? name : nullptr);
 }
 
-int SetGeometry(DBHandle shadow) {
+int _uint_shadow_set_geometry(DBHandle shadow) {
     ShadowParts* parts = PartsOf(shadow);
     auto* view = parts != nullptr ? static_cast<ShadowView*>(parts->view) : nullptr;
     uiView* under = parts != nullptr ? parts->associate_view : nullptr;
@@ -90,7 +90,7 @@ int SetGeometry(DBHandle shadow) {
     return 0;
 }
 
-int Create(DBHandle parent, DBHandle shadow, const char*) {
+int _uint_shadow_create(DBHandle parent, DBHandle shadow, const char*) {
     ShadowParts* parts = PartsOf(shadow);
     void* nursery = nullptr;
     if (parts == nullptr || _ui_krn_get_nursery(parent, shadow, &nursery) == -1 || nursery == nullptr) {
@@ -137,17 +137,17 @@ int ModifyAssociate(DBHandle shadow, ShadowParts* parts) {
         parts->associate_view = _ui_view_ref(overlay);
         ApplyInput(shadow, view);
         ApplyCursor(shadow, view);
-        return SetGeometry(shadow);
+        return _uint_shadow_set_geometry(shadow);
     }
     auto* under = static_cast<uiView*>(associate_parts[0]);
     if (under == nullptr) {
         return -1;
     }
     parts->associate_view = _ui_view_ref(under);
-    return SetGeometry(shadow);
+    return _uint_shadow_set_geometry(shadow);
 }
 
-int Modify(DBHandle shadow, int attribute) {
+int _uint_shadow_modify(DBHandle shadow, int attribute) {
     ShadowParts* parts = PartsOf(shadow);
     if (parts == nullptr) {
         return 0;
@@ -183,7 +183,7 @@ int Modify(DBHandle shadow, int attribute) {
     return 0;
 }
 
-int Destroy(DBHandle shadow) {
+int _uint_shadow_destroy(DBHandle shadow) {
     ShadowParts* parts = PartsOf(shadow);
     if (parts == nullptr) {
         return 0;
@@ -194,7 +194,7 @@ int Destroy(DBHandle shadow) {
     return 0;
 }
 
-int DoOperation(DBHandle shadow, int operation) {
+int _uint_shadow_do_operation(DBHandle shadow, int operation) {
     ShadowView* view = ViewOf(shadow);
     if (operation == 2142 && view != nullptr && view->embedded == 0) {
         _ui_view_redraw(view);
@@ -225,7 +225,7 @@ int NoOperation(DBHandle, int) {
 
 constexpr SysdepOps kLevel0 = {Level0Create, nullptr, nullptr, nullptr, nullptr};
 constexpr SysdepOps kInert = {NoCreate, NoDestroy, NoModify, NoGeometry, NoOperation};
-constexpr SysdepOps kLevel4 = {Create, Destroy, Modify, SetGeometry, DoOperation};
+constexpr SysdepOps kLevel4 = {_uint_shadow_create, _uint_shadow_destroy, _uint_shadow_modify, _uint_shadow_set_geometry, _uint_shadow_do_operation};
 
 } // namespace
 

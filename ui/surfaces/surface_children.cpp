@@ -378,6 +378,11 @@ constexpr int kCursorAttributes[] = {kCursor, kDragCursor, kIllegalDragCursor};
 
 } // namespace
 
+int nakedwin_create_instance(DBHandle surface) {
+    surface_load_cursors(surface);
+    return 0;
+}
+
 void surface_load_cursors(DBHandle surface) {
     const int search = _ui_krn_get_search_id(surface);
     for (const int attribute : kCursorAttributes) {

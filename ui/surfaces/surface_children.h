@@ -55,6 +55,8 @@ bool surface_accepts_class(int class_id);
 // search path when it is made, destroyed by name when it goes; unnamed ones are passed over.
 void surface_load_cursors(DBHandle surface);
 void surface_release_cursors(DBHandle surface);
+// The creation step the DrawingArea and the NakedWindow share: their cursors loaded.
+int nakedwin_create_instance(DBHandle surface);
 
 // The stacking order, topmost first; forget drops a destroyed surface's order.
 const std::vector<DBHandle>& surface_stacking_order(DBHandle surface);

@@ -645,7 +645,7 @@ bool OwnView(DBHandle zgl, DBHandle child) {
            id == UI_CLASS_CASCADE_BUTTON;
 }
 
-int GetSize(DBHandle zgl, ui_krn_size* preferred, ui_krn_size* minimum);
+int zglwin_get_size(DBHandle zgl, ui_krn_size* preferred, ui_krn_size* minimum);
 
 int Realize(DBHandle zgl) {
     if (Realized(zgl)) {
@@ -654,7 +654,7 @@ int Realize(DBHandle zgl) {
     if (!Managed(zgl)) {
         ui_krn_size preferred{};
         ui_krn_size minimum{};
-        GetSize(zgl, &preferred, &minimum);
+        zglwin_get_size(zgl, &preferred, &minimum);
     }
     if (SysCreate(zgl, api_available()) != 0 || !Realized(zgl)) {
         return -1;
@@ -674,7 +674,7 @@ const SurfaceKind kKind = {
 
 // ---------------------------------------------------------------- sizes
 
-int GetSize(DBHandle zgl, ui_krn_size* preferred, ui_krn_size* minimum) {
+int zglwin_get_size(DBHandle zgl, ui_krn_size* preferred, ui_krn_size* minimum) {
     ui_krn_size pref{surface_scaled(zgl, Int(zgl, kNakedWidth)), surface_scaled(zgl, Int(zgl, kNakedHeight))};
     ui_krn_size min{Int(zgl, kNakedMinWidth), Int(zgl, kNakedMinHeight)};
     min.width = min.width > 0 ? surface_scaled(zgl, min.width) : min.width;
@@ -761,7 +761,7 @@ int SetContentMinSize(DBHandle zgl, int width, int height) {
     return ChangeSize(zgl, std::max(width_now, min_width), std::max(height_now, min_height)) < 0 ? -1 : 0;
 }
 
-int Resize(DBHandle zgl, int x, int y, int width, int height) {
+int zglwin_resize(DBHandle zgl, int x, int y, int width, int height) {
     const Margins m = MarginsOf(zgl);
     const int content_width = std::max(0, width - m.left - m.right);
     const int content_height = std::max(0, height - m.top - m.bottom);
@@ -845,7 +845,7 @@ int ReplayAction(DBHandle zgl, ui_krn_args* arguments) {
     return inherited.do_operation != nullptr ? inherited.do_operation(zgl, kReplayActionOp, arguments) : -1;
 }
 
-int DoOperation(DBHandle zgl, int operation, ui_krn_args* arguments) {
+int zglwin_do_operation(DBHandle zgl, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case kAddComponentOp:
         return surface_add_component(kKind, zgl, arguments);
@@ -979,7 +979,7 @@ int NativeModify(DBHandle zgl, int attribute) {
     }
 }
 
-int Modify(DBHandle zgl, int attribute, intptr_t value, int count) {
+int zglwin_modify(DBHandle zgl, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case kHelpText: {
         const auto* now = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(zgl, kHelpText));
@@ -999,7 +999,7 @@ int Modify(DBHandle zgl, int attribute, intptr_t value, int count) {
     return _ui_genclass_modify(zgl, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
 }
 
-int Inquire(DBHandle zgl, int attribute, void* value, int* count) {
+int zglwin_inquire(DBHandle zgl, int attribute, void* value, int* count) {
     static const char* const kName = "zglwin_inquire";
     if (attribute == k_Rectangle) {
         return surface_inquire_rectangle(zgl, value);
@@ -1019,7 +1019,7 @@ int Inquire(DBHandle zgl, int attribute, void* value, int* count) {
 
 // ---------------------------------------------------------------- life cycle
 
-int InitInstance(DBHandle, DBHandle zgl, const char*) {
+int zglwin_init_instance(DBHandle, DBHandle zgl, const char*) {
     _ui_style_comp_update(zgl);
     if (api_available()) {
         const DBHandle top = _ui_krn_get_top_device(zgl);
@@ -1038,7 +1038,7 @@ int InitInstance(DBHandle, DBHandle zgl, const char*) {
     return 0;
 }
 
-int CreateInstance(DBHandle zgl) {
+int zglwin_create_instance(DBHandle zgl) {
     const bool with_api = api_available();
     const int search = _ui_krn_get_search_id(zgl);
     for (const int attribute : kCursorAttrs) {
@@ -1098,7 +1098,7 @@ void DestroyGraphicsWindow(DBHandle zgl) {
     Store(zgl, k_ZGLWindow, 0);
 }
 
-int Unrealize(DBHandle zgl) {
+int zglwin_unrealize(DBHandle zgl) {
     if (!Realized(zgl)) {
         return 0;
     }
@@ -1112,7 +1112,7 @@ int Unrealize(DBHandle zgl) {
     return 0;
 }
 
-int Destroy(DBHandle zgl, intptr_t word) {
+int zglwin_destroy(DBHandle zgl, intptr_t word) {
     forget_input(zgl);
     DestroyGraphicsWindow(zgl);
     if (Realized(zgl)) {
@@ -1128,26 +1128,26 @@ int Destroy(DBHandle zgl, intptr_t word) {
     return inherited.destroy != nullptr ? inherited.destroy(zgl, word) : 0;
 }
 
-int RefreshColors(DBHandle, int) {
+int zglwin_refresh_colors(DBHandle, int) {
     // The window level has no notify step to run.
     return 0;
 }
 
-int SetFocus(DBHandle zgl) {
+int zglwin_set_focus(DBHandle zgl) {
     if (uiView* outer = OuterView(zgl)) {
         _ui_view_set_focus_view(outer);
     }
     return 0;
 }
 
-int SetCallback(DBHandle zgl, int action) {
+int zglwin_set_callback(DBHandle zgl, int action) {
     if (action == UI_KEY_ACTION && Realized(zgl)) {
         SysModify(zgl, kKeyboardInput);
     }
     return inherited.set_callback != nullptr ? inherited.set_callback(zgl, action) : 0;
 }
 
-int PreCallback(DBHandle zgl, int action) {
+int zglwin_pre_callback(DBHandle zgl, int action) {
     if (action == UI_LBUTTON_DISARM_ACTION || action == UI_MBUTTON_DISARM_ACTION ||
         action == UI_RBUTTON_DISARM_ACTION) {
         uiView* graphics = GraphicsView(zgl);
@@ -1162,7 +1162,7 @@ int AllowEvent(DBHandle zgl, void*) {
     return Int(zgl, kAlwaysAllowEvents);
 }
 
-int DrawBackground(DBHandle zgl, DBHandle, const ui_krn_rect* rect, void*, const ui_krn_point* offset, void* paint) {
+int zglwin_draw_background(DBHandle zgl, DBHandle, const ui_krn_rect* rect, void*, const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr || rect == nullptr) {
         return -1;
@@ -1173,7 +1173,7 @@ int DrawBackground(DBHandle zgl, DBHandle, const ui_krn_rect* rect, void*, const
 }
 
 // The whole component into a context: the frame, the graphics area, then the visible children over it.
-int DrawForeground(DBHandle zgl, void* target, void* paint) {
+int zglwin_draw_foreground(DBHandle zgl, void* target, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
@@ -1209,23 +1209,23 @@ int _ui_zglwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
         return -1;
     }
     inherited = *methods;
-    creation->init_instance = InitInstance;
-    creation->create_instance = CreateInstance;
-    methods->modify = Modify;
-    methods->inquire = Inquire;
-    methods->do_operation = DoOperation;
-    methods->set_callback = SetCallback;
-    methods->pre_callback = PreCallback;
-    methods->destroy = Destroy;
-    methods->refresh_colors = RefreshColors;
-    methods->resize = Resize;
-    methods->set_focus = SetFocus;
+    creation->init_instance = zglwin_init_instance;
+    creation->create_instance = zglwin_create_instance;
+    methods->modify = zglwin_modify;
+    methods->inquire = zglwin_inquire;
+    methods->do_operation = zglwin_do_operation;
+    methods->set_callback = zglwin_set_callback;
+    methods->pre_callback = zglwin_pre_callback;
+    methods->destroy = zglwin_destroy;
+    methods->refresh_colors = zglwin_refresh_colors;
+    methods->resize = zglwin_resize;
+    methods->set_focus = zglwin_set_focus;
     methods->allow_event = AllowEvent;
-    methods->get_size = GetSize;
+    methods->get_size = zglwin_get_size;
     surface_install_child_slots<kKind>(methods);
-    methods->unrealize = Unrealize;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    methods->unrealize = zglwin_unrealize;
+    methods->draw_background = zglwin_draw_background;
+    methods->draw_foreground = zglwin_draw_foreground;
     set_input_slots(methods, inherited);
     set_trail_slots(inherited);
     methods->write_trail_data = zglwin_write_trail_data;

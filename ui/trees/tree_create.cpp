@@ -46,7 +46,7 @@ std::vector<std::string> Names(DBHandle tree, int attribute) {
 }
 
 // The resource columns: names with their titles, widths and justifications.
-void CreateResourceColumns(DBHandle tree, TreeData* data) {
+void tree_create_resource_columns(DBHandle tree, TreeData* data) {
     const std::vector<std::string> names = Names(tree, kTreeColumnsNames);
     auto* titles = static_cast<char16_t**>(_ui_attr_retrieve_ptr(tree, kTreeColumnsTitles));
     auto* widths = static_cast<int32_t*>(_ui_attr_retrieve_ptr(tree, kTreeColumnsWidths));
@@ -76,7 +76,7 @@ void CreateResourceColumns(DBHandle tree, TreeData* data) {
 }
 
 // The node types written in the resource: six parallel arrays of one length (or none).
-int NodeTypesFromResources(DBHandle tree, uiGraphTop* g) {
+int tree_node_types_from_resources(DBHandle tree, uiGraphTop* g) {
     const std::vector<std::string> names = Names(tree, kTreeNodeTypeNames);
     const int n = int(names.size());
     static const int kParallel[] = {kTreeNodeTypeHelpTexts, kTreeNodeTypePrefixs, kTreeNodeTypeAppends,
@@ -155,7 +155,7 @@ int _uiGraphCreate(DBHandle component, TreeData* data) {
     data->graph = g;
     g->tree_data = data;
     if (Count(component, kTreeNodeTypeNames) > 0) {
-        NodeTypesFromResources(component, g);
+        tree_node_types_from_resources(component, g);
     }
     return 0;
 }
@@ -205,7 +205,7 @@ int _uiTreeCreate(DBHandle component) {
     ++g->hold_count;
     data->creation_hold = 1;
     if (columns > 0) {
-        CreateResourceColumns(component, data);
+        tree_create_resource_columns(component, data);
     }
     g->layout = _ui_tree_layout_rows;
     g->node_at = _ui_tree_node_at;

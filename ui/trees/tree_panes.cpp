@@ -2,10 +2,12 @@
 // bars show, the pane rectangles, the attribute window's horizontal range, the expander box, and the
 // row layout of the tree pane.
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/attr.h"
 #include "ui/native/text/layout.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
@@ -372,17 +374,25 @@ void _ui_tree_expander_rect(uiGraphTop* g, uiGraphNode* n, int* x, int* y, int* 
         *x = *y = *width = *height = -1;
         return;
     }
-    const int box = graph_scaled(9); // the classic expander box
+    // The style's expander part gives the size; a style without one gets the classic 9-pixel box,
+    // which is also what the drawing falls back to.
+    int32_t part[2] = {0, 0};
+    if (g->component != nullptr) {
+        _ui_style_get_part_size(_ui_attr_retrieve_int(graph_component(g), k_StyleID), 175, part);
+    }
+    const int classic = graph_scaled(9);
+    const int box_width = part[0] > 0 ? part[0] : classic;
+    const int box_height = part[1] > 0 ? part[1] : classic;
     const uiGraphNode* p = _ui_tree_first_parent(n);
     const int mid = n->y + n->height / 2 - g->y_offset;
-    *height = box + 1;
-    *width = box;
+    *height = box_height + 1;
+    *width = box_width;
     if (p != nullptr && p->x != -1) {
         const int junction = p->x + graph_scaled(8) - g->x_offset;
-        *x = junction - box / 2;
+        *x = junction - box_width / 2;
     } else {
         *x = n->x - g->x_offset - graph_scaled(16);
-        *width = box + graph_scaled(2);
+        *width = box_width + graph_scaled(2);
     }
     *y = mid - *height / 2;
 }
@@ -703,6 +713,9 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
 }
 
 int _ui_tree_request_resize(DBHandle component) {
+    if (_ui_krn_is_managed(component) == 1) {
+        tree_refresh_size(component);
+    }
     if (_ui_krn_is_realized(component) != 1) {
         return 0;
     }

@@ -433,6 +433,12 @@ void tree_set_item_height(DBHandle tree) {
     _ui_attr_modify(tree, k_ListItemHeight, _ui_attr_retrieve_int(tree, k_TopDecorDim) + header, 0);
 }
 
+void tree_refresh_size(DBHandle tree) {
+    if (TreeData* data = tree_data_of(tree); data != nullptr) {
+        SetSizes(tree, data);
+    }
+}
+
 int tree_relayout(DBHandle tree, int recompute) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {

@@ -17,5 +17,7 @@ int tree_create_scroll_bars(DBHandle tree);
 DBHandle tree_scroll_bar(DBHandle tree, int bar);
 // The bar's thickness: the width of a vertical bar, the height of a horizontal one.
 int tree_scroll_bar_thickness(DBHandle tree, int bar);
+// Sets the Tree's preferred and least sizes again from its rows, columns and bars.
+void tree_refresh_size(DBHandle tree);
 // Realizes an unrealized Tree again under a hold; the sizes measured before stay. True on success.
 bool tree_realize_again(DBHandle tree, TreeData* data);

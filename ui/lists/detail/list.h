@@ -158,7 +158,7 @@ int GroupButtonPart(DBHandle list, bool expanded);
 // Moves every cell component onto its cell (out of view when the cell is not shown).
 void PositionChildren(DBHandle list);
 void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
-int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
+int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
 void UpdateScrollBars(DBHandle list, bool refresh);
 // Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
@@ -168,7 +168,7 @@ void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags);
 void GrowForScrollBars(DBHandle list);
 void SyncScrollBar(DBHandle list, int index);
 // The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
-int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
+int list_mousewheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
 // The items per row of a horizontal list (at least 1).
 int PerRow(DBHandle list);
 int BlockHeight(DBHandle list, int group);
@@ -212,9 +212,9 @@ void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x,
                bool record);
 void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y);
 // The draw_background and draw_foreground slots.
-int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
+int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
                    const ui_krn_point* offset, void* paint);
-int DrawForeground(DBHandle list, void* target, void* paint);
+int list_draw_foreground(DBHandle list, void* target, void* paint);
 
 // Input.
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
@@ -255,7 +255,7 @@ void FireAction(DBHandle list, int action);
 int ActionNotify(DBHandle list);
 
 // Operations.
-int DoOperation(DBHandle list, int operation, ui_krn_args* arguments);
+int list_do_operation(DBHandle list, int operation, ui_krn_args* arguments);
 extern int (*super_do_operation)(DBHandle, int, ui_krn_args*);
 
 // The workers the List's edit operations complete later.
@@ -287,7 +287,7 @@ void GroupMenuAction(DBHandle list, int entry);
 int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);
 // The move_focus slot: the List takes the focus; Left and Up put it on the last position, Right and
 // Down on the first. 0, or -1 when the List cannot take the focus.
-int MoveFocus(DBHandle list, DBHandle from, int key);
+int list_move_focus(DBHandle list, DBHandle from, int key);
 
 // The side effects of a stored change; also run by the List's own routines that changed an attribute.
 int list_post_modify(DBHandle list, int attribute);

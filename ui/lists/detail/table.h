@@ -328,7 +328,7 @@ bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column
 bool SetFocusCell(DBHandle table, int32_t index, bool redraw);
 
 // Operations.
-int DoOperation(DBHandle table, int operation, ui_krn_args* arguments);
+int table_do_operation(DBHandle table, int operation, ui_krn_args* arguments);
 extern int (*super_do_operation)(DBHandle, int, ui_krn_args*);
 extern int (*super_draw_background)(DBHandle, DBHandle, const ui_krn_rect*, void*, const ui_krn_point*, void*);
 
@@ -359,14 +359,14 @@ int table_fit_column_width(DBHandle table, int column, bool force);
 // Attributes: the resource check, the modify steps and their checks and effects, inquiry, and the
 // defaults of the parallel arrays (attribute RowNames, ColumnNames, RowLabels, ColumnLabels or 599 all).
 void CheckShape(DBHandle table);
-int InitResource(DBHandle table, DBHandle resource);
+int table_init_resource(DBHandle table, DBHandle resource);
 // A non-empty HelpText becomes DefaultHelpText, the text shown where no cell has its own.
 void KeepHelpAsDefault(DBHandle table);
 int Validate(DBHandle table, int attribute, intptr_t value, int count);
 int Modify(DBHandle table, int attribute, intptr_t value, int count);
-int ModifyNotify(DBHandle table, int attribute);
+int table_modify_notify(DBHandle table, int attribute);
 int PostModify(DBHandle table, int attribute);
-int Inquire(DBHandle table, int attribute, void* value, int* count);
+int table_inquire(DBHandle table, int attribute, void* value, int* count);
 void ArrayDefaults(DBHandle table, int attribute);
 // The names of the rows in view: the shown locked rows, then the shown rows of the scrolled area.
 int ViewableNames(DBHandle table, std::vector<const char*>* out);

@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override { fired.clear(); }
-    void TearDown() override { Destroy(); }
+    void TearDown() override { list_destroy(); }
 
     // A dialog holding the List "l" (and the given further components) with the given resources.
     static int Create(const std::string& resources, const std::string& components = "") {
@@ -65,7 +65,7 @@ protected:
                                  ") (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) " + resources + "))";
         return ui_testing::create_device(device, text);
     }
-    static void Destroy() {
+    static void list_destroy() {
         if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
             ui_testing::destroy_device(device);
         }
@@ -168,7 +168,7 @@ TEST_F(Lists, TheResourceCheckReportsAndRepairs) {
         }
         const int32_t value = c.attribute == a::kLabels ? std::max(0, _ui_attr_count(L(), a::kLabels)) : Int(c.attribute);
         EXPECT_EQ(value, c.expected) << c.resources;
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(Lists, ColumnStopsFollowTabsAndTabStops) {
         for (size_t i = 1; i + 1 < stops.size(); ++i) {
             EXPECT_GT(stops[i], stops[i - 1]) << c.resources;
         }
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(Lists, ScrolledRowsAndCollapsedGroupsInGeometry) {
     ASSERT_EQ(_ui_krn_modify(L(), a::kItemVisible, "c", 0), 0);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 2);
     EXPECT_EQ(Text(a::kItemVisible), "c");
-    Destroy();
+    list_destroy();
 
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") (l.GroupLabels \"One\" \"Two\") "
                      "(l.GroupItems \"a\" \"c\") (l.GroupStates 1 0) (l.VisibleRows 8)"),
@@ -294,7 +294,7 @@ TEST_F(Lists, TheSelectionChecksOfEachPolicy) {
         if (c.message != nullptr) {
             EXPECT_NE(said.find(c.message), std::string::npos) << c.resources << "\n" << said;
         }
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -330,7 +330,7 @@ TEST_F(Lists, ClicksSelectByPolicy) {
             EXPECT_EQ(Ints(a::k_SelectedItems), step.selection) << c.what << ", item " << step.item;
         }
         EXPECT_EQ(_ui_attr_count(L(), a::k_SelectedNames), int(c.steps.back().selection.size())) << c.what;
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Lists, APressOnEmptySpaceClearsExceptInBrowse) {
         ui_testing::run_until_idle();
         EXPECT_EQ(Ints(a::k_SelectedItems), policy == list::kBrowse ? std::vector<int32_t>{1} : std::vector<int32_t>{})
             << policy;
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(Lists, TheSelectDelayOrdersSelectAndActivate) {
         EXPECT_EQ(Take(), c.at_release) << "delay " << c.delay << (c.double_click ? ", double click" : "");
         ui_testing::advance(600);
         EXPECT_EQ(Take(), c.after_delay) << "delay " << c.delay << (c.double_click ? ", double click" : "");
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -577,7 +577,7 @@ TEST_F(Lists, LeavingThePressedRowOfADragSiteStartsTheDrag) {
             _ui_dnd_start(DB_NULL_HANDLE);
         }
         EXPECT_EQ(Ints(a::k_SelectedItems), c.selected) << c.what;
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -643,7 +643,7 @@ TEST_F(Lists, ScrollBarPositionsPlaceTheBarsAroundTheItems) {
         if (c.vertical) {
             EXPECT_EQ(areas.vbar.x, c.left ? inner.x : areas.items.x + areas.items.width) << c.position;
         }
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -673,7 +673,7 @@ TEST_F(Lists, ItemsGivenAfterTheDialogIsUpShowAsIfGivenAtCreation) {
         ui_testing::run_until_idle();
         const plat::win::test::Image made = ui_testing::snapshot(L());
         const int range = Int(list::k_ListVScrollMax);
-        Destroy();
+        list_destroy();
 
         ASSERT_EQ(Create(fixed), 0) << c.what;
         ui_testing::run_until_idle();
@@ -689,7 +689,7 @@ TEST_F(Lists, ItemsGivenAfterTheDialogIsUpShowAsIfGivenAtCreation) {
         EXPECT_GT(Int(list::k_ListCellHeight), 0) << c.what;
         EXPECT_EQ(Int(list::k_ListVScrollMax), range) << c.what;
         EXPECT_TRUE(ui_testing::snapshot(L()) == made) << c.what << ": the late items are not drawn as made ones";
-        Destroy();
+        list_destroy();
     }
 }
 
@@ -711,7 +711,7 @@ TEST_F(Lists, SymbolTokensInLabelsAreMeasuredAsTheirImages) {
         EXPECT_EQ(ui_modify(device.c_str(), "l", a::kNames, 1, names, a::kLabels, 1, labels, 0), 0);
         ui_testing::run_until_idle();
         const int w = Int(list::k_ListCellWidth);
-        Destroy();
+        list_destroy();
         return w;
     };
     int32_t image = 0;
@@ -781,7 +781,7 @@ TEST_F(Lists, BarsThatLateItemsNeedShowAsIfTheItemsCameAtCreation) {
         ASSERT_TRUE(placed(1)) << c.what;
         ASSERT_EQ(placed(0), c.horizontal) << c.what;
         const plat::win::test::Image made_with_items = ui_testing::snapshot(L());
-        Destroy();
+        list_destroy();
 
         manage_once("");
         EXPECT_FALSE(placed(0) || placed(1)) << c.what;
@@ -795,7 +795,7 @@ TEST_F(Lists, BarsThatLateItemsNeedShowAsIfTheItemsCameAtCreation) {
         EXPECT_GT(Int(a::k_VertScrollWidth), 0) << c.what;
         EXPECT_EQ(_ui_attr_retrieve_int(vertical, a::k_Width), Int(a::k_VertScrollWidth)) << c.what;
         EXPECT_TRUE(ui_testing::snapshot(L()) == made_with_items) << c.what << ": the late bars are not drawn as made ones";
-        Destroy();
+        list_destroy();
     }
 }
 

@@ -970,9 +970,9 @@ TEST_F(Edits, KeysMoveActivateAndSelect) {
         EXPECT_EQ(cue(), 8) << ui_key_value(m.key) << ": a move by key sets the dialog's keyboard-cue flag";
     }
     // Focus arriving by an arrow key: Left to the last item, Right to the first.
-    EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(4))), 0);
+    EXPECT_EQ(list::list_move_focus(L(), DB_NULL_HANDLE, int(Special(4))), 0);
     EXPECT_EQ(Int(a::k_FocusItem), 2);
-    EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(5))), 0);
+    EXPECT_EQ(list::list_move_focus(L(), DB_NULL_HANDLE, int(Special(5))), 0);
     EXPECT_EQ(Int(a::k_FocusItem), 0);
 }
 
@@ -1259,7 +1259,7 @@ namespace {
 TEST_F(Edits, TheWheelAndScrollingIntoView) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\") (l.VisibleRows 2)"), 0);
     ASSERT_EQ(Int(list::k_ListVScrollSize), 2);
-    EXPECT_EQ(list::Wheel(L(), 0, 0, intptr_t(7 << 16), 3), 1);
+    EXPECT_EQ(list::list_mousewheel(L(), 0, 0, intptr_t(7 << 16), 3), 1);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 1) << "three lines would pass the page of two: one line";
     EXPECT_EQ(_ui_list_vscroll(L(), 14u << 16, 0, 0, false), 1);
     EXPECT_EQ(Int(list::k_ListVScrollPos), Int(list::k_ListVScrollMax));

@@ -132,7 +132,7 @@ TEST_F(TableEdits, InquiryAnswersWhatIsNotStored) {
     ASSERT_EQ(Op(UI_row_index_modify_Op, 2, a::kVisible, 0, 0), 0);
     char** names = nullptr;
     int count = 0;
-    ASSERT_EQ(table::Inquire(T(), a::k_ViewableNames, &names, &count), 0);
+    ASSERT_EQ(table::table_inquire(T(), a::k_ViewableNames, &names, &count), 0);
     std::string shown;
     for (int i = 0; i < count; ++i) {
         shown += (i > 0 ? " " : "") + std::string(names[i]);
@@ -164,7 +164,7 @@ TEST_F(TableEdits, TheResourceCheckReportsArraysThatDoNotMatchTheirNames) {
     ASSERT_EQ(CreateGrid(2, 2, "(t.HelpText \"Pick a cell\")"), 0);
     table::SetInts(T(), a::k_RowForegroundColors, {1, 2, 3});
     table::SetInts(T(), a::kColumnResizables, {1});
-    const std::string err = Captured([&] { EXPECT_EQ(table::InitResource(T(), DB_NULL_HANDLE), 0); });
+    const std::string err = Captured([&] { EXPECT_EQ(table::table_init_resource(T(), DB_NULL_HANDLE), 0); });
     EXPECT_NE(err.find("Number of: _RowForegroundColors, does not match number of: RowNames, for Table resource"),
               std::string::npos)
         << err;

@@ -632,7 +632,7 @@ TEST_F(Tables, UnknownOperationsGoToTheSuperclass) {
     ui_krn_args mine(words);
     ui_krn_args theirs(words);
     const std::string err = Captured([&] {
-        EXPECT_EQ(table::DoOperation(T(), 3000, &mine), table::super_do_operation(T(), 3000, &theirs));
+        EXPECT_EQ(table::table_do_operation(T(), 3000, &mine), table::super_do_operation(T(), 3000, &theirs));
     });
     (void)err;
 }

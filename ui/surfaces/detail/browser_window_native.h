@@ -30,4 +30,4 @@ const BrowserSysdepOps& browser_sysdep();
 
 // The frame (part 192 of the style) and the background inside it; with the parent's background
 // allowed, the parent draws first where the style's frame leaves it to.
-void browser_window_draw_background(DBHandle browser, const uiRect& rect, uiGC* gc, bool parent_background);
+void browserwin_draw_background(DBHandle browser, const uiRect& rect, uiGC* gc, bool parent_background);

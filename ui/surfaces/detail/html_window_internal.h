@@ -84,7 +84,7 @@ int ModifyItemVisible(DBHandle w, const char* name);
 // Input (input file).
 int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y);
 int Key(DBHandle w, uint32_t key, bool redraw);
-int MoveFocus(DBHandle w, DBHandle from, int key);
+int htmlwin_move_focus(DBHandle w, DBHandle from, int key);
 int FocusNextLink(DBHandle w, bool forward, bool show);
 int CreateViews(DBHandle w);
 void ViewModify(DBHandle w, int attribute);
@@ -94,15 +94,15 @@ void InvalidateFrame(DBHandle w);
 void KillScrollTimer(DBHandle w);
 
 // Scrolling, layout and drawing (draw file).
-int ScrollH(DBHandle w, int code, int count, int position, bool redraw);
-int ScrollV(DBHandle w, int code, int count, int position, bool redraw);
-void ShowItem(DBHandle w, int32_t index, int percent, bool redraw);
-void Refresh(DBHandle w, int flags);
-void CreateScrollbars(DBHandle w, bool create);
-void Layout(DBHandle w);
+int htmlwin_scroll_h(DBHandle w, int code, int count, int position, bool redraw);
+int htmlwin_scroll_v(DBHandle w, int code, int count, int position, bool redraw);
+void htmlwin_show_item(DBHandle w, int32_t index, int percent, bool redraw);
+void htmlwin_refresh(DBHandle w, int flags);
+void htmlwin_create_scrollbars(DBHandle w, bool create);
+void htmlwin_layout(DBHandle w);
 void SetDecorations(DBHandle w);
-void DrawFrame(DBHandle w, uiGC* gc, int origin_x, int origin_y);
-void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height);
+void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y);
+void htmlwin_draw_content(DBHandle w, uiGC* gc, int x, int y, int width, int height);
 void FillSlots(ui_inst_methods* methods);
 
 } // namespace htmlwin

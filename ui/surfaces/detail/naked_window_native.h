@@ -42,6 +42,6 @@ void naked_window_pass_key(DBHandle naked, uint32_t key);
 // The painting of children that may overlap (ClipChildren false): the NakedWindow's background and its
 // visible children into the area of the context (paint), the children below the child into its
 // background, and the siblings above a changed component repainted where they overlap it.
-int naked_window_draw_foreground(DBHandle naked, void* target, void* paint);
+int nakedwin_draw_foreground(DBHandle naked, void* target, void* paint);
 void naked_window_draw_children_below(DBHandle naked, DBHandle child, const ui_krn_rect* area, void* paint);
-int naked_window_child_overlap_notify(DBHandle naked, DBHandle component, intptr_t word);
+int nakedwin_child_overlap_notify(DBHandle naked, DBHandle component, intptr_t word);

@@ -289,7 +289,7 @@ TEST_F(ShadowTest, TakesTheHelpTextOfItsAssociate) {
 
 // Before every button action the target goes into `_TargetInfo`: its dialog and name, the position as
 // per-mille of its size (in 64 bits, within the target) and the key state; no target records empty
-// names, zeros and no key text.
+// names, zeros and the key text of the last record that had one.
 TEST_F(ShadowTest, TargetInfoRecordsPerMilleOfTheTarget) {
     struct Case {
         int32_t width, height, x, y;
@@ -318,7 +318,8 @@ TEST_F(ShadowTest, TargetInfoRecordsPerMilleOfTheTarget) {
     }
     _ui_attr_modify(s, k_Target, intptr_t(uint32_t(DB_NULL_HANDLE)), 0);
     ASSERT_EQ(shadow::_ui_shadow_set_target_info(s), 0);
-    EXPECT_EQ(TargetInfo(s), (std::vector<std::string>{"", "", "0", "0", ""}));
+    EXPECT_EQ(TargetInfo(s), (std::vector<std::string>{"", "", "0", "0", "7"}))
+        << "without a target the key text is the last one recorded";
 }
 
 // A played `_TargetInfo` gives the target back: the per-mille over the target's size now (within the

@@ -802,6 +802,55 @@ TEST_F(TreeTest, AStyle95RowTouchesAnAreaThroughItsExpanderBox) {
     data->root = nullptr;
 }
 
+// The expander box takes the size of the style's expander part, one pixel taller; a style that gives
+// none gets the classic 9-pixel box.
+TEST_F(TreeTest, TheExpanderBoxTakesTheStylesExpanderSize) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    _ui_graph_relayout(g);
+    uiGraphNode* r = data->root;
+    uiGraphNode* a = _ui_graph_find_node(g, "a");
+    ASSERT_NE(a->x, -1);
+    const int junction = r->x + graph_scaled(8) - g->x_offset;
+    auto rect = [&] {
+        std::vector<int> out(4, 0);
+        _ui_tree_expander_rect(g, a, &out[0], &out[1], &out[2], &out[3]);
+        return out;
+    };
+    const int classic = graph_scaled(9);
+    EXPECT_EQ(rect(), (std::vector<int>{junction - classic / 2, a->y + a->height / 2 - g->y_offset - (classic + 1) / 2,
+                                        classic, classic + 1}));
+    uiStyle* record = _ui_style_record(_ui_attr_retrieve_int(tree_, k_StyleID));
+    ASSERT_NE(record, nullptr);
+    const uiStyle saved = *record;
+    static uiStyle original;
+    original = saved;
+    record->part_size = [](void* d, const int32_t* map, int part, int32_t* out) {
+        if (part == 175) {
+            out[0] = 13;
+            out[1] = 11;
+            return 0;
+        }
+        return original.part_size != nullptr ? original.part_size(d, map, part, out) : -1;
+    };
+    const std::vector<int> sized = rect();
+    *record = saved;
+    EXPECT_EQ(sized, (std::vector<int>{junction - 6, a->y + a->height / 2 - g->y_offset - 6, 13, 12}));
+    data->root = nullptr;
+}
+
+// Asked to resize while managed, the Tree first takes its size again from its rows.
+TEST_F(TreeTest, AResizeRequestOfAManagedTreeMeasuresItsRowsAgain) {
+    TreeData* data = Make(" (t.Rows 5)");
+    ASSERT_NE(data, nullptr);
+    _ui_krn_manage(tree_);
+    const int before = _ui_attr_retrieve_int(tree_, k_InitHeight);
+    _ui_attr_modify(tree_, kRows, 9, 0);
+    _ui_tree_request_resize(tree_);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_Height), before + 4 * data->graph->row_height)
+        << "the height of nine rows where five were measured";
+}
+
 TEST_F(TreeTest, Style95ExpanderEdgeIsInsideAndUnplacedParentsAreReported) {
     TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
