@@ -262,7 +262,7 @@ uiNativeWindow* MenuWindow(DBHandle menu) {
     }
     for (uiNativeWindow* window = _uint_window_first(1, 1); window != nullptr;
          window = _uint_window_next(window, 1, 1)) {
-        if (window->component == menu) {
+        if (window->component == menu || (window->view != nullptr && window->view->component == menu)) {
             return window;
         }
     }
@@ -483,28 +483,37 @@ int _ui_dialog_restack(DBHandle dialog) {
     const std::vector<DBHandle> front(stacking.begin(),
                                       stacking.begin() +
                                           std::min<std::ptrdiff_t>(count, std::ptrdiff_t(stacking.size())));
+    // Each window's dialog, null for a menu; `lead` marks the leading run of dialogs kept above menus.
     std::vector<uiNativeWindow*> order;
-    size_t above_menus = 0;
+    std::vector<DBHandle> owners;
+    std::vector<bool> lead;
     bool leading = true;
     for (DBHandle d : front) {
         uiNativeWindow* window = TopWindow(d);
         if (window == nullptr) {
             continue;
         }
+        leading = leading && Int(d, uiattr::kAlwaysAboveMenus) != 0;
         order.push_back(window);
-        if (leading && Int(d, uiattr::kAlwaysAboveMenus) != 0) {
-            above_menus = order.size();
-        } else {
-            leading = false;
-        }
+        owners.push_back(d);
+        lead.push_back(leading);
     }
+    // The top menu goes frontmost; a menu never goes behind its own dialog.
     const DBHandle* menus = nullptr;
     const int menu_count = _ui_get_active_menus(&menus);
     for (int i = menu_count - 1; i >= 0; --i) {
         uiNativeWindow* window = MenuWindow(menus[i]);
-        if (window != nullptr && std::find(order.begin(), order.end(), window) == order.end()) {
-            order.insert(order.begin() + std::ptrdiff_t(above_menus), window);
+        if (window == nullptr || std::find(order.begin(), order.end(), window) != order.end()) {
+            continue;
         }
+        const DBHandle own = _ui_krn_get_device_value(menus[i]);
+        size_t at = 0;
+        while (at < order.size() && (owners[at] == DB_NULL_HANDLE || (lead[at] && owners[at] != own))) {
+            ++at;
+        }
+        order.insert(order.begin() + std::ptrdiff_t(at), window);
+        owners.insert(owners.begin() + std::ptrdiff_t(at), DB_NULL_HANDLE);
+        lead.insert(lead.begin() + std::ptrdiff_t(at), false);
     }
     _uint_window_restack(order.data(), int(order.size()), 1, nullptr);
     return 0;

@@ -13,6 +13,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 #include "ui/testing/fixture.h"
@@ -295,6 +296,80 @@ TEST_F(BlockingDialogs, RestackOrdersTheWindowsAsTheStackingList) {
     EXPECT_EQ(WindowOrder({base, other, above}), (std::vector<DBHandle>{above, base, other}));
     for (const char* name : {"w_above", "w_other", "w_base"}) {
         ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+// An open menu's window goes in front of every dialog but the leading ones kept above menus; its own
+// dialog is never one of those, so a menu does not vanish behind the dialog it was opened from. The
+// menu opened last (a cascade) stays in front of the one it came from.
+TEST_F(BlockingDialogs, RestackPutsOpenMenusBehindDialogsKeptAboveMenusButNeverBehindTheirOwn) {
+    struct Case {
+        const char* what;
+        bool owner_above_menus;
+        bool tool_above_menus;
+        std::vector<const char*> menus_of; // opened in this order; "menu N" is the Nth
+        std::vector<const char*> seen;     // topmost first
+    };
+    const std::vector<Case> cases = {
+        {"plain owner", false, false, {"owner"}, {"menu 1", "tool", "owner", "other"}},
+        {"owner kept above menus", true, false, {"owner"}, {"menu 1", "tool", "owner", "other"}},
+        {"both kept above menus", true, true, {"owner"}, {"tool", "menu 1", "owner", "other"}},
+        {"a menu of the dialog behind", true, true, {"other"}, {"tool", "owner", "menu 1", "other"}},
+        {"the last opened in front",
+         false,
+         false,
+         {"other", "owner"},
+         {"menu 2", "menu 1", "tool", "owner", "other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, DBHandle> made;
+        made["other"] = MakeDialog("m_other", UI_MODELESS, 1);
+        made["owner"] = MakeDialog("m_owner", UI_MODELESS, 3);
+        made["tool"] = MakeDialog("m_tool", UI_MODELESS, 7);
+        ASSERT_EQ(_ui_attr_modify(made["tool"], uiattr::k_Associate, made["owner"], 0), 0);
+        ASSERT_EQ(_ui_attr_modify(made["owner"], uiattr::kAlwaysAboveMenus, c.owner_above_menus ? 1 : 0, 0),
+                  0);
+        ASSERT_EQ(_ui_attr_modify(made["tool"], uiattr::kAlwaysAboveMenus, c.tool_above_menus ? 1 : 0, 0), 0);
+        EXPECT_EQ(_ui_dialog_restack(made["other"]), 0);
+
+        // A menu stands in as a toolkit window of a component of its dialog, open on the menu stack.
+        std::vector<uiNativeWindow*> menus;
+        for (const char* of : c.menus_of) {
+            const DBHandle item = component(db_key_name(made[of]), "go");
+            uiNativeWindow* menu = _uint_window_new(sizeof(uiNativeWindow), nullptr, 0, nullptr);
+            ASSERT_NE(menu, nullptr);
+            menu->component = item;
+            _uint_window_show_many(&menu, 1, 0, 1);
+            _ui_push_active_menu(item);
+            menus.push_back(menu);
+        }
+        EXPECT_EQ(_ui_dialog_restack(made["owner"]), 0);
+
+        std::vector<std::string> seen;
+        for (uiNativeWindow* window = _uint_window_first(1, 1); window != nullptr;
+             window = _uint_window_next(window, 1, 1)) {
+            for (size_t i = 0; i < menus.size(); ++i) {
+                if (window == menus[i]) {
+                    seen.push_back("menu " + std::to_string(i + 1));
+                }
+            }
+            for (const auto& [name, dialog] : made) {
+                const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
+                if (view != nullptr && view->window == window) {
+                    seen.push_back(name);
+                }
+            }
+        }
+        EXPECT_EQ(seen, std::vector<std::string>(c.seen.begin(), c.seen.end()));
+
+        for (uiNativeWindow*& menu : menus) {
+            _ui_pop_active_menu();
+            _uint_window_release(&menu);
+        }
+        for (const char* name : {"m_tool", "m_owner", "m_other"}) {
+            ASSERT_EQ(ui_testing::destroy_device(name), 0);
+        }
     }
 }
 
