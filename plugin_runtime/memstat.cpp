@@ -1,5 +1,6 @@
 #include "plugin_runtime/memstat.h"
 
+#include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_file.h"
 
@@ -47,6 +48,12 @@ bool has_walk() {
     return g_walk.next != nullptr;
 }
 
+// The kind of manager the reports run on: one that installed its block walk is of kind 0, otherwise
+// the runtime's own managers answer.
+int32_t manager_kind() {
+    return has_walk() ? 0 : memmgr_kind();
+}
+
 int32_t& at(memstat_record* r, int32_t word) {
     return r->words[word];
 }
@@ -61,12 +68,13 @@ int32_t entries(const memstat_record* r, const Table& t) {
 int32_t class_of(memstat_record* r, const Table& t, int32_t size) {
     for (int32_t i = 1; i < kEntries; ++i) {
         int32_t& s = at(r, t.sizes + i);
-        if (s == size) {
-            return i;
-        }
+        // Emptiness first: an empty entry reads as size 0, and a size-0 block must still open a class.
         if (s == 0 && at(r, t.counts + i) == 0) {
             s = size;
             at(r, t.count_word) = i + 1;
+            return i;
+        }
+        if (s == size) {
             return i;
         }
     }
@@ -240,7 +248,7 @@ extern "C" void memstat_set_block_walk(const memstat_walk* walk) {
 }
 
 extern "C" int32_t memstat_gather_sorted(memstat_record* record) {
-    if (!has_walk()) {
+    if (manager_kind() != 0) {
         return 0; // without a block walk there is nothing to gather; the record stays as it is
     }
     std::memset(record, 0, sizeof *record);
@@ -290,7 +298,7 @@ extern "C" void memstat_print(pfa* stream, const memstat_record* record) {
 }
 
 extern "C" int32_t memstat_report(pfa* stream) {
-    if (!has_walk()) {
+    if (manager_kind() != 0) {
         return kNoWalk;
     }
     auto record = std::make_unique<memstat_record>();
@@ -303,7 +311,7 @@ extern "C" int32_t memstat_report(pfa* stream) {
 }
 
 extern "C" int32_t memstat_increment_report(pfa* stream) {
-    if (!has_walk()) {
+    if (manager_kind() != 0) {
         return kNoWalk;
     }
     const int32_t index = g_last == 0 ? 1 : 0;
@@ -323,7 +331,7 @@ extern "C" int32_t memstat_increment_report(pfa* stream) {
 }
 
 extern "C" int32_t memstat_report_kept(pfa* stream) {
-    if (!has_walk()) {
+    if (manager_kind() != 0) {
         return kNoWalk;
     }
     // Before the first increment report the kept record is an empty one.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -62,7 +63,9 @@ extern "C" void* block_getmem(block_list_entry** list, int32_t size, int32_t blo
         xar_append(list, 1, &fresh);
         last = &(*list)[xar_count(list) - 1];
     }
-    void* piece = last->block + last->used;
+    // Bytes given back by block_truncate still hold their old contents.
+    char* piece = last->block + last->used;
+    std::memset(piece, 0, static_cast<size_t>(aligned));
     last->used += aligned;
     return piece;
 }
@@ -92,7 +95,8 @@ extern "C" void block_freemem_all(block_list_entry** list) {
 
 extern "C" rbtree* tree_create_sized(int32_t count, int32_t limit, int32_t node_size, btk_memmgr* mgr) {
     if (mgr == nullptr) {
-        mgr = memmgr_current();
+        // The process's first manager, as for btree_create: the tree may outlive the creating thread.
+        mgr = memmgr_shared();
     }
     auto* tree = static_cast<rbtree*>(memmgr_getmem(mgr, sizeof(rbtree)));
     tree->store.manager = mgr;

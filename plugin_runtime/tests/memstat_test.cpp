@@ -147,6 +147,13 @@ TEST_F(Reports, ASizeBeyondTheTableCountsAsOther) {
     EXPECT_EQ(r->words[5 + 1], 1023); // largest first
 }
 
+TEST_F(Reports, ZeroSizedBlocksKeepAClassOfTheirOwn) {
+    manager.blocks = {plain(8), plain(0), plain(0)};
+    const std::string text = written([](pfa* f) { return memstat_report(f); });
+    EXPECT_NE(text.find("|         0 |         2 |         0 |\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 3 objects of 2 sizes tracked.\n"), std::string::npos) << text;
+}
+
 TEST_F(Reports, ABlockTheWalkCannotClassifyStopsTheGathering) {
     manager.blocks = {plain(8), {7, 0, 0, 0, 0, 0, 0}};
     auto r = std::make_unique<memstat_record>();

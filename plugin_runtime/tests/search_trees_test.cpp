@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,6 +56,13 @@ TEST(BlockList, TruncateGivesBackTheLastBytesOnly) {
     block_truncate(&list, 9);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "block_truncate: requested size larger than block!\n");
     EXPECT_EQ(list[0].used, 8);
+    // A piece handed out again over given-back bytes is zeroed like a fresh one.
+    char* piece = static_cast<char*>(block_getmem(&list, 16, 0, 0));
+    std::memset(piece, 0x5a, 16);
+    block_truncate(&list, 16);
+    char* again = static_cast<char*>(block_getmem(&list, 16, 0, 0));
+    ASSERT_EQ(again, piece);
+    EXPECT_EQ(std::count(again, again + 16, 0), 16);
     block_freemem_all(&list);
 }
 
@@ -175,6 +185,25 @@ TEST(SizedRedBlackTree, LargerNodesDuplicatesAndDeletion) {
     ASSERT_EQ(in_order.size(), 299u);
     EXPECT_TRUE(std::is_sorted(in_order.begin(), in_order.end()));
     tree_destroy(&tree);
+}
+
+TEST(SizedRedBlackTree, WithoutAManagerATreeLivesWhereAPlainSearchTreeDoes) {
+    // Built on a worker thread that then ends; both trees must sit on the process's first manager.
+    rbtree* sized = nullptr;
+    rbtree* plain = nullptr;
+    std::thread([&] {
+        sized = tree_create_sized(0, 2048, 64, nullptr);
+        plain = btree_create(0);
+    }).join();
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->store.manager, plain->store.manager);
+    EXPECT_EQ(memmgr_of_block(sized), memmgr_of_block(plain));
+    EXPECT_EQ(memmgr_of_block(sized->store.chunks[0].block), memmgr_shared());
+    int key = 3;
+    EXPECT_NE(rbtree_insert_sized(sized, &key, 64, &compare_ints), nullptr);
+    EXPECT_EQ(rbtree_find_delete(sized, &key, &compare_ints), 1);
+    tree_destroy(&sized);
+    tree_destroy(&plain);
 }
 
 TEST(KeepValues, StoresWaitWhileTheSwitchIsSet) {
