@@ -459,6 +459,7 @@ void FadeThread(std::shared_ptr<FadeRecord> owned) {
             wc.style = kSaveBits;
             wc.lpfnWndProc = FadeProc;
             wc.hInstance = _uint_instance();
+            wc.hIcon = LoadIconW(nullptr, make_int_resource(IDI_APPLICATION));
             wc.hCursor = LoadCursorW(nullptr, make_int_resource(IDC_ARROW));
             wc.hbrBackground = reinterpret_cast<Hbrush>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
             wc.lpszClassName = u"Fade";

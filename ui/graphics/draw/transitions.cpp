@@ -223,12 +223,14 @@ int _ui_gfx_transition_begin(uiGC* gc, const uiRect* area_in, const uiRect* clip
     bool restarted = false;
     for (int i = 0; i < UI_GFX_TRANSITION_SLOTS; ++i) {
         Slot& slot = g_slots[i];
+        // Only a fade already started has a mix of its own: before that, blend_gc is the caller's
+        // context, which the new slot would later destroy as its old look.
         if (slot.in_use && slot.blend_made && slot.new_gc.window == gc->window &&
             slot.new_gc.view == gc->view && SameArea(slot.area, area)) {
             taken = slot.blend_gc;
             slot.blend_gc = uiGC{};
             slot.blend_made = false;
-            (void)Ops().hold_view(ViewOf(slot), 0);
+            // The view stays held: the hold passes to the new slot.
             FreeSlot(slot);
             g_next = i;
             restarted = true;
@@ -243,9 +245,11 @@ int _ui_gfx_transition_begin(uiGC* gc, const uiRect* area_in, const uiRect* clip
         }
         g_next = (g_next + 1) % UI_GFX_TRANSITION_SLOTS;
     }
+    void* const held = gc->view ? gc->view : static_cast<void*>(gc->window);
     if (found < 0) {
         if (restarted) {
             DestroyLook(&taken);
+            (void)Ops().hold_view(held, 0);
         }
         return -1;
     }
@@ -267,11 +271,11 @@ int _ui_gfx_transition_begin(uiGC* gc, const uiRect* area_in, const uiRect* clip
         }
         slot.old_gc.flags |= UI_GC_OWNS_BITMAP;
         *old_out = &slot.old_gc;
+        (void)Ops().hold_view(held, 1);
     }
-    (void)Ops().hold_view(gc->view ? gc->view : static_cast<void*>(gc->window), 1);
     slot.old_gc.saved_dc = &slot.old_gc;
     if (!MakeLook(&slot.old_gc, area, found, false, &slot.new_gc)) {
-        (void)Ops().hold_view(gc->view ? gc->view : static_cast<void*>(gc->window), 0);
+        (void)Ops().hold_view(held, 0);
         FreeSlot(slot);
         *old_out = nullptr;
         return -1;
@@ -351,17 +355,16 @@ int _ui_gfx_transition_tick(int value, void* data) {
     }
     slot->blend = value;
     void* view = ViewOf(*slot);
-    // A view that is gone gets no frame: its transition ends here.
-    const bool alive = Alive(view);
-    if (alive) {
+    // A view destroyed without stopping its fades is reported by the redraw hook.
+    if (view) {
         g_current = static_cast<int>(slot - g_slots);
         (void)Ops().redraw_view(view, &slot->area, value < 255 ? 1 : 0);
         g_current = -1;
         if (value < 255) {
             return 1;
         }
-        (void)Ops().hold_view(view, 0);
     }
+    (void)Ops().hold_view(view, 0);
     slot->animation = nullptr;
     FreeSlot(*slot);
     return 0;

@@ -6,6 +6,7 @@
 // while the picture is being pushed make the push repaint again instead of pushing themselves.
 #include "ui/graphics/draw/layered.h"
 #include "ui/graphics/tests/gfx_fixture.h"
+#include "ui/kernel/native.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,6 +115,11 @@ TEST_F(LayeredTest, AHundredMillisecondFadeLoses63ATickAndEndsAfterTheFifth) {
     int last = 0;
     ASSERT_TRUE(ui_gfx_detail::fades_wait(10000, &last));
     EXPECT_EQ(last, 5);
+    // The fade window's class, as the first fade registered it.
+    WndClassExW fade_class{};
+    ASSERT_TRUE(GetClassInfoExW(_uint_instance(), u"Fade", &fade_class));
+    EXPECT_EQ(fade_class.hCursor, LoadCursorW(nullptr, make_int_resource(IDC_ARROW)));
+    EXPECT_EQ(fade_class.style & 0x0800u, 0x0800u) << "the class saves what its windows cover";
 }
 
 // Windows that paint their client area in their colour through the drawing calls; a paint may ask for

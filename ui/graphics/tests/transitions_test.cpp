@@ -1,9 +1,13 @@
 // Cross-fades with recording view and animation services: durations below 100 ms do not fade, the
 // 256 slots run out, the last tick repaints by a queued repaint and frees the slot, stopping a view
-// queues one repaint per stopped fade, and a view that is gone gets no further frame.
+// queues one repaint per stopped fade, and a frame for a view that is gone is reported.
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/tests/gfx_fixture.h"
 
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,8 @@ struct Recorder {
 };
 
 Recorder* g_recorder = nullptr;
+// When set, a redraw paints the current frame into it, as a view's drawing does.
+uiGC* g_paint = nullptr;
 
 bool IsDead(void* view) {
     for (void* d : g_recorder->dead) {
@@ -31,7 +37,12 @@ const ui_gfx_view_services kRecording{
     [](void* view) { return IsDead(view) ? 0 : 1; },
     [](void*) { g_recorder->calls.push_back("ref"); },
     [](void*) { g_recorder->calls.push_back("unref"); },
-    [](void*) { g_recorder->calls.push_back("redraw"); },
+    [](void*) {
+        g_recorder->calls.push_back("redraw");
+        if (g_paint) {
+            _ui_gfx_transition_draw(g_paint);
+        }
+    },
     [](void*) { g_recorder->calls.push_back("invalidate"); },
     [](int, int, int, int, int, int (*)(int, void*), void* data) -> void* {
         ++g_recorder->animations;
@@ -56,6 +67,12 @@ protected:
         _ui_gfx_set_transition_level(-1);
         _ui_gfx_set_view_services(nullptr);
         g_recorder = nullptr;
+        g_paint = nullptr;
+    }
+
+    static void Fill(uiGC* target, const uiRect& area, int32_t colour) {
+        _ui_gfx_set_foreground(target, colour);
+        _ui_gfx_fill_rect(target, nullptr, area.x, area.y, area.width, area.height);
     }
 
     // Begins and ends a fade of the area; the slot's address (the animation's data) or null.
@@ -123,13 +140,34 @@ TEST_F(TransitionTest, TheLastTickQueuesARepaintAndFreesTheSlot) {
     EXPECT_EQ(_ui_gfx_transition_draw(&gc), 0);
 }
 
-TEST_F(TransitionTest, AViewThatIsGoneGetsNoFurtherFrame) {
+std::vector<std::string> g_reports;
+
+// A view destroyed without stopping its fades: every further frame is the serious internal error, the
+// fade runs on to its end and then frees its slot.
+TEST_F(TransitionTest, AFrameForAViewThatIsGoneIsReported) {
     void* data = nullptr;
     ASSERT_NE(Fade({0, 0, 8, 8}, 300, &data), nullptr);
     void* slot = recorder.data;
     recorder.dead.push_back(&view);
     recorder.calls.clear();
-    EXPECT_EQ(_ui_gfx_transition_tick(64, slot), 0);
+    run_mode_set(7);
+    dbg_err_reporting_set(1);
+    g_reports.clear();
+    const dbg_err_confirm_fn confirm = dbg_err_confirm_callback_set([](const char* name, const char* message) {
+        g_reports.push_back(std::string(name) + ": " + message);
+        return 0;
+    });
+    EXPECT_EQ(_ui_gfx_transition_tick(64, slot), 1);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("_uiv_gfx_send_animation"), std::string::npos) << g_reports[0];
+    char deleted[64];
+    std::snprintf(deleted, sizeof deleted, "Deleted %p", static_cast<void*>(&view));
+    EXPECT_NE(g_reports[0].find(deleted), std::string::npos) << g_reports[0];
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+    EXPECT_EQ(_ui_gfx_transition_tick(255, slot), 0);
+    EXPECT_EQ(g_reports.size(), 2u);
+    dbg_err_confirm_callback_set(confirm);
+    // Nothing was drawn or released for the dead view.
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
     recorder.dead.clear();
@@ -141,10 +179,13 @@ TEST_F(TransitionTest, ASecondBeginOnTheSameAreaFadesOnFromTheMix) {
     ASSERT_NE(Fade(area, 300, &data), nullptr);
     uiGC* old_gc = nullptr;
     uiGC* new_gc = nullptr;
+    recorder.calls.clear();
     ASSERT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 300, &old_gc, &new_gc), 0);
     EXPECT_EQ(old_gc, nullptr);
     EXPECT_NE(new_gc, nullptr);
     EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+    // The hold on the view passes to the new fade.
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"stop"}));
     _ui_gfx_transition_end(&old_gc, &new_gc);
 }
 
@@ -160,6 +201,49 @@ TEST_F(TransitionTest, StoppingAViewQueuesOneRepaintPerFade) {
     }
     EXPECT_EQ(invalidates, 2);
     EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+}
+
+// What the screen shows: the old look when the fade ends its set-up, a mix halfway, then the new look.
+TEST_F(TransitionTest, TheAreaShowsTheOldLookThenTheMix) {
+    const uiRect area{8, 8, 16, 16};
+    Fill(&gc, {0, 0, kSide, kSide}, ui_rgb(0, 0, 255));
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    ASSERT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 200, &old_gc, &new_gc), 0);
+    ASSERT_NE(old_gc, nullptr);
+    Fill(old_gc, area, ui_rgb(0, 0, 0));
+    Fill(new_gc, area, ui_rgb(255, 255, 255));
+    _ui_gfx_transition_end(&old_gc, &new_gc);
+    EXPECT_EQ(at(pixels(), 10, 10), 0x000000FFu);
+    EXPECT_EQ(at(pixels(), 2, 2), 0x0000FFFFu) << "outside the area";
+    g_paint = &gc;
+    ASSERT_EQ(_ui_gfx_transition_tick(128, recorder.data), 1);
+    const uint32_t mix = at(pixels(), 10, 10);
+    for (const int shift : {24, 16, 8}) {
+        const int channel = static_cast<int>((mix >> shift) & 0xFF);
+        EXPECT_NEAR(channel, 128, 2) << std::hex << mix;
+    }
+    EXPECT_EQ(at(pixels(), 2, 2), 0x0000FFFFu) << "outside the area";
+}
+
+// A second begin on the area before the first fade has started takes nothing over: the first slot
+// still holds the caller's own context, which must not become the old look.
+TEST_F(TransitionTest, ABeginBeforeTheFirstEndTakesNothingOver) {
+    const uiRect area{0, 0, 8, 8};
+    uiGC* old_a = nullptr;
+    uiGC* new_a = nullptr;
+    ASSERT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 200, &old_a, &new_a), 0);
+    uiGC* old_b = nullptr;
+    uiGC* new_b = nullptr;
+    ASSERT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 200, &old_b, &new_b), 0);
+    EXPECT_NE(old_b, nullptr);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 2);
+    _ui_gfx_transition_end(&old_b, &new_b);
+    _ui_gfx_transition_end(&old_a, &new_a);
+    _ui_gfx_transition_stop(&view, 0);
+    // The caller's context still draws.
+    Fill(&gc, {0, 0, kSide, kSide}, ui_rgb(0, 255, 0));
+    EXPECT_EQ(at(pixels(), 4, 4), 0x00FF00FFu);
 }
 
 } // namespace
