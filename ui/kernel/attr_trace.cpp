@@ -1,6 +1,7 @@
 // The attribute trace: one block of lines per value that an inquire returns or a modify passes, while
 // the debug-APIs switch is on.
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "ui/kernel/detail/trace_text.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
@@ -24,32 +25,10 @@ std::string Printed(const char* format, ...) {
     return buffer;
 }
 
-std::string Narrow(const char16_t* text) {
-    std::string out;
-    for (; *text != 0; ++text) {
-        const char32_t c = *text;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// A text as the trace shows it: quoted, or NULL.
+// A text as the trace shows it: as the operation trace shows a text argument.
 std::string TextValue(const void* text, bool wide) {
-    if (text == nullptr) {
-        return "NULL";
-    }
-    return "\"" +
-           (wide ? Narrow(static_cast<const char16_t*>(text)) : std::string(static_cast<const char*>(text))) +
-           "\"";
+    return wide ? ui_krn_trace_wide_text(static_cast<const char16_t*>(text))
+                : ui_krn_trace_narrow_text(static_cast<const char*>(text));
 }
 
 std::string AddressValue(int id, intptr_t value) {

@@ -1,5 +1,6 @@
 // Registering the built-in classes and making the "UI Desktop" device.
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
@@ -29,6 +30,9 @@ int _ui_krn_init_classes() {
     // The shortcuts that hold in every dialog.
     if (desktop != DB_NULL_HANDLE && _ui_krn_has_attr(desktop, uiattr::k_ShortcutTable) != 1) {
         _ui_attr_modify(desktop, uiattr::k_ShortcutTable, 0, 0);
+    }
+    if (desktop != DB_NULL_HANDLE) {
+        _ui_krn_resolve_commands(desktop);
     }
     return result;
 }

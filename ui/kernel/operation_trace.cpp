@@ -1,6 +1,7 @@
 // The operation trace of the debug-APIs switch: one line for the operation and one for each argument,
 // each shown by its argument type code. Operations with outputs are traced after the call.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "ui/kernel/detail/trace_text.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
@@ -309,6 +310,15 @@ private:
 };
 
 } // namespace
+
+std::string ui_krn_trace_narrow_text(const char* text) {
+    return NarrowText(text);
+}
+
+std::string ui_krn_trace_wide_text(const char16_t* text) {
+    return WideText(text);
+}
+
 
 int _ui_krn_trace_operation(DBHandle component, int operation, ui_krn_args* arguments, int after) {
     const ui_operation_row* row = _ui_krn_operation_row(operation);

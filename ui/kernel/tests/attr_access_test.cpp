@@ -266,6 +266,26 @@ TEST_F(AttributeAccess, RetrieveReadsANumbersVariableNoFurtherThanTheNumber) {
     munmap(pages, 2 * page);
 }
 
+TEST_F(AttributeAccess, TraceCutsALongTextAsTheOperationTraceDoes) {
+    const std::u16string wide(1100, u'w');
+    const std::string narrow(1100, 'n');
+    const std::string wide_trace = Errors([&] {
+        _ui_krn_attr_value_text(counter_, uiattr::kLabel, intptr_t(wide.c_str()), 0, 0);
+    });
+    EXPECT_NE(wide_trace.find("Label: \"" + std::string(1024, 'w') + "...\"\n"), std::string::npos)
+        << wide_trace.substr(0, 120);
+    const std::string narrow_trace = Errors([&] {
+        _ui_krn_attr_value_text(counter_, uiattr::kHelpTag, intptr_t(narrow.c_str()), 0, 0);
+    });
+    EXPECT_NE(narrow_trace.find("HelpTag: \"" + std::string(1024, 'n') + "...\"\n"), std::string::npos);
+    const std::string short_trace = Errors([&] {
+        _ui_krn_attr_value_text(counter_, uiattr::kLabel, intptr_t(u"ok"), 0, 0);
+        _ui_krn_attr_value_text(counter_, uiattr::kLabel, 0, 0, 0);
+    });
+    EXPECT_NE(short_trace.find("Label: \"ok\"\n"), std::string::npos);
+    EXPECT_NE(short_trace.find("Label: NULL\n"), std::string::npos);
+}
+
 TEST_F(AttributeAccess, TraceOfALongArrayStopsAfter256Items) {
     std::vector<int32_t> stops(300);
     for (int i = 0; i < 300; ++i) {

@@ -12,6 +12,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
@@ -415,6 +416,38 @@ TEST_F(InstancesTest, SetUpStartsEveryInstanceAfresh) {
         EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(component, uiattr::k_ResourceId)), DB_NULL_HANDLE);
     }
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(copy, uiattr::k_SubCompCopy)), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, InstanceKeyclassIsMadeOnDemandWithoutLeavingAnInstance) {
+    // A class with an instance answers with its keyclass and makes nothing.
+    EXPECT_EQ(_ui_krn_make_inst_keyclass(dialog_, UI_CLASS_LABEL), _ui_krn_get_inst_keyclass(a_));
+    const DBHandle bar_class = _ui_krn_get_class_by_id(UI_CLASS_PROGRESS_BAR);
+    ASSERT_EQ(_ui_krn_get_inst_keyclass(bar_class), UI_NO_KEYCLASS);
+    const int children = db_num_subkeys(dialog_);
+    const uint16_t made = _ui_krn_make_inst_keyclass(dialog_, UI_CLASS_PROGRESS_BAR);
+    ASSERT_NE(made, UI_NO_KEYCLASS);
+    EXPECT_EQ(_ui_krn_get_inst_keyclass(bar_class), made);
+    EXPECT_EQ(db_num_subkeys(dialog_), children);
+    EXPECT_EQ(db_subkey_by_name(dialog_, "."), DB_NULL_HANDLE);
+    // The next instance of the class takes the layout that was made.
+    const DBHandle bar = _ui_krn_create_component(dialog_, "bar", UI_CLASS_PROGRESS_BAR, 0);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    EXPECT_EQ(db_key_in_keyclass(bar), 1);
+    EXPECT_EQ(_ui_krn_get_inst_keyclass(bar), made);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "bar"), bar);
+
+    // A shared-attribute keyclass is a copy; the class keeps its own.
+    const int32_t shared[] = {uiattr::kLabel};
+    const uint16_t copy = _ui_krn_make_shared_attr_keyclass(dialog_, UI_CLASS_LABEL, 1, shared);
+    EXPECT_NE(copy, UI_NO_KEYCLASS);
+    EXPECT_NE(copy, _ui_krn_get_inst_keyclass(a_));
+
+    uint16_t result = 0;
+    const std::string errors = Errors([&] { result = _ui_krn_make_inst_keyclass(dialog_, 120); });
+    EXPECT_EQ(result, UI_NO_KEYCLASS);
+    EXPECT_NE(errors.find("_ui_krn_make_inst_keyclass - Failed to get class record for class id 120"),
+              std::string::npos);
+    EXPECT_NE(errors.find("_ui_krn_make_inst_keyclass - Failed to get keyclass id for class"), std::string::npos);
 }
 
 TEST_F(InstancesTest, FirstInstanceLaysOutItsClassAndSharesTheKernelAttributes) {
