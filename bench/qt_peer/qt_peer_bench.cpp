@@ -60,13 +60,16 @@ const std::vector<std::string>& names() {
     return all;
 }
 
-bool toolkit_started() {
+bool toolkit_started(benchmark::State& state) {
     static const bool started = [] {
         setenv("ULMAR_CLOCK", "virtual", 0);
         setenv("UITESTING_DIRECTORY", ".", 0);
         // With the headless display, so that every component paints what it shows.
         return ui_testing::start();
     }();
+    if (!started) {
+        state.SkipWithError("the toolkit did not start");
+    }
     return started;
 }
 
@@ -106,6 +109,18 @@ OurTree our_tree() {
     _ui_krn_modify(t.tree, a::k_TreeRedraw, 1, 0);
     ui_testing::run_until_idle();
     t.data = ok ? tree_data_of(t.tree) : nullptr;
+    return t;
+}
+
+// A built Tree for a benchmark, or none after the benchmark is told why.
+OurTree ready_tree(benchmark::State& state) {
+    if (!toolkit_started(state)) {
+        return {};
+    }
+    OurTree t = our_tree();
+    if (t.data == nullptr) {
+        state.SkipWithError("the Tree was not built");
+    }
     return t;
 }
 
@@ -157,8 +172,7 @@ void qt_page(QAbstractItemView& view, bool down) {
 }
 
 void ours_tree_build(benchmark::State& state) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
+    if (!toolkit_started(state)) {
         return;
     }
     for (auto _ : state) {
@@ -184,13 +198,8 @@ void ref_tree_build(benchmark::State& state) {
 }
 
 void ours_tree_expand_collapse(benchmark::State& state, bool expand) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
-        return;
-    }
-    OurTree t = our_tree();
+    OurTree t = ready_tree(state);
     if (t.data == nullptr) {
-        state.SkipWithError("the Tree was not built");
         return;
     }
     for (auto _ : state) {
@@ -242,13 +251,8 @@ void ref_tree_collapse_all(benchmark::State& state) {
 
 // Expanded, from the middle: a page down or up, then the rows in view drawn.
 void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
-        return;
-    }
-    OurTree t = our_tree();
+    OurTree t = ready_tree(state);
     if (t.data == nullptr) {
-        state.SkipWithError("the Tree was not built");
         return;
     }
     _ui_tree_expand_node(t.data, t.data->root, 1);
@@ -294,8 +298,7 @@ void ref_tree_draw_visible_rows(benchmark::State& state) {
 }
 
 void ours_tree_delete_all(benchmark::State& state) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
+    if (!toolkit_started(state)) {
         return;
     }
     for (auto _ : state) {
@@ -446,8 +449,7 @@ void qt_rows_fill(QtRows& r, bool table) {
 }
 
 void ours_rows_build(benchmark::State& state, bool table) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
+    if (!toolkit_started(state)) {
         return;
     }
     for (auto _ : state) {
@@ -477,8 +479,7 @@ void ref_rows_build(benchmark::State& state, bool table) {
 }
 
 void ours_rows_scroll_draw(benchmark::State& state, bool table, bool scroll) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
+    if (!toolkit_started(state)) {
         return;
     }
     OurRows r = our_rows_dialog(table);
@@ -518,8 +519,7 @@ void ref_rows_scroll_draw(benchmark::State& state, bool table, bool scroll) {
 }
 
 void ours_rows_delete(benchmark::State& state, bool table) {
-    if (!toolkit_started()) {
-        state.SkipWithError("the toolkit did not start");
+    if (!toolkit_started(state)) {
         return;
     }
     for (auto _ : state) {
