@@ -109,17 +109,21 @@ int ACF_File::StartCommand(const std::string& command_text, const std::string& a
             rvnRestartAware = false;
         }
     }
-    // A command ending in "&" is not waited for; the shell must not see the
-    // "&", which would put the program in the background and end at once.
-    bool background = false;
+    // A command ending in "&" is not waited for; without the wait flag every command is marked so.
     size_t end = command.find_last_not_of(" \t");
-    if (end != std::string::npos && command[end] == '&' && (end == 0 || command[end - 1] != '&')) {
-        command.erase(end);
-        command.erase(command.find_last_not_of(" \t") + 1);
+    bool background = end != std::string::npos && command[end] == '&' && (end == 0 || command[end - 1] != '&');
+    if (!wait_flag && !background) {
+        command += " &";
+        end = command.size() - 1;
         background = true;
     }
     rvnLog("");
     rvnLog("CmdLine: [", command, "]");
+    // The shell must not see the mark: it would put the program in the background and end at once.
+    if (background) {
+        command.erase(end);
+        command.erase(command.find_last_not_of(" \t") + 1);
+    }
     plat::proc::SpawnRequest request;
     request.argv = plain_words(command);
     request.new_group = true;

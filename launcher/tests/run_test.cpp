@@ -446,9 +446,15 @@ TEST(Runvane, TellsTheHostProgramItsParentAndARestart) {
     EXPECT_EQ(ulmar::test::read_file(record), "\"arg one\" -restart \"" + inst.root + "\"\n");
 
     std::filesystem::remove(inst.probe_out);
-    RunResult again =
-        inst.Run(inst.bin + "/runvane", {"arg one", "-restart", dir}, {"RVN_RESTART_RECORD=" + record});
+    const std::string log = inst.root + "/again.log";
+    RunResult again = inst.Run(inst.bin + "/runvane", {"arg one", "-restart", dir},
+                               {"RVN_RESTART_RECORD=" + record, "RVN_LOG=" + log});
     EXPECT_EQ(again.exit_code, 0);
+    // Arguments, parent, restart, then the mark of a command not waited for, in this order.
+    EXPECT_NE(ulmar::test::read_file(log).find("-session 'arg one' -ppid " + std::to_string(again.pid) +
+                                               " -restart &]\n"),
+              std::string::npos)
+        << ulmar::test::read_file(log);
     ProbeRecord restarted;
     ASSERT_TRUE(restarted.Read(inst.probe_out));
     EXPECT_TRUE(ends_with(restarted.args, {"arg one", "-ppid", std::to_string(again.pid), "-restart"}));
