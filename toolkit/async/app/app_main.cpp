@@ -13,12 +13,14 @@
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/async/async_server.h"
 #include "toolkit/async/callback_trace.h"
+#include "toolkit/async/callbacks.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/transport.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/async/xdr_ext.h"
 
 #include <algorithm>
@@ -59,6 +61,16 @@ int setup_server_side(int32_t program, int32_t read_handle, int32_t write_handle
                                 rpc_reply_coder, ozm_cb_xdr_in, ozm_cb_xdr_out, rpc_max_request_size,
                                 rpc_max_reply_size, kCallbackArgumentBytes, kCallbackResultBytes, program,
                                 read_handle, write_handle, kind);
+}
+
+// The connection's own record: the version hook, with auxiliaries that always succeed. Equal records
+// share one row, so a second start adds none.
+void register_connection_hooks() {
+    rpc_callback_entry record = {};
+    record.function = reinterpret_cast<rpc_callback_fn>(frnpgm_get_version_number);
+    record.aux1 = rpc_noop_decoder;
+    record.aux2 = rpc_noop_decoder;
+    rpc_register_callback_record(&record);
 }
 
 int toolkit_status_of_setup(int result) {
@@ -138,6 +150,7 @@ extern "C" void rpc_app_main(int argc, char** argv) {
     rpc_set_app_dir(root.c_str());
     rpc_trace_level();
     add_text_dirs(root);
+    register_connection_hooks();
     const int32_t own_program = static_cast<int32_t>(std::strtol(argv[1], nullptr, 10));
     const PeerChannelAddress no_address = {};
     peer_handle peer = {};
@@ -208,6 +221,7 @@ extern "C" int toolkit_client_start(int server_index) {
         redir_fprintf(stderr, "Another ozmdevelop with index %d is already running.\n", server_index);
         return OZM_TK_E_FOUND;
     }
+    register_connection_hooks();
     set_mm_mode(1);
     const int result = setup_server_side(kProgramPlaceholder, -1, -1, 0);
     if (result != 1) {

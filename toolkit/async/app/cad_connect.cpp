@@ -323,7 +323,7 @@ extern "C" int nms_find_cad_session(const char* display, char* user, const char1
         *random_choice = count > 1 ? 1 : 0;
         result = take_record(nms_record_at(records, 0), address, status);
     }
-    if (query_error != nullptr && query_error->code != NMS_NO_MATCH) {
+    if (query_error != nullptr) {
         nms_print_status(query_error);
     }
     nms_free_string(&query_error);

@@ -7,6 +7,8 @@
 #include "toolkit/async/app/app_main.h"
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/async/app/cad_connect.h"
+#include "toolkit/async/callbacks.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/async/message_module.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,19 @@ TEST_F(NameService, ChoosesAmongTheRegisteredSessions) {
     }
 }
 
+// The name server's answer to a search that found nothing reaches the user, as every other error does.
+TEST_F(NameService, ASearchWithoutAMatchPrintsTheNameServersAnswer) {
+    publish("");
+    testing::internal::CaptureStdout();
+    const FindResult found = find_session("", "ALICE", 1);
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(found.status, OZM_TK_E_NOT_FOUND);
+    EXPECT_NE(out.find("ERROR: NMS client: could not find a matching record in the NameServer database.\n"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(NameService, TheUserIsUpperCasedInTheCallersBuffer) {
     publish(session_record("ALICE", 9));
     char user[] = "alice";
@@ -291,6 +306,27 @@ TEST(AppMain, VerifyPrintsTheBuildAndTooFewArgumentsFail) {
     char number[] = "1073741825";
     char* short_args[] = {program, number, nullptr};
     EXPECT_EXIT(rpc_app_main(2, short_args), testing::ExitedWithCode(1), "");
+}
+
+// A start, by the toolkit client or by the server's main, first puts the connection's own record (the
+// version hook) into the callback-record table, once.
+TEST(AppMain, AStartRegistersTheConnectionsVersionHookOnce) {
+    const auto version_rows = [] {
+        int rows = 0;
+        for (int i = 0; i < rpc_callback_record_count(); ++i) {
+            const rpc_callback_entry* record = rpc_callback_record_at(i);
+            rows += record->function == reinterpret_cast<rpc_callback_fn>(frnpgm_get_version_number) &&
+                    record->aux1 == rpc_noop_decoder && record->aux2 == rpc_noop_decoder;
+        }
+        return rows;
+    };
+    EXPECT_EXIT(
+        {
+            (void)toolkit_client_start(-1);
+            (void)toolkit_client_start(-1);
+            std::_Exit(version_rows() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
