@@ -22,6 +22,7 @@ namespace {
 constexpr int kNameChars = 64;
 constexpr int64_t kLivenessPassSeconds = 30;
 constexpr size_t kMaxFieldChars = 259;
+constexpr int kShortTextAddressBytes = 8;
 constexpr int kTextAddressBytes = 16;
 
 // A channel field may hold a client's pointer in its first bytes: pointer-aligned, so that the leak
@@ -258,7 +259,8 @@ int reset_all_peers() {
 }
 
 int peerdb_garbage_collect() {
-    // Liveness probes may each wait for a message module: the pass ends once its time is up.
+    // Liveness probes may each wait for a message module: once its time is up the pass ends at the
+    // first free entry.
     const int64_t deadline = plat::clock::wall_now().seconds + kLivenessPassSeconds;
     int32_t candidate = -1;
     int32_t examined = collector_start;
@@ -277,7 +279,7 @@ int peerdb_garbage_collect() {
                 candidate = examined;
             }
         }
-        if (plat::clock::wall_now().seconds > deadline) {
+        if (candidate >= 0 && plat::clock::wall_now().seconds > deadline) {
             break;
         }
     }
@@ -692,12 +694,14 @@ int GetIDByOzmEngineerAddress(const PeerChannelAddress* address, char* out) {
                        "Can not get host name");
         return 0;
     }
+    // Eight bytes hold an IPv4 address; an IPv6 one needs all sixteen.
+    const int bytes = address->length > kShortTextAddressBytes ? kTextAddressBytes : kShortTextAddressBytes;
     char digits[2 * kTextAddressBytes + 1];
-    for (int i = 0; i < kTextAddressBytes; ++i) {
+    for (int i = 0; i < bytes; ++i) {
         digits[2 * i] = hex_digit(address->address[i] >> 4);
         digits[2 * i + 1] = hex_digit(address->address[i]);
     }
-    digits[2 * kTextAddressBytes] = '\0';
+    digits[2 * bytes] = '\0';
     btk_sprintf(
         out,
         "host:%s:address_version:%d:address_type:%d:rpcnum:%ld:rpcversion:%d:netaddr:%s:netaddr_length:%d",
@@ -742,7 +746,7 @@ int GetOzmEngineerAddressByID(const char* text, char* /*work*/, PeerChannelAddre
         return 0;
     }
     const size_t digits = std::strlen(fields[5]);
-    if (digits != 16 && digits != 2 * kTextAddressBytes) {
+    if (digits != 2 * kShortTextAddressBytes && digits != 2 * kTextAddressBytes) {
         id_error("Wrong net address");
         return 0;
     }

@@ -117,7 +117,8 @@ TEST(AddressText, ReadsWhatItWrites) {
     make_sunrpc_add(&address, 0x40000123, v4, 4);
     char text[600];
     ASSERT_EQ(GetIDByOzmEngineerAddress(&address, text), 1);
-    EXPECT_NE(std::string(text).find("rpcnum:1073742115:rpcversion:2:netaddr:C0A807FE"), std::string::npos)
+    EXPECT_NE(std::string(text).find("rpcnum:1073742115:rpcversion:2:netaddr:C0A807FE00000000:netaddr_length:4"),
+              std::string::npos)
         << text;
     PeerChannelAddress* back = nullptr;
     char* host = nullptr;
