@@ -251,13 +251,14 @@ int nt_reg_pmap_set(uint32_t program, uint32_t version, int /*protocol*/, uint32
         plat::mutex::hold_marker(owner);
         return write_owner_and_mapping(map.key, owners.key, owner, mapping, port) ? 1 : 0;
     }
-    // Registered already: taken over only when its registrant is gone or released it, and then the new
-    // mapping holds.
+    // Registered already: refused. An entry whose registrant is gone (listed, but its marker is not
+    // held) takes the new port all the same, so that lookups stop finding the dead one; the caller
+    // unsets before it registers again.
     uint32_t owner_port = 0;
-    if (create_volatile(kOwnerListKey, kAllAccess, &owners) &&
-        (!query_dword(owners.key, owner, &owner_port) || !plat::mutex::marker_exists(owner))) {
+    if (create_volatile(kOwnerListKey, kAllAccess, &owners) && query_dword(owners.key, owner, &owner_port) &&
+        !plat::mutex::marker_exists(owner)) {
         plat::mutex::hold_marker(owner);
-        return write_owner_and_mapping(map.key, owners.key, owner, mapping, port) ? 1 : 0;
+        (void)write_owner_and_mapping(map.key, owners.key, owner, mapping, port);
     }
     return 0;
 }
