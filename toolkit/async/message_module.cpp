@@ -523,6 +523,10 @@ int send_shutdown() {
     if (get_msg_module_channel(&channel) != 0) {
         return 0;
     }
+    if (channel == nullptr) {
+        ozm_log_printf(kNetLogModule, 0, "send_shutdown", "%s", "channel is invalid");
+        return 0;
+    }
     mm_request request = {};
     request.type = SM_TYPE_SHUTDOWN;
     mm_reply* reply = mm_shutdown_1(&request, channel);

@@ -77,7 +77,9 @@ void destroy_peer_mm_channel(peer_handle peer) {
         }
     }
     const unsigned char empty[kPeerChannelSize] = {};
-    set_peer_mm_channel(peer, empty);
+    if (!set_peer_mm_channel(peer, empty)) {
+        ozm_net_log_at(kNetLogLevel, "destroy_peer_mm_channel", "set_peer_mm_channel failed on peer %d", peer.index);
+    }
 }
 
 CLIENT* peer_mm_client(peer_handle peer) {
@@ -733,7 +735,7 @@ int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
             return status;
         }
         if (status != COM_SES_SUCCESS) {
-            ozm_net_log_at(kNetLogLevel, "initiate_session", "session request failed with %s",
+            ozm_net_log_at(kNetLogLevel, "initiate_session", "session request failed with status %s",
                            com_ses_status_name(status));
             return status;
         }

@@ -222,6 +222,7 @@ void peer_dispatch_sunrpc_VER_2_0(svc_req* request, SVCXPRT* transport) {
     }
     ozm_log_printf(kNetLogModule, kNetLogLevel, "peer_dispatch_sunrpc_VER_2_0",
                    "received data_kind %d, func %d", packet.header.data_kind, packet.header.function_number);
+    log_at(kNetLogLevel, "peer_dispatch_sunrpc_VER_2_0", "going to update session_transp_data for call  from unknown \n");
     // Only a peer whose session came through the own message module may call in.
     peer_handle sender = {};
     if (mm_mode_uses_message_module() && packet.header.data_kind != kDataSkip &&
