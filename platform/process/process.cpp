@@ -260,8 +260,23 @@ Result spawn(const SpawnRequest& request, Process& process, int* error) {
             posix_spawn_file_actions_adddup2(&actions, wanted[target], target);
         }
     }
-    // The child gets its standard handles and nothing else of ours.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The child gets its standard handles and nothing else of ours, but for the descriptors it inherits.
+    // Closing one that is not open is no error for a spawn; a dup2 onto itself clears close-on-exec.
+    int highest_kept = 2;
+    for (const int fd : request.inherit) {
+        highest_kept = std::max(highest_kept, fd);
+    }
+    for (int fd = 3; fd <= highest_kept; ++fd) {
+        if (std::find(request.inherit.begin(), request.inherit.end(), fd) == request.inherit.end()) {
+            posix_spawn_file_actions_addclose(&actions, fd);
+        }
+    }
+    for (const int fd : request.inherit) {
+        if (fd > 2) {
+            posix_spawn_file_actions_adddup2(&actions, fd, fd);
+        }
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, highest_kept + 1);
     if (!request.working_dir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, request.working_dir.c_str());
     }

@@ -31,6 +31,9 @@ struct SpawnRequest {
     int std_err = -1;
     // A new process group led by the child (for a break sent to the group).
     bool new_group = false;
+    // Descriptors the child inherits under their own numbers (handles named on its command line);
+    // every other one above the standard three is closed.
+    std::vector<int> inherit;
 };
 
 // A started or opened process. Waiting works for children (whose exit code

@@ -15,6 +15,11 @@ struct peer_handle {
     int32_t serial;
 };
 
+// Whether two handles name the same entry under the same serial.
+inline bool same_peer(const peer_handle& a, const peer_handle& b) {
+    return a.index == b.index && a.serial == b.serial;
+}
+
 enum : int32_t {
     kPeerTableSize = 100,
     kPeerChannelSize = 260,

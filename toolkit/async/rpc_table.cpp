@@ -8,6 +8,8 @@
 #include "coretools/dbg_err.h"
 #include "coretools/host_cache.h"
 #include "toolkit/async/comm_layer.h"
+#include "toolkit/async/foreign_program.h"
+#include "toolkit/async/handle_io.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
@@ -438,8 +440,46 @@ extern "C" int setup_rpc_server(int32_t t, int32_t s, rpc_server_spec* spec, con
     }
     ozm_net_log_at(kNetLogLevel, "setup_rpc_server", "added peer with mm rpc number %ld.%d\n",
                    static_cast<long>(program), address.version);
+    if (spec->comm_type == kCommTypePipes) {
+        spec->conn_state = kConnHandles;
+        // Ours are the outer ends: we write requests into the first pipe and read answers from the second.
+        int server_read = -1;
+        int our_write = -1;
+        int our_read = -1;
+        int server_write = -1;
+        if (nt_pipe_create(&server_read, &our_write) != 0 || nt_pipe_create(&our_read, &server_write) != 0) {
+            for (const int handle : {server_read, our_write}) {
+                if (handle >= 0) {
+                    btk_close(handle);
+                }
+            }
+            redir_fprintf(stderr, "client cannot create pipe\n");
+            invalidate_peer(peer);
+            spec->program = 0;
+            return 0;
+        }
+        spec->pipes = 1;
+        spec->process_index = rpc_start_foreign_program(spec->exec, spec->data, program, server_read, server_write);
+        // The server holds its own ends now; ours would keep its input from ever ending.
+        btk_close(server_read);
+        btk_close(server_write);
+        unsigned char channel[kPeerChannelSize] = {};
+        const bool opened = comm_pipe_record_open(our_read, our_write, 1, channel) != 0;
+        if (!opened || !set_peer_out_channel(peer, channel)) {
+            if (opened) {
+                comm_pipe_record_close(channel);
+            } else {
+                btk_close(our_read);
+                btk_close(our_write);
+            }
+            invalidate_peer(peer);
+            spec->program = 0;
+            return 0;
+        }
+        RpcServerPeerTableSet(t, s, peer);
+        return 1;
+    }
     if (spec->comm_type != kCommTypeRpc) {
-        // Pipe servers are started by the toolkit application's own start-up; a spec cannot set them up.
         invalidate_peer(peer);
         spec->program = 0;
         ozm_net_log_at(kNetLogLevel, "add_rpc_server", "selected communication type not supported\n");

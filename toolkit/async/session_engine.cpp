@@ -86,10 +86,6 @@ void wait_for_granted_session(EngineContext& context) {
 }
 comm_compat_request_function compat_request_function = nullptr;
 
-bool same_peer(const peer_handle& a, const peer_handle& b) {
-    return a.index == b.index && a.serial == b.serial;
-}
-
 bool peer_takes_part_in_sessions(peer_handle peer) {
     return peer_uses_message_module(peer) != 0;
 }

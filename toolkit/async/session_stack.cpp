@@ -13,10 +13,6 @@ namespace {
 comm_stack_entry stack[kCommStackDepth];
 int depth = 0;
 
-bool same_peer(const peer_handle& a, const peer_handle& b) {
-    return a.index == b.index && a.serial == b.serial;
-}
-
 } // namespace
 
 extern "C" {

@@ -72,6 +72,29 @@ TEST(Spawn, LeaksNoDescriptorsToTheChild) {
     EXPECT_EQ(output, "");
 }
 
+// A handle named on the child's command line reaches it under its number, close-on-exec or not; a
+// stray one below it does not.
+TEST(Spawn, TheChildInheritsTheDescriptorsItIsGiven) {
+    int stray = open("/dev/null", O_RDONLY); // inheritable on purpose
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_LT(stray, ends[1]);
+    proc::SpawnRequest request;
+    request.inherit = {ends[1]};
+    const std::string kept = std::to_string(ends[1]);
+    auto [code, output] = run({"/bin/sh", "-c",
+                               "echo through >&" + kept + "; [ -e /proc/self/fd/" + std::to_string(stray) +
+                                   " ] && echo stray; exit 0"},
+                              request);
+    close(ends[1]);
+    close(stray);
+    char text[16] = {};
+    EXPECT_EQ(read(ends[0], text, sizeof text - 1), 8);
+    close(ends[0]);
+    EXPECT_STREQ(text, "through\n");
+    EXPECT_EQ(output, "");
+}
+
 TEST(Wait, PollsAndTimesOutUntilTheChildEnds) {
     int pipe_fds[2];
     ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);

@@ -482,17 +482,6 @@ extern "C" int wait_for_ozme(void*, int started_by_us) {
     }
 }
 
-extern "C" int rpc_start_foreign_program(const char* exe, const char* data, int32_t program, int read_handle,
-                                         int write_handle) {
-    static int next_index = 0;
-    if (exe == nullptr || !start_words({exe, std::to_string(program), data != nullptr ? data : "",
-                                        std::to_string(read_handle), std::to_string(write_handle)})) {
-        redir_printf("Can't spawn foreign program %s !\n", exe != nullptr ? exe : "");
-        return -1;
-    }
-    return next_index++;
-}
-
 extern "C" int rpc_start_server_exec(const char* exe, const char* data, int32_t program) {
     if (exe == nullptr) {
         return 0;

@@ -5,6 +5,7 @@
 // service and the exit path of fatal signals.
 #pragma once
 
+#include "toolkit/async/foreign_program.h"
 #include "toolkit/async/rpc_call.h"
 
 #include <cstdint>
@@ -42,9 +43,6 @@ int rpc_start_cad_session_status(const char* command, const char16_t* text_root)
 int rpc_start_cad_session_typed(const char* command, int start_type);
 int wait_for_ozme(void* ignored, int started_by_us);
 
-// The next process index, or -1 when the program cannot be started.
-int rpc_start_foreign_program(const char* exe, const char* data, int32_t program, int read_handle,
-                              int write_handle);
 int rpc_start_server_exec(const char* exe, const char* data, int32_t program);
 
 typedef int (*rpc_sync_fn)(void* argument);

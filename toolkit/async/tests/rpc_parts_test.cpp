@@ -3,7 +3,11 @@
 // argument and connection records, the server specs and the status-and-text coder.
 #include "basictk/baselib/srcnet/socket.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "testing/files.h"
+#include "testing/wait.h"
 #include "toolkit/async/callbacks.h"
+#include "toolkit/async/peer_db.h"
+#include "toolkit/async/transport.h"
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_table.h"
@@ -18,6 +22,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -420,6 +426,37 @@ TEST(ServerSpecs, StatusTextCoderSendsTheTextOnlyForMinusTwoAndThree) {
         xdr_free(reinterpret_cast<xdrproc_t>(rpc_status_text_coder), reinterpret_cast<char*>(&back));
         EXPECT_EQ(back, nullptr);
     }
+}
+
+// A pipe server starts with its program number, data text and the two inherited handles as its words;
+// what it writes reaches the peer's read stream and what the peer writes reaches the server.
+TEST(ServerSpecs, APipeServerRunsOnTheTwoPipesItInherits) {
+    const std::filesystem::path script = std::filesystem::absolute("pipe_server.sh");
+    const std::string args = script.string() + ".args";
+    std::filesystem::remove(args);
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "printf '%s|%s|%s\\n' \"$1\" \"$2\" \"$#\" > \"$0.tmp\"\n"
+                             "echo ready >&$4\n"
+                             "read line <&$3\n"
+                             "echo \"$line\" >> \"$0.tmp\"; mv \"$0.tmp\" \"$0.args\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    rpc_server_spec spec = {};
+    // Communication kind 1: pipes.
+    ASSERT_EQ(setup_rpc_server(1, 6, &spec, "localhost", 0x40000123, 1, 18.05, script.c_str(), "two words"), 1);
+    EXPECT_EQ(spec.pipes, 1);
+    EXPECT_EQ(spec.conn_state, kConnHandles);
+    peer_handle peer = {};
+    ASSERT_EQ(rpc_server_peer_get(1, 6, &peer), 1);
+    unsigned char channel[kPeerChannelSize] = {};
+    ASSERT_EQ(get_peer_out_channel(peer, channel), 1);
+    const comm_pipe_record pipes = comm_pipe_record_of(channel);
+    char text[16] = {};
+    EXPECT_EQ(btk_read(pipes.read_handle, text, 6), 6);
+    EXPECT_STREQ(text, "ready\n");
+    EXPECT_EQ(btk_write(pipes.write_handle, "hello\n", 6), 6);
+    ulmar::test::wait_until([&args] { return std::filesystem::exists(args); });
+    EXPECT_EQ(ulmar::test::read_file(args), "1073742115|two words|4\nhello\n");
+    invalidate_peer(peer);
 }
 
 } // namespace
