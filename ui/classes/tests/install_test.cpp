@@ -101,6 +101,11 @@ TEST(BuiltinClasses, TheDesktopIsItsOwnDeviceLaidOutByItsClass) {
     int delay = 0;
     EXPECT_EQ(ui_inquire("UI Desktop", "UI Desktop", uiattr::kDelay, &delay, 0), 0);
     EXPECT_EQ(delay, 250);
+    // The public calls reach it by name, as every device (without a display the screen is empty).
+    int32_t screen[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(ui_do_operation("UI Desktop", "UI Desktop", 2268, screen), 0);
+    EXPECT_EQ(screen[2], 0);
+    EXPECT_EQ(screen[3], 0);
 }
 
 } // namespace
