@@ -45,9 +45,9 @@ bool make_dialog_once(const char* device, const char* resource_name, const char*
 }
 
 bool add_desktop_dialog(const char* device) {
-    // The desktop is not among the devices the public calls find by name: its add goes to the kernel.
     constexpr int kAddComponentOp = 2053;
-    return _ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device, "Dialog", 0) == 0;
+    constexpr const char* kDesktop = "UI Desktop";
+    return ui_do_operation(kDesktop, kDesktop, kAddComponentOp, device, "Dialog", 0) == 0;
 }
 
 int manage_dialog(const char* device) {

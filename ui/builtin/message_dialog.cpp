@@ -211,8 +211,7 @@ void ShowKind(const char* device, int kind, const char16_t* title, int flags) {
 void FitToScreen(const char* device, const char16_t* message) {
     ui_do_operation(device, device, kResetDialogSizeOp);
     int32_t screen[4] = {};
-    // The desktop is not among the devices the public calls find by name: its operation goes to the kernel.
-    _ui_krn_do_operation_v(_ui_krn_get_desktop(), kGetScreenRectOp, screen);
+    ui_do_operation("UI Desktop", "UI Desktop", kGetScreenRectOp, screen);
     const int most = screen[3] * 2 / 3;
     ui_krn_size text{};
     if (ui_do_operation(device, "message", kGetStringSizeOp, message, &text) == 0 && text.height >= most) {

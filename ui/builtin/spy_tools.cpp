@@ -45,9 +45,8 @@ constexpr int kVisible = 4;
 
 Flash flash;
 
-// The desktop device is not among the devices the public calls find by name.
 void ClearOutline() {
-    _ui_krn_do_operation_v(_ui_krn_get_desktop(), kClearAreaOp);
+    ui_do_operation("UI Desktop", "UI Desktop", kClearAreaOp);
 }
 
 void Widen(int* at, int* extent) {
@@ -74,7 +73,7 @@ int _dui_spy_flash_tick(void*, void*) {
         ClearOutline();
     } else {
         const int32_t rect[4] = {flash.x, flash.y, flash.width, flash.height};
-        _ui_krn_do_operation_v(_ui_krn_get_desktop(), kRubberBandOp, rect, kLineWidth);
+        ui_do_operation("UI Desktop", "UI Desktop", kRubberBandOp, rect, kLineWidth);
     }
     if (flash.countdown > 0) {
         ui_set_timer(kTickMs, _dui_spy_flash_tick, nullptr, nullptr);

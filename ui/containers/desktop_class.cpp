@@ -1128,6 +1128,12 @@ const ui_attr_default kDefaults[] = {
     {uiattr::k_Redraw, 1},
     {uiattr::kLabel, ui_default_empty_wide},
     {uiattr::kBitmap, reinterpret_cast<intptr_t>("Ulmar logo image")},
+    // The desktop is set up as its own device: its layout holds what the kernel keeps on a device.
+    {uiattr::k_PopupAncestor, ui_default_no_handle},
+    {uiattr::k_FocusFollowsPointer, 0},
+    {uiattr::k_ResSearchId, 0},
+    {uiattr::k_ShortcutTable, 0},
+    {uiattr::k_HashTable, 0},
     {UI_ATTR_NONE, 0},
 };
 

@@ -530,6 +530,10 @@ uint16_t _ui_krn_get_shared_keyclass(DBHandle component) {
     return id >= 0 && size_t(id) < keyclasses.size() ? keyclasses[size_t(id)].shared : UI_NO_KEYCLASS;
 }
 
+uint16_t _ui_krn_get_keyclass(DBHandle key) {
+    return db_key_keyclass(key);
+}
+
 void _ui_krn_set_inst_keyclass(int class_id, uint16_t keyclass) {
     if (class_id >= 0 && size_t(class_id) < keyclasses.size()) {
         keyclasses[size_t(class_id)].instance = keyclass;

@@ -162,6 +162,8 @@ ui_creation_methods* _ui_krn_get_creation_methods(DBHandle component);
 void** _ui_krn_get_user_class_methods(int class_id);
 uint16_t _ui_krn_get_inst_keyclass(DBHandle component);
 uint16_t _ui_krn_get_shared_keyclass(DBHandle component);
+// The keyclass of any key, as the store holds it (0xFFFF for a direct key).
+uint16_t _ui_krn_get_keyclass(DBHandle key);
 void _ui_krn_set_inst_keyclass(int class_id, uint16_t keyclass);
 int _ui_krn_class_owns_attr(const char* class_name, int attribute);
 // The class-specific name of an id, null when the class has none; "has names" tells whether the class

@@ -3,6 +3,7 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 
 namespace {
@@ -27,12 +28,14 @@ int _ui_krn_init_classes() {
         db_del_key(desktop);
         desktop = DB_NULL_HANDLE;
     }
-    // The shortcuts that hold in every dialog.
+    // The shortcuts that hold in every dialog (a class without set-up declares no table).
     if (desktop != DB_NULL_HANDLE && _ui_krn_has_attr(desktop, uiattr::k_ShortcutTable) != 1) {
         _ui_attr_modify(desktop, uiattr::k_ShortcutTable, 0, 0);
     }
     if (desktop != DB_NULL_HANDLE) {
         _ui_krn_resolve_commands(desktop);
+        // Its own device: in its hash and the global one, with the class's instance layout.
+        _ui_krn_setup_instance(desktop, DB_NULL_HANDLE, desktop);
     }
     return result;
 }

@@ -140,6 +140,12 @@ void _ui_krn_delete_device_hash(DBHandle device) {
     _remove_dialog_from_global_hash(device);
 }
 
+int _ui_krn_global_device_hash_init() {
+    // Devices of an earlier start are gone with their database.
+    Devices().clear();
+    return 0;
+}
+
 int _add_dialog_to_global_hash(DBHandle device) {
     const char* name = db_key_name(device);
     if (name == nullptr) {
@@ -265,7 +271,12 @@ DBHandle default_parent = DB_NULL_HANDLE;
 
 // Sets or clears the parent-modal bit of a device's input word through the modify path; false on failure.
 bool SetParentModalInput(DBHandle device, bool on, const char* reporter) {
-    const int32_t input = _ui_attr_retrieve_int(device, uiattr::k_UserInput);
+    int32_t input = 0;
+    if (_ui_attr_retrieve(device, uiattr::k_UserInput, &input) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_user_input_Attr of device: %s", reporter,
+                      _ui_msg_component_path(device));
+        return false;
+    }
     const int32_t changed = on ? (input | kParentModalInput) : (input & ~kParentModalInput);
     if (_ui_attr_modify(device, uiattr::k_UserInput, changed, 0) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_user_input_Attr of device: %s", reporter,
@@ -295,7 +306,12 @@ int _ui_krn_parent_device(DBHandle device) {
         return 0;
     }
     int result = 0;
-    const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
+    int32_t style = kDialogModeless;
+    if (_ui_attr_retrieve(device, uiattr::kDialogStyle, &style) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_dialog_style_Attr of device: %s", kName,
+                      _ui_msg_component_path(device));
+        result = -1;
+    }
     if (_ui_attr_modify(device, uiattr::k_Parent, intptr_t(parent), 0) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_parent_Attr of: %s", kName,
                       _ui_msg_component_path(device));
@@ -315,18 +331,33 @@ int _ui_krn_parent_device(DBHandle device) {
 
 int _ui_krn_reset_device_parent(DBHandle device) {
     static const char* const kName = "_ui_krn_reset_device_parent";
-    const DBHandle stored = DBHandle(_ui_attr_retrieve_int(device, uiattr::k_Parent));
+    int result = 0;
+    int32_t parent_word = int32_t(DB_NULL_HANDLE);
+    if (db_value_by_name(device, uiattr::k_Parent) != DB_NULL_HANDLE &&
+        _ui_attr_retrieve(device, uiattr::k_Parent, &parent_word) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_parent_Attr of device: %s", kName,
+                      _ui_msg_component_path(device));
+        result = -1;
+    }
+    const DBHandle stored = DBHandle(parent_word);
     // Set-up leaves the instance root in a device's _Parent until the device is shown over another.
     const DBHandle parent =
         db_key_is_valid(stored) && _ui_krn_get_class_id(stored) >= 0 ? stored : DB_NULL_HANDLE;
-    int result = 0;
-    if ((_ui_attr_retrieve_int(device, uiattr::k_UserInput) & kParentModalInput) != 0 &&
-        !SetParentModalInput(device, false, kName)) {
+    int32_t input = 0;
+    if (_ui_attr_retrieve(device, uiattr::k_UserInput, &input) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_user_input_Attr of device: %s", kName,
+                      _ui_msg_component_path(device));
+        result = -1;
+    } else if ((input & kParentModalInput) != 0 && !SetParentModalInput(device, false, kName)) {
         result = -1;
     }
-    const int style = db_value_by_name(device, uiattr::kDialogStyle) != DB_NULL_HANDLE
-                          ? _ui_attr_retrieve_int(device, uiattr::kDialogStyle)
-                          : kDialogModeless;
+    int32_t style = kDialogModeless;
+    if (_ui_attr_retrieve(device, uiattr::kDialogStyle, &style) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_dialog_style_Attr of device: %s", kName,
+                      _ui_msg_component_path(device));
+        style = kDialogModeless;
+        result = -1;
+    }
     if (style == kDialogParentModal) {
         if (stored != DB_NULL_HANDLE && stored != 0 && !db_key_is_valid(stored)) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - parent is missing for UI_PARENT_MODAL device: %s", kName,

@@ -22,6 +22,8 @@ int _ui_krn_has_device_hash(DBHandle device);
 // Deletes the device's hash, reporting each name still in it, and takes the device out of the
 // global table.
 void _ui_krn_delete_device_hash(DBHandle device);
+// Starts the global hash of devices empty (kernel start-up, before the desktop is made). 0.
+int _ui_krn_global_device_hash_init();
 int _add_dialog_to_global_hash(DBHandle device);
 int _remove_dialog_from_global_hash(DBHandle device);
 

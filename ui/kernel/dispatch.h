@@ -50,6 +50,8 @@ int _ui_krn_can_set_size_pos(DBHandle component);
 
 // The component's logical parent: its _Parent when set and it is not a device, else its enclosing key.
 DBHandle _ui_krn_logical_parent(DBHandle component);
+// The same logical parent, under the name the device lookups give it.
+DBHandle _ui_krn_get_parent(DBHandle component);
 int _ui_krn_child_changed(DBHandle child);
 int _ui_krn_child_resized(DBHandle parent, DBHandle child);
 int _ui_krn_child_update(DBHandle child);

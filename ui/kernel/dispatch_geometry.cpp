@@ -106,6 +106,10 @@ DBHandle _ui_krn_logical_parent(DBHandle component) {
     return enclosing;
 }
 
+DBHandle _ui_krn_get_parent(DBHandle component) {
+    return _ui_krn_logical_parent(component);
+}
+
 int _ui_krn_refresh_colors(DBHandle component, int flags) {
     const ui_inst_methods* m = _ui_krn_get_inst_methods(component);
     if (m == nullptr) {

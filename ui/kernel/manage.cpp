@@ -261,10 +261,27 @@ int ui_krn_destroy(DBHandle key, void*) {
     } else if (m != nullptr && m->post_destroy != nullptr && m->post_destroy(key, 0) == -1) {
         result = -1;
     }
-    int32_t shadow = int32_t(DB_NULL_HANDLE);
-    if (db_value_by_name(key, uiattr::k_Shadow) != DB_NULL_HANDLE &&
-        _ui_attr_retrieve(key, uiattr::k_Shadow, &shadow) >= 0 && db_key_is_valid(DBHandle(shadow))) {
-        _ui_attr_modify(DBHandle(shadow), uiattr::k_Associate, intptr_t(DB_NULL_HANDLE), 0);
+    // The action records live in the list itself: clearing it lets them go.
+    if (result == 1 && db_value_by_name(key, uiattr::k_ActionList) != DB_NULL_HANDLE) {
+        void** records = nullptr;
+        if (_ui_attr_retrieve(key, uiattr::k_ActionList, &records) < 0 ||
+            _ui_attr_modify(key, uiattr::k_ActionList, 0, 0) != 0) {
+            result = 0;
+        }
+    }
+    if (db_value_by_name(key, uiattr::k_Shadow) != DB_NULL_HANDLE) {
+        int32_t shadow = int32_t(DB_NULL_HANDLE);
+        if (_ui_attr_retrieve(key, uiattr::k_Shadow, &shadow) < 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_shadow_Attr of component: %s",
+                          "ui_krn_destroy", _ui_msg_component_path(key));
+            result = -1;
+        } else if (db_key_is_valid(DBHandle(shadow)) &&
+                   _ui_attr_modify(DBHandle(shadow), uiattr::k_Associate, intptr_t(DB_NULL_HANDLE), 0) != 0) {
+            const std::string path = _ui_msg_component_path(DBHandle(shadow));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_associate_Attr of shadow: %s, for component: %s",
+                          "shadow_modify_component", path.c_str(), _ui_msg_component_path(key));
+            result = -1;
+        }
     }
     Grid* grid = nullptr;
     if (db_value_by_name(key, uiattr::kLayout) != DB_NULL_HANDLE &&
@@ -391,6 +408,13 @@ int _ui_krn_delete_component_handle(DBHandle parent, DBHandle child) {
     }
     if (_ui_krn_is_managed(child) == 1 && _ui_krn_unmanage_sub_tree(child) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to unmanage component %s", kName,
+                      _ui_msg_component_path(child));
+        return -1;
+    }
+    // The grid names the child by its handle: it leaves the grid before its key goes.
+    if (_ui_krn_is_private_class(child) != 1 && _ui_krn_comp_in_grid(child) == 1 &&
+        _ui_krn_grid_delete(child) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to delete component '%s' from grid", kName,
                       _ui_msg_component_path(child));
         return -1;
     }

@@ -113,7 +113,7 @@ int _ui_krn_dismiss_active_menus(DBHandle component) {
         }
         if (Live(target)) {
             Close(target);
-        } else {
+        } else if (!Live(menu)) {
             // A menu whose key is gone cannot close itself.
             _ui_pop_active_menu();
         }

@@ -112,6 +112,10 @@ void _ui_krn_call_dialog_notifiers(int kind, const char* device_name) {
     });
 }
 
+void _ui_krn_dialog_notify(int kind, const char* device_name) {
+    _ui_krn_call_dialog_notifiers(kind, device_name);
+}
+
 int _ui_krn_add_action_notifier(ui_action_notify_fn function, void* data) {
     return Add(action_notifiers, 0, reinterpret_cast<void*>(function), data);
 }

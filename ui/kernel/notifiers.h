@@ -14,6 +14,8 @@ typedef int (*ui_mapkey_notify_fn)(int command, const char* text, void* data);
 int _ui_krn_add_dialog_notifier(int kind, ui_dialog_notify_fn function, void* data);
 int _ui_krn_remove_dialog_notifier(int kind, ui_dialog_notify_fn function, void* data);
 void _ui_krn_call_dialog_notifiers(int kind, const char* device_name);
+// The device calls' notice of a dialog created or destroyed: the notifiers of that kind.
+void _ui_krn_dialog_notify(int kind, const char* device_name);
 int _ui_krn_add_action_notifier(ui_action_notify_fn function, void* data);
 int _ui_krn_remove_action_notifier(ui_action_notify_fn function, void* data);
 void _ui_krn_call_action_notifiers(int action);

@@ -1,7 +1,8 @@
-// The device hash is not in the kernel yet: its start-up step has nothing to make. The font and image
-// registries are in fonts.cpp and images.cpp.
+// The start-up step of the global device hash (device_hash.cpp). The font and image registries are in
+// fonts.cpp and images.cpp.
 #include "ui/kernel/detail/registries.h"
+#include "ui/kernel/devices.h"
 
 int _ui_krn_create_device_hash() {
-    return 0;
+    return _ui_krn_global_device_hash_init();
 }

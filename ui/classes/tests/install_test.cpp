@@ -1,7 +1,12 @@
 #include "ui/classes/builtin_classes.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/container_classes.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/lists/list_class.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/api/ui_api.h"
@@ -74,6 +79,33 @@ TEST(BuiltinClasses, InstallingAgainChangesNothing) {
     ASSERT_TRUE(StartOnce());
     EXPECT_EQ(ui_install_builtin_classes(), 0);
     EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_LABEL), CountingLabelSetup);
+}
+
+TEST(BuiltinClasses, TheDesktopIsItsOwnDeviceLaidOutByItsClass) {
+    ASSERT_TRUE(StartOnce());
+    const DBHandle desktop = _ui_krn_get_desktop();
+    ASSERT_NE(desktop, DB_NULL_HANDLE);
+    // Found by name among the devices and in its own name hash.
+    EXPECT_EQ(_ui_krn_global_device_hash_find("UI Desktop"), desktop);
+    EXPECT_EQ(_ui_krn_find_instance(desktop, "UI Desktop"), desktop);
+    EXPECT_EQ(_ui_krn_get_device_value(desktop), desktop);
+    // The first instance of its class: its values are laid out by the class's instance keyclass.
+    EXPECT_NE(_ui_krn_get_inst_keyclass(desktop), 0xFFFF);
+    EXPECT_EQ(_ui_krn_get_keyclass(desktop), _ui_krn_get_inst_keyclass(desktop));
+    EXPECT_EQ(_ui_krn_get_keyclass(DB_NULL_HANDLE), 0xFFFF);
+    // What the toolkit keeps on the desktop later still has its place.
+    EXPECT_EQ(_ui_attr_modify(desktop, uiattr::k_ResSearchId, 3, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(desktop, uiattr::k_ResSearchId), 3);
+    EXPECT_EQ(_ui_attr_modify(desktop, uiattr::k_ResSearchId, 0, 0), 0);
+    EXPECT_EQ(ui_modify("UI Desktop", "UI Desktop", uiattr::kDelay, 250, 0), 0);
+    int delay = 0;
+    EXPECT_EQ(ui_inquire("UI Desktop", "UI Desktop", uiattr::kDelay, &delay, 0), 0);
+    EXPECT_EQ(delay, 250);
+    // The public calls reach it by name, as every device (without a display the screen is empty).
+    int32_t screen[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(ui_do_operation("UI Desktop", "UI Desktop", 2268, screen), 0);
+    EXPECT_EQ(screen[2], 0);
+    EXPECT_EQ(screen[3], 0);
 }
 
 } // namespace

@@ -55,9 +55,10 @@ int DesktopOperation(DBHandle, int operation, ui_krn_args* arguments) {
     return 0;
 }
 
-int DesktopSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int DesktopSetup(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
     methods->do_operation = DesktopOperation;
-    return 0;
+    // The desktop's layout comes from its class: the stand-in declares the value the tests set.
+    return _ui_attr_modify(class_key, uiattr::kDelay, 4000, 0);
 }
 
 class DialogSizing : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "coretools/dbg_err.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/ghost.h"
+#include "ui/kernel/notifiers.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/api/ui_api.h"
@@ -82,6 +83,7 @@ void CreateDeviceBody(UiApiTask* task) {
         return ui_api_result(task, -1);
     }
     _ui_ghost_event(kGhostCreateFromFile, device, file);
+    _ui_krn_dialog_notify(UI_DIALOG_CREATED, device);
     ui_api_result(task, 0);
 }
 
@@ -111,6 +113,7 @@ void CreateDeviceFromStringBody(UiApiTask* task) {
         return ui_api_result(task, -1);
     }
     _ui_ghost_event(kGhostCreateFromText, device, resource, text);
+    _ui_krn_dialog_notify(UI_DIALOG_CREATED, device);
     ui_api_result(task, 0);
 }
 
@@ -199,6 +202,7 @@ void DestroyDeviceBody(UiApiTask* task) {
         return ui_api_result(task, -1);
     }
     _ui_ghost_event(kGhostDestroy, name);
+    _ui_krn_dialog_notify(UI_DIALOG_DESTROYED, name);
     ui_api_result(task, 0);
 }
 

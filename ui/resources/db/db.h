@@ -158,6 +158,9 @@ int db_add_keyclass(DBHandle key, uint16_t* number);
 // 1 when the key is a member of a keyclass already (classed, or of the direct keyclass), so that
 // db_add_keyclass would refuse it; 0 for a direct key or a handle that is no live key.
 int db_key_in_keyclass(DBHandle key);
+// The keyclass a key belongs to: 0xFFFF for a direct key (and for a handle that is no live key),
+// 0xFFFE for a key of the direct keyclass, else the keyclass number.
+uint16_t db_key_keyclass(DBHandle key);
 uint16_t db_duplicate_keyclass(uint16_t number);
 int db_set_shared_values(uint16_t number, int count, const int32_t* names);
 int db_value_on_parent(DBHandle key, int name);

@@ -62,6 +62,14 @@ int db_key_in_keyclass(DBHandle handle) {
     return key != nullptr && key->keyclass != DB_KC_DIRECT ? 1 : 0;
 }
 
+uint16_t db_key_keyclass(DBHandle handle) {
+    if (db_key_is_valid(handle) != 1) {
+        return DB_KC_DIRECT;
+    }
+    const DBKey* key = db_slot_key(handle);
+    return key != nullptr ? key->keyclass : DB_KC_DIRECT;
+}
+
 int db_add_keyclass(DBHandle handle, uint16_t* number) {
     static const char* const op = "db_add_keyclass";
     DBKey* key = db_decode_key(handle, nullptr);

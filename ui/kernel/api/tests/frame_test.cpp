@@ -12,6 +12,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/notifiers.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,29 @@ TEST_F(ApiFrame, VariadicCallAndTwinShareOneBody) {
                   EXPECT_EQ(VariadicTwin("twins", "nothing", 0), -1);
               }).find("Could not find component: nothing, in device: twins, for modify") != std::string::npos,
               true);
+}
+
+// The application hears of each dialog the device calls create and destroy, by its name.
+TEST_F(ApiFrame, CreatingAndDestroyingADeviceTellsTheDialogNotifiers) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    const ui_dialog_notify_fn created = [](const char* device, void*) {
+        heard.push_back(std::string("+") + device);
+        return 0;
+    };
+    const ui_dialog_notify_fn destroyed = [](const char* device, void*) {
+        heard.push_back(std::string("-") + device);
+        return 0;
+    };
+    ASSERT_EQ(ui_global_do_operation(6008, created, nullptr), 0);
+    ASSERT_EQ(ui_global_do_operation(6009, destroyed, nullptr), 0);
+    ASSERT_EQ(apitest::MakeDialog("told", 1), 0);
+    ASSERT_EQ(ui_destroy_device("told"), 0);
+    // A call that fails tells nobody.
+    Errors([] { EXPECT_EQ(ui_destroy_device("told"), -1); });
+    EXPECT_EQ(ui_global_do_operation(6038, created, nullptr), 0);
+    EXPECT_EQ(ui_global_do_operation(6083, destroyed, nullptr), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"+told", "-told"}));
 }
 
 TEST_F(ApiFrame, ActionsAddedTwiceMergeWhileCallbacksAccumulate) {
