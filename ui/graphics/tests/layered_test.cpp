@@ -128,6 +128,9 @@ struct Painter {
     int32_t colour = 0;
     Hwnd then_invalidate = nullptr;
     int paints = 0;
+    // The last paint's rectangle, and whether the window still awaited a paint while it drew.
+    Rect painted{};
+    bool pending_while_drawing = false;
 };
 std::map<Hwnd, Painter>& Painters() {
     static std::map<Hwnd, Painter> painters;
@@ -158,6 +161,8 @@ Lresult PaintProc(Hwnd window, Uint message, Wparam wp, Lparam lp) {
     uiPaint paint{};
     uiGC gc{};
     if (_ui_gfx_begin_paint(window, &paint, &gc) == 0) {
+        painter.painted = paint.rcPaint;
+        painter.pending_while_drawing = GetUpdateRect(window, nullptr, 0) != 0;
         Fill(window, &gc);
         if (painter.then_invalidate) {
             InvalidateRect(painter.then_invalidate, nullptr, 0);
@@ -287,6 +292,23 @@ TEST_F(LayeredPaintTest, PaintsDuringAPushRepaintAgainInsteadOfPushing) {
     EXPECT_FALSE(GetUpdateRect(b, &pending, 0));
     EXPECT_EQ(Picture(1, 1), 0xFFFFFFu);
     EXPECT_EQ(Picture(14, 14), 0x00FF00u);
+}
+
+// A paint into the picture is over as soon as it starts, and covers the whole window, whatever part
+// of it asked to be painted.
+TEST_F(LayeredPaintTest, APaintIntoThePictureCoversTheWholeWindowAndEndsAtOnce) {
+    Painters()[b].colour = kWhite;
+    const Rect corner{0, 0, 2, 2};
+    InvalidateRect(b, &corner, 0);
+    UpdateWindow(b);
+    const Painter& painter = Painters()[b];
+    EXPECT_EQ(painter.painted.left, 0);
+    EXPECT_EQ(painter.painted.top, 0);
+    EXPECT_EQ(painter.painted.right, 10);
+    EXPECT_EQ(painter.painted.bottom, 10);
+    EXPECT_FALSE(painter.pending_while_drawing);
+    EXPECT_EQ(Pushes(test::log_take()), 1);
+    EXPECT_EQ(Picture(14, 14), 0xFFFFFFu);
 }
 
 // A window printed into a bitmap of the caller's own draws into that bitmap, not into the layered
