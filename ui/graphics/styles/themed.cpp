@@ -920,7 +920,11 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     const std::u16string s = Displayed(text, -1, flags);
     win::Rect box = NativeRect(rect);
     win::DttOpts options;
-    if (ui_style_in(part, {{200, 201}, {212, 213}, {217, 218}, {229, 230}})) {
+    if (ui_style_in(part, {{66, 66}, {70, 70}, {74, 74}}) && state == 4) {
+        // A disabled group header is written in the context's own text colour.
+        options.dwFlags = 0x1; // DTT_TEXTCOLOR
+        options.crText = win::Colorref(_ui_gfx_get_foreground(gc) & 0xFFFFFF);
+    } else if (ui_style_in(part, {{200, 201}, {212, 213}, {217, 218}, {229, 230}})) {
         const int32_t colour = _ui_style_get_fg_color(0, part, state);
         if (colour >= 0 && (colour & 0x01000000) != 0) {
             options.dwFlags = 0x1; // DTT_TEXTCOLOR
@@ -930,14 +934,25 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     const win::Dword format = (flags & 1u) == 0 ? 0x800u : ((flags & 0x10u) << 16);
     const auto native = static_cast<win::Hgdiobj>(_ui_font_native_handle(font));
     win::Hresult drawn = -1;
-    if (win::GetDeviceCaps(gc->dc, win::BITSPIXEL) < 32) {
+    if (gc->depth < 32) {
         const win::Hgdiobj previous = win::SelectObject(gc->dc, native);
         drawn = _uint_theme_draw_text(theme, gc->dc, p->part, ts, s.c_str(), int(s.size()), format, &box, &options);
         win::SelectObject(gc->dc, previous);
     } else {
         drawn = DrawTextWithAlpha(theme, gc->dc, p->part, ts, s, format, box, options, native);
     }
-    return drawn == 0 ? 0 : -1;
+    if (drawn != 0) {
+        return -1;
+    }
+    // Underline one row below the font's height and strike-through across the middle, the width of the
+    // rectangle.
+    if ((flags & 0x40u) != 0) {
+        _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y + _ui_font_char_height(font) + 1, rect->width, 1);
+    }
+    if ((flags & 0x80u) != 0) {
+        _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y + rect->height / 2, rect->width, 1);
+    }
+    return 0;
 }
 
 // The message-box images draw the system's stock icons: big ones in `part`, small ones in `glyph_part`.

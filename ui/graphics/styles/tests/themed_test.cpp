@@ -188,6 +188,27 @@ TEST_F(Themed, TextOnATransparentSurfaceGetsTheAlphaOfItsCoverage) {
     EXPECT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, other_font_, u"Go", 0, &rect), -1);
 }
 
+// Underline and strike-through are lines across the rectangle in the context's colour, below the
+// font's height and across the middle.
+TEST_F(Themed, ThemedTextDrawsItsUnderlineAndStrikeThroughLines) {
+    const uiRect rect{0, 0, 120, 40};
+    const int below = _ui_font_char_height(font_) + 1;
+    ASSERT_LT(below, rect.height / 2 - 1);
+    constexpr uint32_t kBlue = 0x0000FF;
+    struct Case {
+        uint32_t flags;
+        bool underline, strike;
+    } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
+    for (const Case& c : cases) {
+        Clear();
+        _ui_gfx_set_foreground(&gc_, 0x01000000 | 0xFF0000);
+        ASSERT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, font_, u"T", c.flags, &rect), 0);
+        EXPECT_EQ(At(118, below) == kBlue, c.underline) << c.flags;
+        EXPECT_EQ(At(118, rect.height / 2) == kBlue, c.strike) << c.flags;
+        EXPECT_NE(At(118, below - 1), kBlue) << c.flags;
+    }
+}
+
 TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
     _ui_themed_set_ratio(384);
     int32_t m[4] = {};
