@@ -36,8 +36,14 @@ uint8_t alpha_of(Hgdiobj h) {
     return alpha_only(h) ? static_cast<uint8_t>(value_of(h)) : 255;
 }
 
+// The logical position of device point (0, 0), as the dc maps it: a layered context draws at its
+// window's offset in the picture without an origin of the context's own.
 Point window_origin(const uiGC* gc) {
-    return {-gc->origin_x, -gc->origin_y};
+    Point window{0, 0};
+    Point viewport{0, 0};
+    GetWindowOrgEx(gc->dc, &window);
+    GetViewportOrgEx(gc->dc, &viewport);
+    return {window.x - viewport.x, window.y - viewport.y};
 }
 
 // Selects the pen or brush of one drawing step, with the null object of the other kind, until the end
@@ -256,9 +262,12 @@ int release_window(uiGC* gc) {
 }
 
 int wrap_dc(Hwnd window, Hdc dc, uiGC* gc) {
+    if (layered_wrap(window, dc, gc)) {
+        return 0;
+    }
     gc->dc = dc;
     gc->window = window;
-    gc->depth = surface_find(GetCurrentObject(dc, OBJ_BITMAP), nullptr, nullptr) ? 32 : 24;
+    gc->depth = 24;
     select_palette(gc);
     return 0;
 }
