@@ -27,6 +27,8 @@ namespace themed_look {
 namespace win = plat::win;
 
 constexpr int TMT_FONT = 210;
+constexpr int TMT_PROGRESSCHUNKSIZE = 2411;
+constexpr int TMT_PROGRESSSPACESIZE = 2412;
 constexpr int TMT_SIZINGMARGINS = 3601;
 constexpr int TMT_FILLCOLOR = 3802;
 constexpr int TMT_TEXTCOLOR = 3803;
@@ -253,8 +255,26 @@ int Measured(int part, int32_t* out) {
     out[2] = kReference.right - content.right;
     out[3] = kReference.bottom - content.bottom;
     Arrange(p->layout, out);
+    const bool whole = content.left == kReference.left && content.top == kReference.top &&
+                       content.right == kReference.right && content.bottom == kReference.bottom;
     if (part == 30 || part == 92) {
         std::fill(out, out + 4, 0);
+    } else if (whole && ui_style_in(part, {{63, 66}, {78, 81}, {85, 88}, {132, 132}, {168, 171}, {192, 192}})) {
+        // A part whose content is all of it keeps its content inside its sizing margins.
+        win::Margins m;
+        if (_uint_theme_margins(theme, dc.get(), p->part, 0, TMT_SIZINGMARGINS, &kReference, &m) == 0) {
+            out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth, out[3] = m.cyBottomHeight;
+            Arrange(p->layout, out);
+        }
+    } else if (whole && (part == 70 || part == 74)) {
+        out[0] = Scaled(9), out[1] = Scaled(2), out[2] = Scaled(5), out[3] = Scaled(2);
+    } else if (part == 166) {
+        // The menu-bar button's content rectangle mirrored in the reference rectangle.
+        std::swap(out[0], out[2]);
+        std::swap(out[1], out[3]);
+    } else if (part >= 195 && part <= 198) {
+        const Stem stem = BalloonStem(theme, dc.get(), p, 0, _ui_theme_state(p->states, 0));
+        out[part <= 196 ? 1 : 3] += stem.size.cy - Scaled(1);
     } else if (part == 161) {
         std::fill(out, out + 4, Scaled(3));
     } else if (part == 165) {
@@ -277,6 +297,15 @@ int ContentMargins(void*, const int32_t*, int part, int32_t* out) {
         part = 132;
     } else if (ui_style_in(part, {{200, 201}, {213, 213}, {217, 218}, {229, 230}})) {
         part = 212;
+    } else if (ui_style_in(part, {{214, 215}, {231, 232}})) {
+        // A frame's margins are those of a window with a border and a sizing frame.
+        win::Rect frame{};
+        win::AdjustWindowRectEx(&frame, win::WS_BORDER | win::WS_THICKFRAME, 0, 0);
+        const int32_t sides[4] = {-frame.left, -frame.top, frame.right, frame.bottom};
+        for (int i = 0; i < 4; ++i) {
+            out[i] = Ratio(sides[i]);
+        }
+        return 0;
     }
     bool fixed = false;
     for (const Fixed& f : kFixedMargins) {
@@ -297,29 +326,89 @@ int ContentMargins(void*, const int32_t*, int part, int32_t* out) {
     return 0;
 }
 
+bool IconPart(const uiThemePart* p, int* icon, bool* small);
+
 int PartSize(void*, const int32_t*, int part, int32_t* out) {
     if (ui_style_in(part, {{10, 12}, {17, 19}, {24, 25}})) {
         part = 26;
     } else if (ui_style_in(part, {{202, 204}, {206, 206}, {219, 223}})) {
         part = 205;
+    } else if (part == 213 || part == 229 || part == 230) {
+        part = 212;
+    } else if (part == 231) {
+        part = 214;
     }
     win::Htheme theme = nullptr;
     const uiThemePart* p = StateZero(part, &theme);
     if (theme == nullptr) {
+        // The message-box images without a class are the system's icons.
+        int icon = 0;
+        bool small = false;
+        if (IconPart(p, &icon, &small)) {
+            out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
+            out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+            return 0;
+        }
         return -1;
     }
     win::Size size{};
     WindowDc dc(p);
-    const win::ThemeSize kind = p->layout == 15 ? win::TS_MIN : win::TS_TRUE;
-    if (_uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, kind, &size) != 0) {
-        return -1;
-    }
-    if (size.cx == 100 && size.cy == 100 &&
-        _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_MIN, &size) != 0) {
-        size = {100, 100};
-    }
-    if (p->layout >= 2 && p->layout <= 4) {
-        std::swap(size.cx, size.cy);
+    const auto true_size = [&](win::Size* into) {
+        return _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_TRUE, into) == 0;
+    };
+    const int vscroll = win::GetSystemMetrics(win::SM_CXVSCROLL);
+    const int hscroll = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    if (p->layout == 7 || p->layout == 8) {
+        // Progress chunks: one chunk and its gap along the bar.
+        int chunk = 0;
+        int space = 0;
+        _uint_theme_int(theme, p->part, 0, TMT_PROGRESSCHUNKSIZE, &chunk);
+        _uint_theme_int(theme, p->part, 0, TMT_PROGRESSSPACESIZE, &space);
+        win::Size own{};
+        if (!true_size(&own)) {
+            return -1;
+        }
+        size = p->layout == 7 ? win::Size{chunk + space, own.cy} : win::Size{own.cx, chunk + space};
+    } else if (ui_style_in(part, {{45, 45}, {47, 47}, {49, 49}})) {
+        size = {vscroll, vscroll};
+    } else if (ui_style_in(part, {{46, 46}, {48, 48}, {56, 57}, {60, 61}})) {
+        win::Size own{};
+        if (!true_size(&own)) {
+            return -1;
+        }
+        size = {vscroll, own.cy};
+    } else if (ui_style_in(part, {{50, 50}, {52, 52}, {54, 54}})) {
+        size = {hscroll, hscroll};
+    } else if (part == 51 || part == 53) {
+        win::Size own{};
+        if (!true_size(&own)) {
+            return -1;
+        }
+        size = {own.cx, hscroll};
+    } else if (part == 141) {
+        size = {1, 0};
+    } else if (part == 153) {
+        size = {0, 1};
+    } else {
+        const win::ThemeSize kind = p->layout == 15 ? win::TS_MIN : win::TS_TRUE;
+        if (_uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, kind, &size) != 0) {
+            return -1;
+        }
+        if (size.cx == 100 && size.cy == 100 &&
+            _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_MIN, &size) != 0) {
+            size = {100, 100};
+        }
+        if (p->layout >= 2 && p->layout <= 4) {
+            std::swap(size.cx, size.cy);
+        }
+        if (p->layout >= 10 && p->layout <= 13) {
+            // A piece cut from a whole part loses the sizing margin of its cut side.
+            win::Margins m;
+            if (_uint_theme_margins(theme, dc.get(), p->part, 0, TMT_SIZINGMARGINS, &kReference, &m) == 0) {
+                size.cx -= p->layout == 10 ? m.cxLeftWidth : p->layout == 12 ? m.cxRightWidth : 0;
+                size.cy -= p->layout == 11 ? m.cyTopHeight : p->layout == 13 ? m.cyBottomHeight : 0;
+            }
+        }
     }
     if (part == 26) {
         size.cx = std::max<int32_t>(size.cx, Scaled(12));
