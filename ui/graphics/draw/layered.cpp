@@ -220,6 +220,19 @@ Hwnd RedirectedTop(Hwnd window) {
     return top;
 }
 
+// The context's rectangle becomes the window's client area; the window's client origin in the
+// top-level window's client coordinates.
+Point ClientRectAndOffset(Hwnd window, Hwnd top, uiGC* gc) {
+    Point offset{0, 0};
+    if (window != top) {
+        MapWindowPoints(window, top, &offset, 1);
+    }
+    Rect client{};
+    GetClientRect(window, &client);
+    gc->rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    return offset;
+}
+
 } // namespace
 
 int layered_push(Hwnd window, int width, int height) {
@@ -293,13 +306,7 @@ bool layered_open(Hwnd window, uiGC* gc, bool paint) {
     const Hbitmap buffer = Buffer(top);
     const Hbitmap previous = static_cast<Hbitmap>(SelectObject(dc, buffer));
     // The window draws in its own coordinates, inside the part of the picture it may cover.
-    Point offset{0, 0};
-    if (window != top) {
-        MapWindowPoints(window, top, &offset, 1);
-    }
-    Rect client{};
-    GetClientRect(window, &client);
-    gc->rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    const Point offset = ClientRectAndOffset(window, top, gc);
     if (window == top) {
         BitmapDesc desc{};
         GetObjectW(buffer, sizeof desc, &desc);
@@ -336,13 +343,7 @@ bool layered_wrap(Hwnd window, Hdc dc, uiGC* gc) {
     }
     // A window printed into a picture draws in its own coordinates, inside what shows of it there.
     const Hwnd top = layered_top_level(window);
-    Point offset{0, 0};
-    if (window != top) {
-        MapWindowPoints(window, top, &offset, 1);
-    }
-    Rect client{};
-    GetClientRect(window, &client);
-    gc->rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    const Point offset = ClientRectAndOffset(window, top, gc);
     const Hrgn region = VisibleRegion(window, top, bitmap, false);
     SelectClipRgn(dc, region);
     // A printer that placed the window already (the viewport at its offset) needs no window origin.

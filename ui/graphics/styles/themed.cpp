@@ -328,6 +328,18 @@ int ContentMargins(void*, const int32_t*, int part, int32_t* out) {
 
 bool IconPart(const uiThemePart* p, int* icon, bool* small);
 
+// The system's icon size for a class-less icon part, scaled by the ratio; false for any other part.
+bool IconSize(const uiThemePart* p, int32_t* out) {
+    int icon = 0;
+    bool small = false;
+    if (!IconPart(p, &icon, &small)) {
+        return false;
+    }
+    out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
+    out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+    return true;
+}
+
 int PartSize(void*, const int32_t*, int part, int32_t* out) {
     if (ui_style_in(part, {{10, 12}, {17, 19}, {24, 25}})) {
         part = 26;
@@ -342,14 +354,7 @@ int PartSize(void*, const int32_t*, int part, int32_t* out) {
     const uiThemePart* p = StateZero(part, &theme);
     if (theme == nullptr) {
         // The message-box images without a class are the system's icons.
-        int icon = 0;
-        bool small = false;
-        if (IconPart(p, &icon, &small)) {
-            out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
-            out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
-            return 0;
-        }
-        return -1;
+        return IconSize(p, out) ? 0 : -1;
     }
     win::Size size{};
     WindowDc dc(p);
@@ -1063,11 +1068,7 @@ int ImageSize(void*, const int32_t*, int part, const char* image, int state, int
     if (image != nullptr || p == nullptr) {
         return -1;
     }
-    int icon = 0;
-    bool small = false;
-    if (IconPart(p, &icon, &small)) {
-        out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
-        out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+    if (IconSize(p, out)) {
         return 0;
     }
     if (p->class_name != nullptr && p->class_name[0] == u'\0') {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 namespace {
@@ -55,6 +57,22 @@ protected:
         DrawTest::TearDown();
     }
     uint32_t At(int x, int y) const { return DrawTest::At(Pixels(), x, y); }
+    // Text drawn with each combination of the underline (0x40) and strike-through (0x80) flags shows a
+    // line of the colour at x = 118 in row `below` and in row `middle` exactly when asked, never just
+    // above the underline.
+    void ExpectLines(const std::function<void(uint32_t flags)>& draw, int below, int middle, uint32_t colour) {
+        struct Case {
+            uint32_t flags;
+            bool underline, strike;
+        } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
+        for (const Case& c : cases) {
+            Clear();
+            draw(c.flags);
+            EXPECT_EQ(At(118, below) == colour, c.underline) << c.flags;
+            EXPECT_EQ(At(118, middle) == colour, c.strike) << c.flags;
+            EXPECT_NE(At(118, below - 1), colour) << c.flags;
+        }
+    }
     void Clear() { DrawTest::Clear(0xFFFFFF); }
     DBHandle font_ = DB_NULL_HANDLE;
     DBHandle other_font_ = DB_NULL_HANDLE;
@@ -201,41 +219,12 @@ TEST_F(Themed, ThemedTextDrawsItsUnderlineAndStrikeThroughLines) {
     const uiRect rect{0, 0, 120, 40};
     const int below = _ui_font_char_height(font_) + 1;
     ASSERT_LT(below, rect.height / 2 - 1);
-    constexpr uint32_t kBlue = 0x0000FF;
-    struct Case {
-        uint32_t flags;
-        bool underline, strike;
-    } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
-    for (const Case& c : cases) {
-        Clear();
-        _ui_gfx_set_foreground(&gc_, 0x01000000 | 0xFF0000);
-        ASSERT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, font_, u"T", c.flags, &rect), 0);
-        EXPECT_EQ(At(118, below) == kBlue, c.underline) << c.flags;
-        EXPECT_EQ(At(118, rect.height / 2) == kBlue, c.strike) << c.flags;
-        EXPECT_NE(At(118, below - 1), kBlue) << c.flags;
-    }
-}
-
-// Measured margins are the content rectangle's distances (3 in the fake theme), a balloon's grow by its
-// stem (23 high) less one on its stem's side, and a frame's are those of a sizing window frame.
-TEST_F(Themed, ContentMarginsOfBalloonsAndFrames) {
-    const int f = FrameSide();
-    struct Row {
-        const char* what;
-        int part;
-        std::vector<int32_t> margins;
-    } const rows[] = {
-        {"a measured part", 59, {3, 3, 3, 3}},
-        {"an up balloon", 195, {3, 3 + 22, 3, 3}},
-        {"a down balloon", 198, {3, 3, 3, 3 + 22}},
-        {"a frame", 214, {f, f, f, f}},
-        {"an inactive frame", 231, {f, f, f, f}},
-    };
-    for (const Row& row : rows) {
-        int32_t m[4] = {};
-        ASSERT_EQ(themed_->content_margins(nullptr, nullptr, row.part, m), 0) << row.what;
-        EXPECT_EQ(std::vector<int32_t>(m, m + 4), row.margins) << row.what;
-    }
+    ExpectLines(
+        [&](uint32_t flags) {
+            _ui_gfx_set_foreground(&gc_, 0x01000000 | 0xFF0000);
+            ASSERT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, font_, u"T", flags, &rect), 0);
+        },
+        below, rect.height / 2, 0x0000FF);
 }
 
 TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
@@ -326,19 +315,11 @@ TEST_F(Themed, TheCompositedLookDrawsHelpTextAndTheTitlesLines) {
     win::DeleteDC(dc);
     const int below = int(metrics.tmHeight) + 1;
     ASSERT_LT(below, rect.height / 2 - 1);
-    struct Case {
-        uint32_t flags;
-        bool underline, strike;
-    } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
-    for (const Case& c : cases) {
-        Clear();
-        ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 212, 0, font_, u"T", c.flags, &rect), 0);
-        const win::test::Image title = Pixels();
-        const uint32_t caption = SystemRgb(win::COLOR_CAPTIONTEXT);
-        EXPECT_EQ(DrawTest::At(title, 118, below) == caption, c.underline) << c.flags;
-        EXPECT_EQ(DrawTest::At(title, 118, rect.height / 2) == caption, c.strike) << c.flags;
-        EXPECT_NE(DrawTest::At(title, 118, below - 1), caption) << c.flags;
-    }
+    ExpectLines(
+        [&](uint32_t flags) {
+            ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 212, 0, font_, u"T", flags, &rect), 0);
+        },
+        below, rect.height / 2, SystemRgb(win::COLOR_CAPTIONTEXT));
 }
 
 // The fake theme answers every part 75 x 23; the title bar's content margins are 1 a side and the
@@ -394,23 +375,33 @@ TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame
     _uint_caption_button_size(-1, nullptr);
 }
 
-// The fake theme's sizing margins are 2, its content rectangles 3 inside and its parts 75 x 23.
-TEST_F(Themed, TitleBarsAndFramesBorders) {
+// The fake theme's sizing margins are 2, its content rectangles 3 inside and its parts 75 x 23 (a
+// balloon's stem too). Content margins of balloons grow by the stem less one on its side; a frame's
+// are those of a sizing window frame.
+TEST_F(Themed, TitleBarsFramesAndBalloonsBordersAndMargins) {
     const int f = FrameSide();
+    using Slot = int (*)(void*, const int32_t*, int, int32_t*);
     struct Row {
         const char* what;
+        Slot uiStyle::*slot;
         int part;
-        std::vector<int32_t> borders;
+        std::vector<int32_t> values;
     } const rows[] = {
-        {"a button's own sizing margins", 0, {2, 2, 2, 2}},
-        {"a title bar less the frame's margins but its bottom", 212, {2 - f, 2 - f, 2 - f, 2}},
-        {"an inactive maximized one likewise", 230, {2 - f, 2 - f, 2 - f, 2}},
-        {"a frame: its edges' widths and heights and their margins", 214, {75, 23 + 2, 75, 23 + 2}},
+        {"a button's own sizing margins", &uiStyle::border_widths, 0, {2, 2, 2, 2}},
+        {"a title bar less the frame's margins but its bottom", &uiStyle::border_widths, 212, {2 - f, 2 - f, 2 - f, 2}},
+        {"an inactive maximized one likewise", &uiStyle::border_widths, 230, {2 - f, 2 - f, 2 - f, 2}},
+        {"a frame: its edges' widths and heights and their margins", &uiStyle::border_widths, 214,
+         {75, 23 + 2, 75, 23 + 2}},
+        {"a measured part's content", &uiStyle::content_margins, 59, {3, 3, 3, 3}},
+        {"an up balloon's content", &uiStyle::content_margins, 195, {3, 3 + 22, 3, 3}},
+        {"a down balloon's content", &uiStyle::content_margins, 198, {3, 3, 3, 3 + 22}},
+        {"a frame's content", &uiStyle::content_margins, 214, {f, f, f, f}},
+        {"an inactive frame's content", &uiStyle::content_margins, 231, {f, f, f, f}},
     };
     for (const Row& row : rows) {
         int32_t b[4] = {};
-        ASSERT_EQ(themed_->border_widths(nullptr, nullptr, row.part, b), 0) << row.what;
-        EXPECT_EQ(std::vector<int32_t>(b, b + 4), row.borders) << row.what;
+        ASSERT_EQ((themed_->*row.slot)(nullptr, nullptr, row.part, b), 0) << row.what;
+        EXPECT_EQ(std::vector<int32_t>(b, b + 4), row.values) << row.what;
     }
 }
 
