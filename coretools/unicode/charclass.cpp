@@ -125,3 +125,7 @@ uint32_t btk_towupper(uint32_t c) {
 uint32_t btk_towlower(uint32_t c) {
     return SimpleCase(c & 0xFFFF, false) & 0xFFFF;
 }
+
+int ct_char_direction(uint32_t c) {
+    return int(u_charDirection(UChar32(c)));
+}

@@ -16,5 +16,9 @@ extern const btkWideCaseFn btk_wide_case_table[2];
 extern const btkIntClassFn btk_int_class_table[12];
 extern const btkIntCaseFn btk_int_case_table[2];
 
+// The character's bidirectional class in the Unicode tables: 0 for left-to-right, 1 right-to-left,
+// 2 European number, and on in the tables' order.
+int ct_char_direction(uint32_t c);
+
 uint32_t btk_towupper(uint32_t c);
 uint32_t btk_towlower(uint32_t c);

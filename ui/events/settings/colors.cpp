@@ -51,7 +51,14 @@ struct State {
     DBHandle current = DB_NULL_HANDLE;
     DBHandle schemes = DB_NULL_HANDLE;
     std::array<int32_t, kColors> rgb{};
-    std::array<uint8_t, 256> degamma{};
+    // The identity until the colour manager's curve is built: colours asked for earlier stay as given.
+    std::array<uint8_t, 256> degamma = [] {
+        std::array<uint8_t, 256> identity{};
+        for (size_t i = 0; i < identity.size(); ++i) {
+            identity[i] = uint8_t(i);
+        }
+        return identity;
+    }();
     std::array<int32_t, kAnimated> animated{};
     bool colors_changed = false;
     bool look_changed = false;

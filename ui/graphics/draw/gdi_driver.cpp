@@ -1,6 +1,8 @@
 // The driver over the window system's drawing calls (display level 2). GDI leaves the alpha byte of
 // 32-bit surfaces at 0 where it draws, so after each drawing step on such a surface the driver writes
 // the covered pixels' alpha itself.
+#include "ui/events/hidden_env.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/driver.h"
 #include "ui/graphics/draw/layered.h"
 #include "ui/kernel/kernel.h"
@@ -34,8 +36,14 @@ uint8_t alpha_of(Hgdiobj h) {
     return alpha_only(h) ? static_cast<uint8_t>(value_of(h)) : 255;
 }
 
+// The logical position of device point (0, 0), as the dc maps it: a layered context draws at its
+// window's offset in the picture without an origin of the context's own.
 Point window_origin(const uiGC* gc) {
-    return {-gc->origin_x, -gc->origin_y};
+    Point window{0, 0};
+    Point viewport{0, 0};
+    GetWindowOrgEx(gc->dc, &window);
+    GetViewportOrgEx(gc->dc, &viewport);
+    return {window.x - viewport.x, window.y - viewport.y};
 }
 
 // Selects the pen or brush of one drawing step, with the null object of the other kind, until the end
@@ -196,6 +204,23 @@ Colorref colour_or_foreground(const uiGC* gc, int32_t colour) {
     return colour == -1 ? GetTextColor(gc->dc) : color_to_pixel(colour);
 }
 
+// The colour manager's palette, when it has one, for a context below 32 bits.
+void select_palette(const uiGC* gc) {
+    void* palette = _ui_krn_color_get_palette();
+    if (gc->dc && gc->depth < 32 && palette && palette != reinterpret_cast<void*>(intptr_t(-1))) {
+        SelectPalette(gc->dc, static_cast<Hpalette>(palette), 1);
+        RealizePalette(gc->dc);
+    }
+}
+
+// Whether a copy from a context below 32 bits onto a window first makes the source opaque: on a
+// true-colour display of a system that composes windows, when the switch asks for it.
+bool opaque_source() {
+    static const bool on = _ui_krn_color_get_depth() >= 32 && _uint_os_version() >= 0x600 &&
+                           _ui_getenv_hidden(ui_hide("UI_OPAQUE_COPY_SOURCE")) != nullptr;
+    return on;
+}
+
 // Contexts
 
 int open_window(Hwnd window, uiGC* gc) {
@@ -208,6 +233,7 @@ int open_window(Hwnd window, uiGC* gc) {
                                                     : GetDC(window);
     gc->window = window;
     gc->depth = 24;
+    select_palette(gc);
     return gc->dc ? 0 : -1;
 }
 
@@ -225,15 +251,24 @@ int release_window(uiGC* gc) {
     }
     reset_dc(gc->dc);
     ReleaseDC(gc->window, gc->dc);
+    if ((gc->flags & UI_GC_OVER_CHILDREN) &&
+        (static_cast<Dword>(GetWindowLongPtrW(gc->window, GWL_STYLE)) & WS_CLIPCHILDREN)) {
+        // The cache dc drew over the children; the window's next dc clips them again.
+        ReleaseDC(gc->window, GetDC(gc->window));
+    }
     gc->dc = nullptr;
     gc->window = nullptr;
     return 0;
 }
 
 int wrap_dc(Hwnd window, Hdc dc, uiGC* gc) {
+    if (layered_wrap(window, dc, gc)) {
+        return 0;
+    }
     gc->dc = dc;
     gc->window = window;
-    gc->depth = surface_find(GetCurrentObject(dc, OBJ_BITMAP), nullptr, nullptr) ? 32 : 24;
+    gc->depth = 24;
+    select_palette(gc);
     return 0;
 }
 
@@ -248,6 +283,7 @@ int compatible(uiGC* src, Hbitmap bitmap, int, uiGC* out) {
     out->bitmap = bitmap;
     out->window = src->window;
     out->depth = surface_find(bitmap, nullptr, nullptr) ? 32 : 24;
+    select_palette(out);
     return 0;
 }
 
@@ -266,22 +302,23 @@ int release_compatible(uiGC* gc, int) {
 }
 
 int open_expose(Hwnd window, uiPaint* paint, uiGC* gc) {
-    if (layered_open(window, gc, true)) {
-        // The paint ends when the picture is pushed.
-        gc->paint = paint;
-        if (paint) {
-            *paint = uiPaint{};
-            GetUpdateRect(window, &paint->rcPaint, 0);
-            paint->hdc = gc->dc;
-        }
-        return 0;
-    }
     if (!BeginPaint(window, paint))
         return -1;
+    if (layered_open(window, gc, true)) {
+        // The picture is drawn whole into the top-level window's buffer: the paint is over at once.
+        EndPaint(window, paint);
+        paint->hdc = gc->dc;
+        Rect client{};
+        GetClientRect(window, &client);
+        paint->rcPaint = client;
+        gc->paint = nullptr;
+        return 0;
+    }
     gc->dc = paint->hdc;
     gc->window = window;
     gc->paint = paint;
     gc->depth = 24;
+    select_palette(gc);
     return 0;
 }
 
@@ -351,6 +388,16 @@ int copy_area(uiGC* dst, int dx, int dy, int w, int h, uiGC* src, int sx, int sy
             OffsetRgn(moved, dx - sx, dy - sy);
         keep.intersect(dst, moved);
         DeleteObject(moved);
+    }
+    if (!dst->bitmap && !depth32(dst) && !depth32(src) && opaque_source()) {
+        // Composition would show the source's empty alpha as holes: one opaque pixel stretched over it.
+        const uint32_t opaque = 0xFF000000u;
+        BitmapInfo info;
+        info.bmiHeader.biWidth = 1;
+        info.bmiHeader.biHeight = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        StretchDIBits(src->dc, sx, sy, w, h, 0, 0, 1, 1, &opaque, &info, DIB_RGB_COLORS, SRCPAINT);
     }
     if (src->bitmap || mode != 0)
         BitBlt(dst->dc, dx, dy, w, h, src->dc, sx, sy, rop);

@@ -18,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,9 +26,29 @@ namespace ui_gfx_detail {
 
 namespace {
 
-const char16_t kBufferProperty[] = u"UINT Layered Window Buffer";
-const char16_t kAlphaProperty[] = u"UINT Layered Window Alpha";
-const char16_t kLockProperty[] = u"UINT Layered Window Lock";
+enum PropertyKind { kBuffer, kAlpha, kLock };
+
+// The window properties of a layered window, kept under local atoms made on first use. The
+// application window takes its atoms with it: an atom that no longer names its property is made again.
+// A lookup does not make the atom: before it exists no window can hold the property (null then).
+const char16_t* Property(PropertyKind kind, bool make = false) {
+    static const char16_t* const kNames[] = {u"UINT Layered Window Buffer", u"UINT Layered Window Alpha",
+                                             u"UINT Layered Window Lock"};
+    static Atom atoms[3] = {};
+    static std::u16string names[3];
+    char16_t name[256] = {};
+    const Uint length = atoms[kind] != 0 ? GetAtomNameW(atoms[kind], name, 256) : 0;
+    if (length == 0 || names[kind] != std::u16string(name, length)) {
+        if (!make) {
+            atoms[kind] = 0;
+            return nullptr;
+        }
+        atoms[kind] = _uint_add_atom(kNames[kind]);
+        const Uint made = GetAtomNameW(atoms[kind], name, 256);
+        names[kind].assign(name, made);
+    }
+    return make_int_atom(atoms[kind]);
+}
 
 // The caller waits this long at most for the fade window to show.
 constexpr auto kStartWait = std::chrono::seconds(5);
@@ -46,6 +67,17 @@ struct OpenContext {
     Hrgn region;
 };
 std::vector<OpenContext> g_open;
+// The last layered context handed out, which a print into its dc wraps again; and the region of the
+// last wrapped dc of a picture, which the driver keeps until that context is pushed.
+uiGC g_last{};
+Hrgn g_wrapped_region = nullptr;
+
+void ForgetWrappedRegion() {
+    if (g_wrapped_region != nullptr) {
+        DeleteObject(g_wrapped_region);
+        g_wrapped_region = nullptr;
+    }
+}
 
 Dword ExStyle(Hwnd window) {
     return static_cast<Dword>(GetWindowLongPtrW(window, GWL_EXSTYLE));
@@ -61,11 +93,11 @@ bool IsChildWindow(Hwnd window) {
 }
 
 Hbitmap Buffer(Hwnd window) {
-    return static_cast<Hbitmap>(GetPropW(window, kBufferProperty));
+    return static_cast<Hbitmap>(GetPropW(window, Property(kBuffer)));
 }
 
 int StoredAlpha(Hwnd window) {
-    const auto stored = reinterpret_cast<uintptr_t>(GetPropW(window, kAlphaProperty));
+    const auto stored = reinterpret_cast<uintptr_t>(GetPropW(window, Property(kAlpha)));
     return stored == 0 ? 255 : static_cast<int>(stored) - 1;
 }
 
@@ -188,6 +220,19 @@ Hwnd RedirectedTop(Hwnd window) {
     return top;
 }
 
+// The context's rectangle becomes the window's client area; the window's client origin in the
+// top-level window's client coordinates.
+Point ClientRectAndOffset(Hwnd window, Hwnd top, uiGC* gc) {
+    Point offset{0, 0};
+    if (window != top) {
+        MapWindowPoints(window, top, &offset, 1);
+    }
+    Rect client{};
+    GetClientRect(window, &client);
+    gc->rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    return offset;
+}
+
 } // namespace
 
 int layered_push(Hwnd window, int width, int height) {
@@ -196,12 +241,12 @@ int layered_push(Hwnd window, int width, int height) {
     if (!buffer) {
         return 0;
     }
-    if (GetPropW(top, kLockProperty)) {
+    if (GetPropW(top, Property(kLock))) {
         // A push is running: it repaints once more for this context.
         ++g_pending_updates;
         return 1;
     }
-    SetPropW(top, kLockProperty, reinterpret_cast<Handle>(uintptr_t(1)));
+    SetPropW(top, Property(kLock, true), reinterpret_cast<Handle>(uintptr_t(1)));
     for (int round = 0; round < 16; ++round) {
         const int before = g_pending_updates;
         RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -209,7 +254,7 @@ int layered_push(Hwnd window, int width, int height) {
             break;
         }
     }
-    RemovePropW(top, kLockProperty);
+    RemovePropW(top, Property(kLock));
     Rect client{};
     GetClientRect(top, &client);
     const Size size{width > 0 && height > 0 ? width : client.right - client.left,
@@ -261,13 +306,7 @@ bool layered_open(Hwnd window, uiGC* gc, bool paint) {
     const Hbitmap buffer = Buffer(top);
     const Hbitmap previous = static_cast<Hbitmap>(SelectObject(dc, buffer));
     // The window draws in its own coordinates, inside the part of the picture it may cover.
-    Point offset{0, 0};
-    if (window != top) {
-        MapWindowPoints(window, top, &offset, 1);
-    }
-    Rect client{};
-    GetClientRect(window, &client);
-    gc->rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    const Point offset = ClientRectAndOffset(window, top, gc);
     if (window == top) {
         BitmapDesc desc{};
         GetObjectW(buffer, sizeof desc, &desc);
@@ -281,6 +320,40 @@ bool layered_open(Hwnd window, uiGC* gc, bool paint) {
     g_open.push_back({dc, previous, region});
     gc->region = region;
     gc->dc = dc;
+    g_last = *gc;
+    return true;
+}
+
+bool layered_wrap(Hwnd window, Hdc dc, uiGC* gc) {
+    if (dc != nullptr && g_last.dc == dc && g_last.window == window) {
+        // The window prints itself into the context it was opened on.
+        *gc = g_last;
+        gc->flags &= ~UI_GC_OVER_CHILDREN;
+        return true;
+    }
+    const Hbitmap bitmap = static_cast<Hbitmap>(GetCurrentObject(dc, OBJ_BITMAP));
+    if (dc == nullptr || !surface_find(bitmap, nullptr, nullptr)) {
+        return false;
+    }
+    gc->dc = dc;
+    gc->window = window;
+    gc->depth = 32;
+    if (window == nullptr) {
+        return true;
+    }
+    // A window printed into a picture draws in its own coordinates, inside what shows of it there.
+    const Hwnd top = layered_top_level(window);
+    const Point offset = ClientRectAndOffset(window, top, gc);
+    const Hrgn region = VisibleRegion(window, top, bitmap, false);
+    SelectClipRgn(dc, region);
+    // A printer that placed the window already (the viewport at its offset) needs no window origin.
+    Point viewport{0, 0};
+    GetViewportOrgEx(dc, &viewport);
+    SetWindowOrgEx(dc, viewport.x - offset.x, viewport.y - offset.y, nullptr);
+    OffsetRgn(region, -offset.x, -offset.y);
+    ForgetWrappedRegion();
+    g_wrapped_region = region;
+    gc->region = region;
     return true;
 }
 
@@ -300,6 +373,10 @@ bool layered_release(uiGC* gc, int width, int height) {
     }
     const OpenContext context = *open;
     g_open.erase(open);
+    if (g_last.dc == context.dc) {
+        g_last = uiGC{};
+        ForgetWrappedRegion();
+    }
     const Hwnd window = gc->window;
     DeleteObject(context.region);
     if (gc->region == context.region) {
@@ -327,18 +404,18 @@ int layered_buffer(Hwnd window, int width, int height) {
         if (ExStyle(window) & WS_EX_LAYERED) {
             SetExStyle(window, ExStyle(window) & ~WS_EX_LAYERED);
         }
-        DestroyBuffer(static_cast<Hbitmap>(RemovePropW(window, kBufferProperty)));
+        DestroyBuffer(static_cast<Hbitmap>(RemovePropW(window, Property(kBuffer))));
         return 0;
     }
     if (!(ExStyle(window) & WS_EX_LAYERED)) {
         SetExStyle(window, ExStyle(window) | WS_EX_LAYERED);
     }
     _uint_set_window_region(window, nullptr, 1);
-    const Hbitmap old = static_cast<Hbitmap>(RemovePropW(window, kBufferProperty));
+    const Hbitmap old = static_cast<Hbitmap>(RemovePropW(window, Property(kBuffer)));
     const Hbitmap fresh = NewSurface(width, height);
     if (!fresh) {
         if (old) {
-            SetPropW(window, kBufferProperty, old);
+            SetPropW(window, Property(kBuffer, true), old);
         }
         return -1;
     }
@@ -358,7 +435,7 @@ int layered_buffer(Hwnd window, int width, int height) {
         DeleteDC(from);
         ReleaseDC(nullptr, screen);
     }
-    SetPropW(window, kBufferProperty, fresh);
+    SetPropW(window, Property(kBuffer, true), fresh);
     DestroyBuffer(old);
     // The window and its children draw themselves into the new picture, which then goes out whole.
     uiGC gc{};
@@ -379,7 +456,7 @@ int window_alpha(Hwnd window, int alpha) {
         if (alpha == StoredAlpha(window)) {
             return 0;
         }
-        SetPropW(window, kAlphaProperty, reinterpret_cast<Handle>(static_cast<uintptr_t>(alpha) + 1));
+        SetPropW(window, Property(kAlpha, true), reinterpret_cast<Handle>(static_cast<uintptr_t>(alpha) + 1));
         // Releasing a context pushes the picture with the new opacity.
         uiGC gc{};
         gc.flags = UI_GC_OVER_CHILDREN;

@@ -25,6 +25,10 @@ inline constexpr uint32_t UI_GC_LAYERED = 0x4000;
 // has one and belongs to this thread and module; else false and the context is opened normally. A
 // context that is not a paint's gets no dc while the top-level window awaits a repaint.
 bool layered_open(plat::win::Hwnd window, uiGC* gc, bool paint);
+// Wraps a dc that draws into a picture (true): the last layered context again when the dc and window
+// are its own, else a 32-bit context clipped to what shows of the window in the picture. False for a
+// dc of any other bitmap.
+bool layered_wrap(plat::win::Hwnd window, plat::win::Hdc dc, uiGC* gc);
 // Closes a layered context and shows the picture, of that size when both are positive (true); false
 // for any other context. During a push it only asks the push to repaint once more.
 bool layered_release(uiGC* gc, int width = 0, int height = 0);

@@ -59,11 +59,7 @@ bool surface_find(Hbitmap bitmap, uint8_t** pixels, int* stride) {
 }
 
 uint32_t color_to_pixel(int32_t colour) {
-    if (colour != -1 && (colour & 0x01000000))
-        return static_cast<uint32_t>(colour) & 0x00FFFFFF;
-    if (colour == -1 || colour == 255)
-        return 0; // the default colour
-    return static_cast<uint32_t>(_ui_krn_color_by_index(colour)) & 0x00FFFFFF;
+    return static_cast<uint32_t>(_ui_color_to_pixel(colour)) & 0x00FFFFFF;
 }
 
 } // namespace ui_gfx_detail

@@ -365,7 +365,8 @@ int get_info(const char* name, uiImageFrame* frame, const uiRect* rect) {
 
 int remove(const char* name) {
     const DBHandle image = name != nullptr ? _ui_krn_image_handle(name) : DB_NULL_HANDLE;
-    if (image == DB_NULL_HANDLE) {
+    // A name that a failed search left behind holds no image to remove.
+    if (!entry_usable(image)) {
         _ui_msg_error(UI_MSG_APPLICATION, "RemoveImage: Failed to find image \"%s\"",
                       name != nullptr ? name : "");
         return -1;

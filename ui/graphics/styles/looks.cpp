@@ -142,7 +142,11 @@ bool SystemSizes(uiStylePartProps* table) {
     if (_ui_sysdep_level() <= 0) {
         return false;
     }
-    const auto unscaled = [](int value) { return value > 0 ? _ui_unscale_by_dpi(value) : -1; };
+    // A forced scaling factor takes the metrics as they are.
+    const bool forced = _ui_get_user_scaling() > 256;
+    const auto unscaled = [forced](int value) {
+        return value <= 0 ? -1 : forced ? value : _ui_unscale_by_dpi(value);
+    };
     int bar = -1;
     int check_width = -1;
     int check_height = -1;

@@ -27,6 +27,8 @@ namespace themed_look {
 namespace win = plat::win;
 
 constexpr int TMT_FONT = 210;
+constexpr int TMT_PROGRESSCHUNKSIZE = 2411;
+constexpr int TMT_PROGRESSSPACESIZE = 2412;
 constexpr int TMT_SIZINGMARGINS = 3601;
 constexpr int TMT_FILLCOLOR = 3802;
 constexpr int TMT_TEXTCOLOR = 3803;
@@ -253,8 +255,26 @@ int Measured(int part, int32_t* out) {
     out[2] = kReference.right - content.right;
     out[3] = kReference.bottom - content.bottom;
     Arrange(p->layout, out);
+    const bool whole = content.left == kReference.left && content.top == kReference.top &&
+                       content.right == kReference.right && content.bottom == kReference.bottom;
     if (part == 30 || part == 92) {
         std::fill(out, out + 4, 0);
+    } else if (whole && ui_style_in(part, {{63, 66}, {78, 81}, {85, 88}, {132, 132}, {168, 171}, {192, 192}})) {
+        // A part whose content is all of it keeps its content inside its sizing margins.
+        win::Margins m;
+        if (_uint_theme_margins(theme, dc.get(), p->part, 0, TMT_SIZINGMARGINS, &kReference, &m) == 0) {
+            out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth, out[3] = m.cyBottomHeight;
+            Arrange(p->layout, out);
+        }
+    } else if (whole && (part == 70 || part == 74)) {
+        out[0] = Scaled(9), out[1] = Scaled(2), out[2] = Scaled(5), out[3] = Scaled(2);
+    } else if (part == 166) {
+        // The menu-bar button's content rectangle mirrored in the reference rectangle.
+        std::swap(out[0], out[2]);
+        std::swap(out[1], out[3]);
+    } else if (part >= 195 && part <= 198) {
+        const Stem stem = BalloonStem(theme, dc.get(), p, 0, _ui_theme_state(p->states, 0));
+        out[part <= 196 ? 1 : 3] += stem.size.cy - Scaled(1);
     } else if (part == 161) {
         std::fill(out, out + 4, Scaled(3));
     } else if (part == 165) {
@@ -277,6 +297,15 @@ int ContentMargins(void*, const int32_t*, int part, int32_t* out) {
         part = 132;
     } else if (ui_style_in(part, {{200, 201}, {213, 213}, {217, 218}, {229, 230}})) {
         part = 212;
+    } else if (ui_style_in(part, {{214, 215}, {231, 232}})) {
+        // A frame's margins are those of a window with a border and a sizing frame.
+        win::Rect frame{};
+        win::AdjustWindowRectEx(&frame, win::WS_BORDER | win::WS_THICKFRAME, 0, 0);
+        const int32_t sides[4] = {-frame.left, -frame.top, frame.right, frame.bottom};
+        for (int i = 0; i < 4; ++i) {
+            out[i] = Ratio(sides[i]);
+        }
+        return 0;
     }
     bool fixed = false;
     for (const Fixed& f : kFixedMargins) {
@@ -297,29 +326,94 @@ int ContentMargins(void*, const int32_t*, int part, int32_t* out) {
     return 0;
 }
 
+bool IconPart(const uiThemePart* p, int* icon, bool* small);
+
+// The system's icon size for a class-less icon part, scaled by the ratio; false for any other part.
+bool IconSize(const uiThemePart* p, int32_t* out) {
+    int icon = 0;
+    bool small = false;
+    if (!IconPart(p, &icon, &small)) {
+        return false;
+    }
+    out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
+    out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+    return true;
+}
+
 int PartSize(void*, const int32_t*, int part, int32_t* out) {
     if (ui_style_in(part, {{10, 12}, {17, 19}, {24, 25}})) {
         part = 26;
     } else if (ui_style_in(part, {{202, 204}, {206, 206}, {219, 223}})) {
         part = 205;
+    } else if (part == 213 || part == 229 || part == 230) {
+        part = 212;
+    } else if (part == 231) {
+        part = 214;
     }
     win::Htheme theme = nullptr;
     const uiThemePart* p = StateZero(part, &theme);
     if (theme == nullptr) {
-        return -1;
+        // The message-box images without a class are the system's icons.
+        return IconSize(p, out) ? 0 : -1;
     }
     win::Size size{};
     WindowDc dc(p);
-    const win::ThemeSize kind = p->layout == 15 ? win::TS_MIN : win::TS_TRUE;
-    if (_uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, kind, &size) != 0) {
-        return -1;
-    }
-    if (size.cx == 100 && size.cy == 100 &&
-        _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_MIN, &size) != 0) {
-        size = {100, 100};
-    }
-    if (p->layout >= 2 && p->layout <= 4) {
-        std::swap(size.cx, size.cy);
+    const auto true_size = [&](win::Size* into) {
+        return _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_TRUE, into) == 0;
+    };
+    const int vscroll = win::GetSystemMetrics(win::SM_CXVSCROLL);
+    const int hscroll = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    if (p->layout == 7 || p->layout == 8) {
+        // Progress chunks: one chunk and its gap along the bar.
+        int chunk = 0;
+        int space = 0;
+        _uint_theme_int(theme, p->part, 0, TMT_PROGRESSCHUNKSIZE, &chunk);
+        _uint_theme_int(theme, p->part, 0, TMT_PROGRESSSPACESIZE, &space);
+        win::Size own{};
+        if (!true_size(&own)) {
+            return -1;
+        }
+        size = p->layout == 7 ? win::Size{chunk + space, own.cy} : win::Size{own.cx, chunk + space};
+    } else if (ui_style_in(part, {{45, 45}, {47, 47}, {49, 49}})) {
+        size = {vscroll, vscroll};
+    } else if (ui_style_in(part, {{46, 46}, {48, 48}, {56, 57}, {60, 61}})) {
+        win::Size own{};
+        if (!true_size(&own)) {
+            return -1;
+        }
+        size = {vscroll, own.cy};
+    } else if (ui_style_in(part, {{50, 50}, {52, 52}, {54, 54}})) {
+        size = {hscroll, hscroll};
+    } else if (part == 51 || part == 53) {
+        win::Size own{};
+        if (!true_size(&own)) {
+            return -1;
+        }
+        size = {own.cx, hscroll};
+    } else if (part == 141) {
+        size = {1, 0};
+    } else if (part == 153) {
+        size = {0, 1};
+    } else {
+        const win::ThemeSize kind = p->layout == 15 ? win::TS_MIN : win::TS_TRUE;
+        if (_uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, kind, &size) != 0) {
+            return -1;
+        }
+        if (size.cx == 100 && size.cy == 100 &&
+            _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_MIN, &size) != 0) {
+            size = {100, 100};
+        }
+        if (p->layout >= 2 && p->layout <= 4) {
+            std::swap(size.cx, size.cy);
+        }
+        if (p->layout >= 10 && p->layout <= 13) {
+            // A piece cut from a whole part loses the sizing margin of its cut side.
+            win::Margins m;
+            if (_uint_theme_margins(theme, dc.get(), p->part, 0, TMT_SIZINGMARGINS, &kReference, &m) == 0) {
+                size.cx -= p->layout == 10 ? m.cxLeftWidth : p->layout == 12 ? m.cxRightWidth : 0;
+                size.cy -= p->layout == 11 ? m.cyTopHeight : p->layout == 13 ? m.cyBottomHeight : 0;
+            }
+        }
     }
     if (part == 26) {
         size.cx = std::max<int32_t>(size.cx, Scaled(12));
@@ -920,7 +1014,11 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     const std::u16string s = Displayed(text, -1, flags);
     win::Rect box = NativeRect(rect);
     win::DttOpts options;
-    if (ui_style_in(part, {{200, 201}, {212, 213}, {217, 218}, {229, 230}})) {
+    if (ui_style_in(part, {{66, 66}, {70, 70}, {74, 74}}) && state == 4) {
+        // A disabled group header is written in the context's own text colour.
+        options.dwFlags = 0x1; // DTT_TEXTCOLOR
+        options.crText = win::Colorref(_ui_gfx_get_foreground(gc) & 0xFFFFFF);
+    } else if (ui_style_in(part, {{200, 201}, {212, 213}, {217, 218}, {229, 230}})) {
         const int32_t colour = _ui_style_get_fg_color(0, part, state);
         if (colour >= 0 && (colour & 0x01000000) != 0) {
             options.dwFlags = 0x1; // DTT_TEXTCOLOR
@@ -930,14 +1028,25 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     const win::Dword format = (flags & 1u) == 0 ? 0x800u : ((flags & 0x10u) << 16);
     const auto native = static_cast<win::Hgdiobj>(_ui_font_native_handle(font));
     win::Hresult drawn = -1;
-    if (win::GetDeviceCaps(gc->dc, win::BITSPIXEL) < 32) {
+    if (gc->depth < 32) {
         const win::Hgdiobj previous = win::SelectObject(gc->dc, native);
         drawn = _uint_theme_draw_text(theme, gc->dc, p->part, ts, s.c_str(), int(s.size()), format, &box, &options);
         win::SelectObject(gc->dc, previous);
     } else {
         drawn = DrawTextWithAlpha(theme, gc->dc, p->part, ts, s, format, box, options, native);
     }
-    return drawn == 0 ? 0 : -1;
+    if (drawn != 0) {
+        return -1;
+    }
+    // Underline one row below the font's height and strike-through across the middle, the width of the
+    // rectangle.
+    if ((flags & 0x40u) != 0) {
+        _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y + _ui_font_char_height(font) + 1, rect->width, 1);
+    }
+    if ((flags & 0x80u) != 0) {
+        _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y + rect->height / 2, rect->width, 1);
+    }
+    return 0;
 }
 
 // The message-box images draw the system's stock icons: big ones in `part`, small ones in `glyph_part`.
@@ -959,11 +1068,7 @@ int ImageSize(void*, const int32_t*, int part, const char* image, int state, int
     if (image != nullptr || p == nullptr) {
         return -1;
     }
-    int icon = 0;
-    bool small = false;
-    if (IconPart(p, &icon, &small)) {
-        out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
-        out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+    if (IconSize(p, out)) {
         return 0;
     }
     if (p->class_name != nullptr && p->class_name[0] == u'\0') {

@@ -23,6 +23,14 @@ TEST_F(DrawTest, FillCoversExactlyWidthTimesHeightOpaquePixels) {
     EXPECT_EQ(red, 50);
 }
 
+// Colours become pixels as the colour service gives them: a colour that is no colour shows the
+// service's warning colour, not black.
+TEST_F(DrawTest, ABadColourDrawsInTheWarningColour) {
+    _ui_gfx_set_foreground(&gc, -1);
+    ASSERT_EQ(_ui_gfx_fill_rect(&gc, nullptr, 0, 0, 4, 4), 0);
+    EXPECT_EQ(at(pixels(), 1, 1), 0xFDECA5FFu);
+}
+
 TEST_F(DrawTest, AlphaValueSetsAlphaOnlyOn32Bits) {
     struct Case {
         const char* name;

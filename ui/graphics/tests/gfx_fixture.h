@@ -27,6 +27,8 @@ protected:
         _ui_gfx_destroy_offscreen_gc(&gc);
         plat::win::ReleaseDC(nullptr, screen_dc);
         _uint_free_dc_cache();
+        // The atoms the native level made (the layered windows' properties) go as at shut-down.
+        _uint_destroy_app_window();
         _ui_set_sysdep_level(0);
         EXPECT_TRUE(plat::win::test::reset().empty());
     }

@@ -128,6 +128,9 @@ struct Painter {
     int32_t colour = 0;
     Hwnd then_invalidate = nullptr;
     int paints = 0;
+    // The last paint's rectangle, and whether the window still awaited a paint while it drew.
+    Rect painted{};
+    bool pending_while_drawing = false;
 };
 std::map<Hwnd, Painter>& Painters() {
     static std::map<Hwnd, Painter> painters;
@@ -158,6 +161,8 @@ Lresult PaintProc(Hwnd window, Uint message, Wparam wp, Lparam lp) {
     uiPaint paint{};
     uiGC gc{};
     if (_ui_gfx_begin_paint(window, &paint, &gc) == 0) {
+        painter.painted = paint.rcPaint;
+        painter.pending_while_drawing = GetUpdateRect(window, nullptr, 0) != 0;
         Fill(window, &gc);
         if (painter.then_invalidate) {
             InvalidateRect(painter.then_invalidate, nullptr, 0);
@@ -202,9 +207,17 @@ protected:
         Painters()[window].colour = colour;
         return window;
     }
+    // The picture's alpha at a point.
+    uint32_t Alpha(int x, int y) const {
+        const Atom property = FindAtomW(u"UINT Layered Window Buffer");
+        const auto buffer = static_cast<Hbitmap>(GetPropW(top, make_int_atom(property)));
+        return at(test::snapshot_bitmap(buffer), x, y) & 0xFF;
+    }
     // The picture's colour at a point, without its alpha.
     uint32_t Picture(int x, int y) const {
-        const auto buffer = static_cast<Hbitmap>(GetPropW(top, u"UINT Layered Window Buffer"));
+        // The picture is kept under the local atom of its property's name.
+        const Atom property = FindAtomW(u"UINT Layered Window Buffer");
+        const auto buffer = static_cast<Hbitmap>(GetPropW(top, make_int_atom(property)));
         return at(test::snapshot_bitmap(buffer), x, y) >> 8;
     }
     static constexpr int32_t kBlue = ui_rgb(0, 0, 255);
@@ -287,6 +300,47 @@ TEST_F(LayeredPaintTest, PaintsDuringAPushRepaintAgainInsteadOfPushing) {
     EXPECT_FALSE(GetUpdateRect(b, &pending, 0));
     EXPECT_EQ(Picture(1, 1), 0xFFFFFFu);
     EXPECT_EQ(Picture(14, 14), 0x00FF00u);
+}
+
+// Printed into the picture, a window draws at its place and only where it shows: a grandchild reaching
+// out of its parent is cut to the parent, and to what the parent's sibling in front leaves.
+TEST_F(LayeredPaintTest, APrintedGrandchildStaysInsideWhatShowsOfItsParent) {
+    const Hwnd c = Make(WS_CHILD | WS_VISIBLE, 0, 5, 20, 20, a, kWhite);
+    ASSERT_EQ(_ui_gfx_set_layered(top, 40, 30), 0);
+    EXPECT_EQ(Picture(2, 7), 0xFFFFFFu) << "c inside a";
+    EXPECT_EQ(Picture(6, 7), 0xFF0000u) << "b in front of a and c";
+    EXPECT_EQ(Picture(2, 12), 0x0000FFu) << "below a: the top-level window";
+    EXPECT_EQ(Picture(18, 20), 0x0000FFu) << "beyond a and b: the top-level window";
+    DestroyWindow(c);
+}
+
+// A child's context draws at the child's place in the picture, and so does the alpha it writes.
+TEST_F(LayeredPaintTest, AChildsAlphaLandsOnItsOwnPlaceInThePicture) {
+    uiGC gc{};
+    ASSERT_EQ(_ui_gfx_get_gc(b, 0, &gc), 0);
+    _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(128), 0, 0, 10, 10);
+    _ui_gfx_release_gc(&gc);
+    EXPECT_EQ(Alpha(14, 14), 128u);
+    EXPECT_EQ(Alpha(5, 5), 128u);
+    EXPECT_EQ(Alpha(4, 4), 255u);
+    EXPECT_EQ(Alpha(16, 16), 255u);
+}
+
+// A paint into the picture is over as soon as it starts, and covers the whole window, whatever part
+// of it asked to be painted.
+TEST_F(LayeredPaintTest, APaintIntoThePictureCoversTheWholeWindowAndEndsAtOnce) {
+    Painters()[b].colour = kWhite;
+    const Rect corner{0, 0, 2, 2};
+    InvalidateRect(b, &corner, 0);
+    UpdateWindow(b);
+    const Painter& painter = Painters()[b];
+    EXPECT_EQ(painter.painted.left, 0);
+    EXPECT_EQ(painter.painted.top, 0);
+    EXPECT_EQ(painter.painted.right, 10);
+    EXPECT_EQ(painter.painted.bottom, 10);
+    EXPECT_FALSE(painter.pending_while_drawing);
+    EXPECT_EQ(Pushes(test::log_take()), 1);
+    EXPECT_EQ(Picture(14, 14), 0xFFFFFFu);
 }
 
 // A window printed into a bitmap of the caller's own draws into that bitmap, not into the layered

@@ -4,6 +4,7 @@
 // reversed with numbers kept readable and brackets mirrored.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/text_origin.h"
+#include "coretools/unicode/charclass.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/text/text.h"
 #include "ui/graphics/text/text_internal.h"
@@ -37,7 +38,7 @@ bool IsNeutral(char16_t c) {
     if (IsDigit(c) || (c < 128 && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) || IsRtlLetter(c)) {
         return false;
     }
-    return c < 128 || !_ui_text_unicode_mode() || u_charDirection(c) != U_LEFT_TO_RIGHT;
+    return c < 128 || !_ui_text_unicode_mode() || ct_char_direction(c) != 0;
 }
 
 bool IsWeak(char16_t c) {

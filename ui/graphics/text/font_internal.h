@@ -23,7 +23,6 @@ void _ui_font_clear_merge_cache();
 int _ui_font_update_component(DBHandle component, const char* face, int32_t style, double size);
 // The session language code, and the display scaling factor in 256ths (256: none forced).
 int _ui_font_session_language();
-int _ui_font_forced_scale();
 // Forgets the scaled sizes of the configuration table (shut-down).
 void _ui_font_reset_config();
 // The global font operations behind `_ui_font_global_operation`.

@@ -87,10 +87,6 @@ int _ui_font_session_language() {
     return lang_get_language();
 }
 
-int _ui_font_forced_scale() {
-    return _ui_scale_by_dpi(256);
-}
-
 int _ui_font_charset_for_language(int language) {
     switch (language) {
     case 0:
@@ -330,7 +326,7 @@ DBHandle _ui_font_configured(int kind, DBHandle font) {
         current = ConfigOf(current)->fallback;
     }
     ConfigEntry* end = ConfigOf(chain_end);
-    if (_ui_font_forced_scale() != 256 && end->scaled_size == 0) {
+    if (_ui_get_user_scaling() != 256 && end->scaled_size == 0) {
         double size = 0;
         if (!_ui_font_is_null(font)) {
             _ui_krn_font_get_info(font, nullptr, nullptr, &size, nullptr);

@@ -486,8 +486,8 @@ int _ui_comp_rescale_font(DBHandle component) {
     const double font_size = _ui_krn_has_attr(component, uiattr::kFontSize) != 0
                                  ? _ui_attr_retrieve_double(component, uiattr::kFontSize)
                                  : 0;
-    if (_ui_font_forced_scale() != 256 && !high_dpi && font_size > 0) {
-        size = font_size * _ui_scale_by_dpi(256) / 256;
+    if (_ui_get_user_scaling() != 256 && !high_dpi && font_size > 0) {
+        size = font_size * _ui_scaled_pixels(256) / 256;
     }
     _ui_comp_update_font(component, nullptr, 0, size);
     return 0;

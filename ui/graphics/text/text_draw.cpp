@@ -332,7 +332,7 @@ int _ui_gfx_draw_text(const char16_t* text, uint32_t flags, DBHandle font, ui_te
     }
     const int result = _ui_text_driver().draw(
         {text, flags, font, position.x, position.y, size.width, size.height, alignment, gc});
-    const int thickness = std::max(_ui_scale_by_dpi(1), 1);
+    const int thickness = _ui_scaled_pixels(1);
     if (flags & UI_TEXT_UNDERLINE) {
         _ui_gfx_fill_rect(gc, nullptr, position.x, position.y + _ui_font_ascent(font) + 1, size.width,
                           thickness);

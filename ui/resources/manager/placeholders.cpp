@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -11,6 +12,7 @@
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/base/symbol_images.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -223,11 +225,6 @@ std::string WithoutResExtension(const char* file_name) {
         name.resize(name.size() - 4);
     }
     return name;
-}
-
-const ui_mgr_image_hooks*& ImageHooks() {
-    static const ui_mgr_image_hooks* hooks = nullptr;
-    return hooks;
 }
 
 } // namespace
@@ -626,10 +623,6 @@ DBHandle _ui_fixup_pholder_refs(DBHandle pholder, const char* file_name, const c
     return root;
 }
 
-void _ui_mgr_set_image_hooks(const ui_mgr_image_hooks* hooks) {
-    ImageHooks() = hooks;
-}
-
 int _ui_mgr_preload_comp_images(DBHandle key, void*) {
     static const int kImages[] = {uiattr::kBitmap,
                                   uiattr::kImages,
@@ -640,23 +633,18 @@ int _ui_mgr_preload_comp_images(DBHandle key, void*) {
                                   uiattr::kItemImage,
                                   uiattr::kTreeNodeTypeExpandedImages,
                                   uiattr::kTreeNodeTypeCollapsedImages};
-    const ui_mgr_image_hooks* hooks = ImageHooks();
     for (int id : kImages) {
         if (!_ui_krn_appl_attr_allowed(key, id) || db_value_by_name(key, id) == DB_NULL_HANDLE) {
             continue;
         }
         const int type = _ui_attr_data_type(id);
         const auto load = [&](const char* name) {
-            if (!name || !hooks) {
+            if (!name) {
                 return;
             }
-            if (id == uiattr::kSymbolImages) {
-                if (hooks->symbol_image_load) {
-                    (void)hooks->symbol_image_load(name);
-                }
-            } else if (hooks->image_load) {
-                (void)hooks->image_load(name, _ui_krn_get_search_id(key));
-            }
+            const int search_id = _ui_krn_get_search_id(key);
+            (void)(id == uiattr::kSymbolImages ? _ui_symbol_image_load(name, search_id)
+                                               : _ui_image_load(name, search_id));
         };
         if (type == 0x103) {
             char** names = nullptr;

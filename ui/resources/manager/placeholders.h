@@ -33,11 +33,5 @@ int _ui_pholder_copy_values(DBHandle component, DBHandle pholder);
 // 0 or -1.
 int _ui_pholder_set_tab_texts(DBHandle layout, const char* page);
 
-// Image loaders used when images are preloaded (installed by the image layer; none: nothing loads).
-struct ui_mgr_image_hooks {
-    int (*image_load)(const char* name, int32_t search_id);
-    int (*symbol_image_load)(const char* name);
-};
-void _ui_mgr_set_image_hooks(const ui_mgr_image_hooks* hooks);
 // Visitor of _ui_mgr_descend_database: loads the images a component names; always 1.
 int _ui_mgr_preload_comp_images(DBHandle key, void* user);

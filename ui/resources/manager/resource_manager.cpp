@@ -19,6 +19,7 @@
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/parser/parse_tree.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,8 +142,8 @@ int _ui_mgr_init(DBHandle parent) {
         _ui_msg_error(4, "%s - Failed to add pholder DB node", "_ui_mgr_init");
         return -1;
     }
-    // The builder makes resources, not placeholders, unless a placeholder load says otherwise.
-    s.target = s.resources;
+    // No build target until a load names one; the builder then makes resources.
+    s.target = DB_NULL_HANDLE;
     return 0;
 }
 
@@ -214,11 +215,9 @@ DBHandle _ui_mgr_create_device(const char* device, const char* resource_file, in
                       resource_file, device);
         return DB_NULL_HANDLE;
     }
-    if (_ui_mgr_fixup_pholders(instance) != 0) {
+    // A placeholder that cannot be filled keeps its place; the device is the caller's all the same.
+    if (_ui_mgr_descend_database(instance, nullptr, _ui_krn_is_virtual, PlaceholderVisitor, nullptr) == -1) {
         _ui_msg_error(1, "%s: failed to traverse resource DB for PHolders", "_ui_mgr_create_device");
-        // A device whose placeholders could not all be filled is not handed out half made.
-        (void)_ui_mgr_destroy(instance);
-        return DB_NULL_HANDLE;
     }
     return instance;
 }
@@ -249,7 +248,7 @@ DBHandle _ui_mgr_create_device_from_string(const char* device, const char* resou
     return instance;
 }
 
-DBHandle _ui_mgr_preload_resource_from_string(const char* resource, const char* text, int) {
+DBHandle _ui_mgr_preload_resource_from_string(const char* resource, const char* text, int preload_images) {
     auto context = std::make_unique<ui_parse_context_t>();
     _ui_parse_context_init(context.get());
     _ui_mgr_reload_resource(resource);
@@ -262,6 +261,9 @@ DBHandle _ui_mgr_preload_resource_from_string(const char* resource, const char* 
         }
     }
     _ui_parse_context_reset(context.get());
+    if (preload_images && found != DB_NULL_HANDLE) {
+        (void)_ui_mgr_descend_database(found, nullptr, _ui_krn_is_virtual, _ui_mgr_preload_comp_images, nullptr);
+    }
     return found;
 }
 
@@ -326,7 +328,7 @@ int _ui_mgr_copy_grid(DBHandle instance, DBHandle resource) {
     if (!grid) {
         return 0;
     }
-    Grid* copy = _ui_copy_grid(grid, nullptr);
+    Grid* copy = _ui_copy_grid(grid, reinterpret_cast<void*>(uintptr_t(_ui_mgr_device_value(instance))));
     if (!copy) {
         _ui_msg_error(4, "%s - Failed to copy grid", "_ui_mgr_copy_grid");
         return 0;
@@ -370,9 +372,23 @@ int _ui_mgr_descend_database(DBHandle root, DBHandle* stop, ui_mgr_filter_fn fil
     };
     bool descend = false;
     bool stopped = false;
-    visit_key(root, descend, stopped);
-    if (stopped) {
-        return last == -1 ? -1 : 0;
+    for (;;) {
+        const DBHandle root_parent = db_parent_key(root);
+        const int root_position = db_key_index(root);
+        const int answer = visit_key(root, descend, stopped);
+        if (stopped) {
+            return last == -1 ? -1 : 0;
+        }
+        if (answer != 3 || (filter && filter(root))) {
+            break;
+        }
+        // The root was rearranged: visit it again, at its old place when the key itself went.
+        if (!db_key_is_valid(root)) {
+            root = db_subkey_by_index(root_parent, root_position);
+            if (root == DB_NULL_HANDLE) {
+                return 0;
+            }
+        }
     }
     if (!descend) {
         return 0;

@@ -456,7 +456,7 @@ int _ui_mgr_copy_grid_from_inst(DBHandle new_instance, DBHandle template_instanc
         return -1;
     }
     Grid* copy =
-        grid ? _ui_copy_grid(grid, reinterpret_cast<void*>(uintptr_t(_ui_mgr_get_device(new_instance))))
+        grid ? _ui_copy_grid(grid, reinterpret_cast<void*>(uintptr_t(_ui_krn_get_device_value(new_instance))))
              : nullptr;
     if (!StoreGrid(new_instance, copy)) {
         _ui_free_grid(copy);
@@ -613,7 +613,7 @@ int add_suffix_to_grid_names(DBHandle key, char separator, const char* suffix, D
                       NameOf(key));
         return -1;
     }
-    return grid ? _ui_grid_suffix_names(_ui_mgr_get_device(key), grid, separator, suffix) : 0;
+    return grid ? _ui_grid_suffix_names(_ui_krn_get_device_value(key), grid, separator, suffix) : 0;
 }
 
 int add_suffix_to_tab_names(DBHandle key, char separator, const char* suffix, DBHandle source) {
@@ -657,7 +657,7 @@ int add_prefix_to_grid_names(DBHandle key, char separator, const char* prefix) {
         return -1;
     }
     if (grid && Given(prefix)) {
-        _ui_grid_prefix_names(_ui_mgr_get_device(key), grid, separator, prefix);
+        _ui_grid_prefix_names(_ui_krn_get_device_value(key), grid, separator, prefix);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 // Devices made from the fixture resource file: the component DB against its
 // golden dump, one parse for two devices, and destruction that keeps the resource.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
@@ -179,6 +181,69 @@ TEST(ResourceManager, DeviceFromTextHasNoFileBehindIt) {
     EXPECT_NE(db_key_by_name("/UI/UI_COMPONENT_DB/_UI_INSTANCE_DB/t1/go"), DB_NULL_HANDLE);
     EXPECT_EQ(_ui_mgr_destroy(device), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("texted"), 0);
+}
+
+std::vector<std::string>& LoadedImages() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+TEST(ResourceManager, PreloadingFromTextLoadsTheImagesOnlyWhenAsked) {
+    restest::World();
+    ui_image_hooks hooks{};
+    hooks.load = [](const char* name, int search_id) {
+        LoadedImages().push_back(std::string(name) + "@" + std::to_string(search_id));
+        return 0;
+    };
+    // The application may set a push button's image; only such attributes are preloaded.
+    const int32_t bitmap[] = {uiattr::kBitmap};
+    ASSERT_EQ(_ui_krn_add_appl_attrs(_ui_krn_get_class_handle("PushButton"), bitmap, 1), 0);
+    const ui_image_hooks* before = _ui_image_get_hooks();
+    _ui_image_set_hooks(&hooks);
+    LoadedImages().clear();
+    ASSERT_NE(_ui_mgr_preload_resource_from_string(
+                  "plain", "(Dialog plain (Components (PushButton go)) (Resources (go.Bitmap \"arrow\")))", 0),
+              DB_NULL_HANDLE);
+    EXPECT_TRUE(LoadedImages().empty());
+    ASSERT_NE(_ui_mgr_preload_resource_from_string(
+                  "pictured", "(Dialog pictured (Components (PushButton go)) (Resources (go.Bitmap \"arrow\")))",
+                  1),
+              DB_NULL_HANDLE);
+    EXPECT_EQ(LoadedImages(), (std::vector<std::string>{"arrow@0"}));
+    _ui_image_set_hooks(before);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("plain"), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("pictured"), 0);
+}
+
+// The pre-order walk over a root that its visitor rearranges: an answer 3 visits the root again, and
+// a root that went is fetched anew at its old place.
+TEST(ResourceManager, ARearrangedRootIsVisitedAgain) {
+    const DBHandle world = restest::World();
+    const DBHandle parent = db_add_key_by_handle(world, "walk_parent", DB_DIRECT_KEY);
+    ASSERT_NE(parent, DB_NULL_HANDLE);
+    const DBHandle root = db_add_key_by_handle(parent, "old", DB_DIRECT_KEY);
+    ASSERT_NE(db_add_key_by_handle(root, "old_child", DB_DIRECT_KEY), DB_NULL_HANDLE);
+    struct Walk {
+        DBHandle parent;
+        std::vector<std::string> seen;
+    } walk{parent, {}};
+    const auto visit = [](DBHandle key, void* user) {
+        auto* w = static_cast<Walk*>(user);
+        const std::string name = db_key_name(key);
+        w->seen.push_back(name);
+        if (name == "old") {
+            db_del_key(key);
+            const DBHandle fresh = db_add_key_by_handle(w->parent, "new", DB_DIRECT_KEY);
+            (void)db_add_key_by_handle(fresh, "new_child", DB_DIRECT_KEY);
+            return 3;
+        }
+        return 1;
+    };
+    DBHandle stop = root;
+    EXPECT_EQ(_ui_mgr_descend_database(root, &stop, nullptr, visit, &walk), 0);
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{"old", "new", "new_child"}));
+    EXPECT_EQ(stop, DB_NULL_HANDLE);
+    db_del_key(parent);
 }
 
 } // namespace

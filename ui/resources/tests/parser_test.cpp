@@ -143,6 +143,57 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
          "(Dialog d (Components (SubLayout l) (SubLayout m)) (Resources))\n"
          "(Layout m (Components (SubLayout l)) (Resources))\n(Layout l (Components (Label x)) (Resources))",
          false, "More than one reference to layout 'l'", 3},
+        {"two opening parentheses", "((Dialog d))", false, "Line 1: Function name missing", 1},
+        {"bare word of 256 characters", "(Dialog d (Components (Label " + Repeat("w", 256) + ")) (Resources))",
+         false, "Line 1: Argument name too long", 1},
+        {"include name of 256 characters", "#include <" + Repeat("n", 256) + ">", false,
+         "Line 1: include name too long", 1},
+        {"a dialog without its resources", "(Dialog d\n (Components (Label l1)))", false,
+         "demo.res Line 2: Dialog syntax error. Must be \"(Dialog <Name> (Components ...) (Resources ...))\".", 2},
+        {"a component without its name", "(Dialog d (Components\n (Label)) (Resources))", false,
+         "demo.res Line 2: Component syntax error. Must be \"(<Component Type> <Component Name>)\".", 2},
+        {"a word in the components list", "(Dialog d (Components\n word) (Resources))", false,
+         "demo.res Line 2: Invalid argument type (must be component name)", 2},
+        {"a word in the resources list", "(Dialog d (Components (Label l1))\n (Resources word))", false,
+         "demo.res Line 2: Invalid argument type (must be attribute name)", 2},
+        {"an attribute the class does not have",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Nosuch \"x\")))", true,
+         "demo.res Line 2: No such attribute 'Nosuch' for component (l1).", 2},
+        {"two values for a boolean", "(Dialog d (Components (Label l1))\n (Resources (l1.Visible Yes No)))",
+         true, "demo.res Line 2: Invalid arguments number (must be 1)", 2},
+        {"a quoted boolean", "(Dialog d (Components (Label l1))\n (Resources (l1.Visible \"Yes\")))", true,
+         "demo.res Line 2: Invalid argument type (expecting a keyword)", 2},
+        {"an unquoted string", "(Dialog d (Components (Label l1))\n (Resources (l1.Label word)))", true,
+         "demo.res Line 2: Invalid argument type (expecting a value)", 2},
+        {"a grid for a text", "(Dialog d (Components (Label l1))\n (Resources (l1.Label (Grid (Rows 1) (Cols 1)))))",
+         true, "demo.res Line 2: Invalid argument type (must be Grid definition)", 2},
+        {"a grid of one argument", "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1)))))",
+         false, "demo.res Line 2: Invalid number of arguments (must be > 2)", 2},
+        {"a grid's name before a component",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid \"g\" (Rows 1) l1))))", false,
+         "demo.res Line 2: Invalid argument type (must be an optional grid name and rows or cols)", 2},
+        {"rows without values", "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows) (Cols 1) l1))))",
+         false, "demo.res Line 2: Invalid arguments number (must be > 0)", 2},
+        {"a row that is no integer",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows x) (Cols 1) l1))))", false,
+         "demo.res Line 2: Invalid resource format. Must be an integer", 2},
+        {"a quoted row", "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows \"1\") (Cols 1) l1))))",
+         false, "demo.res Line 2: Invalid argument type (must be a value)", 2},
+        {"a position of one value",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 1) l1))))", false,
+         "demo.res Line 2: Invalid number of arguments (must be 2)", 2},
+        {"a position that is no integer",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 1 x) l1))))", false,
+         "demo.res Line 2: Invalid value format. Must be an intger.", 2},
+        {"a position past the grid",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 2 1) l1))))", false,
+         "demo.res Line 2: Row/Col number too big or too small (< 1)", 2},
+        {"a span of no rows",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Size 0 1) l1))))", false,
+         "demo.res Line 2: Rows/Cols number too big or too small (< 1)", 2},
+        {"a grid cell of a component not in the layout",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) zz))))", false,
+         "demo.res Line 2: No such component (zz).", 2},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -168,6 +219,10 @@ TEST_F(Parser, ReadsAttributeValuesByTheirKind) {
         {"(l1.Visible 1)", "  .Visible(3) = 1"},
         {"(l1.Label \"one\nline two\")", "  .Label(2) = \"one\\nline two\""},
         {"(l1.Bitmap \"open\")", "  .Bitmap(1) = \"open\""},
+        {"(l1.Visible Maybe)", "  .Visible(3) = 2"},
+        {"(l1.Visible 2)", "  .Visible(3) = 2"},
+        {"(l1.Label \"one\r\ntwo\")", "  .Label(2) = \"one\\ntwo\""},
+        {"(l1.Label \"back\\slash\")", "  .Label(2) = \"back\\\\slash\""},
     };
     for (const Value& value : values) {
         SCOPED_TRACE(value.line);
@@ -210,6 +265,31 @@ TEST_F(Parser, CommentsEndAtTheLineAndJoinAWord) {
     ASSERT_NE(root, nullptr) << messages;
     EXPECT_NE(restest::DumpTree(root).find("Label abcd"), std::string::npos) << restest::DumpTree(root);
     EXPECT_EQ(context->line, 3);
+}
+
+// Cells fill row by row from the fill position; a span holds for the next item only.
+TEST_F(Parser, GridCellsFillRowByRowWithTheirSpans) {
+    struct Fill {
+        const char* cells;
+        const char* rows;
+    } fills[] = {
+        {"a b c d", "    row 1: a/1x1:3 b/1x1:3\n    row 2: c/1x1:3 d/1x1:3\n"},
+        // Each cell of a span names the component; the first and last are marked, all as spanned.
+        {"(Size 1 2) a b", "    row 1: a/1x2:5 a/1x2:6\n    row 2: b/1x1:3 ./0x0:0\n"},
+        {"(Pos 2 2) a", "    row 1: ./0x0:0 ./0x0:0\n    row 2: ./0x0:0 a/1x1:3\n"},
+    };
+    for (const Fill& fill : fills) {
+        SCOPED_TRACE(fill.cells);
+        _ui_parse_context_reset(context.get());
+        std::string messages;
+        ui_parse_node_t* root =
+            Parse(std::string("(Dialog g (Components (Label a) (Label b) (Label c) (Label d))\n (Resources "
+                              "(.Layout (Grid (Rows 1 1) (Cols 1 1) ") +
+                      fill.cells + "))))",
+                  &messages);
+        ASSERT_NE(root, nullptr) << messages;
+        EXPECT_NE(restest::DumpTree(root).find(fill.rows), std::string::npos) << restest::DumpTree(root);
+    }
 }
 
 TEST_F(Parser, TextOfCommentsOnlyHoldsNoLayout) {

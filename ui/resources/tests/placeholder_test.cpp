@@ -110,11 +110,18 @@ TEST(Placeholders, AFailedFixUpKeepsThePlaceholderUnderItsOldName) {
     ::testing::internal::CaptureStderr();
     const DBHandle device = _ui_mgr_create_device_in_context("u1", "unresolved", 0);
     const std::string messages = ::testing::internal::GetCapturedStderr();
-    // The walk failed, so the device is not handed out.
-    EXPECT_EQ(device, DB_NULL_HANDLE);
+    // The walk failed, yet the device is made, with the placeholder where it stood.
+    ASSERT_NE(device, DB_NULL_HANDLE) << messages;
     EXPECT_NE(messages.find("Failed to resolve placeholder"), std::string::npos) << messages;
     EXPECT_NE(messages.find("with 'nothing'"), std::string::npos) << messages;
-    EXPECT_EQ(_ui_krn_device_by_name("u1"), DB_NULL_HANDLE);
+    EXPECT_NE(messages.find("_ui_mgr_create_device: failed to traverse resource DB for PHolders"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_krn_device_by_name("u1"), device);
+    const DBHandle gone = _ui_krn_find_instance(device, "gone");
+    ASSERT_NE(gone, DB_NULL_HANDLE) << restest::DumpKeys(device);
+    EXPECT_EQ(_ui_krn_get_class_id(gone) & UI_CLASS_ID_MASK, UI_CLASS_PHOLDER);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
 
     // Called on a live placeholder, the failed fix-up leaves it as it was.
     const DBHandle p3 = _ui_mgr_create_device_in_context("p3", "pholders", 0);

@@ -78,6 +78,15 @@ TEST_F(TableTest, MissingImagesReportOnlyWhenSomethingIsAsked) {
                   EXPECT_EQ(ui_images::remove("none"), -1);
               }).find("RemoveImage: Failed to find image \"none\""),
               std::string::npos);
+    // A name that a failed file search left holds no image: it is missing to removal too, and stays.
+    const DBHandle ghost = _ui_krn_image_add("ghost", 0);
+    ASSERT_NE(ghost, DB_NULL_HANDLE);
+    _ui_krn_image_set_flag(ghost, UI_IMAGE_PLACEHOLDER);
+    EXPECT_NE(Errors([] {
+                  EXPECT_EQ(ui_images::remove("ghost"), -1);
+              }).find("RemoveImage: Failed to find image \"ghost\""),
+              std::string::npos);
+    EXPECT_EQ(_ui_krn_image_handle("ghost"), ghost);
 }
 
 TEST_F(TableTest, RemovalLeavesScaledCopiesAndStaticImages) {

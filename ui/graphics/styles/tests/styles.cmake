@@ -28,3 +28,6 @@ add_dependencies(ui_styles_library_test styleslib_resource_library)
 ulmar_test(NAME ui_styles_virtual_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/virtual_display_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_HYPERVISOR=T
   OWN_PROGRAM)
+ulmar_test(NAME ui_styles_scaled_metrics_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_metrics_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_USER_SCALING=150
+  OWN_PROGRAM)

@@ -16,11 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 namespace {
 
 namespace win = plat::win;
+
+// A side of the frame of a window with a border and a sizing frame, which the themed frames' margins are.
+int FrameSide() {
+    win::Rect frame{};
+    win::AdjustWindowRectEx(&frame, win::WS_BORDER | win::WS_THICKFRAME, 0, 0);
+    return -frame.left;
+}
 
 class Themed : public images_test::DrawTest {
 protected:
@@ -48,6 +57,22 @@ protected:
         DrawTest::TearDown();
     }
     uint32_t At(int x, int y) const { return DrawTest::At(Pixels(), x, y); }
+    // Text drawn with each combination of the underline (0x40) and strike-through (0x80) flags shows a
+    // line of the colour at x = 118 in row `below` and in row `middle` exactly when asked, never just
+    // above the underline.
+    void ExpectLines(const std::function<void(uint32_t flags)>& draw, int below, int middle, uint32_t colour) {
+        struct Case {
+            uint32_t flags;
+            bool underline, strike;
+        } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
+        for (const Case& c : cases) {
+            Clear();
+            draw(c.flags);
+            EXPECT_EQ(At(118, below) == colour, c.underline) << c.flags;
+            EXPECT_EQ(At(118, middle) == colour, c.strike) << c.flags;
+            EXPECT_NE(At(118, below - 1), colour) << c.flags;
+        }
+    }
     void Clear() { DrawTest::Clear(0xFFFFFF); }
     DBHandle font_ = DB_NULL_HANDLE;
     DBHandle other_font_ = DB_NULL_HANDLE;
@@ -188,6 +213,20 @@ TEST_F(Themed, TextOnATransparentSurfaceGetsTheAlphaOfItsCoverage) {
     EXPECT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, other_font_, u"Go", 0, &rect), -1);
 }
 
+// Underline and strike-through are lines across the rectangle in the context's colour, below the
+// font's height and across the middle.
+TEST_F(Themed, ThemedTextDrawsItsUnderlineAndStrikeThroughLines) {
+    const uiRect rect{0, 0, 120, 40};
+    const int below = _ui_font_char_height(font_) + 1;
+    ASSERT_LT(below, rect.height / 2 - 1);
+    ExpectLines(
+        [&](uint32_t flags) {
+            _ui_gfx_set_foreground(&gc_, 0x01000000 | 0xFF0000);
+            ASSERT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, font_, u"T", flags, &rect), 0);
+        },
+        below, rect.height / 2, 0x0000FF);
+}
+
 TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
     _ui_themed_set_ratio(384);
     int32_t m[4] = {};
@@ -276,27 +315,20 @@ TEST_F(Themed, TheCompositedLookDrawsHelpTextAndTheTitlesLines) {
     win::DeleteDC(dc);
     const int below = int(metrics.tmHeight) + 1;
     ASSERT_LT(below, rect.height / 2 - 1);
-    struct Case {
-        uint32_t flags;
-        bool underline, strike;
-    } const cases[] = {{0, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
-    for (const Case& c : cases) {
-        Clear();
-        ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 212, 0, font_, u"T", c.flags, &rect), 0);
-        const win::test::Image title = Pixels();
-        const uint32_t caption = SystemRgb(win::COLOR_CAPTIONTEXT);
-        EXPECT_EQ(DrawTest::At(title, 118, below) == caption, c.underline) << c.flags;
-        EXPECT_EQ(DrawTest::At(title, 118, rect.height / 2) == caption, c.strike) << c.flags;
-        EXPECT_NE(DrawTest::At(title, 118, below - 1), caption) << c.flags;
-    }
+    ExpectLines(
+        [&](uint32_t flags) {
+            ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 212, 0, font_, u"T", flags, &rect), 0);
+        },
+        below, rect.height / 2, SystemRgb(win::COLOR_CAPTIONTEXT));
 }
 
 // The fake theme answers every part 75 x 23; the title bar's content margins are 1 a side and the
-// frame's sides 6 together. The window system's caption buttons are 23-pixel squares, and it draws no
+// frame's sides those of a sizing window frame. The window system's caption buttons are 23-pixel squares, and it draws no
 // help button.
 TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame) {
     uiStyle glass{};
     ASSERT_EQ(_ui_look_glass_init(nullptr, &glass), 0);
+    const int f = FrameSide();
     struct Row {
         const char* what;
         const uiStyle* look;
@@ -306,12 +338,24 @@ TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame
     } const rows[] = {
         {"close button under composition", themed_, 205, true, 31 + 2, 17 + 2},
         {"close button without it: the frame's", themed_, 205, false, 23 + 2, 23 + 2},
-        {"title bar: less the frame's sides, a caption high", themed_, 212, true, 75 - 6,
+        {"title bar: less the frame's sides, a caption high", themed_, 212, true, 75 - 2 * f,
          win::GetSystemMetrics(win::SM_CYCAPTION)},
         {"frame: its edges beside and below", themed_, 214, true, 75 + 75, 23 + 23 + 23},
         {"composited minimize", &glass, 202, true, 23, 1},
         {"composited inactive close", &glass, 222, true, 23, 1},
         {"composited help", &glass, 206, true, 0, 1},
+        {"inactive title bar: as the title bar", themed_, 229, true, 75 - 2 * f,
+         win::GetSystemMetrics(win::SM_CYCAPTION)},
+        {"inactive frame: as the frame", themed_, 231, true, 75 + 75, 23 + 23 + 23},
+        {"scroll arrow: a scroll bar wide, square", themed_, 45, true, win::GetSystemMetrics(win::SM_CXVSCROLL),
+         win::GetSystemMetrics(win::SM_CXVSCROLL)},
+        {"vertical track: a scroll bar wide", themed_, 46, true, win::GetSystemMetrics(win::SM_CXVSCROLL), 23},
+        {"combo button: a scroll bar wide", themed_, 60, true, win::GetSystemMetrics(win::SM_CXVSCROLL), 23},
+        {"horizontal thumb: a scroll bar high, square", themed_, 54, true,
+         win::GetSystemMetrics(win::SM_CYHSCROLL), win::GetSystemMetrics(win::SM_CYHSCROLL)},
+        {"horizontal track: a scroll bar high", themed_, 51, true, 75, win::GetSystemMetrics(win::SM_CYHSCROLL)},
+        {"horizontal progress chunks", themed_, 141, true, 1, 0},
+        {"vertical progress chunks", themed_, 153, true, 0, 1},
     };
     for (const Row& row : rows) {
         fake_theme::calls().composition = row.composition;
@@ -331,22 +375,33 @@ TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame
     _uint_caption_button_size(-1, nullptr);
 }
 
-// The fake theme's sizing margins are 2, its content rectangles 3 inside and its parts 75 x 23.
-TEST_F(Themed, TitleBarsAndFramesBorders) {
+// The fake theme's sizing margins are 2, its content rectangles 3 inside and its parts 75 x 23 (a
+// balloon's stem too). Content margins of balloons grow by the stem less one on its side; a frame's
+// are those of a sizing window frame.
+TEST_F(Themed, TitleBarsFramesAndBalloonsBordersAndMargins) {
+    const int f = FrameSide();
+    using Slot = int (*)(void*, const int32_t*, int, int32_t*);
     struct Row {
         const char* what;
+        Slot uiStyle::*slot;
         int part;
-        std::vector<int32_t> borders;
+        std::vector<int32_t> values;
     } const rows[] = {
-        {"a button's own sizing margins", 0, {2, 2, 2, 2}},
-        {"a title bar less the frame's margins but its bottom", 212, {-1, -1, -1, 2}},
-        {"an inactive maximized one likewise", 230, {-1, -1, -1, 2}},
-        {"a frame: its edges' widths and heights and their margins", 214, {75, 23 + 2, 75, 23 + 2}},
+        {"a button's own sizing margins", &uiStyle::border_widths, 0, {2, 2, 2, 2}},
+        {"a title bar less the frame's margins but its bottom", &uiStyle::border_widths, 212, {2 - f, 2 - f, 2 - f, 2}},
+        {"an inactive maximized one likewise", &uiStyle::border_widths, 230, {2 - f, 2 - f, 2 - f, 2}},
+        {"a frame: its edges' widths and heights and their margins", &uiStyle::border_widths, 214,
+         {75, 23 + 2, 75, 23 + 2}},
+        {"a measured part's content", &uiStyle::content_margins, 59, {3, 3, 3, 3}},
+        {"an up balloon's content", &uiStyle::content_margins, 195, {3, 3 + 22, 3, 3}},
+        {"a down balloon's content", &uiStyle::content_margins, 198, {3, 3, 3, 3 + 22}},
+        {"a frame's content", &uiStyle::content_margins, 214, {f, f, f, f}},
+        {"an inactive frame's content", &uiStyle::content_margins, 231, {f, f, f, f}},
     };
     for (const Row& row : rows) {
         int32_t b[4] = {};
-        ASSERT_EQ(themed_->border_widths(nullptr, nullptr, row.part, b), 0) << row.what;
-        EXPECT_EQ(std::vector<int32_t>(b, b + 4), row.borders) << row.what;
+        ASSERT_EQ((themed_->*row.slot)(nullptr, nullptr, row.part, b), 0) << row.what;
+        EXPECT_EQ(std::vector<int32_t>(b, b + 4), row.values) << row.what;
     }
 }
 
@@ -386,10 +441,12 @@ TEST_F(Themed, BalloonStemsAndFrameEdgesAreHitOutsideTheBody) {
 }
 
 // Where the pieces of balloons, frames, captions, tabs and sort headers are drawn: the fake theme's
-// parts are 75 x 23, the frame's margins 3, the title bar's 1, a framed caption strip 27 high.
+// parts are 75 x 23, the frame's margins those of a sizing window frame, the title bar's 1, a framed
+// caption strip 27 high.
 // Rectangles are given as x, y, width, height and drawn ones as left, top, right, bottom.
 TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
     using D = std::vector<std::vector<int>>; // {theme part, state, left, top, right, bottom}
+    const int f = FrameSide();
     struct Row {
         const char* what;
         int part;
@@ -400,11 +457,11 @@ TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
         {"up balloon: body below the stem", 195, 0, {0, 0, 200, 100}, {{3, 1, 0, 22, 200, 100}, {6, 1, 16, 0, 91, 23}}},
         {"down balloon on the right", 198, 0, {0, 0, 200, 100}, {{3, 1, 0, 0, 200, 78}, {6, 4, 109, 77, 184, 100}}},
         {"active frame", 214, 0, {0, 0, 300, 200},
-         {{1, 1, 0, 0, 300, 27}, {7, 1, 0, 27, 3, 200}, {8, 1, 297, 27, 300, 200}, {9, 1, 0, 197, 300, 200}}},
+         {{1, 1, 0, 0, 300, 27}, {7, 1, 0, 27, f, 200}, {8, 1, 300 - f, 27, 300, 200}, {9, 1, 0, 200 - f, 300, 200}}},
         {"disabled frame's edges", 214, 4, {0, 0, 300, 200},
-         {{1, 3, 0, 0, 300, 27}, {7, 2, 0, 27, 3, 200}, {8, 2, 297, 27, 300, 200}, {9, 2, 0, 197, 300, 200}}},
+         {{1, 3, 0, 0, 300, 27}, {7, 2, 0, 27, f, 200}, {8, 2, 300 - f, 27, 300, 200}, {9, 2, 0, 200 - f, 300, 200}}},
         {"close button inside the title bar's margins", 205, 0, {0, 0, 40, 30}, {{18, 1, 1, 1, 39, 29}}},
-        {"title bar over the frame's sides and top", 212, 0, {10, 10, 100, 30}, {{1, 1, 7, 7, 113, 40}}},
+        {"title bar over the frame's sides and top", 212, 0, {10, 10, 100, 30}, {{1, 1, 10 - f, 10 - f, 110 + f, 40}}},
         {"both-sided tab a pixel taller", 100, 0, {0, 0, 60, 20}, {{7, 1, 0, 0, 60, 21}}},
         {"sort arrow centred at the top", 38, 0, {0, 0, 120, 30}, {{1, 4, 0, 0, 120, 30}, {4, 1, 22, 0, 97, 23}}},
     };
