@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/detail/grid_record.h"
@@ -968,7 +969,20 @@ const Row kRows[] = {
      }},
     {2201, [](DBHandle d, int, ui_krn_args* a) { return ItemModify(d, a); }},
     {2202, ItemInquire},
-    {2203, ItemInquire},
+    {2203,
+     [](DBHandle d, int op, ui_krn_args* a) {
+         va_list storage;
+         ui_krn_args copy = a->fork(&storage);
+         const int result = ItemInquire(d, op, a);
+         if (result == 0) {
+             (void)copy.next_pointer();
+             containers_detail::HandRetrievedTexts(&copy);
+         }
+         if (copy.over_list()) {
+             va_end(storage);
+         }
+         return result;
+     }},
     {2213, [](DBHandle d, int, ui_krn_args* a) { return GridSize(d, a); }},
     {2288, [](DBHandle d, int, ui_krn_args*) { return ResetGrid(d); }},
     {2294, ComponentImage},

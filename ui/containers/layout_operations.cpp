@@ -1,6 +1,7 @@
 // The operations a Layout answers: adding and deleting children, reading and changing the grid
 // position of an item, inquiring a cell or the grid's size, and queries on its content and title.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/containers/grid_layout.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -476,17 +477,7 @@ int ItemInquire(DBHandle layout, int operation, ui_krn_args* arguments) {
     ui_krn_args again = arguments->fork(&scan);
     const int result = AnswerInquiry(layout, operation, place, arguments);
     if (result == 0 && operation == kItemRetrieveOp) {
-        // A retrieval hands its copied texts to the kernel, which frees them with the caller's frame.
-        std::vector<intptr_t> texts;
-        for (int32_t id = again.next_int(); id != 0; id = again.next_int()) {
-            void* out = again.next_pointer();
-            if (id == uiattr::k_ClassName || id == uiattr::k_ParentGridName || id == uiattr::k_Name) {
-                texts.push_back(id);
-                texts.push_back(reinterpret_cast<intptr_t>(out));
-            }
-        }
-        texts.push_back(0);
-        _ui_krn_scan_arg_list(texts.data());
+        containers_detail::HandRetrievedTexts(&again);
     }
     va_end(scan);
     return result;

@@ -1,6 +1,7 @@
 // The Tab class: its table and set-up, the per-item arrays kept parallel to Names, the checks of every
 // change, the side effects that follow, its life cycle and its operation dispatcher.
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/tab.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/detail/class_setup.h"
@@ -1112,15 +1113,8 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         ui_krn_args copy = arguments->fork(&storage);
         const int result = ItemOperation(tab, operation, arguments, "ItemRetrieve");
         if (result == 0) {
-            // The copies a retrieval hands out are the kernel's to free, with the caller's frame.
-            std::vector<intptr_t> returned;
             (void)copy.next_word();
-            for (int id = copy.next_int(); id != 0; id = copy.next_int()) {
-                returned.push_back(id);
-                returned.push_back(reinterpret_cast<intptr_t>(copy.next_pointer()));
-            }
-            returned.push_back(0);
-            _ui_krn_scan_arg_list(returned.data());
+            containers_detail::HandRetrievedTexts(&copy);
         }
         if (copy.over_list()) {
             va_end(storage);
