@@ -29,6 +29,7 @@
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/drag_drop.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -105,7 +106,8 @@ int Raise(DBHandle dialog, int operation, ui_krn_args* arguments) {
 }
 
 int Activate(DBHandle dialog, int operation, ui_krn_args* arguments) {
-    if (_ui_trail_tutorial_mode() == 0) {
+    // A running drag holds the focus in its feedback window until it finishes.
+    if (_ui_trail_tutorial_mode() == 0 && _ui_dnd_feedback_running() == 0) {
         const DBHandle focus = _ui_krn_get_focus(dialog);
         if (!Valid(focus) || _ui_krn_is_focusable(focus) != 1) {
             const DBHandle first = _ui_krn_get_focus_target(dialog);
