@@ -22,8 +22,6 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
-#include "ui/native/views.h"
-#include "ui/native/window.h"
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "platform/win/user.h"
@@ -453,14 +451,8 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         return 0;
     case dialog::k_Focused: {
         const bool focused = dialog::Int(dialog, dialog::k_Focused) != 0;
+        // A native frame needs no repaint here: the window system draws it from the window's state.
         _ui_dialog_refresh_focus_look(dialog);
-        if (dialog::Int(dialog, uiattr::kSystemFrame) != 0 && _ui_dialog_is_realized(dialog) == 1) {
-            const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
-            if (view != nullptr && view->window != nullptr && view->window->hwnd != nullptr) {
-                plat::win::RedrawWindow(view->window->hwnd, nullptr, nullptr,
-                                        plat::win::RDW_FRAME | plat::win::RDW_INVALIDATE);
-            }
-        }
         if (focused && Managed(dialog)) {
             _ui_dialog_raise(dialog, 0, 1, nullptr);
         }
