@@ -369,7 +369,7 @@ int layout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     }
     const int32_t redraw_before = Int(layout, uiattr::k_Redraw);
     const int result = _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
-                                           animate ? nullptr : _uint_layout_attr_changed);
+                                           animate ? nullptr : layout_sysdep_attr_changed);
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(layout, uiattr::k_Redraw) != 0 &&
         Int(layout, k_WasResized) != 0) {
         Set(layout, k_WasResized, 0);
@@ -423,12 +423,13 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     const int32_t content_width = horizontal < width ? width - horizontal : width;
     const int32_t content_height = vertical < height ? height - vertical : height;
     int result = 0;
-    if (!Realized(layout) && _ui_sysdep_class_level() != 0 && _uint_layout_create(layout) != 0) {
+    const ui_layout_sysdep* ops = layout_sysdep();
+    if (!Realized(layout) && ops != nullptr && ops->create(layout) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to create dependent level of Layout %s", kName,
                       _ui_msg_component_path(layout));
         result = -1;
     }
-    if (result == 0 && Realized(layout) && NativeSetGeometry(layout, x, y, width, height) != 0) {
+    if (result == 0 && Realized(layout) && ops->set_geometry(layout, x, y, width, height) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to resize dependent level on Layout %s", kName,
                       _ui_msg_component_path(layout));
         result = -1;
@@ -474,13 +475,14 @@ int layout_child_min_resized(DBHandle layout, DBHandle) {
 int layout_get_nursery(DBHandle layout, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(layout)) {
-        if (_ui_sysdep_class_level() == 0 || _uint_layout_create(layout) != 0) {
+        const ui_layout_sysdep* ops = layout_sysdep();
+        if (ops == nullptr || ops->create(layout) != 0) {
             return 0;
         }
         const int32_t width = Int(layout, uiattr::k_Width);
         const int32_t height = Int(layout, uiattr::k_Height);
         if (width > 0 && height > 0) {
-            NativeSetGeometry(layout, Int(layout, uiattr::k_X), Int(layout, uiattr::k_Y), width, height);
+            ops->set_geometry(layout, Int(layout, uiattr::k_X), Int(layout, uiattr::k_Y), width, height);
         }
     }
     *nursery = ViewOf(layout);
@@ -501,7 +503,7 @@ int Unmanage(DBHandle layout) {
         }
     }
     if (Realized(layout)) {
-        NativeHide(layout);
+        layout_sysdep()->hide(layout);
     }
     Set(layout, uiattr::k_Managed, 0);
     return result;
@@ -516,8 +518,8 @@ int Destroy(DBHandle layout, intptr_t word) {
     }
     const int menus = ForEachMenu(layout, MenuStep::release, "layout_destroy");
     if (Realized(layout)) {
-        NativeHide(layout);
-        NativeDestroy(layout);
+        layout_sysdep()->hide(layout);
+        layout_sysdep()->destroy(layout);
     }
     RemoveMnemonic(layout);
     _ui_attr_reset_class_parts(layout);
@@ -535,7 +537,9 @@ int layout_unrealize(DBHandle layout) {
     if (children != nullptr) {
         freemem(children);
     }
-    NativeDestroy(layout);
+    if (Realized(layout)) {
+        layout_sysdep()->destroy(layout);
+    }
     return 0;
 }
 
