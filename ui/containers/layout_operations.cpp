@@ -125,7 +125,14 @@ int CreateSubGrid(DBHandle layout, const char* name, const Pairs& pairs) {
 // A managed layout's new child gets its managed sub-tree (it goes again when that fails) and, unless
 // its class is private or it does not redraw, the layout lays out again.
 int ShowNewChild(DBHandle layout, DBHandle child, const char* function) {
-    if (_ui_krn_is_managed(layout) != 1) {
+    const int managed = _ui_krn_is_managed(layout);
+    if (managed == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determining if Layout <%s> is realized", function,
+                      Path(layout).c_str());
+        _ui_krn_delete_component_handle(layout, child);
+        return -1;
+    }
+    if (managed != 1) {
         return 0;
     }
     if (_ui_krn_manage_sub_tree(child) != 0) {
@@ -308,7 +315,13 @@ int DeleteComponent(DBHandle layout, ui_krn_args* arguments) {
                       Path(layout).c_str());
         return -1;
     }
-    if (_ui_krn_is_managed(layout) == 1 && layout_child_resized(layout, DB_NULL_HANDLE) == -1) {
+    const int managed = _ui_krn_is_managed(layout);
+    if (managed == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determining if Layout <%s> is realized", kName,
+                      Path(layout).c_str());
+        return -1;
+    }
+    if (managed == 1 && layout_child_resized(layout, DB_NULL_HANDLE) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", kName,
                       Path(layout).c_str());
         return -1;
