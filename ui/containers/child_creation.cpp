@@ -9,6 +9,7 @@
 #include "ui/kernel/instances.h"
 
 #include <cstdarg>
+#include <vector>
 
 namespace containers_detail {
 
@@ -34,6 +35,21 @@ DBHandle CreateChildWithAttributes(DBHandle parent, const char* name, uintptr_t 
         _ui_krn_attr_vmodify(child, id, arguments, methods != nullptr ? methods->modify : nullptr);
     }
     return child;
+}
+
+void HandRetrievedTexts(ui_krn_args* pairs) {
+    std::vector<intptr_t> texts;
+    for (int id = pairs->next_int(); id != 0; id = pairs->next_int()) {
+        void* out = pairs->next_pointer();
+        // Only texts come back as copies here (3 narrow, 4 wide).
+        int type = 0;
+        if (_ui_krn_attr_data_type(id, &type) == 0 && (type == 3 || type == 4)) {
+            texts.push_back(id);
+            texts.push_back(reinterpret_cast<intptr_t>(out));
+        }
+    }
+    texts.push_back(0);
+    _ui_krn_scan_arg_list(texts.data());
 }
 
 } // namespace containers_detail

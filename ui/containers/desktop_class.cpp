@@ -18,8 +18,10 @@
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/events/event_driver.h"
 #include "ui/graphics/text/text.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
@@ -44,6 +46,7 @@
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/kernel/superclass.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/base/window_services.h"
 #include "ui/native/paint.h"
@@ -187,6 +190,18 @@ struct ScreenDc {
     win::Hwnd window = nullptr;
     win::Hdc dc = nullptr;
 };
+// The three-entry operation sets: entries 0 and 2 of the display level (the native window layer),
+// entry 1 of the class level (the view layer); none without a display.
+struct ui_desktop_sysdep {
+    int (*create)(DBHandle desktop);
+    int (*attr_changed)(DBHandle desktop, int attribute);
+    int (*get_screen_gc)(DBHandle desktop, const win::Rect* box, ScreenDc* screen);
+};
+
+const ui_desktop_sysdep* DisplaySet();
+const ui_desktop_sysdep* ClassSet();
+// The screen context through the display level's entry 2; -1 without one.
+int ScreenGc(DBHandle desktop, const win::Rect* box, ScreenDc* screen);
 
 // Repaints what waits in this thread's queue, first the client areas, then frames and backgrounds
 // too, so that the inverted shapes land on what the windows will show.
@@ -211,8 +226,10 @@ void PaintPending() {
     }
 }
 
-ScreenDc ScreenContext(const win::Rect* box) {
-    ScreenDc out;
+// The context that the screen feedback is drawn through (entry 2 of the display level): 0.
+int _uint_desktop_get_screen_gc(DBHandle, const win::Rect* box, ScreenDc* screen) {
+    ScreenDc& out = *screen;
+    out = ScreenDc{};
     if (_ui_trail_playback_active() == 0 || _ui_trail_tutorial_mode() != 0) {
         PaintPending();
     }
@@ -241,7 +258,7 @@ ScreenDc ScreenContext(const win::Rect* box) {
     if (out.dc != nullptr) {
         win::SetROP2(out.dc, win::R2_NOT);
     }
-    return out;
+    return 0;
 }
 
 win::Rect Box(const std::vector<Rect>& rects) {
@@ -283,8 +300,8 @@ int FillRects(DBHandle desktop, const std::vector<Rect>& rects) {
         return 0;
     }
     const win::Rect box = Box(rects);
-    ScreenDc s = ScreenContext(&box);
-    if (s.dc == nullptr) {
+    ScreenDc s;
+    if (ScreenGc(desktop, &box, &s) != 0 || s.dc == nullptr) {
         return 0;
     }
     for (const Rect& r : rects) {
@@ -302,7 +319,7 @@ int ClearArea(DBHandle desktop) {
 }
 
 // Outlines, points and polygons, inverted with the pen.
-int DrawShapes(DBHandle desktop, int operation, ui_krn_args* arguments) {
+int desktop_draw(DBHandle desktop, int operation, ui_krn_args* arguments) {
     const bool single = operation == kDrawPointOp || operation == kDrawLineOp || operation == kDrawRectOp ||
                         operation == kDrawEllipseOp || operation == kFillEllipseOp;
     std::vector<Rect> rects;
@@ -326,8 +343,8 @@ int DrawShapes(DBHandle desktop, int operation, ui_krn_args* arguments) {
         return 0;
     }
     const win::Rect box = Box(rects);
-    ScreenDc s = ScreenContext(rects.empty() ? nullptr : &box);
-    if (s.dc == nullptr) {
+    ScreenDc s;
+    if (ScreenGc(desktop, rects.empty() ? nullptr : &box, &s) != 0 || s.dc == nullptr) {
         return 0;
     }
     switch (operation) {
@@ -391,8 +408,8 @@ int DrawArcs(DBHandle desktop, int operation, ui_krn_args* arguments) {
         bounds.push_back({words[8 * i], words[8 * i + 1], words[8 * i + 2], words[8 * i + 3]});
     }
     const win::Rect box = Box(bounds);
-    ScreenDc s = ScreenContext(&box);
-    if (s.dc == nullptr) {
+    ScreenDc s;
+    if (ScreenGc(desktop, &box, &s) != 0 || s.dc == nullptr) {
         return 0;
     }
     const bool counter_clockwise = _ui_attr_retrieve_int(desktop, uiattr::kArcDirection) == 1;
@@ -678,7 +695,9 @@ int _uint_desktop_create(DBHandle desktop);
 
 int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments) {
     // The display may come up after the kernel made the desktop.
-    _uint_desktop_create(desktop);
+    if (const ui_desktop_sysdep* display = DisplaySet()) {
+        display->create(desktop);
+    }
     switch (operation) {
     case kAddComponentOp:
         return AddComponent(desktop, arguments);
@@ -710,7 +729,7 @@ int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments
     case kFillEllipsesOp:
     case kDrawPolygonOp:
     case kFillPolygonOp:
-        return DrawShapes(desktop, operation, arguments);
+        return desktop_draw(desktop, operation, arguments);
     case kDrawArcOp:
     case kDrawArcsOp:
     case kFillArcOp:
@@ -919,8 +938,12 @@ int _uint_desktop_create(DBHandle desktop) {
     return _uint_app_window_add_handler(win::WM_POWERBROADCAST, _uint_desktop_power_proc) < 0 ? -1 : 0;
 }
 
-// Drawing switched back on: the mapped dialogs' windows are shown and raised together.
-void RemapDialogs() {
+// The class level's reaction to a changed attribute: drawing switched back on shows and raises the
+// mapped dialogs' windows together. 0.
+int _uint_desktop_attr_changed(DBHandle desktop, int attribute) {
+    if (attribute != uiattr::k_Redraw || Int(desktop, uiattr::k_Redraw) == 0) {
+        return 0;
+    }
     DBHandle* devices = nullptr;
     const int count = _ui_krn_get_device_list(&devices);
     std::vector<uiNativeWindow*> windows;
@@ -944,17 +967,45 @@ void RemapDialogs() {
     if (!windows.empty()) {
         _uint_window_show_many(windows.data(), int(windows.size()), 0, 1);
     }
+    return 0;
+}
+
+// The display level's entry 1: Bitmap and Label are only stored.
+int StoredOnly(DBHandle, int) {
+    return 0;
+}
+
+const ui_desktop_sysdep* DisplaySet() {
+    static constexpr ui_desktop_sysdep kWindows{_uint_desktop_create, StoredOnly, _uint_desktop_get_screen_gc};
+    return _ui_sysdep_level() == 2 ? &kWindows : nullptr;
+}
+
+const ui_desktop_sysdep* ClassSet() {
+    static constexpr ui_desktop_sysdep kViews{nullptr, _uint_desktop_attr_changed, nullptr};
+    return _ui_sysdep_class_level() == UI_VIEW_LEVEL ? &kViews : nullptr;
+}
+
+int ScreenGc(DBHandle desktop, const win::Rect* box, ScreenDc* screen) {
+    const ui_desktop_sysdep* display = DisplaySet();
+    return display != nullptr ? display->get_screen_gc(desktop, box, screen) : -1;
+}
+
+// The native step of a change: the display level's entry 1 for Bitmap and Label, the class level's
+// for the rest.
+ui_genclass_after_fn AttrChangedStep(int attribute) {
+    const ui_desktop_sysdep* set =
+        attribute == uiattr::kBitmap || attribute == uiattr::kLabel ? DisplaySet() : ClassSet();
+    return set != nullptr ? set->attr_changed : nullptr;
 }
 
 int desktop_modify(DBHandle desktop, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case uiattr::k_Redraw: {
+        // Only a change reaches the class level's step.
         const bool was_on = Int(desktop, uiattr::k_Redraw) != 0;
-        const int result = _ui_genclass_modify(desktop, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
-        if (result == 0 && !was_on && Int(desktop, uiattr::k_Redraw) != 0) {
-            RemapDialogs();
-        }
-        return result;
+        const bool now_on = value != 0;
+        return _ui_genclass_modify(desktop, attribute, value, count, nullptr, nullptr, nullptr,
+                                   was_on != now_on ? AttrChangedStep(attribute) : nullptr);
     }
     case uiattr::kFocus: {
         const char* name = reinterpret_cast<const char*>(value);
@@ -988,10 +1039,19 @@ int desktop_modify(DBHandle desktop, int attribute, intptr_t value, int count) {
     default:
         break;
     }
-    return _ui_genclass_modify(desktop, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
+    return _ui_genclass_modify(desktop, attribute, value, count, nullptr, nullptr, nullptr,
+                               AttrChangedStep(attribute));
+}
+
+int desktop_modify_notify(DBHandle desktop, int attribute) {
+    return _ui_genclass_modify_notify(desktop, attribute, AttrChangedStep(attribute));
 }
 
 int desktop_inquire(DBHandle desktop, int attribute, void* value, int* count) {
+    if (attribute == uiattr::k_KeyPressed) {
+        *static_cast<int32_t*>(value) = int32_t(_uint_event_to_key_code(nullptr));
+        return 0;
+    }
     if (attribute == uiattr::kFocus) {
         DBHandle device = _ui_get_focus_device();
         if (!Live(device)) {
@@ -1023,10 +1083,8 @@ int desktop_accelerator(DBHandle desktop, int) {
     return 0;
 }
 
-int desktop_write_trail_data(DBHandle desktop, void* data) {
-    if (int(intptr_t(data)) != UI_MOVE_ACTION) {
-        return super.write_trail_data != nullptr ? super.write_trail_data(desktop, data) : -1;
-    }
+// The recorded target of a MOVE: its dialog's and its own name, then its offset in thousandths of its size.
+int desktop_write_move(DBHandle desktop) {
     const ui_desktop_move move = _ui_desktop_move_values(desktop);
     ui_trail_value names;
     names.type = 0x103;
@@ -1040,6 +1098,13 @@ int desktop_write_trail_data(DBHandle desktop, void* data) {
         return -1;
     }
     return _ui_trail_write_value_by_type(position, position.type, 0, 1);
+}
+
+int desktop_write_trail_data(DBHandle desktop, void* data) {
+    if (int(intptr_t(data)) != UI_MOVE_ACTION) {
+        return super.write_trail_data != nullptr ? super.write_trail_data(desktop, data) : -1;
+    }
+    return desktop_write_move(desktop);
 }
 
 int desktop_read_trail_data(DBHandle desktop, intptr_t word1, intptr_t word2) {
@@ -1070,7 +1135,8 @@ int desktop_resize(DBHandle, int, int, int, int) {
     return 0;
 }
 
-int desktop_init_resource(DBHandle desktop, DBHandle resource) {
+// The kernel makes its desktop through the init_resource slot, so the instance's set-up runs there.
+int desktop_init_instance(DBHandle desktop, DBHandle resource) {
     if (desktop != _ui_krn_get_desktop() && _ui_krn_get_desktop() != DB_NULL_HANDLE) {
         return 0;
     }
@@ -1083,7 +1149,8 @@ int desktop_init_resource(DBHandle desktop, DBHandle resource) {
             _ui_attr_modify(desktop, uiattr::kLabel, reinterpret_cast<intptr_t>(wide), 0);
         }
     }
-    const int result = _uint_desktop_create(desktop);
+    const ui_desktop_sysdep* display = DisplaySet();
+    const int result = display != nullptr ? display->create(desktop) : 0;
     if (const int32_t key = Int(desktop, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_set_accelerator(desktop, uint32_t(key));
     }
@@ -1199,7 +1266,8 @@ int _ui_desktop_get_methods(DBHandle class_key, ui_class_methods* class_methods,
         return -1;
     }
     super = *methods;
-    class_methods->init_resource = desktop_init_resource;
+    class_methods->init_resource = desktop_init_instance;
+    methods->modify_notify = desktop_modify_notify;
     methods->modify = desktop_modify;
     methods->inquire = desktop_inquire;
     methods->do_operation = desktop_do_operation;

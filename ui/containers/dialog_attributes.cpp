@@ -451,6 +451,8 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         return 0;
     case dialog::k_Focused: {
         const bool focused = dialog::Int(dialog, dialog::k_Focused) != 0;
+        // A native frame needs no repaint here: the window system draws it from the window's state.
+        _ui_dialog_refresh_focus_look(dialog);
         if (focused && Managed(dialog)) {
             _ui_dialog_raise(dialog, 0, 1, nullptr);
         }
@@ -459,6 +461,21 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         const int action = focused ? UI_WINDOW_ACTIVATE_ACTION : UI_WINDOW_DEACTIVATE_ACTION;
         if (_ui_krn_action_is_set(dialog, action) == 1) {
             _ui_krn_callback_with_data(dialog, action, 0);
+        }
+        if (focused) {
+            // A press on the frame owes its SELECT until it ends; any other activation selects now.
+            if (dialog::Int(dialog, dialog::k_DelayedSelect) != 0) {
+                dialog::Set(dialog, dialog::k_IssuedSelect, 0);
+            } else {
+                dialog::Set(dialog, dialog::k_IssuedSelect, 1);
+                if (_ui_krn_action_is_set(dialog, UI_SELECT_ACTION) == 1) {
+                    _ui_krn_callback_with_data(dialog, UI_SELECT_ACTION, 0);
+                }
+            }
+        } else {
+            _ui_dialog_cancel_delayed_select(dialog);
+            dialog::Set(dialog, dialog::k_DelayedSelect, 0);
+            dialog::Set(dialog, dialog::k_IssuedSelect, 1);
         }
         return 0;
     }

@@ -308,9 +308,7 @@ void _ui_dialog_activated_CB(uiNativeWindow* window) {
 }
 
 void _ui_dialog_deactivated_CB(uiNativeWindow* window) {
-    const DBHandle dialog = DialogOf(window);
-    _ui_dialog_cancel_delayed_select(dialog);
-    dialog_modify(dialog, dialog::k_Focused, 0, 0);
+    dialog_modify(DialogOf(window), dialog::k_Focused, 0, 0);
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.

@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/detail/grid_record.h"
@@ -28,6 +29,7 @@
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/drag_drop.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -104,7 +106,8 @@ int Raise(DBHandle dialog, int operation, ui_krn_args* arguments) {
 }
 
 int Activate(DBHandle dialog, int operation, ui_krn_args* arguments) {
-    if (_ui_trail_tutorial_mode() == 0) {
+    // A running drag holds the focus in its feedback window until it finishes.
+    if (_ui_trail_tutorial_mode() == 0 && _ui_dnd_feedback_running() == 0) {
         const DBHandle focus = _ui_krn_get_focus(dialog);
         if (!Valid(focus) || _ui_krn_is_focusable(focus) != 1) {
             const DBHandle first = _ui_krn_get_focus_target(dialog);
@@ -968,7 +971,20 @@ const Row kRows[] = {
      }},
     {2201, [](DBHandle d, int, ui_krn_args* a) { return ItemModify(d, a); }},
     {2202, ItemInquire},
-    {2203, ItemInquire},
+    {2203,
+     [](DBHandle d, int op, ui_krn_args* a) {
+         va_list storage;
+         ui_krn_args copy = a->fork(&storage);
+         const int result = ItemInquire(d, op, a);
+         if (result == 0) {
+             (void)copy.next_pointer();
+             containers_detail::HandRetrievedTexts(&copy);
+         }
+         if (copy.over_list()) {
+             va_end(storage);
+         }
+         return result;
+     }},
     {2213, [](DBHandle d, int, ui_krn_args* a) { return GridSize(d, a); }},
     {2288, [](DBHandle d, int, ui_krn_args*) { return ResetGrid(d); }},
     {2294, ComponentImage},

@@ -9,6 +9,7 @@
 #include "ui/containers/dialog_buttons.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
@@ -641,6 +642,20 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     const uint64_t start = plat::win::GetTickCount64();
     // The pointer is the window system's to move; without it the replay still paces and lands.
     (void)_ui_krn_do_operation_v(dialog, kMoveCursor, gx, gy);
+    // The cursor of the edge or corner the replay drags by, the move cursor in the centre.
+    static const char* const kGrabCursors[] = {
+        nullptr,
+        "UI NWSE size cursor image",
+        "UI vert size cursor image",
+        "UI NESW size cursor image",
+        "UI horz size cursor image",
+        "UI all size cursor image",
+        "UI horz size cursor image",
+        "UI NESW size cursor image",
+        "UI vert size cursor image",
+        "UI NWSE size cursor image",
+    };
+    _ui_set_cursor_image(kGrabCursors[point], 0);
     Outline(dialog, start_x, start_y, start_width, start_height, kOutlineDraw);
 
     const int steps = std::max({std::abs(dx), std::abs(dy), std::abs(dw), std::abs(dh)});
@@ -671,6 +686,7 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
         }
     }
     Outline(dialog, x, y, width, height, kOutlineDraw);
+    _ui_set_cursor_image(_ui_default_cursor_name(), 0);
     Set(dialog, uiattr::kX_Pos, x);
     Set(dialog, uiattr::kY_Pos, y);
     const int result = _ui_krn_resize(dialog, x, y, width, height);

@@ -9,6 +9,7 @@
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/readers.h"
 #include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -26,6 +27,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/shared_methods.h"
 #include "ui/native/text/animation.h"
+#include "ui/native/text/segments.h"
 
 #include <iterator>
 #include <map>
@@ -369,7 +371,7 @@ int layout_modify(DBHandle layout, int attribute, intptr_t value, int count) {
     }
     const int32_t redraw_before = Int(layout, uiattr::k_Redraw);
     const int result = _ui_genclass_modify(layout, attribute, value, count, Validate, PreModify, SideEffect,
-                                           animate ? nullptr : _uint_layout_attr_changed);
+                                           animate ? nullptr : layout_sysdep_attr_changed);
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(layout, uiattr::k_Redraw) != 0 &&
         Int(layout, k_WasResized) != 0) {
         Set(layout, k_WasResized, 0);
@@ -423,12 +425,13 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     const int32_t content_width = horizontal < width ? width - horizontal : width;
     const int32_t content_height = vertical < height ? height - vertical : height;
     int result = 0;
-    if (!Realized(layout) && _ui_sysdep_class_level() != 0 && _uint_layout_create(layout) != 0) {
+    const ui_layout_sysdep* ops = layout_sysdep();
+    if (!Realized(layout) && ops != nullptr && ops->create(layout) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to create dependent level of Layout %s", kName,
                       _ui_msg_component_path(layout));
         result = -1;
     }
-    if (result == 0 && Realized(layout) && NativeSetGeometry(layout, x, y, width, height) != 0) {
+    if (result == 0 && Realized(layout) && ops->set_geometry(layout, x, y, width, height) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to resize dependent level on Layout %s", kName,
                       _ui_msg_component_path(layout));
         result = -1;
@@ -474,13 +477,14 @@ int layout_child_min_resized(DBHandle layout, DBHandle) {
 int layout_get_nursery(DBHandle layout, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(layout)) {
-        if (_ui_sysdep_class_level() == 0 || _uint_layout_create(layout) != 0) {
+        const ui_layout_sysdep* ops = layout_sysdep();
+        if (ops == nullptr || ops->create(layout) != 0) {
             return 0;
         }
         const int32_t width = Int(layout, uiattr::k_Width);
         const int32_t height = Int(layout, uiattr::k_Height);
         if (width > 0 && height > 0) {
-            NativeSetGeometry(layout, Int(layout, uiattr::k_X), Int(layout, uiattr::k_Y), width, height);
+            ops->set_geometry(layout, Int(layout, uiattr::k_X), Int(layout, uiattr::k_Y), width, height);
         }
     }
     *nursery = ViewOf(layout);
@@ -501,7 +505,7 @@ int Unmanage(DBHandle layout) {
         }
     }
     if (Realized(layout)) {
-        NativeHide(layout);
+        layout_sysdep()->hide(layout);
     }
     Set(layout, uiattr::k_Managed, 0);
     return result;
@@ -516,8 +520,14 @@ int Destroy(DBHandle layout, intptr_t word) {
     }
     const int menus = ForEachMenu(layout, MenuStep::release, "layout_destroy");
     if (Realized(layout)) {
-        NativeHide(layout);
-        NativeDestroy(layout);
+        layout_sysdep()->hide(layout);
+        layout_sysdep()->destroy(layout);
+    }
+    _ui_comp_free_symbol_images(layout);
+    for (const int attribute : {int(uiattr::kBitmap), int(uiattr::kCursor)}) {
+        if (const char* name = Text(layout, attribute); name != nullptr && *name != '\0') {
+            _ui_image_drop_user(name);
+        }
     }
     RemoveMnemonic(layout);
     _ui_attr_reset_class_parts(layout);
@@ -535,7 +545,9 @@ int layout_unrealize(DBHandle layout) {
     if (children != nullptr) {
         freemem(children);
     }
-    NativeDestroy(layout);
+    if (Realized(layout)) {
+        layout_sysdep()->destroy(layout);
+    }
     return 0;
 }
 
@@ -639,6 +651,12 @@ int layout_init_instance(DBHandle enclosing, DBHandle layout, const char* name) 
 
 int layout_load_images(DBHandle layout) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(layout) : 0;
+    // Loaded before the view needs them; other components may show the same cursor and bitmap, so the
+    // layout counts itself in as one of their users.
+    const int search = _ui_krn_get_search_id(layout);
+    _ui_image_load_user(Text(layout, uiattr::kCursor), search, 1);
+    _ui_comp_load_symbol_images(layout, search);
+    _ui_image_load_user(Text(layout, uiattr::kBitmap), search, 0);
     const DBHandle parent = db_parent_key(layout);
     if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TAB &&
         Int(parent, uiattr::kDecorated) != 0) {

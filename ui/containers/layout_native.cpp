@@ -16,6 +16,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/shared_methods.h"
 #include "ui/kernel/superclass.h"
 #include "ui/native/paint.h"
@@ -517,6 +518,17 @@ int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height) {
     }
     _ui_krn_child_overlap_notify(layout, 0);
     return 0;
+}
+
+const ui_layout_sysdep* layout_sysdep() {
+    static constexpr ui_layout_sysdep kViews{_uint_layout_create, NativeHide, NativeDestroy, _uint_layout_attr_changed,
+                                             NativeSetGeometry};
+    return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
+}
+
+int layout_sysdep_attr_changed(DBHandle layout, int attribute) {
+    const ui_layout_sysdep* ops = layout_sysdep();
+    return ops != nullptr && Realized(layout) ? ops->attr_changed(layout, attribute) : 0;
 }
 
 } // namespace layout

@@ -1,6 +1,7 @@
 // The operations a Layout answers: adding and deleting children, reading and changing the grid
 // position of an item, inquiring a cell or the grid's size, and queries on its content and title.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/containers/grid_layout.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -124,7 +125,14 @@ int CreateSubGrid(DBHandle layout, const char* name, const Pairs& pairs) {
 // A managed layout's new child gets its managed sub-tree (it goes again when that fails) and, unless
 // its class is private or it does not redraw, the layout lays out again.
 int ShowNewChild(DBHandle layout, DBHandle child, const char* function) {
-    if (_ui_krn_is_managed(layout) != 1) {
+    const int managed = _ui_krn_is_managed(layout);
+    if (managed == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determining if Layout <%s> is realized", function,
+                      Path(layout).c_str());
+        _ui_krn_delete_component_handle(layout, child);
+        return -1;
+    }
+    if (managed != 1) {
         return 0;
     }
     if (_ui_krn_manage_sub_tree(child) != 0) {
@@ -307,7 +315,13 @@ int DeleteComponent(DBHandle layout, ui_krn_args* arguments) {
                       Path(layout).c_str());
         return -1;
     }
-    if (_ui_krn_is_managed(layout) == 1 && layout_child_resized(layout, DB_NULL_HANDLE) == -1) {
+    const int managed = _ui_krn_is_managed(layout);
+    if (managed == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determining if Layout <%s> is realized", kName,
+                      Path(layout).c_str());
+        return -1;
+    }
+    if (managed == 1 && layout_child_resized(layout, DB_NULL_HANDLE) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to do child_resized_Op on Layout <%s>", kName,
                       Path(layout).c_str());
         return -1;
@@ -476,17 +490,7 @@ int ItemInquire(DBHandle layout, int operation, ui_krn_args* arguments) {
     ui_krn_args again = arguments->fork(&scan);
     const int result = AnswerInquiry(layout, operation, place, arguments);
     if (result == 0 && operation == kItemRetrieveOp) {
-        // A retrieval hands its copied texts to the kernel, which frees them with the caller's frame.
-        std::vector<intptr_t> texts;
-        for (int32_t id = again.next_int(); id != 0; id = again.next_int()) {
-            void* out = again.next_pointer();
-            if (id == uiattr::k_ClassName || id == uiattr::k_ParentGridName || id == uiattr::k_Name) {
-                texts.push_back(id);
-                texts.push_back(reinterpret_cast<intptr_t>(out));
-            }
-        }
-        texts.push_back(0);
-        _ui_krn_scan_arg_list(texts.data());
+        containers_detail::HandRetrievedTexts(&again);
     }
     va_end(scan);
     return result;

@@ -68,8 +68,8 @@ int layout_animation_step(int32_t value, void* data) {
     if (value >= kAnimationEnd) {
         const bool hiding = !animation->showing;
         layout_animation_stop(layout);
-        if (hiding && Realized(layout)) {
-            _uint_layout_attr_changed(layout, uiattr::kVisible);
+        if (hiding) {
+            layout_sysdep_attr_changed(layout, uiattr::kVisible);
         }
     }
     _ui_krn_child_update(layout);

@@ -1488,12 +1488,12 @@ int scrlayout_do_operation(DBHandle layout, int operation, ui_krn_args* argument
     }
     case kAddComponentOp:
         if (Int(layout, uiattr::kUseTemplates) == 0) {
-            PromoteChildren(layout);
+            scrlayout_promote_children(layout);
             return RelayoutAfter(layout, AddComponentOp(layout, arguments));
         }
         return AddComponentOp(layout, arguments);
     case kDeleteComponentOp:
-        return DeleteTemplateOp(layout, static_cast<const char*>(arguments->next_pointer()));
+        return scrlayout_delete_template_op(layout, static_cast<const char*>(arguments->next_pointer()));
     case kAddInstanceOp: {
         const auto* instance = static_cast<const char*>(arguments->next_pointer());
         const auto* template_name = static_cast<const char*>(arguments->next_pointer());
@@ -1582,7 +1582,7 @@ int scrlayout_check_attr(DBHandle layout, int attribute, intptr_t, int) {
 
 int Validate(DBHandle layout, int attribute, intptr_t value, int count) {
     if (attribute == uiattr::kNames) {
-        if (ValidateNames(layout, reinterpret_cast<const char* const*>(value), count) != 0) {
+        if (scrlayout_validate_names(layout, reinterpret_cast<const char* const*>(value), count) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed validating attribute: %s, for layout: %s", "scrlayout_validate",
                           _ui_attr_name_text(layout, attribute), Path(layout));
             return -1;
@@ -1590,7 +1590,7 @@ int Validate(DBHandle layout, int attribute, intptr_t value, int count) {
         return 0;
     }
     if (attribute == uiattr::kUseTemplates && Int(layout, uiattr::kUseTemplates) == 0 && value != 0) {
-        PromoteChildren(layout);
+        scrlayout_promote_children(layout);
     }
     return 0;
 }
@@ -1675,7 +1675,7 @@ int scrlayout_create_instance(DBHandle layout) {
     Set(layout, uiattr::k_RightDecorDim, margins[2]);
     Set(layout, uiattr::k_BottomDecorDim, margins[3]);
     if (Int(layout, uiattr::kUseTemplates) == 0) {
-        PromoteChildren(layout);
+        scrlayout_promote_children(layout);
     }
     _ui_krn_do_operation_v(layout, kSetTrailActionOp, kScrollTrail, reinterpret_cast<void*>(ScrollTrailPlayed),
                            reinterpret_cast<void*>(uintptr_t(layout)), nullptr);
@@ -1766,7 +1766,7 @@ int _ui_scrlayout_get_methods(DBHandle class_key, ui_class_methods*, ui_creation
     }
     _ui_krn_add_available_operations(class_key, kScrolledLayoutOperations, int(std::size(kScrolledLayoutOperations)));
     inherited = *methods;
-    creation->init_instance = InitInstance;
+    creation->init_instance = scrlayout_init_instance;
     creation->create_instance = scrlayout_create_instance;
     methods->modify = scrlayout_modify;
     methods->do_operation = scrlayout_do_operation;

@@ -102,7 +102,7 @@ int TemplateIndex(DBHandle layout, DBHandle child) {
     return -1;
 }
 
-DBHandle InstanceAt(DBHandle layout, int index) {
+DBHandle scrlayout_instance_at(DBHandle layout, int index) {
     if (index >= 0) {
         const std::vector<DBHandle> instances = Instances(layout);
         return index < int(instances.size()) ? instances[size_t(index)] : DB_NULL_HANDLE;
@@ -111,7 +111,7 @@ DBHandle InstanceAt(DBHandle layout, int index) {
     return templ < Int(layout, k_TemplateCount) ? TemplateAt(layout, templ) : DB_NULL_HANDLE;
 }
 
-int InitInstance(DBHandle, DBHandle layout, const char*) {
+int scrlayout_init_instance(DBHandle, DBHandle layout, const char*) {
     _ui_comp_update_style(layout);
     if (Int(layout, uiattr::kDecorated) != 0 && Int(layout, uiattr::kBackgroundColor) == kDefaultBackground) {
         const int32_t colour = _ui_style_get_bg_color(std::max(0, Int(layout, uiattr::k_StyleID)), kAreaPart, 0);
@@ -162,7 +162,7 @@ int InitInstance(DBHandle, DBHandle layout, const char*) {
     return 0;
 }
 
-void PromoteChildren(DBHandle layout) {
+void scrlayout_promote_children(DBHandle layout) {
     std::vector<DBHandle> instances = Instances(layout);
     std::vector<std::string> names = Names(layout);
     const int start = Int(layout, k_TemplateMenuCount);
@@ -245,7 +245,7 @@ int AddComponentOp(DBHandle layout, ui_krn_args* arguments) {
     return 0;
 }
 
-DBHandle FindTemplate(DBHandle layout, const char* name, int* index, int* is_menu) {
+DBHandle scrlayout_find_template(DBHandle layout, const char* name, int* index, int* is_menu) {
     // The index counts the children that are no virtual sub-components, as the templates do.
     if (const DBHandle child = db_subkey_by_name(layout, name);
         child != DB_NULL_HANDLE && !_ui_krn_is_virtual(child)) {
@@ -279,7 +279,7 @@ int AddInstanceOp(DBHandle layout, const char* instance, const char* template_na
     }
     int index = 0;
     int is_menu = 0;
-    const DBHandle templ = FindTemplate(layout, template_name, &index, &is_menu);
+    const DBHandle templ = scrlayout_find_template(layout, template_name, &index, &is_menu);
     if (templ == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s - template does not exist on component '%s'", kName, Path(layout));
         return -1;
@@ -316,7 +316,7 @@ int AddInstancesOp(DBHandle layout, int count, const char* const* names, const c
         }
         int index = 0;
         int is_menu = 0;
-        const DBHandle templ = FindTemplate(layout, templates[i], &index, &is_menu);
+        const DBHandle templ = scrlayout_find_template(layout, templates[i], &index, &is_menu);
         if (templ == DB_NULL_HANDLE) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s - template does not exist on component '%s'", kName,
                           Path(layout));
@@ -407,7 +407,7 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
     return 0;
 }
 
-int DeleteTemplateOp(DBHandle layout, const char* name) {
+int scrlayout_delete_template_op(DBHandle layout, const char* name) {
     static const char* const kName = "toolbar_do_operation";
     if (name == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: Component name to delete is NULL");
@@ -415,7 +415,7 @@ int DeleteTemplateOp(DBHandle layout, const char* name) {
     }
     int index = 0;
     int is_menu = 0;
-    const DBHandle templ = FindTemplate(layout, name, &index, &is_menu);
+    const DBHandle templ = scrlayout_find_template(layout, name, &index, &is_menu);
     if (templ == DB_NULL_HANDLE || (is_menu == 0 && (index < 0 || index >= Int(layout, k_TemplateCount)))) {
         _ui_msg_error(UI_MSG_APPLICATION, "ScrolledLayout AddComponent: Component name is not a template");
         return -1;
@@ -444,7 +444,7 @@ int DeleteTemplateOp(DBHandle layout, const char* name) {
     return 0;
 }
 
-DBHandle FindInstance(DBHandle layout, const char* instance) {
+DBHandle scrlayout_find_instance(DBHandle layout, const char* instance) {
     const DBHandle device = DeviceOf(layout);
     const std::vector<std::string> menus = MenuNames(layout);
     const int menu_count = std::min(int(menus.size()), Int(layout, k_TemplateMenuCount));
@@ -476,7 +476,7 @@ int FindIdOfName(DBHandle layout, const char* instance, const char** name) {
     if (instance == nullptr) {
         return 0;
     }
-    const DBHandle found = FindInstance(layout, instance);
+    const DBHandle found = scrlayout_find_instance(layout, instance);
     if (found == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_APPLICATION, "Couldn't find instance '%s' in ScrolledLayout '%s'", instance, Path(layout));
         return -1;
@@ -493,7 +493,7 @@ int FindIdOfName(DBHandle layout, const char* instance, const char** name) {
 
 int ShowInstanceOp(DBHandle layout, const char* instance, int visible) {
     static const char* const kName = "scrlayout_show_instance_op";
-    const DBHandle found = instance != nullptr ? FindInstance(layout, instance) : DB_NULL_HANDLE;
+    const DBHandle found = instance != nullptr ? scrlayout_find_instance(layout, instance) : DB_NULL_HANDLE;
     if (found == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to find instance of '%s' on component '%s'", kName,
                       instance != nullptr ? instance : "<NULL>", Path(layout));
@@ -514,7 +514,7 @@ int ShowInstanceOp(DBHandle layout, const char* instance, int visible) {
     return 0;
 }
 
-int ValidateNames(DBHandle layout, const char* const* names, int count) {
+int scrlayout_validate_names(DBHandle layout, const char* const* names, int count) {
     const DBHandle templ = TemplateAt(layout, 0);
     std::vector<std::string> wanted;
     for (int i = 0; names != nullptr && i < count; ++i) {

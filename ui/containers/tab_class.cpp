@@ -1,6 +1,7 @@
 // The Tab class: its table and set-up, the per-item arrays kept parallel to Names, the checks of every
 // change, the side effects that follow, its life cycle and its operation dispatcher.
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/tab.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/detail/class_setup.h"
@@ -18,6 +19,7 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -32,6 +34,7 @@
 #include <cctype>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace tab {
 
@@ -688,7 +691,7 @@ int tab_post_modify(DBHandle tab, int attribute) {
     case uiattr::kStyle:
         if (Decorated(tab)) {
             tab_relayout(tab);
-            tab_native_redraw(tab);
+            tab_sysdep_redraw(tab);
         }
         return 0;
     case uiattr::kWrap:
@@ -762,9 +765,15 @@ int tab_native_attr_changed(DBHandle tab, int attribute) {
     }
 }
 
+// A realized Tab's native part follows the changed attribute.
+int tab_attr_changed(DBHandle tab, int attribute) {
+    const ui_tab_sysdep* ops = tab_sysdep();
+    return ops != nullptr && Realized(tab) ? ops->attr_changed(tab, attribute) : 0;
+}
+
 int tab_modify(DBHandle tab, int attribute, intptr_t value, int count) {
     return _ui_genclass_modify(tab, attribute, value, count, tab_validate, tab_pre_modify, tab_post_modify,
-                               tab_native_attr_changed);
+                               tab_attr_changed);
 }
 
 int tab_native_create(DBHandle tab) {
@@ -891,7 +900,8 @@ int tab_get_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
 int tab_get_nursery(DBHandle tab, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (!Realized(tab)) {
-        if (_ui_sysdep_class_level() == 0 || tab_native_create(tab) != 0) {
+        const ui_tab_sysdep* ops = tab_sysdep();
+        if (ops == nullptr || ops->create(tab) != 0) {
             return 0;
         }
     }
@@ -899,9 +909,18 @@ int tab_get_nursery(DBHandle tab, DBHandle, void** nursery) {
     return 0;
 }
 
+int tab_native_set_focus(DBHandle tab) {
+    _ui_view_set_focus(ViewOf(tab));
+    return 0;
+}
+
+int tab_native_refresh_colors(DBHandle) {
+    return 0;
+}
+
 int tab_set_focus(DBHandle tab) {
     if (Decorated(tab) && Realized(tab)) {
-        _ui_view_set_focus(ViewOf(tab));
+        tab_sysdep()->set_focus(tab);
     }
     return 0;
 }
@@ -926,14 +945,14 @@ int tab_unrealize(DBHandle tab) {
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
         _ui_krn_unrealize(child);
     }
-    tab_native_destroy(tab);
+    tab_sysdep()->destroy(tab);
     return 0;
 }
 
 int tab_destroy(DBHandle tab, intptr_t word) {
     if (Realized(tab)) {
         StopAnimation(tab);
-        tab_native_destroy(tab);
+        tab_sysdep()->destroy(tab);
     }
     if (Decorated(tab)) {
         tab_set_mnemonics(tab, false);
@@ -1093,8 +1112,13 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         va_list storage;
         ui_krn_args copy = arguments->fork(&storage);
         const int result = ItemOperation(tab, operation, arguments, "ItemRetrieve");
-        va_end(storage);
-        (void)copy;
+        if (result == 0) {
+            (void)copy.next_word();
+            containers_detail::HandRetrievedTexts(&copy);
+        }
+        if (copy.over_list()) {
+            va_end(storage);
+        }
         return result;
     }
     case 2204:
@@ -1256,7 +1280,7 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
         Set(tab, uiattr::k_Changed, 0);
         return 0;
     case 2125:
-        tab_native_redraw(tab);
+        tab_sysdep_redraw(tab);
         return 0;
     case 2137: {
         va_list storage;
@@ -1297,6 +1321,18 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
 } // namespace
 
 namespace tab {
+
+const ui_tab_sysdep* tab_sysdep() {
+    static constexpr ui_tab_sysdep kViews{tab_native_create,         tab_native_attr_changed, tab_native_destroy,
+                                          tab_native_set_geometry,   tab_native_refresh_colors,
+                                          tab_native_set_focus,      tab_native_redraw};
+    return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
+}
+
+int tab_sysdep_redraw(DBHandle tab) {
+    const ui_tab_sysdep* ops = tab_sysdep();
+    return ops != nullptr && Realized(tab) ? ops->redraw(tab) : 0;
+}
 
 const ui_inst_methods& Super() {
     return super_methods;

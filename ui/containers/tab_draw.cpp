@@ -458,7 +458,7 @@ int tab_redraw(DBHandle tab) {
         return 0;
     }
     if (Decorated(tab)) {
-        tab_native_redraw(tab);
+        tab_sysdep_redraw(tab);
     }
     tab_sync_scroll_sensitivity(tab);
     return 0;
@@ -505,7 +505,7 @@ int tab_view_enter(uiView* view, uiEvent* event) {
     const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
     Help(tab, kHelpEnter);
     if (hot) {
-        tab_native_redraw(tab);
+        tab_sysdep_redraw(tab);
     }
     return 0;
 }
@@ -522,7 +522,7 @@ int tab_view_leave(uiView* view, uiEvent* event) {
     }
     Help(tab, kHelpLeave);
     if (hot) {
-        tab_native_redraw(tab);
+        tab_sysdep_redraw(tab);
     }
     return 0;
 }
@@ -530,7 +530,7 @@ int tab_view_leave(uiView* view, uiEvent* event) {
 int tab_view_motion(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     if (tab_handle_event(tab, UI_MOVE_ACTION, event->x, event->y, 0) == 1) {
-        tab_native_redraw(tab);
+        tab_sysdep_redraw(tab);
     }
     return 0;
 }

@@ -359,12 +359,13 @@ int tab_native_set_geometry(DBHandle tab, const uiRect& rect) {
 int TabResize(DBHandle tab, int x, int y, int width, int height) {
     Set(tab, uiattr::k_InChildResize, 0);
     tab_calc_rows(tab, {x, y, width, height});
-    const int result = tab_native_set_geometry(tab, uiRect{x, y, width, height});
+    const ui_tab_sysdep* ops = tab_sysdep();
+    const int result = ops != nullptr && Realized(tab) ? ops->set_geometry(tab, uiRect{x, y, width, height}) : 0;
     if (!Animating(tab)) {
         tab_place_pages(tab, {0, 0, width, height});
     }
     tab_place_scroll_bar(tab, {0, 0, width, height});
-    tab_native_redraw(tab);
+    tab_sysdep_redraw(tab);
     Set(tab, uiattr::k_Resized, 1);
     return result;
 }

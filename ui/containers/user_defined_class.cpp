@@ -376,6 +376,48 @@ uiView* _uint_userdef_child_view_create(DBHandle component) {
     return view;
 }
 
+// Entry 6.
+void _uint_userdef_child_view_destroy(DBHandle, uiView* view) {
+    _ui_view_destroy(&view);
+}
+
+void _uint_userdef_child_view_place(DBHandle component, uiView* view, DBHandle sibling, const uiRect* rect);
+void _uint_userdef_set_geometry(DBHandle component, const uiRect* rect);
+int Unused(DBHandle) {
+    return 0;
+}
+
+// The eight system-dependent operations of the display level, in their order; none without a
+// display. The portable methods call them through this table.
+struct ui_userdef_sysdep {
+    int (*create)(DBHandle component);
+    int (*attr_changed)(DBHandle component, int attribute);
+    void (*destroy)(DBHandle component);
+    void (*set_geometry)(DBHandle component, const uiRect* rect);
+    int (*unused)(DBHandle component);
+    uiView* (*child_view_create)(DBHandle component);
+    void (*child_view_destroy)(DBHandle component, uiView* view);
+    void (*child_view_place)(DBHandle component, uiView* view, DBHandle sibling, const uiRect* rect);
+};
+
+const ui_userdef_sysdep* userdef_sysdep() {
+    static constexpr ui_userdef_sysdep kViews{_uint_userdef_create,
+                                              NativeAttrChanged,
+                                              NativeDestroy,
+                                              _uint_userdef_set_geometry,
+                                              Unused,
+                                              _uint_userdef_child_view_create,
+                                              _uint_userdef_child_view_destroy,
+                                              _uint_userdef_child_view_place};
+    return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
+}
+
+// The native step of a modify.
+int userdef_attr_changed(DBHandle component, int attribute) {
+    const ui_userdef_sysdep* ops = userdef_sysdep();
+    return ops != nullptr && PartsOf(component) != nullptr ? ops->attr_changed(component, attribute) : 0;
+}
+
 // The child moved to its place in the stacking list; the entry before it (the view to stack after),
 // none at the front or when it is not shown.
 DBHandle userdef_restack_child(DBHandle component, DBHandle child, bool shown) {
@@ -469,7 +511,7 @@ void PlaceOrMoveChild(DBHandle component, DBHandle child, bool size_form, int a,
     const int height = shown ? std::max(0, Int(child, uiattr::k_Height)) : 0;
     const DBHandle sibling = userdef_restack_child(component, child, shown);
     const uiRect rect{x, y, width, height};
-    _uint_userdef_child_view_place(component, view, sibling, simple ? &rect : nullptr);
+    userdef_sysdep()->child_view_place(component, view, sibling, simple ? &rect : nullptr);
 }
 
 void _uint_userdef_set_geometry(DBHandle component, const uiRect* rect) {
@@ -547,11 +589,14 @@ int userdef_child_resize(DBHandle component, DBHandle child, void* request) {
 }
 
 int userdef_resize(DBHandle component, int x, int y, int width, int height) {
-    if (PartsOf(component) == nullptr) {
-        _uint_userdef_create(component);
+    const ui_userdef_sysdep* ops = userdef_sysdep();
+    if (ops != nullptr && PartsOf(component) == nullptr) {
+        ops->create(component);
     }
     const uiRect rect{x, y, width, height};
-    _uint_userdef_set_geometry(component, &rect);
+    if (ops != nullptr) {
+        ops->set_geometry(component, &rect);
+    }
     int result = 0;
     if (auto method = reinterpret_cast<ui_userdef_resize_fn>(UserMethod(component, UI_USERDEF_RESIZE))) {
         const InUserMethod scope(component, kInUserMethod | kInUserResize);
@@ -571,8 +616,9 @@ int userdef_resize(DBHandle component, int x, int y, int width, int height) {
 
 int userdef_get_nursery(DBHandle component, DBHandle child, void** nursery) {
     *nursery = nullptr;
-    if (PartsOf(component) == nullptr) {
-        _uint_userdef_create(component);
+    const ui_userdef_sysdep* ops = userdef_sysdep();
+    if (ops != nullptr && PartsOf(component) == nullptr) {
+        ops->create(component);
     }
     Parts* parts = PartsOf(component);
     if (parts == nullptr) {
@@ -585,7 +631,7 @@ int userdef_get_nursery(DBHandle component, DBHandle child, void** nursery) {
     if (child != DB_NULL_HANDLE && IsSimple(child) && position >= 0) {
         uiView*& view = (*parts->children)[size_t(position)];
         if (view == nullptr) {
-            view = _uint_userdef_child_view_create(component);
+            view = ops->child_view_create(component);
         }
         *nursery = view;
         return 0;
@@ -600,7 +646,9 @@ int userdef_destroy(DBHandle component, intptr_t) {
         const InUserMethod scope(component, kInUserMethod);
         result = method(DialogName(component), NameOf(component));
     }
-    NativeDestroy(component);
+    if (const ui_userdef_sysdep* ops = userdef_sysdep(); ops != nullptr && PartsOf(component) != nullptr) {
+        ops->destroy(component);
+    }
     return result;
 }
 
@@ -623,7 +671,7 @@ int userdef_modify(DBHandle component, int attribute, intptr_t value, int count)
     const bool visibility = attribute == uiattr::kVisible || attribute == uiattr::kMapped;
     const int before = visibility ? Int(component, attribute) : 0;
     const int result = _ui_genclass_modify(component, attribute, value, count, nullptr, userdef_check_modify,
-                                           userdef_post_modify, NativeAttrChanged);
+                                           userdef_post_modify, userdef_attr_changed);
     if (result == 0 && visibility && before != Int(component, attribute) && _ui_krn_is_managed(component) == 1) {
         return _ui_attr_visibility_changed(component, attribute);
     }
@@ -736,7 +784,7 @@ int DestroyChild(DBHandle component, const char* name) {
     if (parts != nullptr && position < int(parts->children->size())) {
         uiView* view = (*parts->children)[size_t(position)];
         if (view != nullptr) {
-            _ui_view_destroy(&view);
+            userdef_sysdep()->child_view_destroy(component, view);
         }
         // The later children moved up a position, and so do their views.
         parts->children->erase(parts->children->begin() + position);

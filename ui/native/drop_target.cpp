@@ -4,7 +4,10 @@
 #include "platform/win/user.h"
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
+#include "platform/win/input.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/native/event_component.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -61,14 +64,14 @@ int32_t DropTypes(DBHandle component) {
     return Live(component) ? _ui_attr_int_or(component, uiattr::kValidDropTypes, 0) : 0;
 }
 
-// The toolkit key code of a mouse move to the window with the OLE key state's buttons and modifiers.
-int KeyStateOf(win::Dword keys) {
-    constexpr uint32_t kShift = 0x04, kCtrl = 0x08, kAlt = 0x20;
-    uint32_t modifiers = 0;
-    modifiers |= (keys & kShift) != 0 ? 1u : 0u;
-    modifiers |= (keys & kCtrl) != 0 ? 2u : 0u;
-    modifiers |= (keys & kAlt) != 0 ? 4u : 0u;
-    return int(modifiers << 24);
+// The toolkit key code of a mouse move to the window whose button and modifier flags are the OLE
+// key state's (the two share the MK_ bits).
+int KeyStateOf(win::Hwnd window, win::Dword keys) {
+    win::Msg move{};
+    move.hwnd = window;
+    move.message = win::WM_MOUSEMOVE;
+    move.wParam = keys;
+    return int(_uint_event_to_key_code(&move));
 }
 
 // The names of a dropped link or file: one name, converted from wide or from the session's code page.
@@ -116,7 +119,7 @@ public:
                 yes = _ui_dnd_valid_drop_site(current_) == 1;
             } else {
                 _ui_dnd_set_position(point.x, point.y);
-                _ui_dnd_set_key_state(KeyStateOf(keys));
+                _ui_dnd_set_key_state(KeyStateOf(window_, keys));
                 yes = _ui_dnd_notify(current_, UI_DRAG_OVER_ACTION) == 1 && _ui_dnd_valid_drop_site(current_) == 1;
             }
         }
@@ -141,7 +144,7 @@ public:
             return win::S_OK;
         }
         const DBHandle at = _ui_dnd_component_at(window_, point);
-        _ui_dnd_set_key_state(KeyStateOf(keys));
+        _ui_dnd_set_key_state(KeyStateOf(window_, keys));
         if (entered_) {
             _ui_dnd_set_position(point.x, point.y);
             _ui_dnd_notify(at, UI_DRAG_LEAVE_ACTION);
@@ -154,8 +157,6 @@ public:
             *effect = win::DROPEFFECT_NONE;
         }
         data_ = nullptr;
-        entered_ = false;
-        current_ = DB_NULL_HANDLE;
         return win::S_OK;
     }
 
@@ -175,7 +176,7 @@ private:
             entered_ = false;
             return false;
         }
-        _ui_dnd_set_key_state(KeyStateOf(keys));
+        _ui_dnd_set_key_state(KeyStateOf(window_, keys));
         entered_ = true;
         return _ui_dnd_notify(current_, UI_DRAG_ENTER_ACTION) == 1 && _ui_dnd_valid_drop_site(current_) == 1;
     }
@@ -192,8 +193,10 @@ bool ToolkitWindow(win::Hwnd window) {
     return window != nullptr && _uint_window_from_handle(window, &object) == 1 && object != nullptr;
 }
 
-bool OfThisThread(win::Hwnd window) {
-    return window != nullptr && win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId();
+// Of the toolkit's thread and module.
+bool Ours(win::Hwnd window) {
+    return window != nullptr && win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId() &&
+           reinterpret_cast<win::Hinstance>(win::GetWindowLongPtrW(window, win::GWLP_HINSTANCE)) == _uint_instance();
 }
 
 void ShellDrop(win::Hwnd window, win::Hdrop drop) {
@@ -280,9 +283,10 @@ int _ui_dnd_register_window(win::Hwnd window, int mode) {
     win::SetPropW(window, kFileDropProperty, reinterpret_cast<win::Handle>(_uint_window_get_proc(window)));
     _uint_window_set_proc(window, _ui_dnd_drop_files_proc);
     win::DragAcceptFiles(window, 1);
-    // Drops from less privileged programs; WM_COPYDATA stays filtered, nothing here reads it.
+    // Drops from less privileged programs arrive through these three.
     win::ChangeWindowMessageFilterEx(window, win::WM_DROPFILES, win::MSGFLT_ALLOW, nullptr);
     win::ChangeWindowMessageFilterEx(window, kMessage0x49, win::MSGFLT_ALLOW, nullptr);
+    win::ChangeWindowMessageFilterEx(window, win::WM_COPYDATA, win::MSGFLT_ALLOW, nullptr);
     return 0;
 }
 
@@ -307,7 +311,7 @@ DBHandle _ui_dnd_component_at(win::Hwnd window, win::Point point) {
                    ? desktop
                    : DB_NULL_HANDLE;
     }
-    while (window != nullptr && !OfThisThread(window)) {
+    while (window != nullptr && !Ours(window)) {
         window = win::GetAncestor(window, win::GA_PARENT);
     }
     if (window == nullptr) {
@@ -323,13 +327,18 @@ DBHandle _ui_dnd_component_at(win::Hwnd window, win::Point point) {
         }
         window = child;
     }
-    while (window != nullptr && !(ToolkitWindow(window) && OfThisThread(window))) {
+    while (window != nullptr && !(ToolkitWindow(window) && Ours(window))) {
         window = win::GetAncestor(window, win::GA_PARENT);
     }
     if (window == nullptr) {
         return DB_NULL_HANDLE;
     }
-    const DBHandle component = _ui_view_component_at_screen_point(point.x, point.y);
+    win::Msg wheel{};
+    wheel.hwnd = window;
+    wheel.message = win::WM_MOUSEWHEEL;
+    wheel.lParam = win::make_lparam(point.x, point.y);
+    wheel.pt = point;
+    const DBHandle component = _ui_msg_component(&wheel);
     return Live(component) && _ui_comp_can_get_input(component) != 0 ? component : DB_NULL_HANDLE;
 }
 

@@ -3,6 +3,7 @@
 // view receives it. Main thread only.
 #pragma once
 
+#include "platform/win/types.h"
 #include "ui/native/events.h"
 #include "ui/native/window.h"
 #include "ui/resources/db/db.h"
@@ -24,3 +25,7 @@ const uiEvent* _ui_view_current_event();
 // The component of the nearest view at or above the one that receives the event; the null handle
 // when no view receives it or none above it belongs to a component.
 DBHandle _ui_view_event_component(const uiEvent* event);
+// The component the event services take a native message to address: for a pointer message the
+// component of the deepest view under its point, else the component recorded on the nearest toolkit
+// window at or above the message's window; the null handle for none.
+DBHandle _ui_msg_component(const plat::win::Msg* message);

@@ -19,9 +19,11 @@
 #include "ui/events/settings/window_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/graphics/images/image.h"
+#include "ui/graphics/text/text.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 
 #include <cstdarg>
@@ -802,14 +804,9 @@ void SetTitle(uiNativeWindow* window, const char16_t* text) {
     if (window->hwnd == nullptr || IsChild(window->hwnd)) {
         return;
     }
-    std::u16string crlf;
-    for (const char16_t* at = text != nullptr ? text : u""; *at != 0; ++at) {
-        if (*at == u'\n' && (at == text || at[-1] != u'\r')) {
-            crlf += u'\r';
-        }
-        crlf += *at;
-    }
-    win::SetWindowTextW(window->hwnd, crlf.c_str());
+    char16_t* crlf = _ui_wcs_to_crlf(nullptr, text, -1, 0);
+    win::SetWindowTextW(window->hwnd, crlf);
+    freemem(crlf);
 }
 
 constexpr win::Dword kTransitionsForceDisabled = 3;

@@ -36,4 +36,8 @@ inline const char* Path(DBHandle component) {
 DBHandle CreateChildWithAttributes(DBHandle parent, const char* name, uintptr_t class_arg,
                                    ui_krn_args* arguments);
 
+// After an item retrieval answered: the text copies it handed out through the {attribute, out place}
+// pairs (ended by 0) that the cursor stands at become the kernel's, freed with the caller's frame.
+void HandRetrievedTexts(ui_krn_args* pairs);
+
 } // namespace containers_detail

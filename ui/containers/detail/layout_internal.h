@@ -74,6 +74,18 @@ int NativeHide(DBHandle layout);
 int NativeDestroy(DBHandle layout);
 int _uint_layout_attr_changed(DBHandle layout, int attribute);
 int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height);
+// The five system-dependent operations of the display level, in their order; none without a display.
+// The portable methods call them through this table.
+struct ui_layout_sysdep {
+    int (*create)(DBHandle layout);
+    int (*hide)(DBHandle layout);
+    int (*destroy)(DBHandle layout);
+    int (*attr_changed)(DBHandle layout, int attribute);
+    int (*set_geometry)(DBHandle layout, int x, int y, int width, int height);
+};
+const ui_layout_sysdep* layout_sysdep();
+// The native step of a modify: the level's attribute reaction for a realized layout; 0.
+int layout_sysdep_attr_changed(DBHandle layout, int attribute);
 // The draw_foreground slot: the layout's colour, its style part or else its frame, then each shown
 // child drawn into the same context at its place.
 int layout_draw_foreground(DBHandle layout, void* target, void* paint);

@@ -53,21 +53,21 @@ int VisibleHeight(DBHandle layout);
 void scrlayout_manage_instances(DBHandle layout);
 
 // The instance side (templates, instances, names).
-int InitInstance(DBHandle enclosing, DBHandle layout, const char* name);
-void PromoteChildren(DBHandle layout);
+int scrlayout_init_instance(DBHandle enclosing, DBHandle layout, const char* name);
+void scrlayout_promote_children(DBHandle layout);
 int AddComponentOp(DBHandle layout, ui_krn_args* arguments);
-int DeleteTemplateOp(DBHandle layout, const char* name);
+int scrlayout_delete_template_op(DBHandle layout, const char* name);
 int AddInstanceOp(DBHandle layout, const char* instance, const char* template_name);
 int AddInstancesOp(DBHandle layout, int count, const char* const* names, const char* const* templates);
 int DelInstanceOp(DBHandle layout, const char* instance, const char* template_name);
 int DelInstanceRangeOp(DBHandle layout, int first, int count);
 int ShowInstanceOp(DBHandle layout, const char* instance, int visible);
 int FindIdOfName(DBHandle layout, const char* instance, const char** name);
-int ValidateNames(DBHandle layout, const char* const* names, int count);
-DBHandle FindTemplate(DBHandle layout, const char* name, int* index, int* is_menu);
-DBHandle FindInstance(DBHandle layout, const char* instance);
+int scrlayout_validate_names(DBHandle layout, const char* const* names, int count);
+DBHandle scrlayout_find_template(DBHandle layout, const char* name, int* index, int* is_menu);
+DBHandle scrlayout_find_instance(DBHandle layout, const char* instance);
 // Signed index: >= 0 an instance, < 0 template ~index; the null handle when out of range.
-DBHandle InstanceAt(DBHandle layout, int index);
+DBHandle scrlayout_instance_at(DBHandle layout, int index);
 // Template i is the layout's i-th child that is no virtual sub-component: the kernel keeps the scroll
 // bars among the children, ahead of a template added after they were made.
 DBHandle TemplateAt(DBHandle layout, int index);

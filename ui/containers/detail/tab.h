@@ -108,6 +108,21 @@ int Modify(DBHandle tab, int attribute, intptr_t value, int count);
 uiView* ViewOf(DBHandle tab);
 bool Realized(DBHandle tab);
 int tab_native_redraw(DBHandle tab);
+int tab_native_set_geometry(DBHandle tab, const uiRect& rect);
+// The system-dependent operations of the display level. Without a display there are none, and the
+// Tab is never realized; the portable methods call them only for a realized Tab.
+struct ui_tab_sysdep {
+    int (*create)(DBHandle tab);
+    int (*attr_changed)(DBHandle tab, int attribute);
+    void (*destroy)(DBHandle tab);
+    int (*set_geometry)(DBHandle tab, const uiRect& rect);
+    int (*refresh_colors)(DBHandle tab);
+    int (*set_focus)(DBHandle tab);
+    int (*redraw)(DBHandle tab);
+};
+const ui_tab_sysdep* tab_sysdep();
+// The level's redraw of a realized Tab; 0.
+int tab_sysdep_redraw(DBHandle tab);
 // The selection checks; the item index or -1 after the report.
 int tab_check_selection(DBHandle tab, const char* const* names, int count);
 int tab_check_selectables(DBHandle tab, const char* const* names, int count);

@@ -356,6 +356,20 @@ TEST_F(DesktopClass, FocusNamesARealizedDialogAndTopLevelComponentsComeAndGoByNa
               std::string::npos);
 }
 
+// _KeyPressed of the desktop is the key state of the moment, not a stored value.
+TEST_F(DesktopClass, KeyPressedAnswersTheModifiersHeldNow) {
+    const auto key_pressed = [] {
+        int32_t code = -1;
+        EXPECT_EQ(_ui_krn_get_inst_methods(Desktop())->inquire(Desktop(), uiattr::k_KeyPressed, &code, nullptr), 0);
+        return code;
+    };
+    EXPECT_EQ(key_pressed() & 0x7000000, 0);
+    ui_testing::key(plat::win::VK_SHIFT, plat::win::test::KeyAction::down);
+    EXPECT_EQ(key_pressed() & 0x7000000, 0x1000000) << "Shift is held";
+    ui_testing::key(plat::win::VK_SHIFT, plat::win::test::KeyAction::up);
+    EXPECT_EQ(key_pressed() & 0x7000000, 0);
+}
+
 TEST_F(DesktopClass, TheMoveTargetTravelsInThousandthsOfItsSize) {
     const DBHandle a = component("under", "a");
     _ui_attr_modify(a, uiattr::k_Width, 200, 0);

@@ -353,6 +353,37 @@ TEST_F(DialogLifecycle, AFramePressOnADialogThatTakesNoFirstMouseOwesOneSelectUn
     ASSERT_EQ(ui_testing::destroy_device("owed"), 0);
 }
 
+// An activation that no frame press started selects the dialog at once (through the queue); leaving
+// the dialog owes nothing.
+TEST_F(DialogLifecycle, AnActivationWithoutAFramePressSelectsTheDialogOnce) {
+    for (const char* name : {"first", "second"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name +
+                                            " (Components (PushButton a)) (Resources (.DialogStyle 1)"
+                                            " (.Layout (Grid (Rows 0) (Cols 0) a))))"),
+                  0);
+    }
+    ASSERT_EQ(ui_set_action("second", "second", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    const DBHandle second = component("second", "second");
+    ASSERT_EQ(_ui_krn_do_operation_v(component("first", "first"), 2010), 0);
+    ui_testing::run_until_idle();
+    selects = 0;
+    ASSERT_EQ(_ui_krn_do_operation_v(second, 2010), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Stored(second, dialog::k_Focused), 1);
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(Stored(second, dialog::k_IssuedSelect), 1);
+
+    dialog::Set(second, dialog::k_DelayedSelect, 1);
+    ASSERT_EQ(_ui_krn_do_operation_v(component("first", "first"), 2010), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Stored(second, dialog::k_Focused), 0);
+    EXPECT_EQ(Stored(second, dialog::k_DelayedSelect), 0) << "a deactivated dialog owes no SELECT";
+    EXPECT_EQ(Stored(second, dialog::k_IssuedSelect), 1);
+    EXPECT_EQ(selects, 1);
+    ASSERT_EQ(ui_testing::destroy_device("second"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("first"), 0);
+}
+
 TEST_F(DialogLifecycle, TheWindowsIconsComeFromTheDialogItsParentsOrTheBuiltInLogo) {
     const DBHandle logo = _ui_image_find("Ulmar logo image");
     const DBHandle small_logo = _ui_image_find("Ulmar small logo image");

@@ -5,6 +5,7 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/grid.h"
@@ -194,6 +195,35 @@ TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
     EXPECT_EQ(name, nullptr);
     EXPECT_NE(messages.find("Invalid attribute for component 'a'"), std::string::npos) << messages;
     ui_testing::destroy_device("inquire");
+}
+
+// A retrieval answers as an inquiry does, but its text copies go with the caller's frame.
+TEST_F(DialogOperations, ItemRetrieveHandsItsTextsToTheCallersFrame) {
+    const DBHandle dialog = Make("retrieve");
+    constexpr int kItemRetrieve = 2203;
+    auto blocks = [] {
+        int32_t count = 0;
+        int64_t bytes = 0, overhead = 0, peak = 0;
+        memmgr_statistics(&count, &bytes, &overhead, &peak);
+        return count;
+    };
+    const int32_t before = blocks();
+    _ui_krn_push_retrieve_frame();
+    char* class_name = nullptr;
+    char* name = nullptr;
+    int row = -1;
+    std::string messages;
+    ASSERT_EQ(Run(dialog, kItemRetrieve, &messages, "a", uiattr::k_ClassName, &class_name, uiattr::k_GridRow, &row,
+                  uiattr::k_Name, &name, 0),
+              0)
+        << messages;
+    EXPECT_STREQ(class_name, "Label");
+    EXPECT_STREQ(name, "a");
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(blocks() - before, 2);
+    _ui_krn_pop_retrieve_frame();
+    EXPECT_EQ(blocks(), before) << "the frame's end frees the texts the retrieval handed out";
+    ui_testing::destroy_device("retrieve");
 }
 
 TEST_F(DialogOperations, ArgumentErrorsAreReported) {

@@ -7,6 +7,7 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -37,6 +38,7 @@ constexpr int kOutlineRedraw = 8;
 struct OutlineLog {
     int steps = 0;
     std::vector<uint64_t> drawn_at; // mode 4: first the outline, then its removal
+    std::vector<std::string> cursors; // the cursor shown at each step
 };
 OutlineLog outline;
 
@@ -48,6 +50,8 @@ int DesktopOperation(DBHandle, int operation, ui_krn_args* arguments) {
     arguments->next_int();
     if (arguments->next_int() == kOutlineRedraw) {
         ++outline.steps;
+        const char* cursor = _ui_get_cursor_image_name();
+        outline.cursors.emplace_back(cursor != nullptr ? cursor : "");
     } else {
         // Read without counting as a busy wait of the replay's own clock reads.
         outline.drawn_at.push_back(plat::clock::tick_peek_ms());
@@ -164,6 +168,31 @@ TEST_F(DialogSizing, ReplayedMoveTakesItsTimeOnTheVirtualClock) {
     ASSERT_EQ(outline.drawn_at.size(), 2u);
     EXPECT_EQ(outline.drawn_at[1] - outline.drawn_at[0], 500u);
     ASSERT_EQ(ui_testing::destroy_device("moved"), 0);
+}
+
+// The replay shows the cursor of the point it drags by while it runs, and the default one after it.
+TEST_F(DialogSizing, AReplayedMoveOrResizeShowsTheCursorOfItsGrabPoint) {
+    const DBHandle dialog = Make("grabbed", 100, 100);
+    const std::vector<int> start = Rect(dialog);
+    const struct {
+        const char* what;
+        int x, y, width, height;
+        const char* cursor;
+    } cases[] = {
+        {"a move drags the centre", start[0] + 30, start[1] + 20, -1, -1, "UI all size cursor image"},
+        {"a wider dialog drags its right edge", -32768, -32768, start[2] + 30, -1, "UI horz size cursor image"},
+        {"a larger dialog drags its lower right corner", -32768, -32768, start[2] + 40, start[3] + 20,
+         "UI NWSE size cursor image"},
+    };
+    for (const auto& c : cases) {
+        outline = {};
+        EXPECT_EQ(dialog_replay_geometry(dialog, c.x, c.y, c.width, c.height), 0) << c.what;
+        ASSERT_FALSE(outline.cursors.empty()) << c.what;
+        EXPECT_EQ(outline.cursors.front(), c.cursor) << c.what;
+        EXPECT_EQ(outline.cursors.back(), c.cursor) << c.what;
+        EXPECT_EQ(_ui_get_cursor_image_name(), nullptr) << c.what << ": the cursor is reset afterwards";
+    }
+    ASSERT_EQ(ui_testing::destroy_device("grabbed"), 0);
 }
 
 TEST_F(DialogSizing, MaximizedDialogKeepsItsSizeAndPositionWhenAChildGrows) {

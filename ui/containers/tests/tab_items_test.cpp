@@ -3,9 +3,12 @@
 // pages added to and failing to be added to a Tab.
 #include "ui/containers/tests/tab_test_support.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/user.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,8 @@ constexpr int kItemModifyOp = 2201;
 constexpr int kInsertItemsOp = 2204;
 constexpr int kDeleteItemsOp = 2205;
 constexpr int kDeleteItemOp = 2341;
+constexpr int kItemRetrieveOp = 2203;
+constexpr int kItemIndexRetrieveOp = 2281;
 
 class TabItems : public ::testing::Test {
 protected:
@@ -98,6 +103,35 @@ TEST_F(TabItems, ItemModifyOfSelectionAndSensitivity) {
     EXPECT_EQ(ui_do_operation("modify", "tabs", kItemModifyOp, "two", uiattr::kSensitive, 1, 0), 0);
     EXPECT_EQ(Names(tabs, uiattr::kSelectableNames), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(ui_testing::destroy_device("modify"), 0);
+}
+
+// A retrieval answers as an inquiry does, but its copies are the kernel's: the caller's frame frees
+// them when it ends.
+TEST_F(TabItems, ARetrievedItemsTextsGoWithTheCallersFrame) {
+    const DBHandle tabs = Make("retrieve", "(.Decorated True)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    auto blocks = [] {
+        int32_t count = 0;
+        int64_t bytes = 0, overhead = 0, peak = 0;
+        memmgr_statistics(&count, &bytes, &overhead, &peak);
+        return count;
+    };
+    const int32_t before = blocks();
+    _ui_krn_push_retrieve_frame();
+    char16_t* label = nullptr;
+    char* name = nullptr;
+    int32_t index = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(tabs, kItemRetrieveOp, "two", uiattr::kLabel, &label, uiattr::k_Index, &index, 0),
+              0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"&Beta");
+    EXPECT_EQ(index, 1);
+    ASSERT_EQ(_ui_krn_do_operation_v(tabs, kItemIndexRetrieveOp, 2, uiattr::k_Name, &name, 0), 0);
+    EXPECT_STREQ(name, "three");
+    EXPECT_EQ(blocks() - before, 2);
+    _ui_krn_pop_retrieve_frame();
+    EXPECT_EQ(blocks(), before) << "the frame's end frees the texts the retrievals handed out";
+    EXPECT_EQ(ui_testing::destroy_device("retrieve"), 0);
 }
 
 TEST_F(TabItems, AMovedItemTakesEveryArrayAlong) {

@@ -55,6 +55,10 @@ int32_t _ui_scratch_buf_size();
 int32_t _ui_scratch_wbuf_size();
 // Copy without the CR of each CR LF; into `out` when given, else into a buffer of its own.
 char16_t* _ui_strip_cr(char16_t* out, const char16_t* text);
+// A new text (from the memory manager, or the default one when none is given; freemem) with every
+// line end written as CR LF (an LF alone gets its CR). With a maximum length of 0 or
+// more the result holds at most that many characters and never half a pair. No flag is defined: 0.
+char16_t* _ui_wcs_to_crlf(struct btk_memmgr* manager, const char16_t* text, int32_t max_length, int flag);
 
 // Drawing; 0 or the driver's result, -1 without text, context or dc.
 struct ui_text_point {

@@ -1,5 +1,6 @@
 // The small text services the toolkit shares: mnemonic ampersands and the process-wide scratch
 // buffers and conversions. Message-reference texts and translations are the resource manager's.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/text_origin.h"
 #include "ui/graphics/text/text.h"
@@ -187,6 +188,28 @@ char* _ui_scratch_to_utf8(const char16_t* text) {
     char* out = _ui_scratch_buf(int32_t(std::char_traits<char16_t>::length(source) * 3 + 1));
     ct_wcs_to_mbs(out, source);
     return out;
+}
+
+char16_t* _ui_wcs_to_crlf(btk_memmgr* manager, const char16_t* text, int32_t max_length, int) {
+    std::u16string out;
+    for (const char16_t* at = text != nullptr ? text : u""; *at != 0; ++at) {
+        // A CR LF already there stays one line end; an LF alone gets its CR.
+        const bool pair = *at == u'\r' && at[1] == u'\n';
+        const bool end = pair || *at == u'\n';
+        if (max_length >= 0 && out.size() + (end ? 2 : 1) > size_t(max_length)) {
+            break;
+        }
+        if (end) {
+            out += u"\r\n";
+            at += pair ? 1 : 0;
+        } else {
+            out.push_back(*at);
+        }
+    }
+    const auto bytes = int32_t((out.size() + 1) * sizeof(char16_t));
+    auto* copy = static_cast<char16_t*>(manager != nullptr ? memmgr_getmem(manager, bytes) : getmem(bytes));
+    std::memcpy(copy, out.c_str(), size_t(bytes));
+    return copy;
 }
 
 char16_t* _ui_strip_cr(char16_t* out, const char16_t* text) {

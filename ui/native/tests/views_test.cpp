@@ -2,10 +2,14 @@
 // something shows, hit testing and the layer-wide references when a view goes away.
 #include "ui/native/views.h"
 
+#include "ui/native/event_component.h"
 #include "ui/native/routing.h"
 
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "platform/win/input.h"
+#include "platform/win/messages.h"
+#include "platform/win/user.h"
 #include "ui/events/event_driver.h"
 #include "ui/testing/fixture.h"
 
@@ -419,6 +423,44 @@ TEST_F(Views, APointGoesBetweenTreesThroughTheirWindows) {
     }
     _ui_view_set_native_window(other_root, nullptr);
     _uint_window_release(&other);
+}
+
+// The event services' component of a message: a pointer message names the component of the deepest
+// view under its point (or the nearest above it that has one), anything else the window's own.
+TEST_F(Views, AMessageAddressesTheComponentUnderItsPointElseTheWindowsOwn) {
+    constexpr DBHandle kWindowComponent = 11;
+    constexpr DBHandle kChildComponent = 12;
+    window_->component = kWindowComponent;
+    root_->component = DB_NULL_HANDLE;
+    uiView* child = Child(root_, {20, 20, 50, 50});
+    child->component = kChildComponent;
+    uiView* bare = Child(child, {5, 5, 10, 10});
+    bare->component = DB_NULL_HANDLE;
+    const auto at_screen = [&](int x, int y) {
+        plat::win::Point point{x, y};
+        plat::win::ClientToScreen(window_->hwnd, &point);
+        return point;
+    };
+    const struct {
+        const char* what;
+        plat::win::Uint message;
+        plat::win::Point point; // client coordinates, or screen ones for the wheel
+        DBHandle component;
+    } cases[] = {
+        {"a press on the child", plat::win::WM_LBUTTONDOWN, {30, 30}, kChildComponent},
+        {"a wheel over a view without a component of its own", plat::win::WM_MOUSEWHEEL, at_screen(27, 27),
+         kChildComponent},
+        {"a press where no view has a component", plat::win::WM_LBUTTONDOWN, {150, 150}, kWindowComponent},
+        {"a key", plat::win::WM_KEYDOWN, {30, 30}, kWindowComponent},
+    };
+    for (const auto& c : cases) {
+        plat::win::Msg message{};
+        message.hwnd = window_->hwnd;
+        message.message = c.message;
+        message.lParam = plat::win::make_lparam(c.point.x, c.point.y);
+        EXPECT_EQ(_ui_msg_component(&message), c.component) << c.what;
+    }
+    window_->component = DB_NULL_HANDLE;
 }
 
 } // namespace

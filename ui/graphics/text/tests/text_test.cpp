@@ -1,6 +1,7 @@
 // Text at the window-system level: measuring from the width cache, mnemonics and scratch buffers,
 // drawing onto 32-bit surfaces and in xor mode, tab columns, and display text with right-to-left
 // order; two reviewed pictures.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "platform/win/test.h"
 #include "platform/win/testing/golden.h"
@@ -233,6 +234,28 @@ TEST_F(Text, ScratchBuffersStartAtOneKilobyteAndShrinkBack) {
     EXPECT_EQ(_ui_scratch_buf_size(), 1024);
     EXPECT_STREQ(_ui_scratch_to_utf8(u"\x00E9t\x00E9"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(std::u16string(_ui_strip_cr(nullptr, u"a\r\nb\rc")), u"a\nb\rc");
+}
+
+TEST(TextLineEnds, EveryLineEndBecomesCrLfWithinTheLimitAndNeverHalfAPair) {
+    const struct {
+        const char16_t* text;
+        int32_t limit;
+        const char16_t* expected;
+    } cases[] = {
+        {u"a\nb\r\nc", -1, u"a\r\nb\r\nc"},
+        {u"\n\n", -1, u"\r\n\r\n"},
+        {u"a\rb", -1, u"a\rb"}, // a lone CR is no line end
+        {u"ab\ncd", 3, u"ab"},  // the pair does not fit after "ab"
+        {u"ab\ncd", 4, u"ab\r\n"},
+        {u"abc", 0, u""},
+        {nullptr, -1, u""},
+    };
+    for (const auto& c : cases) {
+        char16_t* out = _ui_wcs_to_crlf(nullptr, c.text, c.limit, 0);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(std::u16string(out), c.expected) << c.limit;
+        freemem(out);
+    }
 }
 
 TEST_F(Text, EllipsisCutsToTheWidth) {

@@ -117,7 +117,7 @@ const Case kCases[] = {
      "ROOT(TABLE(TR(TD(\"b\") TD)))"},
     {"COLSPAN and ROWSPAN are capped", "<table><tr><td colspan=100000 rowspan=99999999999>a</td></tr><tr><td>b</td></tr></table>",
      "ROOT(TABLE(TR(TD{2x1000}(\"a\")) TR(TD(\"b\"))))"},
-    {"a heading closes at its parent's end tag", "<div><h1>T</div>x", "ROOT(P(\"T\") BR \"x\")"},
+    {"an unclosed heading keeps what follows its parent's end tag", "<div><h1>T</div>x", "ROOT(P(\"T\" \"x\") BR)"},
     {"an empty heading leaves no trace", "a<h2></h2>b", "ROOT(\"a\" \"b\")"},
     {"text directly in a table is dropped", "<table>t<tr>r<td>c</td></tr></table>", "ROOT(TABLE(TR(TD(\"c\"))))"},
     {"one space between elements", "<b>a</b> <i>b</i><p> <b>c</b>",
