@@ -710,7 +710,25 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
 
 namespace {
 
-void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
+constexpr int kHeaderButtonPart = 37;
+
+// A header's state: insensitive, selected, hot or pressed under the pointer, else normal.
+int HeaderState(DBHandle tree, const TreeData* data, const TreeColumn* c, bool selected) {
+    if (DrwInt(tree, kSensitive) == 0) {
+        return 4;
+    }
+    if (selected) {
+        return 2;
+    }
+    if (data->last_entered_node == nullptr && data->last_entered_column == c) {
+        return (c->flags & kColumnPressed) != 0 ? 7 : 1;
+    }
+    return 0;
+}
+
+// The header of the pane: the tree column's, or the attribute window's walked from its scroll offset.
+// `tree_at` places the Tree's top left in the context, for the parent's background.
+void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area, const uiRect& tree_at) {
     TreeData* data = w->data;
     const DBHandle tree = w->component;
     // Selected headers: the positions in _SelectedColumns, "Default" counting as 0.
@@ -724,68 +742,35 @@ void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
         }
         return false;
     };
-    auto header = [&](const char16_t* title, int x, int width, int justification, bool on, int arrow,
-                      int drop_down = 0) {
-        const uiRect r{x, area->y, width, area->height};
-        Fill(gc, on ? kSelection : kFace, r.x, r.y, r.width, r.height);
-        Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
-        Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x, r.y + r.height - 1);
-        Line(gc, on ? kLight : kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
-        Line(gc, on ? kLight : kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
-        int text_width = width - 8;
-        if (drop_down != 0) {
-            // The classic drop-down button at the right end, pressed while its menu is posted.
-            const int bx = x + width - 16;
-            if (drop_down == 2) {
-                Fill(gc, kSelection, bx, r.y + 1, 15, r.height - 2);
-            }
-            Line(gc, kShadow, 0, bx, r.y + 2, bx, r.y + r.height - 3);
-            const int mid = r.y + r.height / 2;
-            for (int i = 0; i < 4; ++i) {
-                Line(gc, drop_down == 2 ? kSelectionText : kWindowText, 0, bx + 4 + i, mid - 2 + i, bx + 11 - i,
-                     mid - 2 + i);
-            }
-            width -= 16;
-            text_width -= 16;
-        }
-        if (arrow != 0) {
-            // The classic sort arrow at the right end: up for 1, down for 2, 8 pixels wide.
-            const int ax = x + width - 4 - 8, mid = r.y + r.height / 2;
-            for (int i = 0; i < 4; ++i) {
-                const int y = arrow == 1 ? mid - 2 + i : mid + 1 - i;
-                Line(gc, on ? kSelectionText : kWindowText, 0, ax + 3 - i, y, ax + 5 + i, y);
-            }
-            text_width -= 8 + 16;
-        }
-        if (title == nullptr || title[0] == 0 || text_width <= 0) {
-            return;
-        }
-        const std::u16string text = title;
-        ui_text_size size{0, 0};
-        _ui_text_extent(text.c_str(), int32_t(text.size()), 0, Font(tree), &size);
-        const int free = std::max(0, text_width - size.width);
-        const int shift = justification == 3 ? free : (justification == 2 ? free / 2 : 0);
-        DrwText(gc, Font(tree), on ? kSelectionText : kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2,
-                std::min(text_width, size.width), size.height);
-    };
     if (attr_pane == 0) {
-        const TreeColumn* d = _ui_tree_col_default(data);
-        header(d != nullptr ? d->title : nullptr, area->x, area->width, d != nullptr ? d->justification : 1,
-               selected_count > 0 && is_selected(0), 0);
+        if (TreeColumn* d = _ui_tree_col_default(data); d != nullptr) {
+            tree_draw_header_cell(tree, HeaderState(tree, data, d, selected_count > 0 && is_selected(0)), d, gc, 0,
+                                  area, tree_at);
+        }
         return;
     }
     int x = area->x - data->h_offset;
     int position = 0;
-    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next, ++position) {
+    for (TreeColumn* c = data->columns.next; c != &data->columns && x < area->x + area->width;
+         c = c->next, ++position) {
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
             continue;
         }
-        const int drop_down = c->child_menu == nullptr ? 0 : (c->flags & kColumnMenuPosted) != 0 ? 2 : 1;
-        header(c->title, x, c->width_pixels, c->justification, is_selected(position), c->sort_arrow, drop_down);
+        if (x + c->width_pixels > area->x) {
+            const uiRect cell{x, area->y, c->width_pixels, area->height};
+            tree_draw_header_cell(tree, HeaderState(tree, data, c, is_selected(position)), c, gc, 0, &cell, tree_at);
+        }
         x += c->width_pixels;
     }
+    // The rest of the row right of the last column.
     if (x < area->x + area->width) {
-        header(nullptr, x, area->x + area->width - x, 1, false, 0);
+        const uiRect rest{x, area->y, area->x + area->width - x, area->height};
+        const int style = StyleOf(tree);
+        const int state = DrwInt(tree, kSensitive) == 0 ? 4 : 0;
+        if (_ui_style_has_part(style, kHeaderButtonPart, state) == 0) {
+            Background(tree, gc, rest, tree_at);
+        }
+        _ui_style_draw_part(gc, style, kHeaderButtonPart, state, &rest, nullptr, nullptr);
     }
 }
 
@@ -800,9 +785,88 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         return;
     }
     _ui_gfx_set_origin(&offscreen, area->x, area->y);
-    PaintHeaders(w, attr_pane, &offscreen, area);
+    // The header view's place in the Tree gives the Tree's top left in this context.
+    const uiView* view = attr_pane != 0 ? w->attr_header : w->node_header;
+    const uiRect tree_at{area->x - (view != nullptr ? view->x : 0), area->y - (view != nullptr ? view->y : 0), 0, 0};
+    PaintHeaders(w, attr_pane, &offscreen, area, tree_at);
     _ui_gfx_copy_area(gc, area->x, area->y, area->width, area->height, &offscreen, area->x, area->y, 0);
     _ui_gfx_destroy_offscreen_gc(&offscreen);
+}
+
+void tree_draw_header_cell(DBHandle tree, int state, TreeColumn* c, uiGC* gc, int, const uiRect* cell,
+                           const uiRect& tree_at) {
+    const int style = StyleOf(tree);
+    const int part = c->sort_arrow == 1 ? 38 : (c->sort_arrow == 2 ? 40 : kHeaderButtonPart);
+    if (DrwInt(tree, kColumnSelectionPolicy) == 0 && (state == 1 || state == 7)) {
+        state = 0;
+    }
+    uiRect r = *cell;
+    if (r.width <= 0 || r.height <= 0) {
+        return;
+    }
+    if (_ui_style_has_part(style, part, state) == 0) {
+        Background(tree, gc, r, tree_at);
+    }
+    _ui_style_draw_part(gc, style, part, state, &r, nullptr, nullptr);
+    int right = r.x + r.width;
+    // The drop-down button at the right end, with its separator before it.
+    if (c->child_menu != nullptr) {
+        int32_t size[2] = {0, 0};
+        _ui_style_get_part_size(style, 43, size);
+        const int button = size[0] > 0 ? size[0] : DrwS(16);
+        const bool posted = (c->flags & kColumnMenuPosted) != 0;
+        int button_state = posted ? 2 : state;
+        if (button_state == 7 && _ui_style_has_part(style, 43, 7) == 0) {
+            button_state = 1;
+        }
+        const uiRect box{right - button, r.y, button, r.height};
+        if (_ui_style_has_part(style, 42, state) != 0) {
+            int32_t separator[2] = {0, 0};
+            _ui_style_get_part_size(style, 42, separator);
+            const uiRect line{box.x - separator[0], r.y, separator[0], r.height};
+            _ui_style_draw_part(gc, style, 42, state, &line, nullptr, nullptr);
+            right -= separator[0];
+        }
+        _ui_style_draw_part(gc, style, 43, button_state, &box, nullptr, nullptr);
+        right -= button;
+    }
+    const DBHandle font = Font(tree);
+    const int32_t style_colour = _ui_style_get_fg_color(style, part, state);
+    const int32_t colour = Real(style_colour) ? style_colour : 36;
+    const int margin = DrwS(4);
+    // The sort arrow's image beside the title, when it has a size.
+    if (c->sort_arrow == 1 || c->sort_arrow == 2) {
+        const int arrow_part = c->sort_arrow == 1 ? 39 : 41;
+        int32_t size[2] = {0, 0};
+        _ui_style_get_part_size(style, arrow_part, size);
+        if (size[0] > 0 && size[1] > 0) {
+            const uiRect arrow{right - margin - size[0], r.y + (r.height - size[1]) / 2, size[0], size[1]};
+            _ui_style_draw_part(gc, style, arrow_part, state, &arrow, nullptr, nullptr);
+            right = arrow.x;
+        }
+    }
+    const int text_width = right - r.x - 2 * margin;
+    if (c->title == nullptr || c->title[0] == 0 || text_width <= 0) {
+        return;
+    }
+    const std::u16string text = c->title;
+    const uiGraphTop* g = tree_data_of(tree) != nullptr ? tree_data_of(tree)->graph : nullptr;
+    const uint32_t flags = tree_text_flags(g);
+    ui_text_size extent{0, 0};
+    if (flags != 0) {
+        _ui_richtext_extent(text.c_str(), nullptr, flags, font, &extent);
+    } else {
+        _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &extent);
+    }
+    const int free = std::max(0, text_width - extent.width);
+    const int shift = c->justification == 3 ? free : (c->justification == 2 ? free / 2 : 0);
+    const uiRect box{r.x + margin + shift, r.y + (r.height - extent.height) / 2, std::min(text_width, extent.width),
+                     extent.height};
+    if (flags != 0) {
+        DrwCellText(gc, font, flags, colour, text, box);
+    } else {
+        DrwText(gc, font, colour, text, box.x, box.y, box.width, box.height);
+    }
 }
 
 void tree_paint_resize_line(TreeWindow* w, int attr_pane, uiGC* gc) {

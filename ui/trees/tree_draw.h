@@ -43,6 +43,10 @@ void tree_focus_feedback(TreeWindow*, int cell);
 void tree_repaint_area(TreeWindow*, int attr_pane, uiGC*, const uiRect* damaged);
 // The headers of a pane painted offscreen at `area` of the context and copied there.
 void tree_paint_header_window(TreeWindow*, int attr_pane, uiGC*, const uiRect* area);
+// One header cell in its rectangle in the state given; `tree_at` places the Tree's top left in the
+// context (the parent's background under a part the style lacks).
+void tree_draw_header_cell(DBHandle component, int state, TreeColumn*, uiGC*, int flags, const uiRect* cell,
+                           const uiRect& tree_at);
 // While a header border is dragged, the 2-pixel line where it would land, inverted over its header.
 void tree_paint_resize_line(TreeWindow*, int attr_pane, uiGC*);
 void tree_paint_row_background(TreeDrawContext*, const uiRect*, uiGC*);
