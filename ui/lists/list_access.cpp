@@ -216,10 +216,10 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
     }
     case a::kComponent:
         if (c.handle != DB_NULL_HANDLE) {
-            PlaceChild(list, c.handle, kHeading + g, -1);
+            _ui_list_place_child(list, c.handle, kHeading + g, -1);
         } else if (g >= 0) {
-            if (const DBHandle old = CellChild(list, kHeading + g, -1); old != DB_NULL_HANDLE) {
-                RemoveChild(list, old);
+            if (const DBHandle old = _ui_list_cell_child(list, kHeading + g, -1); old != DB_NULL_HANDLE) {
+                _ui_list_remove_child(list, old);
             }
         }
         break;
@@ -249,7 +249,7 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
     }
 }
 
-// Reads the whole list, checking each attribute; 0 with the changes, or -1.
+// Reads the list up to its first bad attribute, checking each; 0 or -1, with the good changes before.
 template <class Check>
 int ReadChanges(const char* caller, DBHandle list, ui_krn_args* args, std::vector<Change>* changes, Check check) {
     int status = 0;
@@ -257,7 +257,9 @@ int ReadChanges(const char* caller, DBHandle list, ui_krn_args* args, std::vecto
          id = _ui_krn_next_attr(caller, list, args, &status)) {
         Change change{id, args->next_word(), {}};
         status = check(&change);
-        changes->push_back(std::move(change));
+        if (status == 0) {
+            changes->push_back(std::move(change));
+        }
     }
     return status == 0 ? 0 : -1;
 }
@@ -361,7 +363,7 @@ int GroupInquire(DBHandle list, int group, ui_krn_args* args, bool retrieve) {
             wide(a::kGroupHelpText);
             break;
         case a::kComponent: {
-            const DBHandle child = CellChild(list, kHeading + group, -1);
+            const DBHandle child = _ui_list_cell_child(list, kHeading + group, -1);
             text(child != DB_NULL_HANDLE ? _ui_krn_component_name(child) : "");
             break;
         }
@@ -406,7 +408,7 @@ int GroupInquire(DBHandle list, int group, ui_krn_args* args, bool retrieve) {
     return FinishInquiry(status, retrieve, &returned);
 }
 
-int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
+int list_column_vmodify(DBHandle list, int column, ui_krn_args* args) {
     std::vector<Change> changes;
     const int check = ReadChanges("ColumnModify", list, args, &changes, [&](Change* c) {
         switch (c->id) {
@@ -437,9 +439,7 @@ int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
             return -1;
         }
     });
-    if (check != 0) {
-        return -1;
-    }
+    // The attributes before a bad one keep their effect.
     bool arrows = false;
     for (const Change& c : changes) {
         switch (c.id) {
@@ -485,10 +485,10 @@ int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
     if (arrows && _ui_krn_is_managed(list) == 1) {
         _ui_list_redraw(list, 8);
     }
-    return 0;
+    return check;
 }
 
-int ColumnInquire(DBHandle list, int column, ui_krn_args* args) {
+int list_column_vinquire(DBHandle list, int column, ui_krn_args* args) {
     int status = 0;
     for (int id = _ui_krn_next_attr("ColumnInquire", list, args, &status); id != 0 && status == 0;
          id = _ui_krn_next_attr("ColumnInquire", list, args, &status)) {
@@ -533,7 +533,7 @@ int ColumnInquire(DBHandle list, int column, ui_krn_args* args) {
     return status == 0 ? 0 : -1;
 }
 
-int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
+int list_cell_vmodify(DBHandle list, int item, int column, ui_krn_args* args) {
     std::vector<Change> changes;
     const int check = ReadChanges("CellModify", list, args, &changes, [&](Change* c) {
         switch (c->id) {
@@ -558,16 +558,14 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
             return -1;
         }
     });
-    if (check != 0) {
-        return -1;
-    }
+    // The attributes before a bad one keep their effect.
     bool text_changed = false;
     for (const Change& c : changes) {
         if (c.id == a::kComponent) {
             if (c.handle != DB_NULL_HANDLE) {
-                PlaceChild(list, c.handle, item, column);
-            } else if (const DBHandle old = CellChild(list, item, column); old != DB_NULL_HANDLE) {
-                RemoveChild(list, old);
+                _ui_list_place_child(list, c.handle, item, column);
+            } else if (const DBHandle old = _ui_list_cell_child(list, item, column); old != DB_NULL_HANDLE) {
+                _ui_list_remove_child(list, old);
             }
             continue;
         }
@@ -589,10 +587,10 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
     if (text_changed) {
         _ui_list_redraw(list, 1);
     }
-    return 0;
+    return check;
 }
 
-int CellInquire(DBHandle list, int item, int column, ui_krn_args* args) {
+int list_cell_vinquire(DBHandle list, int item, int column, ui_krn_args* args) {
     int status = 0;
     for (int id = _ui_krn_next_attr("CellInquire", list, args, &status); id != 0 && status == 0;
          id = _ui_krn_next_attr("CellInquire", list, args, &status)) {
@@ -608,7 +606,7 @@ int CellInquire(DBHandle list, int item, int column, ui_krn_args* args) {
             break;
         }
         case a::kComponent: {
-            const DBHandle child = CellChild(list, item, column);
+            const DBHandle child = _ui_list_cell_child(list, item, column);
             *static_cast<char**>(out) = _ui_attr_copy_text(child != DB_NULL_HANDLE ? _ui_krn_component_name(child) : "");
             break;
         }

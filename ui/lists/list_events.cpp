@@ -94,7 +94,7 @@ void AutoScrollStep(DBHandle list) {
 void SelectionDone(DBHandle list) {
     _ui_list_selected_names_from_items(list);
     SetInt(list, a::k_Closing, 1);
-    Callback(list, 128);
+    _ui_list_callback(list, 128);
 }
 
 } // namespace
@@ -179,7 +179,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         press.double_click = true;
         if (IsHeading(hit.code)) {
             if (GroupSensitive(list, GroupOf(hit.code))) {
-                SelectGroup(list, GroupOf(hit.code), modifiers, true);
+                _ui_list_select_group(list, GroupOf(hit.code), modifiers, true);
             }
         } else if (Selectable(list, hit.code) && !IsSelected(list, hit.code)) {
             SelectItem(list, hit.code, modifiers, true);
@@ -209,7 +209,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
             } else {
                 if (GroupSensitive(list, group)) {
                     if (!drag_site || modifiers != 0) {
-                        press.changed = SelectGroup(list, group, modifiers, false) != 0;
+                        press.changed = _ui_list_select_group(list, group, modifiers, false) != 0;
                         if (press.changed) {
                             _ui_list_redraw(list, 1);
                         }
@@ -221,7 +221,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
                 press.pending = true;
             }
         } else if (hit.on_toggle) {
-            PressCheck(list, hit.code, modifiers, true);
+            _ui_list_press_check(list, hit.code, modifiers, true);
             press.pending = true;
         } else if (Selectable(list, hit.code)) {
             if (drag_site) {
@@ -262,7 +262,7 @@ void LeftRelease(DBHandle list, bool grab_lost) {
         if (IsHeading(code)) {
             SetInt(list, k_ListGroupMenuDown, 0);
             if (!Fire(list, UI_GROUP_ACTIVATE_ACTION)) {
-                ToggleGroup(list, GroupOf(code));
+                _ui_list_toggle_group(list, GroupOf(code));
             }
         } else if (Selectable(list, code)) {
             _ui_list_selected_names_from_items(list);
@@ -290,7 +290,7 @@ void LeftRelease(DBHandle list, bool grab_lost) {
         }
     } else if (press.list == list && IsHeading(code) && Int(list, k_ListGroupMenuDown) != 0) {
         SetInt(list, k_ListGroupMenuDown, 0);
-        ToggleGroup(list, GroupOf(code));
+        _ui_list_toggle_group(list, GroupOf(code));
     }
     press.pending = press.pending && !press.held ? false : press.pending;
     press.double_click = false;
@@ -454,7 +454,7 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
         const int count = CheckCountableCount(list);
         const int total = Int(list, k_ListCheckState);
         const int next = total == count ? 0 : 1;
-        SetCheckState(list, -1, next, false, false, false);
+        _ui_list_set_check_state(list, -1, next, false, false, false);
         SetInt(list, k_ListCheckState, next == 1 ? count : -count);
         _ui_list_redraw(list, 9);
         SetInt(list, a::k_FocusItem, -1);
@@ -614,7 +614,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         FinishPendingPress(list);
         return 0;
     case 128:
-        Callback(list, 3);
+        _ui_list_callback(list, 3);
         return 0;
     case 0x8000:
         if (Sensitive(list)) {

@@ -46,7 +46,7 @@ constexpr Entry kEntries[] = {
 };
 
 int EntryActivated(void* list, void* index) {
-    GroupMenuAction(DBHandle(uintptr_t(list)), int(intptr_t(index)));
+    _ui_list_group_menu_action(DBHandle(uintptr_t(list)), int(intptr_t(index)));
     return 0;
 }
 
@@ -221,7 +221,7 @@ DBHandle _ui_list_group_menu(DBHandle list, int group) {
     return pane;
 }
 
-void GroupMenuAction(DBHandle list, int entry) {
+void _ui_list_group_menu_action(DBHandle list, int entry) {
     switch (entry) {
     case 0:
     case 1:

@@ -162,7 +162,7 @@ void _ui_list_redraw(DBHandle list, int flags) {
         SyncScrollBar(list, 0);
     }
     if ((flags & (1 | 16)) != 0) {
-        PositionChildren(list);
+        _ui_list_position_children(list);
     }
     if ((flags & 4) != 0) {
         SyncScrollBar(list, 1);
@@ -522,7 +522,7 @@ int list_resize(DBHandle list, int x, int y, int width, int height) {
     }
     SyncScrollBar(list, 0);
     SyncScrollBar(list, 1);
-    PositionChildren(list);
+    _ui_list_position_children(list);
     GrowForScrollBars(list);
     return 0;
 }
@@ -1124,6 +1124,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     creation->create_instance = list_create_instance;
     methods->force_modify = list_force_modify;
     methods->modify = list_modify;
+    methods->validate = list_validate;
     methods->inquire = list_inquire;
     methods->do_operation = list_do_operation;
     methods->destroy = list_destroy;

@@ -516,7 +516,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
                 if (c.id == a::k_MixedValue && c.value == 0 && (item < 0 || Entry(list, a::k_ItemStates, item, 0) != 2)) {
                     break;
                 }
-                SetCheckState(list, item, state, false, false, false);
+                _ui_list_set_check_state(list, item, state, false, false, false);
                 repaint = true;
             }
             break;
@@ -532,10 +532,10 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
             break;
         case a::kComponent:
             if (c.child != DB_NULL_HANDLE) {
-                PlaceChild(list, c.child, item, -1);
+                _ui_list_place_child(list, c.child, item, -1);
             } else if (item >= 0) {
-                if (const DBHandle old = CellChild(list, item, -1); old != DB_NULL_HANDLE) {
-                    RemoveChild(list, old);
+                if (const DBHandle old = _ui_list_cell_child(list, item, -1); old != DB_NULL_HANDLE) {
+                    _ui_list_remove_child(list, old);
                 }
             }
             break;
@@ -627,7 +627,7 @@ int ItemInquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
             *static_cast<int32_t*>(out) = Selectable(list, item) ? 1 : 0;
             break;
         case a::kComponent: {
-            const DBHandle child = CellChild(list, item, -1);
+            const DBHandle child = _ui_list_cell_child(list, item, -1);
             text(child != DB_NULL_HANDLE ? _ui_krn_component_name(child) : "");
             break;
         }

@@ -413,7 +413,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         if (on_heading) {
             const int g = GroupOf(focus);
             if (GroupExpanded(list, g) == (kind == 4)) {
-                ToggleGroup(list, g);
+                _ui_list_toggle_group(list, g);
             }
             used = true;
         } else if (n > 0) {
@@ -484,9 +484,9 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         }
         if (n > 0 && on_heading) {
             if (_ui_krn_action_is_set(list, UI_GROUP_ACTIVATE_ACTION) == 1) {
-                Callback(list, UI_GROUP_ACTIVATE_ACTION);
+                _ui_list_callback(list, UI_GROUP_ACTIVATE_ACTION);
             } else {
-                ToggleGroup(list, GroupOf(focus));
+                _ui_list_toggle_group(list, GroupOf(focus));
             }
             used = true;
         } else if (n > 0 && focus >= 0 && Selectable(list, focus)) {
@@ -496,8 +496,8 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             }
             SetInt(list, k_ListLastColumn, -1);
             SetInt(list, a::k_Closing, 0);
-            Callback(list, 3);
-            Callback(list, UI_ACTIVATE_ACTION);
+            _ui_list_callback(list, 3);
+            _ui_list_callback(list, UI_ACTIVATE_ACTION);
             used = true;
         }
         break;
@@ -508,7 +508,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 return 0;
             }
             if (on_heading) {
-                SelectGroup(list, GroupOf(focus), modifiers, redraw);
+                _ui_list_select_group(list, GroupOf(focus), modifiers, redraw);
                 return 1;
             }
             if (focus >= 0 && focus < n) {
@@ -535,7 +535,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 _ui_list_redraw(list, 1);
                 SetInt(list, k_ListLastColumn, -1);
                 SetInt(list, a::k_Closing, 0);
-                Callback(list, 3);
+                _ui_list_callback(list, 3);
             }
             return 1;
         }
@@ -562,7 +562,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
     if (target != focus && target >= 0) {
         SetInt(list, a::k_LastEnteredItemId, target);
         if (_ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
-            Callback(list, UI_TRIGGER_HIGHLIGHT_ACTION);
+            _ui_list_callback(list, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
         (void)direction;
         _ui_list_scroll_into_view(list, target);
@@ -571,7 +571,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         if ((policy == kBrowse || policy == kExtended) && !control_move) {
             bool selected = false;
             if (IsHeading(target) && GroupSensitive(list, GroupOf(target))) {
-                SelectGroup(list, GroupOf(target), modifiers, false);
+                _ui_list_select_group(list, GroupOf(target), modifiers, false);
                 selected = true;
             } else if (!IsHeading(target) && Selectable(list, target)) {
                 SelectItem(list, target, modifiers, false);
@@ -582,7 +582,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             }
             if (selected && notify) {
                 // As a selection by key: a menu holding the List stays open.
-                Callback(list, 134);
+                _ui_list_callback(list, 134);
             }
         }
         SetInt(list, a::k_FocusItem, target);

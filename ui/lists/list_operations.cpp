@@ -218,7 +218,7 @@ int ColumnOp(DBHandle list, const Row& row, ui_krn_args* args) {
     if (column < 0 || column >= Columns(list)) {
         return -1;
     }
-    return row.kind == 0 ? ColumnModify(list, column, args) : ColumnInquire(list, column, args);
+    return row.kind == 0 ? list_column_vmodify(list, column, args) : list_column_vinquire(list, column, args);
 }
 
 int CellOp(DBHandle list, const Row& row, ui_krn_args* args) {
@@ -227,7 +227,7 @@ int CellOp(DBHandle list, const Row& row, ui_krn_args* args) {
     if (column < 0 || column >= Columns(list) || item < 0 || item >= ItemCount(list)) {
         return -1;
     }
-    return row.kind == 0 ? CellModify(list, item, column, args) : CellInquire(list, item, column, args);
+    return row.kind == 0 ? list_cell_vmodify(list, item, column, args) : list_cell_vinquire(list, item, column, args);
 }
 
 bool AcceptsClass(int class_id) {

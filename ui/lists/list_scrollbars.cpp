@@ -41,7 +41,7 @@ int BarAction(void* data, void* action) {
         break;
     default:
         if (_ui_krn_action_is_set(list, int(intptr_t(action))) == 1) {
-            Callback(list, int(intptr_t(action)));
+            _ui_list_callback(list, int(intptr_t(action)));
         }
         break;
     }

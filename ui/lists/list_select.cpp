@@ -376,11 +376,11 @@ int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
         const int policy = Policy(list);
         if (policy == kSingle || policy == kMultiple) {
             if (IsSelected(list, item) != (ItemState(list, item) == 1) &&
-                SetCheckState(list, item, -1, true, true, redraw) == 1) {
+                _ui_list_set_check_state(list, item, -1, true, true, redraw) == 1) {
                 return 1;
             }
         } else {
-            SetCheckState(list, item, -1, true, true, redraw);
+            _ui_list_set_check_state(list, item, -1, true, true, redraw);
         }
     }
     if (!Selectable(list, item) || SelectItem(list, item, key_state, false) == 0) {
@@ -392,7 +392,7 @@ int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
     _ui_list_selected_names_from_items(list);
     SetInt(list, k_ListLastColumn, -1);
     SetInt(list, a::k_Closing, 0);
-    Callback(list, 128);
+    _ui_list_callback(list, 128);
     return 1;
 }
 
@@ -400,7 +400,7 @@ void FocusSelect(DBHandle list, int32_t position, bool redraw) {
     const int policy = Policy(list);
     if (policy == kBrowse || policy == kExtended) {
         if (IsHeading(position) && GroupSensitive(list, GroupOf(position))) {
-            SelectGroup(list, GroupOf(position), kShift, redraw);
+            _ui_list_select_group(list, GroupOf(position), kShift, redraw);
             return;
         }
         if (Selectable(list, position)) {
@@ -460,7 +460,7 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
     return 0;
 }
 
-int Callback(DBHandle list, int kind) {
+int _ui_list_callback(DBHandle list, int kind) {
     switch (kind) {
     case 0:
         if (_ui_attr_retrieve_ptr(list, k_ListSelectTimer) != nullptr) {
@@ -499,24 +499,24 @@ int Callback(DBHandle list, int kind) {
             SetInt(list, k_ListLastColumn, -1);
         }
         SetInt(list, a::k_Closing, base == 129 ? 1 : 0);
-        return Callback(list, delayed ? 128 : 3);
+        return _ui_list_callback(list, delayed ? 128 : 3);
     }
     default:
-        Callback(list, 0);
+        _ui_list_callback(list, 0);
         FireNow(list, kind);
         return 0;
     }
 }
 
 void FireAction(DBHandle list, int action) {
-    Callback(list, action);
+    _ui_list_callback(list, action);
 }
 
 int ActionNotify(DBHandle list) {
-    return Callback(list, 0);
+    return _ui_list_callback(list, 0);
 }
 
-int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw) {
+int _ui_list_set_check_state(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw) {
     const bool all = position == -1;
     if (!all && state == -1 && !Selectable(list, position)) {
         return 0;
@@ -564,15 +564,15 @@ int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool fo
         _ui_list_set_focus_item(list, position, true);
     }
     if (state == -1) {
-        Callback(list, UI_UPDATE_ACTION);
+        _ui_list_callback(list, UI_UPDATE_ACTION);
     }
     return 1;
 }
 
-void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw) {
+void _ui_list_press_check(DBHandle list, int item, uint32_t modifiers, bool redraw) {
     bool toggled = false;
     if (CheckCountable(list, item)) {
-        toggled = SetCheckState(list, item, -1, true, true, redraw) == 1;
+        toggled = _ui_list_set_check_state(list, item, -1, true, true, redraw) == 1;
     }
     const int policy = Policy(list);
     if (toggled && (policy == kNoSelect || policy == kSingle || policy == kMultiple)) {
@@ -606,7 +606,7 @@ int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw) {
     return changed ? 1 : 0;
 }
 
-int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw) {
+int _ui_list_select_group(DBHandle list, int group, uint32_t modifiers, bool redraw) {
     int result = 0;
     const int policy = Policy(list);
     const int first = GroupFirstItem(list, group);
@@ -629,7 +629,7 @@ int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw) {
     return focus_moved ? 1 : result;
 }
 
-int ToggleGroup(DBHandle list, int group) {
+int _ui_list_toggle_group(DBHandle list, int group) {
     if (group < 0 || !GroupSensitive(list, group) || group >= GroupCount(list)) {
         return 0;
     }

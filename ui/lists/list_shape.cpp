@@ -219,7 +219,7 @@ int ChildSlot(DBHandle list, DBHandle child) {
     return -1;
 }
 
-DBHandle CellChild(DBHandle list, int32_t code, int column) {
+DBHandle _ui_list_cell_child(DBHandle list, int32_t code, int column) {
     const Slots slots = Slots::Load(list);
     for (int i = slots.size() - 1; i >= 0; --i) {
         if (slots.items[i] == code && slots.columns[i] == column) {
@@ -229,7 +229,7 @@ DBHandle CellChild(DBHandle list, int32_t code, int column) {
     return DB_NULL_HANDLE;
 }
 
-void PlaceChild(DBHandle list, DBHandle child, int32_t code, int column) {
+void _ui_list_place_child(DBHandle list, DBHandle child, int32_t code, int column) {
     Slots slots = Slots::Load(list);
     int own = -1;
     int cell = -1;
@@ -267,7 +267,7 @@ void PlaceChild(DBHandle list, DBHandle child, int32_t code, int column) {
     _ui_list_redraw(list, 1);
 }
 
-void PositionChildren(DBHandle list) {
+void _ui_list_position_children(DBHandle list) {
     Slots slots = Slots::Load(list);
     if (slots.size() == 0) {
         return;
@@ -315,7 +315,7 @@ void PositionChildren(DBHandle list) {
     SetInts(list, k_ListChildRects, slots.rects);
 }
 
-void RemoveChild(DBHandle list, DBHandle child) {
+void _ui_list_remove_child(DBHandle list, DBHandle child) {
     Slots slots = Slots::Load(list);
     for (int i = slots.size() - 1; i >= 0; --i) {
         if (DBHandle(uint32_t(slots.children[i])) == child) {

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace table {
@@ -194,7 +193,6 @@ void Relayout(DBHandle table) {
 // The new names: every NULL one and every one already present (or repeated) is reported.
 int CheckNewNames(DBHandle table, const char* words, bool columns, int count, const char* const* names) {
     const int attribute = columns ? a::kColumnNames : a::kRowNames;
-    std::unordered_set<std::string> seen;
     int status = 0;
     for (int i = 0; i < count; ++i) {
         if (names[i] == nullptr) {
@@ -203,8 +201,9 @@ int CheckNewNames(DBHandle table, const char* words, bool columns, int count, co
             status = -1;
             continue;
         }
+        // Checked against the names there already: one call may bring the same new name twice.
         const bool present = columns ? ColumnIndex(table, names[i]) >= 0 : RowIndex(table, names[i]) >= 0;
-        if (present || !seen.insert(names[i]).second) {
+        if (present) {
             _ui_msg_error(UI_MSG_APPLICATION, "%s: %s already contains \"%s\", modifying Table: %s", words,
                           Name(table, attribute), names[i], Path(table));
             status = -1;
@@ -468,9 +467,9 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
         if (widths.size() == 0) {
             widths.numbers.assign(size_t(count), count == 1 && width_given ? width : 0);
         }
-        // 0 takes the default width; fitting the contents stays asked for.
+        // Below 1 (fitting the contents too) a new column takes the default width.
         for (intptr_t& w : widths.numbers) {
-            if (w != kContentWidth && w < 1) {
+            if (w < 1) {
                 w = Int(table, a::kDefaultColumnWidth);
             }
         }
@@ -532,7 +531,13 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
     RemapStore(table, columns ? nullptr : &store_from, columns ? &store_from : nullptr);
     const std::vector<int32_t> to = NewIndexes(from, old_count);
     const int new_columns = Columns(table);
-    FollowPositions(table, columns, to, old_columns, new_columns, -1, false);
+    // Stored positions beyond the insertion index make room; one at the index stays, on the first
+    // new entry.
+    std::vector<int32_t> stored_to(static_cast<size_t>(old_count));
+    for (int i = 0; i < old_count; ++i) {
+        stored_to[size_t(i)] = i > at ? i + count : i;
+    }
+    FollowPositions(table, columns, stored_to, old_columns, new_columns, -1, false);
 
     // Cell texts: tab-separated across a new row, newline-separated down a new column.
     for (int k = 0; k < in.cell_texts.size(); ++k) {

@@ -10,8 +10,19 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_ops_detail.h"
+#include "ui/trees/tree_slots.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/settings/colors.h"
 #include "ui/native/html/document.h"
+#include "ui/native/views.h"
 #include "ui/native/text/layout.h"
 #include "ui/native/text/richtext.h"
 
@@ -105,8 +116,15 @@ int32_t LineColour(DBHandle tree) {
     return Real(c) ? c : kDefaultLinkColour;
 }
 
+// The kernel's focus component, or the native focus in one of the Tree's panes (the panes take the
+// focus without the kernel being told).
 bool HasFocus(DBHandle tree) {
-    return _ui_get_focus_component() == tree;
+    if (_ui_get_focus_component() == tree) {
+        return true;
+    }
+    const TreeWindow* w = tree_window_of(tree);
+    const uiView* focus = _ui_view_get_focus();
+    return w != nullptr && focus != nullptr && (focus == w->nodes || focus == w->attr);
 }
 
 // The expander: the style's part, or a classic box with a plus or a minus.
@@ -194,14 +212,192 @@ int tree_row_state(DBHandle tree, uiGraphNode* n, int has_focus, int draw_focus)
     return n->graph != nullptr && n->graph->current == n && has_focus != 0 && draw_focus != 0 ? 3 : 0;
 }
 
-int tree_draw_frame(TreeWindow* w, uiGC* gc, const uiRect* rect) {
-    const DBHandle tree = w->component;
-    const int state = DrwInt(tree, kSensitive) == 0 ? 4 : (DrwInt(tree, k_Highlight) != 0 ? 1 : 0);
+namespace {
+
+uiRect Cut(const uiRect& r, const uiRect* clip) {
+    if (clip == nullptr) {
+        return r;
+    }
+    const int left = std::max(r.x, clip->x), top = std::max(r.y, clip->y);
+    const int right = std::min(r.x + r.width, clip->x + clip->width);
+    const int bottom = std::min(r.y + r.height, clip->y + clip->height);
+    return uiRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The parent's background under `where`, with the Tree's top left at `tree_at` of the context.
+void ParentBackground(DBHandle tree, uiGC* gc, const uiRect& where, const uiRect& tree_at) {
+    if (where.width <= 0 || where.height <= 0) {
+        return;
+    }
+    const ui_krn_rect area{where.x, where.y, where.width, where.height};
+    const ui_krn_point origin{tree_at.x, tree_at.y};
+    _ui_krn_parent_draw_background(tree, &area, nullptr, &origin, gc);
+}
+
+// Without a colour of its own the Tree shows its parent's background.
+void Background(DBHandle tree, uiGC* gc, const uiRect& where, const uiRect& tree_at) {
+    const int32_t background = DrwInt(tree, kBackgroundColor);
+    if (Real(background)) {
+        Fill(gc, background, where.x, where.y, where.width, where.height);
+    } else {
+        ParentBackground(tree, gc, where, tree_at);
+    }
+}
+
+int FrameState(DBHandle tree, int style, int part) {
+    if (DrwInt(tree, kSensitive) == 0) {
+        return 4;
+    }
+    const bool focused = HasFocus(tree);
+    const bool follows_pointer = !focused && _ui_krn_focus_follows_pointer(tree) != 0;
+    if (DrwInt(tree, k_Highlight) != 0 && !follows_pointer) {
+        return 1;
+    }
+    return focused ? _ui_focus_visual_state(tree, style, part) : 0;
+}
+
+// The vertical bar's thickness: the attribute window's while the bar stands at its right end.
+int VerticalBar(TreeData* data) {
+    const uiGraphTop* g = data->graph;
+    return data->v_scroll_side != 0 && tree_attr_window_shown(data) ? g->attr_vbar_width : g->vbar_width;
+}
+
+} // namespace
+
+int tree_draw_frame(DBHandle tree, const uiRect* rect, const uiRect* window, const uiRect* clip, uiGC* gc,
+                    int draw_frame, int fill) {
+    if (rect == nullptr || gc == nullptr) {
+        return -1;
+    }
+    const uiRect whole = window != nullptr ? *window : *rect;
+    const int left = DrwInt(tree, k_LeftDecorDim), top = DrwInt(tree, k_TopDecorDim);
+    uiRect inner{whole.x + left, whole.y + top, whole.width - left - DrwInt(tree, k_RightDecorDim),
+                 whole.height - top - DrwInt(tree, k_BottomDecorDim)};
+    TreeData* data = tree_data_of(tree);
+    const uiGraphTop* g = data != nullptr ? data->graph : nullptr;
+    int vbar = 0, hbar = 0;
+    if (g != nullptr) {
+        // The node area: beside the vertical bar, under the header row, above the taller horizontal bar.
+        vbar = VerticalBar(data);
+        hbar = std::max(g->hbar_height, g->attr_hbar_height);
+        const int header = _ui_tree_has_header(data) != 0 ? g->header_height : 0;
+        if (data->v_scroll_side == 0) {
+            inner.x += g->vbar_width;
+        }
+        inner.y += header;
+        inner.width -= vbar;
+        inner.height -= header + hbar;
+    }
     const int style = StyleOf(tree);
-    if (DrwInt(tree, kDecorated) != 0 && _ui_style_has_part(style, 168, state) != 0) {
-        _ui_style_draw_part(gc, style, 168, state, rect, nullptr, nullptr);
-    } else if (Real(w->background)) {
-        Fill(gc, w->background, rect->x, rect->y, rect->width, rect->height);
+    const int part = DrwInt(tree, kDecorated) == 0 ? -1 : (hbar > 0 ? 169 : 168);
+    const int state = FrameState(tree, style, part < 0 ? 168 : part);
+    const bool framed = part >= 0 && _ui_style_has_part(style, part, state) != 0;
+    int result = 0;
+    if (draw_frame != 0) {
+        if (framed) {
+            result = _ui_style_draw_part(gc, style, part, state, rect, nullptr, nullptr);
+        } else {
+            Background(tree, gc, Cut(*rect, clip), whole);
+        }
+    }
+    const int32_t background = DrwInt(tree, kBackgroundColor);
+    if (fill != 0 && inner.width > 0 && inner.height > 0) {
+        const uiRect cut = Cut(inner, clip);
+        if (cut.width > 0 && cut.height > 0) {
+            Background(tree, gc, cut, whole);
+        }
+    }
+    if ((!Real(background) && !(draw_frame != 0 && framed)) || g == nullptr || vbar <= 0 || hbar <= 0) {
+        return result;
+    }
+    // The square where the two bars meet.
+    int x = left + data->tree_width - vbar;
+    if (g->attr_vbar_width > 0) {
+        x = data->sash_position + data->pane_width - vbar;
+    } else if (data->v_scroll_side == 0) {
+        x = left;
+    }
+    const uiRect corner = Cut(uiRect{whole.x + x, whole.y + top + g->header_height + g->window_height - hbar, vbar, hbar},
+                              clip);
+    if (!Real(background)) {
+        ParentBackground(tree, gc, corner, whole);
+        return result;
+    }
+    const int32_t colour = _ui_style_get_bg_color(style, 95, state);
+    Fill(gc, Real(colour) ? colour : 20, corner.x, corner.y, corner.width, corner.height);
+    return result;
+}
+
+int tree_draw_background(DBHandle tree, DBHandle asker, const ui_krn_rect* area, void* target,
+                         const ui_krn_point* offset, void* paint) {
+    bool own = asker == tree;
+    for (int bar = 0; bar < 3 && !own; ++bar) {
+        own = asker != DB_NULL_HANDLE && asker == tree_scroll_bar(tree, bar);
+    }
+    if (!own) {
+        const ui_inst_methods& up = tree_inherited_methods();
+        return up.draw_background != nullptr ? up.draw_background(tree, asker, area, target, offset, paint) : 0;
+    }
+    auto* gc = static_cast<uiGC*>(paint);
+    if (gc == nullptr) {
+        return -1;
+    }
+    const uiRect whole{offset != nullptr ? offset->x : 0, offset != nullptr ? offset->y : 0, DrwInt(tree, k_Width),
+                       DrwInt(tree, k_Height)};
+    const uiRect clip = area != nullptr ? uiRect{area->x, area->y, area->width, area->height} : whole;
+    return tree_draw_frame(tree, &whole, &whole, &clip, gc, 1, 1) < 0 ? -1 : 0;
+}
+
+int tree_draw_foreground(DBHandle tree, void* target, void* paint) {
+    ui_krn_rect at{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &at, &gc)) {
+        return -1;
+    }
+    if (_ui_krn_is_realized(tree) != 1) {
+        return 0;
+    }
+    const uiRect whole{at.x, at.y, DrwInt(tree, k_Width), DrwInt(tree, k_Height)};
+    tree_draw_frame(tree, &whole, &whole, &whole, gc, 0, 1);
+    TreeData* data = tree_data_of(tree);
+    TreeWindow* w = tree_window_of(tree);
+    if (data == nullptr || data->graph == nullptr || w == nullptr) {
+        return 0;
+    }
+    uiRect panes{}, header{}, attr{}, attr_header{};
+    _ui_tree_pane_rects(tree, nullptr, &panes, &header, &attr, &attr_header, data);
+    if (_ui_tree_has_header(data) != 0 && header.width > 0 && header.height > 0) {
+        const uiRect r{whole.x + header.x, whole.y + header.y, header.width, header.height};
+        tree_paint_header_window(w, 0, gc, &r);
+    }
+    if (tree_attr_window_shown(data) && attr_header.width > 0 && attr_header.height > 0) {
+        const uiRect r{whole.x + attr_header.x, whole.y + attr_header.y, attr_header.width, attr_header.height};
+        tree_paint_header_window(w, 1, gc, &r);
+    }
+    // The children without a window of their own; a child in a row counts from its pane.
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_child_list(tree, &children);
+    for (int i = 0; i < count && children != nullptr; ++i) {
+        const DBHandle child = children[i];
+        if ((_ui_krn_get_class_id(child) & UI_CLASS_ID_MASK) == UI_CLASS_MENU_PANE ||
+            (_ui_krn_has_attr(child, kVisible) == 1 && DrwInt(child, kVisible) == 0)) {
+            continue;
+        }
+        int x = DrwInt(child, k_X), y = DrwInt(child, k_Y);
+        const int width = DrwInt(child, k_Width), height = DrwInt(child, k_Height);
+        if (const TreeCellComponent* entry = tree_cell_entry(data, child); entry != nullptr) {
+            const uiRect& part = entry->column != nullptr ? attr : panes;
+            x += part.x;
+            y += part.y;
+        }
+        if (width <= 0 || height <= 0 || x >= whole.width || y >= whole.height || x + width <= 0 || y + height <= 0) {
+            continue;
+        }
+        ui_krn_rect place{whole.x + x, whole.y + y, width, height};
+        _ui_krn_draw_foreground(child, &place, gc);
+    }
+    if (children != nullptr) {
+        freemem(children);
     }
     return 0;
 }
@@ -236,8 +432,11 @@ void tree_paint_row_background(TreeDrawContext* context, const uiRect* r, uiGC* 
     const int state = DrwInt(tree, kSensitive) == 0 ? 4 : 0;
     if (_ui_style_has_part(StyleOf(tree), part, state) != 0) {
         _ui_style_draw_part(gc, StyleOf(tree), part, state, r, nullptr, nullptr);
-    } else {
-        Fill(gc, Real(w->background) ? w->background : kWindow, r->x, r->y, r->width, r->height);
+    } else if (Real(w->background)) {
+        Fill(gc, w->background, r->x, r->y, r->width, r->height);
+    } else if (const uiView* pane = context->attr_pane != 0 ? w->attr : w->nodes; pane != nullptr) {
+        // The pane's top left within the Tree places the parent's background.
+        ParentBackground(tree, gc, *r, uiRect{-pane->x, -pane->y, 0, 0});
     }
     tree_paint_bands(w, r, gc);
 }
@@ -441,22 +640,35 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
 void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* damaged) {
     TreeData* data = w->data;
     uiGraphTop* g = w->graph;
-    if (data == nullptr || g == nullptr || damaged->width <= 0 || damaged->height <= 0) {
+    const uiView* pane = attr_pane != 0 ? w->attr : w->nodes;
+    if (data == nullptr || g == nullptr || damaged == nullptr || pane == nullptr) {
         return;
     }
+    const uiRect drawable{0, 0, pane->width, pane->height};
+    const uiRect area = Cut(*damaged, &drawable);
+    if (area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    // Composed offscreen in the pane's coordinates, then copied in one step.
+    uiGC offscreen{};
+    if (_ui_gfx_create_offscreen_gc(gc, area.width, area.height, &offscreen) != 0) {
+        return;
+    }
+    _ui_gfx_set_origin(&offscreen, area.x, area.y);
+    uiGC* into = &offscreen;
     TreeDrawContext context{w, attr_pane};
-    w->painting[attr_pane != 0 ? 1 : 0] = gc;
+    w->painting[attr_pane != 0 ? 1 : 0] = into;
     ++g->area_repaint;
     if (attr_pane != 0) {
-        _ui_tree_draw_attr_background(&context, 1, gc, damaged);
-        tree_paint_bands(w, damaged, gc);
+        _ui_tree_draw_attr_background(&context, 1, into, &area);
+        tree_paint_bands(w, &area, into);
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->y != -1) {
-                _ui_tree_draw_attr_row(&context, gc, 1, tree_node_of(data, n));
+                _ui_tree_draw_attr_row(&context, into, 1, tree_node_of(data, n));
             }
         }
     } else {
-        tree_paint_row_background(&context, damaged, gc);
+        tree_paint_row_background(&context, &area, into);
         // Links first, then the rows over them.
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) == 0 || n->x == -1) {
@@ -474,26 +686,50 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
         }
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1) {
-                _ui_tree_draw_node(&context, gc, 1, n);
+                _ui_tree_draw_node(&context, into, 1, n);
             }
         }
         if (tracking) {
             _ui_html_refresh_hover();
         }
-        if (_ui_tree_has_visible_columns(data) != 0) {
-            Line(gc, kShadow, 0, damaged->x + damaged->width - 1, damaged->y, damaged->x + damaged->width - 1,
-                 damaged->y + damaged->height);
+        // The line between the parts, along the pane's last pixel column.
+        if (area.x + area.width >= drawable.width && tree_attr_window_shown(data)) {
+            const DBHandle tree = w->component;
+            const int state = DrwInt(tree, kShowGrid) != 0 ? 5 : (DrwInt(tree, kSensitive) == 0 ? 4 : 0);
+            const int32_t colour = _ui_style_get_fg_color(StyleOf(tree), 84, state);
+            if (Real(colour)) {
+                Line(into, colour, 0, drawable.width - 1, area.y, drawable.width - 1, area.y + area.height);
+            }
         }
     }
     --g->area_repaint;
     w->painting[attr_pane != 0 ? 1 : 0] = nullptr;
+    _ui_gfx_copy_area(gc, area.x, area.y, area.width, area.height, into, area.x, area.y, 0);
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
 }
 
-void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
-    TreeData* data = w->data;
-    if (data == nullptr) {
-        return;
+namespace {
+
+constexpr int kHeaderButtonPart = 37;
+
+// A header's state: insensitive, selected, hot or pressed under the pointer, else normal.
+int HeaderState(DBHandle tree, const TreeData* data, const TreeColumn* c, bool selected) {
+    if (DrwInt(tree, kSensitive) == 0) {
+        return 4;
     }
+    if (selected) {
+        return 2;
+    }
+    if (data->last_entered_node == nullptr && data->last_entered_column == c) {
+        return (c->flags & kColumnPressed) != 0 ? 7 : 1;
+    }
+    return 0;
+}
+
+// The header of the pane: the tree column's, or the attribute window's walked from its scroll offset.
+// `tree_at` places the Tree's top left in the context, for the parent's background.
+void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area, const uiRect& tree_at) {
+    TreeData* data = w->data;
     const DBHandle tree = w->component;
     // Selected headers: the positions in _SelectedColumns, "Default" counting as 0.
     const int32_t* selected = nullptr;
@@ -506,68 +742,130 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         }
         return false;
     };
-    auto header = [&](const char16_t* title, int x, int width, int justification, bool on, int arrow,
-                      int drop_down = 0) {
-        const uiRect r{x, area->y, width, area->height};
-        Fill(gc, on ? kSelection : kFace, r.x, r.y, r.width, r.height);
-        Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
-        Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x, r.y + r.height - 1);
-        Line(gc, on ? kLight : kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
-        Line(gc, on ? kLight : kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
-        int text_width = width - 8;
-        if (drop_down != 0) {
-            // The classic drop-down button at the right end, pressed while its menu is posted.
-            const int bx = x + width - 16;
-            if (drop_down == 2) {
-                Fill(gc, kSelection, bx, r.y + 1, 15, r.height - 2);
-            }
-            Line(gc, kShadow, 0, bx, r.y + 2, bx, r.y + r.height - 3);
-            const int mid = r.y + r.height / 2;
-            for (int i = 0; i < 4; ++i) {
-                Line(gc, drop_down == 2 ? kSelectionText : kWindowText, 0, bx + 4 + i, mid - 2 + i, bx + 11 - i,
-                     mid - 2 + i);
-            }
-            width -= 16;
-            text_width -= 16;
-        }
-        if (arrow != 0) {
-            // The classic sort arrow at the right end: up for 1, down for 2, 8 pixels wide.
-            const int ax = x + width - 4 - 8, mid = r.y + r.height / 2;
-            for (int i = 0; i < 4; ++i) {
-                const int y = arrow == 1 ? mid - 2 + i : mid + 1 - i;
-                Line(gc, on ? kSelectionText : kWindowText, 0, ax + 3 - i, y, ax + 5 + i, y);
-            }
-            text_width -= 8 + 16;
-        }
-        if (title == nullptr || title[0] == 0 || text_width <= 0) {
-            return;
-        }
-        const std::u16string text = title;
-        ui_text_size size{0, 0};
-        _ui_text_extent(text.c_str(), int32_t(text.size()), 0, Font(tree), &size);
-        const int free = std::max(0, text_width - size.width);
-        const int shift = justification == 3 ? free : (justification == 2 ? free / 2 : 0);
-        DrwText(gc, Font(tree), on ? kSelectionText : kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2,
-                std::min(text_width, size.width), size.height);
-    };
     if (attr_pane == 0) {
-        const TreeColumn* d = _ui_tree_col_default(data);
-        header(d != nullptr ? d->title : nullptr, area->x, area->width, d != nullptr ? d->justification : 1,
-               selected_count > 0 && is_selected(0), 0);
+        if (TreeColumn* d = _ui_tree_col_default(data); d != nullptr) {
+            tree_draw_header_cell(tree, HeaderState(tree, data, d, selected_count > 0 && is_selected(0)), d, gc, 0,
+                                  area, tree_at);
+        }
         return;
     }
-    int x = -data->h_offset;
+    int x = area->x - data->h_offset;
     int position = 0;
-    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next, ++position) {
+    for (TreeColumn* c = data->columns.next; c != &data->columns && x < area->x + area->width;
+         c = c->next, ++position) {
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
             continue;
         }
-        const int drop_down = c->child_menu == nullptr ? 0 : (c->flags & kColumnMenuPosted) != 0 ? 2 : 1;
-        header(c->title, x, c->width_pixels, c->justification, is_selected(position), c->sort_arrow, drop_down);
+        if (x + c->width_pixels > area->x) {
+            const uiRect cell{x, area->y, c->width_pixels, area->height};
+            tree_draw_header_cell(tree, HeaderState(tree, data, c, is_selected(position)), c, gc, 0, &cell, tree_at);
+        }
         x += c->width_pixels;
     }
-    if (x < area->width) {
-        header(nullptr, x, area->width - x, 1, false, 0);
+    // The rest of the row right of the last column.
+    if (x < area->x + area->width) {
+        const uiRect rest{x, area->y, area->x + area->width - x, area->height};
+        const int style = StyleOf(tree);
+        const int state = DrwInt(tree, kSensitive) == 0 ? 4 : 0;
+        if (_ui_style_has_part(style, kHeaderButtonPart, state) == 0) {
+            Background(tree, gc, rest, tree_at);
+        }
+        _ui_style_draw_part(gc, style, kHeaderButtonPart, state, &rest, nullptr, nullptr);
+    }
+}
+
+} // namespace
+
+void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
+    if (w->data == nullptr || area == nullptr || area->width <= 0 || area->height <= 0) {
+        return;
+    }
+    uiGC offscreen{};
+    if (_ui_gfx_create_offscreen_gc(gc, area->width, area->height, &offscreen) != 0) {
+        return;
+    }
+    _ui_gfx_set_origin(&offscreen, area->x, area->y);
+    // The header view's place in the Tree gives the Tree's top left in this context.
+    const uiView* view = attr_pane != 0 ? w->attr_header : w->node_header;
+    const uiRect tree_at{area->x - (view != nullptr ? view->x : 0), area->y - (view != nullptr ? view->y : 0), 0, 0};
+    PaintHeaders(w, attr_pane, &offscreen, area, tree_at);
+    _ui_gfx_copy_area(gc, area->x, area->y, area->width, area->height, &offscreen, area->x, area->y, 0);
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+}
+
+void tree_draw_header_cell(DBHandle tree, int state, TreeColumn* c, uiGC* gc, int, const uiRect* cell,
+                           const uiRect& tree_at) {
+    const int style = StyleOf(tree);
+    const int part = c->sort_arrow == 1 ? 38 : (c->sort_arrow == 2 ? 40 : kHeaderButtonPart);
+    if (DrwInt(tree, kColumnSelectionPolicy) == 0 && (state == 1 || state == 7)) {
+        state = 0;
+    }
+    uiRect r = *cell;
+    if (r.width <= 0 || r.height <= 0) {
+        return;
+    }
+    if (_ui_style_has_part(style, part, state) == 0) {
+        Background(tree, gc, r, tree_at);
+    }
+    _ui_style_draw_part(gc, style, part, state, &r, nullptr, nullptr);
+    int right = r.x + r.width;
+    // The drop-down button at the right end, with its separator before it.
+    if (c->child_menu != nullptr) {
+        int32_t size[2] = {0, 0};
+        _ui_style_get_part_size(style, 43, size);
+        const int button = size[0] > 0 ? size[0] : DrwS(16);
+        const bool posted = (c->flags & kColumnMenuPosted) != 0;
+        int button_state = posted ? 2 : state;
+        if (button_state == 7 && _ui_style_has_part(style, 43, 7) == 0) {
+            button_state = 1;
+        }
+        const uiRect box{right - button, r.y, button, r.height};
+        if (_ui_style_has_part(style, 42, state) != 0) {
+            int32_t separator[2] = {0, 0};
+            _ui_style_get_part_size(style, 42, separator);
+            const uiRect line{box.x - separator[0], r.y, separator[0], r.height};
+            _ui_style_draw_part(gc, style, 42, state, &line, nullptr, nullptr);
+            right -= separator[0];
+        }
+        _ui_style_draw_part(gc, style, 43, button_state, &box, nullptr, nullptr);
+        right -= button;
+    }
+    const DBHandle font = Font(tree);
+    const int32_t style_colour = _ui_style_get_fg_color(style, part, state);
+    const int32_t colour = Real(style_colour) ? style_colour : 36;
+    const int margin = DrwS(4);
+    // The sort arrow's image beside the title, when it has a size.
+    if (c->sort_arrow == 1 || c->sort_arrow == 2) {
+        const int arrow_part = c->sort_arrow == 1 ? 39 : 41;
+        int32_t size[2] = {0, 0};
+        _ui_style_get_part_size(style, arrow_part, size);
+        if (size[0] > 0 && size[1] > 0) {
+            const uiRect arrow{right - margin - size[0], r.y + (r.height - size[1]) / 2, size[0], size[1]};
+            _ui_style_draw_part(gc, style, arrow_part, state, &arrow, nullptr, nullptr);
+            right = arrow.x;
+        }
+    }
+    const int text_width = right - r.x - 2 * margin;
+    if (c->title == nullptr || c->title[0] == 0 || text_width <= 0) {
+        return;
+    }
+    const std::u16string text = c->title;
+    const uiGraphTop* g = tree_data_of(tree) != nullptr ? tree_data_of(tree)->graph : nullptr;
+    const uint32_t flags = tree_text_flags(g);
+    ui_text_size extent{0, 0};
+    if (flags != 0) {
+        _ui_richtext_extent(text.c_str(), nullptr, flags, font, &extent);
+    } else {
+        _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &extent);
+    }
+    const int free = std::max(0, text_width - extent.width);
+    const int shift = c->justification == 3 ? free : (c->justification == 2 ? free / 2 : 0);
+    const uiRect box{r.x + margin + shift, r.y + (r.height - extent.height) / 2, std::min(text_width, extent.width),
+                     extent.height};
+    if (flags != 0) {
+        DrwCellText(gc, font, flags, colour, text, box);
+    } else {
+        DrwText(gc, font, colour, text, box.x, box.y, box.width, box.height);
     }
 }
 

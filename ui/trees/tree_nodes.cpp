@@ -336,7 +336,6 @@ int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGra
         r->selected = 0;
     }
     _ui_tree_begin_hold(data);
-    uiGraphNode* current = g->current;
     int added = 0;
     uiGraphNode* n = graph_add_node_hashed(g, r, &added, name_hash);
     r->visible = given_visible;
@@ -346,18 +345,12 @@ int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGra
         _ui_tree_end_hold(data);
         return -1;
     }
+    int result = 0;
     if (parent != nullptr) {
         if (_ui_graph_add_link(g, nullptr, nullptr, parent, n, before, 0) == nullptr) {
-            // A node without its parent would break the tree shape: it goes again, and the node that
-            // was current before it came is current again.
-            _ui_graph_delete_node(g, n);
-            if (g->current == nullptr) {
-                g->current = current;
-            }
-            _ui_tree_end_hold(data);
-            return -1;
-        }
-        if (AutoCheck(data) && tree_check_state(parent) != 2) {
+            // The node stays, without a parent; the add fails.
+            result = -1;
+        } else if (AutoCheck(data) && tree_check_state(parent) != 2) {
             const int state = tree_check_state(n);
             if (state == 2 || (state == 1) != (tree_check_state(parent) == 1)) {
                 tree_check_update_ancestors(g, n);
@@ -373,7 +366,7 @@ int tree_node_add_at(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r, uiGra
     }
     tree_node_of(data, n);
     _ui_tree_end_hold(data);
-    return 0;
+    return result;
 }
 
 int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {

@@ -21,6 +21,7 @@
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_draw.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
@@ -374,6 +375,8 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
     methods->get_nursery = Nursery;
     methods->destroy = Destroy;
     methods->mousewheel = MouseWheel;
+    methods->draw_background = tree_draw_background;
+    methods->draw_foreground = tree_draw_foreground;
 }
 
 int tree_create_scroll_bars(DBHandle tree) {

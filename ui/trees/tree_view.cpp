@@ -56,9 +56,16 @@ void PaintPane(uiView* base, uiGC* gc) {
     }
     const uiRect area{0, 0, view->width, view->height};
     switch (view->kind) {
-    case kMain:
-        tree_draw_frame(w, gc, &area);
+    case kMain: {
+        // Double-buffered: the frame, the background and the corner land at once.
+        uiGC offscreen{};
+        if (area.width > 0 && area.height > 0 && _ui_gfx_create_offscreen_gc(gc, area.width, area.height, &offscreen) == 0) {
+            tree_draw_frame(w->component, &area, &area, &area, &offscreen, 1, 1);
+            _ui_gfx_copy_area(gc, 0, 0, area.width, area.height, &offscreen, 0, 0, 0);
+            _ui_gfx_destroy_offscreen_gc(&offscreen);
+        }
         break;
+    }
     case kNodes:
     case kAttr:
         tree_repaint_area(w, view->kind == kAttr ? 1 : 0, gc, &area);
@@ -278,9 +285,17 @@ int NodesEnter(uiView* view, uiEvent*) {
 }
 
 int PaneFocus(uiView* view, uiEvent* event) {
-    if (uiGraphTop* g = GraphOf(view); g != nullptr) {
-        tree_process_event(g, event->type == UI_EVENT_FOCUS_IN ? UI_FOCUSIN_ACTION : UI_FOCUSOUT_ACTION);
+    auto* pane = static_cast<PaneView*>(view);
+    uiGraphTop* g = GraphOf(view);
+    if (g == nullptr) {
+        return 0;
     }
+    const bool in = event->type == UI_EVENT_FOCUS_IN;
+    if (in) {
+        pane->record->focused = view;
+    }
+    tree_focus_feedback(pane->record, pane->kind == kAttr ? 1 : 0);
+    tree_process_event(g, in ? UI_FOCUSIN_ACTION : UI_FOCUSOUT_ACTION);
     return 0;
 }
 
@@ -585,6 +600,32 @@ constexpr UiTreeSysdepOps kTreeOps = {CreateAttr,  DrawAttrRow, RedrawAttrRow,  
                                       RefreshColours, RedrawHeaders, ApplyGeometry, Modify, PaintPaneOp};
 
 } // namespace
+
+TreeWindow* tree_window_of(DBHandle tree) {
+    return RecordOf(tree);
+}
+
+void tree_focus_feedback(TreeWindow* w, int cell) {
+    TreeData* data = w != nullptr ? w->data : nullptr;
+    uiGraphTop* g = w != nullptr ? w->graph : nullptr;
+    if (data == nullptr || g == nullptr) {
+        return;
+    }
+    if (_ui_attr_retrieve_int(w->component, kSelectionVisible) == 0) {
+        Invalidate(w->nodes, nullptr);
+        Invalidate(w->attr, nullptr);
+        return;
+    }
+    uiGraphNode* row = g->current;
+    if (cell != 0) {
+        const char* name = nullptr;
+        _ui_attr_retrieve(w->component, k_TreeCellSelNode, &name);
+        row = name != nullptr && name[0] != '\0' ? _ui_graph_find_node(g, name) : nullptr;
+    }
+    if (row != nullptr) {
+        _ui_graph_draw_node(g, row);
+    }
+}
 
 const UiTreeSysdepOps* tree_native_ops() {
     return &kTreeOps;

@@ -156,7 +156,7 @@ void VisibleCells(DBHandle list, const Areas& areas);
 void GroupButtonRect(DBHandle list, int body_width);
 int GroupButtonPart(DBHandle list, bool expanded);
 // Moves every cell component onto its cell (out of view when the cell is not shown).
-void PositionChildren(DBHandle list);
+void _ui_list_position_children(DBHandle list);
 void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
@@ -245,12 +245,12 @@ void FocusSelect(DBHandle list, int32_t position, bool redraw);
 int ReplaySelection(DBHandle list, int action, int count, const char* const* names);
 
 // Actions, checks and groups.
-int Callback(DBHandle list, int kind);
-int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw);
-void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw);
+int _ui_list_callback(DBHandle list, int kind);
+int _ui_list_set_check_state(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw);
+void _ui_list_press_check(DBHandle list, int item, uint32_t modifiers, bool redraw);
 int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw);
-int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw);
-int ToggleGroup(DBHandle list, int group);
+int _ui_list_select_group(DBHandle list, int group, uint32_t modifiers, bool redraw);
+int _ui_list_toggle_group(DBHandle list, int group);
 void FireAction(DBHandle list, int action);
 int ActionNotify(DBHandle list);
 
@@ -270,10 +270,10 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
 int _ui_list_delete_groups(DBHandle list, int count, const char* const* names);
 int GroupModify(DBHandle list, int group, ui_krn_args* attributes);
 int GroupInquire(DBHandle list, int group, ui_krn_args* attributes, bool retrieve);
-int ColumnModify(DBHandle list, int column, ui_krn_args* attributes);
-int ColumnInquire(DBHandle list, int column, ui_krn_args* attributes);
-int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
-int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
+int list_column_vmodify(DBHandle list, int column, ui_krn_args* attributes);
+int list_column_vinquire(DBHandle list, int column, ui_krn_args* attributes);
+int list_cell_vmodify(DBHandle list, int item, int column, ui_krn_args* attributes);
+int list_cell_vinquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
 // The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
 DBHandle _ui_list_group_menu(DBHandle list, int group);
@@ -281,7 +281,7 @@ DBHandle _ui_list_group_menu(DBHandle list, int group);
 DBHandle ApplicationMenu(DBHandle list, int group);
 // An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
 // the List's entries out of its menus (done after a menu closes).
-void GroupMenuAction(DBHandle list, int entry);
+void _ui_list_group_menu_action(DBHandle list, int entry);
 // A key: 1 when the List used it. With notify a selection made by the key fires SELECT; with defer
 // and without notify even the selected names are left to the caller; with redraw the body repaints.
 int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);

@@ -64,9 +64,9 @@ int32_t States(DBHandle list, int attribute, int index, int32_t absent);
 void GroupItemsFromIndices(DBHandle list);
 
 // Cell components: a slot per placed component (position code, column, or -1 for the whole item).
-void PlaceChild(DBHandle list, DBHandle child, int32_t code, int column);
-void RemoveChild(DBHandle list, DBHandle child);
-DBHandle CellChild(DBHandle list, int32_t code, int column);
+void _ui_list_place_child(DBHandle list, DBHandle child, int32_t code, int column);
+void _ui_list_remove_child(DBHandle list, DBHandle child);
+DBHandle _ui_list_cell_child(DBHandle list, int32_t code, int column);
 int ChildSlot(DBHandle list, DBHandle child);
 // Moves a component out of view until painting records its cell.
 void HideChild(DBHandle child);

@@ -395,21 +395,21 @@ TEST_F(Edits, ACellComponentKeepsItsRowThroughAMove) {
     ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
     const DBHandle push = ui_testing::component(device, "push");
     ASSERT_NE(push, DB_NULL_HANDLE);
-    list::PlaceChild(L(), push, 2, 1);
+    list::_ui_list_place_child(L(), push, 2, 1);
     ui_testing::run_until_idle();
     const int32_t y = _ui_attr_retrieve_int(push, a::k_Y);
     const char* moved[] = {"c"};
     ASSERT_EQ(Op(UI_move_items_Op, nullptr, 1, moved), 0);
     ui_testing::run_until_idle();
     ASSERT_EQ(Texts(a::kNames), (Names{"c", "a", "b", "d"}));
-    EXPECT_EQ(list::CellChild(L(), 2, 1), push) << "the component stays in row 2, now b's";
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 2, 1), push) << "the component stays in row 2, now b's";
     EXPECT_EQ(_ui_attr_retrieve_int(push, a::k_Y), y) << "it does not move on the screen";
     const char* before[] = {"new"};
     ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 1, before, 0), 0);
-    EXPECT_EQ(list::CellChild(L(), 3, 1), push) << "an insertion before it moves it down with b";
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 3, 1), push) << "an insertion before it moves it down with b";
     const char* gone[] = {"a"};
     ASSERT_EQ(Op(UI_delete_items_Op, 1, gone), 0);
-    EXPECT_EQ(list::CellChild(L(), 2, 1), push) << "others' deletion leaves it with b";
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 2, 1), push) << "others' deletion leaves it with b";
     const char* own[] = {"b"};
     ASSERT_EQ(Op(UI_delete_items_Op, 1, own), 0);
     EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
@@ -594,6 +594,13 @@ TEST_F(Edits, ColumnWidthsAreCheckedAgainstTheirLimits) {
     ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kLabel, &label, 0), 0);
     EXPECT_EQ(std::u16string(label), u"Bee");
     _ui_attr_free(a::kLabel, &label, 0);
+    // A bad attribute ends the list; the ones before it keep their effect.
+    Captured([] { EXPECT_EQ(Op(UI_column_index_modify_Op, 1, a::kLabel, u"Cee", a::k_Width, 513, 0), -1); });
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kLabel, &label, 0), 0);
+    EXPECT_EQ(std::u16string(label), u"Cee");
+    _ui_attr_free(a::kLabel, &label, 0);
+    Captured([] { EXPECT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kLabel, u"z", a::kComponent, "nobody", 0), -1); });
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"x\tz");
 }
 
 TEST_F(Edits, GroupModificationsForOneOrEveryGroup) {
@@ -654,8 +661,8 @@ TEST_F(Edits, AComponentInACellIsNamedByItsCell) {
     EXPECT_STREQ(name, "push");
     _ui_attr_free(a::kComponent, &name, 0);
     ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 0, a::kComponent, "push", 0), 0);
-    EXPECT_EQ(list::CellChild(L(), 1, 1), DB_NULL_HANDLE) << "placed elsewhere, it leaves its old cell";
-    EXPECT_EQ(list::CellChild(L(), 0, 0), ui_testing::component(device, "push"));
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 1, 1), DB_NULL_HANDLE) << "placed elsewhere, it leaves its old cell";
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 0, 0), ui_testing::component(device, "push"));
     const std::string said =
         Captured([] { EXPECT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "nobody", 0), -1); });
     EXPECT_NE(said.find("List CellModify:"), std::string::npos) << said;
@@ -1687,11 +1694,11 @@ TEST_F(Edits, TheHeadingMenu) {
     EXPECT_EQ(ui_testing::child_names(built_in), entries);
     EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built_in, ".ListGroupExpand"), a::kVisible), 0)
         << "an expanded group offers Collapse only";
-    list::GroupMenuAction(L(), -2);
+    list::_ui_list_group_menu_action(L(), -2);
     EXPECT_TRUE(ui_testing::child_names(built_in).empty()) << "the five entries are torn down after the menu closes";
     EXPECT_EQ(list::_ui_list_group_menu(L(), 0), built_in);
     EXPECT_EQ(ui_testing::child_names(built_in), entries) << "and come back in the same pane";
-    list::GroupMenuAction(L(), -2);
+    list::_ui_list_group_menu_action(L(), -2);
 
     ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
     const DBHandle own = list::_ui_list_group_menu(L(), 1);
@@ -1701,13 +1708,13 @@ TEST_F(Edits, TheHeadingMenu) {
     expected.push_back("one");
     EXPECT_EQ(ui_testing::child_names(own), expected);
     EXPECT_EQ(ui_testing::child_names(list::_ui_list_group_menu(L(), 1)), expected) << "the entries are added once";
-    list::GroupMenuAction(L(), -2);
+    list::_ui_list_group_menu_action(L(), -2);
     EXPECT_EQ(ui_testing::child_names(own), (Names{"one"})) << "the application's own entries stay";
 
-    list::GroupMenuAction(L(), 4);
+    list::_ui_list_group_menu_action(L(), 4);
     EXPECT_FALSE(list::GroupExpanded(L(), 0));
     EXPECT_FALSE(list::GroupExpanded(L(), 1));
-    list::GroupMenuAction(L(), 3);
+    list::_ui_list_group_menu_action(L(), 3);
     EXPECT_TRUE(list::GroupExpanded(L(), 0) && list::GroupExpanded(L(), 1));
 
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 0, 0), 0);

@@ -19,7 +19,7 @@ TEST(ListEditsRecord, InputRecordsTheKeptTrail) {
     ui_testing::key(win::VK_RETURN);
     // The wheel (the List shows every row: it stays), then the heading menu's "Collapse all groups".
     ui_testing::wheel(l, -120);
-    list::GroupMenuAction(l, 4);
+    list::_ui_list_group_menu_action(l, 4);
     ui_testing::run_until_idle();
     _ui_trail_output_enable(0);
     tc_flush_output();

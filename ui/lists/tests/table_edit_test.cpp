@@ -130,8 +130,6 @@ TEST_F(TableEdits, ABadInsertionIsReportedWholeAndInsertsNothing) {
         {[&] { return Op(UI_insert_columns_Op, "c0", 3, columns, a::kColumnWidths, 3, widths, 0); },
          {"Table InsertColumns: ColumnWidths [1] must be <= 512, modifying Table: ",
           "Table InsertColumns: ColumnWidths [2] must be >= 0, modifying Table: "}},
-        {[&] { return Op(UI_insert_rows_Op, "r0", 2, twice, 0); },
-         {"Table InsertRows: RowNames already contains \"n\", modifying Table: "}},
         {[&] { return Op(UI_insert_rows_Op, "r0", 2, taken, 0); },
          {"Table InsertRows: RowNames already contains \"r1\"", "Table InsertRows: RowNames [1] is NULL"}},
         {[&] { return Op(UI_insert_rows_Op, "r0", 2, fresh, a::k_RowForegroundColors, 1, colours, 0); },
@@ -165,17 +163,21 @@ TEST_F(TableEdits, StoredPositionsStayOnTheirCells) {
     EXPECT_EQ(Int(a::k_SelAnchorPos), table::kColumnHeader | 3);
     TearDown();
 
-    // Focus on row 3; two rows inserted at 3 (after row 2): the focus stays on its row.
+    // Focus on row 3; two rows inserted at 3 (after row 2): only positions beyond the insertion index
+    // make room, so the focus stays at 3, now the first new row; row 4 moves on with its row.
     ASSERT_EQ(CreateRows(5), 0);
     table::SetInt(T(), a::k_FocusItem, 3);
     table::SetInt(T(), table::k_FocusRow, 3);
+    table::SetInt(T(), a::k_SelAnchorPos, 4);
     const char* two[] = {"n0", "n1"};
     ASSERT_EQ(Op(UI_insert_rows_Op, "r2", 2, two, 0), 0);
-    EXPECT_EQ(Int(a::k_FocusItem), 5);
-    EXPECT_EQ(Int(table::k_FocusRow), 5);
+    EXPECT_EQ(Int(a::k_FocusItem), 3);
+    EXPECT_EQ(Int(table::k_FocusRow), 3);
+    EXPECT_EQ(Names(a::kRowNames), "r0 r1 r2 n0 n1 r3 r4");
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 6);
 }
 
-TEST_F(TableEdits, AnInsertedColumnOfContentWidthIsFitted) {
+TEST_F(TableEdits, AnInsertedColumnWithoutAWidthTakesTheDefault) {
     ASSERT_EQ(Create("(t.RowNames \"r0\") (t.ColumnNames \"c0\") (t.ColumnWidths 4) (t.DefaultColumnWidth 7)"), 0);
     const char16_t* text[] = {u"a rather long cell text"};
     ASSERT_EQ(Op(UI_insert_column_by_index_Op, 0, "fit", a::k_Width, table::kContentWidth, a::kLabels, 1, text, 0),
@@ -183,10 +185,25 @@ TEST_F(TableEdits, AnInsertedColumnOfContentWidthIsFitted) {
     ASSERT_EQ(Op(UI_insert_column_by_index_Op, 0, "plain", 0), 0);
     EXPECT_EQ(Names(a::kColumnNames), "c0 plain fit");
     EXPECT_EQ(Labels(), "- - a rather long cell text");
+    EXPECT_EQ(Ints(a::kColumnWidths), (std::vector<int32_t>{4, 7, 7})) << "-32768 and none both take the default";
     const std::vector<int32_t> pixels = Ints(table::k_InitColumnWidths);
     ASSERT_EQ(pixels.size(), 3u);
-    EXPECT_EQ(pixels[2], table::ContentWidth(T(), 2)) << "fitted, not the default width";
-    EXPECT_EQ(pixels[1], 7 * table::CharWidth(T()) + 2 * Int(table::k_TableHorzSpacing)) << "the default width";
+    const int default_pixels = 7 * table::CharWidth(T()) + 2 * Int(table::k_TableHorzSpacing);
+    EXPECT_EQ(pixels[1], default_pixels);
+    EXPECT_EQ(pixels[2], default_pixels) << "not fitted to the long text";
+}
+
+// Two new entries of one name in one call are taken: new names are checked against the Table's only.
+TEST_F(TableEdits, OneCallMayBringANewNameTwice) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const char* twice[] = {"n", "n"};
+    EXPECT_EQ(Op(UI_insert_rows_Op, "r2", 2, twice, 0), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r0 r1 r2 n n");
+    const char* again[] = {"n"};
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_insert_rows_Op, "r2", 1, again, 0), -1); });
+    EXPECT_NE(said.find("Table InsertRows: RowNames already contains \"n\", modifying Table"), std::string::npos)
+        << said;
+    EXPECT_EQ(Names(a::kRowNames), "r0 r1 r2 n n");
 }
 
 // Deleting.

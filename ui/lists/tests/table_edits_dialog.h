@@ -70,15 +70,16 @@ inline bool Make() {
     const char* banana[] = {"banana"};
     const char16_t* fresh_column[] = {u"\nx\na fresh and wide text"};
     // Fig inserted behind Banana and Elder behind Apple; Cherry moved to the top and Fig behind it;
-    // Banana deleted; a column of content width inserted behind Name; Note hidden and shown again.
+    // Banana deleted; a column inserted behind Name and fitted to its contents; Note hidden and shown again.
     if (ui_do_operation(kDevice, "t", 2227, 1, 1, fig, uiattr::kLabels, 1, fig_labels, uiattr::kLabel, u"5", 0) != 0 ||
         ui_do_operation(kDevice, "t", 2227, 0, 1, elder, uiattr::kLabels, 1, elder_labels, uiattr::kLabel, u"6", 0) !=
             0 ||
         ui_do_operation(kDevice, "t", 2225, nullptr, 1, cherry) != 0 ||
         ui_do_operation(kDevice, "t", 2225, "cherry", 1, fig) != 0 ||
         ui_do_operation(kDevice, "t", 2131, 1, banana) != 0 ||
-        ui_do_operation(kDevice, "t", 2336, 1, "fresh", uiattr::kLabel, u"Fresh", uiattr::k_Width, -32768,
-                        uiattr::kLabels, 1, fresh_column, 0) != 0 ||
+        ui_do_operation(kDevice, "t", 2336, 1, "fresh", uiattr::kLabel, u"Fresh", uiattr::kLabels, 1, fresh_column,
+                        0) != 0 ||
+        ui_do_operation(kDevice, "t", 2189, "fresh", uiattr::k_Width, -32768, 0) != 0 ||
         ui_do_operation(kDevice, "t", 2189, "note", uiattr::kVisible, 0, 0) != 0 ||
         ui_do_operation(kDevice, "t", 2189, "note", uiattr::kVisible, 1, 0) != 0) {
         return false;

@@ -117,9 +117,10 @@ TEST_F(TreeOperationsView, BuiltByOperationsAndDrivenByATrail) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("treeops", "treeops")),
                                           "tree_operations",
                                           "the spares with their nut under the plates, the Size column fitted to "
-                                          "its title and sort arrow, the Size and Kind headers selected, the bolts' "
-                                          "box mixed, M8 selected, Misc collapsed and the Note column whole, "
-                                          "its width in characters of the default font"));
+                                          "its title and sort arrow (the classic look has no arrow image and "
+                                          "draws the selected Size and Kind headers as the others), the bolts' "
+                                          "box mixed, M8 selected with its focus frame, Misc collapsed and the "
+                                          "Note column whole, its width in characters of the default font"));
     ui_testing::destroy_device("treeops");
 }
 

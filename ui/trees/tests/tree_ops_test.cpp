@@ -218,9 +218,10 @@ struct Refusal {
     static bool refuse(size_t) { return ++seen == refuse_at; }
 };
 
-// An insert that fails at any of its allocations leaves the graph as it was: counts, blocks, free
-// lists, the current node, the names it finds and the children's order; and the next insert, with
-// nothing refused, takes the records the failed one gave back.
+// An insert that fails at any of its allocations but the link's leaves the graph as it was: counts,
+// blocks, free lists, the current node, the names it finds and the children's order; a refused link
+// leaves the new node in the graph without a parent. The next insert, with nothing refused, takes the
+// records the failed one gave back.
 TEST_F(TreeOpsTest, AnInsertThatFailsAtAnyAllocationLeavesTheGraphAsItWas) {
     struct State {
         int nodes, links, node_slots, link_slots, node_blocks, link_blocks;
@@ -256,13 +257,13 @@ TEST_F(TreeOpsTest, AnInsertThatFailsAtAnyAllocationLeavesTheGraphAsItWas) {
             s.found.push_back(Node("new"));
             return s;
         };
-        const State before = state();
+        State before = state();
         const auto insert = [&] {
             return _ui_krn_do_operation_v(tree_, kInsertItemByIndex, 1 << 20, "new", k_ParentName, "r", kLabel,
                                           u"a label", kHelpText, u"a help text", 0);
         };
         graph_set_alloc_refusal(Refusal::refuse);
-        int refused = 0;
+        int refused = 0, orphans = 0;
         int result = -1;
         for (Refusal::refuse_at = 1; result != 0; ++Refusal::refuse_at) {
             Refusal::seen = 0;
@@ -275,11 +276,24 @@ TEST_F(TreeOpsTest, AnInsertThatFailsAtAnyAllocationLeavesTheGraphAsItWas) {
             ++refused;
             EXPECT_EQ(result, -1) << items << " items, allocation " << Refusal::refuse_at;
             EXPECT_NE(text.find("llocat"), std::string::npos) << text;
+            if (uiGraphNode* orphan = Node("new"); orphan != nullptr) {
+                // The link could not be made: the node stays, without a parent, and the parent's
+                // children are as they were.
+                ++orphans;
+                EXPECT_EQ(_ui_tree_first_parent(orphan), nullptr);
+                EXPECT_EQ(Children("r"), before.children);
+                EXPECT_EQ(g->active_link_count, before.links);
+                EXPECT_EQ(g->active_node_count, before.nodes + 1);
+                _ui_tree_delete_node(data, orphan);
+                before = state();
+                continue;
+            }
             EXPECT_TRUE(state() == before) << items << " items, allocation " << Refusal::refuse_at;
         }
         graph_set_alloc_refusal(nullptr);
         // The label, help text and name, and a block where a free list is empty.
         EXPECT_EQ(refused, items == 50 ? 6 : items == 101 ? 5 : 3) << items;
+        EXPECT_EQ(orphans > 0, items == 101) << items << " items: only a refused link leaves the node";
         const std::vector<const void*> free_nodes = before.free_nodes;
         uiGraphNode* made = Node("new");
         ASSERT_NE(made, nullptr);

@@ -1,0 +1,193 @@
+// The Tree's own painting: its capture (frame, background, headers and the children in its rows), the
+// scroll-bar corner with and without a frame and a colour, and the focus feedback of its rows.
+#include "ui/events/settings/colors.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_flags.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_ops.h"
+
+#include "platform/win/test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace uiattr;
+namespace win = plat::win;
+
+class TreePaint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    static void Add(TreeData* data, const char* name, const char* parent, const char16_t* label) {
+        uiGraphNodeRequest r;
+        r.name = name;
+        r.label = label;
+        r.visible = 1;
+        r.mask = kReqVisible | kReqLabel;
+        int added = 0;
+        uiGraphNode* n = _ui_graph_add_node(data->graph, &r, &added);
+        if (n != nullptr && parent != nullptr) {
+            _ui_graph_add_link(data->graph, nullptr, nullptr, _ui_graph_find_node(data->graph, parent), n, nullptr, 0);
+        } else if (n != nullptr && data->root == nullptr) {
+            data->root = n;
+        }
+    }
+};
+
+// The pixel at (x, y) as 0xRRGGBB.
+uint32_t PixelAt(const win::test::Image& image, int x, int y) {
+    const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2];
+}
+
+// The pixels of the rectangle that differ between two pictures of one size.
+int Differing(const win::test::Image& a, const win::test::Image& b, int x, int y, int width, int height) {
+    int differing = 0;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            differing += PixelAt(a, column, row) != PixelAt(b, column, row) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+uint32_t Rgb(int colour) {
+    int32_t rgb = 0;
+    _ui_get_color_by_index(colour, &rgb);
+    // The table keeps red in the low byte.
+    return uint32_t(rgb & 0xFF) << 16 | uint32_t(rgb & 0xFF00) | uint32_t(rgb >> 16 & 0xFF);
+}
+
+// A capture draws the frame and background, both parts' headers and a row's child at its column's
+// place in the attribute window, though the child's _X counts from that window.
+TEST_F(TreePaint, ACaptureShowsTheHeadersAndAChildAtItsColumnsPlace) {
+    const std::string device = "painted";
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog painted (Components (Tree t))"
+                          " (Resources (.Label \"Painted\") (.Layout (Grid (Rows 1) (Cols 1) t))"
+                          " (t.Label \"Item\") (t.TreeLinkStyle 95) (t.TreeAttributeWindow 1)"
+                          " (t.TreeColumnsNames \"size\" \"kind\") (t.TreeColumnsTitles \"Size\" \"Kind\")"
+                          " (t.TreeColumnsWidths 8 10) (t.TreeInitialSashPercent 40) (t.Rows 5)))"),
+              0);
+    const DBHandle tree = ui_testing::component(device, "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Assembly");
+    Add(data, "a", "root", u"Bolts");
+    Add(data, "b", "root", u"Plates");
+    _ui_tree_expand_node(data, data->root, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2053, "go", "PushButton", kLabel, u"Go", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2195, "b", "go", "kind"), 0);
+    ui_testing::run_until_idle();
+    const DBHandle child = ui_testing::component(device, "go");
+    const win::test::Image shown = ui_testing::on_screen(tree);
+    const win::test::Image captured = ui_testing::capture(device, "t");
+    ASSERT_GT(shown.width, 0);
+    ASSERT_EQ(captured.width, shown.width);
+    ASSERT_EQ(captured.height, shown.height);
+    // The headers run along the top, from the Tree's top decoration down the header row.
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim), left = _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+    const int header = data->graph->header_height;
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(Differing(captured, shown, left, top, shown.width - 2 * left, header), 0)
+        << "both parts' headers as the screen shows them";
+    // The child stands in the attribute window, its _X counted from there; the screen shows the part
+    // of it inside its row and the window.
+    uiGraphNode* b = _ui_graph_find_node(data->graph, "b");
+    const int x = data->sash_position + _ui_attr_retrieve_int(child, k_X);
+    const int row_top = top + header + b->y - data->graph->y_offset;
+    const int right = data->sash_position + data->pane_width - data->graph->attr_vbar_width;
+    const int width = std::min(_ui_attr_retrieve_int(child, k_Width), right - x);
+    ASSERT_GT(width, 10);
+    EXPECT_LT(Differing(captured, shown, x, row_top, width, b->height), width * b->height / 20)
+        << "the child at its column's place";
+    EXPECT_TRUE(ui_testing::expect_golden(captured, "tree_capture",
+                                          "the frame, the headers Item, Size and Kind, the window colour "
+                                          "inside, and the Go button in the Kind cell of the third row; no rows"));
+    ui_testing::destroy_device(device);
+}
+
+// The corner where the two scroll bars meet shows the frame style's corner colour; a Tree without a
+// colour and a frame leaves its parent's background there.
+TEST_F(TreePaint, TheScrollBarCornerTakesTheFramesColourOrTheParentsBackground) {
+    struct Case {
+        const char* name;
+        const char* look;
+        bool parent_shows;
+    };
+    for (const Case c : {Case{"framed", "", false},
+                         Case{"bare", " (t.BackgroundColor 255) (t.Decorated False)", true}}) {
+        const std::string device = c.name;
+        const std::string text = "(Dialog " + device + " (Components (Tree t))" +
+                                 " (Resources (.BackgroundColor 2) (.Layout (Grid (Rows 1) (Cols 1) t))" +
+                                 " (t.Rows 3) (t.Columns 6)" + c.look + "))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0) << c.name;
+        const DBHandle tree = ui_testing::component(device, "t");
+        TreeData* data = tree_data_of(tree);
+        ASSERT_NE(data, nullptr);
+        Add(data, "root", nullptr, u"A root with a label far wider than the Tree");
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+            Add(data, name, "root", u"A child with a label far wider than the Tree");
+        }
+        _ui_tree_expand_node(data, data->root, 0);
+        ui_testing::run_until_idle();
+        const uiGraphTop* g = data->graph;
+        ASSERT_GT(g->vbar_width, 0) << c.name;
+        ASSERT_GT(g->hbar_height, 0) << c.name;
+        const win::test::Image shown = ui_testing::on_screen(tree);
+        ASSERT_GT(shown.width, 0);
+        const int right = _ui_attr_retrieve_int(tree, k_RightDecorDim);
+        const int bottom = _ui_attr_retrieve_int(tree, k_BottomDecorDim);
+        const uint32_t corner = PixelAt(shown, shown.width - right - g->vbar_width / 2, shown.height - bottom - g->hbar_height / 2);
+        EXPECT_EQ(corner, c.parent_shows ? Rgb(2) : Rgb(20)) << c.name;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// With SelectionVisible False a selected row shows the selection only while the Tree has the focus:
+// leaving the Tree repaints it at once.
+TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
+    const std::string device = "focused";
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog focused (Components (Tree t) (PushButton p))"
+                          " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) t p))"
+                          " (t.Rows 4) (t.SelectionVisible False) (t.HighlightStyle 0)))"),
+              0);
+    const DBHandle tree = ui_testing::component(device, "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Root");
+    Add(data, "a", "root", u"A");
+    _ui_tree_expand_node(data, data->root, 0);
+    ui_testing::run_until_idle();
+    uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+    const int x = _ui_attr_retrieve_int(tree, k_Width) - 20;
+    const int y = _ui_attr_retrieve_int(tree, k_TopDecorDim) + a->y - data->graph->y_offset + a->height / 2;
+    // A click on the row selects it and gives the Tree the focus.
+    const int on_label = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + a->x - data->graph->x_offset + 4;
+    ASSERT_TRUE(ui_testing::click_at(tree, on_label, y));
+    ui_testing::run_until_idle();
+    ASSERT_NE(a->flags & kNodeSelected, 0u);
+    const uint32_t focused = PixelAt(ui_testing::on_screen(tree), x, y);
+    EXPECT_EQ(focused, Rgb(4)) << "the selection colour while focused";
+    _ui_krn_set_focus(ui_testing::component(device, "p"));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, y), Rgb(7)) << "the inactive selection colour";
+    ASSERT_TRUE(ui_testing::click_at(tree, on_label, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, y), focused) << "back with the focus";
+    ui_testing::destroy_device(device);
+}
+
+} // namespace
