@@ -198,9 +198,9 @@ void CUtilities::AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& pa
         for (INT_PTR i = 0; i < parameters.GetSize() && !known; ++i) {
             known = btk::u16::view(parameters[i].szName) == btk::u16::cut(btk::u16::view(name), 31);
         }
-        // A name already listed keeps its first value; the other dimensions still count.
+        // A name already listed ends the collection: the dimensions after it are not added.
         if (known) {
-            continue;
+            return;
         }
         SParameter record;
         btk::u16::copy(record.szName, 32, btk::u16::view(name));
