@@ -650,3 +650,35 @@ TEST(HoleChart, IntersectListsWhereTwoCrossingHolesMeet) {
     }
     expect_golden("intersect.dump", table);
 }
+
+// The points files give the meeting points in chart coordinates: the chart's coordinate system lies at
+// the block's corner, 10 mm to the -X side of the model's origin, so every chart x is the model x
+// plus 10 (the holes meet between model x 15 and 25).
+TEST(HoleChart, IntersectionPointsAreInChartCoordinates) {
+    KormoRun run =
+        run_kormo("intersect_offset", "crossing_offset_drw.json",
+                  "command tvq100_MNU_create\npick csys 21 CROSS_OFFSET\n"
+                  "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_x 1\n"
+                  "action tvq_user_select ok_btn\naction tvq_config_output ok_btn\nmouse 1 150 150\n"
+                  "command tvq100_MNU_intersect\npick feature 22 CROSS_OFFSET\nmouse 1 150 100\n",
+                  "TVQ_DEBUG_INFO 1\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(run.folder)) {
+        if (entry.path().extension() != ".pts") {
+            continue;
+        }
+        ++files;
+        for (const std::string& line : lines_of(ulmar::test::read_file(entry.path()))) {
+            if (line.empty() || line[0] == '!') {
+                continue;
+            }
+            const double x = std::stod(line);
+            EXPECT_GT(x, 24.9) << entry.path().filename() << ": " << line;
+            EXPECT_LT(x, 35.1) << entry.path().filename() << ": " << line;
+        }
+    }
+    EXPECT_EQ(files, 2);
+}
+
