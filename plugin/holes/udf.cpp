@@ -11,6 +11,7 @@
 #include "plugin/holes/visit.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/geomitemdata.h"
+#include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
@@ -189,7 +190,7 @@ void CUtilities::AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& pa
         OzmLine name = {};
         double value = 0;
         OzmBoolean negative = 0;
-        if (OzmUdfDimensionNameGet(group, &dimension, name) != 0 ||
+        if (CKRZ_OzmE::Udf::DimensionNameGet(group, &dimension, name) != 0 ||
             OzmDimensionValueGet(&dimension, &value) != 0 ||
             OzmDimensionIsRegenednegative(&dimension, &negative) != 0) {
             continue;
