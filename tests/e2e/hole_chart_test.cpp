@@ -398,6 +398,16 @@ TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
     EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(200 200) rows=9 columns=16"));
 }
 
+// A table selected before the command is moved without a prompt for tables.
+TEST(HoleChart, MoveTablesTakesAPreselectedTable) {
+    KormoRun run = run_kormo("movetabs_preselected", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_movetabs\npreselect table 1\nmouse 1 210 190\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
+    EXPECT_FALSE(has_line(run.dump, "key=\"tvq100_MSG_60sel_tabs_to_move\""));
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(210 190) rows=9 columns=16"));
+}
+
 // The plate's holes do not meet: a message dialog says so, no table is made, the status is 0. A view
 // without a chart has no coordinate system to recognise in: -4 before anything is collected.
 TEST(HoleChart, IntersectWithoutCollisionsOrWithoutAChartMakesNoTable) {
