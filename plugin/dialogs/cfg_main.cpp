@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/config/file_data.h"
+#include "plugin/holes/utilities.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/ui/item.h"
 #include "plugin/ui/simple.h"
@@ -185,7 +186,7 @@ void CDlg_Cfg_Main_OzmUi::FillConfigurationList() {
         const std::u16string part(rest.substr(0, end));
         if (!part.empty() && part != u" ") {
             char16_t expanded[260] = {};
-            FileData::ExpandConfigPath(part.c_str(), expanded, 260);
+            CUtilities::ExpandConfigPath(part.c_str(), expanded, 260);
             item.Init();
             std::snprintf(item.name, sizeof item.name, "%i", n);
             btk::u16::copy(item.label, 256, btk::u16::view(expanded));

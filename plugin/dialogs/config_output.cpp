@@ -278,8 +278,6 @@ int CDlg_Config_Output_OzmUi::Recognize() {
         return status;
     }
     CGeometrie geo;
-    // Create and update runs (drawings) may let the recognizer remove the plug-in's orphaned features.
-    geo.m_bMayDelete = m_iMode == OZM_MDL_DRAWING ? 1 : 0;
     int status = [&]() -> int {
         if (int s = geo.Init(m_Csys, &holes, &m_HoleTypes, m_ChartDirections,
                              m_iMode == OZM_MDL_DRAWING ? m_pCurrent : nullptr)) {

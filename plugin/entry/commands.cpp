@@ -166,10 +166,10 @@ template <typename Steps> int closing_frame(const char16_t* title_key, Steps ste
 int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) {
     const char16_t* log_name = u"CmdAction::AddCmdActions()";
     const CKRZ_TrailScope trail(log_name);
-    CKRZ_Text::TrailComment(u"TVQ Prefix");
-    CKRZ_Text::TrailComment(prefix);
-    CKRZ_Text::TrailComment(u"TVQ Menu File");
-    CKRZ_Text::TrailComment(menu_file);
+    // These four go to the trail whatever its level.
+    for (const char16_t* comment : {u"TVQ Prefix", prefix, u"TVQ Menu File", menu_file}) {
+        OzmTrailfileCommentWrite(comment ? comment : u"");
+    }
 
     char narrow_prefix[64] = {};
     CKRZ_Text::ToNarrow(narrow_prefix, prefix, 32);
@@ -183,25 +183,18 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
         if ((word == "define_viewnr" && g_Options.STAVOLEN == 0) || (word == "userguide" && !with_help)) {
             continue;
         }
-        std::string name = std::string(narrow_prefix) + word;
-        std::string help = name + "_help";
-        bool is_create = word == "create";
-        // A cut name could meet another command's; such a name is refused.
-        int status = OZM_TK_LINE_TOO_LONG;
+        // Names and help keys live in 32-byte buffers: both are cut at 31 bytes.
+        const std::string name = (std::string(narrow_prefix) + word).substr(0, kCommandNameBytes);
+        const std::string help = (std::string(narrow_prefix) + word + "_help").substr(0, kCommandNameBytes);
+        const int priority = row.own_priority ? g_Options.COMMAND_PRIORITY : 2;
         OzmCmdId id = nullptr;
-        if (name.size() <= kCommandNameBytes) {
-            int priority = row.own_priority ? g_Options.COMMAND_PRIORITY : 2;
-            status =
-                OzmCmdActionAdd(name.c_str(), row.action, priority, access_function(row.access), 1, 1, &id);
-        }
+        const int status =
+            OzmCmdActionAdd(name.c_str(), row.action, priority, access_function(row.access), 1, 1, &id);
         if (row.log) {
-            CKRZ_Text::TrailResult(u"OzmCmdActionAdd", row.log, status, status != 0);
+            CKRZ_Text::TrailResult(row.log, log_name, status, status != 0);
         }
-        if (status != 0 && is_create) {
+        if (status != 0 && word == "create") {
             return status;
-        }
-        if (name.size() > kCommandNameBytes) {
-            continue;
         }
         if (row.icon) {
             OzmCmdIconSet(id, row.icon);
@@ -209,7 +202,6 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
         if (word == "define_viewnr") {
             OzmCmdDesignate(id, name.c_str(), name.c_str(), name.c_str(), menu);
         } else {
-            help = help.substr(0, kCommandNameBytes);
             OzmCmdDesignate(id, name.c_str(), help.c_str(), help.c_str(), menu);
         }
     }

@@ -99,17 +99,50 @@ int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap&
     return found;
 }
 
-void free_run(SurfaceMap& surfaces, OzmArray* holes) {
-    for (auto& [name, list] : surfaces) {
-        for (OzmSelection& s : list) {
-            OzmSelectionFree(&s);
+// Whether the selection is one the hole holds itself (a surface among its feature selections or the
+// selection of one of its surface records), which the hole's records release.
+bool held_by_hole(const SHoleData* hole, OzmSelection selection) {
+    for (INT_PTR i = 0; i < hole->FeatureSelections.GetSize(); ++i) {
+        if (hole->FeatureSelections[i] == selection) {
+            return true;
         }
     }
+    for (INT_PTR e = 0; e < hole->Elements.GetSize(); ++e) {
+        for (INT_PTR k = 0; k < hole->Elements[e].Surfaces.GetSize(); ++k) {
+            if (hole->Elements[e].Surfaces[k].pSelection == selection) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The hole's surface selections; those made for the map alone go into `made`.
+std::vector<OzmSelection> map_surfaces(const SHoleData* hole, std::vector<OzmSelection>& made) {
+    std::vector<OzmSelection> list = CUtilities::GetHoleSurfaceSelections(hole);
+    for (OzmSelection selection : list) {
+        if (!held_by_hole(hole, selection)) {
+            made.push_back(selection);
+        }
+    }
+    return list;
+}
+
+void free_run(SurfaceMap& surfaces, std::vector<OzmSelection>& made, OzmArray* holes) {
+    for (OzmSelection& s : made) {
+        OzmSelectionFree(&s);
+    }
+    made.clear();
     surfaces.clear();
     int count = 0;
     if (*holes && OzmArraySizeGet(*holes, &count) == 0) {
         for (int i = 0; i < count; ++i) {
-            delete hole_at(*holes, i);
+            // The list's owner frees the member selections; a record leaves them to it.
+            SHoleData* hole = hole_at(*holes, i);
+            for (INT_PTR s = 0; s < hole->FeatureSelections.GetSize(); ++s) {
+                OzmSelectionFree(&hole->FeatureSelections[s]);
+            }
+            delete hole;
         }
     }
     if (*holes) {
@@ -181,10 +214,11 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     }
     CGeometrie geo;
     SurfaceMap surfaces;
+    std::vector<OzmSelection> made;
     if (failed_step(u"Geo.Init()",
                     status = geo.Init(csys, &holes, &types, directed ? directions : nullptr, drawing))) {
         geo.Clear();
-        free_run(surfaces, &holes);
+        free_run(surfaces, made, &holes);
         return status;
     }
     // What recognition leaves out is missing from the table; the command goes on.
@@ -200,7 +234,7 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         FileData::LogWrite(u"  NOTHING FOUND - CANCEL");
         CKRZ_Text::MessageDisplay(u"no_holes_found", g_szMsgFile);
         geo.Clear();
-        free_run(surfaces, &holes);
+        free_run(surfaces, made, &holes);
         return 0;
     }
     if (g_Options.TVQ_DEBUG_INFO) {
@@ -217,7 +251,7 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     for (int i = 0; i < hole_count; ++i) {
         const SHoleData* hole = hole_at(holes, i);
         if (hole->IsChartedOutput() && surfaces.find(hole->szName) == surfaces.end()) {
-            surfaces[hole->szName] = CUtilities::GetHoleSurfaceSelections(hole);
+            surfaces[hole->szName] = map_surfaces(hole, made);
         }
     }
     int found = 0;
@@ -226,7 +260,8 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         if (!hole->IsChartedOutput() || !in_view(hole, view_id)) {
             continue;
         }
-        found += intersect_hole(hole, holes, hole_count, surfaces, geo.m_CsysMatrix);
+        // The records take their chart points through the model-to-chart matrix.
+        found += intersect_hole(hole, holes, hole_count, surfaces, geo.m_CsysMatrixInv);
         CUtilities::LogCollision(hole);
         CUtilities::WriteIntersectionPoints(hole, csys);
     }
@@ -239,6 +274,6 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         CKRZ_OzmE::UI::MessageDialogDisplay(2, u"Tavolix", text, nullptr, 6, 6, -1);
     }
     geo.Clear();
-    free_run(surfaces, &holes);
+    free_run(surfaces, made, &holes);
     return 0;
 }

@@ -33,7 +33,6 @@ enum : int {
     HOLE_STATE_UDF_NO_REF = 0x400,
     HOLE_STATE_NO_TABLE = 0x800,
     HOLE_STATE_DIRECTION_EXCLUDED = 0x1000,
-    HOLE_STATE_RAY_FAILED = 0x2000, // through or blind could not be decided
 };
 
 // Surface flags of a hole.
@@ -186,8 +185,6 @@ public:
     int AlleUDFsErmittlen();
     int AddHoleFeatures();
     int CheckAllHoles();
-    // Only create and update runs let the recognizer delete the plug-in's orphaned axes and points.
-    int m_bMayDelete = 0;
 
     int m_bParentAssemblyPass;
     OzmAsmcomppath m_CompPath;

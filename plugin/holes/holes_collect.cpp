@@ -315,14 +315,11 @@ void CGeometrie::RemovePatternDuplicates() {
         OzmGroup group;
         bool grouped = OzmFeatureGroupGet(&feature, &group) == 0;
         if (!grouped) {
-            for (int pattern_type : {0, 1}) {
-                OzmPattern pattern;
-                OzmModelitem header;
-                if (OzmFeaturePatternGet(&feature, pattern_type, &pattern) == 0 &&
-                    OzmPatternHeaderGet(&pattern, &header) == 0) {
-                    grouped = OzmFeatureGroupGet(&header, &group) == 0;
-                    break;
-                }
+            // The pattern is the one of type 0, else of type 1; its header decides the group.
+            OzmPattern pattern;
+            OzmModelitem header;
+            if (OzmFeaturePatternGet(&feature, 0, &pattern) == 0 || OzmFeaturePatternGet(&feature, 1, &pattern) == 0) {
+                grouped = OzmPatternHeaderGet(&pattern, &header) == 0 && OzmFeatureGroupGet(&header, &group) == 0;
             }
         }
         if (!grouped) {

@@ -150,10 +150,13 @@ int CGeometrie::AddHoleFeatures() {
     if (!m_pDrawing || OzmMdlTypeGet(m_pDrawing, &model_type) != 0 || model_type != 4) {
         return 0;
     }
-    // The class is looked up, not registered, so that collecting changes no drawing.
     OzmExtdataClass die_class{};
-    if (CExtdata::ClassFind(m_pDrawing, u"KRZ_KRT_TVQ", &die_class) != 0) {
-        return 0;
+    if (int status = OzmExtdataClassRegister(m_pDrawing, u"KRZ_KRT_TVQ", &die_class)) {
+        // The class is there already: its slots are the die-design holes.
+        if (status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS ||
+            CExtdata::ClassFind(m_pDrawing, u"KRZ_KRT_TVQ", &die_class) != 0) {
+            return 0;
+        }
     }
     OzmView view = nullptr;
     if (int s = OzmSelectionViewGet(m_CsysSel, &view)) {

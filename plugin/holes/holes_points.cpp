@@ -1,5 +1,5 @@
 // The plug-in's datum axes and points (KRZ_HC_NR "TVQ_AXIS_SRF<id>", "TVQ_PNT_SRF<id>") handed back to
-// the holes they were made for; in runs that may change the model, the orphaned ones are deleted.
+// the holes they were made for; the ones whose hole is gone are deleted.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/config/file_data.h"
@@ -19,46 +19,12 @@ namespace {
 constexpr std::u16string_view kAxisPrefix = u"TVQ_AXIS_SRF";
 constexpr std::u16string_view kPointPrefix = u"TVQ_PNT_SRF";
 
-// The surface number after the prefix; false unless the text is the prefix and digits alone.
-bool own_number(std::u16string_view text, std::u16string_view prefix, int* number) {
-    if (text.substr(0, prefix.size()) != prefix || text.size() == prefix.size() ||
-        text.size() > prefix.size() + 9) {
-        return false;
-    }
-    int value = 0;
-    for (char16_t c : text.substr(prefix.size())) {
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-        value = value * 10 + (c - u'0');
-    }
-    *number = value;
-    return true;
-}
-
 // The number that begins after the prefix's length, as the matching reads it.
 int number_after(std::u16string_view text, std::size_t skip) {
     if (text.size() <= skip) {
         return 0;
     }
     return std::atoi(btk::u16::narrow(text.substr(skip)).c_str());
-}
-
-bool plugin_feature(const OzmModelitem& feature) {
-    char16_t text[81] = {};
-    if (CKRZ_Parameter::Lese(&feature, OZM_PARAM_STRING, u"KRZ_HC_NR", text, nullptr, nullptr) != 0) {
-        return false;
-    }
-    int number = 0;
-    return own_number(btk::u16::view(text), kAxisPrefix, &number) ||
-           own_number(btk::u16::view(text), kPointPrefix, &number);
-}
-
-void remove_counter_class(OzmMdl model) {
-    CKRZ_OzmExtdata extdata;
-    if (extdata.Init(model) == 0) {
-        extdata.ClassUnregister(u"KRZ_TVQ_MAX_ID");
-    }
 }
 
 } // namespace
@@ -70,6 +36,8 @@ int CGeometrie::GetPointsAndAxes() {
     }
     holes::log("\nGET POINTS AND AXES");
     holes::log("-----------------------");
+    CKRZ_OzmExtdata extdata;
+    extdata.Init(m_Model);
     CKRZ_Tools::SVisitData filter;
     filter.nExactMatch = 0;
     CKRZ_Tools::SParamValue wanted;
@@ -81,9 +49,7 @@ int CGeometrie::GetPointsAndAxes() {
     CArray<OzmModelitem>& found = filter.ModelItems;
     const int found_count = static_cast<int>(found.GetSize());
     if (found_count == 0) {
-        if (m_bMayDelete) {
-            remove_counter_class(m_Model);
-        }
+        extdata.ClassUnregister(u"KRZ_TVQ_MAX_ID");
         return OZM_TK_E_NOT_FOUND;
     }
     auto** holes_list = static_cast<SHoleData**>(*m_OzmEHolesList);
@@ -122,31 +88,20 @@ int CGeometrie::GetPointsAndAxes() {
             }
         }
     }
+    // What is left has no hole any more; features of other models (components) are neither deleted
+    // nor counted.
     std::vector<int> ids;
     for (INT_PTR f = found.GetSize() - 1; f >= 0; --f) {
-        if (found[f].owner == m_Model && plugin_feature(found[f])) {
+        if (found[f].owner == m_Model) {
             ids.push_back(found[f].id);
         }
     }
-    if (!m_bMayDelete) {
-        return 0;
-    }
-    int deleted = 0;
-    int result = 0;
     if (!ids.empty()) {
         const int options[] = {6, 7};
-        int status = OzmFeatureDelete(m_Model, ids.data(), static_cast<int>(ids.size()), options, 2);
-        if (status == 0) {
-            deleted = static_cast<int>(ids.size());
-        } else {
-            result = status;
-            FileData::LogWrite(holes::format("  FAILED (OzmFeatureDelete) %i AXES AND POINTS: %i",
-                                             static_cast<int>(ids.size()), status)
-                                   .c_str());
-        }
+        OzmFeatureDelete(m_Model, ids.data(), static_cast<int>(ids.size()), options, 2);
     }
-    if (found_count - deleted < 1) {
-        remove_counter_class(m_Model);
+    if (found_count - static_cast<int>(ids.size()) < 1) {
+        extdata.ClassUnregister(u"KRZ_TVQ_MAX_ID");
     }
-    return result;
+    return 0;
 }

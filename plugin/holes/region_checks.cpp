@@ -56,6 +56,21 @@ bool same_kind_run(SFlaechenbereich* region, int from, int count, int plain) {
     return true;
 }
 
+// The value of the element that the ids lead to from the tree's root, one child per id.
+bool value_at(OzmElement tree, int parent_id, int id, OzmValueData* out) {
+    OzmElempath path = nullptr;
+    if (OzmElempathAlloc(&path) != 0) {
+        return false;
+    }
+    const OzmElempathItem items[2] = {{OZM_ELEM_PATH_ITEM_TYPE_ID, parent_id}, {OZM_ELEM_PATH_ITEM_TYPE_ID, id}};
+    OzmElement element = nullptr;
+    OzmValue value = nullptr;
+    const bool found = OzmElempathDataSet(path, items, 2) == 0 && OzmElemtreeElementGet(tree, path, &element) == 0 &&
+                       OzmElementValueGet(element, &value) == 0 && OzmValueDataGet(value, out) == 0;
+    OzmElempathFree(&path);
+    return found;
+}
+
 } // namespace
 
 int CGeometrie::SameSurfacesFind(SFlaechenbereich* region) {
@@ -262,11 +277,9 @@ int CGeometrie::CheckThruOrBlind(SFlaechenbereich* region, OzmSelection csys, SH
     int count = 0;
     int status =
         OzmSolidRayIntersectionCompute(path.owner, 0.001 * region->dMinDiameter, &ray, &hits, &count);
-    // A query that fails decides nothing: the hole stays undecided and the caller is told so. Only
-    // "nothing hit" is an answer.
-    if (status != 0 && status != OZM_TK_E_NOT_FOUND) {
-        hole->iState |= HOLE_STATE_RAY_FAILED;
-        return OZM_TK_GENERAL_ERROR;
+    // A ray the host refuses leaves the hole undecided; any other failure counts no hits.
+    if (status == OZM_TK_BAD_INPUTS) {
+        return OZM_TK_USER_ABORT;
     }
     bool beyond = false, before = false;
     double c = kNoLimit, d = -kNoLimit;
@@ -366,31 +379,25 @@ int CGeometrie::HoleFeatureDirection(SFlaechenbereich* region, int* direction, c
     if (OzmFeatureElemtreeCreate(&region->HoleFeature, &tree) != 0) {
         return OZM_TK_E_NOT_FOUND;
     }
-    auto element = [&](int id, CKRZ_Tools::CVisit::SElementById* found) {
-        found->id = id;
-        return CKRZ_Tools::CElemtree::ElementDataGetById(tree, found) == 0;
-    };
     auto finish = [&](int status) {
         OzmElementFree(&tree);
         return status;
     };
-    CKRZ_Tools::CVisit::SElementById placement, reference;
-    if (!element(696, &placement)) {
+    OzmValueData placement{}, reference{};
+    if (!value_at(tree, 1340, 696, &placement)) {
         return finish(OZM_TK_E_NOT_FOUND);
     }
-    if (placement.value.v.i == 4) {
+    if (placement.v.i == 4) {
         return finish(-58);
     }
     OzmModelitem item;
-    if (!element(1341, &reference) || reference.value.type != OZM_VALUE_SELECTION ||
-        OzmSelectionVerify(reference.value.v.r) != 0 ||
-        OzmSelectionModelitemGet(reference.value.v.r, &item) != 0) {
+    if (!value_at(tree, 1340, 1341, &reference) || reference.type != OZM_VALUE_SELECTION ||
+        OzmSelectionVerify(reference.v.r) != 0 || OzmSelectionModelitemGet(reference.v.r, &item) != 0) {
         return finish(OZM_TK_E_NOT_FOUND);
     }
     if (item.type == OZM_TYPE_AXIS) {
-        if (placement.value.v.i != 5 || !element(1677, &reference) ||
-            reference.value.type != OZM_VALUE_SELECTION ||
-            OzmSelectionModelitemGet(reference.value.v.r, &item) != 0) {
+        if (placement.v.i != 5 || !value_at(tree, 1340, 1677, &reference) ||
+            reference.type != OZM_VALUE_SELECTION || OzmSelectionModelitemGet(reference.v.r, &item) != 0) {
             return finish(OZM_TK_E_NOT_FOUND);
         }
     }

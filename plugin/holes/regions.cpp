@@ -21,19 +21,34 @@ namespace {
 
 constexpr double kThreadTolerance = 0.0001;
 
+// One run of touching surfaces along an axis.
 struct SBereich {
-    int iFeatureId = -2;
-    std::vector<int> Surfaces; // indexes into the surface list, in axis order
-    double dStart = 0, dEnd = 0;
+    int feature_id = -2;
+    OzmArray surfaces = nullptr; // ints: indexes into the surface list, in axis order
+    double start = 0, end = 0;
 };
 
+// One axis of the temporary list, stored by value in `m_TempBohrachsen`.
 struct SBohrachse {
-    std::vector<int> Indexes;  // surfaces on the axis, in the order they were found
-    std::vector<int> Assigned; // -1 while in no run
-    OzmPoint3d Point;
-    OzmVector Direction;
-    std::vector<SBereich> Runs;
+    OzmArray fl_index_arr = nullptr;         // ints: surfaces on the axis, in the order they were found
+    OzmArray fl_bereich_zuord_arr = nullptr; // ints, one per surface: -1 while in no run, 1 once in one
+    OzmPoint3d point;
+    OzmVector direction;
+    OzmArray bereich_arr = nullptr; // SBereich records by value
 };
+
+int size_of(OzmArray array) {
+    int n = 0;
+    if (array && OzmArraySizeGet(array, &n) != 0) {
+        n = 0;
+    }
+    return n;
+}
+
+template <class T>
+T* items(OzmArray array) {
+    return static_cast<T*>(array);
+}
 
 double dot3(const double* a, const double* b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -46,11 +61,11 @@ double cross_length(const double* a, const double* b) {
 
 // Whether a surface lies on an axis: parallel, and its position at the axis's point or on its line.
 bool on_axis(const SBohrachse& a, const SInnenRotFl& s, double eps) {
-    if (cross_length(a.Direction, s.Direction) > eps) {
+    if (cross_length(a.direction, s.Direction) > eps) {
         return false;
     }
-    double d[3] = {a.Point[0] - s.Position[0], a.Point[1] - s.Position[1], a.Point[2] - s.Position[2]};
-    return std::sqrt(dot3(d, d)) < eps || cross_length(d, a.Direction) < eps;
+    double d[3] = {a.point[0] - s.Position[0], a.point[1] - s.Position[1], a.point[2] - s.Position[2]};
+    return std::sqrt(dot3(d, d)) < eps || cross_length(d, a.direction) < eps;
 }
 
 // The axes by the foot of their line (its point nearest the origin) on a grid of cells wider than
@@ -75,7 +90,7 @@ public:
     }
 
     // The first of the axes that the surface lies on, or -1.
-    int find(const std::vector<SBohrachse>& axes, const SInnenRotFl& s) const {
+    int find(const SBohrachse* axes, const SInnenRotFl& s) const {
         int first = -1;
         if (!gridded_) {
             scan(0, axes, s, first);
@@ -93,7 +108,7 @@ public:
     }
 
     void add(const SBohrachse& axis, int index) {
-        cells_[gridded_ ? key(cell_of(axis.Point, axis.Direction)) : 0].push_back(index);
+        cells_[gridded_ ? key(cell_of(axis.point, axis.direction)) : 0].push_back(index);
     }
 
 private:
@@ -118,7 +133,7 @@ private:
     }
 
     // A cell's axes are in ascending order: the first the surface lies on is the cell's answer.
-    void scan(std::uint64_t at, const std::vector<SBohrachse>& axes, const SInnenRotFl& s, int& first) const {
+    void scan(std::uint64_t at, const SBohrachse* axes, const SInnenRotFl& s, int& first) const {
         auto it = cells_.find(at);
         if (it == cells_.end()) {
             return;
@@ -145,10 +160,9 @@ bool is_plane(const SInnenRotFl& s) {
 }
 
 // The run member a thread surface is cut into, or -1.
-int thread_core(const std::vector<int>& run, const std::vector<SInnenRotFl*>& all,
-                const SInnenRotFl& thread) {
+int thread_core(const int* run, int run_size, const std::vector<SInnenRotFl*>& all, const SInnenRotFl& thread) {
     int chosen = -1;
-    for (std::size_t k = 0; k < run.size(); ++k) {
+    for (int k = 0; k < run_size; ++k) {
         const SInnenRotFl& m = *all[run[k]];
         bool fits = m.iSurfaceType == thread.iSurfaceType &&
                     thread.dDiameter - m.dDiameter >= kThreadTolerance && m.dDiameter2 <= thread.dDiameter &&
@@ -157,7 +171,7 @@ int thread_core(const std::vector<int>& run, const std::vector<SInnenRotFl*>& al
             continue;
         }
         if (chosen < 0) {
-            chosen = static_cast<int>(k);
+            chosen = k;
             continue;
         }
         const SInnenRotFl& c = *all[run[chosen]];
@@ -165,7 +179,7 @@ int thread_core(const std::vector<int>& run, const std::vector<SInnenRotFl*>& al
                            std::fabs(m.dDiameter2 - c.dDiameter2) > kThreadTolerance;
         bool smaller = m.dDiameter < c.dDiameter || m.dDiameter2 < c.dDiameter2;
         if (!(both_differ && smaller)) {
-            chosen = static_cast<int>(k);
+            chosen = k;
         }
     }
     return chosen;
@@ -217,161 +231,227 @@ int CGeometrie::ErmittleFlaechenbereiche() {
     holes::log("  ----------------------");
     const double eps = std::max(g_Options.EPSILON_BORETABLE, 0.0001);
 
+    OzmArray m_TempBohrachsen = nullptr;
+    int status = OzmArrayAlloc(0, sizeof(SBohrachse), 1, &m_TempBohrachsen);
+    CKRZ_Text::TrailResult(u"OzmArrayAlloc()", log_name, status, status != 0);
+    if (status != 0) {
+        return status;
+    }
+    // Every way out frees the axes, their runs and the runs' surface arrays.
+    struct AxesGuard {
+        OzmArray& axes;
+        ~AxesGuard() {
+            for (int i = 0, n = size_of(axes); i < n; ++i) {
+                SBohrachse& a = items<SBohrachse>(axes)[i];
+                for (int r = 0, runs = size_of(a.bereich_arr); r < runs; ++r) {
+                    OzmArrayFree(&items<SBereich>(a.bereich_arr)[r].surfaces);
+                }
+                OzmArrayFree(&a.fl_index_arr);
+                OzmArrayFree(&a.fl_bereich_zuord_arr);
+                OzmArrayFree(&a.bereich_arr);
+            }
+            OzmArrayFree(&axes);
+        }
+    } guard{m_TempBohrachsen};
+
     std::vector<SInnenRotFl*> all;
     if (m_InnenRotFlListe) {
-        int count = 0;
-        OzmArraySizeGet(m_InnenRotFlListe, &count);
-        all.assign(static_cast<SInnenRotFl**>(m_InnenRotFlListe),
-                   static_cast<SInnenRotFl**>(m_InnenRotFlListe) + count);
+        const int count = size_of(m_InnenRotFlListe);
+        all.assign(items<SInnenRotFl*>(m_InnenRotFlListe), items<SInnenRotFl*>(m_InnenRotFlListe) + count);
     }
     if (!m_FlaechenbereichsListe) {
-        if (int status = OzmArrayAlloc(0, sizeof(SFlaechenbereich*), 1, &m_FlaechenbereichsListe)) {
-            return status;
+        if (int alloc = OzmArrayAlloc(0, sizeof(SFlaechenbereich*), 1, &m_FlaechenbereichsListe)) {
+            return alloc;
         }
     }
-    std::vector<SBohrachse> axes;
+
     AxisGrid grid(all, eps);
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
         if (CUtilities::CheckUserAbort() == OZM_TK_USER_ABORT) {
             return OZM_TK_USER_ABORT;
         }
         const SInnenRotFl& s = *all[i];
-        int found = grid.find(axes, s);
+        const int found = grid.find(items<SBohrachse>(m_TempBohrachsen), s);
         if (found >= 0) {
-            axes[found].Indexes.push_back(static_cast<int>(i));
-        } else {
-            SBohrachse axis;
-            std::copy(s.Position, s.Position + 3, axis.Point);
-            std::copy(s.Direction, s.Direction + 3, axis.Direction);
-            axis.Indexes.push_back(static_cast<int>(i));
-            axes.push_back(axis);
-            grid.add(axes.back(), static_cast<int>(axes.size()) - 1);
+            if (int add = OzmArrayObjectAdd(&items<SBohrachse>(m_TempBohrachsen)[found].fl_index_arr, -1, 1, &i)) {
+                CKRZ_Text::TrailResult(u"OzmArrayObjectAdd(m_TempBohrachsen[].fl_index_arr)", log_name, add, true);
+            }
+            continue;
         }
+        SBohrachse tmp_bohrachse;
+        std::copy(s.Position, s.Position + 3, tmp_bohrachse.point);
+        std::copy(s.Direction, s.Direction + 3, tmp_bohrachse.direction);
+        if (OzmArrayAlloc(0, sizeof(int), 1, &tmp_bohrachse.fl_index_arr) != 0) {
+            FileData::LogWrite(u"    Failed (Alloc)");
+            continue;
+        }
+        if (int add = OzmArrayObjectAdd(&tmp_bohrachse.fl_index_arr, -1, 1, &i)) {
+            CKRZ_Text::TrailResult(u"OzmArrayObjectAdd(tmp_bohrachse.fl_index_arr)", log_name, add, true);
+        }
+        if (int add = OzmArrayObjectAdd(&m_TempBohrachsen, -1, 1, &tmp_bohrachse)) {
+            CKRZ_Text::TrailResult(u"OzmArrayObjectAdd(m_TempBohrachsen)", log_name, add, true);
+            OzmArrayFree(&tmp_bohrachse.fl_index_arr);
+            continue;
+        }
+        const int added = size_of(m_TempBohrachsen) - 1;
+        grid.add(items<SBohrachse>(m_TempBohrachsen)[added], added);
     }
 
-    for (SBohrachse& a : axes) {
+    const int axes_count = size_of(m_TempBohrachsen);
+    for (int ax = 0; ax < axes_count; ++ax) {
         if (CUtilities::CheckUserAbort() == OZM_TK_USER_ABORT) {
             return OZM_TK_USER_ABORT;
         }
-        for (int i : a.Indexes) {
-            SInnenRotFl& s = *all[i];
-            double dmin[3] = {s.Min[0] - a.Point[0], s.Min[1] - a.Point[1], s.Min[2] - a.Point[2]};
-            double dmax[3] = {s.Max[0] - a.Point[0], s.Max[1] - a.Point[1], s.Max[2] - a.Point[2]};
-            double p = dot3(dmin, a.Direction), q = dot3(dmax, a.Direction);
+        SBohrachse& a = items<SBohrachse>(m_TempBohrachsen)[ax];
+        int n = 0;
+        status = OzmArraySizeGet(a.fl_index_arr, &n);
+        CKRZ_Text::TrailResult(u"OzmArraySizeGet(m_TempBohrachsen[].fl_index_arr)", log_name, status, status != 0);
+        if (status != 0) {
+            continue;
+        }
+        int* index = items<int>(a.fl_index_arr);
+        for (int k = 0; k < n; ++k) {
+            SInnenRotFl& s = *all[index[k]];
+            double dmin[3] = {s.Min[0] - a.point[0], s.Min[1] - a.point[1], s.Min[2] - a.point[2]};
+            double dmax[3] = {s.Max[0] - a.point[0], s.Max[1] - a.point[1], s.Max[2] - a.point[2]};
+            const double p = dot3(dmin, a.direction), q = dot3(dmax, a.direction);
             s.dAxialStart = std::min(p, q);
             s.dAxialEnd = std::max(p, q);
         }
-        a.Assigned.assign(a.Indexes.size(), -1);
+        if (OzmArrayAlloc(n, sizeof(int), 1, &a.fl_bereich_zuord_arr) != 0) {
+            FileData::LogWrite(u"    Failed (Alloc - fl_bereich_zuord_arr)");
+            continue;
+        }
+        if (OzmArrayAlloc(0, sizeof(SBereich), 1, &a.bereich_arr) != 0) {
+            FileData::LogWrite(u"    Failed (Alloc - bereich_arr)");
+            continue;
+        }
+        int* assigned = items<int>(a.fl_bereich_zuord_arr);
+        std::fill(assigned, assigned + n, -1);
         for (;;) {
             int seed = -1;
-            for (std::size_t k = 0; k < a.Indexes.size() && seed < 0; ++k) {
-                const SInnenRotFl& s = *all[a.Indexes[k]];
-                if (a.Assigned[k] == -1 && s.iThread == 0 && !is_plane(s)) {
-                    seed = static_cast<int>(k);
+            for (int k = 0; k < n && seed < 0; ++k) {
+                const SInnenRotFl& s = *all[index[k]];
+                if (assigned[k] == -1 && s.iThread == 0 && !is_plane(s)) {
+                    seed = k;
                 }
             }
-            for (std::size_t k = 0; k < a.Indexes.size() && seed < 0; ++k) {
-                if (a.Assigned[k] == -1) {
-                    seed = static_cast<int>(k);
+            for (int k = 0; k < n && seed < 0; ++k) {
+                if (assigned[k] == -1) {
+                    seed = k;
                 }
             }
             if (seed < 0) {
                 break;
             }
             SBereich run;
-            run.Surfaces.push_back(a.Indexes[seed]);
-            run.dStart = all[a.Indexes[seed]]->dAxialStart;
-            run.dEnd = all[a.Indexes[seed]]->dAxialEnd;
-            a.Assigned[seed] = 1;
+            if (OzmArrayAlloc(0, sizeof(int), 1, &run.surfaces) != 0) {
+                FileData::LogWrite(u"    Failed (Alloc)");
+                return OZM_TK_GENERAL_ERROR;
+            }
+            OzmArrayObjectAdd(&run.surfaces, -1, 1, &index[seed]);
+            run.start = all[index[seed]]->dAxialStart;
+            run.end = all[index[seed]]->dAxialEnd;
+            assigned[seed] = 1;
             for (bool added = true; added;) {
                 added = false;
                 for (int pass = 1; pass <= 2; ++pass) {
-                    for (std::size_t k = 0; k < a.Indexes.size(); ++k) {
-                        const SInnenRotFl& s = *all[a.Indexes[k]];
-                        bool candidate = a.Assigned[k] == -1 && !is_plane(s) &&
-                                         (pass == 2 || s.iThread == 0) && s.dAxialStart <= run.dEnd + eps &&
-                                         run.dStart - eps <= s.dAxialEnd;
+                    for (int k = 0; k < n; ++k) {
+                        const SInnenRotFl& s = *all[index[k]];
+                        const bool candidate = assigned[k] == -1 && !is_plane(s) && (pass == 2 || s.iThread == 0) &&
+                                               s.dAxialStart <= run.end + eps && run.start - eps <= s.dAxialEnd;
                         if (!candidate) {
                             continue;
                         }
+                        const int members = size_of(run.surfaces);
+                        const int* member = items<int>(run.surfaces);
+                        int at = members;
                         if (s.iThread == 0) {
-                            auto at = std::find_if(run.Surfaces.begin(), run.Surfaces.end(), [&](int m) {
-                                return all[m]->dAxialStart > s.dAxialStart;
-                            });
-                            run.Surfaces.insert(at, a.Indexes[k]);
+                            at = static_cast<int>(std::find_if(member, member + members,
+                                                               [&](int m) {
+                                                                   return all[m]->dAxialStart > s.dAxialStart;
+                                                               }) -
+                                                  member);
                         } else {
-                            int core = thread_core(run.Surfaces, all, s);
+                            const int core = thread_core(member, members, all, s);
                             if (core < 0) {
-                                btk::u16::copy(m_szLine, 256,
-                                               holes::format("  IGNORE THREAD %i!", s.iSurfaceId));
+                                btk::u16::copy(m_szLine, 256, holes::format("  IGNORE THREAD %i!", s.iSurfaceId));
                                 FileData::LogWrite(m_szLine);
                                 continue;
                             }
-                            run.Surfaces.insert(run.Surfaces.begin() + core + 1, a.Indexes[k]);
+                            at = core + 1;
                         }
-                        a.Assigned[k] = 1;
-                        run.dStart = std::min(run.dStart, s.dAxialStart);
-                        run.dEnd = std::max(run.dEnd, s.dAxialEnd);
+                        if (OzmArrayObjectAdd(&run.surfaces, at, 1, &index[k]) != 0) {
+                            continue;
+                        }
+                        assigned[k] = 1;
+                        run.start = std::min(run.start, s.dAxialStart);
+                        run.end = std::max(run.end, s.dAxialEnd);
                         added = true;
                     }
                 }
             }
-            for (int m : run.Surfaces) {
-                const SInnenRotFl& s = *all[m];
+            const int members = size_of(run.surfaces);
+            for (int k = 0; k < members; ++k) {
+                const SInnenRotFl& s = *all[items<int>(run.surfaces)[k]];
                 if (s.pRefMdl && s.RefFeature.id != -1) {
-                    run.iFeatureId = s.RefFeature.id;
+                    run.feature_id = s.RefFeature.id;
                     break;
                 }
                 if (s.Feature.id != -1) {
-                    run.iFeatureId = s.Feature.id;
+                    run.feature_id = s.Feature.id;
                     break;
                 }
             }
-            a.Runs.push_back(run);
+            if (OzmArrayObjectAdd(&a.bereich_arr, -1, 1, &run) != 0) {
+                OzmArrayFree(&run.surfaces);
+            }
         }
     }
 
-    for (const SBohrachse& a : axes) {
+    for (int ax = 0; ax < axes_count; ++ax) {
+        const SBohrachse& a = items<SBohrachse>(m_TempBohrachsen)[ax];
+        const int runs = size_of(a.bereich_arr);
+        const SBereich* run = items<SBereich>(a.bereich_arr);
         bool worth = false;
-        for (const SBereich& run : a.Runs) {
-            for (int m : run.Surfaces) {
-                worth = worth || (!is_plane(*all[m]) && all[m]->iThread == 0);
+        for (int r = 0; r < runs; ++r) {
+            for (int k = 0, members = size_of(run[r].surfaces); k < members; ++k) {
+                const SInnenRotFl& s = *all[items<int>(run[r].surfaces)[k]];
+                worth = worth || (!is_plane(s) && s.iThread == 0);
             }
         }
         if (!worth) {
             continue;
         }
-        for (const SBereich& run : a.Runs) {
-            const SInnenRotFl& only = *all[run.Surfaces.front()];
-            if (run.Surfaces.size() == 1 &&
-                (is_plane(only) || (only.iSurfaceType == OZM_SRF_CYL && only.iThread))) {
+        for (int r = 0; r < runs; ++r) {
+            const int members = size_of(run[r].surfaces);
+            const int* member = items<int>(run[r].surfaces);
+            const SInnenRotFl& only = *all[member[0]];
+            if (members == 1 && (is_plane(only) || (only.iSurfaceType == OZM_SRF_CYL && only.iThread))) {
                 continue;
             }
             auto* region = new SFlaechenbereich;
-            std::copy(a.Point, a.Point + 3, region->AxisPoint);
-            std::copy(a.Direction, a.Direction + 3, region->AxisDirection);
-            region->iFeatureId = run.iFeatureId;
-            region->dAxialStart = run.dStart;
-            region->dAxialEnd = run.dEnd;
+            std::copy(a.point, a.point + 3, region->AxisPoint);
+            std::copy(a.direction, a.direction + 3, region->AxisDirection);
+            region->iFeatureId = run[r].feature_id;
+            region->dAxialStart = run[r].start;
+            region->dAxialEnd = run[r].end;
             if (OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &region->Surfaces) != 0) {
                 delete region;
                 FileData::LogWrite(u"    Failed (Alloc)");
                 return OZM_TK_GENERAL_ERROR;
             }
-            for (int m : run.Surfaces) {
-                auto* copy = new SInnenRotFl(*all[m]);
+            for (int k = 0; k < members; ++k) {
+                auto* copy = new SInnenRotFl(*all[member[k]]);
                 OzmArrayObjectAdd(&region->Surfaces, -1, 1, &copy);
             }
-            region->iSurfaceCount = static_cast<int>(run.Surfaces.size());
-            if (int status = OzmArrayObjectAdd(&m_FlaechenbereichsListe, -1, 1, &region)) {
-                CKRZ_Text::TrailResult(u"OzmArrayObjectAdd(m_FlaechenbereichsListe)", log_name, status, true);
+            region->iSurfaceCount = members;
+            if (int add = OzmArrayObjectAdd(&m_FlaechenbereichsListe, -1, 1, &region)) {
+                CKRZ_Text::TrailResult(u"OzmArrayObjectAdd(m_FlaechenbereichsListe)", log_name, add, true);
             }
         }
     }
-    m_nFlaechenbereiche = 0;
-    if (m_FlaechenbereichsListe) {
-        OzmArraySizeGet(m_FlaechenbereichsListe, &m_nFlaechenbereiche);
-    }
+    m_nFlaechenbereiche = size_of(m_FlaechenbereichsListe);
 
     if (g_Options.TVQ_DEBUG_INFO) {
         int d = g_Options.DIGITS;

@@ -11,6 +11,7 @@
 #include "plugin/holes/visit.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/geomitemdata.h"
+#include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
@@ -189,7 +190,7 @@ void CUtilities::AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& pa
         OzmLine name = {};
         double value = 0;
         OzmBoolean negative = 0;
-        if (OzmUdfDimensionNameGet(group, &dimension, name) != 0 ||
+        if (CKRZ_OzmE::Udf::DimensionNameGet(group, &dimension, name) != 0 ||
             OzmDimensionValueGet(&dimension, &value) != 0 ||
             OzmDimensionIsRegenednegative(&dimension, &negative) != 0) {
             continue;
@@ -198,9 +199,9 @@ void CUtilities::AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& pa
         for (INT_PTR i = 0; i < parameters.GetSize() && !known; ++i) {
             known = btk::u16::view(parameters[i].szName) == btk::u16::cut(btk::u16::view(name), 31);
         }
-        // A name already listed keeps its first value; the other dimensions still count.
+        // A name already listed ends the collection: the dimensions after it are not added.
         if (known) {
-            continue;
+            return;
         }
         SParameter record;
         btk::u16::copy(record.szName, 32, btk::u16::view(name));

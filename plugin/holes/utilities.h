@@ -50,6 +50,9 @@ public:
     static int FormatDate(const char16_t* pattern, char16_t* out);
     static int ReplaceParamPlaceholder(const OzmModelitem* item, char16_t* text, std::size_t size);
     static void StripLineEnd(char16_t* text, std::size_t size);
+    // "$NAME" parts replaced by the environment's values; -12 when none was. The configuration
+    // layer below does the work, so that its own readers can expand paths too.
+    static int ExpandConfigPath(const char16_t* path, char16_t* out, std::size_t size);
     // Flags +X, -X, +Y, -Y, +Z, -Z, "?".
     static int ParseDirections(const char16_t* text, int directions[7]);
 

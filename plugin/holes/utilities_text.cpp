@@ -1,6 +1,7 @@
 #include "plugin/holes/utilities.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "plugin/config/file_data.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/tools.h"
 
@@ -160,6 +161,10 @@ int CUtilities::ReplaceParamPlaceholder(const OzmModelitem* item, char16_t* text
     }
     btk::u16::copy(text, size, done + std::u16string(btk::u16::view(text)));
     return 0;
+}
+
+int CUtilities::ExpandConfigPath(const char16_t* path, char16_t* out, std::size_t size) {
+    return FileData::ExpandConfigPath(path, out, size);
 }
 
 void CUtilities::StripLineEnd(char16_t* text, std::size_t size) {

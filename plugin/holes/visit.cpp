@@ -7,6 +7,7 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/parameter.h"
+#include "plugin/toolkit/visit.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
@@ -392,9 +393,8 @@ int CGeometrie::SolidFeatVisitUdfPosRef(OzmModelitem* feature, int, void* data) 
     if (type == 931 || type == 979) {
         OzmModelitem found{};
         int wanted = type == 931 ? OZM_TYPE_POINT : OZM_TYPE_CSYS;
-        if (OzmFeatureGeomitemVisit(feature, wanted,
-                                    reinterpret_cast<OzmGeomitemVisitAction>(CVisit::FirstActiveGeomitem),
-                                    nullptr, &found) != OZM_TK_E_FOUND) {
+        if (OzmFeatureGeomitemVisit(feature, wanted, CKRZ_Tools::CVisit::FeatureGeomitemGetFirst, nullptr,
+                                    &found) != OZM_TK_E_FOUND) {
             return 0;
         }
         reference = found;

@@ -179,12 +179,37 @@ int CKRZ_Dwgtable::MoveTables(double distance) {
     OzmWindowCurrentGet(&window);
     OzmSelection* picks = nullptr;
     int count = 0;
-    CKRZ_Text::MessageDisplay(u"60sel_tabs_to_move", g_szMsgFile);
-    OzmSelFunctions filter{nullptr, TableSelectFilter, &sheet0};
-    if (OzmSelect("dwg_table", -1, nullptr, &filter, &picks, &count) != 0 || count < 1) {
-        OzmWindowRepaint(window);
-        CKRZ_Text::TrailFixedResult(u"OzmSelect()", log_name, u"OZM_TK_USER_ABORT");
-        return OZM_TK_USER_ABORT;
+    // Tables the user selected before the command are moved as they are; the buffer's array is ours.
+    OzmSelection* buffer = nullptr;
+    if (OzmSelbufferSelectionsGet(&buffer) == 0 && buffer && OzmArraySizeGet(buffer, &count) == 0) {
+        bool any_table = false;
+        int last = OZM_TK_GENERAL_ERROR;
+        for (int i = 0; i < count; ++i) {
+            OzmModelitem item{};
+            last = OzmSelectionModelitemGet(buffer[i], &item);
+            any_table = any_table || (last == 0 && item.type == OZM_TYPE_DRAWING_TABLE);
+        }
+        if (any_table && last == 0) {
+            picks = buffer;
+        }
+    }
+    struct BufferGuard {
+        OzmSelection*& buffer;
+        ~BufferGuard() {
+            if (buffer) {
+                OzmArray array = buffer;
+                OzmArrayFree(&array);
+            }
+        }
+    } buffer_guard{buffer};
+    if (!picks) {
+        CKRZ_Text::MessageDisplay(u"60sel_tabs_to_move", g_szMsgFile);
+        OzmSelFunctions filter{nullptr, TableSelectFilter, &sheet0};
+        if (OzmSelect("dwg_table", -1, nullptr, &filter, &picks, &count) != 0 || count < 1) {
+            OzmWindowRepaint(window);
+            CKRZ_Text::TrailFixedResult(u"OzmSelect()", log_name, u"OZM_TK_USER_ABORT");
+            return OZM_TK_USER_ABORT;
+        }
     }
     double scale0 = sheet_scale(drawing, sheet0);
     double d = distance / scale0;

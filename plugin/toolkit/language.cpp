@@ -95,7 +95,24 @@ bool translation(const char* option) {
 // line is the next line.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file) : file_(file) {}
+    // A byte-order mark at the start is no text: the UTF-8 reading mode of the original drops it too.
+    explicit LineReader(std::FILE* file) : file_(file) {
+        const int bom[3] = {0xEF, 0xBB, 0xBF};
+        int read[3];
+        int n = 0;
+        while (n < 3 && (read[n] = std::fgetc(file_)) == bom[n]) {
+            ++n;
+        }
+        if (n < 3) {
+            if (read[n] != EOF) {
+                std::ungetc(read[n], file_);
+            }
+            // Fewer than three bytes of a mark are text after all.
+            for (int i = n - 1; i >= 0; --i) {
+                pushed_.insert(pushed_.begin(), static_cast<char>(bom[i]));
+            }
+        }
+    }
 
     bool Read(std::u16string& line) {
         if (pending_.empty() && !Fill()) {
@@ -113,7 +130,8 @@ public:
 
 private:
     bool Fill() {
-        std::string raw;
+        std::string raw = std::move(pushed_);
+        pushed_.clear();
         int c;
         while ((c = std::fgetc(file_)) != EOF) {
             raw.push_back(static_cast<char>(c));
@@ -124,11 +142,13 @@ private:
         if (raw.empty()) {
             return false;
         }
-        pending_ = btk::u16::widen(raw);
+        // UTF-8 whatever the running mode; an invalid part becomes U+FFFD, the records after it stay.
+        pending_ = btk::u16::from_utf8(raw);
         return !pending_.empty();
     }
 
     std::FILE* file_;
+    std::string pushed_;
     std::u16string pending_;
 };
 
@@ -245,11 +265,13 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
         mList = nullptr;
         mSize = 0;
         if (mStatus != 0) {
+            CKRZ_Text::TrailResult(u"OzmArrayFree()", log_name.c_str(), mStatus, true);
             return mStatus;
         }
     }
     mStatus = OzmArrayAlloc(0, sizeof(Entry), 1, &mList);
     if (mStatus != 0) {
+        CKRZ_Text::TrailResult(u"OzmArrayAlloc()", log_name.c_str(), mStatus, true);
         mList = nullptr;
         return mStatus;
     }

@@ -126,8 +126,9 @@ int CKRZ_OzmE::UI::MessageDialogDisplay(int type, const char16_t* title, const c
 int CKRZ_OzmE::Extdata::ClassRegister(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class) {
     std::u16string log_name =
         u"CKRZ_OzmE::Extdata::ClassRegister(" + std::u16string(btk::u16::view(name)) + u")";
-    const CKRZ_TrailScope trail(log_name.c_str());
+    CKRZ_Text::TrailEnter(log_name.c_str());
     if (btk::u16::length(name) >= 32) {
+        // Refused without an exit comment.
         CKRZ_Text::TrailComment(u"NAME IS TOO LONG");
         return OZM_TK_INVALID_NAME;
     }
@@ -139,7 +140,19 @@ int CKRZ_OzmE::Extdata::ClassRegister(OzmMdl model, const char16_t* name, OzmExt
         btk::u16::copy(extdata_class->class_name, 32, btk::u16::view(copy));
         status = 0;
     }
+    CKRZ_Text::TrailLeave(log_name.c_str());
     return status == 0 ? 0 : -1;
+}
+
+int CKRZ_OzmE::Udf::DimensionNameGet(const OzmModelitem* udf, const OzmModelitem* dimension, char16_t* name) {
+    const CKRZ_TrailScope trail(u"CKRZ_OzmE::Udf::DimensionNameGet()");
+    btk::u16::copy(name, 81, u"?");
+    OzmLine line = {};
+    int status = OzmUdfDimensionNameGet(udf, dimension, line);
+    if (status == 0) {
+        btk::u16::copy(name, 81, btk::u16::view(line));
+    }
+    return status;
 }
 
 int CKRZ_OzmE::Directory::CurrentGet(CString& text) {

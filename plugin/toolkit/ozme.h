@@ -29,6 +29,12 @@ public:
         static int ClassRegister(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class);
     };
 
+    // The name a dimension has in its user-defined feature (udf and dimension: the host's group and
+    // dimension items); "?" when it cannot be read.
+    struct Udf {
+        static int DimensionNameGet(const OzmModelitem* udf, const OzmModelitem* dimension, char16_t* name);
+    };
+
     // Drawing-table cells and placement, note texts, model stamps and retrieval, hidden layers
     // (ozme_tables.h).
     struct Dwgtable;

@@ -141,8 +141,10 @@ int CKRZ_Selection::SelectionToString(OzmSelection selection, char16_t* text) {
     if (failed(status, OzmSelectionModelitemGet(selection, &item), u"OzmSelectionModelitemGet()", log_name) ||
         failed(status, OzmSelectionAsmcomppathGet(selection, &path), u"OzmSelectionAsmcomppathGet()",
                log_name)) {
+        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
+    // The text has no entry comment, and an item type it cannot name leaves without an exit comment.
     const char16_t* word = word_of(item.type);
     if (!word || path.table_num < 0 || path.table_num > OZM_MAX_ASSEMBLY_LEVEL) {
         return OZM_TK_BAD_INPUTS;
@@ -158,6 +160,7 @@ int CKRZ_Selection::SelectionToString(OzmSelection selection, char16_t* text) {
     }
     btk::u16::copy(text, 81, out);
     CKRZ_Text::TrailComment(text);
+    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
@@ -229,7 +232,12 @@ int CKRZ_Selection::GetSelectionFromSelectionString(const OzmAsmcomppath* base, 
 
 int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out) {
     const char16_t* log_name = u"CKRZ_Selection::GetParentAssembly(1)";
-    const CKRZ_TrailScope trail(log_name);
+    CKRZ_Text::TrailEnter(log_name);
+    // Host failures leave with an exit comment; the two refusals (-1) leave without one.
+    auto leave = [log_name](int result) {
+        CKRZ_Text::TrailLeave(log_name);
+        return result;
+    };
     int status = 0;
     OzmModelitem item;
     OzmMdl model = nullptr;
@@ -240,7 +248,7 @@ int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out)
         failed(status, OzmMdlTypeGet(model, &type), u"OzmMdlTypeGet()", log_name) ||
         failed(status, OzmSelectionAsmcomppathGet(selection, &path), u"OzmSelectionAsmcomppathGet()",
                log_name)) {
-        return status;
+        return leave(status);
     }
     OzmMdl assembly = nullptr;
     OzmAsmcomppath parent;
@@ -248,7 +256,7 @@ int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out)
         assembly = model;
         if (failed(status, OzmAsmcomppathInit(path.owner, path.comp_id_table, path.table_num, &parent),
                    u"OzmAsmcomppathInit()", log_name)) {
-            return status;
+            return leave(status);
         }
     } else if (type == OZM_MDL_PART || type == OZM_MDL_ASSEMBLY) {
         int count = path.table_num > 0 ? path.table_num - 1 : 0;
@@ -257,7 +265,7 @@ int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out)
                    u"OzmAsmcomppathInit()", log_name) ||
             failed(status, OzmAsmcomppathMdlGet(&parent, &assembly), u"OzmAsmcomppathMdlGet()", log_name) ||
             failed(status, OzmMdlTypeGet(assembly, &assembly_type), u"OzmMdlTypeGet()", log_name)) {
-            return status;
+            return leave(status);
         }
         if (assembly_type != OZM_MDL_ASSEMBLY) {
             return OZM_TK_GENERAL_ERROR;
@@ -268,9 +276,9 @@ int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out)
     OzmModelitem assembly_item;
     if (failed(status, OzmMdlToModelitem(assembly, &assembly_item), u"OzmMdlToModelitem()", log_name) ||
         failed(status, OzmSelectionAlloc(&parent, &assembly_item, out), u"OzmSelectionAlloc()", log_name)) {
-        return status;
+        return leave(status);
     }
-    return 0;
+    return leave(0);
 }
 
 int CKRZ_Selection::FeatureGet(OzmSelection selection, OzmModelitem* feature) {
@@ -295,7 +303,7 @@ int CKRZ_Selection::CompareOzmSelection(OzmSelection a, OzmSelection b) {
     if (!a || !b) {
         return OZM_TK_BAD_INPUTS;
     }
-    const CKRZ_TrailScope trail(log_name);
+    CKRZ_Text::TrailEnter(log_name);
     int status = 0;
     OzmModelitem ia, ib;
     OzmAsmcomppath pa, pb;
@@ -303,8 +311,10 @@ int CKRZ_Selection::CompareOzmSelection(OzmSelection a, OzmSelection b) {
         failed(status, OzmSelectionAsmcomppathGet(a, &pa), u"OzmSelectionAsmcomppathGet()", log_name) ||
         failed(status, OzmSelectionModelitemGet(b, &ib), u"OzmSelectionModelitemGet()", log_name) ||
         failed(status, OzmSelectionAsmcomppathGet(b, &pb), u"OzmSelectionAsmcomppathGet()", log_name)) {
+        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
+    // The answer itself, equal or not, leaves without an exit comment.
     bool same_item = (ia.type == ib.type && ia.id == ib.id && ia.owner == ib.owner) ||
                      (ia.type == OZM_MDL_PART && ib.type == OZM_MDL_PART);
     bool same_path = pa.owner == pb.owner && pa.table_num == pb.table_num;

@@ -126,6 +126,16 @@ std::vector<std::string> model_lines(const KormoRun& run) {
     return model_lines(run.dump);
 }
 
+// The model lines without the models' version counters.
+std::vector<std::string> content_lines(const KormoRun& run) {
+    static const std::regex version(" version=[0-9]+");
+    std::vector<std::string> kept;
+    for (const std::string& line : model_lines(run)) {
+        kept.push_back(std::regex_replace(line, version, ""));
+    }
+    return kept;
+}
+
 void expect_golden(const std::string& golden, const std::vector<std::string>& lines) {
     std::string diff = kormo::testing::compare_golden(std::string(E2E_GOLDEN) + "/" + golden, lines);
     EXPECT_TRUE(diff.empty()) << diff;
@@ -189,7 +199,8 @@ TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
     ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
     EXPECT_TRUE(has_line(cancelled.dump, "command tvq100_MNU_create status=-3"));
     EXPECT_TRUE(has_line(cancelled.dump, "key=\"tvq100_MSG_benutzerabbruch\""));
-    EXPECT_EQ(model_lines(cancelled), model_lines(before));
+    // The collection registers the die-design class on the drawing, which only its version shows.
+    EXPECT_EQ(content_lines(cancelled), content_lines(before));
 }
 
 // The coordinate system is picked in a drawing that shows the part in no view: the chart has no view
@@ -385,6 +396,16 @@ TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
     EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(200 200) rows=9 columns=16"));
+}
+
+// A table selected before the command is moved without a prompt for tables.
+TEST(HoleChart, MoveTablesTakesAPreselectedTable) {
+    KormoRun run = run_kormo("movetabs_preselected", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_movetabs\npreselect table 1\nmouse 1 210 190\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
+    EXPECT_FALSE(has_line(run.dump, "key=\"tvq100_MSG_60sel_tabs_to_move\""));
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(210 190) rows=9 columns=16"));
 }
 
 // The plate's holes do not meet: a message dialog says so, no table is made, the status is 0. A view
@@ -639,3 +660,35 @@ TEST(HoleChart, IntersectListsWhereTwoCrossingHolesMeet) {
     }
     expect_golden("intersect.dump", table);
 }
+
+// The points files give the meeting points in chart coordinates: the chart's coordinate system lies at
+// the block's corner, 10 mm to the -X side of the model's origin, so every chart x is the model x
+// plus 10 (the holes meet between model x 15 and 25).
+TEST(HoleChart, IntersectionPointsAreInChartCoordinates) {
+    KormoRun run =
+        run_kormo("intersect_offset", "crossing_offset_drw.json",
+                  "command tvq100_MNU_create\npick csys 21 CROSS_OFFSET\n"
+                  "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_x 1\n"
+                  "action tvq_user_select ok_btn\naction tvq_config_output ok_btn\nmouse 1 150 150\n"
+                  "command tvq100_MNU_intersect\npick feature 22 CROSS_OFFSET\nmouse 1 150 100\n",
+                  "TVQ_DEBUG_INFO 1\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(run.folder)) {
+        if (entry.path().extension() != ".pts") {
+            continue;
+        }
+        ++files;
+        for (const std::string& line : lines_of(ulmar::test::read_file(entry.path()))) {
+            if (line.empty() || line[0] == '!') {
+                continue;
+            }
+            const double x = std::stod(line);
+            EXPECT_GT(x, 24.9) << entry.path().filename() << ": " << line;
+            EXPECT_LT(x, 35.1) << entry.path().filename() << ": " << line;
+        }
+    }
+    EXPECT_EQ(files, 2);
+}
+

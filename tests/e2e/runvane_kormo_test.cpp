@@ -90,7 +90,10 @@ TEST(RunvaneStartsKormo, SampleSessionWorksInTheInstallation) {
     fs::remove(inst / "holechart.log");
     RunvaneRun run = run_runvane({"-v", (inst / "bin/runvane.psf").string()}, user.string());
     EXPECT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_TRUE(fs::is_empty(user));
+    // Only the host's own trail file stays in the user's folder.
+    for (const fs::directory_entry& entry : fs::directory_iterator(user)) {
+        EXPECT_EQ(entry.path().filename(), "trail.txt");
+    }
     EXPECT_TRUE(fs::exists(inst / "holechart.log"));
     EXPECT_TRUE(fs::exists(inst / "SAMPLE_BLOCK_DRW_DRW.txt"));
     EXPECT_NE(run.out.find("command tvq100_MNU_update status=0"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "plugin/base/tests/fake_host.h"
 #include "plugin/config/options.h"
 #include "plugin/entry/hc_main.h"
+#include "plugin/toolkit/text.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,40 @@ TEST(Commands, RegistrationFollowsItsRefusalsAndOptions) {
     }
     EXPECT_TRUE(registered.size() > 10);
     g_Options.STAVOLEN = 0;
+}
+
+// The prefix and menu file reach the trail even at level 0; a refused registration is trailed under
+// its own label; names and help keys are cut at 31 bytes.
+TEST(Commands, TrailLinesAndNamesCutAt31Bytes) {
+    setenv("TVQ_STARTUP", "NO", 1);
+    fake_host::reset();
+    fake_host::offered()["OzmCmdActionAdd_v"] = reinterpret_cast<void*>(&cmd_action_add);
+    fake_host::offered()["OzmCmdIconSet_v"] = reinterpret_cast<void*>(&cmd_icon_set);
+    fake_host::offered()["OzmCmdDesignate_v"] = reinterpret_cast<void*>(&cmd_designate);
+    ASSERT_EQ(fake_host::attach("31", "2012130", fs::absolute("commands_no_help").c_str(), 3), 0);
+    const char16_t* prefix = u"an_embedding_app_prefix_x_"; // 26 bytes
+    const std::vector<std::u16string> head = {u"TVQ Prefix", prefix, u"TVQ Menu File", u"menu.txt"};
+    const std::u16string refusal =
+        u"OzmCmdActionAdd(EXPORTTAB) in CmdAction::AddCmdActions() returned OZM_TK_E_FOUND";
+    for (int level : {0, 1}) {
+        registered.clear();
+        fake_host::record().trail.clear();
+        refused = "an_embedding_app_prefix_x_expor";
+        g_iTrailLevel = level;
+        EXPECT_EQ(CmdAction::AddCmdActions(prefix, u"menu.txt"), 0);
+        g_iTrailLevel = 0;
+        const std::vector<std::u16string>& trail = fake_host::record().trail;
+        if (level == 0) {
+            EXPECT_EQ(trail, head);
+        } else {
+            ASSERT_GE(trail.size(), 5u);
+            EXPECT_EQ(std::vector<std::u16string>(trail.begin() + 1, trail.begin() + 5), head);
+            EXPECT_EQ(std::count(trail.begin(), trail.end(), refusal), 1);
+        }
+        EXPECT_TRUE(has("an_embedding_app_prefix_x_creat")) << "create, cut to 31 bytes";
+        EXPECT_TRUE(has("an_embedding_app_prefix_x_info"));
+        EXPECT_FALSE(has("an_embedding_app_prefix_x_expor"));
+    }
 }
 
 } // namespace

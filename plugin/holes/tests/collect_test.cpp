@@ -3,7 +3,6 @@
 // check against existing chart entries, the plug-in's axes in read-only and changing runs, the
 // customer variants' cell texts, the hole listing and the points file.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
-#include "host/dump.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
@@ -42,16 +41,6 @@ constexpr int die_feature = 900;
 
 std::string u8(const char16_t* text) {
     return btk::u16::narrow(btk::u16::view(text));
-}
-
-std::vector<std::string> model_lines() {
-    std::vector<std::string> lines;
-    for (const std::string& line : kormo::dump_lines(session())) {
-        if (line.rfind("model ", 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 kormo::Feature feature_of_type(int id, int type, int group_head = 0) {
@@ -316,40 +305,32 @@ TEST_F(Collection, ChartEntryOfTheDrawingMakesTheHoleKnown) {
     sheet->touch();
 }
 
-TEST_F(Collection, ReadOnlyRunLeavesThePluginsAxesAlone) {
+// Every collection hands the plug-in's axes back to their holes and deletes those left over.
+TEST_F(Collection, ACollectionDeletesThePluginsOrphanedAxes) {
     kormo::Feature orphan;
     orphan.id = 950;
     orphan.type = 926;
     orphan.name = "TVQ_AXIS_1";
     orphan.parameters.push_back({"KRZ_HC_NR", 51, std::u16string(u"TVQ_AXIS_SRF9999")});
-    kormo::Feature foreign = orphan;
-    foreign.id = 951;
-    foreign.name = "OTHER";
-    foreign.parameters = {{"KRZ_HC_NR", 51, std::u16string(u"TVQ_AXIS_SRFX1")}};
+    kormo::Feature other = orphan;
+    other.id = 951;
+    other.name = "OTHER";
+    other.parameters = {{"KRZ_HC_NR", 51, std::u16string(u"TVQ_AXIS_SRFX1")}};
     block->features.push_back(orphan);
-    block->features.push_back(foreign);
+    block->features.push_back(other);
     block->extdata.push_back({"KRZ_TVQ_MAX_ID", "AXIS", 4L});
     block->touch();
 
-    std::vector<std::string> before = model_lines();
-    CGeometrie reader;
-    ASSERT_EQ(run(reader), 0);
-    reader.Clear();
-    EXPECT_EQ(model_lines(), before);
-    free_holes();
-
-    CGeometrie writer;
-    writer.m_bMayDelete = 1;
-    ASSERT_EQ(run(writer), 0);
-    writer.Clear();
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    g.Clear();
     EXPECT_EQ(block->feature(950), nullptr) << "the orphaned axis of the plug-in is deleted";
-    EXPECT_NE(block->feature(951), nullptr) << "a KRZ_HC_NR that is not the plug-in's own stays";
+    EXPECT_EQ(block->feature(951), nullptr) << "its KRZ_HC_NR holds TVQ_ and names no hole";
     bool counter_kept = false;
     for (const kormo::ExtSlot& s : block->extdata) {
         counter_kept = counter_kept || s.class_name == "KRZ_TVQ_MAX_ID";
     }
-    EXPECT_TRUE(counter_kept) << "one plug-in-looking feature is left";
-    block->features.pop_back();
+    EXPECT_FALSE(counter_kept) << "no axis or point of the plug-in is left";
 }
 
 TEST_F(Collection, AxisFeatureReturnsToItsHole) {

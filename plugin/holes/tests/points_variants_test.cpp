@@ -95,11 +95,10 @@ protected:
         return hole;
     }
 
-    int run(Model* model, int may_delete = 1) {
+    int run(Model* model) {
         CGeometrie g;
         g.m_Model = handle_of(model);
         g.m_OzmEHolesList = &holes;
-        g.m_bMayDelete = may_delete;
         int status = g.GetPointsAndAxes();
         g.m_OzmEHolesList = nullptr;
         return status;
@@ -120,10 +119,9 @@ using Variants = PointsAndAxes;
 TEST_F(PointsAndAxes, ModelWithoutPluginFeaturesIsNotFoundAndResetsTheCounter) {
     add_hole({120});
     part->features.push_back(tagged(10, u"OTHER"));
-    EXPECT_EQ(run(part, 0), OZM_TK_E_NOT_FOUND);
-    EXPECT_TRUE(has_counter_class(*part)) << "a read-only run keeps the counter";
     EXPECT_EQ(run(part), OZM_TK_E_NOT_FOUND);
     EXPECT_FALSE(has_counter_class(*part));
+    EXPECT_NE(part->feature(10), nullptr);
 }
 
 TEST_F(PointsAndAxes, EmptyHoleListLeavesTheModelAlone) {
@@ -153,6 +151,20 @@ TEST_F(PointsAndAxes, LastOrphanIsDeletedAndResetsTheCounter) {
     EXPECT_EQ(run(part), 0);
     EXPECT_EQ(part->feature(10), nullptr);
     EXPECT_FALSE(has_counter_class(*part));
+}
+
+// A KRZ_HC_NR that holds "TVQ_" marks a feature of the plug-in: one that names neither prefix, or
+// no surface of a hole, is an orphan too; the counter stays while one of them is kept.
+TEST_F(PointsAndAxes, EveryUnmatchedFeatureOfTheModelIsDeleted) {
+    add_hole({120});
+    part->features.push_back(tagged(10, u"TVQ_AXIS_SRFX1"));
+    part->features.push_back(tagged(11, u"MY_TVQ_MARK"));
+    part->features.push_back(tagged(12, u"TVQ_AXIS_SRF120"));
+    EXPECT_EQ(run(part), 0);
+    EXPECT_EQ(part->feature(10), nullptr);
+    EXPECT_EQ(part->feature(11), nullptr);
+    EXPECT_NE(part->feature(12), nullptr);
+    EXPECT_TRUE(has_counter_class(*part));
 }
 
 TEST_F(PointsAndAxes, ComponentAxisIsMatchedButNeverDeleted) {

@@ -360,14 +360,15 @@ TEST_F(Recognition, FailedRayLeavesTheHoleUndecided) {
     ASSERT_EQ(recognizer.CheckThruOrBlind(blind, recognizer.m_CsysSel, &decided, &sign), 0);
     EXPECT_EQ(decided.iKind, HOLE_BLIND);
     EXPECT_EQ(sign, 1);
-    // A ray the host refuses (no direction) decides nothing and says so; it is no user abort.
+    // A ray the host refuses (no direction) decides nothing: -3, kind 0, the sign left as it was.
     for (double& c : blind->AxisDirection) {
         c = 0;
     }
     SHoleData failed;
-    EXPECT_EQ(recognizer.CheckThruOrBlind(blind, recognizer.m_CsysSel, &failed, &sign), OZM_TK_GENERAL_ERROR);
+    sign = 1;
+    EXPECT_EQ(recognizer.CheckThruOrBlind(blind, recognizer.m_CsysSel, &failed, &sign), OZM_TK_USER_ABORT);
     EXPECT_EQ(failed.iKind, HOLE_UNDECIDED);
-    EXPECT_TRUE(failed.iState & HOLE_STATE_RAY_FAILED);
+    EXPECT_EQ(sign, 1);
 }
 
 // The RADIUS type fails its condition but leaves the hole's element a radius of half the value; the

@@ -13,11 +13,11 @@
 
 namespace {
 
-// Dimension ids 1 to 4: "D" 10, "D" 12 (a second dimension of that name), "T" 5 regenerated
-// negative, and one whose name cannot be read.
+// Dimension ids 1 to 5: "D" 10, one whose name cannot be read, "T" 5 regenerated negative, "D" 12 (a
+// second dimension of that name) and "W" 7.
 int udf_dimensions(int, const OzmGroup*, OzmArray* dimensions) {
     OzmArrayAlloc(0, sizeof(OzmDimension), 1, dimensions);
-    for (int id = 1; id <= 4; ++id) {
+    for (int id = 1; id <= 5; ++id) {
         OzmDimension d{10, id, nullptr};
         OzmArrayObjectAdd(dimensions, -1, 1, &d);
     }
@@ -25,8 +25,8 @@ int udf_dimensions(int, const OzmGroup*, OzmArray* dimensions) {
 }
 
 int dimension_name(int, const OzmGroup*, const OzmDimension* dimension, char16_t* name) {
-    static const char16_t* names[] = {u"D", u"D", u"T"};
-    if (dimension->id > 3) {
+    static const char16_t* names[] = {u"D", nullptr, u"T", u"D", u"W"};
+    if (!names[dimension->id - 1]) {
         return OZM_TK_E_NOT_FOUND;
     }
     btk::u16::copy(name, 81, names[dimension->id - 1]);
@@ -34,7 +34,7 @@ int dimension_name(int, const OzmGroup*, const OzmDimension* dimension, char16_t
 }
 
 int dimension_value(int, const OzmDimension* dimension, double* value) {
-    static const double values[] = {10, 12, 5, 7};
+    static const double values[] = {10, 9, 5, 12, 7};
     *value = values[dimension->id - 1];
     return 0;
 }
@@ -44,7 +44,8 @@ int dimension_negative(int, const OzmDimension* dimension, OzmBoolean* negative)
     return 0;
 }
 
-TEST(UdfDimensions, DuplicateNameIsSkippedAndTheRestStillCount) {
+// An unreadable dimension is passed over; a name listed already ends the collection there.
+TEST(UdfDimensions, ADuplicateNameEndsTheCollection) {
     setenv("TVQ_STARTUP", "NO", 1);
     fake_host::reset();
     fake_host::offered()["OzmUdfDimensionsCollect_v"] = reinterpret_cast<void*>(&udf_dimensions);

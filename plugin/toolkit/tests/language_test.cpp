@@ -1,13 +1,16 @@
 #include "plugin/base/tests/fake_host.h"
 #include "plugin/toolkit/language.h"
+#include "plugin/toolkit/text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +82,47 @@ TEST_F(Catalogue, ReadsUtf8RecordsSkipsCommentsAndTakesAShortLastRecord) {
     EXPECT_EQ(std::u16string(text), u"Gr\u00F6\u00DFe");
     EXPECT_EQ(catalogue.GetText(u"hidden", text), -28);
     EXPECT_EQ(std::u16string(text), u"hidden");
+}
+
+// A catalogue saved with a byte-order mark finds its first text; a mark cut short stays text.
+TEST_F(Catalogue, AByteOrderMarkIsNoPartOfTheFirstKey) {
+    struct Case {
+        std::string start;
+        int status;
+    } cases[] = {{"\xEF\xBB\xBF", 0}, {"", 0}, {"\xEF\xBB", -28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start.size());
+        write(root / "text" / "german" / "tvq100_gui.txt",
+              c.start + "tvq100_GUI_first\nFirst\nErste\n#\ntvq100_GUI_second\nSecond\nZweite\n#\n");
+        CKRZ_Language catalogue;
+        ASSERT_EQ(catalogue.Init(u"tvq100_gui.txt", u"tvq100_GUI_"), 0);
+        char16_t text[256];
+        EXPECT_EQ(catalogue.GetText(u"first", text), c.status) << c.start.size();
+        EXPECT_EQ(catalogue.GetText(u"second", text), 0);
+        EXPECT_EQ(std::u16string(text), u"Zweite");
+    }
+}
+
+int refused_alloc(int, int, int, int, OzmArray*) {
+    return OZM_TK_OUT_OF_MEMORY;
+}
+
+// A host array that cannot be made ends the load with its status and a trail line.
+TEST_F(Catalogue, AFailedArrayIsTrailed) {
+    fake_host::reset();
+    fake_host::offered()["OzmArrayAlloc_v"] = reinterpret_cast<void*>(&refused_alloc);
+    ASSERT_EQ(fake_host::attach("31", "2012130", root.c_str(), 3), 0);
+    g_iTrailLevel = 1;
+    CKRZ_Language catalogue;
+    EXPECT_EQ(catalogue.Init(u"tvq100_gui.txt", u"tvq100_GUI_"), OZM_TK_OUT_OF_MEMORY);
+    g_iTrailLevel = 0;
+    const std::vector<std::u16string>& trail = fake_host::record().trail;
+    EXPECT_NE(std::find(trail.begin(), trail.end(),
+                        u"OzmArrayAlloc() in CKRZ_Language::Init(tvq100_gui.txt|tvq100_GUI_) returned "
+                        u"OZM_TK_OUT_OF_MEMORY"),
+              trail.end());
+    char16_t text[256];
+    EXPECT_EQ(catalogue.GetText(u"first", text), -1) << "nothing is loaded";
 }
 
 TEST_F(Catalogue, FallsBackToTheTextDirectoryThenUsascii) {

@@ -1,12 +1,14 @@
 #include "plugin/base/records.h"
 #include "plugin/base/tests/fake_host.h"
 #include "plugin/toolkit/selection.h"
+#include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,27 @@ TEST_F(Selections, TextReadOnABasePathWritesBackTheSameText) {
     EXPECT_EQ(CKRZ_Selection::CompareOzmSelection(point, selection), -2);
     OzmSelectionFree(&selection);
     OzmSelectionFree(&point);
+}
+
+// The text form writes its text and an exit comment but no entry comment; the comparison's answer
+// leaves without an exit comment.
+TEST_F(Selections, TrailCommentsOfTheTextAndTheComparison) {
+    OzmAsmcomppath base = {};
+    base.owner = top;
+    OzmSelection selection = nullptr;
+    ASSERT_EQ(CKRZ_Selection::GetSelectionFromSelectionString(&base, u"0_AXIS_12", &selection), 0);
+    g_iTrailLevel = 1;
+    fake_host::record().trail.clear();
+    char16_t text[81];
+    ASSERT_EQ(CKRZ_Selection::SelectionToString(selection, text), 0);
+    const std::vector<std::u16string> text_trail = fake_host::record().trail;
+    fake_host::record().trail.clear();
+    EXPECT_EQ(CKRZ_Selection::CompareOzmSelection(selection, selection), 0);
+    const std::vector<std::u16string> compare_trail = fake_host::record().trail;
+    g_iTrailLevel = 0;
+    EXPECT_EQ(text_trail, (std::vector<std::u16string>{u"0_AXIS_12", u"<- CKRZ_Selection::CompareOzmSelection() <-"}));
+    EXPECT_EQ(compare_trail, (std::vector<std::u16string>{u"-> CKRZ_Selection::CompareOzmSelection() ->"}));
+    OzmSelectionFree(&selection);
 }
 
 TEST_F(Selections, MalformedTextsAreRefused) {
