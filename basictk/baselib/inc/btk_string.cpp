@@ -1018,13 +1018,13 @@ bool operator==(const btkWString& a, const char16_t* b) {
     }
 }
 
-btkWString operator+(const btkWString& a, const char16_t* b) {
+btkWString btkWStringConcat(const btkWString& first, const char16_t* second) {
     btkWString r;
-    const int la = a.Length(), lb = b ? text_units(b) : 0;
+    const int la = first.Length(), lb = second ? text_units(second) : 0;
     r.SetLength(la + lb);
     if (la + lb) {
-        std::memcpy(r.text_, a.Text(), static_cast<size_t>(la) * 2);
-        std::memcpy(r.text_ + la, b, static_cast<size_t>(lb) * 2);
+        std::memcpy(r.text_, first.Text(), static_cast<size_t>(la) * 2);
+        std::memcpy(r.text_ + la, second, static_cast<size_t>(lb) * 2);
     }
     return r;
 }

@@ -172,16 +172,23 @@ public:
 private:
     char16_t* text_;
     void AssignUnits(const char16_t* units, int n);
-    friend btkWString operator+(const btkWString& a, const char16_t* b);
+    friend btkWString btkWStringConcat(const btkWString& first, const char16_t* second);
 };
 
 bool operator==(const btkWString& a, const char16_t* b);
 inline bool operator==(const btkWString& a, const btkWString& b) {
     return a == b.Text();
 }
-btkWString operator+(const btkWString& a, const char16_t* b);
+// A new string holding the first text followed by the second (a null text counts as empty).
+btkWString btkWStringConcat(const btkWString& first, const char16_t* second);
+inline btkWString btkWStringConcat(const btkWString& first, const btkWString& second) {
+    return btkWStringConcat(first, second.Text());
+}
+inline btkWString operator+(const btkWString& a, const char16_t* b) {
+    return btkWStringConcat(a, b);
+}
 inline btkWString operator+(const btkWString& a, const btkWString& b) {
-    return a + b.Text();
+    return btkWStringConcat(a, b.Text());
 }
 
 // Plain helpers: character count of a text (0 for NULL, values below 256 and empty texts); a copy in a

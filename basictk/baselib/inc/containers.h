@@ -328,6 +328,10 @@ public:
     explicit btkClassSet(btkXArrayImpl::Comparator compare) : btkSetBase<btkClassXArray<T>, T>(compare) {}
 };
 
+template <typename Base, typename K, typename V> class btkMapBase;
+template <typename Base, typename K, typename V>
+int btkPairMapSet(btkMapBase<Base, K, V>& map, const K& key, const V& value);
+
 template <typename K, typename V> struct btkMapPair {
     K key;
     V value;
@@ -346,16 +350,8 @@ public:
     explicit btkMapBase(btkXArrayImpl::Comparator compare, RemovalCallback on_remove = nullptr)
         : compare_(compare), on_remove_(on_remove) {}
 
-    void Set(const K& key, const V& value) {
-        int32_t index = 0;
-        if (this->BinarySearch(&key, compare_, &index)) {
-            Pair pair{key, value};
-            this->SetAt(index, &pair);
-        } else {
-            Pair pair{key, value};
-            this->Base::InsertAt(index, &pair, 1);
-        }
-    }
+    void Set(const K& key, const V& value) { btkPairMapSet(*this, key, value); }
+    btkXArrayImpl::Comparator Comparison() const { return compare_; }
     V* Find(const K& key) const {
         int32_t index = 0;
         if (!this->BinarySearch(&key, compare_, &index)) {
@@ -387,6 +383,21 @@ private:
     btkXArrayImpl::Comparator compare_;
     RemovalCallback on_remove_;
 };
+
+// Sorted pair map insertion: the key is looked up with the map's comparison; an existing entry keeps
+// its key and has its value replaced, otherwise the pair goes in where the search ended, so the map
+// stays sorted. 1 when a pair was inserted, 0 when a value was replaced.
+template <typename Base, typename K, typename V>
+int btkPairMapSet(btkMapBase<Base, K, V>& map, const K& key, const V& value) {
+    int32_t index = 0;
+    if (map.BinarySearch(&key, map.Comparison(), &index)) {
+        map.PairAt(index).value = value;
+        return 0;
+    }
+    typename btkMapBase<Base, K, V>::Pair pair{key, value};
+    map.Base::InsertAt(index, &pair, 1);
+    return 1;
+}
 
 template <typename K, typename V> class btkMap : public btkMapBase<btkXArray<btkMapPair<K, V>>, K, V> {
 public:

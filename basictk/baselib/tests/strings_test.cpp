@@ -110,6 +110,33 @@ TEST(StringWide, SurrogatePairSurvivesWideNarrowWide) {
     EXPECT_TRUE((w + u"!") == u"A\u00e9\u4e2d\U0001F600z!");
 }
 
+TEST(StringWide, ConcatenationTakesAStringOrAWideText) {
+    const btkWString null_string;
+    const btkWString abc(u"abc");
+    struct Case {
+        const btkWString* first;
+        const char16_t* second;
+        const char16_t* want;
+    };
+    const Case cases[] = {
+        {&abc, u"d\U0001F600", u"abcd\U0001F600"},
+        {&abc, nullptr, u"abc"},
+        {&abc, u"", u"abc"},
+        {&null_string, u"xy", u"xy"},
+        {&null_string, nullptr, u""},
+    };
+    for (const Case& c : cases) {
+        const btkWString from_text = btkWStringConcat(*c.first, c.second);
+        const btkWString from_string = btkWStringConcat(*c.first, btkWString(c.second));
+        EXPECT_TRUE(from_text == c.want);
+        EXPECT_TRUE(from_string == c.want);
+        EXPECT_FALSE(from_text.Text() == nullptr);
+    }
+    const btkWString joined = btkWStringConcat(abc, u"!");
+    EXPECT_NE(joined.Text(), abc.Text()) << "the result is a new text";
+    EXPECT_TRUE(abc == u"abc");
+}
+
 TEST(StringSearch, FindMatchAndCharacters) {
     btkString t("\xc3\xa9t\xc3\xa9 abc abc");
     EXPECT_EQ(t.Find("abc"), 4) << "positions are character indices";
