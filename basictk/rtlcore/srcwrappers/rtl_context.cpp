@@ -443,6 +443,8 @@ int32_t btk_rtl_init() {
     g_context.store(ctx, std::memory_order_release);
 
     btk_memtable::install_alloc_hooks();
+    // The Unicode mode is the one the environment gives at the start.
+    btk_unicode_enabled();
     if (ctx != nullptr && rtl_tls_get(&ctx->thread_key) == nullptr) {
         btk_thread_record_new(nullptr);
     }
