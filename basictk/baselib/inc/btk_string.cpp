@@ -513,8 +513,27 @@ btkString btkString::MakeEmpty() {
     return s;
 }
 
+namespace {
+
+template <class S> struct EmptyAccess {
+    static std::atomic<const S& (*)()> get;
+    static std::atomic<const S*> made;
+    static const S& Made() { return *made.load(std::memory_order_acquire); }
+};
+template <class S> std::atomic<const S& (*)()> EmptyAccess<S>::get{&S::InitEmpty};
+template <class S> std::atomic<const S*> EmptyAccess<S>::made{nullptr};
+
+} // namespace
+
 const btkString& btkString::Empty() {
-    static const btkString* empty = new btkString(MakeEmpty());
+    return EmptyAccess<btkString>::get.load(std::memory_order_acquire)();
+}
+
+const btkString& btkString::InitEmpty() {
+    // Threads that meet here together make the string once.
+    static const btkString* const empty = new btkString(MakeEmpty());
+    EmptyAccess<btkString>::made.store(empty, std::memory_order_release);
+    EmptyAccess<btkString>::get.store(&EmptyAccess<btkString>::Made, std::memory_order_release);
     return *empty;
 }
 
@@ -545,10 +564,19 @@ btkString& btkString::operator=(btkString&& other) noexcept {
 btkString& btkString::Assign(const btkString& other) {
     if (this == &other || text_ == other.text_)
         return *this;
+    ShareFrom(other);
+    return *this;
+}
+
+void btkString::ShareFrom(const btkString& other) {
     char* shared = share_text(other.text_);
     release_text(text_);
     text_ = shared;
-    return *this;
+}
+
+void btkString::AllocBuffer(int byte_size) {
+    release_text(text_);
+    text_ = alloc_text<char>(byte_size);
 }
 
 btkString& btkString::operator=(const char* text) {
@@ -918,11 +946,17 @@ btkWString::btkWString(const char* text) : text_(nullptr) {
 }
 
 const btkWString& btkWString::Empty() {
-    static const btkWString* empty = [] {
+    return EmptyAccess<btkWString>::get.load(std::memory_order_acquire)();
+}
+
+const btkWString& btkWString::InitEmpty() {
+    static const btkWString* const empty = [] {
         auto* w = new btkWString;
         w->text_ = shared_empty_text<char16_t>();
         return w;
     }();
+    EmptyAccess<btkWString>::made.store(empty, std::memory_order_release);
+    EmptyAccess<btkWString>::get.store(&EmptyAccess<btkWString>::Made, std::memory_order_release);
     return *empty;
 }
 

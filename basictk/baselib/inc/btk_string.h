@@ -67,7 +67,10 @@ public:
     static btkString MakeEmpty();
     static btkString FromInt(int value);
     static btkString Format(const char* format, ...);
+    // The shared empty string. Empty calls through a pointer that names InitEmpty until the first call
+    // has made the text, and a plain getter after it.
     static const btkString& Empty();
+    static const btkString& InitEmpty();
 
     btkString& operator=(const btkString& other) { return Assign(other); }
     btkString& operator=(btkString&& other) noexcept;
@@ -86,7 +89,16 @@ public:
 
     void SetLength(int n);
     void Resize(int byte_size);
+    // Gives the string a new counted buffer of byte_size bytes (count 1), its old text released; the
+    // caller writes the text.
+    void AllocBuffer(int byte_size);
+    // Every release leaves the string null; ReleaseAndFree then takes the shared empty text.
     void ReleaseBuffer();
+    void ReleaseOnUnwind() { ReleaseBuffer(); }
+    void ReleaseIfSet() { ReleaseBuffer(); }
+    void ReleaseChecked() { ReleaseBuffer(); }
+    void ReleaseIfEmptyChar() { ReleaseBuffer(); }
+    void ReleaseIfEmptyWide() { ReleaseBuffer(); }
     void ReleaseAndFree();
 
     bool StartsWith(const char* text) const;
@@ -123,6 +135,8 @@ private:
     char* text_;
 
     void MakeUnshared();
+    // Releases this string's buffer and counts the other's (a null or empty target is only counted).
+    void ShareFrom(const btkString& other);
     void AssignBytes(const char* bytes, int n);
 };
 
@@ -156,6 +170,7 @@ public:
     explicit btkWString(const char* text);
     ~btkWString() { ReleaseBuffer(); }
     static const btkWString& Empty();
+    static const btkWString& InitEmpty();
 
     btkWString& operator=(const btkWString& other);
     btkWString& operator=(btkWString&& other) noexcept;

@@ -59,6 +59,41 @@ TEST(StringSharing, EmptyTextIsNeverCounted) {
     EXPECT_EQ(btkWString::Empty().ShareCount(), 1);
 }
 
+TEST(StringSharing, EveryReleaseLeavesNullAndGivesBackOneCount) {
+    using Release = void (btkString::*)();
+    const Release releases[] = {&btkString::ReleaseBuffer,      &btkString::ReleaseOnUnwind,
+                                &btkString::ReleaseIfSet,       &btkString::ReleaseChecked,
+                                &btkString::ReleaseIfEmptyChar, &btkString::ReleaseIfEmptyWide};
+    const btkString source("shared");
+    for (Release release : releases) {
+        btkString copy = source;
+        ASSERT_EQ(source.ShareCount(), 2);
+        (copy.*release)();
+        EXPECT_TRUE(copy.IsNull());
+        EXPECT_EQ(source.ShareCount(), 1);
+        btkString empty = btkString::Empty();
+        (empty.*release)();
+        EXPECT_TRUE(empty.IsNull());
+        EXPECT_EQ(btkString::Empty().ShareCount(), 1) << "the empty text is only dropped";
+    }
+    btkString freed = source;
+    freed.ReleaseAndFree();
+    EXPECT_EQ(freed.Text(), btkString::Empty().Text());
+}
+
+TEST(StringSharing, AllocatedBufferIsCountedAndShared) {
+    btkString s("old");
+    s.AllocBuffer(4);
+    std::memcpy(const_cast<char*>(s.Text()), "new", 4);
+    EXPECT_EQ(s.ShareCount(), 1);
+    btkString copy = s;
+    EXPECT_EQ(copy.Text(), s.Text());
+    EXPECT_EQ(s.ShareCount(), 2);
+    copy += "!";
+    EXPECT_STREQ(s.Text(), "new") << "the shared buffer is not written";
+    EXPECT_STREQ(copy.Text(), "new!");
+}
+
 TEST(StringSharing, DetachedCopySharesNoBuffer) {
     btkString a("abc");
     btkString shared = a;
