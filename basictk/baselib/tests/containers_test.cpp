@@ -147,6 +147,9 @@ TEST(PairMap, SetReplacesTheValueOfAnExistingKeyAndInsertsInOrder) {
         EXPECT_EQ(order, c.order) << c.key;
     }
     EXPECT_EQ(map.PairAt(1).key, first_key) << "a replaced value leaves the entry's own key";
+    map.Set(same_text, 21);
+    EXPECT_EQ(map.PairAt(1).key, same_text) << "the map's own Set overwrites the whole pair";
+    EXPECT_EQ(map.PairAt(1).value, 21);
 }
 
 TEST(PairMap, WideStringPairsShareTheirTexts) {
