@@ -231,7 +231,8 @@ int AbortIfInMTSafeSet(const char* name) {
     if (thr_mt_safe_static_find(name) == 0) {
         return 0;
     }
-    return dbg_err_crash("AbortIfInMTSafeSet", "The program uses static/global data (%s) in an unproper way", name);
+    return dbg_err_crash("AbortIfInMTSafeSet", "The program uses static/global data (%s) in an unproper way",
+                         name);
 }
 
 int fatal_error(const char* name, const char* format, ...) {

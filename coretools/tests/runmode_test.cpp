@@ -103,8 +103,9 @@ TEST(SeriousError, AStaticInTheMTSafeSetIsReported) {
         return other * 10 + listed;
     });
     EXPECT_EQ(outcome.exit_code, 1) << "only the listed static is reported";
-    EXPECT_EQ(outcome.output, "AbortIfInMTSafeSet:  The program uses static/global data (g_table) in an unproper "
-                              "way\ndbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n");
+    EXPECT_EQ(outcome.output,
+              "AbortIfInMTSafeSet:  The program uses static/global data (g_table) in an unproper "
+              "way\ndbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n");
 }
 
 TEST(SeriousError, ConfirmCallbackMayLetTheRunGoOn) {

@@ -389,9 +389,8 @@ namespace {
 // the bytes read past the text's NUL are never used. After a few false candidates the library's
 // search, linear in the worst case, takes the rest. The sanitizers are told, as they would take the
 // bytes past the NUL for reads of a neighbouring block.
-__attribute__((no_sanitize_address, no_sanitize_thread)) const char* find_sub_blocks(const char* text,
-                                                                                     const char* sub,
-                                                                                     bool* ascii_before) {
+__attribute__((no_sanitize_address, no_sanitize_thread)) const char*
+find_sub_blocks(const char* text, const char* sub, bool* ascii_before) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i first = _mm_set1_epi8(sub[0]);
     const __m128i second = _mm_set1_epi8(sub[1]);

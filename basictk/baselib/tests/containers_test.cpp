@@ -142,7 +142,8 @@ TEST(PairMap, SetReplacesTheValueOfAnExistingKeyAndInsertsInOrder) {
         EXPECT_EQ(btkPairMapSet(map, c.key, c.value), c.inserted) << c.key;
         std::string order;
         for (int32_t i = 0; i < map.Count(); ++i) {
-            order += std::string(i ? " " : "") + map.PairAt(i).key + "=" + std::to_string(map.PairAt(i).value);
+            order +=
+                std::string(i ? " " : "") + map.PairAt(i).key + "=" + std::to_string(map.PairAt(i).value);
         }
         EXPECT_EQ(order, c.order) << c.key;
     }
@@ -153,11 +154,10 @@ TEST(PairMap, SetReplacesTheValueOfAnExistingKeyAndInsertsInOrder) {
 }
 
 TEST(PairMap, WideStringPairsShareTheirTexts) {
-    btkClassMap<btkWString, btkWString> map(
-        [](const void* element, const void* key) {
-            return std::u16string_view(static_cast<const btkWString*>(element)->Text())
-                .compare(static_cast<const btkWString*>(key)->Text());
-        });
+    btkClassMap<btkWString, btkWString> map([](const void* element, const void* key) {
+        return std::u16string_view(static_cast<const btkWString*>(element)->Text())
+            .compare(static_cast<const btkWString*>(key)->Text());
+    });
     const btkWString key(u"name");
     const btkWString value(u"first");
     EXPECT_EQ(btkPairMapSet(map, key, value), 1);

@@ -403,7 +403,8 @@ TEST(StringSearch, CharacterIndexOfEveryByteOffsetCountsCharactersUpToTheNul) {
             int want = 0;
             for (size_t i = 0; i < static_cast<size_t>(offset) && i < nul; ++i)
                 want += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-            ASSERT_EQ(f.CharIndexOfByte(text.c_str(), offset), want) << "round " << round << " offset " << offset;
+            ASSERT_EQ(f.CharIndexOfByte(text.c_str(), offset), want)
+                << "round " << round << " offset " << offset;
         }
     }
 }

@@ -82,13 +82,25 @@ TEST(Conversion, SymbolEscapeTestsLeaveThePointerWhereTheRuleEnded) {
         size_t stop; // where the pointer is left
     };
     const Case cases[] = {
-        {"\x01" "abcd" "\x02" "z", true, 5},
+        {"\x01"
+         "abcd"
+         "\x02"
+         "z",
+         true, 5},
         {"\x01\x02", true, 1},
         {"\x01" + std::string(17, 'a') + "\x02", true, 18},
         {"\x01" + std::string(18, 'a') + "\x02", false, 18},
-        {"\x01" "ab\x10" "\x02", false, 3},
-        {"\x01" "ab\xa0" "\x02", false, 3},
-        {"\x01" "ab", false, 3},
+        {"\x01"
+         "ab\x10"
+         "\x02",
+         false, 3},
+        {"\x01"
+         "ab\xa0"
+         "\x02",
+         false, 3},
+        {"\x01"
+         "ab",
+         false, 3},
     };
     for (const Case& c : cases) {
         const char* at = c.text.data();
