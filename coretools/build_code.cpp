@@ -206,6 +206,10 @@ extern "C" const char* release_string() {
     return buffer;
 }
 
+extern "C" const char* app_name_get() {
+    return "";
+}
+
 extern "C" const char* release_name_by_version(int32_t version) {
     if (version < 0 || version >= kReleaseRows) {
         return nullptr;

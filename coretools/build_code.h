@@ -17,6 +17,8 @@ const char* datecode_string();
 char* datecode_normalize(const char* code, char* out);
 // The release number times ten followed by the normalised date code.
 const char* release_string();
+// The application name: the empty text, as no program of this system sets one.
+const char* app_name_get();
 // The external release name of an internal version 0..34; null above.
 const char* release_name_by_version(int32_t version);
 const char* build_name_by_datecode(int32_t code);

@@ -1,5 +1,7 @@
 #include "coretools/dbg_err.h"
 
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/run_mode.h"
@@ -223,6 +225,14 @@ int serious_internal_error() {
 
 void serious_error_signal_mode_set(int flag) {
     signal_mode.store(flag);
+}
+
+int AbortIfInMTSafeSet(const char* name) {
+    if (thr_mt_safe_static_find(name) == 0) {
+        return 0;
+    }
+    return dbg_err_crash("AbortIfInMTSafeSet", "The program uses static/global data (%s) in an unproper way",
+                         name);
 }
 
 int fatal_error(const char* name, const char* format, ...) {

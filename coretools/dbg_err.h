@@ -24,6 +24,10 @@ int dbg_err_reporting_enabled();
 int serious_internal_error();
 void serious_error_signal_mode_set(int flag);
 
+// Asked by code that initialises a static lazily: a static named in the thread library's MT-safe
+// set is reported as a serious error. 0 when the name is not in the set.
+int AbortIfInMTSafeSet(const char* name);
+
 // Logs "*** FATAL ERROR in name" when logging is on; stops when the crash
 // switch is on and no veto callback objects.
 int fatal_error(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct pfa;
+struct MainThreadTask;
 
 extern "C" {
 
@@ -69,7 +70,15 @@ char16_t* msg_get_fmt_text(char16_t* buffer, int size, int32_t id, intptr_t a1, 
 // 0 shown, -1 not found or not formatted.
 int msg_print_key(const char* key, ...);
 int msg_print_id(int32_t id, ...);
+// The show task of a formatted message, run on the main thread.
+void msg_show_task(MainThreadTask* record);
+// The worker of both: under the message lock, the lookup (key, or a pointer to the id) and the show.
+int msg_show_lookup(int by_id, const void* key, va_list args);
+// Formats the template and hands the text to the main thread; -1 when formatting fails.
+int msg_show_in_message_area(int class_letter, const char16_t* tmpl, const void* key, int32_t id,
+                             va_list args);
 int msg_put_in_trl(const char16_t* text, int class_letter, int32_t id);
+// A stack trace of VOZ_BREAKPOINT_STACK_DEPTH frames on standard error when that is set; 0.
 int msg_breakpoint();
 
 // The message area's display function; null removes it. The UI side binds the trail writer

@@ -1,4 +1,5 @@
 // Showing messages: lookup and formatting on the calling thread, display and trail on the main one.
+#include "basictk/baselib/stack_trace.h"
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/main_thread_task.h"
@@ -36,21 +37,18 @@ struct ShowArguments {
 };
 static_assert(sizeof(ShowArguments) <= sizeof(MainThreadTask::arguments));
 
-void show_task(MainThreadTask* record) {
+} // namespace
+
+// The show task, on the main thread: display and trail, then the text copy goes.
+extern "C" void msg_show_task(MainThreadTask* record) {
     ShowArguments a;
     std::memcpy(&a, record->arguments, sizeof a);
     msg_put_in_trl(a.text, a.class_letter, a.id);
     std::free(a.text);
 }
 
-int show(int by_id, const void* key, va_list args) {
-    MessageLock guard;
-    int letter = -1;
-    const char16_t* tmpl = nullptr;
-    int32_t id = -1;
-    if (!msg_lookup(by_id, key, &letter, &tmpl, &id)) {
-        return -1;
-    }
+extern "C" int msg_show_in_message_area(int class_letter, const char16_t* tmpl, const void*, int32_t id,
+                                        va_list args) {
     // Looked up on the first message only, as the hook is bound at start-up.
     static const ozm_bound_fn stop_action = ozm_is_bound("stop_action") ? ozm_call("stop_action") : nullptr;
     if (stop_action != nullptr) {
@@ -61,9 +59,9 @@ int show(int by_id, const void* key, va_list args) {
         return -1;
     }
     size_t n = std::char_traits<char16_t>::length(buffer) + 1;
-    ShowArguments a{static_cast<char16_t*>(std::malloc(n * sizeof(char16_t))), letter, id};
+    ShowArguments a{static_cast<char16_t*>(std::malloc(n * sizeof(char16_t))), class_letter, id};
     std::memcpy(a.text, buffer, n * sizeof(char16_t));
-    MainThreadTask task{show_task};
+    MainThreadTask task{msg_show_task};
     std::memcpy(task.arguments, &a, sizeof a);
     // Without a way to the main thread the message is dropped silently.
     if (!MainThread_do_task("process_message", &task, WT_TASK_ASYNC | 0x80)) {
@@ -72,7 +70,16 @@ int show(int by_id, const void* key, va_list args) {
     return 0;
 }
 
-} // namespace
+extern "C" int msg_show_lookup(int by_id, const void* key, va_list args) {
+    MessageLock guard;
+    int letter = -1;
+    const char16_t* tmpl = nullptr;
+    int32_t id = -1;
+    if (!msg_lookup(by_id, key, &letter, &tmpl, &id)) {
+        return -1;
+    }
+    return msg_show_in_message_area(letter, tmpl, key, id, args);
+}
 
 extern "C" void msg_display_function_set(msg_display_fn display) {
     display_function = display;
@@ -81,7 +88,7 @@ extern "C" void msg_display_function_set(msg_display_fn display) {
 extern "C" int msg_print_key(const char* key, ...) {
     va_list args;
     va_start(args, key);
-    int result = show(0, key, args);
+    int result = msg_show_lookup(0, key, args);
     va_end(args);
     return result;
 }
@@ -89,7 +96,7 @@ extern "C" int msg_print_key(const char* key, ...) {
 extern "C" int msg_print_id(int32_t id, ...) {
     va_list args;
     va_start(args, id);
-    int result = show(1, &id, args);
+    int result = msg_show_lookup(1, &id, args);
     va_end(args);
     return result;
 }
@@ -123,5 +130,12 @@ extern "C" int msg_put_in_trl(const char16_t* text, int class_letter, int32_t) {
 }
 
 extern "C" int msg_breakpoint() {
+    static const int depth = [] {
+        const char* value = std::getenv("VOZ_BREAKPOINT_STACK_DEPTH");
+        return value != nullptr && *value != '\0' ? std::atoi(value) : 0;
+    }();
+    if (depth > 0) {
+        stack_trace_dump(depth);
+    }
     return 0;
 }

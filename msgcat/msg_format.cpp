@@ -2,6 +2,7 @@
 // alternative text after "|||", and the placeholder checker of translated texts.
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/build_code.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
@@ -99,6 +100,7 @@ int printf_conv(const char16_t* at, char16_t* piece, intptr_t word, const char16
                           btk::u16::to_utf8(at).c_str());
             return 0;
         }
+        btk_snprintf(out, sizeof out, "%s", app_name_get());
         p += 8;
         break;
     }

@@ -494,11 +494,11 @@ int32_t euc_encode(unsigned char* out, uint16_t code) {
     return 3;
 }
 
-uint16_t euc_map_code(uint16_t code) {
+uint16_t jis_to_euc_code(uint16_t code) {
     return code >= 256 ? static_cast<uint16_t>(code | 0x8080) : code;
 }
 
-uint16_t euc_map_code_second(uint16_t code) {
+uint16_t jis212_to_euc_code(uint16_t code) {
     return code >= 256 ? static_cast<uint16_t>(code | 0x8000) : code;
 }
 

@@ -102,6 +102,6 @@ void sys_crash_trace_header(std::FILE* out, const sys_crash_header& header);
 int32_t msg_format_scan(const char* format, int32_t kinds[10]);
 // The EUC bytes of a 16-bit internal code; gives 1, 2 or 3.
 int32_t euc_encode(unsigned char* out, uint16_t code);
-uint16_t euc_map_code(uint16_t code);
-uint16_t euc_map_code_second(uint16_t code);
+uint16_t jis_to_euc_code(uint16_t code);
+uint16_t jis212_to_euc_code(uint16_t code);
 int32_t msg_type_map(int32_t type);

@@ -87,7 +87,8 @@ void write_thread(std::FILE* out, btkStackWalker& walker, PrintStackToFILE& sink
 
 const sys_crash_header* g_header = nullptr;
 
-int traceback_from_hook(void* record) {
+// The crash-trace writer behind the traceback hook: the log is named at its first call.
+int sys_crash_traceback_write(void* record) {
     const auto* fault = static_cast<const btk_fault_record*>(record);
     return btk_traceback_write(fault, fault->frames.thread_id, sys_tracelog_name_init(),
                                g_header != nullptr ? *g_header : sys_crash_header{});
@@ -217,7 +218,7 @@ void btk_traceback_install(const sys_crash_header& header) {
     kept = header;
     g_header = &kept;
     btk_rtl_ensure_init_for_module();
-    btk_set_traceback_hook(traceback_from_hook, 1);
+    btk_set_traceback_hook(sys_crash_traceback_write, 1);
     // Now, not at the first fault: loading a library inside the fault handler could wait forever on
     // a loader lock that the faulting thread holds.
     btk_frame_symbols_bind();

@@ -1,3 +1,4 @@
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 
@@ -88,6 +89,23 @@ TEST(SeriousError, CrashesInARegressionRunWithoutAsking) {
     EXPECT_EQ(outcome.signal, SIGABRT);
     EXPECT_EQ(outcome.output,
               "check_table:  row 7 missing\ndbg_err_crash() -- crashing out in ORDER_DEBUG ONLY.\n");
+}
+
+TEST(SeriousError, AStaticInTheMTSafeSetIsReported) {
+    Outcome outcome = in_child([] {
+        dbg_err_reporting_set(1);
+        dbg_err_confirm_callback_set([](const char*, const char*) { return 0; });
+        run_mode_set(7);
+        thr_mt_safe_static_add("g_table");
+        const int other = AbortIfInMTSafeSet("g_cache");
+        const int listed = AbortIfInMTSafeSet("g_table");
+        thr_mt_safe_static_remove("g_table");
+        return other * 10 + listed;
+    });
+    EXPECT_EQ(outcome.exit_code, 1) << "only the listed static is reported";
+    EXPECT_EQ(outcome.output,
+              "AbortIfInMTSafeSet:  The program uses static/global data (g_table) in an unproper "
+              "way\ndbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n");
 }
 
 TEST(SeriousError, ConfirmCallbackMayLetTheRunGoOn) {

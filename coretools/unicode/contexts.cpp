@@ -213,13 +213,17 @@ int32_t btk_encode_context_open(btkEncodeContext* ctx, ENC_T code, int32_t mode,
         ctx->data.bytes[0] = uint8_t(mode);
         ctx->data.count = 1;
     }
-    if (!btk_converter_take(&ctx->converter, code, &ctx->icu_status))
+    return btk_converter_take_for_encode(ctx);
+}
+
+int32_t btk_converter_take_for_encode(btkEncodeContext* ctx) {
+    if (!btk_converter_take(&ctx->converter, ctx->code, &ctx->icu_status))
         return btk_icu_status_to_status(ctx->icu_status);
-    const btkEncodingRecord* record = btk_encoding_record(code);
+    const btkEncodingRecord* record = btk_encoding_record(ctx->code);
     if (!record->is_stateful) {
-        UConverterFromUCallback cb = mode == BTK_SUBST_NONE     ? btk_cb_encode_none
-                                     : mode == BTK_SUBST_ESCAPE ? btk_cb_encode_escape
-                                                                : btk_cb_encode_bytes;
+        UConverterFromUCallback cb = ctx->mode == BTK_SUBST_NONE     ? btk_cb_encode_none
+                                     : ctx->mode == BTK_SUBST_ESCAPE ? btk_cb_encode_escape
+                                                                     : btk_cb_encode_bytes;
         UErrorCode err = U_ZERO_ERROR;
         ucnv_setFromUCallBack(ctx->converter, cb, &ctx->data, nullptr, nullptr, &err);
         if (U_FAILURE(err)) {

@@ -58,6 +58,9 @@ int32_t btk_encode_context_open(btkEncodeContext* ctx, ENC_T code, int32_t mode,
 // Resets the converter after an ICU error and returns it to the pool.
 void btk_decode_context_close(btkDecodeContext* ctx);
 void btk_encode_context_close(btkEncodeContext* ctx);
+// The open's second half: takes the converter of the context's encoding and, for an encoding that is
+// not stateful, sets the encode callback of the context's mode; 0 or the status of the ICU error.
+int32_t btk_converter_take_for_encode(btkEncodeContext* ctx);
 
 // ICU callbacks. The context of the encode callbacks is a btkEncodeCallbackData.
 void btk_cb_encode_none(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,

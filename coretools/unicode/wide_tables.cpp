@@ -2,6 +2,7 @@
 // first conversion (or SetUpTables) must finish before other threads convert.
 #include "coretools/unicode/wide_tables.h"
 
+#include "basictk/baselib/sys_utils.h"
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -173,7 +174,7 @@ template <size_t N> constexpr int32_t rows_of(const MapRow (&)[N]) {
 }
 
 // Drops escapes before bars and cuts at the last unescaped bar: the tail (after it) or null.
-char16_t* cut_context(char16_t* text) {
+char16_t* wstr_cut_context(char16_t* text) {
     char16_t* source = ct_wcsdup(text);
     char16_t* out = text;
     char16_t* tail = nullptr;
@@ -199,7 +200,7 @@ char16_t* cut_context(char16_t* text) {
     return tail;
 }
 
-void unquote(char16_t* text) {
+void wstr_unquote(char16_t* text) {
     const char16_t* p = text;
     while (*p != 0 && btk_iswspace(*p)) {
         ++p;
@@ -223,6 +224,25 @@ void unquote(char16_t* text) {
         *out++ = *p;
     }
     *out = 0;
+}
+
+// The part of a cut copy that the strip mode keeps (tail: after the last unescaped bar, or null): 0 the
+// context before the bar, 1 the text after it without leading blanks, 2 the same or nothing without a
+// bar; other modes keep the copy. The copy may be replaced (and freed) or freed (null).
+char16_t* wstr_context_part(char16_t* copy, char16_t* tail, int mode) {
+    if (mode == 0 && tail != nullptr) {
+        tail[-1] = 0;
+    } else if ((mode == 1 || mode == 2) && tail != nullptr) {
+        while (*tail != 0 && btk_iswspace(*tail)) {
+            ++tail;
+        }
+        char16_t* rest = ct_wcsdup(tail);
+        freemem_and_clear(&copy);
+        copy = rest;
+    } else if (mode == 2) {
+        freemem_and_clear(&copy);
+    }
+    return copy;
 }
 
 // The dumps print a few hundred thousand cells, and every print flushes the stream and asks whether
@@ -355,7 +375,13 @@ void SetUpTables() {
     safe2uni = static_cast<uint16_t*>(getmem(128 * 2));
     std::fill_n(safe2uni, 128, 0xFFFF);
     for (int i = 0; i < 64; ++i) {
-        safe2uni[kAlphabet[i]] = static_cast<uint16_t>(i);
+        const uint32_t code = kAlphabet[i];
+        if (code > 127) {
+            dbg_err_crash("SetUpTables", "SetUpTables: array index %d exceeds maximum value %d", int(code),
+                          127);
+            continue;
+        }
+        safe2uni[code] = static_cast<uint16_t>(i);
     }
 }
 
@@ -727,9 +753,8 @@ void unicode_parse_japanese_tbl(unicode_map_entry entry) {
             shift_jis_to_jis(&lead, &trail);
             code = lead << 8 | trail;
         }
-        if (code >= 0x100) {
-            code |= entry.code_set_3 ? 0x8000 : 0x8080;
-        }
+        code = entry.code_set_3 ? jis212_to_euc_code(static_cast<uint16_t>(code))
+                                : jis_to_euc_code(static_cast<uint16_t>(code));
         (euc_store(static_cast<uint16_t>(code), entry, row) ? read : failed) += 1;
     }
     if (table_trace()) {
@@ -813,21 +838,10 @@ char16_t* wstr_strip_markers_mode(const char16_t* text, int mode) {
     if (mode == 3) {
         return copy;
     }
-    char16_t* tail = cut_context(copy);
-    if (mode == 0 && tail != nullptr) {
-        tail[-1] = 0;
-    } else if ((mode == 1 || mode == 2) && tail != nullptr) {
-        while (*tail != 0 && btk_iswspace(*tail)) {
-            ++tail;
-        }
-        char16_t* rest = ct_wcsdup(tail);
-        freemem_and_clear(&copy);
-        copy = rest;
-    } else if (mode == 2) {
-        freemem_and_clear(&copy);
-        return nullptr;
+    copy = wstr_context_part(copy, wstr_cut_context(copy), mode);
+    if (copy != nullptr) {
+        wstr_unquote(copy);
     }
-    unquote(copy);
     return copy;
 }
 

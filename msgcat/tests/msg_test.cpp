@@ -229,4 +229,19 @@ TEST(MessageFormat, ChecksPlaceholders) {
     }
 }
 
+TEST(MessageBreakpointDeath, PrintsAStackTraceOfTheAskedDepth) {
+    // The depth is read once a process: each case starts the test program afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* depth;
+        const char* stderr_pattern;
+    };
+    const Case cases[] = {{"3", "msg_breakpoint"}, {"", "^$"}, {"0", "^$"}};
+    for (const Case& c : cases) {
+        setenv("VOZ_BREAKPOINT_STACK_DEPTH", c.depth, 1);
+        EXPECT_EXIT(std::exit(msg_breakpoint()), testing::ExitedWithCode(0), c.stderr_pattern) << c.depth;
+    }
+    unsetenv("VOZ_BREAKPOINT_STACK_DEPTH");
+}
+
 } // namespace

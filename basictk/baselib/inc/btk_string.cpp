@@ -389,9 +389,8 @@ namespace {
 // the bytes read past the text's NUL are never used. After a few false candidates the library's
 // search, linear in the worst case, takes the rest. The sanitizers are told, as they would take the
 // bytes past the NUL for reads of a neighbouring block.
-__attribute__((no_sanitize_address, no_sanitize_thread)) const char* find_sub_blocks(const char* text,
-                                                                                     const char* sub,
-                                                                                     bool* ascii_before) {
+__attribute__((no_sanitize_address, no_sanitize_thread)) const char*
+find_sub_blocks(const char* text, const char* sub, bool* ascii_before) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i first = _mm_set1_epi8(sub[0]);
     const __m128i second = _mm_set1_epi8(sub[1]);
@@ -513,8 +512,27 @@ btkString btkString::MakeEmpty() {
     return s;
 }
 
+namespace {
+
+template <class S> struct EmptyAccess {
+    static std::atomic<const S& (*)()> get;
+    static std::atomic<const S*> made;
+    static const S& Made() { return *made.load(std::memory_order_acquire); }
+};
+template <class S> std::atomic<const S& (*)()> EmptyAccess<S>::get{&S::InitEmpty};
+template <class S> std::atomic<const S*> EmptyAccess<S>::made{nullptr};
+
+} // namespace
+
 const btkString& btkString::Empty() {
-    static const btkString* empty = new btkString(MakeEmpty());
+    return EmptyAccess<btkString>::get.load(std::memory_order_acquire)();
+}
+
+const btkString& btkString::InitEmpty() {
+    // Threads that meet here together make the string once.
+    static const btkString* const empty = new btkString(MakeEmpty());
+    EmptyAccess<btkString>::made.store(empty, std::memory_order_release);
+    EmptyAccess<btkString>::get.store(&EmptyAccess<btkString>::Made, std::memory_order_release);
     return *empty;
 }
 
@@ -545,10 +563,19 @@ btkString& btkString::operator=(btkString&& other) noexcept {
 btkString& btkString::Assign(const btkString& other) {
     if (this == &other || text_ == other.text_)
         return *this;
+    ShareFrom(other);
+    return *this;
+}
+
+void btkString::ShareFrom(const btkString& other) {
     char* shared = share_text(other.text_);
     release_text(text_);
     text_ = shared;
-    return *this;
+}
+
+void btkString::AllocBuffer(int byte_size) {
+    release_text(text_);
+    text_ = alloc_text<char>(byte_size);
 }
 
 btkString& btkString::operator=(const char* text) {
@@ -918,11 +945,17 @@ btkWString::btkWString(const char* text) : text_(nullptr) {
 }
 
 const btkWString& btkWString::Empty() {
-    static const btkWString* empty = [] {
+    return EmptyAccess<btkWString>::get.load(std::memory_order_acquire)();
+}
+
+const btkWString& btkWString::InitEmpty() {
+    static const btkWString* const empty = [] {
         auto* w = new btkWString;
         w->text_ = shared_empty_text<char16_t>();
         return w;
     }();
+    EmptyAccess<btkWString>::made.store(empty, std::memory_order_release);
+    EmptyAccess<btkWString>::get.store(&EmptyAccess<btkWString>::Made, std::memory_order_release);
     return *empty;
 }
 
@@ -1018,13 +1051,13 @@ bool operator==(const btkWString& a, const char16_t* b) {
     }
 }
 
-btkWString operator+(const btkWString& a, const char16_t* b) {
+btkWString btkWStringConcat(const btkWString& first, const char16_t* second) {
     btkWString r;
-    const int la = a.Length(), lb = b ? text_units(b) : 0;
+    const int la = first.Length(), lb = second ? text_units(second) : 0;
     r.SetLength(la + lb);
     if (la + lb) {
-        std::memcpy(r.text_, a.Text(), static_cast<size_t>(la) * 2);
-        std::memcpy(r.text_ + la, b, static_cast<size_t>(lb) * 2);
+        std::memcpy(r.text_, first.Text(), static_cast<size_t>(la) * 2);
+        std::memcpy(r.text_ + la, second, static_cast<size_t>(lb) * 2);
     }
     return r;
 }

@@ -67,7 +67,10 @@ public:
     static btkString MakeEmpty();
     static btkString FromInt(int value);
     static btkString Format(const char* format, ...);
+    // The shared empty string. Empty calls through a pointer that names InitEmpty until the first call
+    // has made the text, and a plain getter after it.
     static const btkString& Empty();
+    static const btkString& InitEmpty();
 
     btkString& operator=(const btkString& other) { return Assign(other); }
     btkString& operator=(btkString&& other) noexcept;
@@ -86,7 +89,16 @@ public:
 
     void SetLength(int n);
     void Resize(int byte_size);
+    // Gives the string a new counted buffer of byte_size bytes (count 1), its old text released; the
+    // caller writes the text.
+    void AllocBuffer(int byte_size);
+    // Every release leaves the string null; ReleaseAndFree then takes the shared empty text.
     void ReleaseBuffer();
+    void ReleaseOnUnwind() { ReleaseBuffer(); }
+    void ReleaseIfSet() { ReleaseBuffer(); }
+    void ReleaseChecked() { ReleaseBuffer(); }
+    void ReleaseIfEmptyChar() { ReleaseBuffer(); }
+    void ReleaseIfEmptyWide() { ReleaseBuffer(); }
     void ReleaseAndFree();
 
     bool StartsWith(const char* text) const;
@@ -123,6 +135,8 @@ private:
     char* text_;
 
     void MakeUnshared();
+    // Releases this string's buffer and counts the other's (a null or empty target is only counted).
+    void ShareFrom(const btkString& other);
     void AssignBytes(const char* bytes, int n);
 };
 
@@ -156,6 +170,7 @@ public:
     explicit btkWString(const char* text);
     ~btkWString() { ReleaseBuffer(); }
     static const btkWString& Empty();
+    static const btkWString& InitEmpty();
 
     btkWString& operator=(const btkWString& other);
     btkWString& operator=(btkWString&& other) noexcept;
@@ -172,16 +187,23 @@ public:
 private:
     char16_t* text_;
     void AssignUnits(const char16_t* units, int n);
-    friend btkWString operator+(const btkWString& a, const char16_t* b);
+    friend btkWString btkWStringConcat(const btkWString& first, const char16_t* second);
 };
 
 bool operator==(const btkWString& a, const char16_t* b);
 inline bool operator==(const btkWString& a, const btkWString& b) {
     return a == b.Text();
 }
-btkWString operator+(const btkWString& a, const char16_t* b);
+// A new string holding the first text followed by the second (a null text counts as empty).
+btkWString btkWStringConcat(const btkWString& first, const char16_t* second);
+inline btkWString btkWStringConcat(const btkWString& first, const btkWString& second) {
+    return btkWStringConcat(first, second.Text());
+}
+inline btkWString operator+(const btkWString& a, const char16_t* b) {
+    return btkWStringConcat(a, b);
+}
 inline btkWString operator+(const btkWString& a, const btkWString& b) {
-    return a + b.Text();
+    return btkWStringConcat(a, b.Text());
 }
 
 // Plain helpers: character count of a text (0 for NULL, values below 256 and empty texts); a copy in a

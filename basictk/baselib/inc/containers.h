@@ -210,64 +210,64 @@ template <typename K> constexpr btkXArrayImpl::Comparator btkDefaultCompare() {
     }
 }
 
-// A growable array of byte-copied elements.
-template <typename T> class btkXArray : public btkXArrayImpl {
-    static_assert(std::is_trivially_copyable_v<T>, "use btkClassXArray for this element type");
-
+// The typed iterator interface of one element type; the implementation comes from btkIterImpl or
+// btkQueueIterImpl beside it, over the shared virtual base btkIterator.
+template <typename T> class btkIterBase : public virtual btkIterator {
 public:
-    btkXArray() : btkXArrayImpl(sizeof(T)) {}
-    explicit btkXArray(int32_t capacity) : btkXArrayImpl(sizeof(T), capacity) {}
+    T& Value() const { return *static_cast<T*>(Current()); }
+};
 
-    bool Append(const T& value) { return btkXArrayImpl::Append(&value); }
-    bool InsertAt(int32_t index, const T& value) { return btkXArrayImpl::InsertAt(index, &value, 1); }
-    using btkXArrayImpl::InsertAt;
-    T& operator[](int32_t index) { return *static_cast<T*>(At(index)); }
-    const T& operator[](int32_t index) const { return *static_cast<const T*>(At(index)); }
+// The typed face of an array implementation (byte-copied or class elements).
+template <typename T, typename Impl> class btkXArrayBase : public Impl {
+public:
+    using Impl::Impl;
+    bool Append(const T& value) { return Impl::Append(&value); }
+    bool InsertAt(int32_t index, const T& value) { return Impl::InsertAt(index, &value, 1); }
+    using Impl::InsertAt;
+    T& operator[](int32_t index) { return *static_cast<T*>(this->At(index)); }
+    const T& operator[](int32_t index) const { return *static_cast<const T*>(this->At(index)); }
 
-    class Iter : public btkIterImpl {
+    class Iter : public btkIterBase<T>, public btkIterImpl {
     public:
-        explicit Iter(btkXArray& array) : btkIterImpl(&array) {}
-        T& Value() const { return *static_cast<T*>(Current()); }
+        explicit Iter(btkXArrayBase& array) : btkIterImpl(&array) {}
     };
 };
 
-// A growable array of elements with constructors and destructors.
-template <typename T> class btkClassXArray : public btkClassXArrayImpl {
+// A growable array of byte-copied elements.
+template <typename T> class btkXArray : public btkXArrayBase<T, btkXArrayImpl> {
+    static_assert(std::is_trivially_copyable_v<T>, "use btkClassXArray for this element type");
+
 public:
-    btkClassXArray() : btkClassXArrayImpl(sizeof(T)) {}
-    btkClassXArray(const btkClassXArray& other) : btkClassXArrayImpl(sizeof(T)) { CopyFrom(other); }
+    btkXArray() : btkXArrayBase<T, btkXArrayImpl>(sizeof(T)) {}
+    explicit btkXArray(int32_t capacity) : btkXArrayBase<T, btkXArrayImpl>(sizeof(T), capacity) {}
+};
+
+// A growable array of elements with constructors and destructors.
+template <typename T> class btkClassXArray : public btkXArrayBase<T, btkClassXArrayImpl> {
+public:
+    btkClassXArray() : btkXArrayBase<T, btkClassXArrayImpl>(sizeof(T)) {}
+    btkClassXArray(const btkClassXArray& other) : btkXArrayBase<T, btkClassXArrayImpl>(sizeof(T)) {
+        this->CopyFrom(other);
+    }
     btkClassXArray& operator=(const btkClassXArray& other) {
         if (this != &other) {
-            RemoveAll();
-            CopyFrom(other);
+            this->RemoveAll();
+            this->CopyFrom(other);
         }
         return *this;
     }
-    ~btkClassXArray() override { RemoveAll(); }
-
-    bool Append(const T& value) { return btkClassXArrayImpl::Append(&value); }
-    bool InsertAt(int32_t index, const T& value) { return btkClassXArrayImpl::InsertAt(index, &value, 1); }
-    using btkClassXArrayImpl::InsertAt;
-    T& operator[](int32_t index) { return *static_cast<T*>(At(index)); }
-    const T& operator[](int32_t index) const { return *static_cast<const T*>(At(index)); }
+    ~btkClassXArray() override { this->RemoveAll(); }
 
     void CopyConstruct(void* destination, const void* source) override {
         new (destination) T(*static_cast<const T*>(source));
     }
     void Destroy(void* element) override { static_cast<T*>(element)->~T(); }
-
-    class Iter : public btkIterImpl {
-    public:
-        explicit Iter(btkClassXArray& array) : btkIterImpl(&array) {}
-        T& Value() const { return *static_cast<T*>(Current()); }
-    };
 };
 
 // Kept sorted by a comparator; equal elements are all kept.
-template <typename T> class btkSortedXArray : public btkXArray<T> {
+template <typename T> class btkSortedXArrayBase : public btkXArray<T> {
 public:
-    explicit btkSortedXArray(btkXArrayImpl::Comparator compare = btkDefaultCompare<T>())
-        : compare_(compare) {}
+    explicit btkSortedXArrayBase(btkXArrayImpl::Comparator compare) : compare_(compare) {}
     int32_t Add(const T& value) {
         int32_t index = 0;
         this->BinarySearch(&value, compare_, &index);
@@ -283,13 +283,21 @@ private:
     btkXArrayImpl::Comparator compare_;
 };
 
-template <typename T> class btkStack : public btkXArray<T> {
+template <typename T> class btkSortedXArray : public btkSortedXArrayBase<T> {
+public:
+    explicit btkSortedXArray(btkXArrayImpl::Comparator compare = btkDefaultCompare<T>())
+        : btkSortedXArrayBase<T>(compare) {}
+};
+
+template <typename T> class btkStackBase : public btkXArray<T> {
 public:
     void Push(const T& value) { this->Append(value); }
     bool Pop() { return this->Count() > 0 && this->RemoveAt(this->Count() - 1, 1); }
     T& Top() { return (*this)[this->Count() - 1]; }
     bool IsEmpty() const { return this->Count() == 0; }
 };
+
+template <typename T> class btkStack : public btkStackBase<T> {};
 
 // Sets: an equal element is overwritten; Add gives 1 when it inserted.
 template <typename Base, typename T> class btkSetBase : public Base {
@@ -328,6 +336,17 @@ public:
     explicit btkClassSet(btkXArrayImpl::Comparator compare) : btkSetBase<btkClassXArray<T>, T>(compare) {}
 };
 
+// The typed iterator interface of a map: the key and the value of the current pair.
+template <typename K, typename V> class btkMapIterBase : public virtual btkIterator {
+public:
+    const K& KeyValue() const { return *static_cast<const K*>(Key()); }
+    V& Value() const { return *static_cast<V*>(Current()); }
+};
+
+template <typename Base, typename K, typename V> class btkMapBase;
+template <typename Base, typename K, typename V>
+int btkPairMapSet(btkMapBase<Base, K, V>& map, const K& key, const V& value);
+
 template <typename K, typename V> struct btkMapPair {
     K key;
     V value;
@@ -346,16 +365,17 @@ public:
     explicit btkMapBase(btkXArrayImpl::Comparator compare, RemovalCallback on_remove = nullptr)
         : compare_(compare), on_remove_(on_remove) {}
 
+    // A present key has its whole pair overwritten; btkPairMapSet keeps the entry's key.
     void Set(const K& key, const V& value) {
         int32_t index = 0;
+        Pair pair{key, value};
         if (this->BinarySearch(&key, compare_, &index)) {
-            Pair pair{key, value};
             this->SetAt(index, &pair);
         } else {
-            Pair pair{key, value};
             this->Base::InsertAt(index, &pair, 1);
         }
     }
+    btkXArrayImpl::Comparator Comparison() const { return compare_; }
     V* Find(const K& key) const {
         int32_t index = 0;
         if (!this->BinarySearch(&key, compare_, &index)) {
@@ -376,17 +396,30 @@ public:
     }
     Pair& PairAt(int32_t index) const { return *static_cast<Pair*>(this->At(index)); }
 
-    class Iter : public btkMapIterImpl {
+    class Iter : public btkMapIterBase<K, V>, public btkMapIterImpl {
     public:
         explicit Iter(btkMapBase& map) : btkMapIterImpl(&map, kValueOffset) {}
-        const K& KeyValue() const { return *static_cast<const K*>(Key()); }
-        V& Value() const { return *static_cast<V*>(Current()); }
     };
 
 private:
     btkXArrayImpl::Comparator compare_;
     RemovalCallback on_remove_;
 };
+
+// Sorted pair map insertion: the key is looked up with the map's comparison; an existing entry keeps
+// its key and has its value replaced, otherwise the pair goes in where the search ended, so the map
+// stays sorted. 1 when a pair was inserted, 0 when a value was replaced.
+template <typename Base, typename K, typename V>
+int btkPairMapSet(btkMapBase<Base, K, V>& map, const K& key, const V& value) {
+    int32_t index = 0;
+    if (map.BinarySearch(&key, map.Comparison(), &index)) {
+        map.PairAt(index).value = value;
+        return 0;
+    }
+    typename btkMapBase<Base, K, V>::Pair pair{key, value};
+    map.Base::InsertAt(index, &pair, 1);
+    return 1;
+}
 
 template <typename K, typename V> class btkMap : public btkMapBase<btkXArray<btkMapPair<K, V>>, K, V> {
 public:
@@ -419,21 +452,22 @@ public:
     btkNonOwnerStringMap() : btkClassMap<const char*, V>(btk_compare_text) {}
 };
 
-template <typename T> class btkQueue : public btkQueueImpl {
+template <typename T> class btkQueueBase : public btkQueueImpl {
     static_assert(std::is_trivially_copyable_v<T>, "queues hold byte-copied elements");
 
 public:
-    btkQueue() : btkQueueImpl(sizeof(T)) {}
+    btkQueueBase() : btkQueueImpl(sizeof(T)) {}
     void Push(const T& value) { btkQueueImpl::Push(&value); }
     T& Front() const { return *static_cast<T*>(btkQueueImpl::Front()); }
     bool IsEmpty() const { return Count() == 0; }
 
-    class Iter : public btkQueueIterImpl {
+    class Iter : public btkIterBase<T>, public btkQueueIterImpl {
     public:
-        explicit Iter(btkQueue& queue) : btkQueueIterImpl(&queue) {}
-        T& Value() const { return *static_cast<T*>(Current()); }
+        explicit Iter(btkQueueBase& queue) : btkQueueIterImpl(&queue) {}
     };
 };
+
+template <typename T> class btkQueue : public btkQueueBase<T> {};
 
 // A list of copied blocks, newest first.
 class btkBlockList {

@@ -58,18 +58,18 @@ btkLogTime btk_log_now() {
 }
 
 btkLogFormat::btkLogFormat() {
-    PrepareTimeFormat(time_pattern);
+    btk_log_prepare_time_format(*this, time_pattern);
     SetDateFormat(date_pattern);
     UpdateForDay(btk_log_now().seconds);
 }
 
-bool btkLogFormat::PrepareTimeFormat(const std::string& pattern) {
+bool btk_log_prepare_time_format(btkLogFormat& format, const std::string& pattern) {
     // With a fraction the strftime result is a printf format too, so escapes need a second level.
-    const char* escape = fraction_unit > 1 ? "%%%%" : "%%";
-    const char* fraction = fraction_unit > 100  ? ".%%03d"
-                           : fraction_unit > 10 ? ".%%02d"
-                           : fraction_unit > 1  ? ".%%d"
-                                                : "";
+    const char* escape = format.fraction_unit > 1 ? "%%%%" : "%%";
+    const char* fraction = format.fraction_unit > 100  ? ".%%03d"
+                           : format.fraction_unit > 10 ? ".%%02d"
+                           : format.fraction_unit > 1  ? ".%%d"
+                                                       : "";
     std::string out;
     bool twelve_hour = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -112,18 +112,18 @@ bool btkLogFormat::PrepareTimeFormat(const std::string& pattern) {
         }
     }
     if (twelve_hour) {
-        if (tm_comp_sep == '%') {
+        if (format.tm_comp_sep == '%') {
             out += escape;
         } else {
-            out += tm_comp_sep;
+            out += format.tm_comp_sep;
         }
         out += "%p";
     }
     if (out.size() >= kLogPatternBuffer) {
         return false;
     }
-    time_pattern = pattern;
-    prepared_time = out;
+    format.time_pattern = pattern;
+    format.prepared_time = out;
     return true;
 }
 
@@ -133,9 +133,9 @@ void btkLogFormat::SetPrecisionDigits(int32_t digits) {
     for (int32_t i = 0; i < digits; ++i) {
         fraction_unit *= 10;
     }
-    if (!PrepareTimeFormat(time_pattern)) {
+    if (!btk_log_prepare_time_format(*this, time_pattern)) {
         // The old pattern no longer fits with the new fraction field: fall back to the plain time.
-        PrepareTimeFormat("%T");
+        btk_log_prepare_time_format(*this, "%T");
     }
 }
 

@@ -38,8 +38,6 @@ public:
     // The starting format, with its texts computed for the current time.
     btkLogFormat();
 
-    // False (and nothing changes) when the prepared form would not fit its 128-character buffer.
-    bool PrepareTimeFormat(const std::string& pattern);
     void SetPrecisionDigits(int32_t digits);
     bool SetDateFormat(const std::string& pattern);
     void UpdateDateText(int64_t now);
@@ -70,6 +68,10 @@ public:
     int64_t next_day = 0;
     int32_t verbose_level = 0;
 };
+
+// Prepares the format's time pattern; false (and nothing changes) when the prepared form would not fit
+// its 128-character buffer.
+bool btk_log_prepare_time_format(btkLogFormat& format, const std::string& pattern);
 
 class btkLogStream : public virtual btkObject {
 public:

@@ -797,7 +797,7 @@ void btk_log_set_tm_comp_sep(char separator) {
         std::lock_guard<std::recursive_mutex> hold(state->format_lock);
         btkLogFormat& format = state->format;
         format.tm_comp_sep = separator;
-        format.PrepareTimeFormat(format.time_pattern);
+        btk_log_prepare_time_format(format, format.time_pattern);
         format.SetDateFormat(format.date_pattern);
         format.UpdateZoneText(btk_log_now().seconds);
     }

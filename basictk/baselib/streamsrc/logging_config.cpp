@@ -665,7 +665,7 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
     }
     if (btkLogConfig* c = newest("time_format"); c != nullptr && c->GetText("time_format", &text) == 0 &&
                                                  !text.empty() && text != format.time_pattern) {
-        format.PrepareTimeFormat(text);
+        btk_log_prepare_time_format(format, text);
     }
     if (btkLogConfig* c = newest("columns_sep"); c != nullptr && c->GetText("columns_sep", &text) == 0) {
         format.columns_sep = text;

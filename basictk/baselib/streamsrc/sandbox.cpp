@@ -33,7 +33,8 @@ constexpr int32_t kReuseAbove = 4095;
 constexpr char kMarkerBytes = 't';
 constexpr char kMarkerNone = 'f';
 
-struct ContentEntry {
+// A file or folder that the recorded run touched.
+struct btkSbContEntry {
     int32_t number = 0;
     std::string path;
     std::vector<int32_t> accesses;
@@ -61,8 +62,8 @@ struct Process {
     std::atomic<int32_t> mode{0};
     Settings settings;
     std::recursive_mutex section;
-    std::deque<ContentEntry> content;
-    std::map<std::string, ContentEntry> replay_content;
+    std::deque<btkSbContEntry> content;
+    std::map<std::string, btkSbContEntry> replay_content;
     std::vector<btkSbController*> controllers;
     std::atomic<int32_t> sequence{0};
     std::map<std::string, btk_sb_event_handler> handlers;
@@ -139,14 +140,14 @@ std::string parent_of(const std::string& path) {
 }
 
 // Under the process section.
-ContentEntry& content_entry(const std::string& absolute, char kind) {
+btkSbContEntry& content_entry(const std::string& absolute, char kind) {
     Process& state = process();
-    for (ContentEntry& entry : state.content) {
+    for (btkSbContEntry& entry : state.content) {
         if (entry.path == absolute) {
             return entry;
         }
     }
-    ContentEntry entry;
+    btkSbContEntry entry;
     entry.number = int32_t(state.content.size()) + 1;
     entry.path = absolute;
     btk_file_status status{};
@@ -158,8 +159,8 @@ ContentEntry& content_entry(const std::string& absolute, char kind) {
     return state.content.back();
 }
 
-ContentEntry& touch(const char* path, char kind) {
-    ContentEntry& entry = content_entry(absolute_path(path), kind);
+btkSbContEntry& touch(const char* path, char kind) {
+    btkSbContEntry& entry = content_entry(absolute_path(path), kind);
     entry.accesses.push_back(process().sequence.load());
     return entry;
 }
@@ -170,9 +171,9 @@ void write_content_map(const std::string& name) {
     if (file == nullptr) {
         return;
     }
-    const std::deque<ContentEntry>& content = process().content;
+    const std::deque<btkSbContEntry>& content = process().content;
     std::fprintf(file, "%d\n", int(content.size()));
-    for (const ContentEntry& entry : content) {
+    for (const btkSbContEntry& entry : content) {
         std::fprintf(file, "%c,%d", entry.kind, int(entry.accesses.size()));
         for (int32_t event : entry.accesses) {
             std::fprintf(file, ",%06d", event);
@@ -190,7 +191,7 @@ void read_content_map(const std::string& name) {
     int count = 0;
     if (std::fscanf(file, "%d\n", &count) == 1) {
         for (int i = 0; i < count; ++i) {
-            ContentEntry entry;
+            btkSbContEntry entry;
             int events = 0;
             if (std::fscanf(file, "%c,%d", &entry.kind, &events) != 2) {
                 break;
@@ -470,7 +471,7 @@ struct btkSbController::State {
     void Consumed();
     // Positions the replay at the next recorded event named `name`.
     void Seek(btkSbController* self, const char* name);
-    void StoreVersion(ContentEntry& entry, const std::string& opened);
+    void StoreVersion(btkSbContEntry& entry, const std::string& opened);
     std::string ReplayPath(const char* path);
 };
 
@@ -775,12 +776,12 @@ int32_t btkSbController::ReplayTextInt(const char* name, const char* text, int32
     return result;
 }
 
-void btkSbController::State::StoreVersion(ContentEntry& entry, const std::string& opened) {
+void btkSbController::State::StoreVersion(btkSbContEntry& entry, const std::string& opened) {
     if (entry.kind == 'd') {
         return;
     }
     const Settings& settings = process().settings;
-    const ContentEntry& folder = content_entry(parent_of(opened), 'd');
+    const btkSbContEntry& folder = content_entry(parent_of(opened), 'd');
     const std::string versions =
         settings.content_dir + number_part("%c%06d", folder.number) + number_part("%c%06d", entry.number);
     btk_file_status status{};
@@ -812,7 +813,7 @@ int32_t btkSbController::FileAccess(const char* path, char kind) {
 
 void btkSbController::RecordWrite(const char* path) {
     std::lock_guard<std::recursive_mutex> lock(process().section);
-    ContentEntry& entry = touch(path, 'f');
+    btkSbContEntry& entry = touch(path, 'f');
     state_->StoreVersion(entry, entry.path);
 }
 
@@ -1054,7 +1055,7 @@ int32_t btk_sb_file_access(const char* path, char kind, std::string* absolute, i
         return -1;
     }
     std::lock_guard<std::recursive_mutex> lock(process().section);
-    const ContentEntry& entry = touch(path, kind);
+    const btkSbContEntry& entry = touch(path, kind);
     if (absolute != nullptr) {
         *absolute = entry.path;
     }

@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/streamsrc/convbuffer.h"
 #include "basictk/baselib/sync.h"
+#include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
@@ -14,23 +15,8 @@
 
 namespace {
 
-constexpr int kCaseMaxEscape = 19; // 0x01, up to 17 characters, 0x02
-
 template <class C> uint32_t unit_value(C c) {
     return static_cast<std::make_unsigned_t<C>>(c);
-}
-
-// Length of the symbol escape at s[0] == 0x01 within avail characters, or 0.
-template <class C> int case_escape_length(const C* s, size_t avail) {
-    const size_t limit = avail < size_t(kCaseMaxEscape) ? avail : size_t(kCaseMaxEscape);
-    for (size_t j = 1; j < limit; ++j) {
-        const uint32_t c = unit_value(s[j]);
-        if (c == 0x02)
-            return static_cast<int>(j + 1);
-        if (c < 0x20 || c > 0x9F)
-            return 0;
-    }
-    return 0;
 }
 
 char32_t map_case(char32_t cp, bool upper) {
@@ -142,7 +128,7 @@ template <class Unit, class Sink> int32_t walk(Sink& sink, const Unit* text, int
     size_t i = 0;
     while (i < end) {
         if (unit_value(text[i]) == 0x01) {
-            if (const int len = case_escape_length(text + i, end - i); len > 0) {
+            if (const int len = static_cast<int>(btk_symbol_escape_length(text + i, end - i)); len > 0) {
                 if (!sink.escape(text + i, size_t(len)))
                     break;
                 i += size_t(len);

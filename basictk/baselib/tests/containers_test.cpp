@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -118,6 +119,54 @@ TEST(Map, SetsFindsAndRemovesWithTheCallback) {
         keys += "=" + std::to_string(it.Value()) + " ";
     }
     EXPECT_EQ(keys, "alpha=1 beta=20 ");
+}
+
+TEST(PairMap, SetReplacesTheValueOfAnExistingKeyAndInsertsInOrder) {
+    btkMap<const char*, int32_t> map(btk_compare_text);
+    const char first_key[] = "beta";
+    const char same_text[] = "beta";
+    struct Case {
+        const char* key;
+        int32_t value;
+        int inserted;
+        const char* order;
+    };
+    const Case cases[] = {
+        {first_key, 2, 1, "beta=2"},
+        {"delta", 4, 1, "beta=2 delta=4"},
+        {"alpha", 1, 1, "alpha=1 beta=2 delta=4"},
+        {same_text, 20, 0, "alpha=1 beta=20 delta=4"},
+        {"charlie", 3, 1, "alpha=1 beta=20 charlie=3 delta=4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(btkPairMapSet(map, c.key, c.value), c.inserted) << c.key;
+        std::string order;
+        for (int32_t i = 0; i < map.Count(); ++i) {
+            order +=
+                std::string(i ? " " : "") + map.PairAt(i).key + "=" + std::to_string(map.PairAt(i).value);
+        }
+        EXPECT_EQ(order, c.order) << c.key;
+    }
+    EXPECT_EQ(map.PairAt(1).key, first_key) << "a replaced value leaves the entry's own key";
+    map.Set(same_text, 21);
+    EXPECT_EQ(map.PairAt(1).key, same_text) << "the map's own Set overwrites the whole pair";
+    EXPECT_EQ(map.PairAt(1).value, 21);
+}
+
+TEST(PairMap, WideStringPairsShareTheirTexts) {
+    btkClassMap<btkWString, btkWString> map([](const void* element, const void* key) {
+        return std::u16string_view(static_cast<const btkWString*>(element)->Text())
+            .compare(static_cast<const btkWString*>(key)->Text());
+    });
+    const btkWString key(u"name");
+    const btkWString value(u"first");
+    EXPECT_EQ(btkPairMapSet(map, key, value), 1);
+    EXPECT_EQ(map.PairAt(0).value.Text(), value.Text()) << "the entry shares the value's text";
+    EXPECT_EQ(btkPairMapSet(map, btkWString(u"name"), btkWString(u"second")), 0);
+    ASSERT_EQ(map.Count(), 1);
+    EXPECT_TRUE(map.PairAt(0).value == u"second");
+    EXPECT_EQ(map.PairAt(0).key.Text(), key.Text());
+    EXPECT_EQ(value.ShareCount(), 1) << "the replaced value's text was let go";
 }
 
 TEST(StringMap, OwnsItsKeys) {

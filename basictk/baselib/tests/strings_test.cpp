@@ -59,6 +59,41 @@ TEST(StringSharing, EmptyTextIsNeverCounted) {
     EXPECT_EQ(btkWString::Empty().ShareCount(), 1);
 }
 
+TEST(StringSharing, EveryReleaseLeavesNullAndGivesBackOneCount) {
+    using Release = void (btkString::*)();
+    const Release releases[] = {&btkString::ReleaseBuffer,      &btkString::ReleaseOnUnwind,
+                                &btkString::ReleaseIfSet,       &btkString::ReleaseChecked,
+                                &btkString::ReleaseIfEmptyChar, &btkString::ReleaseIfEmptyWide};
+    const btkString source("shared");
+    for (Release release : releases) {
+        btkString copy = source;
+        ASSERT_EQ(source.ShareCount(), 2);
+        (copy.*release)();
+        EXPECT_TRUE(copy.IsNull());
+        EXPECT_EQ(source.ShareCount(), 1);
+        btkString empty = btkString::Empty();
+        (empty.*release)();
+        EXPECT_TRUE(empty.IsNull());
+        EXPECT_EQ(btkString::Empty().ShareCount(), 1) << "the empty text is only dropped";
+    }
+    btkString freed = source;
+    freed.ReleaseAndFree();
+    EXPECT_EQ(freed.Text(), btkString::Empty().Text());
+}
+
+TEST(StringSharing, AllocatedBufferIsCountedAndShared) {
+    btkString s("old");
+    s.AllocBuffer(4);
+    std::memcpy(const_cast<char*>(s.Text()), "new", 4);
+    EXPECT_EQ(s.ShareCount(), 1);
+    btkString copy = s;
+    EXPECT_EQ(copy.Text(), s.Text());
+    EXPECT_EQ(s.ShareCount(), 2);
+    copy += "!";
+    EXPECT_STREQ(s.Text(), "new") << "the shared buffer is not written";
+    EXPECT_STREQ(copy.Text(), "new!");
+}
+
 TEST(StringSharing, DetachedCopySharesNoBuffer) {
     btkString a("abc");
     btkString shared = a;
@@ -108,6 +143,33 @@ TEST(StringWide, SurrogatePairSurvivesWideNarrowWide) {
     btkWString w2 = w;
     EXPECT_EQ(w2.Text(), w.Text());
     EXPECT_TRUE((w + u"!") == u"A\u00e9\u4e2d\U0001F600z!");
+}
+
+TEST(StringWide, ConcatenationTakesAStringOrAWideText) {
+    const btkWString null_string;
+    const btkWString abc(u"abc");
+    struct Case {
+        const btkWString* first;
+        const char16_t* second;
+        const char16_t* want;
+    };
+    const Case cases[] = {
+        {&abc, u"d\U0001F600", u"abcd\U0001F600"},
+        {&abc, nullptr, u"abc"},
+        {&abc, u"", u"abc"},
+        {&null_string, u"xy", u"xy"},
+        {&null_string, nullptr, u""},
+    };
+    for (const Case& c : cases) {
+        const btkWString from_text = btkWStringConcat(*c.first, c.second);
+        const btkWString from_string = btkWStringConcat(*c.first, btkWString(c.second));
+        EXPECT_TRUE(from_text == c.want);
+        EXPECT_TRUE(from_string == c.want);
+        EXPECT_FALSE(from_text.Text() == nullptr);
+    }
+    const btkWString joined = btkWStringConcat(abc, u"!");
+    EXPECT_NE(joined.Text(), abc.Text()) << "the result is a new text";
+    EXPECT_TRUE(abc == u"abc");
 }
 
 TEST(StringSearch, FindMatchAndCharacters) {
@@ -341,7 +403,8 @@ TEST(StringSearch, CharacterIndexOfEveryByteOffsetCountsCharactersUpToTheNul) {
             int want = 0;
             for (size_t i = 0; i < static_cast<size_t>(offset) && i < nul; ++i)
                 want += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-            ASSERT_EQ(f.CharIndexOfByte(text.c_str(), offset), want) << "round " << round << " offset " << offset;
+            ASSERT_EQ(f.CharIndexOfByte(text.c_str(), offset), want)
+                << "round " << round << " offset " << offset;
         }
     }
 }

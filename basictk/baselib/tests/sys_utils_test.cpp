@@ -205,9 +205,9 @@ TEST(Euc, EncodesEachFormOfTheCode) {
         int32_t n = euc_encode(out, c.code);
         EXPECT_EQ(std::vector<unsigned char>(out, out + n), c.bytes) << std::hex << c.code;
     }
-    EXPECT_EQ(euc_map_code(0x1234), 0x92B4);
-    EXPECT_EQ(euc_map_code_second(0x1234), 0x9234);
-    EXPECT_EQ(euc_map_code(0x41), 0x41);
+    EXPECT_EQ(jis_to_euc_code(0x1234), 0x92B4);
+    EXPECT_EQ(jis212_to_euc_code(0x1234), 0x9234);
+    EXPECT_EQ(jis_to_euc_code(0x41), 0x41);
     EXPECT_EQ(msg_type_map(9), -24);
     EXPECT_EQ(msg_type_map(7), -1);
 }

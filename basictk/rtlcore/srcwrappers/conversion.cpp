@@ -14,19 +14,27 @@
 
 namespace {
 
-constexpr int kMaxEscape = 19; // 0x01, up to 17 characters, 0x02
+// 0x01, up to this many characters of 0x20-0x9F, 0x02.
+constexpr int kEscapeMaxChars = 17;
 
-// Length of the symbol escape starting at s[0] == 0x01 within avail characters, or 0.
-template <class C> int escape_length(const C* s, size_t avail) {
-    const size_t limit = avail < static_cast<size_t>(kMaxEscape) ? avail : static_cast<size_t>(kMaxEscape);
-    for (size_t j = 1; j < limit; ++j) {
-        const uint32_t c = static_cast<std::make_unsigned_t<C>>(s[j]);
-        if (c == 0x02)
-            return static_cast<int>(j + 1);
-        if (c < 0x20 || c > 0x9F)
-            return 0;
+template <class C> bool is_symbol_escape(const C** at, const C* end) {
+    const C* p = *at + 1;
+    for (int n = 0; p < end; ++p, ++n) {
+        const uint32_t c = static_cast<std::make_unsigned_t<C>>(*p);
+        if (c == 0x02) {
+            *at = p;
+            return true;
+        }
+        if (n == kEscapeMaxChars || c < 0x20 || c > 0x9F) {
+            break;
+        }
     }
-    return 0;
+    *at = p;
+    return false;
+}
+
+template <class C> int escape_length(const C* s, size_t avail) {
+    return static_cast<int>(btk_symbol_escape_length(s, avail));
 }
 
 template <class C> size_t bounded_length(const C* s, int32_t length) {
@@ -230,6 +238,14 @@ bool& unicode_disabled() {
 }
 
 } // namespace
+
+bool btk_is_symbol_escape_mb(const char** at, const char* end) {
+    return is_symbol_escape(at, end);
+}
+
+bool btk_is_symbol_escape_w(const char16_t** at, const char16_t* end) {
+    return is_symbol_escape(at, end);
+}
 
 namespace btk::conv {
 

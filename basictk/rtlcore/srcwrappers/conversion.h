@@ -6,6 +6,21 @@
 #include <cstddef>
 #include <cstdint>
 
+// Symbol escapes: *at stands on a 0x01 before end. True when an escape starts there, with *at left on
+// its closing 0x02; false with *at on the first character that broke the rule (or on end).
+bool btk_is_symbol_escape_mb(const char** at, const char* end);
+bool btk_is_symbol_escape_w(const char16_t** at, const char16_t* end);
+
+// Length of the symbol escape at s[0] == 0x01 within avail characters (0x01 and 0x02 included), or 0.
+inline size_t btk_symbol_escape_length(const char* s, size_t avail) {
+    const char* at = s;
+    return btk_is_symbol_escape_mb(&at, s + avail) ? static_cast<size_t>(at - s) + 1 : 0;
+}
+inline size_t btk_symbol_escape_length(const char16_t* s, size_t avail) {
+    const char16_t* at = s;
+    return btk_is_symbol_escape_w(&at, s + avail) ? static_cast<size_t>(at - s) + 1 : 0;
+}
+
 // Flags of the buffer converters.
 constexpr uint32_t kBtkConvCountAll = 0x1;     // on overflow go on counting the whole source
 constexpr uint32_t kBtkConvNoTerminator = 0x2; // do not store a terminating 0

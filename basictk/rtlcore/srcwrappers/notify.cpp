@@ -509,15 +509,15 @@ int32_t btk_rtl_publish_rtlcore() {
                                           nullptr, 0, &error);
     if (id < 0)
         return error;
-    // The Unicode layer's converters follow its "i18n" component; each callback runs at most once.
-    const int64_t taken = btk_ntf_register(
+    // The Unicode layer's converters follow its "i18n" component; each callback runs at most once. The
+    // start's result is the source's registration: without these the runtime converts on its own.
+    int32_t ignored = 0;
+    btk_ntf_register(
         "i18n", [](const char*, void*, void* data, void*) { btk::conv::take_over_i18n(data); }, nullptr,
-        nullptr, &error);
-    if (taken < 0)
-        return error;
-    const int64_t reset = btk_ntf_register_removal(
-        "i18n", [](const char*, void*, void*, void*) { btk::conv::reset_i18n(); }, nullptr, nullptr, &error);
-    return reset < 0 ? error : 0;
+        nullptr, &ignored);
+    btk_ntf_register_removal(
+        "i18n", [](const char*, void*, void*, void*) { btk::conv::reset_i18n(); }, nullptr, nullptr, &ignored);
+    return 0;
 }
 
 int btkRefCountable::AddRef() {

@@ -24,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <string>
 
 extern "C" void* __dso_handle; // this module's, from the C runtime's start files
 
@@ -91,9 +89,10 @@ int32_t positive_env(const char* name) {
     return static_cast<int32_t>(n);
 }
 
-// Cores are the distinct sibling sets of the online processors; the processor count when unknown.
+// Cores are the online processors that come first in their own sibling list; the processor count when
+// the topology is unknown. Nothing here allocates through the runtime: it runs inside its start.
 int32_t count_cores() {
-    std::set<std::string> cores;
+    int32_t cores = 0;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     for (long cpu = 0; cpu < online; ++cpu) {
         char path[128];
@@ -102,14 +101,14 @@ int32_t count_cores() {
         if (f == nullptr) {
             continue;
         }
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, f) != nullptr) {
-            cores.insert(line);
+        long first = -1;
+        if (std::fscanf(f, "%ld", &first) == 1 && first == cpu) {
+            ++cores;
         }
         std::fclose(f);
     }
-    if (!cores.empty()) {
-        return static_cast<int32_t>(cores.size());
+    if (cores > 0) {
+        return cores;
     }
     return online > 0 ? static_cast<int32_t>(online) : 1;
 }
@@ -123,11 +122,12 @@ int32_t machine_setting(std::atomic<int32_t>& kept, const char* name) {
     return value;
 }
 
-// The settings count as the start saw them; the processor topology is read only when first asked for.
+// The settings count as the start saw them.
 void measure_machine() {
     g_page_size = static_cast<int32_t>(sysconf(_SC_PAGESIZE));
     machine_setting(g_cores_setting, "R_NUM_PROCESSOR_CORES");
     machine_setting(g_threads_setting, "R_NUM_CPU_THREADS");
+    btk_num_processor_cores();
 }
 
 int32_t heap_pool_size_setting() {
@@ -433,6 +433,7 @@ int32_t btk_rtl_init() {
     measure_machine();
     set_up_system_allocator();
     set_up_heap_pool();
+    btk_num_cpu_threads();
 
     auto* root = static_cast<btkRtlContext*>(btk_env_record_get("LIBS_CTX"));
     if (root != nullptr && (root->kind != kContextKind || root->version >= 2 || root->self != root)) {
@@ -442,6 +443,8 @@ int32_t btk_rtl_init() {
     g_context.store(ctx, std::memory_order_release);
 
     btk_memtable::install_alloc_hooks();
+    // The Unicode mode is the one the environment gives at the start.
+    btk_unicode_enabled();
     if (ctx != nullptr && rtl_tls_get(&ctx->thread_key) == nullptr) {
         btk_thread_record_new(nullptr);
     }

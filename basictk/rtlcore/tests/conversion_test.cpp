@@ -75,6 +75,44 @@ TEST(Conversion, SymbolEscapesPassUnchanged) {
         << "an incomplete escape is ordinary (here invalid) text";
 }
 
+TEST(Conversion, SymbolEscapeTestsLeaveThePointerWhereTheRuleEnded) {
+    struct Case {
+        std::string text;
+        bool escape;
+        size_t stop; // where the pointer is left
+    };
+    const Case cases[] = {
+        {"\x01"
+         "abcd"
+         "\x02"
+         "z",
+         true, 5},
+        {"\x01\x02", true, 1},
+        {"\x01" + std::string(17, 'a') + "\x02", true, 18},
+        {"\x01" + std::string(18, 'a') + "\x02", false, 18},
+        {"\x01"
+         "ab\x10"
+         "\x02",
+         false, 3},
+        {"\x01"
+         "ab\xa0"
+         "\x02",
+         false, 3},
+        {"\x01"
+         "ab",
+         false, 3},
+    };
+    for (const Case& c : cases) {
+        const char* at = c.text.data();
+        EXPECT_EQ(btk_is_symbol_escape_mb(&at, c.text.data() + c.text.size()), c.escape) << c.stop;
+        EXPECT_EQ(static_cast<size_t>(at - c.text.data()), c.stop);
+        const std::u16string wide(c.text.begin(), c.text.end());
+        const char16_t* wat = wide.data();
+        EXPECT_EQ(btk_is_symbol_escape_w(&wat, wide.data() + wide.size()), c.escape) << c.stop;
+        EXPECT_EQ(static_cast<size_t>(wat - wide.data()), c.stop);
+    }
+}
+
 TEST(Conversion, AnEscapeThatDoesNotFitIsCut) {
     const char* text = "ab\x01"
                        "cdefg\x02";

@@ -1,5 +1,5 @@
 // The machine's processor counts: the settings count as the runtime found them when it started, and
-// without them the counts come from the processor topology, whenever they are first asked for.
+// without them the counts come from the processor topology as the runtime measured it at its start.
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>

@@ -247,18 +247,18 @@ TEST(LogFormatTest, TimeFractionIsRoundedUpToItsDigits) {
 
 TEST(LogFormatTest, PatternsShowUnknownConversionsAsWritten) {
     btkLogFormat format;
-    ASSERT_TRUE(format.PrepareTimeFormat("%H %j %%"));
+    ASSERT_TRUE(btk_log_prepare_time_format(format, "%H %j %%"));
     EXPECT_EQ(format_at(format, 0), "05 %j %%: text");
 
     format.SetPrecisionDigits(2);
-    ASSERT_TRUE(format.PrepareTimeFormat("%I:%M:%S"));
+    ASSERT_TRUE(btk_log_prepare_time_format(format, "%I:%M:%S"));
     EXPECT_EQ(format_at(format, 500), "05:06:07.50TAM: text");
 
     ASSERT_TRUE(format.SetDateFormat("%D %j"));
     format.UpdateDateText(kMoment);
     EXPECT_EQ(format.date_text, "03/04/26 %j");
 
-    EXPECT_FALSE(format.PrepareTimeFormat(std::string(200, 'x')));
+    EXPECT_FALSE(btk_log_prepare_time_format(format, std::string(200, 'x')));
     EXPECT_EQ(format.time_pattern, "%I:%M:%S");
 }
 
