@@ -194,7 +194,10 @@ TEST_F(PfuPaths, ReplacesTextAlsoAcrossTheWindowEdge) {
         EXPECT_EQ(bytes(dir_ / "out.txt"), expected) << c.data.size() << " bytes, " << c.old_text;
     }
     EXPECT_EQ(pfu_replace_string(std::string(512, 'a').c_str(), "b", "in.txt", "out.txt"), 4);
-    EXPECT_EQ(pfu_replace_string("a", "b", "missing.txt", "out.txt"), 5);
+    // The source is opened always: a missing one is made empty, and so is the target.
+    EXPECT_EQ(pfu_replace_string("a", "b", "missing.txt", "out.txt"), 1);
+    EXPECT_EQ(bytes(dir_ / "out.txt"), "");
+    EXPECT_EQ(pfu_replace_string("a", "b", "no/such/folder.txt", "out.txt"), 5);
 }
 
 TEST_F(PfuPaths, DirectoriesAreReadWithoutDotEntries) {
