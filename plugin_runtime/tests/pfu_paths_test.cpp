@@ -106,8 +106,14 @@ TEST_F(PfuPaths, SplitsJoinsAndTestsParents) {
     EXPECT_EQ(pfu_basename(""), nullptr);
 
     char out[PFU_PATH_SIZE] = "?";
+    // An overflow is logged as an A-level error, which never stops the process, even in crash mode.
+    fatal_error_crash_set(1);
+    fatal_error_log_set(1, (dir_ / "errors.log").c_str());
     EXPECT_EQ(pfu_cat_path(std::string(200, 'a').c_str(), std::string(60, 'b').c_str(), out), 0);
+    fatal_error_log_set(0, nullptr);
+    fatal_error_crash_set(0);
     EXPECT_STREQ(out, "");
+    EXPECT_EQ(bytes(dir_ / "errors.log"), "\n*** A-LEVEL ERROR in pfu_cat_path : ***\n\tOverflow!\n");
     EXPECT_EQ(pfu_cat_path("a|", "b", out), 1);
     EXPECT_STREQ(out, "a|b");
     EXPECT_EQ(pfu_cat_path("a/", "b", out), 1);
