@@ -229,6 +229,9 @@ int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base,
             }
         }
     }
+    if (n < count) {
+        (void)ugc_debug_trace(" array element - does not match ", file, ""); // off in the normal run mode
+    }
     return n;
 }
 
