@@ -156,6 +156,10 @@ pfa* ugc_get_first_pfa(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return nullptr;
     }
+    // A stored file was first opened as its storage item.
+    if (file->zfile != nullptr && file->zfile->item != nullptr && file->zfile->item->file != nullptr) {
+        return file->zfile->item->file;
+    }
     if (file->first_pfa != nullptr) {
         return file->first_pfa;
     }
