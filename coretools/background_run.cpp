@@ -1,8 +1,10 @@
 #include "coretools/background_run.h"
 
 #include "basictk/baselib/sys_utils.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_format.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
 #include "platform/process/process.h"
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,19 +37,60 @@ int format_and_run(const char* name, int shell, int in_temp_dir, const char* for
     return background_command_run(command, shell, in_temp_dir);
 }
 
+bool names_a_file(const std::string& path) {
+    return btk_access(path.c_str(), 0) == 0;
+}
+
 } // namespace
+
+extern "C" int command_quote_program_path(const char* command, char** out) {
+    if (command == nullptr || out == nullptr) {
+        return 0;
+    }
+    const std::string text = command;
+    if (text.find(' ') == std::string::npos || text.find('"') != std::string::npos) {
+        *out = ct_strdup(command);
+        return 1;
+    }
+    // Ends of the leading runs of words, longest first.
+    std::vector<size_t> ends;
+    for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+        const size_t end = text.find(' ', at);
+        ends.push_back(end == std::string::npos ? text.size() : end);
+        at = end == std::string::npos ? end : text.find_first_not_of(' ', end);
+    }
+    const size_t start = text.find_first_not_of(' ');
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        const std::string program = text.substr(start, *it - start);
+        if (!names_a_file(program)) {
+            continue;
+        }
+        std::string quoted = "\"" + program + "\"";
+        const size_t rest = text.find_first_not_of(' ', *it);
+        if (rest != std::string::npos) {
+            quoted += " " + text.substr(rest);
+        }
+        *out = ct_strdup(quoted.c_str());
+        return 1;
+    }
+    *out = ct_strdup(command);
+    return 1;
+}
 
 extern "C" int background_command_run(const char* command, int shell, int in_temp_dir) {
     if (command == nullptr) {
         return 0;
     }
+    char* quoted = nullptr;
+    command_quote_program_path(command, &quoted);
+    const std::string line = quoted;
+    freemem(quoted);
     plat::proc::SpawnRequest request;
     if (shell != 0) {
-        request.argv = {"/bin/sh", "-c", command};
+        request.argv = {"/bin/sh", "-c", line};
     } else {
-        // The program is the first word as the splitter reads the line; a
-        // path with blanks must be quoted, it is never guessed from prefixes.
-        request.argv = sys_split_words(command);
+        // The program is the first word as the splitter reads the line.
+        request.argv = sys_split_words(line);
         if (request.argv.empty()) {
             return 0;
         }

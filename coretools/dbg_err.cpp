@@ -235,6 +235,33 @@ int AbortIfInMTSafeSet(const char* name) {
                          name);
 }
 
+namespace {
+
+// Writes the heading and the formatted text to the fatal-error log when logging is on.
+void write_error_log(FatalState& state, const char* heading, const char* format, va_list arguments) {
+    if (state.log == 0) {
+        return;
+    }
+    std::FILE* file = nullptr;
+    if (!state.log_name.empty()) {
+        file = std::fopen(state.log_name.c_str(), state.first_write ? "w" : "a");
+    }
+    std::FILE* out = file != nullptr ? file : stderr;
+    std::fputs(heading, out);
+    if (format != nullptr) {
+        char buffer[1000];
+        std::vsnprintf(buffer, sizeof buffer, format, arguments);
+        std::fputs(buffer, out);
+    }
+    std::fputs("\n", out);
+    if (file != nullptr) {
+        std::fclose(file);
+        state.first_write = false;
+    }
+}
+
+} // namespace
+
 int fatal_error(const char* name, const char* format, ...) {
     FatalState& state = fatal_state();
     if (state.busy.load() != 0) {
@@ -243,35 +270,35 @@ int fatal_error(const char* name, const char* format, ...) {
     std::unique_lock<std::mutex> lock(state.mutex);
     state.busy.store(1);
     bool stop = state.crash != 0 && (state.veto == nullptr || state.veto(name) != 0);
-    if (state.log != 0) {
-        std::FILE* file = nullptr;
-        if (!state.log_name.empty()) {
-            file = std::fopen(state.log_name.c_str(), state.first_write ? "w" : "a");
-        }
-        std::FILE* out = file != nullptr ? file : stderr;
-        char buffer[1000];
-        std::snprintf(buffer, sizeof buffer, "\n*** FATAL ERROR in %s : ***\n\t",
-                      name != nullptr ? name : "");
-        std::fputs(buffer, out);
-        if (format != nullptr) {
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(buffer, sizeof buffer, format, arguments);
-            va_end(arguments);
-            std::fputs(buffer, out);
-        }
-        std::fputs("\n", out);
-        if (file != nullptr) {
-            std::fclose(file);
-            state.first_write = false;
-        }
-    }
+    char heading[1000];
+    std::snprintf(heading, sizeof heading, "\n*** FATAL ERROR in %s : ***\n\t", name != nullptr ? name : "");
+    va_list arguments;
+    va_start(arguments, format);
+    write_error_log(state, heading, format, arguments);
+    va_end(arguments);
     state.busy.store(0);
     lock.unlock();
     if (stop) {
         raise_noncontinuable();
     }
     return 1;
+}
+
+void level_error(const char* name, char level, const char* format, ...) {
+    FatalState& state = fatal_state();
+    if (state.busy.load() != 0) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.busy.store(1);
+    char heading[1000];
+    std::snprintf(heading, sizeof heading, "\n*** %c-LEVEL ERROR in %s : ***\n\t", level,
+                  name != nullptr ? name : "");
+    va_list arguments;
+    va_start(arguments, format);
+    write_error_log(state, heading, format, arguments);
+    va_end(arguments);
+    state.busy.store(0);
 }
 
 void dbg_err_reporting_set(int on) {

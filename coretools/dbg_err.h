@@ -31,6 +31,8 @@ int AbortIfInMTSafeSet(const char* name);
 // Logs "*** FATAL ERROR in name" when logging is on; stops when the crash
 // switch is on and no veto callback objects.
 int fatal_error(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Logs "*** <level>-LEVEL ERROR in name" with the text as fatal_error does; never stops.
+void level_error(const char* name, char level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Configuration of the reporter.
 void dbg_err_reporting_set(int on);

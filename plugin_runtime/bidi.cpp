@@ -28,8 +28,13 @@ bool is_separator(char16_t c) {
     return c != 0 && c < 0x80 && std::strchr("#$%,./:", static_cast<char>(c)) != nullptr;
 }
 
+// The runtime's replaceable right-to-left test; its built-in form answers 0 for every character.
+int char_direction(char16_t c) {
+    return btk_iswrtl(c) != 0 ? 1 : 0;
+}
+
 bool is_strong(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || bidi_char_direction(c) == 1)
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || char_direction(c) == 1)
         return true;
     return c >= 0x80 && btk_unicode_enabled() && !u_ispunct(c);
 }
@@ -98,6 +103,8 @@ std::vector<size_t> analyse(const std::u16string& s, int base) {
             one_shot = kNone;
             if (embedding == kNone)
                 continue;
+            // It ends the embedding, then counts as a character of its own.
+            embedding = kNone;
         }
         if (c == u'\t')
             continue;
@@ -119,7 +126,7 @@ std::vector<size_t> analyse(const std::u16string& s, int base) {
         if (explicit_dir == kNone && is_digit(c)) {
             pending = SIZE_MAX;
         } else if (explicit_dir != kNone || is_strong(c)) {
-            const int dir = explicit_dir != kNone ? explicit_dir : bidi_char_direction(c);
+            const int dir = explicit_dir != kNone ? explicit_dir : char_direction(c);
             if (dir != current) {
                 if (pending != SIZE_MAX && dir == base)
                     bounds.push_back(pending);
@@ -194,11 +201,6 @@ char16_t* copy_of(const std::u16string& s) {
 } // namespace
 
 extern "C" {
-
-int bidi_char_direction(char16_t c) {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ? 1
-                                                                                                        : 0;
-}
 
 int bidi_line_to_visual(const char16_t* text, char16_t** out, int right_to_left) {
     const int base = right_to_left != 0 ? 1 : 0;

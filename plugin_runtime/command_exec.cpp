@@ -1,19 +1,29 @@
 #include "plugin_runtime/command_exec.h"
 
+#include "basictk/baselib/sys_utils.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/background_run.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
+#include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+
+// The process's environment block, as the C library keeps it.
+extern "C" char** environ;
 
 namespace {
 
@@ -84,6 +94,27 @@ std::vector<std::string> shell(const char* command) {
     return {"/bin/sh", "-c", command};
 }
 
+// The command with its program path quoted when it holds blanks.
+std::string quoted_program(const char* command) {
+    char* quoted = nullptr;
+    command_quote_program_path(command, &quoted);
+    std::string line = quoted != nullptr ? quoted : "";
+    freemem(quoted);
+    return line;
+}
+
+// The words of a command line as the started program's own parser reads them.
+std::vector<std::string> command_words(const std::string& line) {
+    return sys_split_words(line);
+}
+
+bool valid_shell_name(const std::string& name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) != 0)
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 std::string shell_quoted(const char* word) {
     std::string out = "'";
     for (const char* p = word; *p != '\0'; ++p)
@@ -96,18 +127,20 @@ std::string shell_quoted(const char* word) {
 extern "C" {
 
 int exec_command_run(const char* command, int mode, int* status) {
-    int result = -1;
+    // The shell substitutes "$NAME" and takes several lines itself, so the command goes to it as it is.
+    const std::string line = quoted_program(command);
     exec_hook_before_run();
+    int result = -1;
     if (mode == EXEC_MODE_BACKGROUND) {
-        result = start(shell(command), false, false, nullptr, nullptr) ? 0 : -1;
-        exec_hook_after_run();
-        return result;
+        collect_ended_children();
+        result = background_command_run(command, 1, 0);
+    } else {
+        int code = -1;
+        if (start(shell(line.c_str()), true, false, &code, nullptr))
+            result = code;
     }
-    int code = -1;
-    if (start(shell(command), true, false, &code, nullptr))
-        result = code;
     exec_hook_after_run();
-    if (status != nullptr)
+    if (mode != EXEC_MODE_BACKGROUND && status != nullptr)
         *status = result < 0 ? -1 : result;
     return result;
 }
@@ -129,12 +162,11 @@ int ozm_exec_command(int mode, const char* format, ...) {
     return exec_command_run(command, mode, nullptr);
 }
 
-int ozm_system_call(int* status, int mode, const char* format, ...) {
+namespace {
+
+int system_call(int* status, int mode, const char* format, va_list arguments) {
     char command[kCommandBuffer];
-    va_list arguments;
-    va_start(arguments, format);
     const Formatted f = format_command(command, sizeof command, format, arguments);
-    va_end(arguments);
     if (f != Formatted::kOk) {
         if (f == Formatted::kBadFormat)
             fatal_error("ozm_system_call", "bad format %s", format);
@@ -144,36 +176,72 @@ int ozm_system_call(int* status, int mode, const char* format, ...) {
             *status = -1;
         return 100;
     }
-    int run_status = -1;
-    const int result = exec_command_run(command, mode, &run_status);
-    if (status != nullptr)
-        *status = mode == EXEC_MODE_BACKGROUND ? result : run_status;
+    const int result = exec_command_run(command, mode, status);
     return result >= 0 ? 0 : 100;
+}
+
+} // namespace
+
+int ozm_system_call(int* status, int mode, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = system_call(status, mode, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+int ozm_system_call_legacy(int* status, int mode, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = system_call(status, mode, format, arguments);
+    va_end(arguments);
+    return result;
 }
 
 int exec_command_new_run(const char* command, int wait, int shell_flag, int start_in_tmp,
                          uint32_t* exit_code) {
     exec_hook_before_run();
-    int error = 0;
-    std::vector<std::string> argv;
-    if (shell_flag != 0) {
-        argv = shell(command);
-    } else {
-        char words[kCommandBuffer];
-        char* slots[32];
-        if (command_split_argv(command, words, sizeof words, slots, 32) != 0 || slots[0] == nullptr) {
-            exec_hook_after_run();
-            return 0;
-        }
-        for (char** p = slots; *p != nullptr; ++p)
-            argv.emplace_back(*p);
+    std::vector<std::string> argv = shell_flag != 0 ? shell(command) : command_words(command);
+    if (argv.empty()) {
+        exec_hook_after_run();
+        return 0;
     }
+    int error = 0;
     int code = -1;
     const bool started = start(argv, wait != 0, start_in_tmp != 0 && !tmp_folder().empty(), &code, &error);
     if (exit_code != nullptr)
         *exit_code = static_cast<uint32_t>(!started ? 0 : wait != 0 ? code : 1);
     exec_hook_after_run();
     return started ? 1 : 0;
+}
+
+int exec_command_quoted_run(const char* command, int wait, int shell_flag, int keep_windows, int start_in_tmp,
+                            uint32_t* exit_code, int hidden) {
+    (void)keep_windows; // no console windows here to keep or hide
+    (void)hidden;
+    const std::string line = quoted_program(command);
+    return exec_command_new_run(line.c_str(), wait, shell_flag, start_in_tmp, exit_code);
+}
+
+int exec_command_quoted(const char* command, int wait, int shell_flag, int keep_windows, int start_in_tmp,
+                        uint32_t* exit_code) {
+    return exec_command_quoted_run(command, wait, shell_flag, keep_windows, start_in_tmp, exit_code, 0);
+}
+
+int ozm_exec_command_new_opts(int wait, int shell_flag, int keep_windows, int start_in_tmp, uint32_t* exit_code,
+                              const char* format, ...) {
+    char command[kNewCommandBuffer];
+    va_list arguments;
+    va_start(arguments, format);
+    const Formatted f = format_command(command, sizeof command, format, arguments);
+    va_end(arguments);
+    if (f != Formatted::kOk) {
+        fatal_error("ozm_exec_command_new", f == Formatted::kBadFormat ? "bad format %s" : "%s too long",
+                    format);
+        return -1;
+    }
+    return exec_command_quoted(command, wait, shell_flag != 0 && wait == 0 ? 1 : 0, keep_windows, start_in_tmp,
+                               exit_code);
 }
 
 int ozm_exec_command_new(int wait, const char* format, ...) {
@@ -195,22 +263,23 @@ int exec_program_with_args(const char* program, const char* arguments, int wait,
                            int keep_windows, int start_in_tmp, int hidden, int* code) {
     (void)keep_windows; // no console windows here to keep or hide
     (void)hidden;
-    if (program == nullptr || *program == '\0') {
+    const bool named = program != nullptr && *program != '\0';
+    if (named && launch_mode == 1) {
         if (code != nullptr)
             *code = -2;
         return 0;
     }
+    const char* text = arguments != nullptr ? arguments : "";
     std::vector<std::string> argv;
     if (launch_mode == 0) {
-        char words[kCommandBuffer];
-        char* slots[32];
-        if (command_split_argv(arguments != nullptr ? arguments : "", words, sizeof words, slots, 32) != 0)
+        // The program gets the words of its command line as its own parser reads them.
+        argv = named ? command_words(text) : command_words(quoted_program(text));
+        if (named)
+            argv.insert(argv.begin(), program);
+        if (argv.empty())
             return 0;
-        argv.emplace_back(program);
-        for (char** p = slots; *p != nullptr; ++p)
-            argv.emplace_back(*p);
     } else {
-        const std::string line = shell_quoted(program) + " " + (arguments != nullptr ? arguments : "");
+        const std::string line = named ? shell_quoted(program) + " " + text : quoted_program(text);
         argv = shell(line.c_str());
     }
     int error = 0;
@@ -222,6 +291,55 @@ int exec_program_with_args(const char* program, const char* arguments, int wait,
         *code = !started ? error : wait != 0 ? exit_code : 1;
     exec_hook_after_run();
     return started ? 1 : 0;
+}
+
+int exec_via_batch_file_run(const char* command, int* exit_code) {
+    const std::string line = quoted_program(command);
+    // The script goes to the folder for temporary files, under the first free name.
+    const std::string folder = plat::temp_dir();
+    std::string script;
+    int fd = -1;
+    for (int counter = 0; fd < 0; ++counter) {
+        script = plat::join_path(folder, "~tempbat" + std::to_string(counter) + ".sh");
+        fd = btk_sys_open(script.c_str(), BTK_O_CREAT | BTK_O_EXCL | BTK_O_RDWR, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return 0;
+    }
+    // Every variable of this process, quoted for the shell, then the command.
+    std::string body;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (**entry == '=' || equals == nullptr)
+            continue;
+        const std::string name(*entry, static_cast<size_t>(equals - *entry));
+        // A name the shell cannot take (it would end the script) is inherited as it is.
+        if (!valid_shell_name(name))
+            continue;
+        body += "export " + name + "=" + shell_quoted(equals + 1) + "\n";
+    }
+    body += line + "\n";
+    const bool written = btk_write(fd, body.data(), body.size()) == static_cast<long>(body.size());
+    btk_close(fd);
+    int result = 0;
+    if (written) {
+        const std::string started_as = "/bin/sh " + script;
+        int code = -1;
+        if (start({"/bin/sh", script}, true, false, &code, nullptr)) {
+            redir_printf("Process \"%s is called via CreateProcess \"%s\n", line.c_str(), started_as.c_str());
+            if (exit_code != nullptr)
+                *exit_code = code;
+            result = 1;
+        } else {
+            redir_printf("Process \"%s\" failed\n", script.c_str());
+        }
+    }
+    btk_sys_unlink(script.c_str());
+    return result;
+}
+
+int exec_via_batch_file(const char* command) {
+    int code = -1;
+    return exec_via_batch_file_run(command, &code) != 0 ? code : -1;
 }
 
 int command_split_argv(const char* line, char* buffer, int32_t buffer_size, char** argv, int32_t slots) {

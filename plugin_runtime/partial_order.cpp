@@ -18,20 +18,6 @@ constexpr int32_t kPropagate = 16;
 
 enum NodeState : int32_t { kUnsearched = 0, kOnStack = 1, kDone = 2, kSentinel = 3 };
 
-struct sortpartl_edge {
-    int32_t target; // -1 once cut
-    int32_t kind;   // low 4 bits the kind, bit 4 the propagate request
-};
-
-struct sortpartl_node {
-    sortpartl_edge* edges; // growable array
-    void* item;
-    int32_t unplaced;
-    int32_t depth;
-    int32_t state;
-    sortpartl_node* prev;
-    sortpartl_node* next;
-};
 static_assert(sizeof(sortpartl_node) == 48);
 
 struct StackEntry {
@@ -61,6 +47,21 @@ void add_edge(Sorter& s, int32_t from, int32_t to, int32_t word) {
     const sortpartl_edge edge{to, word};
     xar_alloc_or_append(&s.nodes[from].edges, 1, sizeof edge, 1, &edge);
     ++s.nodes[to].unplaced;
+}
+
+const char* kind_letter(int32_t word) {
+    switch (kind_of(word)) {
+    case SORTPARTL_S:
+        return "S";
+    case SORTPARTL_R:
+        return "R";
+    case SORTPARTL_H:
+        return "H";
+    case SORTPARTL_U:
+        return "U";
+    default:
+        return "";
+    }
 }
 
 int32_t edge_count(const sortpartl_node& node) {
@@ -379,7 +380,68 @@ int32_t order_items(Sorter& s, void** result) {
     return placed < s.n ? E_CIRCULAR_REFERENCE : 0;
 }
 
+// Follows live edges from the path's last node; each node is entered once over the whole search.
+void print_loops_from(const sortpartl_node* nodes, int32_t start, std::vector<int32_t>& path,
+                      std::vector<bool>& entered) {
+    const sortpartl_node& node = nodes[path.back()];
+    for (int32_t e = 0; e < edge_count(node); ++e) {
+        const int32_t target = node.edges[e].target;
+        if (target < 0) {
+            continue;
+        }
+        if (target == start) {
+            std::printf("Found a loop for %d!  Length = %d:\n", start, static_cast<int32_t>(path.size()));
+            for (int32_t member : path) {
+                std::printf("   %d\n", member);
+            }
+            std::printf("   %d\n", start);
+            std::printf("\n");
+        } else if (!entered[target]) {
+            entered[target] = true;
+            path.push_back(target);
+            print_loops_from(nodes, start, path, entered);
+            path.pop_back();
+        }
+    }
+}
+
 } // namespace
+
+extern "C" void sortpartl_dump_nodes(const sortpartl_node* nodes, int32_t n, FILE* stream) {
+    for (int32_t i = 0; i < n; ++i) {
+        const sortpartl_node& node = nodes[i];
+        std::fprintf(stream, "Node %-7d: depth %d, n_u_p %d\n", i, node.depth, node.unplaced);
+        std::fprintf(stream, "     %-7s  ", " ");
+        for (int32_t e = 0; e < edge_count(node); ++e) {
+            std::fprintf(stream, "%s%d ", kind_letter(node.edges[e].kind), node.edges[e].target);
+        }
+        std::fprintf(stream, "\n");
+    }
+}
+
+extern "C" void sortpartl_dump_nodes_to_file(const sortpartl_node* nodes, int32_t n) {
+    FILE* file = std::fopen("nodelist.dat", "w");
+    if (file == nullptr) {
+        std::printf("Can't open file, exiting\n");
+        return;
+    }
+    sortpartl_dump_nodes(nodes, n, file);
+    std::fclose(file);
+}
+
+extern "C" void sortpartl_dump_nodes_to_stdout(const sortpartl_node* nodes, int32_t n) {
+    sortpartl_dump_nodes(nodes, n, stdout);
+}
+
+extern "C" void sortpartl_print_loops(const sortpartl_node* nodes, int32_t n, int32_t start) {
+    if (start < 0 || start >= n) {
+        return;
+    }
+    std::vector<int32_t> path{start};
+    std::vector<bool> entered(static_cast<size_t>(n), false);
+    entered[start] = true;
+    print_loops_from(nodes, start, path, entered);
+}
 
 extern "C" int32_t get_partial_order_with_circles(void* items, int32_t n, int32_t record_size,
                                                   sortpartl_relation_fn relation, sortpartl_order_fn order,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 extern "C" {
 
@@ -18,6 +19,22 @@ typedef int32_t (*sortpartl_order_fn)(void* items, int32_t a, int32_t b, void* u
 // Between two edges of one kind: positive cuts the first one first.
 typedef int32_t (*sortpartl_tiebreak_fn)(void* items, int32_t from1, int32_t to1, int32_t from2, int32_t to2,
                                          void* user);
+
+struct sortpartl_edge {
+    int32_t target; // -1 once cut
+    int32_t kind;   // low 4 bits the kind, bit 4 the propagate request
+};
+
+// One record of a sort; the search keeps the unsearched ones in a circular list.
+struct sortpartl_node {
+    sortpartl_edge* edges; // growable array: the records that must come after this one
+    void* item;
+    int32_t unplaced; // live edges pointing here; -10 once placed
+    int32_t depth;    // on the search stack, else -1
+    int32_t state;    // 0 unsearched, 1 on the stack, 2 done, 3 list sentinel
+    sortpartl_node* prev;
+    sortpartl_node* next;
+};
 
 struct spoc_cut {
     int32_t circle;
@@ -41,6 +58,13 @@ void SPOC_free(spoc_circles** record);
 int32_t SPOC_get_circle_count(const spoc_circles* record, int32_t circle);
 int32_t SPOC_get_circle_item(const spoc_circles* record, int32_t circle, int32_t position);
 int32_t SPOC_get_cut(const spoc_circles* record, int32_t circle, int32_t* from, int32_t* to);
+
+// Debugging aids: each node with its depth, parent count and edges ("nodelist.dat" for the file form),
+// and every loop through one node found by a depth-first search along live edges.
+void sortpartl_dump_nodes(const sortpartl_node* nodes, int32_t n, FILE* stream);
+void sortpartl_dump_nodes_to_file(const sortpartl_node* nodes, int32_t n);
+void sortpartl_dump_nodes_to_stdout(const sortpartl_node* nodes, int32_t n);
+void sortpartl_print_loops(const sortpartl_node* nodes, int32_t n, int32_t start);
 
 typedef int (*sort_partial_compare_fn)(const void* a, const void* b, void* user);
 // 0 after putting the records in an order that respects compare; 1 (records unchanged) on a loop.

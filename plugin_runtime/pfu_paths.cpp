@@ -217,7 +217,7 @@ int pfu_cat_path(const char* first, const char* second, char* out) {
     const size_t b = second != nullptr ? std::strlen(second) : 0;
     out[0] = '\0';
     if (a + b + 1 > PFU_PATH_SIZE - 1) {
-        fatal_error("pfu_cat_path", "Overflow!");
+        level_error("pfu_cat_path", 'A', "Overflow!");
         return 0;
     }
     std::string joined(first != nullptr ? first : "");

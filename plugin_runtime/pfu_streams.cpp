@@ -281,7 +281,8 @@ int pfu_fopen(const char* name, int access, int kind, int buffer_size, PF_File_P
     int flags = 0;
     switch (access) {
     case 1:
-        flags = BTK_O_RDONLY;
+        // Opened always: a missing file is made empty, as for the write codes.
+        flags = BTK_O_RDONLY | BTK_O_CREAT;
         break;
     case 2:
     case 10:

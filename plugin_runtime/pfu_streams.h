@@ -36,7 +36,7 @@ const char* pfu_status_to_msg(int status);
 int pfu_errno_status(int error_number);
 int pfu_not_supported();
 
-// A missing file is not made by read access alone (5).
+// Every access code but 6 and 7 keeps the file's content; a missing file is made empty.
 int pfu_fopen(const char* name, int access, int kind, int buffer_size, PF_File_Ptr* stream);
 void pfu_fdopen(int handle, int socket, const char* path, int access, int type, int kind, int buffer_size,
                 PF_File_Ptr* stream);

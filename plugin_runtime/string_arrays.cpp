@@ -316,22 +316,23 @@ char16_t** wstr_xar_split_words(const char* text) {
 }
 
 void str_xar_print(char* const* array) {
-    if (!xar_check(&array)) {
+    if (xar_check(&array) != 0) {
         std::fputs("Bad xarray.\n\n", stdout);
         return;
     }
     for (int32_t i = 0, n = count_of(array); i < n; ++i)
-        std::printf("%d::%s\n", i, array[i] != nullptr ? array[i] : "");
+        if (array[i] != nullptr)
+            std::printf("%d::%s\n", i, array[i]);
 }
 
 void wstr_xar_print(char16_t* const* array, FILE* stream) {
-    if (!xar_check(&array)) {
+    if (xar_check(&array) != 0) {
         std::fputs("Bad xarray.\n\n", stdout);
         return;
     }
     for (int32_t i = 0, n = count_of(array); i < n; ++i)
-        std::fprintf(stream != nullptr ? stream : stdout, "%d::%s\n", i,
-                     array[i] != nullptr ? str_ret(array[i]) : "");
+        if (array[i] != nullptr)
+            std::fprintf(stream != nullptr ? stream : stdout, "%d::%s\n", i, str_ret(array[i]));
 }
 
 int32_t int_xar_sort_dedup(int32_t** array) {
@@ -689,7 +690,8 @@ btk_arena* scratch_arena_create() {
     constexpr int32_t kOversizeAllowed = 4;
     constexpr int32_t kThreadOwned = 1;
     if (g_scratch_arena == nullptr) {
-        g_scratch_arena = arena_create(memmgr_current(), kChunk, kOversizeAllowed | kThreadOwned);
+        // On the process's first manager: the arena outlives the thread that happens to make it.
+        g_scratch_arena = arena_create(memmgr_shared(), kChunk, kOversizeAllowed | kThreadOwned);
     }
     return g_scratch_arena;
 }

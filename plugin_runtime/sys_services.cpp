@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,8 +323,11 @@ int WIN32_write_printer(void** printer, const void* bytes, int count) {
 }
 
 alarm_handler_fn signal_set(int number, alarm_handler_fn handler) {
-    if (number != ALARM_SIGNAL)
-        return nullptr;
+    if (number != ALARM_SIGNAL) {
+        // Every other signal is the C library's to handle.
+        const auto previous = std::signal(number, handler);
+        return previous == SIG_ERR ? nullptr : previous;
+    }
     g_alarm_handler.store(handler);
     return handler;
 }

@@ -61,7 +61,8 @@ int WIN32_close_printer(void** printer);
 // The count written, or -1 (the printer is then closed).
 int WIN32_write_printer(void** printer, const void* bytes, int count);
 
-// Signal 14 sets the alarm handler (and gives it back); the others are not handled here and give null.
+// Signal 14 sets the alarm handler (and gives it back); the others go to the C library's signal(),
+// which gives the previous handler (null when it refuses).
 alarm_handler_fn signal_set(int number, alarm_handler_fn handler);
 // After `seconds` the alarm handler is called with 10, unless cancelled first. A pending alarm is
 // cancelled by a new one. 0.

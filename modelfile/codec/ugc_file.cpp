@@ -6,6 +6,7 @@
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_write_buffer.h"
@@ -66,6 +67,9 @@ int32_t ugc_free(ugc_file* file) {
     }
     file->field_state.reset();
     objdata_free(&file->object_data);
+    if (file->paused != 0) {
+        (void)ugc_debug_trace("file is paused", file, nullptr);
+    }
     ugc_release_converters(file);
     ugc_zfile_close(file);
     // A strongbox chapter never finished is not stored.
@@ -151,6 +155,10 @@ int ugc_is_stored(ugc_file* file, pfa* object) {
 pfa* ugc_get_first_pfa(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return nullptr;
+    }
+    // A stored file was first opened as its storage item.
+    if (file->zfile != nullptr && file->zfile->item != nullptr && file->zfile->item->file != nullptr) {
+        return file->zfile->item->file;
     }
     if (file->first_pfa != nullptr) {
         return file->first_pfa;

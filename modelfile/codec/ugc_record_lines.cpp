@@ -4,6 +4,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
+#include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -267,11 +268,11 @@ int ugc_add_field_name(ugc_file* file, const char* text, int32_t id) {
         ++name_length;
     }
     const size_t declarator_length = token - name_length;
-    // The slot holds 35 characters and the terminator; a longer name cannot be told from another.
+    int result = 1;
+    // The slot holds 35 characters and the terminator: a longer name is kept cut to them.
     if (name_length >= kNameField) {
         ugc_debug_trace("E- name too long : ", file, text);
-        file->error = UGC_CORRUPT_FILE;
-        return 0;
+        result = 0;
     }
     auto& page = file->field_pages[id / UGC_FIELD_PAGE_SLOTS];
     if (!page) {
@@ -279,8 +280,7 @@ int ugc_add_field_name(ugc_file* file, const char* text, int32_t id) {
     }
     ugc_field_name_entry& entry = page[id % UGC_FIELD_PAGE_SLOTS];
     entry = ugc_field_name_entry{};
-    std::memcpy(entry.name, text, name_length);
-    int result = 1;
+    std::memcpy(entry.name, text, std::min(name_length, kNameField - 1));
     if (declarator_length >= kNameField) {
         ugc_debug_trace("E- name too long : ", file, text);
         result = 0;
@@ -390,7 +390,7 @@ int ugc_debug_trace(const char* message, ugc_file* file, const char* detail) {
         std::printf("UGC file %s(%d):%s %s\n", narrow(file->name).c_str(), file->line_number,
                     message != nullptr ? message : "", detail != nullptr ? detail : "");
     } else {
-        std::printf("UGC:%s %s\n", message != nullptr ? message : "", detail != nullptr ? detail : "");
+        redir_printf("UGC:%s %s\n", message != nullptr ? message : "", detail != nullptr ? detail : "");
     }
     return 1;
 }

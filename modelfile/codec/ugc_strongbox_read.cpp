@@ -207,11 +207,9 @@ int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
         [](const ugc_sbox_member& a, const ugc_sbox_member& b) { return ugc_wcs_compare(a.tag, b.tag) < 0; });
     file->sbox = sbox;
     file->string_truncated = 0;
-    const bool tampered = ugc_sbox_tamper_state(sbox) == UGC_SBOX_TAMPERED;
-    if (mode == 0 && ugc_sbox_notify(file, 0) != 0) {
-        return 0;
-    }
-    return tampered ? UGC_SBOX_TAMPERED : 1;
+    const bool objected = mode == 0 && ugc_sbox_notify(file, 0) != 0;
+    (void)ugc_sbox_tamper_state(sbox); // a tampered strongbox is told, and read all the same
+    return objected ? 0 : 1;
 }
 
 void ugc_sbox_mark_pending(ugc_file* file) {

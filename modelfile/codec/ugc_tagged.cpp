@@ -17,6 +17,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "modelfile/storage/zst_session.h"
 #include "modelformat/wcs_compare.h"
 #include "msgcat/msg.h"
@@ -935,8 +936,12 @@ int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_fla
         file->version < kFirstSecondaryVersion) {
         return 0;
     }
-    // The location reports and drops any answer but 0, 64 and 128.
-    return pfaloc_ugc_tag_control(tag, file->stream, tag_flags);
+    // The location of the stored item answers for a stored file; it reports and drops any answer but
+    // 0, 64 and 128.
+    pfa* object = file->zfile != nullptr && file->zfile->item != nullptr && file->zfile->item->file != nullptr
+                      ? file->zfile->item->file
+                      : file->stream;
+    return pfaloc_ugc_tag_control(tag, object, tag_flags);
 }
 
 int corruptfile_main(ugc_file* file) {

@@ -111,14 +111,14 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool 
     return true;
 }
 
-// One typed value; a value that does not parse leaves the default.
-void parse_value(ugc_file* file, const ugc_dd_entry* field, int32_t type, const char* text, void* at) {
+// One typed value; a value that does not parse leaves the default. 1 when a value was stored.
+int32_t ugc_parse_value(ugc_file* file, const ugc_dd_entry* field, int32_t type, const char* text, void* at) {
     const int32_t unformatted = (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
     if (unformatted != 0 && (type == UGC_DD_DOUBLE || type == UGC_DD_FLOAT) &&
         std::strchr(text, '.') != nullptr) {
         (void)ugc_debug_trace("find . in unformatted double string", file, text); // read in decimal
     }
-    (void)ugc_parse_text_value(type, text, unformatted, at);
+    return ugc_parse_text_value(type, text, unformatted, at);
 }
 
 // The value text in the program's code page; a text that does not convert
@@ -189,7 +189,7 @@ int32_t store_string_copy(ugc_file* file, const ugc_dd_entry* field, void* slot,
 }
 
 // The typed values of an array from the value lines one level deeper.
-int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+int64_t ugc_read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
                           int32_t level) {
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t step = ugc_dd_element_size(field);
@@ -225,9 +225,12 @@ int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base,
                 text = text.substr(size_t(v.repeat_mark - v.start + 1));
             }
             for (int64_t k = 0; k < repeat && n < count; ++k, ++n) {
-                parse_value(file, field, type, text.c_str(), base + n * step);
+                ugc_parse_value(file, field, type, text.c_str(), base + n * step);
             }
         }
+    }
+    if (n < count) {
+        (void)ugc_debug_trace(" array element - does not match ", file, ""); // off in the normal run mode
     }
     return n;
 }
@@ -274,7 +277,7 @@ int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* bas
     int64_t n = 0;
     for (; n < count && element_value(file, level, n == 0, &value); ++n) {
         if (value != "NULL") {
-            parse_value(file, field, type, value.c_str(), base + n * step);
+            ugc_parse_value(file, field, type, value.c_str(), base + n * step);
         }
     }
     leave_element_nodes(file);
@@ -418,7 +421,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
                 return result;
             }
         } else {
-            parse_value(file, field, type, line.value.c_str(), base);
+            ugc_parse_value(file, field, type, line.value.c_str(), base);
         }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
             field->post_read(base, field, file, level);
@@ -465,7 +468,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
             const int32_t dims[UGC_MOST_DIMENSIONS] = {int32_t(count)};
             got = xmldoc_visit_array_nodes(file->xml_document, field, structure, dims, file);
         } else {
-            got = on_value_lines(file, field) ? read_array_values(file, field, base, count, level)
+            got = on_value_lines(file, field) ? ugc_read_array_values(file, field, base, count, level)
                                               : read_element_values(file, field, base, count, level);
         }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {

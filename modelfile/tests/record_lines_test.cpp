@@ -130,7 +130,8 @@ TEST(RecordLines, FieldNameLines) {
         {"@radius(2) 4097\n", 1, 4097, "radius", "(2)", 0},
         {"@plain   12\n", 1, 12, "plain", "", 0},
         {"@" + std::string(35, 'n') + " 3\n", 1, 3, std::string(35, 'n'), "", 0},
-        {"@" + std::string(36, 'n') + " 3\n", 0, 3, "", "", UGC_CORRUPT_FILE},
+        // A name too long for its slot is kept cut to the slot and reported; the file reads on.
+        {"@" + std::string(36, 'n') + "(1) 3\n", 0, 3, std::string(35, 'n'), "(1)", 0},
         {"@a(" + std::string(40, '9') + ") 5\n", 0, 5, "a", "", 0},
         {"@big 409600\n", 0, -1, "", "", UGC_CORRUPT_FILE},
         {"@last 409599\n", 1, 409599, "last", "", 0},

@@ -9,6 +9,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "modelfile/storage/zst_library.h"
 #include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
@@ -149,6 +150,9 @@ TEST_F(StoredRepair, DossedItemOpensThroughARepairedCopyOnlyWhenTheHostAgrees) {
             ASSERT_FALSE(in->temp_name.empty());
             EXPECT_EQ(ulmar::test::read_file(in->temp_name), text) << "the copy has no \"\\r\" left";
             EXPECT_NE(ugc_get_first_pfa(in), nullptr) << "the stored object is kept";
+            ASSERT_NE(in->zfile, nullptr);
+            ASSERT_NE(in->zfile->item, nullptr);
+            EXPECT_EQ(ugc_get_first_pfa(in), in->zfile->item->file) << "a stored file was first its item";
             EXPECT_NE(ugc_find_tag_entry(in, u"Data"), nullptr) << "the item's chapters, listed again";
         }
         const std::string temp = in->temp_name;

@@ -789,15 +789,17 @@ TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
     ugc_dispose(&file);
 }
 
-TEST(Strongbox, ATamperedStrongboxIsReportedToTheCaller) {
+// A strongbox marked as maybe modified is told about and read as any other.
+TEST(Strongbox, ATamperedStrongboxIsToldAndRead) {
     struct Case {
         int32_t stud;
-        int32_t result;
+        bool told;
     };
-    for (const Case c : {Case{0, 1}, Case{17, UGC_SBOX_TAMPERED}}) {
+    for (const Case c : {Case{0, false}, Case{17, true}}) {
         ugc_file* file = open_strongbox_file(c.stud);
         ASSERT_NE(file, nullptr);
-        EXPECT_EQ(ugc_read_sbox(file, 1), c.result);
+        const std::string reports = modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_sbox(file, 1), 1); });
+        EXPECT_EQ(reports.find("data may have been modified") != std::string::npos, c.told) << reports;
         uint8_t found[16] = {};
         EXPECT_EQ(ugc_sbox_get_key(file->sbox, u"Part", found), 1);
         EXPECT_EQ(found[2], 3);
@@ -849,12 +851,7 @@ TEST(Strongbox, CallbacksSeeAFreshStrongboxAndMayObject) {
         {"mode 0 runs its event's callbacks in order", 0, 0, 0, 1, {"first 0 1", "second 0"}},
         {"an objection fails the read", 0, 0, 1, 0, {"first 0 1", "second 0"}},
         {"an objection wins over tampering", 0, 17, 1, 0, {"first 0 1", "second 0"}},
-        {"tampering still answered after the callbacks",
-         0,
-         17,
-         0,
-         UGC_SBOX_TAMPERED,
-         {"first 0 1", "second 0"}},
+        {"a tampered strongbox is read after the callbacks", 0, 17, 0, 1, {"first 0 1", "second 0"}},
         {"mode 1 runs none", 1, 0, 1, 1, {}},
         {"mode 2 reads nothing", 2, 0, 1, 1, {}},
     };

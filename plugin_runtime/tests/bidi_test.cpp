@@ -1,6 +1,7 @@
 #include "plugin_runtime/bidi.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ubidi.h>
@@ -35,7 +36,37 @@ std::u16string icu_visual(const std::u16string& text, int rtl) {
     return out;
 }
 
-TEST(Bidi, MixedHebrewAndLatinLinesMatchIcuVisualOrder) {
+int hebrew_and_arabic(int c) {
+    return (c >= 0x0590 && c <= 0x06FF) ? 1 : 0;
+}
+
+int no_rtl_letters(int) {
+    return 0;
+}
+
+void install_rtl_test(int (*test)(int)) {
+    btk_op_record record{};
+    record.op[BTK_OP_ISWRTL] = reinterpret_cast<void*>(test);
+    btk_rtl_install_base(&record);
+}
+
+// The host installs the right-to-left test; the runtime's own answers no for every character.
+class Bidi : public testing::Test {
+protected:
+    void SetUp() override { install_rtl_test(hebrew_and_arabic); }
+    void TearDown() override { install_rtl_test(no_rtl_letters); }
+};
+
+TEST(BidiDefault, WithoutARightToLeftTestOnlyMarksMakeRightToLeftRuns) {
+    const std::u16string hebrew = u"x \u05d0\u05d1 y";
+    int result = -1;
+    EXPECT_EQ(visual(hebrew, 0, &result), hebrew);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(visual(u"\u202e\u05d0\u05d1\u202c y", 0, &result), u"\u202c\u05d1\u05d0\u202e y");
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(Bidi, MixedHebrewAndLatinLinesMatchIcuVisualOrder) {
     struct Case {
         const char16_t* text;
         int rtl;
@@ -54,7 +85,7 @@ TEST(Bidi, MixedHebrewAndLatinLinesMatchIcuVisualOrder) {
     }
 }
 
-TEST(Bidi, RunsNumbersCellsAndMarks) {
+TEST_F(Bidi, RunsNumbersCellsAndMarks) {
     struct Case {
         std::u16string text;
         int rtl;
@@ -93,7 +124,7 @@ TEST(Bidi, RunsNumbersCellsAndMarks) {
     }
 }
 
-TEST(Bidi, ALeftToRightLineThatNeedsNothingIsHandedBackItself) {
+TEST_F(Bidi, ALeftToRightLineThatNeedsNothingIsHandedBackItself) {
     const char16_t* text = u"all left, 123";
     char16_t* out = nullptr;
     EXPECT_EQ(bidi_line_to_visual(text, &out, 0), 0);

@@ -74,7 +74,10 @@ TEST_F(CommandExec, StatusesOfTheCommandAndRefusals) {
 }
 
 TEST_F(CommandExec, BackgroundRunDoesNotWait) {
-    EXPECT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "sleep 0.2; echo done > %s", path("bg").c_str()), 0);
+    EXPECT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "sleep 0.2; echo done > %s", path("bg").c_str()), 1);
+    int status = 99;
+    EXPECT_EQ(ozm_system_call(&status, EXEC_MODE_BACKGROUND, "exit 3"), 0);
+    EXPECT_EQ(status, 99); // not written for a command left running
     EXPECT_FALSE(std::filesystem::exists(dir_ / "bg"));
     ulmar::test::wait_until([this] { return read_all(dir_ / "bg") == "done\n"; });
     EXPECT_EQ(read_all(dir_ / "bg"), "done\n");
@@ -95,19 +98,61 @@ std::set<std::string> zombie_children() {
     return zombies;
 }
 
-TEST_F(CommandExec, AnEndedBackgroundCommandIsCollectedByTheNextOne) {
+TEST_F(CommandExec, AnEndedBackgroundCommandDoesNotStayAZombie) {
     const std::set<std::string> before = zombie_children();
-    ASSERT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "exit 0"), 0);
-    std::set<std::string> ours;
-    while (ours.empty()) {
+    ASSERT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "exit 0"), 1);
+    ASSERT_EQ(ozm_exec_command(0, "true"), 0);
+    ulmar::test::wait_until([&] {
         for (const std::string& pid : zombie_children())
             if (before.count(pid) == 0)
-                ours.insert(pid);
-        std::this_thread::yield();
-    }
-    EXPECT_EQ(ozm_exec_command(0, "true"), 0);
+                return false;
+        return true;
+    });
     for (const std::string& pid : zombie_children())
-        EXPECT_EQ(ours.count(pid), 0u) << pid << " was not collected";
+        EXPECT_EQ(before.count(pid), 1u) << pid << " was not collected";
+}
+
+// A program in a folder with a blank in its name is one word, found as the file it names.
+TEST_F(CommandExec, AProgramPathWithBlanksIsQuoted) {
+    std::filesystem::create_directory(dir_ / "my tools");
+    const std::filesystem::path tool = dir_ / "my tools" / "tool";
+    {
+        std::ofstream out(tool);
+        out << "#!/bin/sh\necho \"ran $1\" > \"$(dirname \"$0\")/out\"\n";
+    }
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    int status = 99;
+    EXPECT_EQ(ozm_system_call(&status, 0, "%s first", tool.c_str()), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_all(dir_ / "my tools" / "out"), "ran first\n");
+    uint32_t exit_code = 7;
+    std::filesystem::remove(dir_ / "my tools" / "out");
+    EXPECT_EQ(exec_command_quoted(("  " + tool.string() + " second").c_str(), 1, 0, 0, 0, &exit_code), 1);
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(read_all(dir_ / "my tools" / "out"), "ran second\n");
+    std::filesystem::remove(dir_ / "my tools" / "out");
+    int code = 7;
+    EXPECT_EQ(exec_program_with_args(nullptr, (tool.string() + " third").c_str(), 1, 0, 0, 0, 0, &code), 1);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_all(dir_ / "my tools" / "out"), "ran third\n");
+}
+
+// The script sets every variable, is made under the first free name and is gone afterwards.
+TEST_F(CommandExec, TheBatchRunnerCarriesTheEnvironmentAndTakesTheFirstFreeName) {
+    setenv("TMPDIR", dir_.c_str(), 1);
+    setenv("RT_BATCH_VALUE", "it's $(here)", 1);
+    make("~tempbat0.sh", "taken");
+    testing::internal::CaptureStdout();
+    const int code = exec_via_batch_file(("printf '%s' \"$RT_BATCH_VALUE\" > " + path("env") + "; exit 4").c_str());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    unsetenv("RT_BATCH_VALUE");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(read_all(dir_ / "env"), "it's $(here)");
+    EXPECT_EQ(read_all(dir_ / "~tempbat0.sh"), "taken");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "~tempbat1.sh"));
+    EXPECT_NE(printed.find("is called via CreateProcess \"/bin/sh " + path("~tempbat1.sh")), std::string::npos)
+        << printed;
 }
 
 TEST_F(CommandExec, ProgramsAreNamedExplicitly) {
@@ -118,10 +163,13 @@ TEST_F(CommandExec, ProgramsAreNamedExplicitly) {
     make("a b", "x");
     EXPECT_EQ(exec_program_with_args("/bin/rm", path("a b").c_str(), 1, 0, 0, 0, 0, &code), 1);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "a b")); // two words, neither a file
-    EXPECT_EQ(exec_program_with_args("/bin/sh", "-c 'exit 6'", 1, 1, 0, 0, 0, &code), 1);
+    EXPECT_EQ(exec_program_with_args("/bin/sh", "-c 'exit 6'", 1, 2, 0, 0, 0, &code), 1);
     EXPECT_EQ(code, 6);
-    EXPECT_EQ(exec_program_with_args(nullptr, "/bin/true", 1, 0, 0, 0, 0, &code), 0);
+    // Launch mode 1 with a program is refused; without a program the text is the command line.
+    EXPECT_EQ(exec_program_with_args("/bin/sh", "-c 'exit 6'", 1, 1, 0, 0, 0, &code), 0);
     EXPECT_EQ(code, -2);
+    EXPECT_EQ(exec_program_with_args(nullptr, "/bin/sh -c 'exit 5'", 1, 0, 0, 0, 0, &code), 1);
+    EXPECT_EQ(code, 5);
     EXPECT_EQ(exec_program_with_args("/no/such/program", "", 1, 0, 0, 0, 0, &code), 0);
     EXPECT_NE(code, 0);
 

@@ -1,6 +1,8 @@
 #include "plugin_runtime/partial_order.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "plugin_runtime/status_names.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +218,78 @@ TEST(SortPartialOrder, PermutesInPlaceOrRefusesALoop) {
         }
         EXPECT_EQ(ids, c.ids);
     }
+}
+
+// A pair bound both ways by unbreakable edges: told when the edges are made, when the loop cannot be
+// cut, and when the order fails.
+TEST(PartialOrder, AnUnbreakablePairIsToldAtEachStepAndFails) {
+    std::vector<int32_t> records(2);
+    Relation relation{{{{0, 1}, SORTPARTL_U}, {{1, 0}, SORTPARTL_U}}};
+    run_mode_set(1);
+    const int reporting = dbg_err_reporting_enabled();
+    dbg_err_reporting_set(1);
+    testing::internal::CaptureStdout();
+    void** order = reinterpret_cast<void**>(1);
+    const int32_t status = get_partial_order_with_circles(records.data(), 2, sizeof(int32_t), &table_relation,
+                                                          nullptr, nullptr, &relation, 0, nullptr, &order);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    dbg_err_reporting_set(reporting);
+    run_mode_set(0);
+    EXPECT_EQ(status, E_CIRCULAR_REFERENCE);
+    EXPECT_EQ(order, nullptr);
+    const size_t made = printed.find("sortpartl_set_direct_refs:  unbreakable loop found -- between 0 and 1");
+    const size_t uncut =
+        printed.find("sortpartl_select_edge_to_cut:  unable to cut loop -- only unbreakable edges found");
+    const size_t failed = printed.find("get_partial_order_with_circles:  unable to resolve all circles");
+    ASSERT_NE(made, std::string::npos) << printed;
+    ASSERT_NE(uncut, std::string::npos) << printed;
+    ASSERT_NE(failed, std::string::npos) << printed;
+    EXPECT_LT(made, uncut);
+    EXPECT_LT(uncut, failed);
+}
+
+// Nodes 0 -> 1 -> 2 -> 0 and 0 -> 2, one cut edge 1 -> 0.
+struct LoopNodes {
+    sortpartl_node nodes[3] = {};
+    LoopNodes() {
+        add(0, 1, SORTPARTL_H);
+        add(0, 2, SORTPARTL_U);
+        add(1, 2, SORTPARTL_R);
+        add(1, -1, SORTPARTL_S);
+        add(2, 0, SORTPARTL_H | 16);
+        for (int32_t i = 0; i < 3; ++i) {
+            nodes[i].depth = -1;
+        }
+        nodes[0].unplaced = 1;
+        nodes[2].unplaced = 2;
+    }
+    ~LoopNodes() {
+        for (sortpartl_node& node : nodes) {
+            xar_free(&node.edges);
+        }
+    }
+    void add(int32_t from, int32_t to, int32_t kind) {
+        const sortpartl_edge edge{to, kind};
+        xar_alloc_or_append(&nodes[from].edges, 1, sizeof edge, 1, &edge);
+    }
+};
+
+TEST(PartialOrder, DumpsNodesAndPrintsTheLoopsThroughANode) {
+    LoopNodes loop;
+    testing::internal::CaptureStdout();
+    sortpartl_dump_nodes_to_stdout(loop.nodes, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Node 0      : depth -1, n_u_p 1\n"
+              "              H1 U2 \n"
+              "Node 1      : depth -1, n_u_p 0\n"
+              "              R2 S-1 \n"
+              "Node 2      : depth -1, n_u_p 2\n"
+              "              H0 \n");
+    // From 0 the search enters 1, then 2 (whose edge closes a loop); 2 is not entered again from 0.
+    testing::internal::CaptureStdout();
+    sortpartl_print_loops(loop.nodes, 3, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Found a loop for 0!  Length = 3:\n"
+                                                      "   0\n   1\n   2\n   0\n\n");
 }
 
 TEST(CircleRecord, OutOfRangeQueriesAnswerNeutralValues) {

@@ -106,8 +106,14 @@ TEST_F(PfuPaths, SplitsJoinsAndTestsParents) {
     EXPECT_EQ(pfu_basename(""), nullptr);
 
     char out[PFU_PATH_SIZE] = "?";
+    // An overflow is logged as an A-level error, which never stops the process, even in crash mode.
+    fatal_error_crash_set(1);
+    fatal_error_log_set(1, (dir_ / "errors.log").c_str());
     EXPECT_EQ(pfu_cat_path(std::string(200, 'a').c_str(), std::string(60, 'b').c_str(), out), 0);
+    fatal_error_log_set(0, nullptr);
+    fatal_error_crash_set(0);
     EXPECT_STREQ(out, "");
+    EXPECT_EQ(bytes(dir_ / "errors.log"), "\n*** A-LEVEL ERROR in pfu_cat_path : ***\n\tOverflow!\n");
     EXPECT_EQ(pfu_cat_path("a|", "b", out), 1);
     EXPECT_STREQ(out, "a|b");
     EXPECT_EQ(pfu_cat_path("a/", "b", out), 1);
@@ -194,7 +200,10 @@ TEST_F(PfuPaths, ReplacesTextAlsoAcrossTheWindowEdge) {
         EXPECT_EQ(bytes(dir_ / "out.txt"), expected) << c.data.size() << " bytes, " << c.old_text;
     }
     EXPECT_EQ(pfu_replace_string(std::string(512, 'a').c_str(), "b", "in.txt", "out.txt"), 4);
-    EXPECT_EQ(pfu_replace_string("a", "b", "missing.txt", "out.txt"), 5);
+    // The source is opened always: a missing one is made empty, and so is the target.
+    EXPECT_EQ(pfu_replace_string("a", "b", "missing.txt", "out.txt"), 1);
+    EXPECT_EQ(bytes(dir_ / "out.txt"), "");
+    EXPECT_EQ(pfu_replace_string("a", "b", "no/such/folder.txt", "out.txt"), 5);
 }
 
 TEST_F(PfuPaths, DirectoriesAreReadWithoutDotEntries) {

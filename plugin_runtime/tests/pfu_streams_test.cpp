@@ -119,8 +119,14 @@ TEST_F(PfuStreams, SwitchingDirectionNeedsASeek) {
 
 TEST_F(PfuStreams, OpeningChecksAccessAndKind) {
     PF_File_Ptr f = nullptr;
-    EXPECT_EQ(pfu_fopen("missing.txt", 1, PFU_TEXT, 512, &f), 5);
-    EXPECT_FALSE(fs::exists("missing.txt")); // read access never makes a file
+    // Read access opens always: the missing file is made empty and the first read is the end.
+    ASSERT_EQ(pfu_fopen("missing.txt", 1, PFU_TEXT, 512, &f), 1);
+    EXPECT_TRUE(fs::exists("missing.txt"));
+    char none[4];
+    int got = 7;
+    EXPECT_EQ(pfu_fread(f, 4, &got, none), 3);
+    EXPECT_EQ(got, 0);
+    pfu_fclose(&f);
     EXPECT_EQ(pfu_fopen("x.txt", 5, PFU_TEXT, 512, &f), 4);
     EXPECT_EQ(pfu_fopen("x.txt", 1, 3, 512, &f), 4);
     EXPECT_EQ(pfu_fopen("made.txt", PFU_ACCESS_CREATE_ONLY, PFU_TEXT, 512, &f), 1);
@@ -207,7 +213,9 @@ TEST_F(PfuStreams, CopiesAndChecksums) {
     uint32_t value = 0;
     EXPECT_EQ(pfu_file_checksum("abc.bin", &value), 1);
     EXPECT_EQ(value, 206432u);
-    EXPECT_EQ(pfu_file_checksum("none.bin", &value), 5);
+    EXPECT_EQ(pfu_file_checksum("none.bin", &value), 1);
+    EXPECT_EQ(value, 0u); // made empty
+    EXPECT_EQ(pfu_file_checksum("no/such/folder.bin", &value), 5);
 
     write("big.bin", std::string(1300, 'z'));
     PF_File_Ptr from = nullptr;

@@ -408,6 +408,27 @@ TEST(ScratchArena, OneArenaForTheProcess) {
     arena_reset(arena);
 }
 
+// The array check answers 0 for a sound array: such an array is printed, not refused.
+TEST(StringArrays, PrintingSkipsNullsAndRefusesABadArray) {
+    char** a = strings({"one", "two", "three"});
+    freemem_and_clear(&a[1]);
+    testing::internal::CaptureStdout();
+    str_xar_print(a);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0::one\n2::three\n");
+    char16_t** w = nullptr;
+    wstr_xar_from_mbs_array(a, &w);
+    testing::internal::CaptureStdout();
+    wstr_xar_print(w, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0::one\n2::three\n");
+    // No array at all fails the array check as well.
+    testing::internal::CaptureStdout();
+    str_xar_print(nullptr);
+    wstr_xar_print(nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad xarray.\n\nBad xarray.\n\n");
+    wstr_xar_free(&w);
+    str_xar_free(&a);
+}
+
 TEST(ScratchArena, AllocatesResetsAndIsMadeAfreshAfterItsEnd) {
     char* first = static_cast<char*>(scratch_arena_alloc(16));
     ASSERT_NE(first, nullptr);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +61,6 @@ void on_alarm(int value) {
 
 TEST(AlarmTimer, FiresOnceWithTenAndACancelledAlarmNever) {
     EXPECT_EQ(signal_set(ALARM_SIGNAL, on_alarm), on_alarm);
-    EXPECT_EQ(signal_set(2, on_alarm), nullptr);
     EXPECT_EQ(alarm_start(3600), 0);
     alarm_cancel();
     EXPECT_EQ(alarm_start(0), 0);
@@ -72,6 +73,19 @@ TEST(AlarmTimer, FiresOnceWithTenAndACancelledAlarmNever) {
     alarm_cancel();
     EXPECT_EQ(g_calls.load(), 1);
     signal_set(ALARM_SIGNAL, nullptr);
+}
+
+std::atomic<int> g_signalled{0};
+void on_signal(int number) {
+    g_signalled = number;
+}
+
+// Other signals than the alarm's go to the C library's handlers.
+TEST(AlarmTimer, OtherSignalsAreTheLibrarysToHandle) {
+    EXPECT_EQ(signal_set(SIGUSR1, on_signal), nullptr); // the default before
+    std::raise(SIGUSR1);
+    EXPECT_EQ(g_signalled.load(), SIGUSR1);
+    EXPECT_EQ(signal_set(SIGUSR1, SIG_DFL), on_signal);
 }
 
 TEST(Placeholders, SpeakOnlyWhileARunModeIsSet) {

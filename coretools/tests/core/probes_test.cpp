@@ -148,6 +148,32 @@ TEST(BackgroundCommands, ProgramIsTheFirstWordOfTheSplitter) {
     EXPECT_EQ(ozm_start_background_process("%s", "/nonexistent/program"), 0);
 }
 
+// The longest leading run of words that names a file is quoted, not the first word that does.
+TEST(BackgroundCommands, TheProgramPathOfACommandIsQuoted) {
+    const std::string dir = std::filesystem::current_path().string() + "/quote";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/My Tools");
+    write_script(dir + "/My", "planted", dir + "/unused");
+    write_script(dir + "/My Tools/x", "real", dir + "/unused");
+    const struct {
+        std::string command;
+        std::string quoted;
+    } cases[] = {
+        {"true", "true"},
+        {dir + "/My Tools/x arg1  arg2", "\"" + dir + "/My Tools/x\" arg1  arg2"},
+        {dir + "/My Tools/x", "\"" + dir + "/My Tools/x\""},
+        {dir + "/My Stuff/y", "\"" + dir + "/My\" Stuff/y"},
+        {"\"" + dir + "/My Tools/x\" arg", "\"" + dir + "/My Tools/x\" arg"},
+        {"/no such/program arg", "/no such/program arg"},
+    };
+    for (const auto& c : cases) {
+        char* out = nullptr;
+        ASSERT_EQ(command_quote_program_path(c.command.c_str(), &out), 1);
+        EXPECT_EQ(std::string(out), c.quoted);
+        freemem(out);
+    }
+}
+
 TEST(BackgroundCommands, ShellCommandLines) {
     const std::string marker = std::filesystem::current_path().string() + "/shell_ran";
     std::filesystem::remove(marker);
