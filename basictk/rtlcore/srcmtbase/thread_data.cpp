@@ -171,6 +171,9 @@ btkThreadRecord* btk_thread_record_new(void* parent) {
     }
     if (ctx != nullptr) {
         rtl_tls_set(&ctx->thread_key, record);
+        if (record != nullptr) {
+            btk_atomic_increment(&ctx->root->thread_records);
+        }
     }
     return record;
 }

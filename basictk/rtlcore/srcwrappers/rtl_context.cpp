@@ -197,6 +197,9 @@ void thread_key_destructor(void* value) {
     auto* record = static_cast<btkThreadRecord*>(value);
     btk_thread_record_teardown_full(record);
     btk_sys_free(record);
+    if (btkRtlContext* ctx = g_context.load(std::memory_order_acquire)) {
+        btk_atomic_decrement(&ctx->root->thread_records);
+    }
 }
 
 btkRtlContext* new_context() {
@@ -404,8 +407,34 @@ int32_t btk_rtl_ensure_init_for_module() {
     return status;
 }
 
+namespace {
+
+// Set when the module's end handlers start: for the root module, the process exits.
+constinit std::atomic<bool> g_module_ending{false};
+
+// The root module's last use ends at process exit while other threads still hold thread records: their
+// runs and their ends read the root context and the thread-data key, and the system ends them only after
+// the exit handlers. The runtime stays bound for them and the process's end takes it.
+bool others_still_need_the_runtime() {
+    btkRtlContext* ctx = g_context.load(std::memory_order_acquire);
+    if (!g_module_ending.load(std::memory_order_acquire) || ctx == nullptr || ctx->root != ctx) {
+        return false;
+    }
+    const int32_t own = rtl_tls_get(&ctx->thread_key) != nullptr ? 1 : 0;
+    return __atomic_load_n(&ctx->thread_records, __ATOMIC_ACQUIRE) > own;
+}
+
+} // namespace
+
 void btk_rtl_unbind() {
-    if (btk_atomic_decrement(&g_bind_count) == 0) {
+    int32_t count = __atomic_load_n(&g_bind_count, __ATOMIC_ACQUIRE);
+    do {
+        if (count == 1 && others_still_need_the_runtime()) {
+            return;
+        }
+    } while (!__atomic_compare_exchange_n(&g_bind_count, &count, count - 1, false, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_ACQUIRE));
+    if (count - 1 == 0) {
         btk_rtl_shutdown();
         btk_memtable::end_managers();
         g_state.store(BTK_E_NOT_INITIALIZED, std::memory_order_release);
@@ -415,8 +444,12 @@ void btk_rtl_unbind() {
 // Bound to this module's handle, as the C library's own atexit binds it: a sanitizer's atexit runs
 // every handler at process exit, when an unloaded module's code is gone.
 int btk_at_module_exit(void (*handler)()) {
-    return __cxxabiv1::__cxa_atexit([](void* call) { reinterpret_cast<void (*)()>(call)(); },
-                                    reinterpret_cast<void*>(handler), &__dso_handle);
+    return __cxxabiv1::__cxa_atexit(
+        [](void* call) {
+            g_module_ending.store(true, std::memory_order_release);
+            reinterpret_cast<void (*)()>(call)();
+        },
+        reinterpret_cast<void*>(handler), &__dso_handle);
 }
 
 int32_t btk_rtl_use_count() {
@@ -506,6 +539,7 @@ void btk_rtl_shutdown() {
             rtl_tls_set(&ctx->thread_key, nullptr);
             btk_thread_record_teardown_full(record);
             btk_sys_free(record);
+            btk_atomic_decrement(&root->thread_records);
         }
         rtl_tls_key_destroy(&root->thread_key);
         if (ctx != root) {

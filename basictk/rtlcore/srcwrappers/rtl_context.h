@@ -53,6 +53,9 @@ struct btkRtlContext {
     // Process-wide objects that other subsystems keep in the root context.
     void* service_slots[16];
     int32_t traceback_thread; // the thread writing the traceback while it is busy
+    // Thread records stored in the thread-data key and not yet freed (root only): a thread that holds
+    // one reads the root until its end.
+    int32_t thread_records;
 };
 
 int32_t btk_rtl_bind();

@@ -217,6 +217,58 @@ TEST(Modules, TwoThreadsBindingAFreshModuleAtOnceSeeNoContextOrTheWholeOne) {
     }
 }
 
+// Gives back every use of the runtime in this process.
+void unbind_all() {
+    for (int32_t uses = btk_rtl_use_count(); uses > 0; --uses) {
+        btk_rtl_unbind();
+    }
+}
+
+btkRtlContext* g_exit_root = nullptr;
+std::thread* g_exit_runner = nullptr;
+std::atomic<int> g_exit_step{0};
+bool g_exit_same_record = false;
+
+// Runs at the child's exit after the runtime's own exit handler: the runtime was bound after it was
+// registered.
+void check_after_the_runtimes_exit() {
+    const bool kept = btk_rtl_context() == g_exit_root && btk_rtl_state() == BTK_E_OK;
+    g_exit_step = 2;
+    g_exit_runner->join();
+    _exit(!kept ? 1 : !g_exit_same_record ? 2 : 0);
+}
+
+// A thread that holds a thread record reads the root context and the thread-data key until its end, and
+// at process exit the other threads run on through the exit handlers: the runtime's exit leaves the
+// runtime bound to them.
+TEST(Modules, TheExitLeavesTheRuntimeToThreadsStillRunning) {
+    btk_rtl_ensure_init();
+    const pid_t child = fork();
+    if (child == 0) {
+        unbind_all();
+        std::atexit(check_after_the_runtimes_exit);
+        btk_rtl_bind();
+        g_exit_root = btk_rtl_context();
+        g_exit_runner = new std::thread([] {
+            btkThreadRecord* record = btk_thread_data();
+            g_exit_step = 1;
+            while (g_exit_step.load() != 2) {
+                std::this_thread::yield();
+            }
+            g_exit_same_record = btk_thread_data() == record && btk_rtl_context() == g_exit_root;
+        });
+        while (g_exit_step.load() != 1) {
+            std::this_thread::yield();
+        }
+        std::exit(3);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the runtime was shut down, 2: the thread lost its record";
+}
+
 int kept_in_this_program = 0;
 
 // The clean-up tables are keyed by the base of the module an address lies in: the base the loader
