@@ -1026,6 +1026,21 @@ int ItemOperation(DBHandle tab, int operation, ui_krn_args* arguments, const cha
     return tab_item_inquire(tab, item, arguments);
 }
 
+// The inquiry, then the kernel's check of the same list: the copies handed out become its to free.
+int tab_item_retrieve(DBHandle tab, int operation, ui_krn_args* arguments) {
+    va_list storage;
+    ui_krn_args copy = arguments->fork(&storage);
+    const int result = ItemOperation(tab, operation, arguments, "ItemRetrieve");
+    if (result == 0) {
+        (void)copy.next_word();
+        containers_detail::HandRetrievedTexts(&copy);
+    }
+    if (copy.over_list()) {
+        va_end(storage);
+    }
+    return result;
+}
+
 std::string NameAt(DBHandle tab, int index) {
     const std::vector<std::string> names = Strs(tab, uiattr::kNames);
     return index >= 0 && index < int(names.size()) ? names[index] : std::string();
@@ -1108,19 +1123,8 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
     case 2280:
         return ItemOperation(tab, operation, arguments, "ItemInquire");
     case 2203:
-    case 2281: {
-        va_list storage;
-        ui_krn_args copy = arguments->fork(&storage);
-        const int result = ItemOperation(tab, operation, arguments, "ItemRetrieve");
-        if (result == 0) {
-            (void)copy.next_word();
-            containers_detail::HandRetrievedTexts(&copy);
-        }
-        if (copy.over_list()) {
-            va_end(storage);
-        }
-        return result;
-    }
+    case 2281:
+        return tab_item_retrieve(tab, operation, arguments);
     case 2204:
     case 2300: {
         std::string at;
