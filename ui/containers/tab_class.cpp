@@ -877,7 +877,7 @@ int tab_create_instance(DBHandle tab) {
     }
     CountItemImages(tab, true);
     if (Int(tab, uiattr::kCollapsable) != 0 && Selected(tab) >= 0) {
-        SetSizeability(tab, tab_selected_page(tab));
+        tab_set_sizeability(tab, tab_selected_page(tab));
     }
     StoreDecorDims(tab);
     return result;
