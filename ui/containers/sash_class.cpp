@@ -1406,7 +1406,8 @@ const ui_sash_sysdep* SashLevel() {
 }
 
 int SashAttrChanged(DBHandle sash, int attribute) {
-    return SashLevel() != nullptr && PartsOf(sash) != nullptr ? SashLevel()->attr_changed(sash, attribute) : 0;
+    return SashLevel() != nullptr && PartsOf(sash) != nullptr ? SashLevel()->attr_changed(sash, attribute)
+                                                              : 0;
 }
 
 int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {

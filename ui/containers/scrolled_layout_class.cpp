@@ -540,9 +540,9 @@ struct ui_scrlayout_sysdep {
 };
 
 const ui_scrlayout_sysdep* Level() {
-    static constexpr ui_scrlayout_sysdep kViews{_uint_scrlayout_create,      HideFrame,
-                                                _uint_scrlayout_destroy,     _uint_scrlayout_attr_changed,
-                                                _uint_scrlayout_set_geometry, _uint_scrlayout_set_scroll,
+    static constexpr ui_scrlayout_sysdep kViews{_uint_scrlayout_create,        HideFrame,
+                                                _uint_scrlayout_destroy,       _uint_scrlayout_attr_changed,
+                                                _uint_scrlayout_set_geometry,  _uint_scrlayout_set_scroll,
                                                 _uint_scrlayout_place_viewport};
     return HasLevel() ? &kViews : nullptr;
 }

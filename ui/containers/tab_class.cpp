@@ -1,19 +1,19 @@
 // The Tab class: its table and set-up, the per-item arrays kept parallel to Names, the checks of every
 // change, the side effects that follow, its life cycle and its operation dispatcher.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/class_setup.h"
 #include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/tab.h"
-#include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/containers/detail/class_setup.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 
-#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/format.h"
-#include "ui/events/trail_files.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/text/fonts.h"
@@ -1327,9 +1327,9 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
 namespace tab {
 
 const ui_tab_sysdep* tab_sysdep() {
-    static constexpr ui_tab_sysdep kViews{tab_native_create,         tab_native_attr_changed, tab_native_destroy,
-                                          tab_native_set_geometry,   tab_native_refresh_colors,
-                                          tab_native_set_focus,      tab_native_redraw};
+    static constexpr ui_tab_sysdep kViews{
+        tab_native_create,         tab_native_attr_changed, tab_native_destroy, tab_native_set_geometry,
+        tab_native_refresh_colors, tab_native_set_focus,    tab_native_redraw};
     return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
 }
 

@@ -360,7 +360,8 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
     Set(tab, uiattr::k_InChildResize, 0);
     tab_calc_rows(tab, {x, y, width, height});
     const ui_tab_sysdep* ops = tab_sysdep();
-    const int result = ops != nullptr && Realized(tab) ? ops->set_geometry(tab, uiRect{x, y, width, height}) : 0;
+    const int result =
+        ops != nullptr && Realized(tab) ? ops->set_geometry(tab, uiRect{x, y, width, height}) : 0;
     if (!Animating(tab)) {
         tab_place_pages(tab, {0, 0, width, height});
     }

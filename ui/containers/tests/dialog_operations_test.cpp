@@ -213,8 +213,8 @@ TEST_F(DialogOperations, ItemRetrieveHandsItsTextsToTheCallersFrame) {
     char* name = nullptr;
     int row = -1;
     std::string messages;
-    ASSERT_EQ(Run(dialog, kItemRetrieve, &messages, "a", uiattr::k_ClassName, &class_name, uiattr::k_GridRow, &row,
-                  uiattr::k_Name, &name, 0),
+    ASSERT_EQ(Run(dialog, kItemRetrieve, &messages, "a", uiattr::k_ClassName, &class_name, uiattr::k_GridRow,
+                  &row, uiattr::k_Name, &name, 0),
               0)
         << messages;
     EXPECT_STREQ(class_name, "Label");

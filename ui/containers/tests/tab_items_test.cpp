@@ -5,8 +5,8 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/user.h"
-#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
 
@@ -121,7 +121,8 @@ TEST_F(TabItems, ARetrievedItemsTextsGoWithTheCallersFrame) {
     char16_t* label = nullptr;
     char* name = nullptr;
     int32_t index = -1;
-    ASSERT_EQ(_ui_krn_do_operation_v(tabs, kItemRetrieveOp, "two", uiattr::kLabel, &label, uiattr::k_Index, &index, 0),
+    ASSERT_EQ(_ui_krn_do_operation_v(tabs, kItemRetrieveOp, "two", uiattr::kLabel, &label, uiattr::k_Index,
+                                     &index, 0),
               0);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::u16string(label), u"&Beta");

@@ -1097,8 +1097,9 @@ Handler find_handler(const uiMarkupNode* node) {
         return nullptr;
     }
     const auto* end = std::end(kTags);
-    const auto* found = std::lower_bound(std::begin(kTags), end, node->name,
-                                         [](const uiHtmlTag& t, const char* name) { return std::strcmp(t.name, name) < 0; });
+    const auto* found =
+        std::lower_bound(std::begin(kTags), end, node->name,
+                         [](const uiHtmlTag& t, const char* name) { return std::strcmp(t.name, name) < 0; });
     return (found != end && std::strcmp(found->name, node->name) == 0) ? found->handler : nullptr;
 }
 
