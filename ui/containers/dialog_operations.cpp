@@ -972,18 +972,13 @@ const Row kRows[] = {
     {2201, [](DBHandle d, int, ui_krn_args* a) { return dialog_item_modify(d, a); }},
     {2202, dialog_item_inquire},
     {2203,
-     [](DBHandle d, int op, ui_krn_args* a) {
-         va_list storage;
-         ui_krn_args copy = a->fork(&storage);
-         const int result = dialog_item_inquire(d, op, a);
-         if (result == 0) {
-             (void)copy.next_pointer();
-             containers_detail::HandRetrievedTexts(&copy);
-         }
-         if (copy.over_list()) {
-             va_end(storage);
-         }
-         return result;
+     [](DBHandle d, int, ui_krn_args* a) {
+         return containers_detail::RetrieveItem(
+             a,
+             [](void* dialog, ui_krn_args* args) {
+                 return dialog_item_inquire(DBHandle(uintptr_t(dialog)), 2203, args);
+             },
+             reinterpret_cast<void*>(uintptr_t(d)));
      }},
     {2213, [](DBHandle d, int, ui_krn_args* a) { return GridSize(d, a); }},
     {2288, [](DBHandle d, int, ui_krn_args*) { return ResetGrid(d); }},

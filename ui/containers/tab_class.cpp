@@ -1028,17 +1028,17 @@ int ItemOperation(DBHandle tab, int operation, ui_krn_args* arguments, const cha
 
 // The inquiry, then the kernel's check of the same list: the copies handed out become its to free.
 int tab_item_retrieve(DBHandle tab, int operation, ui_krn_args* arguments) {
-    va_list storage;
-    ui_krn_args copy = arguments->fork(&storage);
-    const int result = ItemOperation(tab, operation, arguments, "ItemRetrieve");
-    if (result == 0) {
-        (void)copy.next_word();
-        containers_detail::HandRetrievedTexts(&copy);
-    }
-    if (copy.over_list()) {
-        va_end(storage);
-    }
-    return result;
+    struct Call {
+        DBHandle tab;
+        int operation;
+    } call{tab, operation};
+    return containers_detail::RetrieveItem(
+        arguments,
+        [](void* data, ui_krn_args* args) {
+            const auto* c = static_cast<const Call*>(data);
+            return ItemOperation(c->tab, c->operation, args, "ItemRetrieve");
+        },
+        &call);
 }
 
 std::string NameAt(DBHandle tab, int index) {

@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/tests/memory_blocks.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -201,12 +202,7 @@ TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
 TEST_F(DialogOperations, ItemRetrieveHandsItsTextsToTheCallersFrame) {
     const DBHandle dialog = Make("retrieve");
     constexpr int kItemRetrieve = 2203;
-    auto blocks = [] {
-        int32_t count = 0;
-        int64_t bytes = 0, overhead = 0, peak = 0;
-        memmgr_statistics(&count, &bytes, &overhead, &peak);
-        return count;
-    };
+    const auto blocks = containers_test::MemoryBlocks;
     const int32_t before = blocks();
     _ui_krn_push_retrieve_frame();
     char* class_name = nullptr;

@@ -3,6 +3,8 @@
 // pages added to and failing to be added to a Tab.
 #include "ui/containers/tests/tab_test_support.h"
 
+#include "ui/containers/tests/memory_blocks.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/user.h"
 #include "ui/kernel/attr.h"
@@ -110,12 +112,7 @@ TEST_F(TabItems, ItemModifyOfSelectionAndSensitivity) {
 TEST_F(TabItems, ARetrievedItemsTextsGoWithTheCallersFrame) {
     const DBHandle tabs = Make("retrieve", "(.Decorated True)");
     ASSERT_NE(tabs, DB_NULL_HANDLE);
-    auto blocks = [] {
-        int32_t count = 0;
-        int64_t bytes = 0, overhead = 0, peak = 0;
-        memmgr_statistics(&count, &bytes, &overhead, &peak);
-        return count;
-    };
+    const auto blocks = containers_test::MemoryBlocks;
     const int32_t before = blocks();
     _ui_krn_push_retrieve_frame();
     char16_t* label = nullptr;
