@@ -52,4 +52,18 @@ void HandRetrievedTexts(ui_krn_args* pairs) {
     _ui_krn_scan_arg_list(texts.data());
 }
 
+int RetrieveItem(ui_krn_args* arguments, int (*inquire)(void* data, ui_krn_args* arguments), void* data) {
+    va_list storage;
+    ui_krn_args copy = arguments->fork(&storage);
+    const int result = inquire(data, arguments);
+    if (result == 0) {
+        (void)copy.next_word();
+        HandRetrievedTexts(&copy);
+    }
+    if (copy.over_list()) {
+        va_end(storage);
+    }
+    return result;
+}
+
 } // namespace containers_detail

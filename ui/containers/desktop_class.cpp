@@ -18,9 +18,8 @@
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
 #include "ui/events/desktop/delay.h"
-#include "ui/events/event_driver.h"
-#include "ui/graphics/text/text.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/event_driver.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
@@ -28,10 +27,11 @@
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/text/text.h"
 #include "ui/kernel/action_dispatch.h"
-#include "ui/kernel/args.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -976,7 +976,8 @@ int StoredOnly(DBHandle, int) {
 }
 
 const ui_desktop_sysdep* DisplaySet() {
-    static constexpr ui_desktop_sysdep kWindows{_uint_desktop_create, StoredOnly, _uint_desktop_get_screen_gc};
+    static constexpr ui_desktop_sysdep kWindows{_uint_desktop_create, StoredOnly,
+                                                _uint_desktop_get_screen_gc};
     return _ui_sysdep_level() == 2 ? &kWindows : nullptr;
 }
 

@@ -554,7 +554,7 @@ int AdoptMenus(DBHandle dialog) {
 }
 
 // An icon image of another size is scaled by the window system: said once, when it is loaded.
-void CheckIconSize(DBHandle dialog, int attribute, const char* attribute_name, int size) {
+void _ui_dialog_check_icon_size(DBHandle dialog, int attribute, const char* attribute_name, int size) {
     const char* name = dialog::Text(dialog, attribute);
     if (name == nullptr || *name == '\0' || _ui_image_load(name, _ui_krn_get_search_id(dialog)) != 0) {
         return;
@@ -583,8 +583,8 @@ void PreloadImages(DBHandle dialog) {
     if (const char* cursor = dialog::Text(dialog, uiattr::kCursor); cursor != nullptr && *cursor != '\0') {
         _ui_cursor_image_load(cursor, _ui_krn_get_search_id(dialog));
     }
-    CheckIconSize(dialog, uiattr::kBitmap, "Bitmap", 32);
-    CheckIconSize(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
+    _ui_dialog_check_icon_size(dialog, uiattr::kBitmap, "Bitmap", 32);
+    _ui_dialog_check_icon_size(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
     if (!ImageUsers().insert(dialog).second) {
         return;
     }
@@ -727,7 +727,7 @@ void ApplyCharacterCells(DBHandle dialog) {
 }
 
 // The pointer goes to the middle of the default button when the user asked for that.
-void SnapPointer(DBHandle dialog) {
+void _ui_dialog_snap_pointer(DBHandle dialog) {
     const char* name = dialog::Text(dialog, uiattr::kDefaultButton);
     const DBHandle button =
         name != nullptr && *name != '\0' ? _ui_krn_find_instance(dialog, name) : DB_NULL_HANDLE;
@@ -764,7 +764,7 @@ void FocusOnManage(DBHandle dialog) {
             _ui_set_pending_focus(pending);
         }
     } else if (_ui_get_snap_to_default_button() != 0) {
-        SnapPointer(dialog);
+        _ui_dialog_snap_pointer(dialog);
     }
 }
 

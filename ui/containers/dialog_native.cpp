@@ -81,7 +81,7 @@ void Run(DBHandle dialog, int action, int immediate) {
     }
 }
 
-bool HasSystemButtons(DBHandle dialog) {
+bool _ui_dialog_has_system_buttons(DBHandle dialog) {
     return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 ||
            dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
            dialog::Int(dialog, uiattr::kMaximizeButton) != 0 ||
@@ -113,7 +113,7 @@ uint32_t TopLevelFlags(DBHandle dialog) {
     }
     if (dialog::Int(dialog, uiattr::kSystemMenuButton) != 0) {
         flags |= UI_WIN_SYSTEM_MENU | UI_WIN_MENU_BUTTON;
-    } else if (HasSystemButtons(dialog)) {
+    } else if (_ui_dialog_has_system_buttons(dialog)) {
         flags |= UI_WIN_SYSTEM_MENU;
     }
     const int close = dialog::Int(dialog, uiattr::kCloseButton);
@@ -486,7 +486,7 @@ SizeBoxView* SizeBoxOf(DBHandle dialog) {
     return static_cast<SizeBoxView*>(_ui_attr_retrieve_ptr(dialog, dialog::k_DependentData));
 }
 
-void DrawSizeBox(uiView* view, uiGC* gc) {
+void _ui_dialog_draw_size_box(uiView* view, uiGC* gc) {
     uiImageDesc desc;
     desc.name = kSizeBoxImage;
     desc.gc = gc;
@@ -494,7 +494,7 @@ void DrawSizeBox(uiView* view, uiGC* gc) {
     (void)view;
 }
 
-int PressSizeBox(uiView* view, uiEvent*) {
+int _ui_dialog_size_box_press(uiView* view, uiEvent*) {
     auto* box = static_cast<SizeBoxView*>(view);
     uiNativeWindow* window = WindowOf(box->dialog);
     if (window == nullptr) {
@@ -549,8 +549,8 @@ void CreateSizeBox(DBHandle dialog, int zone) {
         return;
     }
     uiViewClass box_class;
-    box_class.draw = DrawSizeBox;
-    box_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = PressSizeBox;
+    box_class.draw = _ui_dialog_draw_size_box;
+    box_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = _ui_dialog_size_box_press;
     auto* box = static_cast<SizeBoxView*>(_ui_view_create(sizeof(SizeBoxView), &box_class));
     if (box == nullptr) {
         return;
@@ -587,7 +587,7 @@ int sysdep_dialog_modify(DBHandle dialog, int attribute);
 
 // The main view moves into the dock's view, its window kept aside hidden; out of the dock it takes its
 // window back and shows as before.
-void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
+void _ui_dialog_dock_view(DBHandle dialog, DialogView* view, DBHandle dock) {
     if (dock != DB_NULL_HANDLE && db_key_is_valid(dock) != 0) {
         void* nursery = nullptr;
         if (_ui_krn_get_nursery(dock, dialog, &nursery) == -1 || nursery == nullptr) {
@@ -643,7 +643,7 @@ int sysdep_dialog_modify(DBHandle dialog, int attribute) {
     const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
     switch (attribute) {
     case dialog::k_DockedParent:
-        DockView(dialog, view, DBHandle(dialog::Int(dialog, dialog::k_DockedParent)));
+        _ui_dialog_dock_view(dialog, view, DBHandle(dialog::Int(dialog, dialog::k_DockedParent)));
         return 0;
     case uiattr::kBitmap:
     case uiattr::kTitleBar:
@@ -903,7 +903,7 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
         code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
     if (title) {
         if (action == UI_RBUTTON_ARM_ACTION) {
-            if (HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+            if (_ui_dialog_has_system_buttons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
                 _ui_dialog_system_menu(dialog, nullptr, 0);
             }
             return 0;
@@ -933,7 +933,7 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
     }
     switch (code) {
     case kMenuIcon:
-        if (HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+        if (_ui_dialog_has_system_buttons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
             ui_krn_rect below{};
             _ui_dialog_frame_rect(dialog, &below);
             _ui_dialog_system_menu(dialog, &below, action == UI_KEY_ACTION ? 1 : 0);

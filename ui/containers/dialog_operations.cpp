@@ -245,7 +245,7 @@ DBHandle CreateChild(DBHandle dialog, const char* name, int class_id, ...) {
     return child;
 }
 
-int AddComponent(DBHandle dialog, ui_krn_args* arguments) {
+int dialog_add_component(DBHandle dialog, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     const auto* class_name = static_cast<const char*>(arguments->next_pointer());
     if (name == nullptr) {
@@ -304,7 +304,7 @@ DBHandle ChildNamed(DBHandle dialog, const char* name) {
     return db_subkey_by_name(dialog, name);
 }
 
-int DeleteComponent(DBHandle dialog, ui_krn_args* arguments) {
+int dialog_delete_component(DBHandle dialog, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     if (name == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION,
@@ -338,7 +338,7 @@ int DeleteComponent(DBHandle dialog, ui_krn_args* arguments) {
     return 0;
 }
 
-int CopyComponent(DBHandle dialog, ui_krn_args* arguments) {
+int dialog_copy_component(DBHandle dialog, ui_krn_args* arguments) {
     static const char* const kName = "Dialog CopyComponent";
     const auto* device_name = static_cast<const char*>(arguments->next_pointer());
     const auto* source_name = static_cast<const char*>(arguments->next_pointer());
@@ -401,7 +401,7 @@ int CopyComponent(DBHandle dialog, ui_krn_args* arguments) {
     return result;
 }
 
-int ReparentComponent(DBHandle dialog, ui_krn_args* arguments) {
+int dialog_reparent_component(DBHandle dialog, ui_krn_args* arguments) {
     static const char* const kName = "Dialog ReparentComponent";
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     if (name == nullptr) {
@@ -504,7 +504,7 @@ int ResetGrid(DBHandle dialog) {
     return 0;
 }
 
-int ItemModify(DBHandle dialog, ui_krn_args* arguments) {
+int dialog_item_modify(DBHandle dialog, ui_krn_args* arguments) {
     static const char* const kName = "Dialog ItemModify";
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     if (name == nullptr) {
@@ -637,7 +637,7 @@ int SumStrips(const GridStrip* strips, int from, int span) {
 }
 
 // Answers an inquire list for a located cell.
-int AnswerItem(DBHandle dialog, const Located& cell, ui_krn_args* arguments, const char* name) {
+int _ui_dialog_item_inquire(DBHandle dialog, const Located& cell, ui_krn_args* arguments, const char* name) {
     const bool has_cell = cell.grid != nullptr && cell.index >= 0 && grid_record::HasCells(cell.grid);
     const int columns = has_cell ? grid_record::Count(cell.grid, 0) : 1;
     const int row = has_cell ? cell.index / columns : dialog::kUnsetPosition;
@@ -715,7 +715,7 @@ int AnswerItem(DBHandle dialog, const Located& cell, ui_krn_args* arguments, con
     return status;
 }
 
-int ItemInquire(DBHandle dialog, int operation, ui_krn_args* arguments) {
+int dialog_item_inquire(DBHandle dialog, int operation, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     if (name == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION,
@@ -742,10 +742,10 @@ int ItemInquire(DBHandle dialog, int operation, ui_krn_args* arguments) {
     if (cell.grid == nullptr) {
         cell.index = -1;
     }
-    return AnswerItem(dialog, cell, arguments, name);
+    return _ui_dialog_item_inquire(dialog, cell, arguments, name);
 }
 
-int GridInquire(DBHandle dialog, ui_krn_args* arguments) {
+int dialog_grid_inquire(DBHandle dialog, ui_krn_args* arguments) {
     static const char* const kName = "Dialog GridInquire";
     const auto* sub_grid = static_cast<const char*>(arguments->next_pointer());
     const int column = arguments->next_int();
@@ -771,7 +771,7 @@ int GridInquire(DBHandle dialog, ui_krn_args* arguments) {
     if (cell.sub_grid == nullptr) {
         cell.component = _ui_grid_comp_id_from_cell(dialog, &content);
     }
-    return AnswerItem(dialog, cell, arguments, Name(dialog));
+    return _ui_dialog_item_inquire(dialog, cell, arguments, Name(dialog));
 }
 
 int ComponentImage(DBHandle dialog, int operation, ui_krn_args* arguments) {
@@ -904,7 +904,7 @@ const Row kRows[] = {
     {2013, [](DBHandle d, int, ui_krn_args*) { return ResetDialogSize(d); }},
     {2053,
      [](DBHandle d, int, ui_krn_args* a) {
-         if (AddComponent(d, a) != 0) {
+         if (dialog_add_component(d, a) != 0) {
              return Failed("%s: error adding component to dialog <%s>", d);
          }
          return 0;
@@ -915,14 +915,14 @@ const Row kRows[] = {
               ui_krn_args* a) { return ContentSize(d, a, uiattr::k_MinWidth, uiattr::k_MinHeight); }},
     {2085,
      [](DBHandle d, int, ui_krn_args* a) {
-         if (DeleteComponent(d, a) != 0) {
+         if (dialog_delete_component(d, a) != 0) {
              return Failed("%s: error deleting component from dialog <%s>", d);
          }
          return 0;
      }},
     {2087,
      [](DBHandle d, int, ui_krn_args* a) {
-         if (CopyComponent(d, a) != 0) {
+         if (dialog_copy_component(d, a) != 0) {
              return Failed("%s: error copying component to dialog <%s>", d);
          }
          return 0;
@@ -969,21 +969,16 @@ const Row kRows[] = {
          const int activated = _ui_krn_do_operation_v(d, dialog::kActivateDialogOp);
          return raised == 0 && activated == 0 ? 0 : -1;
      }},
-    {2201, [](DBHandle d, int, ui_krn_args* a) { return ItemModify(d, a); }},
-    {2202, ItemInquire},
+    {2201, [](DBHandle d, int, ui_krn_args* a) { return dialog_item_modify(d, a); }},
+    {2202, dialog_item_inquire},
     {2203,
-     [](DBHandle d, int op, ui_krn_args* a) {
-         va_list storage;
-         ui_krn_args copy = a->fork(&storage);
-         const int result = ItemInquire(d, op, a);
-         if (result == 0) {
-             (void)copy.next_pointer();
-             containers_detail::HandRetrievedTexts(&copy);
-         }
-         if (copy.over_list()) {
-             va_end(storage);
-         }
-         return result;
+     [](DBHandle d, int, ui_krn_args* a) {
+         return containers_detail::RetrieveItem(
+             a,
+             [](void* dialog, ui_krn_args* args) {
+                 return dialog_item_inquire(DBHandle(uintptr_t(dialog)), 2203, args);
+             },
+             reinterpret_cast<void*>(uintptr_t(d)));
      }},
     {2213, [](DBHandle d, int, ui_krn_args* a) { return GridSize(d, a); }},
     {2288, [](DBHandle d, int, ui_krn_args*) { return ResetGrid(d); }},
@@ -997,11 +992,11 @@ const Row kRows[] = {
          }
          return dialog_reconfigure(d, rect, 1);
      }},
-    {2330, [](DBHandle d, int, ui_krn_args* a) { return GridInquire(d, a); }},
+    {2330, [](DBHandle d, int, ui_krn_args* a) { return dialog_grid_inquire(d, a); }},
     {2339, [](DBHandle d, int, ui_krn_args* a) { return DockedParent(d, a); }},
     {2368,
      [](DBHandle d, int, ui_krn_args* a) {
-         if (ReparentComponent(d, a) != 0) {
+         if (dialog_reparent_component(d, a) != 0) {
              return Failed("%s: error reparenting component to dialog <%s>", d);
          }
          return 0;

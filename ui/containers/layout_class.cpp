@@ -523,12 +523,8 @@ int Destroy(DBHandle layout, intptr_t word) {
         layout_sysdep()->hide(layout);
         layout_sysdep()->destroy(layout);
     }
+    // The bitmap and cursor stay: other components may show them, and their users let them go.
     _ui_comp_free_symbol_images(layout);
-    for (const int attribute : {int(uiattr::kBitmap), int(uiattr::kCursor)}) {
-        if (const char* name = Text(layout, attribute); name != nullptr && *name != '\0') {
-            _ui_image_drop_user(name);
-        }
-    }
     RemoveMnemonic(layout);
     _ui_attr_reset_class_parts(layout);
     const int inherited = super_methods.destroy != nullptr ? super_methods.destroy(layout, word) : 0;
@@ -651,12 +647,15 @@ int layout_init_instance(DBHandle enclosing, DBHandle layout, const char* name) 
 
 int layout_load_images(DBHandle layout) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(layout) : 0;
-    // Loaded before the view needs them; other components may show the same cursor and bitmap, so the
-    // layout counts itself in as one of their users.
+    // Loaded before the view needs them.
     const int search = _ui_krn_get_search_id(layout);
-    _ui_image_load_user(Text(layout, uiattr::kCursor), search, 1);
+    if (const char* cursor = Text(layout, uiattr::kCursor); cursor != nullptr && *cursor != '\0') {
+        _ui_cursor_image_load(cursor, search);
+    }
     _ui_comp_load_symbol_images(layout, search);
-    _ui_image_load_user(Text(layout, uiattr::kBitmap), search, 0);
+    if (const char* bitmap = Text(layout, uiattr::kBitmap); bitmap != nullptr && *bitmap != '\0') {
+        _ui_image_load(bitmap, search);
+    }
     const DBHandle parent = db_parent_key(layout);
     if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TAB &&
         Int(parent, uiattr::kDecorated) != 0) {

@@ -521,8 +521,8 @@ int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height) {
 }
 
 const ui_layout_sysdep* layout_sysdep() {
-    static constexpr ui_layout_sysdep kViews{_uint_layout_create, NativeHide, NativeDestroy, _uint_layout_attr_changed,
-                                             NativeSetGeometry};
+    static constexpr ui_layout_sysdep kViews{_uint_layout_create, NativeHide, NativeDestroy,
+                                             _uint_layout_attr_changed, NativeSetGeometry};
     return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
 }
 

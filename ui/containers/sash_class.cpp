@@ -316,6 +316,18 @@ SashParts* PartsOf(DBHandle sash) {
     return _ui_attr_retrieve(sash, uiattr::k_ClassParts, &parts) >= 0 ? static_cast<SashParts*>(parts) : nullptr;
 }
 
+// The four system-dependent operations of the display level, in their order; none without a
+// display. The portable methods call them through this table.
+struct ui_sash_sysdep {
+    int (*create)(DBHandle sash);
+    int (*attr_changed)(DBHandle sash, int attribute);
+    void (*destroy)(DBHandle sash);
+    void (*set_geometry)(DBHandle sash, const uiRect* rect, const uiRect& bar);
+};
+const ui_sash_sysdep* SashLevel();
+// The native step of a modify, for a realized sash.
+int SashAttrChanged(DBHandle sash, int attribute);
+
 uiRect BarRect(DBHandle sash, int width, int height, int bar) {
     const int offset = Int(sash, sash::k_FineSashOffset);
     return Stacked(sash) ? uiRect{0, offset, width, bar} : uiRect{offset, 0, bar, height};
@@ -439,7 +451,7 @@ void sash_layout(DBHandle sash, int x, int y, int width, int height, bool recomp
     }
     if (PartsOf(sash) != nullptr) {
         const uiRect rect{x, y, width, height};
-        _uint_sash_set_geometry(sash, &rect, BarRect(sash, width, height, bar));
+        SashLevel()->set_geometry(sash, &rect, BarRect(sash, width, height, bar));
     }
     auto place = [&](const Pane& pane, const ui_krn_rect& raw) {
         if (pane.key == DB_NULL_HANDLE) {
@@ -832,7 +844,7 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
     }
     // The generic modify moves the sash's count from an old cursor name to the new one.
     return _ui_genclass_modify(sash, attribute, value, count, nullptr, nullptr, sash_post_modify,
-                               _uint_sash_attr_changed);
+                               SashAttrChanged);
 }
 
 int sash_inquire(DBHandle sash, int attribute, void* value, int* count) {
@@ -1091,8 +1103,7 @@ void ApplyPosition(DBHandle sash, int position) {
 }
 
 void SetDisplayFlags(DBHandle sash, int state) {
-    _ui_genclass_modify(sash, uiattr::k_DisplayFlags, state, 0, nullptr, nullptr, nullptr,
-                        _uint_sash_attr_changed);
+    _ui_genclass_modify(sash, uiattr::k_DisplayFlags, state, 0, nullptr, nullptr, nullptr, SashAttrChanged);
 }
 
 int BarPress(uiView* view, uiEvent* event) {
@@ -1388,10 +1399,21 @@ void DestroyNative(DBHandle sash) {
     Set(sash, uiattr::k_ClassParts, 0);
 }
 
+const ui_sash_sysdep* SashLevel() {
+    static constexpr ui_sash_sysdep kViews{_uint_sash_create, _uint_sash_attr_changed, DestroyNative,
+                                           _uint_sash_set_geometry};
+    return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
+}
+
+int SashAttrChanged(DBHandle sash, int attribute) {
+    return SashLevel() != nullptr && PartsOf(sash) != nullptr ? SashLevel()->attr_changed(sash, attribute)
+                                                              : 0;
+}
+
 int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {
     *nursery = nullptr;
     if (PartsOf(sash) == nullptr) {
-        if (_ui_sysdep_class_level() == 0) {
+        if (SashLevel() == nullptr) {
             return 0;
         }
         if (db_num_subkeys(sash) < 1) {
@@ -1400,7 +1422,7 @@ int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {
         }
         int32_t states[] = {-1};
         _ui_attr_modify(sash, uiattr::k_StyleStates, intptr_t(states), 1);
-        if (_uint_sash_create(sash) != 0) {
+        if (SashLevel()->create(sash) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - Error realizing Sash - %s", "sash_get_nursery", Path(sash));
             return -1;
         }
@@ -1410,14 +1432,16 @@ int sash_get_nursery(DBHandle sash, DBHandle, void** nursery) {
     if (width > 0 && height > 0) {
         const bool both = Measure(sash, 0).shown && Measure(sash, 1).shown;
         const uiRect rect{Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), width, height};
-        _uint_sash_set_geometry(sash, &rect, BarRect(sash, width, height, both ? BarWidth(sash) : 0));
+        SashLevel()->set_geometry(sash, &rect, BarRect(sash, width, height, both ? BarWidth(sash) : 0));
     }
     *nursery = PartsOf(sash)->views[0];
     return 0;
 }
 
 int sash_destroy(DBHandle sash, intptr_t) {
-    DestroyNative(sash);
+    if (PartsOf(sash) != nullptr) {
+        SashLevel()->destroy(sash);
+    }
     ReleaseCursor(sash, uiattr::kCursor);
     ReleaseCursor(sash, uiattr::kDragCursor);
     Set(sash, uiattr::k_ClassParts, 0);
@@ -1428,7 +1452,9 @@ int sash_unrealize(DBHandle sash) {
     for (int i = 0; i < std::min(2, db_num_subkeys(sash)); ++i) {
         _ui_krn_unrealize(db_subkey_by_index(sash, i));
     }
-    DestroyNative(sash);
+    if (PartsOf(sash) != nullptr) {
+        SashLevel()->destroy(sash);
+    }
     return 0;
 }
 

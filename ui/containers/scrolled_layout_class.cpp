@@ -523,6 +523,35 @@ void _uint_scrlayout_place_viewport(DBHandle layout, int x, int y, int w, int h)
     TellOverlaps(layout);
 }
 
+int HideFrame(DBHandle layout) {
+    return _uint_comp_hide_view(layout);
+}
+
+// The seven system-dependent operations of the display level, in their order; none without a
+// display. The portable methods call them only for a layout with native parts.
+struct ui_scrlayout_sysdep {
+    int (*create)(DBHandle layout);
+    int (*hide)(DBHandle layout);
+    int (*destroy)(DBHandle layout);
+    int (*attr_changed)(DBHandle layout, int attribute);
+    void (*set_geometry)(DBHandle layout, const uiRect& frame_rect, const uiRect& content_rect);
+    void (*set_scroll)(DBHandle layout, int s, int t, int w, int h);
+    void (*place_viewport)(DBHandle layout, int x, int y, int w, int h);
+};
+
+const ui_scrlayout_sysdep* Level() {
+    static constexpr ui_scrlayout_sysdep kViews{_uint_scrlayout_create,        HideFrame,
+                                                _uint_scrlayout_destroy,       _uint_scrlayout_attr_changed,
+                                                _uint_scrlayout_set_geometry,  _uint_scrlayout_set_scroll,
+                                                _uint_scrlayout_place_viewport};
+    return HasLevel() ? &kViews : nullptr;
+}
+
+// The native step of a modify, for a layout with native parts.
+int LevelAttrChanged(DBHandle layout, int attribute) {
+    return Level() != nullptr && PartsOf(layout) != nullptr ? Level()->attr_changed(layout, attribute) : 0;
+}
+
 // --- Drawing ---------------------------------------------------------------------------------------
 
 // The classic look's border: the insets in the shadow colour, darker on the top and left edges.
@@ -837,7 +866,7 @@ void scrlayout_update_scroll_bars(DBHandle layout, int cw, int ch, bool* horizon
         // The bars hold the values inside their ranges: read them back.
         s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
         t = std::max(0, Int(v, uiattr::kInteger) - h);
-        _uint_scrlayout_set_scroll(layout, s, t, std::max(0, w), std::max(0, h));
+        Level()->set_scroll(layout, s, t, std::max(0, w), std::max(0, h));
     }
     *horizontal_needed = hn;
     *vertical_needed = vn;
@@ -904,7 +933,7 @@ void scrlayout_place_bars(DBHandle layout, int ow, int oh) {
         _ui_krn_resize(hb, x, y, std::max(0, vw), hheight);
     }
     if (PartsOf(layout) != nullptr) {
-        _uint_scrlayout_place_viewport(layout, px, py, std::max(0, vw), std::max(0, vh));
+        Level()->place_viewport(layout, px, py, std::max(0, vw), std::max(0, vh));
     }
 }
 
@@ -915,7 +944,7 @@ void scrlayout_place_views(DBHandle layout, int x, int y, int w, int h) {
     const int ih = h - T(layout) - B(layout) - (BarShown(hb) ? BarHeight(hb) : 0);
     const int s = hb != DB_NULL_HANDLE ? Int(hb, uiattr::kInteger) : 0;
     const int t = v != DB_NULL_HANDLE ? std::max(Int(v, uiattr::kInteger) - ih, 0) : 0;
-    _uint_scrlayout_set_geometry(layout, uiRect{x, y, w, h}, uiRect{-s, -t, iw + s, ih + t});
+    Level()->set_geometry(layout, uiRect{x, y, w, h}, uiRect{-s, -t, iw + s, ih + t});
 }
 
 int scrlayout_stack_instances_offsets(DBHandle layout, const std::vector<DBHandle>& instances, int first,
@@ -1194,8 +1223,8 @@ int RelayoutAfter(DBHandle layout, int result) {
 }
 
 int scrlayout_resize(DBHandle layout, int x, int y, int width, int height) {
-    if (PartsOf(layout) == nullptr) {
-        _uint_scrlayout_create(layout);
+    if (PartsOf(layout) == nullptr && Level() != nullptr) {
+        Level()->create(layout);
     }
     if (Int(layout, uiattr::k_Redraw) != 0) {
         scrlayout_relayout(layout, 0);
@@ -1211,7 +1240,9 @@ int scrlayout_resize(DBHandle layout, int x, int y, int width, int height) {
 int scrlayout_get_nursery(DBHandle layout, DBHandle child, void** nursery) {
     *nursery = nullptr;
     if (PartsOf(layout) == nullptr) {
-        _uint_scrlayout_create(layout);
+        if (Level() != nullptr) {
+            Level()->create(layout);
+        }
         if (PartsOf(layout) == nullptr) {
             return 0;
         }
@@ -1300,7 +1331,7 @@ void MoveContent(DBHandle layout, int* s_out, int* t_out) {
     const int s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
     const int t = BarSensitive(v) ? Int(v, uiattr::kInteger) - vh : 0;
     if (PartsOf(layout) != nullptr) {
-        _uint_scrlayout_set_scroll(layout, s, std::max(0, t), VisibleWidth(layout), vh);
+        Level()->set_scroll(layout, s, std::max(0, t), VisibleWidth(layout), vh);
     }
     *s_out = s;
     *t_out = std::max(0, t);
@@ -1420,7 +1451,9 @@ int ScrollToComponent(DBHandle layout, const char* name, int code, DBHandle inst
         ClassSet(v, uiattr::kInteger, vh + new_top);
     }
     const int s = BarSensitive(hb) ? Int(hb, uiattr::kInteger) : 0;
-    _uint_scrlayout_set_scroll(layout, s, new_top, vw, vh);
+    if (PartsOf(layout) != nullptr) {
+        Level()->set_scroll(layout, s, new_top, vw, vh);
+    }
     return 0;
 }
 
@@ -1641,7 +1674,7 @@ int scrlayout_modify(DBHandle layout, int attribute, intptr_t value, int count) 
     const int redraw = Int(layout, uiattr::k_Redraw);
     // The generic modify moves the layout's count from an old cursor name to the new one.
     const int result = _ui_genclass_modify(layout, attribute, value, count, scrlayout_check_attr, Validate,
-                                           scrlayout_post_modify, _uint_scrlayout_attr_changed);
+                                           scrlayout_post_modify, LevelAttrChanged);
     if (result != 0) {
         return result;
     }
@@ -1713,7 +1746,7 @@ int ForEachTemplateMenu(DBHandle layout, const char* method, bool detach) {
 int scrlayout_unmanage(DBHandle layout) {
     const int result = ForEachTemplateMenu(layout, "scrlayout_unmanage", false);
     if (PartsOf(layout) != nullptr) {
-        _uint_comp_hide_view(layout);
+        Level()->hide(layout);
     }
     return result;
 }
@@ -1726,8 +1759,8 @@ int scrlayout_destroy(DBHandle layout, intptr_t) {
     }
     int result = ForEachTemplateMenu(layout, "scrlayout_destroy", true);
     if (PartsOf(layout) != nullptr) {
-        _uint_comp_hide_view(layout);
-        _uint_scrlayout_destroy(layout);
+        Level()->hide(layout);
+        Level()->destroy(layout);
     }
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(layout, uiattr::kCursor));
     if (cursor != nullptr && *cursor != '\0') {
@@ -1752,7 +1785,7 @@ int scrlayout_unrealize(DBHandle layout) {
             _ui_krn_unrealize(bar);
         }
     }
-    return _uint_scrlayout_destroy(layout);
+    return Level()->destroy(layout);
 }
 
 } // namespace

@@ -1,19 +1,19 @@
 // The Tab class: its table and set-up, the per-item arrays kept parallel to Names, the checks of every
 // change, the side effects that follow, its life cycle and its operation dispatcher.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/class_setup.h"
 #include "ui/containers/detail/component_values.h"
 #include "ui/containers/detail/tab.h"
-#include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/containers/detail/class_setup.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 
-#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/format.h"
-#include "ui/events/trail_files.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/text/fonts.h"
@@ -877,7 +877,7 @@ int tab_create_instance(DBHandle tab) {
     }
     CountItemImages(tab, true);
     if (Int(tab, uiattr::kCollapsable) != 0 && Selected(tab) >= 0) {
-        SetSizeability(tab, tab_selected_page(tab));
+        tab_set_sizeability(tab, tab_selected_page(tab));
     }
     StoreDecorDims(tab);
     return result;
@@ -1026,6 +1026,21 @@ int ItemOperation(DBHandle tab, int operation, ui_krn_args* arguments, const cha
     return tab_item_inquire(tab, item, arguments);
 }
 
+// The inquiry, then the kernel's check of the same list: the copies handed out become its to free.
+int tab_item_retrieve(DBHandle tab, int operation, ui_krn_args* arguments) {
+    struct Call {
+        DBHandle tab;
+        int operation;
+    } call{tab, operation};
+    return containers_detail::RetrieveItem(
+        arguments,
+        [](void* data, ui_krn_args* args) {
+            const auto* c = static_cast<const Call*>(data);
+            return ItemOperation(c->tab, c->operation, args, "ItemRetrieve");
+        },
+        &call);
+}
+
 std::string NameAt(DBHandle tab, int index) {
     const std::vector<std::string> names = Strs(tab, uiattr::kNames);
     return index >= 0 && index < int(names.size()) ? names[index] : std::string();
@@ -1108,19 +1123,8 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
     case 2280:
         return ItemOperation(tab, operation, arguments, "ItemInquire");
     case 2203:
-    case 2281: {
-        va_list storage;
-        ui_krn_args copy = arguments->fork(&storage);
-        const int result = ItemOperation(tab, operation, arguments, "ItemRetrieve");
-        if (result == 0) {
-            (void)copy.next_word();
-            containers_detail::HandRetrievedTexts(&copy);
-        }
-        if (copy.over_list()) {
-            va_end(storage);
-        }
-        return result;
-    }
+    case 2281:
+        return tab_item_retrieve(tab, operation, arguments);
     case 2204:
     case 2300: {
         std::string at;
@@ -1323,9 +1327,9 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
 namespace tab {
 
 const ui_tab_sysdep* tab_sysdep() {
-    static constexpr ui_tab_sysdep kViews{tab_native_create,         tab_native_attr_changed, tab_native_destroy,
-                                          tab_native_set_geometry,   tab_native_refresh_colors,
-                                          tab_native_set_focus,      tab_native_redraw};
+    static constexpr ui_tab_sysdep kViews{
+        tab_native_create,         tab_native_attr_changed, tab_native_destroy, tab_native_set_geometry,
+        tab_native_refresh_colors, tab_native_set_focus,    tab_native_redraw};
     return _ui_sysdep_class_level() == 0 ? nullptr : &kViews;
 }
 

@@ -678,7 +678,7 @@ int AddComponent(DBHandle tab, ui_krn_args* list) {
     }
     items.Store(tab);
     if (first && Int(tab, uiattr::kCollapsable) != 0) {
-        SetSizeability(tab, child);
+        tab_set_sizeability(tab, child);
     }
     if (!Managed(tab)) {
         return 0;

@@ -298,7 +298,7 @@ int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, 
                 _ui_krn_set_size(tab, size.width, size.height);
                 _ui_krn_set_min_size(tab, minimum.width, minimum.height);
             }
-            SetSizeability(tab, next);
+            tab_set_sizeability(tab, next);
         }
         if (focus_wanted || focus_move) {
             const DBHandle focus = _ui_get_focus_component();
@@ -360,7 +360,8 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
     Set(tab, uiattr::k_InChildResize, 0);
     tab_calc_rows(tab, {x, y, width, height});
     const ui_tab_sysdep* ops = tab_sysdep();
-    const int result = ops != nullptr && Realized(tab) ? ops->set_geometry(tab, uiRect{x, y, width, height}) : 0;
+    const int result =
+        ops != nullptr && Realized(tab) ? ops->set_geometry(tab, uiRect{x, y, width, height}) : 0;
     if (!Animating(tab)) {
         tab_place_pages(tab, {0, 0, width, height});
     }
@@ -427,7 +428,7 @@ int tab_child_resized(DBHandle tab, DBHandle child) {
     }
     _ui_krn_set_size(tab, size.width, size.height);
     if (collapsable && child != DB_NULL_HANDLE && child == selected) {
-        SetSizeability(tab, selected);
+        tab_set_sizeability(tab, selected);
     }
     if (size.width == width && size.height == height) {
         int result = 0;
@@ -465,12 +466,12 @@ int tab_child_min_resized(DBHandle tab, DBHandle child) {
     }
     _ui_krn_set_min_size(tab, minimum.width, minimum.height);
     if (Int(tab, uiattr::kCollapsable) != 0 && child == tab_selected_page(tab)) {
-        SetSizeability(tab, child);
+        tab_set_sizeability(tab, child);
     }
     return _ui_krn_child_min_resized(tab);
 }
 
-int SetSizeability(DBHandle tab, DBHandle page) {
+int tab_set_sizeability(DBHandle tab, DBHandle page) {
     static const char* const kName = "tab_set_sizeability";
     const DBHandle parent = _ui_krn_logical_parent(tab);
     Grid* live = parent != DB_NULL_HANDLE ? _ui_krn_layout_grid(parent) : nullptr;

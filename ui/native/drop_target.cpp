@@ -1,25 +1,25 @@
 #include "ui/native/drop_target.h"
 
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
-#include "platform/win/input.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/window_services.h"
-#include "ui/native/event_component.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
-#include "ui/kernel/operations.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/native.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/drop_data.h"
+#include "ui/native/event_component.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -196,7 +196,8 @@ bool ToolkitWindow(win::Hwnd window) {
 // Of the toolkit's thread and module.
 bool Ours(win::Hwnd window) {
     return window != nullptr && win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId() &&
-           reinterpret_cast<win::Hinstance>(win::GetWindowLongPtrW(window, win::GWLP_HINSTANCE)) == _uint_instance();
+           reinterpret_cast<win::Hinstance>(win::GetWindowLongPtrW(window, win::GWLP_HINSTANCE)) ==
+               _uint_instance();
 }
 
 void ShellDrop(win::Hwnd window, win::Hdrop drop) {

@@ -60,7 +60,8 @@ DBHandle _ui_msg_component(const win::Msg* message) {
         }
         for (win::Hwnd at = message->hwnd; at != nullptr; at = win::GetAncestor(at, win::GA_PARENT)) {
             if (_ui_view_window_lookup(at, nullptr) != 0) {
-                if (const DBHandle under = _ui_view_point_component(at, point.x, point.y); under != DB_NULL_HANDLE) {
+                if (const DBHandle under = _ui_view_point_component(at, point.x, point.y);
+                    under != DB_NULL_HANDLE) {
                     return under;
                 }
                 break;

@@ -16,17 +16,17 @@ namespace win = plat::win;
 
 namespace {
 
-int IgnoreEvent(uiView*, uiEvent*) {
+int _ui_noop(uiView*, uiEvent*) {
     return 0;
 }
-void IgnoreDraw(uiView*, uiGC*) {}
+void _ui_noop(uiView*, uiGC*) {}
 
 const uiView& DefaultView() {
     static const uiView made = [] {
         uiView v;
-        v.draw = IgnoreDraw;
+        v.draw = _ui_noop;
         for (uiViewHandler& h : v.handlers) {
-            h = IgnoreEvent;
+            h = _ui_noop;
         }
         return v;
     }();

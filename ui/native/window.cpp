@@ -34,17 +34,18 @@ uiNativeWindow* focus_return_window = nullptr;
 
 const uiWindowDriver* installed[3] = {nullptr, nullptr, nullptr};
 
-void IgnoreWindow(uiNativeWindow*) {}
-int IgnoreEvent(uiEvent*) {
+// The callbacks a new window starts with: nothing is reported.
+void _ui_noop(uiNativeWindow*) {}
+int _ui_noop(uiEvent*) {
     return 0;
 }
 
 uiNativeWindow& Defaults() {
     static uiNativeWindow defaults = [] {
         uiNativeWindow made;
-        made.callbacks = {IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreWindow,
-                          IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreWindow,
-                          IgnoreWindow, IgnoreWindow, IgnoreWindow, IgnoreEvent,  IgnoreEvent};
+        made.callbacks = {_ui_noop, _ui_noop, _ui_noop, _ui_noop, _ui_noop, _ui_noop,
+                          _ui_noop, _ui_noop, _ui_noop, _ui_noop, _ui_noop, _ui_noop,
+                          _ui_noop, _ui_noop, _ui_noop, _ui_noop, _ui_noop};
         return made;
     }();
     static bool has_cursor = false;

@@ -39,5 +39,8 @@ DBHandle CreateChildWithAttributes(DBHandle parent, const char* name, uintptr_t 
 // After an item retrieval answered: the text copies it handed out through the {attribute, out place}
 // pairs (ended by 0) that the cursor stands at become the kernel's, freed with the caller's frame.
 void HandRetrievedTexts(ui_krn_args* pairs);
+// An item retrieval: the inquiry of the arguments (the item word, then the pairs), and on success the
+// copies it handed out go to the kernel as above; the inquiry's result.
+int RetrieveItem(ui_krn_args* arguments, int (*inquire)(void* data, ui_krn_args* arguments), void* data);
 
 } // namespace containers_detail

@@ -191,7 +191,7 @@ void tab_set_child_visible(DBHandle tab, DBHandle child, bool visible);
 void StopAnimation(DBHandle tab);
 bool Animating(DBHandle tab);
 void tab_calc_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
-int SetSizeability(DBHandle tab, DBHandle page);
+int tab_set_sizeability(DBHandle tab, DBHandle page);
 int TabResize(DBHandle tab, int x, int y, int width, int height);
 int tab_child_resized(DBHandle tab, DBHandle child);
 int tab_child_min_resized(DBHandle tab, DBHandle child);

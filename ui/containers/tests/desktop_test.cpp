@@ -360,7 +360,8 @@ TEST_F(DesktopClass, FocusNamesARealizedDialogAndTopLevelComponentsComeAndGoByNa
 TEST_F(DesktopClass, KeyPressedAnswersTheModifiersHeldNow) {
     const auto key_pressed = [] {
         int32_t code = -1;
-        EXPECT_EQ(_ui_krn_get_inst_methods(Desktop())->inquire(Desktop(), uiattr::k_KeyPressed, &code, nullptr), 0);
+        EXPECT_EQ(
+            _ui_krn_get_inst_methods(Desktop())->inquire(Desktop(), uiattr::k_KeyPressed, &code, nullptr), 0);
         return code;
     };
     EXPECT_EQ(key_pressed() & 0x7000000, 0);

@@ -357,10 +357,11 @@ TEST_F(DialogLifecycle, AFramePressOnADialogThatTakesNoFirstMouseOwesOneSelectUn
 // the dialog owes nothing.
 TEST_F(DialogLifecycle, AnActivationWithoutAFramePressSelectsTheDialogOnce) {
     for (const char* name : {"first", "second"}) {
-        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name +
-                                            " (Components (PushButton a)) (Resources (.DialogStyle 1)"
-                                            " (.Layout (Grid (Rows 0) (Cols 0) a))))"),
-                  0);
+        ASSERT_EQ(
+            ui_testing::create_device(name, std::string("(Dialog ") + name +
+                                                " (Components (PushButton a)) (Resources (.DialogStyle 1)"
+                                                " (.Layout (Grid (Rows 0) (Cols 0) a))))"),
+            0);
     }
     ASSERT_EQ(ui_set_action("second", "second", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     const DBHandle second = component("second", "second");

@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/tests/memory_blocks.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -201,20 +202,15 @@ TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
 TEST_F(DialogOperations, ItemRetrieveHandsItsTextsToTheCallersFrame) {
     const DBHandle dialog = Make("retrieve");
     constexpr int kItemRetrieve = 2203;
-    auto blocks = [] {
-        int32_t count = 0;
-        int64_t bytes = 0, overhead = 0, peak = 0;
-        memmgr_statistics(&count, &bytes, &overhead, &peak);
-        return count;
-    };
+    const auto blocks = containers_test::MemoryBlocks;
     const int32_t before = blocks();
     _ui_krn_push_retrieve_frame();
     char* class_name = nullptr;
     char* name = nullptr;
     int row = -1;
     std::string messages;
-    ASSERT_EQ(Run(dialog, kItemRetrieve, &messages, "a", uiattr::k_ClassName, &class_name, uiattr::k_GridRow, &row,
-                  uiattr::k_Name, &name, 0),
+    ASSERT_EQ(Run(dialog, kItemRetrieve, &messages, "a", uiattr::k_ClassName, &class_name, uiattr::k_GridRow,
+                  &row, uiattr::k_Name, &name, 0),
               0)
         << messages;
     EXPECT_STREQ(class_name, "Label");

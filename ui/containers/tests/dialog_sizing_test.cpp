@@ -180,7 +180,8 @@ TEST_F(DialogSizing, AReplayedMoveOrResizeShowsTheCursorOfItsGrabPoint) {
         const char* cursor;
     } cases[] = {
         {"a move drags the centre", start[0] + 30, start[1] + 20, -1, -1, "UI all size cursor image"},
-        {"a wider dialog drags its right edge", -32768, -32768, start[2] + 30, -1, "UI horz size cursor image"},
+        {"a wider dialog drags its right edge", -32768, -32768, start[2] + 30, -1,
+         "UI horz size cursor image"},
         {"a larger dialog drags its lower right corner", -32768, -32768, start[2] + 40, start[3] + 20,
          "UI NWSE size cursor image"},
     };

@@ -3,10 +3,12 @@
 // pages added to and failing to be added to a Tab.
 #include "ui/containers/tests/tab_test_support.h"
 
+#include "ui/containers/tests/memory_blocks.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/user.h"
-#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
 
@@ -110,18 +112,14 @@ TEST_F(TabItems, ItemModifyOfSelectionAndSensitivity) {
 TEST_F(TabItems, ARetrievedItemsTextsGoWithTheCallersFrame) {
     const DBHandle tabs = Make("retrieve", "(.Decorated True)");
     ASSERT_NE(tabs, DB_NULL_HANDLE);
-    auto blocks = [] {
-        int32_t count = 0;
-        int64_t bytes = 0, overhead = 0, peak = 0;
-        memmgr_statistics(&count, &bytes, &overhead, &peak);
-        return count;
-    };
+    const auto blocks = containers_test::MemoryBlocks;
     const int32_t before = blocks();
     _ui_krn_push_retrieve_frame();
     char16_t* label = nullptr;
     char* name = nullptr;
     int32_t index = -1;
-    ASSERT_EQ(_ui_krn_do_operation_v(tabs, kItemRetrieveOp, "two", uiattr::kLabel, &label, uiattr::k_Index, &index, 0),
+    ASSERT_EQ(_ui_krn_do_operation_v(tabs, kItemRetrieveOp, "two", uiattr::kLabel, &label, uiattr::k_Index,
+                                     &index, 0),
               0);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::u16string(label), u"&Beta");

@@ -23,8 +23,9 @@ constexpr int32_t kAttributeGrowth = 2;
 // Sorted for binary search, compared case-sensitively (HTML names are upper-cased when read).
 constexpr const char* kEmptyElements[] = {"AREA", "BASE", "BASEFONT", "BR",      "COL",  "FRAME", "HR",
                                           "IMG",  "INPUT", "ISINDEX", "LINK", "META", "PARAM"};
-constexpr const char* kOptionalEnd[] = {"A",    "BODY",   "COLGROUP", "DD",    "DT", "HEAD",  "HI",    "HTML", "LI",
-                                        "OPTION", "P",    "TBODY",    "TD",    "TFOOT", "TH", "THEAD", "TR"};
+constexpr const char* kOptionalEnd[] = {"A",  "BODY",  "COLGROUP", "DD",     "DT", "HEAD",
+                                        "HI", "HTML",  "LI",       "OPTION", "P",  "TBODY",
+                                        "TD", "TFOOT", "TH",       "THEAD",  "TR"};
 
 template <size_t N>
 bool in_list(const char* const (&list)[N], const char* name) {

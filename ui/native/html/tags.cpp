@@ -1055,13 +1055,13 @@ int _ui_html_tag_style(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox**) {
     return 0;
 }
 
-struct Tag {
+struct uiHtmlTag {
     const char* name;
     Handler handler;
 };
 
 // Sorted by name for binary search.
-constexpr Tag kTags[] = {
+constexpr uiHtmlTag kTags[] = {
     {"A", _ui_html_tag_a},           {"B", _ui_html_tag_bold},
     {"BIG", _ui_html_tag_big},       {"BLOCKQUOTE", _ui_html_tag_blockquote},
     {"BODY", _ui_html_tag_body},     {"BR", _ui_html_tag_br},
@@ -1097,8 +1097,9 @@ Handler find_handler(const uiMarkupNode* node) {
         return nullptr;
     }
     const auto* end = std::end(kTags);
-    const auto* found = std::lower_bound(std::begin(kTags), end, node->name,
-                                         [](const Tag& t, const char* name) { return std::strcmp(t.name, name) < 0; });
+    const auto* found =
+        std::lower_bound(std::begin(kTags), end, node->name,
+                         [](const uiHtmlTag& t, const char* name) { return std::strcmp(t.name, name) < 0; });
     return (found != end && std::strcmp(found->name, node->name) == 0) ? found->handler : nullptr;
 }
 
