@@ -726,45 +726,50 @@ int HeaderState(DBHandle tree, const TreeData* data, const TreeColumn* c, bool s
     return 0;
 }
 
-// The header of the pane: the tree column's, or the attribute window's walked from its scroll offset.
-// `tree_at` places the Tree's top left in the context, for the parent's background.
-void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area, const uiRect& tree_at) {
-    TreeData* data = w->data;
-    const DBHandle tree = w->component;
-    // Selected headers: the positions in _SelectedColumns, "Default" counting as 0.
+// Whether the column at the position is selected: its position in _SelectedColumns, the tree column
+// also for a position below 0.
+bool HeaderSelected(DBHandle tree, int position) {
     const int32_t* selected = nullptr;
-    const int selected_count = _ui_attr_retrieve(tree, k_SelectedColumns, &selected);
-    auto is_selected = [&](int position) {
-        for (int i = 0; selected != nullptr && i < selected_count; ++i) {
-            if (selected[i] == position || (position == 0 && selected[i] <= 0)) {
-                return true;
-            }
+    const int count = _ui_attr_retrieve(tree, k_SelectedColumns, &selected);
+    for (int i = 0; selected != nullptr && i < count; ++i) {
+        if (selected[i] == position || (position == 0 && selected[i] <= 0)) {
+            return true;
         }
-        return false;
-    };
-    if (attr_pane == 0) {
-        if (TreeColumn* d = _ui_tree_col_default(data); d != nullptr) {
-            tree_draw_header_cell(tree, HeaderState(tree, data, d, selected_count > 0 && is_selected(0)), d, gc, 0,
-                                  area, tree_at);
-        }
+    }
+    return false;
+}
+
+} // namespace
+
+void tree_draw_tree_header(DBHandle tree, const uiRect* rect, uiGC* gc, const uiRect& tree_at) {
+    TreeData* data = tree_data_of(tree);
+    if (TreeColumn* d = data != nullptr ? _ui_tree_col_default(data) : nullptr; d != nullptr) {
+        tree_draw_header_cell(tree, HeaderState(tree, data, d, HeaderSelected(tree, 0)), d, gc, 0, rect, tree_at);
+    }
+}
+
+void tree_draw_column_headers(DBHandle tree, const uiRect* rect, uiGC* gc, const uiRect& tree_at) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr) {
         return;
     }
-    int x = area->x - data->h_offset;
+    int x = rect->x - data->h_offset;
     int position = 0;
-    for (TreeColumn* c = data->columns.next; c != &data->columns && x < area->x + area->width;
+    for (TreeColumn* c = data->columns.next; c != &data->columns && x < rect->x + rect->width;
          c = c->next, ++position) {
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
             continue;
         }
-        if (x + c->width_pixels > area->x) {
-            const uiRect cell{x, area->y, c->width_pixels, area->height};
-            tree_draw_header_cell(tree, HeaderState(tree, data, c, is_selected(position)), c, gc, 0, &cell, tree_at);
+        if (x + c->width_pixels > rect->x) {
+            const uiRect cell{x, rect->y, c->width_pixels, rect->height};
+            tree_draw_header_cell(tree, HeaderState(tree, data, c, HeaderSelected(tree, position)), c, gc, 0, &cell,
+                                  tree_at);
         }
         x += c->width_pixels;
     }
     // The rest of the row right of the last column.
-    if (x < area->x + area->width) {
-        const uiRect rest{x, area->y, area->x + area->width - x, area->height};
+    if (x < rect->x + rect->width) {
+        const uiRect rest{x, rect->y, rect->x + rect->width - x, rect->height};
         const int style = StyleOf(tree);
         const int state = DrwInt(tree, kSensitive) == 0 ? 4 : 0;
         if (_ui_style_has_part(style, kHeaderButtonPart, state) == 0) {
@@ -774,7 +779,7 @@ void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area, co
     }
 }
 
-} // namespace
+
 
 void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
     if (w->data == nullptr || area == nullptr || area->width <= 0 || area->height <= 0) {
@@ -788,7 +793,11 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
     // The header view's place in the Tree gives the Tree's top left in this context.
     const uiView* view = attr_pane != 0 ? w->attr_header : w->node_header;
     const uiRect tree_at{area->x - (view != nullptr ? view->x : 0), area->y - (view != nullptr ? view->y : 0), 0, 0};
-    PaintHeaders(w, attr_pane, &offscreen, area, tree_at);
+    if (attr_pane != 0) {
+        tree_draw_column_headers(w->component, area, &offscreen, tree_at);
+    } else {
+        tree_draw_tree_header(w->component, area, &offscreen, tree_at);
+    }
     _ui_gfx_copy_area(gc, area->x, area->y, area->width, area->height, &offscreen, area->x, area->y, 0);
     _ui_gfx_destroy_offscreen_gc(&offscreen);
 }
