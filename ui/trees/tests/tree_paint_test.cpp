@@ -13,6 +13,7 @@
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops.h"
+#include "ui/trees/tests/tree_rows.h"
 
 #include "platform/win/test.h"
 
@@ -35,13 +36,7 @@ protected:
         r.label = label;
         r.visible = 1;
         r.mask = kReqVisible | kReqLabel;
-        int added = 0;
-        uiGraphNode* n = _ui_graph_add_node(data->graph, &r, &added);
-        if (n != nullptr && parent != nullptr) {
-            _ui_graph_add_link(data->graph, nullptr, nullptr, _ui_graph_find_node(data->graph, parent), n, nullptr, 0);
-        } else if (n != nullptr && data->root == nullptr) {
-            data->root = n;
-        }
+        AddTreeRow(data, r, parent);
     }
 };
 
