@@ -118,6 +118,14 @@ int32_t LineColour(DBHandle tree) {
 
 // The kernel's focus component, or the native focus in one of the Tree's panes (the panes take the
 // focus without the kernel being told).
+// The grid colour: style part 84's under ShowGrid, none without the grid or without a colour.
+int32_t GridColour(DBHandle tree) {
+    if (DrwInt(tree, kShowGrid) == 0) {
+        return kNone;
+    }
+    return _ui_style_get_fg_color(StyleOf(tree), 84, DrwInt(tree, kSensitive) == 0 ? 4 : 5);
+}
+
 bool HasFocus(DBHandle tree) {
     if (_ui_get_focus_component() == tree) {
         return true;
@@ -475,9 +483,17 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
             Fill(gc, state == 2 ? kInactiveSelection : kSelection, 0, top, pane, n->height);
         }
     }
-    // 2. The colour strip.
-    if (DrwInt(tree, kTreeColorStrip) != 0 && Real(n->detail()->extra().colour_strip)) {
+    // 2. The colour strip, framed in the grid colour.
+    const int32_t grid = GridColour(tree);
+    const bool strip = DrwInt(tree, kTreeColorStrip) != 0;
+    if (strip && Real(n->detail()->extra().colour_strip)) {
         Fill(gc, n->detail()->extra().colour_strip, DrwS(4) - g->x_offset, top + 1, DrwS(8), n->height - 2);
+        if (Real(grid)) {
+            uiPen pen = _ui_gfx_create_pen(gc, grid, 0, 1);
+            const uiRect frame{DrwS(4) - g->x_offset - 1, top, DrwS(8) + 2, n->height};
+            _ui_gfx_draw_rect(gc, pen, &frame, 1);
+            _ui_gfx_destroy_pen(&pen);
+        }
     }
     int x = n->x - g->x_offset;
     // 4. The check box.
@@ -528,6 +544,11 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
         const uiRect r{x, ty, tw + 2, text_height};
         _ui_gfx_draw_focus_rect(gc, &r);
     }
+    // 11. The grid line along the row's bottom, from the strip's end.
+    if (Real(grid)) {
+        const int from = (strip ? DrwS(12) : 0) - g->x_offset;
+        Line(gc, grid, 0, from, top + n->height - 1, pane, top + n->height - 1);
+    }
     // 12. The expander and the row's own part of the lines.
     const uiGraphNode* parent = _ui_tree_first_parent(n);
     if (g->expander_at != nullptr && parent != nullptr && (parent->flags & kNodeHiddenRow) == 0) {
@@ -568,8 +589,8 @@ int _ui_tree_draw_attr_background(TreeDrawContext* context, int with_columns, ui
         if (Real(c->background)) {
             Fill(gc, c->background, x, r->y, c->width_pixels, r->height);
         }
-        if (DrwInt(w->component, kShowGrid) != 0) {
-            Line(gc, kShadow, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
+        if (const int32_t grid = GridColour(w->component); Real(grid)) {
+            Line(gc, grid, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
         }
         x += c->width_pixels;
     }
@@ -628,8 +649,8 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
                     DrwText(gc, font, colour, label, text_x, text_y, std::min(available, size.width), size.height);
                 }
             }
-            if (DrwInt(tree, kShowGrid) != 0) {
-                Line(gc, kShadow, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
+            if (const int32_t grid = GridColour(tree); Real(grid)) {
+                Line(gc, grid, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
             }
         }
         x += c->width_pixels;

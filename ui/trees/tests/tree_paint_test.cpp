@@ -1,6 +1,7 @@
 // The Tree's own painting: its capture (frame, background, headers and the children in its rows), the
 // scroll-bar corner with and without a frame and a colour, and the focus feedback of its rows.
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
@@ -182,6 +183,45 @@ TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
     ASSERT_TRUE(ui_testing::click_at(tree, on_label, y));
     ui_testing::run_until_idle();
     EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, y), focused) << "back with the focus";
+    ui_testing::destroy_device(device);
+}
+
+// Under ShowGrid the rows of both parts end in a line, and the columns too, in the grid colour of the
+// style (part 84), not in a colour of the Tree's own choosing.
+TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
+    const std::string device = "gridded";
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog gridded (Components (Tree t))"
+                          " (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.ShowGrid True)"
+                          " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\") (t.TreeColumnsTitles \"Size\")"
+                          " (t.TreeColumnsWidths 4) (t.TreeInitialSashPercent 50) (t.Rows 4)))"),
+              0);
+    const DBHandle tree = ui_testing::component(device, "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Root");
+    Add(data, "a", "root", u"A");
+    _ui_tree_expand_node(data, data->root, 0);
+    ui_testing::run_until_idle();
+    const int32_t grid = _ui_style_get_fg_color(_ui_attr_retrieve_int(tree, k_StyleID), 84, 5);
+    ASSERT_NE(grid, -1);
+    ASSERT_NE(grid, 255);
+    int32_t rgb = 0;
+    ASSERT_EQ(_ui_get_color_by_index(grid, &rgb), 0);
+    const uint32_t expected = uint32_t(rgb & 0xFF) << 16 | uint32_t(rgb & 0xFF00) | uint32_t(rgb >> 16 & 0xFF);
+    const win::test::Image shown = ui_testing::on_screen(tree);
+    ASSERT_GT(shown.width, 0);
+    uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + data->graph->header_height;
+    const int bottom = top + a->y - data->graph->y_offset + a->height - 1;
+    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+    EXPECT_EQ(PixelAt(shown, left + data->tree_width / 2, bottom), expected) << "the row's line in the tree part";
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    ASSERT_NE(size, nullptr);
+    const int column_edge = data->sash_position + size->width_pixels - 1;
+    ASSERT_LT(column_edge, shown.width);
+    EXPECT_EQ(PixelAt(shown, column_edge, bottom - 3), expected) << "the column's line";
+    EXPECT_EQ(PixelAt(shown, data->sash_position + size->width_pixels / 2, bottom), expected) << "the cell's line";
     ui_testing::destroy_device(device);
 }
 
