@@ -110,10 +110,10 @@ void DrwCellText(uiGC* gc, DBHandle font, uint32_t flags, int32_t colour, const 
     _ui_richtext_draw_ex(&request);
 }
 
-// The colour of the tree lines: the style's, else the default link colour.
+// The colour of the tree lines: the style's; none when the style gives none.
 int32_t LineColour(DBHandle tree) {
     const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 176, 0);
-    return Real(c) ? c : kDefaultLinkColour;
+    return Real(c) ? c : kNone;
 }
 
 // The kernel's focus component, or the native focus in one of the Tree's panes (the panes take the
@@ -457,6 +457,9 @@ int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* poin
         pts.push_back({points[i].x, points[i].y});
     }
     const bool style95 = g->expander_at != nullptr;
+    if (style95 && !Real(LineColour(tree))) {
+        return 0;
+    }
     uiPen pen = _ui_gfx_create_pen(gc, style95 ? LineColour(tree) : kDefaultLinkColour, style95 ? kDotted : 0, 1);
     const int r = _ui_gfx_draw_polyline(gc, pen, pts.data(), count);
     _ui_gfx_destroy_pen(&pen);
@@ -555,9 +558,8 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
         int ex = 0, ey = 0, ew = 0, eh = 0;
         _ui_tree_expander_rect(g, n, &ex, &ey, &ew, &eh);
         const bool expander = tree_shows_expander(n);
-        if (!expander || whole_row) {
+        if (const int32_t line = LineColour(tree); (!expander || whole_row) && Real(line)) {
             const int cx = ex + ew / 2, cy = top + n->height / 2;
-            const int32_t line = LineColour(tree);
             Line(gc, line, kDotted, cx, cy, n->x - g->x_offset, cy);
             const bool last = _ui_graph_next_sibling(n) == nullptr;
             int y0 = top;
