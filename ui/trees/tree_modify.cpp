@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
@@ -297,6 +298,28 @@ int tree_modify_notify(DBHandle tree, int attribute) {
     case k_Highlight:
         // The frame shows the look; the rows are not erased under it.
         _ui_redraw_component(tree, nullptr, 0);
+        break;
+    case kForegroundColor:
+    case kBackgroundColor:
+    case kShowGrid:
+    case kAutoSensitive:
+    case kAlternateColor:
+        // The window record keeps the colours it paints with: they are read again.
+        if (tree_realized(data)) {
+            _ui_krn_refresh_colors(tree, 1);
+            _ui_redraw_component(tree, nullptr, 1);
+        }
+        break;
+    case kStyleAware:
+    case kStyle:
+        if (tree_realized(data)) {
+            _ui_krn_refresh_colors(tree, 3);
+        }
+        _ui_redraw_component(tree, nullptr, 1);
+        break;
+    case kHighlightStyle:
+    case kSelectionVisible:
+        _ui_redraw_component(tree, nullptr, 1);
         break;
     case kFocus:
     case k_TreeCurrentNode:

@@ -2,6 +2,7 @@
 // scroll-bar corner with and without a frame and a colour, and the focus feedback of its rows.
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
@@ -222,6 +223,39 @@ TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
     ASSERT_LT(column_edge, shown.width);
     EXPECT_EQ(PixelAt(shown, column_edge, bottom - 3), expected) << "the column's line";
     EXPECT_EQ(PixelAt(shown, data->sash_position + size->width_pixels / 2, bottom), expected) << "the cell's line";
+    ui_testing::destroy_device(device);
+}
+
+// A new BackgroundColor or SelectionVisible of a shown Tree shows at once: the colours are read again
+// and the rows painted anew.
+TEST_F(TreePaint, NewColoursAndSelectionLooksShowAtOnce) {
+    const std::string device = "recoloured";
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog recoloured (Components (Tree t) (PushButton p))"
+                                                " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) t p)) (t.Rows 4) (t.HighlightStyle 0)))"),
+              0);
+    const DBHandle tree = ui_testing::component(device, "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Root");
+    Add(data, "a", "root", u"A");
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+    _ui_graph_select_node(data->graph, a, 1, 1);
+    _ui_krn_set_focus(ui_testing::component(device, "p"));
+    ui_testing::run_until_idle();
+    const int x = _ui_attr_retrieve_int(tree, k_Width) - 20;
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim);
+    const int empty_y = _ui_attr_retrieve_int(tree, k_Height) - _ui_attr_retrieve_int(tree, k_BottomDecorDim) - 4;
+    const int label_y = top + a->y - data->graph->y_offset + a->height / 2;
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, empty_y), Rgb(22));
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kBackgroundColor, 2, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, empty_y), Rgb(2)) << "the new background under the rows";
+    // Without the focus a selection shows only while SelectionVisible is on.
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, label_y), Rgb(4));
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kSelectionVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, label_y), Rgb(7)) << "the inactive selection";
     ui_testing::destroy_device(device);
 }
 
