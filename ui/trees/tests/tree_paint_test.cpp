@@ -259,4 +259,37 @@ TEST_F(TreePaint, NewColoursAndSelectionLooksShowAtOnce) {
     ui_testing::destroy_device(device);
 }
 
+// A new Label is the tree column's title; a hidden Tree leaves the screen and comes back when shown.
+TEST_F(TreePaint, LabelAndVisibilityOfAShownTree) {
+    const std::string device = "relabelled";
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog relabelled (Components (Tree t))"
+                                                " (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Label \"Item\") (t.ListType 1)"
+                                                " (t.Rows 4)))"),
+              0);
+    const DBHandle tree = ui_testing::component(device, "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Root");
+    ui_testing::run_until_idle();
+    const win::test::Image before = ui_testing::on_screen(tree);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kLabel, u"Part", 0), 0);
+    ui_testing::run_until_idle();
+    const TreeColumn* column = _ui_tree_col_default(data);
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(column->title, nullptr);
+    EXPECT_EQ(std::u16string(column->title), u"Part");
+    const win::test::Image after = ui_testing::on_screen(tree);
+    const int header = data->graph->header_height;
+    EXPECT_GT(Differing(before, after, 0, _ui_attr_retrieve_int(tree, k_TopDecorDim), before.width, header), 0)
+        << "the header shows the new title";
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GT(Differing(after, ui_testing::on_screen(tree), 0, 0, after.width, after.height), after.width)
+        << "hidden, the dialog shows through";
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kVisible, 1, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Differing(after, ui_testing::on_screen(tree), 0, 0, after.width, after.height), 0) << "shown again";
+    ui_testing::destroy_device(device);
+}
+
 } // namespace
