@@ -40,6 +40,22 @@ protected:
         r.mask = kReqVisible | kReqLabel;
         AddTreeRow(data, r, parent);
     }
+    // A dialog of the components and resources given, whose Tree "t" shows the root "root" over its
+    // child "a"; null when it could not be made.
+    static TreeData* RootOverA(const std::string& device, const std::string& components, const std::string& resources) {
+        if (ui_testing::create_device(device, "(Dialog " + device + " (Components " + components + ") (Resources " +
+                                                  resources + "))") != 0) {
+            return nullptr;
+        }
+        TreeData* data = tree_data_of(ui_testing::component(device, "t"));
+        if (data != nullptr) {
+            Add(data, "root", nullptr, u"Root");
+            Add(data, "a", "root", u"A");
+            _ui_tree_expand_node(data, data->root, 0);
+            ui_testing::run_until_idle();
+        }
+        return data;
+    }
 };
 
 // The pixel at (x, y) as 0xRRGGBB.
@@ -156,18 +172,11 @@ TEST_F(TreePaint, TheScrollBarCornerTakesTheFramesColourOrTheParentsBackground) 
 // leaving the Tree repaints it at once.
 TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
     const std::string device = "focused";
-    ASSERT_EQ(ui_testing::create_device(
-                  device, "(Dialog focused (Components (Tree t) (PushButton p))"
-                          " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) t p))"
-                          " (t.Rows 4) (t.SelectionVisible False) (t.HighlightStyle 0)))"),
-              0);
-    const DBHandle tree = ui_testing::component(device, "t");
-    TreeData* data = tree_data_of(tree);
+    TreeData* data = RootOverA(device, "(Tree t) (PushButton p)",
+                               "(.Layout (Grid (Rows 1 1) (Cols 1) t p)) (t.Rows 4) (t.SelectionVisible False)"
+                               " (t.HighlightStyle 0)");
     ASSERT_NE(data, nullptr);
-    Add(data, "root", nullptr, u"Root");
-    Add(data, "a", "root", u"A");
-    _ui_tree_expand_node(data, data->root, 0);
-    ui_testing::run_until_idle();
+    const DBHandle tree = data->component;
     uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
     const int x = _ui_attr_retrieve_int(tree, k_Width) - 20;
     const int y = _ui_attr_retrieve_int(tree, k_TopDecorDim) + a->y - data->graph->y_offset + a->height / 2;
@@ -191,19 +200,12 @@ TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
 // style (part 84), not in a colour of the Tree's own choosing.
 TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
     const std::string device = "gridded";
-    ASSERT_EQ(ui_testing::create_device(
-                  device, "(Dialog gridded (Components (Tree t))"
-                          " (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.ShowGrid True)"
-                          " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\") (t.TreeColumnsTitles \"Size\")"
-                          " (t.TreeColumnsWidths 4) (t.TreeInitialSashPercent 50) (t.Rows 4)))"),
-              0);
-    const DBHandle tree = ui_testing::component(device, "t");
-    TreeData* data = tree_data_of(tree);
+    TreeData* data = RootOverA(device, "(Tree t)",
+                               "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.ShowGrid True) (t.TreeAttributeWindow 1)"
+                               " (t.TreeColumnsNames \"size\") (t.TreeColumnsTitles \"Size\") (t.TreeColumnsWidths 4)"
+                               " (t.TreeInitialSashPercent 50) (t.Rows 4)");
     ASSERT_NE(data, nullptr);
-    Add(data, "root", nullptr, u"Root");
-    Add(data, "a", "root", u"A");
-    _ui_tree_expand_node(data, data->root, 0);
-    ui_testing::run_until_idle();
+    const DBHandle tree = data->component;
     const int32_t grid = _ui_style_get_fg_color(_ui_attr_retrieve_int(tree, k_StyleID), 84, 5);
     ASSERT_NE(grid, -1);
     ASSERT_NE(grid, 255);
@@ -230,15 +232,10 @@ TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
 // and the rows painted anew.
 TEST_F(TreePaint, NewColoursAndSelectionLooksShowAtOnce) {
     const std::string device = "recoloured";
-    ASSERT_EQ(ui_testing::create_device(device, "(Dialog recoloured (Components (Tree t) (PushButton p))"
-                                                " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) t p)) (t.Rows 4) (t.HighlightStyle 0)))"),
-              0);
-    const DBHandle tree = ui_testing::component(device, "t");
-    TreeData* data = tree_data_of(tree);
+    TreeData* data = RootOverA(device, "(Tree t) (PushButton p)",
+                               "(.Layout (Grid (Rows 1 1) (Cols 1) t p)) (t.Rows 4) (t.HighlightStyle 0)");
     ASSERT_NE(data, nullptr);
-    Add(data, "root", nullptr, u"Root");
-    Add(data, "a", "root", u"A");
-    _ui_tree_expand_node(data, data->root, 0);
+    const DBHandle tree = data->component;
     uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
     _ui_graph_select_node(data->graph, a, 1, 1);
     _ui_krn_set_focus(ui_testing::component(device, "p"));
