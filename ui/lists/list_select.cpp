@@ -6,6 +6,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -633,15 +634,11 @@ int _ui_list_toggle_group(DBHandle list, int group) {
     if (group < 0 || !GroupSensitive(list, group) || group >= GroupCount(list)) {
         return 0;
     }
-    const int groups = GroupCount(list);
-    std::vector<int32_t> states(groups, 1);
-    for (int g = 0; g < groups; ++g) {
-        states[g] = GroupExpanded(list, g) ? 1 : 0;
-    }
-    const bool expanded = states[group] != 0;
-    states[group] = expanded ? 0 : 1;
-    _ui_attr_modify(list, a::kGroupStates, intptr_t(states.data()), groups);
-    ScrollRanges(list);
+    // Through the group modification, as an application would change it.
+    const bool expanded = GroupExpanded(list, group);
+    intptr_t words[] = {a::k_Expanded, expanded ? 0 : 1, 0};
+    ui_krn_args change(words);
+    GroupModify(list, group, &change);
     _ui_list_redraw(list, 1);
     SetInt(list, a::k_LastEnteredItemId, kHeading + group);
     FireAction(list, expanded ? UI_COLLAPSE_ACTION : UI_EXPAND_ACTION);

@@ -233,6 +233,9 @@ int modify_tree_col(TreeData* data, TreeColumn* c, const TreeColumnSpec* spec) {
             tree_relayout(tree, 1);
         } else if (width_changed && tree_realized(data)) {
             SashFromTreeColumn(data, c);
+        } else if (header_changed && tree_realized(data)) {
+            // The tree column's own header shows its new title or menu.
+            tree_sysdep()->redraw_headers(data);
         }
     }
     return accepted;

@@ -110,14 +110,22 @@ void DrwCellText(uiGC* gc, DBHandle font, uint32_t flags, int32_t colour, const 
     _ui_richtext_draw_ex(&request);
 }
 
-// The colour of the tree lines: the style's, else the default link colour.
+// The colour of the tree lines: the style's; none when the style gives none.
 int32_t LineColour(DBHandle tree) {
     const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 176, 0);
-    return Real(c) ? c : kDefaultLinkColour;
+    return Real(c) ? c : kNone;
 }
 
 // The kernel's focus component, or the native focus in one of the Tree's panes (the panes take the
 // focus without the kernel being told).
+// The grid colour: style part 84's under ShowGrid, none without the grid or without a colour.
+int32_t GridColour(DBHandle tree) {
+    if (DrwInt(tree, kShowGrid) == 0) {
+        return kNone;
+    }
+    return _ui_style_get_fg_color(StyleOf(tree), 84, DrwInt(tree, kSensitive) == 0 ? 4 : 5);
+}
+
 bool HasFocus(DBHandle tree) {
     if (_ui_get_focus_component() == tree) {
         return true;
@@ -449,6 +457,9 @@ int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* poin
         pts.push_back({points[i].x, points[i].y});
     }
     const bool style95 = g->expander_at != nullptr;
+    if (style95 && !Real(LineColour(tree))) {
+        return 0;
+    }
     uiPen pen = _ui_gfx_create_pen(gc, style95 ? LineColour(tree) : kDefaultLinkColour, style95 ? kDotted : 0, 1);
     const int r = _ui_gfx_draw_polyline(gc, pen, pts.data(), count);
     _ui_gfx_destroy_pen(&pen);
@@ -475,9 +486,17 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
             Fill(gc, state == 2 ? kInactiveSelection : kSelection, 0, top, pane, n->height);
         }
     }
-    // 2. The colour strip.
-    if (DrwInt(tree, kTreeColorStrip) != 0 && Real(n->detail()->extra().colour_strip)) {
+    // 2. The colour strip, framed in the grid colour.
+    const int32_t grid = GridColour(tree);
+    const bool strip = DrwInt(tree, kTreeColorStrip) != 0;
+    if (strip && Real(n->detail()->extra().colour_strip)) {
         Fill(gc, n->detail()->extra().colour_strip, DrwS(4) - g->x_offset, top + 1, DrwS(8), n->height - 2);
+        if (Real(grid)) {
+            uiPen pen = _ui_gfx_create_pen(gc, grid, 0, 1);
+            const uiRect frame{DrwS(4) - g->x_offset - 1, top, DrwS(8) + 2, n->height};
+            _ui_gfx_draw_rect(gc, pen, &frame, 1);
+            _ui_gfx_destroy_pen(&pen);
+        }
     }
     int x = n->x - g->x_offset;
     // 4. The check box.
@@ -528,15 +547,19 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
         const uiRect r{x, ty, tw + 2, text_height};
         _ui_gfx_draw_focus_rect(gc, &r);
     }
+    // 11. The grid line along the row's bottom, from the strip's end.
+    if (Real(grid)) {
+        const int from = (strip ? DrwS(12) : 0) - g->x_offset;
+        Line(gc, grid, 0, from, top + n->height - 1, pane, top + n->height - 1);
+    }
     // 12. The expander and the row's own part of the lines.
     const uiGraphNode* parent = _ui_tree_first_parent(n);
     if (g->expander_at != nullptr && parent != nullptr && (parent->flags & kNodeHiddenRow) == 0) {
         int ex = 0, ey = 0, ew = 0, eh = 0;
         _ui_tree_expander_rect(g, n, &ex, &ey, &ew, &eh);
         const bool expander = tree_shows_expander(n);
-        if (!expander || whole_row) {
+        if (const int32_t line = LineColour(tree); (!expander || whole_row) && Real(line)) {
             const int cx = ex + ew / 2, cy = top + n->height / 2;
-            const int32_t line = LineColour(tree);
             Line(gc, line, kDotted, cx, cy, n->x - g->x_offset, cy);
             const bool last = _ui_graph_next_sibling(n) == nullptr;
             int y0 = top;
@@ -568,8 +591,8 @@ int _ui_tree_draw_attr_background(TreeDrawContext* context, int with_columns, ui
         if (Real(c->background)) {
             Fill(gc, c->background, x, r->y, c->width_pixels, r->height);
         }
-        if (DrwInt(w->component, kShowGrid) != 0) {
-            Line(gc, kShadow, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
+        if (const int32_t grid = GridColour(w->component); Real(grid)) {
+            Line(gc, grid, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
         }
         x += c->width_pixels;
     }
@@ -628,8 +651,8 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
                     DrwText(gc, font, colour, label, text_x, text_y, std::min(available, size.width), size.height);
                 }
             }
-            if (DrwInt(tree, kShowGrid) != 0) {
-                Line(gc, kShadow, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
+            if (const int32_t grid = GridColour(tree); Real(grid)) {
+                Line(gc, grid, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
             }
         }
         x += c->width_pixels;
@@ -726,45 +749,50 @@ int HeaderState(DBHandle tree, const TreeData* data, const TreeColumn* c, bool s
     return 0;
 }
 
-// The header of the pane: the tree column's, or the attribute window's walked from its scroll offset.
-// `tree_at` places the Tree's top left in the context, for the parent's background.
-void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area, const uiRect& tree_at) {
-    TreeData* data = w->data;
-    const DBHandle tree = w->component;
-    // Selected headers: the positions in _SelectedColumns, "Default" counting as 0.
+// Whether the column at the position is selected: its position in _SelectedColumns, the tree column
+// also for a position below 0.
+bool HeaderSelected(DBHandle tree, int position) {
     const int32_t* selected = nullptr;
-    const int selected_count = _ui_attr_retrieve(tree, k_SelectedColumns, &selected);
-    auto is_selected = [&](int position) {
-        for (int i = 0; selected != nullptr && i < selected_count; ++i) {
-            if (selected[i] == position || (position == 0 && selected[i] <= 0)) {
-                return true;
-            }
+    const int count = _ui_attr_retrieve(tree, k_SelectedColumns, &selected);
+    for (int i = 0; selected != nullptr && i < count; ++i) {
+        if (selected[i] == position || (position == 0 && selected[i] <= 0)) {
+            return true;
         }
-        return false;
-    };
-    if (attr_pane == 0) {
-        if (TreeColumn* d = _ui_tree_col_default(data); d != nullptr) {
-            tree_draw_header_cell(tree, HeaderState(tree, data, d, selected_count > 0 && is_selected(0)), d, gc, 0,
-                                  area, tree_at);
-        }
+    }
+    return false;
+}
+
+} // namespace
+
+void tree_draw_tree_header(DBHandle tree, const uiRect* rect, uiGC* gc, const uiRect& tree_at) {
+    TreeData* data = tree_data_of(tree);
+    if (TreeColumn* d = data != nullptr ? _ui_tree_col_default(data) : nullptr; d != nullptr) {
+        tree_draw_header_cell(tree, HeaderState(tree, data, d, HeaderSelected(tree, 0)), d, gc, 0, rect, tree_at);
+    }
+}
+
+void tree_draw_column_headers(DBHandle tree, const uiRect* rect, uiGC* gc, const uiRect& tree_at) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr) {
         return;
     }
-    int x = area->x - data->h_offset;
+    int x = rect->x - data->h_offset;
     int position = 0;
-    for (TreeColumn* c = data->columns.next; c != &data->columns && x < area->x + area->width;
+    for (TreeColumn* c = data->columns.next; c != &data->columns && x < rect->x + rect->width;
          c = c->next, ++position) {
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
             continue;
         }
-        if (x + c->width_pixels > area->x) {
-            const uiRect cell{x, area->y, c->width_pixels, area->height};
-            tree_draw_header_cell(tree, HeaderState(tree, data, c, is_selected(position)), c, gc, 0, &cell, tree_at);
+        if (x + c->width_pixels > rect->x) {
+            const uiRect cell{x, rect->y, c->width_pixels, rect->height};
+            tree_draw_header_cell(tree, HeaderState(tree, data, c, HeaderSelected(tree, position)), c, gc, 0, &cell,
+                                  tree_at);
         }
         x += c->width_pixels;
     }
     // The rest of the row right of the last column.
-    if (x < area->x + area->width) {
-        const uiRect rest{x, area->y, area->x + area->width - x, area->height};
+    if (x < rect->x + rect->width) {
+        const uiRect rest{x, rect->y, rect->x + rect->width - x, rect->height};
         const int style = StyleOf(tree);
         const int state = DrwInt(tree, kSensitive) == 0 ? 4 : 0;
         if (_ui_style_has_part(style, kHeaderButtonPart, state) == 0) {
@@ -774,7 +802,7 @@ void PaintHeaders(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area, co
     }
 }
 
-} // namespace
+
 
 void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
     if (w->data == nullptr || area == nullptr || area->width <= 0 || area->height <= 0) {
@@ -788,7 +816,11 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
     // The header view's place in the Tree gives the Tree's top left in this context.
     const uiView* view = attr_pane != 0 ? w->attr_header : w->node_header;
     const uiRect tree_at{area->x - (view != nullptr ? view->x : 0), area->y - (view != nullptr ? view->y : 0), 0, 0};
-    PaintHeaders(w, attr_pane, &offscreen, area, tree_at);
+    if (attr_pane != 0) {
+        tree_draw_column_headers(w->component, area, &offscreen, tree_at);
+    } else {
+        tree_draw_tree_header(w->component, area, &offscreen, tree_at);
+    }
     _ui_gfx_copy_area(gc, area->x, area->y, area->width, area->height, &offscreen, area->x, area->y, 0);
     _ui_gfx_destroy_offscreen_gc(&offscreen);
 }

@@ -43,6 +43,9 @@ void tree_focus_feedback(TreeWindow*, int cell);
 void tree_repaint_area(TreeWindow*, int attr_pane, uiGC*, const uiRect* damaged);
 // The headers of a pane painted offscreen at `area` of the context and copied there.
 void tree_paint_header_window(TreeWindow*, int attr_pane, uiGC*, const uiRect* area);
+// The attribute window's headers and the tree column's header in the rectangle.
+void tree_draw_column_headers(DBHandle component, const uiRect* rect, uiGC*, const uiRect& tree_at);
+void tree_draw_tree_header(DBHandle component, const uiRect* rect, uiGC*, const uiRect& tree_at);
 // One header cell in its rectangle in the state given; `tree_at` places the Tree's top left in the
 // context (the parent's background under a part the style lacks).
 void tree_draw_header_cell(DBHandle component, int state, TreeColumn*, uiGC*, int flags, const uiRect* cell,

@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
@@ -25,6 +26,11 @@ using namespace uiattr;
 
 const char* Name(DBHandle tree, int attribute) {
     return _ui_attr_name_text(tree, attribute);
+}
+
+// The window driver's part of a stored change, for a realized Tree.
+int NativeModify(DBHandle tree, int attribute) {
+    return tree_realized(tree_data_of(tree)) ? tree_sysdep()->modify(tree, attribute) : 0;
 }
 
 int Refuse(DBHandle tree, int attribute) {
@@ -297,6 +303,65 @@ int tree_modify_notify(DBHandle tree, int attribute) {
     case k_Highlight:
         // The frame shows the look; the rows are not erased under it.
         _ui_redraw_component(tree, nullptr, 0);
+        break;
+    case kLabel:
+    case kLabelAlignment: {
+        // The tree column's title and its alignment, as a column modification of "Default" (-1).
+        constexpr int kColumnIndexModifyOp = 2234;
+        if (attribute == kLabel) {
+            _ui_krn_do_operation_v(tree, kColumnIndexModifyOp, -1, kLabel, _ui_attr_retrieve_ptr(tree, kLabel), 0);
+        } else {
+            _ui_krn_do_operation_v(tree, kColumnIndexModifyOp, -1, kAlignment,
+                                   _ui_attr_retrieve_int(tree, kLabelAlignment), 0);
+        }
+        break;
+    }
+    case kVisible:
+    case kMapped: {
+        if (attribute == kVisible) {
+            _ui_genclass_modify_notify(tree, attribute, NativeModify);
+        }
+        // The other one of the pair unset: the parent lays out again.
+        const int other = attribute == kVisible ? kMapped : kVisible;
+        if (_ui_krn_is_managed(tree) == 1 && _ui_attr_retrieve_int(tree, other) == 0) {
+            _ui_krn_child_update(tree);
+        }
+        break;
+    }
+    case kSensitive:
+        if (tree_realized(data)) {
+            _ui_graph_relayout(g);
+            if (tree_attr_window_shown(data)) {
+                tree_sysdep()->redraw_headers(data);
+            }
+        }
+        _ui_genclass_modify_notify(tree, attribute, NativeModify);
+        break;
+    case kCursor:
+    case kValidDropTypes:
+        _ui_genclass_modify_notify(tree, attribute, NativeModify);
+        break;
+    case kForegroundColor:
+    case kBackgroundColor:
+    case kShowGrid:
+    case kAutoSensitive:
+    case kAlternateColor:
+        // The window record keeps the colours it paints with: they are read again.
+        if (tree_realized(data)) {
+            _ui_krn_refresh_colors(tree, 1);
+            _ui_redraw_component(tree, nullptr, 1);
+        }
+        break;
+    case kStyleAware:
+    case kStyle:
+        if (tree_realized(data)) {
+            _ui_krn_refresh_colors(tree, 3);
+        }
+        _ui_redraw_component(tree, nullptr, 1);
+        break;
+    case kHighlightStyle:
+    case kSelectionVisible:
+        _ui_redraw_component(tree, nullptr, 1);
         break;
     case kFocus:
     case k_TreeCurrentNode:

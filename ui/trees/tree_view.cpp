@@ -214,7 +214,7 @@ TreeData* HeaderData(uiView* view) {
     return w != nullptr && w->graph != nullptr ? tree_data_of_graph(w->graph) : nullptr;
 }
 
-int HeaderCursor(uiView* view, uiEvent* event) {
+int tree_header_cursor(uiView* view, uiEvent* event) {
     auto* pane = static_cast<PaneView*>(view);
     TreeWindow* w = pane->record;
     TreeData* data = HeaderData(view);
@@ -328,8 +328,8 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
         }
     }
     if (kind == kNodeHeader || kind == kAttrHeader) {
-        view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = HeaderCursor;
-        view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = HeaderCursor;
+        view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = tree_header_cursor;
+        view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = tree_header_cursor;
         for (const uint32_t type : {UI_EVENT_BUTTON1_PRESS, UI_EVENT_BUTTON1_MOTION, UI_EVENT_BUTTON1_RELEASE}) {
             view_class.handlers[type - UI_EVENT_ENTER] = HeaderButton;
         }

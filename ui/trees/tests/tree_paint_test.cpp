@@ -1,6 +1,8 @@
 // The Tree's own painting: its capture (frame, background, headers and the children in its rows), the
 // scroll-bar corner with and without a frame and a colour, and the focus feedback of its rows.
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
@@ -13,6 +15,7 @@
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops.h"
+#include "ui/trees/tests/tree_rows.h"
 
 #include "platform/win/test.h"
 
@@ -35,13 +38,23 @@ protected:
         r.label = label;
         r.visible = 1;
         r.mask = kReqVisible | kReqLabel;
-        int added = 0;
-        uiGraphNode* n = _ui_graph_add_node(data->graph, &r, &added);
-        if (n != nullptr && parent != nullptr) {
-            _ui_graph_add_link(data->graph, nullptr, nullptr, _ui_graph_find_node(data->graph, parent), n, nullptr, 0);
-        } else if (n != nullptr && data->root == nullptr) {
-            data->root = n;
+        AddTreeRow(data, r, parent);
+    }
+    // A dialog of the components and resources given, whose Tree "t" shows the root "root" over its
+    // child "a"; null when it could not be made.
+    static TreeData* RootOverA(const std::string& device, const std::string& components, const std::string& resources) {
+        if (ui_testing::create_device(device, "(Dialog " + device + " (Components " + components + ") (Resources " +
+                                                  resources + "))") != 0) {
+            return nullptr;
         }
+        TreeData* data = tree_data_of(ui_testing::component(device, "t"));
+        if (data != nullptr) {
+            Add(data, "root", nullptr, u"Root");
+            Add(data, "a", "root", u"A");
+            _ui_tree_expand_node(data, data->root, 0);
+            ui_testing::run_until_idle();
+        }
+        return data;
     }
 };
 
@@ -159,18 +172,11 @@ TEST_F(TreePaint, TheScrollBarCornerTakesTheFramesColourOrTheParentsBackground) 
 // leaving the Tree repaints it at once.
 TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
     const std::string device = "focused";
-    ASSERT_EQ(ui_testing::create_device(
-                  device, "(Dialog focused (Components (Tree t) (PushButton p))"
-                          " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) t p))"
-                          " (t.Rows 4) (t.SelectionVisible False) (t.HighlightStyle 0)))"),
-              0);
-    const DBHandle tree = ui_testing::component(device, "t");
-    TreeData* data = tree_data_of(tree);
+    TreeData* data = RootOverA(device, "(Tree t) (PushButton p)",
+                               "(.Layout (Grid (Rows 1 1) (Cols 1) t p)) (t.Rows 4) (t.SelectionVisible False)"
+                               " (t.HighlightStyle 0)");
     ASSERT_NE(data, nullptr);
-    Add(data, "root", nullptr, u"Root");
-    Add(data, "a", "root", u"A");
-    _ui_tree_expand_node(data, data->root, 0);
-    ui_testing::run_until_idle();
+    const DBHandle tree = data->component;
     uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
     const int x = _ui_attr_retrieve_int(tree, k_Width) - 20;
     const int y = _ui_attr_retrieve_int(tree, k_TopDecorDim) + a->y - data->graph->y_offset + a->height / 2;
@@ -187,6 +193,99 @@ TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
     ASSERT_TRUE(ui_testing::click_at(tree, on_label, y));
     ui_testing::run_until_idle();
     EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, y), focused) << "back with the focus";
+    ui_testing::destroy_device(device);
+}
+
+// Under ShowGrid the rows of both parts end in a line, and the columns too, in the grid colour of the
+// style (part 84), not in a colour of the Tree's own choosing.
+TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
+    const std::string device = "gridded";
+    TreeData* data = RootOverA(device, "(Tree t)",
+                               "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.ShowGrid True) (t.TreeAttributeWindow 1)"
+                               " (t.TreeColumnsNames \"size\") (t.TreeColumnsTitles \"Size\") (t.TreeColumnsWidths 4)"
+                               " (t.TreeInitialSashPercent 50) (t.Rows 4)");
+    ASSERT_NE(data, nullptr);
+    const DBHandle tree = data->component;
+    const int32_t grid = _ui_style_get_fg_color(_ui_attr_retrieve_int(tree, k_StyleID), 84, 5);
+    ASSERT_NE(grid, -1);
+    ASSERT_NE(grid, 255);
+    int32_t rgb = 0;
+    ASSERT_EQ(_ui_get_color_by_index(grid, &rgb), 0);
+    const uint32_t expected = uint32_t(rgb & 0xFF) << 16 | uint32_t(rgb & 0xFF00) | uint32_t(rgb >> 16 & 0xFF);
+    const win::test::Image shown = ui_testing::on_screen(tree);
+    ASSERT_GT(shown.width, 0);
+    uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + data->graph->header_height;
+    const int bottom = top + a->y - data->graph->y_offset + a->height - 1;
+    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+    EXPECT_EQ(PixelAt(shown, left + data->tree_width / 2, bottom), expected) << "the row's line in the tree part";
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    ASSERT_NE(size, nullptr);
+    const int column_edge = data->sash_position + size->width_pixels - 1;
+    ASSERT_LT(column_edge, shown.width);
+    EXPECT_EQ(PixelAt(shown, column_edge, bottom - 3), expected) << "the column's line";
+    EXPECT_EQ(PixelAt(shown, data->sash_position + size->width_pixels / 2, bottom), expected) << "the cell's line";
+    ui_testing::destroy_device(device);
+}
+
+// A new BackgroundColor or SelectionVisible of a shown Tree shows at once: the colours are read again
+// and the rows painted anew.
+TEST_F(TreePaint, NewColoursAndSelectionLooksShowAtOnce) {
+    const std::string device = "recoloured";
+    TreeData* data = RootOverA(device, "(Tree t) (PushButton p)",
+                               "(.Layout (Grid (Rows 1 1) (Cols 1) t p)) (t.Rows 4) (t.HighlightStyle 0)");
+    ASSERT_NE(data, nullptr);
+    const DBHandle tree = data->component;
+    uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+    _ui_graph_select_node(data->graph, a, 1, 1);
+    _ui_krn_set_focus(ui_testing::component(device, "p"));
+    ui_testing::run_until_idle();
+    const int x = _ui_attr_retrieve_int(tree, k_Width) - 20;
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim);
+    const int empty_y = _ui_attr_retrieve_int(tree, k_Height) - _ui_attr_retrieve_int(tree, k_BottomDecorDim) - 4;
+    const int label_y = top + a->y - data->graph->y_offset + a->height / 2;
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, empty_y), Rgb(22));
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kBackgroundColor, 2, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, empty_y), Rgb(2)) << "the new background under the rows";
+    // Without the focus a selection shows only while SelectionVisible is on.
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, label_y), Rgb(4));
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kSelectionVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, label_y), Rgb(7)) << "the inactive selection";
+    ui_testing::destroy_device(device);
+}
+
+// A new Label is the tree column's title; a hidden Tree leaves the screen and comes back when shown.
+TEST_F(TreePaint, LabelAndVisibilityOfAShownTree) {
+    const std::string device = "relabelled";
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog relabelled (Components (Tree t))"
+                                                " (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Label \"Item\") (t.ListType 1)"
+                                                " (t.Rows 4)))"),
+              0);
+    const DBHandle tree = ui_testing::component(device, "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Root");
+    ui_testing::run_until_idle();
+    const win::test::Image before = ui_testing::on_screen(tree);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kLabel, u"Part", 0), 0);
+    ui_testing::run_until_idle();
+    const TreeColumn* column = _ui_tree_col_default(data);
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(column->title, nullptr);
+    EXPECT_EQ(std::u16string(column->title), u"Part");
+    const win::test::Image after = ui_testing::on_screen(tree);
+    const int header = data->graph->header_height;
+    EXPECT_GT(Differing(before, after, 0, _ui_attr_retrieve_int(tree, k_TopDecorDim), before.width, header), 0)
+        << "the header shows the new title";
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GT(Differing(after, ui_testing::on_screen(tree), 0, 0, after.width, after.height), after.width)
+        << "hidden, the dialog shows through";
+    ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kVisible, 1, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Differing(after, ui_testing::on_screen(tree), 0, 0, after.width, after.height), 0) << "shown again";
     ui_testing::destroy_device(device);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
+#include "ui/trees/tests/tree_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,7 @@ protected:
         r.check_state = check;
         r.colour_strip = strip;
         r.mask = kReqVisible | kReqLabel | kReqCheckVisible | kReqCheckSensitive | kReqCheckState | kReqColourStrip | extra_mask;
-        int added = 0;
-        uiGraphNode* n = _ui_graph_add_node(data->graph, &r, &added);
-        if (n != nullptr && parent != nullptr) {
-            _ui_graph_add_link(data->graph, nullptr, nullptr, _ui_graph_find_node(data->graph, parent), n, nullptr, 0);
-        } else if (n != nullptr && data->root == nullptr) {
-            data->root = n;
-        }
-        return n;
+        return AddTreeRow(data, r, parent);
     }
     // A Tree of one wide row, with the default font and one three times its height.
     struct FontRow {
