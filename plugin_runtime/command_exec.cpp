@@ -228,16 +228,29 @@ int exec_command_quoted(const char* command, int wait, int shell_flag, int keep_
     return exec_command_quoted_run(command, wait, shell_flag, keep_windows, start_in_tmp, exit_code, 0);
 }
 
+namespace {
+
+// Formats a command of the 512-byte kind; false (reported) for a bad or over-long format.
+bool format_new_command(char (&command)[kNewCommandBuffer], const char* format, va_list arguments) {
+    const Formatted f = format_command(command, sizeof command, format, arguments);
+    if (f != Formatted::kOk) {
+        fatal_error("ozm_exec_command_new", f == Formatted::kBadFormat ? "bad format %s" : "%s too long",
+                    format);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int ozm_exec_command_new_opts(int wait, int shell_flag, int keep_windows, int start_in_tmp, uint32_t* exit_code,
                               const char* format, ...) {
     char command[kNewCommandBuffer];
     va_list arguments;
     va_start(arguments, format);
-    const Formatted f = format_command(command, sizeof command, format, arguments);
+    const bool formatted = format_new_command(command, format, arguments);
     va_end(arguments);
-    if (f != Formatted::kOk) {
-        fatal_error("ozm_exec_command_new", f == Formatted::kBadFormat ? "bad format %s" : "%s too long",
-                    format);
+    if (!formatted) {
         return -1;
     }
     return exec_command_quoted(command, wait, shell_flag != 0 && wait == 0 ? 1 : 0, keep_windows, start_in_tmp,
@@ -248,11 +261,9 @@ int ozm_exec_command_new(int wait, const char* format, ...) {
     char command[kNewCommandBuffer];
     va_list arguments;
     va_start(arguments, format);
-    const Formatted f = format_command(command, sizeof command, format, arguments);
+    const bool formatted = format_new_command(command, format, arguments);
     va_end(arguments);
-    if (f != Formatted::kOk) {
-        fatal_error("ozm_exec_command_new", f == Formatted::kBadFormat ? "bad format %s" : "%s too long",
-                    format);
+    if (!formatted) {
         return -1;
     }
     uint32_t code = 0;

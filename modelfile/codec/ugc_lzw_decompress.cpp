@@ -122,6 +122,20 @@ inline void copy_string(uint8_t* to, const uint8_t* from, uint32_t length) {
     }
 }
 
+// The first `codes` codes of one group of `width` bytes, packed least significant bit first.
+void ugc_lzw_read_codes(const uint8_t* group, int32_t width, int32_t codes, uint32_t* out) {
+    // The group's bytes with room for a four-byte load at each code.
+    uint8_t bits[20] = {};
+    std::memcpy(bits, group, size_t(width));
+    const uint32_t mask = (1u << width) - 1;
+    for (int32_t i = 0; i < codes; ++i) {
+        const int32_t bit = i * width;
+        uint32_t word = 0;
+        std::memcpy(&word, bits + (bit >> 3), sizeof word);
+        out[i] = (word >> (bit & 7)) & mask;
+    }
+}
+
 // Decodes up to `codes` codes of one group; Ended when the width changed or a
 // CLEAR came, after which the rest of the group is the coder's filler. The
 // state the loop works on is held in locals: the bytes it writes could
@@ -129,10 +143,6 @@ inline void copy_string(uint8_t* to, const uint8_t* from, uint32_t length) {
 Group decode_group(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Output& out, const uint8_t* group,
                    int32_t codes) {
     const int32_t width = d->width;
-    // The group's bytes with room for a four-byte load at each code.
-    uint8_t bits[20] = {};
-    std::memcpy(bits, group, size_t(width));
-    const uint32_t mask = (1u << width) - 1;
     const bool block_mode = d->block_mode != 0;
     const bool can_widen = d->width < d->largest_width;
     const int32_t largest = d->largest_code;
@@ -148,11 +158,8 @@ Group decode_group(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Outp
     // The group's codes do not depend on what they decode to: their entries
     // are fetched together rather than one miss after the other.
     uint32_t group_codes[8];
+    ugc_lzw_read_codes(group, width, codes, group_codes);
     for (int32_t i = 0; i < codes; ++i) {
-        const int32_t bit = i * width;
-        uint32_t word = 0;
-        std::memcpy(&word, bits + (bit >> 3), sizeof word);
-        group_codes[i] = (word >> (bit & 7)) & mask;
         __builtin_prefetch(lengths + group_codes[i]);
         __builtin_prefetch(table + group_codes[i]);
     }

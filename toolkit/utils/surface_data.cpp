@@ -934,7 +934,7 @@ int OzmContourdataTraversalSet(OzmContourRecord* record, int traversal) {
     return OZM_TK_NO_ERROR;
 }
 
-int OzmContourdataTraversalGet(const OzmContourRecord* record, int* traversal) {
+int OzmContourdataGet(const OzmContourRecord* record, int* traversal) {
     if (record == nullptr || traversal == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }

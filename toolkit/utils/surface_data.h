@@ -259,7 +259,8 @@ int tk_compact_surface_contour_array_get(const OzmCompactSurfaceRecord* record, 
 int OzmContourdataAlloc(OzmContourRecord** out);
 int OzmContourdataFree(OzmContourRecord* record);
 int OzmContourdataTraversalSet(OzmContourRecord* record, int traversal);
-int OzmContourdataTraversalGet(const OzmContourRecord* record, int* traversal);
+// The contour's traversal: -1 internal, 0 none, other values external.
+int OzmContourdataGet(const OzmContourRecord* record, int* traversal);
 int OzmContourdataEdgeIdArraySet(OzmContourRecord* record, OzmArray edge_ids);
 // The record's own array, not a copy.
 int OzmContourdataEdgeIdArrayGet(const OzmContourRecord* record, OzmArray* edge_ids);

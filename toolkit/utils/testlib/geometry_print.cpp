@@ -104,7 +104,7 @@ void contours_print(FILE* file, const std::string& head, const std::string& inne
         const OzmContourRecord* contour = &static_cast<const OzmContourRecord*>(contours)[i];
         int traversal = 0;
         OzmArray edge_ids = nullptr;
-        surface_reported("OzmContourdataTraversalGet()", OzmContourdataTraversalGet(contour, &traversal));
+        surface_reported("OzmContourdataGet()", OzmContourdataGet(contour, &traversal));
         surface_reported("OzmContourdataEdgeIdArrayGet()", OzmContourdataEdgeIdArrayGet(contour, &edge_ids));
         int ids = 0;
         if (edge_ids != nullptr) {
