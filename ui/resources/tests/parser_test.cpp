@@ -292,6 +292,29 @@ TEST_F(Parser, GridCellsFillRowByRowWithTheirSpans) {
     }
 }
 
+// Grids without a name are numbered 0 to 1023 within one parse context; the ones after get -1.
+TEST_F(Parser, UnnamedGridsAreNumberedUpTo1023) {
+    // Each layout's grid holds a row of 128 subgrids: nine layouts make 9 x 129 grids.
+    std::string text = "(Dialog d (Components";
+    for (int i = 0; i < 9; ++i) {
+        text += " (SubLayout l" + std::to_string(i) + ")";
+    }
+    text += ") (Resources))\n";
+    for (int i = 0; i < 9; ++i) {
+        const std::string label = "x" + std::to_string(i);
+        text += "(Layout l" + std::to_string(i) + " (Components (Label " + label + ")) (Resources (.Layout (Grid (Rows 1) (Cols" +
+                Repeat(" 1", 128) + ")" + Repeat(" (Grid (Rows 1) (Cols 1) (Pos 1 1))", 127) + " " + label + "))))\n";
+    }
+    std::string messages;
+    ui_parse_node_t* root = Parse(text, &messages);
+    ASSERT_NE(root, nullptr) << messages.substr(0, 400);
+    const std::string dump = restest::DumpTree(root);
+    EXPECT_NE(dump.find("grid #0 "), std::string::npos);
+    EXPECT_NE(dump.find("grid #1023 "), std::string::npos);
+    EXPECT_EQ(dump.find("grid #1024 "), std::string::npos);
+    EXPECT_NE(dump.find("grid #-1 "), std::string::npos);
+}
+
 TEST_F(Parser, TextOfCommentsOnlyHoldsNoLayout) {
     EXPECT_EQ(_ui_parse_resource("demo.res", "! nothing\n\n   ! here either\n", context.get()), 0);
     EXPECT_EQ(context->layout_count, 0);
