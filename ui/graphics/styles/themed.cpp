@@ -259,11 +259,13 @@ int Measured(int part, int32_t* out) {
                        content.right == kReference.right && content.bottom == kReference.bottom;
     if (part == 30 || part == 92) {
         std::fill(out, out + 4, 0);
-    } else if (whole && ui_style_in(part, {{63, 66}, {78, 81}, {85, 88}, {132, 132}, {168, 171}, {192, 192}})) {
+    } else if (whole &&
+               ui_style_in(part, {{63, 66}, {78, 81}, {85, 88}, {132, 132}, {168, 171}, {192, 192}})) {
         // A part whose content is all of it keeps its content inside its sizing margins.
         win::Margins m;
         if (_uint_theme_margins(theme, dc.get(), p->part, 0, TMT_SIZINGMARGINS, &kReference, &m) == 0) {
-            out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth, out[3] = m.cyBottomHeight;
+            out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth,
+            out[3] = m.cyBottomHeight;
             Arrange(p->layout, out);
         }
     } else if (whole && (part == 70 || part == 74)) {

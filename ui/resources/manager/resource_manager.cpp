@@ -262,7 +262,8 @@ DBHandle _ui_mgr_preload_resource_from_string(const char* resource, const char* 
     }
     _ui_parse_context_reset(context.get());
     if (preload_images && found != DB_NULL_HANDLE) {
-        (void)_ui_mgr_descend_database(found, nullptr, _ui_krn_is_virtual, _ui_mgr_preload_comp_images, nullptr);
+        (void)_ui_mgr_descend_database(found, nullptr, _ui_krn_is_virtual, _ui_mgr_preload_comp_images,
+                                       nullptr);
     }
     return found;
 }

@@ -201,13 +201,14 @@ TEST(ResourceManager, PreloadingFromTextLoadsTheImagesOnlyWhenAsked) {
     const ui_image_hooks* before = _ui_image_get_hooks();
     _ui_image_set_hooks(&hooks);
     LoadedImages().clear();
-    ASSERT_NE(_ui_mgr_preload_resource_from_string(
-                  "plain", "(Dialog plain (Components (PushButton go)) (Resources (go.Bitmap \"arrow\")))", 0),
-              DB_NULL_HANDLE);
+    ASSERT_NE(
+        _ui_mgr_preload_resource_from_string(
+            "plain", "(Dialog plain (Components (PushButton go)) (Resources (go.Bitmap \"arrow\")))", 0),
+        DB_NULL_HANDLE);
     EXPECT_TRUE(LoadedImages().empty());
     ASSERT_NE(_ui_mgr_preload_resource_from_string(
-                  "pictured", "(Dialog pictured (Components (PushButton go)) (Resources (go.Bitmap \"arrow\")))",
-                  1),
+                  "pictured",
+                  "(Dialog pictured (Components (PushButton go)) (Resources (go.Bitmap \"arrow\")))", 1),
               DB_NULL_HANDLE);
     EXPECT_EQ(LoadedImages(), (std::vector<std::string>{"arrow@0"}));
     _ui_image_set_hooks(before);

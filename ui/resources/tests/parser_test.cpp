@@ -144,12 +144,15 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
          "(Layout m (Components (SubLayout l)) (Resources))\n(Layout l (Components (Label x)) (Resources))",
          false, "More than one reference to layout 'l'", 3},
         {"two opening parentheses", "((Dialog d))", false, "Line 1: Function name missing", 1},
-        {"bare word of 256 characters", "(Dialog d (Components (Label " + Repeat("w", 256) + ")) (Resources))",
-         false, "Line 1: Argument name too long", 1},
+        {"bare word of 256 characters",
+         "(Dialog d (Components (Label " + Repeat("w", 256) + ")) (Resources))", false,
+         "Line 1: Argument name too long", 1},
         {"include name of 256 characters", "#include <" + Repeat("n", 256) + ">", false,
          "Line 1: include name too long", 1},
         {"a dialog without its resources", "(Dialog d\n (Components (Label l1)))", false,
-         "demo.res Line 2: Dialog syntax error. Must be \"(Dialog <Name> (Components ...) (Resources ...))\".", 2},
+         "demo.res Line 2: Dialog syntax error. Must be \"(Dialog <Name> (Components ...) (Resources "
+         "...))\".",
+         2},
         {"a component without its name", "(Dialog d (Components\n (Label)) (Resources))", false,
          "demo.res Line 2: Component syntax error. Must be \"(<Component Type> <Component Name>)\".", 2},
         {"a word in the components list", "(Dialog d (Components\n word) (Resources))", false,
@@ -165,32 +168,36 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
          "demo.res Line 2: Invalid argument type (expecting a keyword)", 2},
         {"an unquoted string", "(Dialog d (Components (Label l1))\n (Resources (l1.Label word)))", true,
          "demo.res Line 2: Invalid argument type (expecting a value)", 2},
-        {"a grid for a text", "(Dialog d (Components (Label l1))\n (Resources (l1.Label (Grid (Rows 1) (Cols 1)))))",
-         true, "demo.res Line 2: Invalid argument type (must be Grid definition)", 2},
-        {"a grid of one argument", "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1)))))",
-         false, "demo.res Line 2: Invalid number of arguments (must be > 2)", 2},
+        {"a grid for a text",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Label (Grid (Rows 1) (Cols 1)))))", true,
+         "demo.res Line 2: Invalid argument type (must be Grid definition)", 2},
+        {"a grid of one argument",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1)))))", false,
+         "demo.res Line 2: Invalid number of arguments (must be > 2)", 2},
         {"a grid's name before a component",
          "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid \"g\" (Rows 1) l1))))", false,
          "demo.res Line 2: Invalid argument type (must be an optional grid name and rows or cols)", 2},
-        {"rows without values", "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows) (Cols 1) l1))))",
-         false, "demo.res Line 2: Invalid arguments number (must be > 0)", 2},
+        {"rows without values",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows) (Cols 1) l1))))", false,
+         "demo.res Line 2: Invalid arguments number (must be > 0)", 2},
         {"a row that is no integer",
          "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows x) (Cols 1) l1))))", false,
          "demo.res Line 2: Invalid resource format. Must be an integer", 2},
-        {"a quoted row", "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows \"1\") (Cols 1) l1))))",
-         false, "demo.res Line 2: Invalid argument type (must be a value)", 2},
+        {"a quoted row",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows \"1\") (Cols 1) l1))))", false,
+         "demo.res Line 2: Invalid argument type (must be a value)", 2},
         {"a position of one value",
-         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 1) l1))))", false,
-         "demo.res Line 2: Invalid number of arguments (must be 2)", 2},
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 1) l1))))",
+         false, "demo.res Line 2: Invalid number of arguments (must be 2)", 2},
         {"a position that is no integer",
-         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 1 x) l1))))", false,
-         "demo.res Line 2: Invalid value format. Must be an intger.", 2},
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 1 x) l1))))",
+         false, "demo.res Line 2: Invalid value format. Must be an intger.", 2},
         {"a position past the grid",
-         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 2 1) l1))))", false,
-         "demo.res Line 2: Row/Col number too big or too small (< 1)", 2},
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Pos 2 1) l1))))",
+         false, "demo.res Line 2: Row/Col number too big or too small (< 1)", 2},
         {"a span of no rows",
-         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Size 0 1) l1))))", false,
-         "demo.res Line 2: Rows/Cols number too big or too small (< 1)", 2},
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Size 0 1) l1))))",
+         false, "demo.res Line 2: Rows/Cols number too big or too small (< 1)", 2},
         {"a grid cell of a component not in the layout",
          "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) zz))))", false,
          "demo.res Line 2: No such component (zz).", 2},
@@ -290,6 +297,30 @@ TEST_F(Parser, GridCellsFillRowByRowWithTheirSpans) {
         ASSERT_NE(root, nullptr) << messages;
         EXPECT_NE(restest::DumpTree(root).find(fill.rows), std::string::npos) << restest::DumpTree(root);
     }
+}
+
+// Grids without a name are numbered 0 to 1023 within one parse context; the ones after get -1.
+TEST_F(Parser, UnnamedGridsAreNumberedUpTo1023) {
+    // Each layout's grid holds a row of 128 subgrids: nine layouts make 9 x 129 grids.
+    std::string text = "(Dialog d (Components";
+    for (int i = 0; i < 9; ++i) {
+        text += " (SubLayout l" + std::to_string(i) + ")";
+    }
+    text += ") (Resources))\n";
+    for (int i = 0; i < 9; ++i) {
+        const std::string label = "x" + std::to_string(i);
+        text += "(Layout l" + std::to_string(i) + " (Components (Label " + label +
+                ")) (Resources (.Layout (Grid (Rows 1) (Cols" + Repeat(" 1", 128) + ")" +
+                Repeat(" (Grid (Rows 1) (Cols 1) (Pos 1 1))", 127) + " " + label + "))))\n";
+    }
+    std::string messages;
+    ui_parse_node_t* root = Parse(text, &messages);
+    ASSERT_NE(root, nullptr) << messages.substr(0, 400);
+    const std::string dump = restest::DumpTree(root);
+    EXPECT_NE(dump.find("grid #0 "), std::string::npos);
+    EXPECT_NE(dump.find("grid #1023 "), std::string::npos);
+    EXPECT_EQ(dump.find("grid #1024 "), std::string::npos);
+    EXPECT_NE(dump.find("grid #-1 "), std::string::npos);
 }
 
 TEST_F(Parser, TextOfCommentsOnlyHoldsNoLayout) {

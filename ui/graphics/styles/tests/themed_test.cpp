@@ -60,7 +60,8 @@ protected:
     // Text drawn with each combination of the underline (0x40) and strike-through (0x80) flags shows a
     // line of the colour at x = 118 in row `below` and in row `middle` exactly when asked, never just
     // above the underline.
-    void ExpectLines(const std::function<void(uint32_t flags)>& draw, int below, int middle, uint32_t colour) {
+    void ExpectLines(const std::function<void(uint32_t flags)>& draw, int below, int middle,
+                     uint32_t colour) {
         struct Case {
             uint32_t flags;
             bool underline, strike;
@@ -323,8 +324,8 @@ TEST_F(Themed, TheCompositedLookDrawsHelpTextAndTheTitlesLines) {
 }
 
 // The fake theme answers every part 75 x 23; the title bar's content margins are 1 a side and the
-// frame's sides those of a sizing window frame. The window system's caption buttons are 23-pixel squares, and it draws no
-// help button.
+// frame's sides those of a sizing window frame. The window system's caption buttons are 23-pixel
+// squares, and it draws no help button.
 TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame) {
     uiStyle glass{};
     ASSERT_EQ(_ui_look_glass_init(nullptr, &glass), 0);
@@ -347,13 +348,15 @@ TEST_F(Themed, CaptionButtonsTitleBarsAndFramesTakeTheirSizesFromTheSystemsFrame
         {"inactive title bar: as the title bar", themed_, 229, true, 75 - 2 * f,
          win::GetSystemMetrics(win::SM_CYCAPTION)},
         {"inactive frame: as the frame", themed_, 231, true, 75 + 75, 23 + 23 + 23},
-        {"scroll arrow: a scroll bar wide, square", themed_, 45, true, win::GetSystemMetrics(win::SM_CXVSCROLL),
-         win::GetSystemMetrics(win::SM_CXVSCROLL)},
-        {"vertical track: a scroll bar wide", themed_, 46, true, win::GetSystemMetrics(win::SM_CXVSCROLL), 23},
+        {"scroll arrow: a scroll bar wide, square", themed_, 45, true,
+         win::GetSystemMetrics(win::SM_CXVSCROLL), win::GetSystemMetrics(win::SM_CXVSCROLL)},
+        {"vertical track: a scroll bar wide", themed_, 46, true, win::GetSystemMetrics(win::SM_CXVSCROLL),
+         23},
         {"combo button: a scroll bar wide", themed_, 60, true, win::GetSystemMetrics(win::SM_CXVSCROLL), 23},
         {"horizontal thumb: a scroll bar high, square", themed_, 54, true,
          win::GetSystemMetrics(win::SM_CYHSCROLL), win::GetSystemMetrics(win::SM_CYHSCROLL)},
-        {"horizontal track: a scroll bar high", themed_, 51, true, 75, win::GetSystemMetrics(win::SM_CYHSCROLL)},
+        {"horizontal track: a scroll bar high", themed_, 51, true, 75,
+         win::GetSystemMetrics(win::SM_CYHSCROLL)},
         {"horizontal progress chunks", themed_, 141, true, 1, 0},
         {"vertical progress chunks", themed_, 153, true, 0, 1},
     };
@@ -388,9 +391,14 @@ TEST_F(Themed, TitleBarsFramesAndBalloonsBordersAndMargins) {
         std::vector<int32_t> values;
     } const rows[] = {
         {"a button's own sizing margins", &uiStyle::border_widths, 0, {2, 2, 2, 2}},
-        {"a title bar less the frame's margins but its bottom", &uiStyle::border_widths, 212, {2 - f, 2 - f, 2 - f, 2}},
+        {"a title bar less the frame's margins but its bottom",
+         &uiStyle::border_widths,
+         212,
+         {2 - f, 2 - f, 2 - f, 2}},
         {"an inactive maximized one likewise", &uiStyle::border_widths, 230, {2 - f, 2 - f, 2 - f, 2}},
-        {"a frame: its edges' widths and heights and their margins", &uiStyle::border_widths, 214,
+        {"a frame: its edges' widths and heights and their margins",
+         &uiStyle::border_widths,
+         214,
          {75, 23 + 2, 75, 23 + 2}},
         {"a measured part's content", &uiStyle::content_margins, 59, {3, 3, 3, 3}},
         {"an up balloon's content", &uiStyle::content_margins, 195, {3, 3 + 22, 3, 3}},
@@ -454,16 +462,44 @@ TEST_F(Themed, PiecesOfCompositePartsAreDrawnWhereTheyBelong) {
         uiRect rect;
         D drawn;
     } const rows[] = {
-        {"up balloon: body below the stem", 195, 0, {0, 0, 200, 100}, {{3, 1, 0, 22, 200, 100}, {6, 1, 16, 0, 91, 23}}},
-        {"down balloon on the right", 198, 0, {0, 0, 200, 100}, {{3, 1, 0, 0, 200, 78}, {6, 4, 109, 77, 184, 100}}},
-        {"active frame", 214, 0, {0, 0, 300, 200},
-         {{1, 1, 0, 0, 300, 27}, {7, 1, 0, 27, f, 200}, {8, 1, 300 - f, 27, 300, 200}, {9, 1, 0, 200 - f, 300, 200}}},
-        {"disabled frame's edges", 214, 4, {0, 0, 300, 200},
-         {{1, 3, 0, 0, 300, 27}, {7, 2, 0, 27, f, 200}, {8, 2, 300 - f, 27, 300, 200}, {9, 2, 0, 200 - f, 300, 200}}},
+        {"up balloon: body below the stem",
+         195,
+         0,
+         {0, 0, 200, 100},
+         {{3, 1, 0, 22, 200, 100}, {6, 1, 16, 0, 91, 23}}},
+        {"down balloon on the right",
+         198,
+         0,
+         {0, 0, 200, 100},
+         {{3, 1, 0, 0, 200, 78}, {6, 4, 109, 77, 184, 100}}},
+        {"active frame",
+         214,
+         0,
+         {0, 0, 300, 200},
+         {{1, 1, 0, 0, 300, 27},
+          {7, 1, 0, 27, f, 200},
+          {8, 1, 300 - f, 27, 300, 200},
+          {9, 1, 0, 200 - f, 300, 200}}},
+        {"disabled frame's edges",
+         214,
+         4,
+         {0, 0, 300, 200},
+         {{1, 3, 0, 0, 300, 27},
+          {7, 2, 0, 27, f, 200},
+          {8, 2, 300 - f, 27, 300, 200},
+          {9, 2, 0, 200 - f, 300, 200}}},
         {"close button inside the title bar's margins", 205, 0, {0, 0, 40, 30}, {{18, 1, 1, 1, 39, 29}}},
-        {"title bar over the frame's sides and top", 212, 0, {10, 10, 100, 30}, {{1, 1, 10 - f, 10 - f, 110 + f, 40}}},
+        {"title bar over the frame's sides and top",
+         212,
+         0,
+         {10, 10, 100, 30},
+         {{1, 1, 10 - f, 10 - f, 110 + f, 40}}},
         {"both-sided tab a pixel taller", 100, 0, {0, 0, 60, 20}, {{7, 1, 0, 0, 60, 21}}},
-        {"sort arrow centred at the top", 38, 0, {0, 0, 120, 30}, {{1, 4, 0, 0, 120, 30}, {4, 1, 22, 0, 97, 23}}},
+        {"sort arrow centred at the top",
+         38,
+         0,
+         {0, 0, 120, 30},
+         {{1, 4, 0, 0, 120, 30}, {4, 1, 22, 0, 97, 23}}},
     };
     for (const Row& row : rows) {
         fake_theme::calls().drawn.clear();
