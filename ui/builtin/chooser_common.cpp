@@ -1,12 +1,14 @@
 #include "ui/builtin/chooser_common.h"
 
 #include "msgcat/msg.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -74,6 +76,33 @@ int default_follows_focus_action(void* device, void* focused) {
         ui_free(uiattr::kDefaultButton, &current, 0);
     }
     return 0;
+}
+
+void DialogIcon::fill(int x0, int y0, int x1, int y1, uint32_t rgb) {
+    for (int y = std::max(0, y0); y < std::min(kSide, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(kSide, x1); ++x) {
+            uint8_t* p = &pixels_[(size_t(y) * kSide + size_t(x)) * 4];
+            p[0] = uint8_t(rgb >> 16);
+            p[1] = uint8_t(rgb >> 8);
+            p[2] = uint8_t(rgb);
+            p[3] = 0xFF;
+        }
+    }
+}
+
+void DialogIcon::frame(int x0, int y0, int x1, int y1, uint32_t rgb) {
+    fill(x0, y0, x1, y0 + 1, rgb);
+    fill(x0, y1 - 1, x1, y1, rgb);
+    fill(x0, y0, x0 + 1, y1, rgb);
+    fill(x1 - 1, y0, x1, y1, rgb);
+}
+
+void DialogIcon::define(const char* name) const {
+    constexpr int kDefineImage = 6031;
+    std::vector<uint8_t> pixels = pixels_;
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, kSide, kSide, 32, -1, -1,
+                       pixels.data()};
+    ui_global_do_operation(kDefineImage, name, &frame, nullptr);
 }
 
 } // namespace ui_builtin

@@ -34,6 +34,21 @@ bool add_desktop_dialog(const char* device);
 // The names a list-like component answers for the attribute (its names, its selected names), as copies.
 std::vector<std::string> names_of(const char* device, const char* component, int attribute);
 
+// A dialog's 32-by-32 icon, painted on a transparent square.
+class DialogIcon {
+public:
+    static constexpr int kSide = 32;
+    // Fills the rectangle [x0, x1) x [y0, y1) with the colour (red, green, blue).
+    void fill(int x0, int y0, int x1, int y1, uint32_t rgb);
+    // A one-pixel frame round the rectangle [x0, x1) x [y0, y1).
+    void frame(int x0, int y0, int x1, int y1, uint32_t rgb);
+    // Defines the image under the name (the caller does it once a process).
+    void define(const char* name) const;
+
+private:
+    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(size_t(kSide) * kSide * 4, 0);
+};
+
 // An action function: ui_exit_device(device, value), the device name as data 1 and the value as
 // data 2 (an intptr_t).
 int exit_dialog_action(void* device, void* value);

@@ -39,6 +39,7 @@ const char* const kResourceText =
     "(Dialog ui_color_select_dialog"
     " (Components (Tab color_tab color_layout) (PushButton ok) (PushButton cancel))"
     " (Resources (.Label \"Color\") (.DialogStyle 3) (.Resizeable False) (.DefaultButton \"ok\")"
+    " (.Bitmap \"UI Color Select Image\")"
     " (ok.Label \"OK\") (cancel.Label \"Cancel\")"
     " (.Layout (Grid (Rows 1 0) (Cols 1 0 0) (Size 1 3) color_tab (Pos 1 1) ok cancel))))"
     "(Layout color_layout"
@@ -263,7 +264,22 @@ int ChangePart(void* part, void*) {
 
 bool built = false;
 
+// The dialog's icon: four framed colour swatches.
+void DefineIcon() {
+    ui_builtin::DialogIcon icon;
+    const struct {
+        int x, y;
+        uint32_t rgb;
+    } swatches[] = {{3, 3, 0xFF0000}, {17, 3, 0x00C000}, {3, 17, 0x0000FF}, {17, 17, 0xFFFF00}};
+    for (const auto& s : swatches) {
+        icon.fill(s.x, s.y, s.x + 12, s.y + 12, s.rgb);
+        icon.frame(s.x, s.y, s.x + 12, s.y + 12, 0x000000);
+    }
+    icon.define("UI Color Select Image");
+}
+
 bool Build() {
+    DefineIcon();
     if (ui_create_device_from_string(kDevice, "ui_color_select_dialog", kResourceText) != 0) {
         return false;
     }

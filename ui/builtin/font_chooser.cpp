@@ -34,6 +34,7 @@ const char* const kResourceText =
     "(Dialog ui_font_select_dialog"
     " (Components (Tab font_tab font_layout) (PushButton ok) (PushButton cancel))"
     " (Resources (.Label \"Font\") (.DialogStyle 3) (.CloseButton True) (.DefaultButton \"ok\")"
+    " (.Bitmap \"UI Font Select Image\")"
     " (ok.Label \"OK\") (cancel.Label \"Cancel\")"
     " (.Layout (Grid (Rows 1 0) (Cols 1 0 0) (Size 1 3) font_tab (Pos 1 1) ok cancel))))"
     "(Layout font_layout"
@@ -395,8 +396,22 @@ void DefineScalableImage() {
 
 bool built = false;
 
+// The dialog's icon: a capital A over a blue base line.
+void DefineIcon() {
+    ui_builtin::DialogIcon icon;
+    for (int y = 3; y < 27; ++y) {
+        const int half = (y - 3) / 2;
+        icon.fill(14 - half, y, 17 - half, y + 1, 0x000000);
+        icon.fill(15 + half, y, 18 + half, y + 1, 0x000000);
+    }
+    icon.fill(9, 18, 23, 21, 0x000000);
+    icon.fill(3, 28, 29, 30, 0x0000C0);
+    icon.define("UI Font Select Image");
+}
+
 bool Build() {
     DefineScalableImage();
+    DefineIcon();
     if (!ui_builtin::make_dialog_once(kDevice, "ui_font_select_dialog", kResourceText)) {
         return false;
     }

@@ -136,6 +136,7 @@ const char* const kResourceText =
     "(Dialog ui_rgb_select_dialog"
     " (Components (Tab color_tab color_layout) (PushButton ok) (PushButton cancel))"
     " (Resources (.Label \"RGB\") (.DialogStyle 3) (.Resizeable False) (.DefaultButton \"ok\")"
+    " (.Bitmap \"UI RGB Select Image\")"
     " (ok.Label \"OK\") (ok.HelpText \"Apply the changes and quit the window\")"
     " (cancel.Label \"Cancel\") (cancel.HelpText \"Abort changes and quit the window\")"
     " (.Layout (Grid (Rows 1 0) (Cols 1 0 0) (Size 1 3) color_tab (Pos 1 1) ok cancel))))"
@@ -559,8 +560,34 @@ int BarHandler(void*, void*) {
 
 bool built = false;
 
+// The dialog's icon: red, green and blue discs that add up where they overlap.
+void DefineIcon() {
+    ui_builtin::DialogIcon icon;
+    const struct {
+        double x, y;
+        uint32_t rgb;
+    } discs[] = {{11.5, 11.5, 0xFF0000}, {20.5, 11.5, 0x00FF00}, {16, 19.5, 0x0000FF}};
+    for (int y = 0; y < ui_builtin::DialogIcon::kSide; ++y) {
+        for (int x = 0; x < ui_builtin::DialogIcon::kSide; ++x) {
+            uint32_t rgb = 0;
+            bool covered = false;
+            for (const auto& d : discs) {
+                if (std::hypot(x - d.x, y - d.y) < 9) {
+                    rgb |= d.rgb;
+                    covered = true;
+                }
+            }
+            if (covered) {
+                icon.fill(x, y, x + 1, y + 1, rgb);
+            }
+        }
+    }
+    icon.define("UI RGB Select Image");
+}
+
 bool Build() {
     DefineMarkers();
+    DefineIcon();
     if (ui_create_device_from_string(kDevice, "ui_rgb_select_dialog", kResourceText) != 0) {
         return false;
     }

@@ -47,6 +47,7 @@ const char* const kResourceText =
     " (PushButton change) (PushButton save_as) (PushButton delete) (PushButton ok) (PushButton cancel)"
     " (PushButton apply))"
     " (Resources (.Label \"Appearance\") (.DialogStyle 3) (.Resizeable False) (.DefaultButton \"ok\")"
+    " (.Bitmap \"UI Appearance Image\")"
     " (scheme_label.Label \"&Scheme:\") (item_label.Label \"&Item:\") (color_label.Label \"Color 1:\")"
     " (color_label2.Label \"Color 2:\") (scheme.VisibleRows 8) (item.VisibleRows 8)"
     " (preview.DrawingWidth 300) (preview.DrawingHeight 200)"
@@ -707,7 +708,21 @@ int OnReload(void*, void*) {
 bool built = false;
 bool elements_filled = false;
 
+// The dialog's icon: a small window with its title bar, a button and a coloured pane.
+void DefineIcon() {
+    ui_builtin::DialogIcon icon;
+    icon.fill(2, 4, 30, 28, 0xFFFFFF);
+    icon.fill(2, 4, 30, 10, 0x000080);
+    icon.fill(24, 6, 28, 9, 0xC0C0C0);
+    icon.fill(5, 13, 17, 25, 0x008080);
+    icon.fill(19, 20, 28, 25, 0xC0C0C0);
+    icon.frame(19, 20, 28, 25, 0x808080);
+    icon.frame(2, 4, 30, 28, 0x404040);
+    icon.define("UI Appearance Image");
+}
+
 bool Build() {
+    DefineIcon();
     if (!make_dialog_once(kDevice, "ui_appearance_dialog", kResourceText)) {
         return false;
     }

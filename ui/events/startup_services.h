@@ -28,6 +28,8 @@ int _ui_krn_open_trail();
 // Ends playback at once, closing the file.
 void _ui_trail_stop_playback();
 int _ui_trail_playback_active();
+// The same answer under the name the timers and the input rules ask it by: playback runs, not suspended.
+int _trail_playback_active();
 int _ui_trail_set_output_file(const char* name);
 void _ui_trail_set_output_enabled(int on);
 int _ui_trail_open_output(const char* application_name);

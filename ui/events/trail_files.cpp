@@ -33,6 +33,10 @@ int _ui_trail_playback_active() {
     return hooks != nullptr ? hooks->playback_active() : 0;
 }
 
+int _trail_playback_active() {
+    return _ui_trail_playback_active();
+}
+
 int _ui_trail_noninteractive(void) {
     return hooks != nullptr && hooks->noninteractive != nullptr ? hooks->noninteractive() : 0;
 }

@@ -192,8 +192,10 @@ int _ui_krn_dismiss_menus(DBHandle component) {
         result = _ui_krn_do_operation_v(*it, kChildNoticeOp, child, real, 0);
     }
     _ui_krn_dismiss_menu_chain(real, DB_NULL_HANDLE);
+    // A tutorial replay shows each closing as it happens.
     if (_ui_trail_tutorial_mode() != 0) {
         _ui_redraw_list_flush_all();
+        _ui_krn_flush_output();
     }
     return result;
 }

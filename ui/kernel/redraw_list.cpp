@@ -207,6 +207,22 @@ int _ui_redraw_pending() {
     return List().empty() ? 0 : 1;
 }
 
+namespace {
+
+void (*output_flush)() = nullptr;
+
+} // namespace
+
+void _ui_krn_set_output_flush(void (*flush)()) {
+    output_flush = flush;
+}
+
+void _ui_krn_flush_output() {
+    if (output_flush != nullptr) {
+        output_flush();
+    }
+}
+
 void _ui_flush_redraw_list() {
     if (_ui_trail_playback_active() == 0 || _ui_trail_tutorial_mode() != 0) {
         _ui_sysdep_flush_redraw();

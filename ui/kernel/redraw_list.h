@@ -17,6 +17,10 @@ void _ui_redraw_list_flush_all();
 // What waits is repainted now through the system-dependent level (the suspended components wake and
 // the shown devices repaint), unless a trail plays outside tutorial mode.
 void _ui_flush_redraw_list();
+// The event driver's flush of pending output (paint and capture messages), which the loop layer
+// installs; none does nothing.
+void _ui_krn_set_output_flush(void (*flush)());
+void _ui_krn_flush_output();
 // 1 while components are suspended.
 int _ui_redraw_pending();
 // The nearest key on both chains of logical parents, or the null handle when they never meet.

@@ -74,7 +74,7 @@ int NoClock(ui_time_value*) {
     return -1;
 }
 
-win::Lresult TimerWindowProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+win::Lresult _uint_timer_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     if (message == win::WM_TIMER && wp >= kFirstRecordAddress) {
         _ui_timer_dispatch(reinterpret_cast<void*>(wp));
         return 0;
@@ -82,11 +82,11 @@ win::Lresult TimerWindowProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, 
     return win::DefWindowProcW(hwnd, message, wp, lp);
 }
 
-int NativeInit(int) {
-    return _uint_app_window_add_handler(win::WM_TIMER, TimerWindowProc);
+int _uint_timer_init(int) {
+    return _uint_app_window_add_handler(win::WM_TIMER, _uint_timer_window_proc);
 }
 
-int NativeSet(TimerRecord* record) {
+int _uint_timer_set(TimerRecord* record) {
     const uintptr_t id = win::SetTimer(_uint_app_window(), reinterpret_cast<uintptr_t>(record),
                                        win::Uint(record->duration), nullptr);
     if (id == 0) {
@@ -100,7 +100,7 @@ int NativeSet(TimerRecord* record) {
     return 0;
 }
 
-int NativeKill(TimerRecord* record) {
+int _uint_timer_kill(TimerRecord* record) {
     if (record->native == 0 || record->native == uint32_t(-1)) {
         record->native = 0;
         return -1;
@@ -151,7 +151,7 @@ int ThreadKill(TimerRecord* record) {
     return id != 0 && win::KillTimer(nullptr, id) ? 0 : -1;
 }
 
-int NativeNow(ui_time_value* out) {
+int _uint_time_now(ui_time_value* out) {
     const win::Dword ms = win::GetTickCount();
     out->seconds = int32_t(ms / 1000);
     out->microseconds = int32_t((ms % 1000) * 1000);
@@ -161,7 +161,7 @@ int NativeNow(ui_time_value* out) {
 const TimerOps kTimerOps[] = {
     {ZeroInit, Zero, ThreadSet, ThreadKill, NoClock},
     {MinusOneInit, MinusOne, RefuseRecord, RefuseRecord, NoClock},
-    {NativeInit, Zero, NativeSet, NativeKill, NativeNow},
+    {_uint_timer_init, Zero, _uint_timer_set, _uint_timer_kill, _uint_time_now},
     {MinusOneInit, MinusOne, RefuseRecord, RefuseRecord, NoClock},
 };
 

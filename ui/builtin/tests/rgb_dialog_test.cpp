@@ -7,6 +7,7 @@
 #include "platform/win/test.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -126,6 +127,27 @@ TEST_F(RgbDialog, BlackStartsAtZeroWithTheBarMarkerAtTheBottomAndCancelGivesMinu
     EXPECT_EQ(sliders, (Rgb{0, 0, 0}));
     EXPECT_EQ(spin, 0);
     EXPECT_EQ(preview, 0x01000000) << "a black preview";
+}
+
+// The dialog carries its own 32 by 32 icon, so its frame and task bar show it.
+TEST_F(RgbDialog, TheDialogShowsItsIcon) {
+    std::string bitmap;
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT;
+    int found = -1;
+    RunRgb({[&] {
+                char* name = nullptr;
+                ui_inquire(rgb_dialog::kDevice, rgb_dialog::kDevice, uiattr::kBitmap, &name, 0);
+                bitmap = name != nullptr ? name : "";
+                ui_free(uiattr::kBitmap, &name, 0);
+                found = ui_global_do_operation(6030, bitmap.c_str(), &frame, nullptr);
+            },
+            Click("cancel")},
+           0);
+    EXPECT_EQ(bitmap, "UI RGB Select Image");
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(frame.width, 32);
+    EXPECT_EQ(frame.height, 32);
 }
 
 struct Pick {

@@ -21,6 +21,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/main_thread.h"
@@ -40,11 +41,6 @@ constexpr win::Uint kWmEnterIdle = 0x0121;
 constexpr win::Uint kVkF10 = 121;
 constexpr win::Uint kMouseHWheel = 0x020E;
 constexpr int kBlockedInput = 2;
-constexpr int kBlockedBit = 2;
-constexpr int kModeless = 1;
-constexpr int kMessageModeless = 4;
-constexpr int kMenuModeless = 5;
-constexpr int kOwnedModeless = 21;
 
 int event_processing = 0;
 
@@ -168,21 +164,6 @@ bool IdleStep() {
     }
     _ui_idle_timer_arm();
     return true;
-}
-
-int StateOfOwner(DBHandle dialog) {
-    const auto owner = DBHandle(_ui_attr_retrieve_int(dialog, uiattr::k_OwnerID));
-    if (owner == DB_NULL_HANDLE || owner == 0) {
-        return 0;
-    }
-    if (db_key_is_valid(owner) == 0) {
-        _ui_attr_modify_int(dialog, uiattr::k_OwnerID, 0);
-        return 0;
-    }
-    return _ui_attr_retrieve_int(owner, uiattr::k_Managed) != 0 &&
-                   (_uint_dlg_can_get_user_input(owner) & kBlockedBit) != 0
-               ? kBlockedInput
-               : 0;
 }
 
 } // namespace
@@ -401,27 +382,17 @@ extern "C" int _uint_window_device(win::Hwnd window, DBHandle* device) {
 }
 
 extern "C" int _uint_dlg_can_get_user_input(DBHandle dialog) {
-    if (dialog == DB_NULL_HANDLE || db_key_is_valid(dialog) == 0 || dialog == _ui_krn_get_desktop()) {
+    if (dialog == DB_NULL_HANDLE) {
         return 0;
     }
-    const int style = _ui_attr_retrieve_int(dialog, uiattr::kDialogStyle);
-    const int level = _ui_attr_retrieve_int(dialog, uiattr::k_BlockingLevel);
-    if (level < 0 || (level > 0 && style != kMenuModeless && style != kOwnedModeless)) {
-        return kBlockedInput;
+    // The kernel's answer for the dialog's real device; one it cannot give lets input through.
+    const int state = _ui_dlg_can_get_user_input(dialog);
+    if (state == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get user input state for dialog: %s",
+                      "_uint_dlg_can_get_user_input", _ui_msg_component_path(dialog));
+        return 0;
     }
-    const DBHandle top = _ui_current_blocking_dialog();
-    if (style == kModeless || style == kMessageModeless || style == kMenuModeless ||
-        style == kOwnedModeless || dialog == top) {
-        const int input = _ui_attr_retrieve_int(dialog, uiattr::k_UserInput);
-        if ((input & kBlockedBit) != 0) {
-            return kBlockedInput;
-        }
-        return input == 0 ? StateOfOwner(dialog) : input;
-    }
-    if (top == DB_NULL_HANDLE || _ui_attr_retrieve_int(top, uiattr::kDialogStyle) != 0) {
-        return kBlockedInput;
-    }
-    return 1;
+    return state;
 }
 
 extern "C" void _uint_trace_event_activity(const win::Msg* message) {

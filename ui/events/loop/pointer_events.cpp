@@ -9,6 +9,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/native.h"
 
 #include <algorithm>
 #include <utility>
@@ -252,6 +254,12 @@ extern "C" int _uint_mouse_wheel(win::Msg* message) {
     }
     if (target != nullptr && found != nullptr) {
         message->hwnd = found;
+    }
+    // A component that cannot get input now (its dialog blocked by a modal one) does not take the
+    // wheel: it is offered to the focus component, and the message goes to the application window.
+    if (component != DB_NULL_HANDLE && _ui_comp_can_get_input(component) == 0) {
+        component = DB_NULL_HANDLE;
+        message->hwnd = _uint_app_window();
     }
     return _ui_krn_mousewheel(component, message->pt.x, message->pt.y, _uint_wheel_key_code(message),
                               _uint_wheel_amount(message), nullptr) != 0

@@ -22,7 +22,7 @@ namespace {
 
 
 
-enum : int { kListItemModifyOp = 2201, kListReplayOp = 2182 };
+enum : int { kListReplayOp = 2182 };
 
 const uint32_t kListSelectAll = ui_key_code(UI_KEY_CTRL, 'A');
 
@@ -50,7 +50,7 @@ int ListReadName(const char16_t** data, std::string* name) {
 
 } // namespace
 
-int _ui_trail_write_list_select(DBHandle list, int) {
+int _ui_trail_write_list_selection(DBHandle list, int) {
     const bool all = uint32_t(_ui_attr_retrieve_int(list, uiattr::k_LastKeyPressed)) == kListSelectAll;
     _ui_attr_modify(list, uiattr::k_LastKeyPressed, 0, 0);
     if (all) {
@@ -63,7 +63,7 @@ int _ui_trail_write_list_select(DBHandle list, int) {
     return _ui_trail_write_attr_value(list, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
 }
 
-int _ui_trail_read_list_select(DBHandle list, int action, const char16_t* data) {
+int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data) {
     std::vector<std::string> names;
     if (ListSkipBlanks(&data) != 0) {
         if (data[0] == u'-' && data[1] == u'1' && (data[2] == 0 || data[2] == u' ')) {
@@ -94,25 +94,6 @@ int _ui_trail_read_list_select(DBHandle list, int action, const char16_t* data) 
         _ui_krn_class_modify(list, uiattr::k_LastEnteredItem, words[0], 0);
     }
     return 0;
-}
-
-int _ui_trail_read_list_update(DBHandle list, int, const char16_t* data) {
-    if (ListSkipBlanks(&data) == 0) {
-        return 0;
-    }
-    std::string item;
-    ui_trail_value state;
-    if (ListReadName(&data, &item) != 0 || _ui_trail_read_value_by_type(&state, &data, 1) < 0 || state.ints.empty()) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(list, kListItemModifyOp, item.c_str(), state.ints[0] == 2 ? uiattr::k_MixedValue : uiattr::kSet,
-                                  state.ints[0] == 2 ? 1 : state.ints[0], 0) == 0
-               ? 0
-               : -1;
-}
-
-int _ui_trail_write_list_update(DBHandle list, int action) {
-    return _ui_trail_write_item_set(list, action);
 }
 
 // EXPAND and COLLAPSE name the heading's group; no group stands for every group.

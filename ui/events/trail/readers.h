@@ -92,10 +92,8 @@ int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 // dragged item, or the group of a heading; playing it starts the drag. The drop actions read the
 // drop-position (DROP, DRAG_ENTER) or drag-over (DRAG_OVER, DRAG_LEAVE) values in front of the drop
 // item and group. The selection reader answers -2 when the List fired the action itself.
-int _ui_trail_write_list_select(DBHandle list, int action);
-int _ui_trail_read_list_select(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_update(DBHandle list, int action);
-int _ui_trail_read_list_update(DBHandle list, int action, const char16_t* data);
+int _ui_trail_write_list_selection(DBHandle list, int action);
+int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
 int _ui_trail_write_list_entered(DBHandle list, int action);
 int _ui_trail_read_list_entered(DBHandle list, int action, const char16_t* data);
 int _ui_trail_write_list_group(DBHandle list, int action);

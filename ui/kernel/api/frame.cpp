@@ -27,6 +27,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/native/html/hooks.h"
 #include "ui/native/text/animation.h"
 #include "ui/native/text/install.h"
@@ -211,6 +212,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     _ui_ghost_set_device_calls(&kGhostCalls);
     ui_shortcuts_install();
     _ui_krn_set_event_processing_probe(_uint_event_processing);
+    _ui_krn_set_output_flush(_uint_flush);
     ui_text_install();
     _ui_krn_set_font_charset_map(_ui_font_charset_for_language);
     ui_richtext_install();

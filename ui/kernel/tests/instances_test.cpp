@@ -189,10 +189,10 @@ TEST_F(InstancesTest, ACreatedChildIsPlacedByItsGridPairs) {
     ASSERT_NE(grid, nullptr);
     EXPECT_NE(_ui_grid_find_comp(grid, placed, nullptr), nullptr);
     EXPECT_EQ(_ui_grid_get_sizeability(grid, placed, 0), 0) << "not resized horizontally";
-    // Deleting the child takes it out of the grid too: no cell is left holding a handle that is gone.
+    // Deleting the child takes it out of the grid too: the grid held only it, so it goes, and no cell
+    // is left naming a component that is gone.
     EXPECT_EQ(_ui_krn_delete_component(b_, "placed"), 0);
-    grid = _ui_krn_layout_grid(b_);
-    EXPECT_TRUE(grid == nullptr || _ui_grid_find_comp(grid, placed, nullptr) == nullptr);
+    EXPECT_EQ(_ui_krn_layout_grid(b_), nullptr);
 }
 
 TEST_F(InstancesTest, NameMustBeUniqueInTheWholeDevice) {

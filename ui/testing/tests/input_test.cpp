@@ -17,6 +17,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/native.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,35 @@ TEST_F(Input, LeavingForNoWindowSaysLeaveToTheWholeChain) {
     win::test::mouse_move(600, 400);
     ui_testing::run_until_idle();
     EXPECT_EQ(Hover(), (std::vector<std::string>{"leave c 8", "leave b1 10"}));
+}
+
+// A dialog blocked by a modal one does not scroll under the wheel, though the pointer is over it.
+// A wheel turn that reaches the driver (addressed to the focus window of a dialog free for input) while
+// the pointer is over a dialog blocked by a modal one: no component of the blocked dialog scrolls, and
+// the message goes on to the application window.
+TEST_F(Input, TheWheelOverABlockedDialogGoesToNoComponentOfIt) {
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("c"), &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    ui_testing::slot_log_take();
+    win::Msg message{};
+    message.message = win::WM_MOUSEWHEEL;
+    message.wParam = win::Wparam(uint16_t(240)) << 16;
+    message.pt = win::Point{x, y};
+    message.hwnd = ui_testing::test_class_window(C("d"));
+    const win::Msg free_message = message;
+    _uint_mouse_wheel(&message);
+    EXPECT_EQ(Logged({"mousewheel"}), (std::vector<std::string>{"mousewheel c 6"}));
+    ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::k_BlockingLevel, -1, 0), 0);
+    message = free_message;
+    _uint_mouse_wheel(&message);
+    ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::k_BlockingLevel, 0, 0), 0);
+    const std::vector<std::string> blocked = Logged({"mousewheel"});
+    EXPECT_TRUE(std::find(blocked.begin(), blocked.end(), "mousewheel c 6") == blocked.end())
+        << ::testing::PrintToString(blocked);
+    EXPECT_EQ(message.hwnd, _uint_app_window());
 }
 
 TEST_F(Input, AnExactRepeatOfAMouseMoveIsDropped) {

@@ -430,6 +430,11 @@ TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
     });
     EXPECT_NE(unavailable.find("Item 'apple' of component"), std::string::npos) << unavailable;
     EXPECT_NE(unavailable.find("is not available (invisible)"), std::string::npos) << unavailable;
+    // A List's UPDATE line is read by that reader too: through its row the unreachable item is refused.
+    const std::string through_row = Captured([&] {
+        EXPECT_EQ(_ui_trail_read_class_data(checks, UI_UPDATE_ACTION, u"`apple` 1"), -1);
+    });
+    EXPECT_NE(through_row.find("is not available (invisible)"), std::string::npos) << through_row;
     set = -1;
     _ui_krn_do_operation_v(checks, kItemInquire, "apple", a::kSet, &set, 0);
     EXPECT_EQ(set, 0);
