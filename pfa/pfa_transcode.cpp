@@ -78,10 +78,10 @@ void XcResetState(pfa_transcoder* t, int64_t position) {
     }
 }
 
-// Decides the stream's encoding. For reading, `first` holds the file's
+// The decision of a stream's encoding, once per stream. For reading, `first` holds the file's
 // first bytes; for writing, the mark to write goes to `mark`.
-void XcDecide(pfa* file, pfa_stream* stream, pfa_transcoder* t, bool for_read, const std::string& first,
-              std::string* mark) {
+void pfa_setup_transcoding(pfa* file, pfa_stream* stream, pfa_transcoder* t, bool for_read,
+                           const std::string& first, std::string* mark) {
     int32_t code = file->encoding;
     t->decided = true;
     if (code == PFA_ENC_RAW || (code == PFA_ENC_UNKNOWN && stream->binary)) {
@@ -139,7 +139,7 @@ void XcDecide(pfa* file, pfa_stream* stream, pfa_transcoder* t, bool for_read, c
 // Takes the first bytes of a stream about to be read and decides from them.
 int32_t XcDecideForRead(pfa* file, pfa_stream* stream, pfa_transcoder* t) {
     if (file->encoding == PFA_ENC_RAW || (file->encoding == PFA_ENC_UNKNOWN && stream->binary)) {
-        XcDecide(file, stream, t, true, std::string(), nullptr);
+        pfa_setup_transcoding(file, stream, t, true, std::string(), nullptr);
         return PFA_OK;
     }
     int64_t start = 0;
@@ -162,7 +162,7 @@ int32_t XcDecideForRead(pfa* file, pfa_stream* stream, pfa_transcoder* t) {
         return rc;
     }
     t->carry.assign(first, size_t(got));
-    XcDecide(file, stream, t, true, t->carry, nullptr);
+    pfa_setup_transcoding(file, stream, t, true, t->carry, nullptr);
     t->carry.erase(0, size_t(std::min<int32_t>(t->mark_length, got)));
     t->raw_position = start + std::min<int32_t>(t->mark_length, got);
     return PFA_OK;
@@ -593,7 +593,7 @@ int32_t pfa_write_and_convert(pfa* file, int32_t count, const char* bytes) {
     }
     if (!t->decided) {
         std::string mark;
-        XcDecide(file, stream, t, false, std::string(), &mark);
+        pfa_setup_transcoding(file, stream, t, false, std::string(), &mark);
         if (!mark.empty()) {
             const int32_t rc = XcWriteDirect(file, mark.data(), int32_t(mark.size()));
             if (rc != PFA_OK) {
@@ -747,7 +747,7 @@ void pfa_probe_encoding(pfa* file, pfa* probe) {
     }
     const int32_t saved = file->encoding;
     file->encoding = code;
-    XcDecide(file, stream, t, false, std::string(), nullptr);
+    pfa_setup_transcoding(file, stream, t, false, std::string(), nullptr);
     file->encoding = saved;
     t->mark_length = mark_length;
 }
