@@ -105,7 +105,7 @@ struct SandboxedOpen {
     std::string opened;
 };
 
-int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
+int32_t pfafs_open_wide(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
     if (holder == nullptr) {
         return PFA_BAD_ARG;
     }
@@ -704,7 +704,7 @@ int pfa_c_open(const char* path, int flags, int permission) {
 }
 
 void pfafs_register_stream_methods(int32_t t) {
-    StreamReg(t, PfaOpen, PLM_CALL_FLPII, Open);
+    StreamReg(t, PfaOpen, PLM_CALL_FLPII, pfafs_open_wide);
     StreamReg(t, PfaFopen, PLM_CALL_FLPPIPII, Fopen);
     StreamReg(t, PfaCloseFile, PLM_CALL_FL, CloseFile);
     StreamReg(t, PfaDbgShowStream, PLM_CALL_FL, DbgShowStream);
