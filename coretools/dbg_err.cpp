@@ -33,16 +33,10 @@ std::atomic<int> signal_mode{0};
 char last_order_text[kTextSize] = {};
 char last_info_text[kTextSize] = {};
 
-// The formatted message without trailing line feeds.
+// The message formatted by the system's own engine, without trailing line feeds.
 std::string format_message(const char* format, va_list arguments) {
-    va_list copy;
-    va_copy(copy, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-    }
+    const char* formatted = ct_vsprintf(nullptr, format, arguments);
+    std::string text = formatted != nullptr ? formatted : "";
     while (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }

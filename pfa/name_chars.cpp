@@ -5,7 +5,9 @@
 #include "pfa/internal/wtext.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_vers_assoc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -264,6 +266,19 @@ const char16_t* find_version_suffix(const char16_t* name) {
         return name + i - 1;
     }
     return name + n;
+}
+
+int32_t append_next_version(char16_t* name) {
+    if (name == nullptr) {
+        return 0;
+    }
+    char16_t* suffix = name + (find_version_suffix(name) - name);
+    const std::u16string base(name, size_t(suffix - name));
+    const int32_t next = ozm_get_highest_version_low(base.c_str()) + 1;
+    const std::u16string text = u"." + btk::u16::from_utf8(std::to_string(next));
+    std::copy(text.begin(), text.end(), suffix);
+    suffix[text.size()] = 0;
+    return next;
 }
 
 int16_t parse_short_int_w(const char16_t* text) {

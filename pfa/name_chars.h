@@ -26,6 +26,9 @@ int strip_dir_delim(char* path, int keep_root);
 int strip_dir_delim_w(char16_t* path, int keep_root);
 
 const char16_t* find_version_suffix(const char16_t* name);
+// Writes ".<n>" over the name's version suffix, n being one above the highest version that exists (1
+// when none does); the name's buffer has room for it. Gives n, 0 for a null name.
+int32_t append_next_version(char16_t* name);
 int16_t parse_short_int_w(const char16_t* text);
 int cat_dir_name_ext_vers(const char16_t* dir, int32_t loc_type, const char16_t* name, const char16_t* ext,
                           int32_t version, char16_t* out);

@@ -167,6 +167,24 @@ int find_case_variant_name(const char16_t* name, char16_t* out) {
     return found;
 }
 
+int32_t full_name_with_ext(const char16_t* name, const char16_t* ext, char16_t* out) {
+    if (name == nullptr || out == nullptr) {
+        return 92;
+    }
+    pfa* file = pfa_new_file_from_wname(name);
+    if (file == nullptr) {
+        return PFA_INVALID;
+    }
+    if (ext != nullptr) {
+        pfa_put_ext(file, ext);
+    }
+    pfa_put_version(file, 0);
+    out[0] = 0;
+    const int32_t rc = pfa_get_full_name(file, out);
+    pfa_free_ozm_file(&file);
+    return rc == PFA_OK && out[0] != 0 ? 0 : 100;
+}
+
 int ozm_access_case(const char16_t* name, int32_t mode) {
     if (name == nullptr) {
         return -1;

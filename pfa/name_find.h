@@ -14,6 +14,9 @@ int pfa_exists_any_version(pfa* file);
 // the name found is kept in the object.
 int pfa_find_case_variant(pfa* file);
 int find_case_variant_name(const char16_t* name, char16_t* out);
+// The full name of a name with the extension set (when given) and no version: 0, 92 for a null name
+// or output, 11 when no object could be made, 100 when the result is empty.
+int32_t full_name_with_ext(const char16_t* name, const char16_t* ext, char16_t* out);
 // 0 when the access is granted, -1 otherwise.
 int ozm_access_case(const char16_t* name, int32_t mode);
 FILE* ozm_fopen_name_case(const char16_t* name, const char* mode);

@@ -198,6 +198,29 @@ int32_t pfa_wstrtos(const char16_t* text, char* out, int32_t capacity) {
     return PFA_OK;
 }
 
+namespace {
+
+// Removes every ".." element together with the element before it when that is not ".." itself, again
+// and again; the text ends with its separator.
+void pfa_collapse_dotdot(std::u16string& path) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t at = path.find(u"/../"); at != std::u16string::npos && at > 0;
+             at = path.find(u"/../", at + 1)) {
+            const size_t prev = path.rfind(u'/', at - 1);
+            const size_t start = prev == std::u16string::npos ? 0 : prev + 1;
+            if (path.compare(start, at - start, u"..") == 0 || at == start) {
+                continue;
+            }
+            path.erase(start, at + 4 - start);
+            changed = true;
+            break;
+        }
+    }
+}
+
+} // namespace
+
 int32_t pfa_get_dir_path(pfa* file, char16_t* out) {
     if (!Valid(file) || out == nullptr) {
         return PFA_INVALID;
@@ -216,21 +239,7 @@ int32_t pfa_get_dir_path(pfa* file, char16_t* out) {
         btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(path.c_str()));
         return PFA_OK;
     }
-    // Collapse element/.. pairs.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t at = path.find(u"/../"); at != std::u16string::npos && at > 0;
-             at = path.find(u"/../", at + 1)) {
-            const size_t prev = path.rfind(u'/', at - 1);
-            const size_t start = prev == std::u16string::npos ? 0 : prev + 1;
-            if (path.compare(start, at - start, u"..") == 0 || at == start) {
-                continue;
-            }
-            path.erase(start, at + 4 - start);
-            changed = true;
-            break;
-        }
-    }
+    pfa_collapse_dotdot(path);
     std::u16string native;
     for (char16_t c : path) {
         const char16_t s = pfa_text::IsSep(c) ? PFA_SEP : c;

@@ -101,7 +101,7 @@ bool CloseCopy(pfa* copy) {
     return rc == PFA_OK || rc == -1;
 }
 
-int32_t CleanSlot(Cache& c, int32_t n, const char* reason) {
+int32_t pfa_dir_cache_clean_slot(Cache& c, int32_t n, const char* reason) {
     Slot& s = c.slots[size_t(n)];
     if (s.copy && !CloseCopy(s.copy)) {
         return PFA_FAILED;
@@ -217,7 +217,7 @@ int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, 
         s.state = kInvalid;
         return 1;
     }
-    if (CleanSlot(c, n, "invalid") != PFA_OK) {
+    if (pfa_dir_cache_clean_slot(c, n, "invalid") != PFA_OK) {
         dbg_err_crash("pfa_dir_from_cache", "couldn't close cache dir %s", Mb(path).c_str());
         return 1;
     }
@@ -262,7 +262,7 @@ int32_t pfa_add_dir_to_cache(const char16_t* location, pfa* dir, int32_t state) 
             // this one is not kept.
             return PFA_OK;
         }
-        if (CleanSlot(c, n, "slot recycled") != PFA_OK) {
+        if (pfa_dir_cache_clean_slot(c, n, "slot recycled") != PFA_OK) {
             return PFA_OK;
         }
     }
@@ -523,7 +523,7 @@ int pfa_dir_cache_set_auto(int on) {
                 continue;
             }
             if ((s.copy && (s.copy->flags & PFA_F_LENT_DIR)) ||
-                CleanSlot(c, int32_t(i), "autocache expired") != PFA_OK) {
+                pfa_dir_cache_clean_slot(c, int32_t(i), "autocache expired") != PFA_OK) {
                 s.state = kInvalid;
             }
         }

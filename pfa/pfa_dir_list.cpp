@@ -121,7 +121,7 @@ DirHandle* Handle(pfa_stream* holder) {
     return holder ? static_cast<DirHandle*>(holder->loc) : nullptr;
 }
 
-bool TraceOn() {
+bool dir_cache_debug() {
     static const bool on = [] {
         const char* v = btk_getenv("___DIR_CACHE_DEBUG");
         return v != nullptr && v[0] != 'f' && v[0] != 'F';
@@ -134,8 +134,8 @@ int64_t NowTicks() {
     return (now.seconds * 1000000000 + now.nanoseconds) / 100 + kEpoch1601;
 }
 
-void CacheTrace(const std::string& name, const char* verdict, int64_t ticks) {
-    if (!TraceOn()) {
+void nt_cache_trace(const std::string& name, const char* verdict, int64_t ticks) {
+    if (!dir_cache_debug()) {
         return;
     }
     const int64_t ms = (ticks - kEpoch1601) / 10000;
@@ -161,7 +161,7 @@ int64_t LocalThresholdTicks() {
     return int64_t(ms) * 10000;
 }
 
-bool DirMtime(const std::string& name, int64_t* ticks) {
+bool get_dir_mtime(const std::string& name, int64_t* ticks) {
     struct stat info;
     if (btk_stat(name.c_str(), &info) != 0) {
         return false;
@@ -173,12 +173,12 @@ bool DirMtime(const std::string& name, int64_t* ticks) {
 // Too recent: changed within the threshold, or stamped in the future (a
 // clock set back, or a file server ahead of this machine), whose listing
 // could change again without the time moving past the stored one.
-bool DirMtimeTooRecent(const std::string& name, int64_t mtime) {
+bool dir_mtime_too_recent(const std::string& name, int64_t mtime) {
     const drive_record* record = get_path_drive_record(name.c_str());
     if (record && record->info.type == DRIVE_TYPE_REMOTE) {
         int64_t skew = 0;
         if (!remote_time_skew(record->info.server, &skew)) {
-            if (TraceOn()) {
+            if (dir_cache_debug()) {
                 std::printf("nt_cache> can't get remote system time for %s\n", name.c_str());
             }
             return true;
@@ -186,28 +186,28 @@ bool DirMtimeTooRecent(const std::string& name, int64_t mtime) {
     }
     const int64_t age = NowTicks() - mtime;
     if (age > LocalThresholdTicks()) {
-        CacheTrace(name, "NOT TOO RECENT", mtime);
+        nt_cache_trace(name, "NOT TOO RECENT", mtime);
         return false;
     }
-    CacheTrace(name, "TOO RECENT", mtime);
+    nt_cache_trace(name, "TOO RECENT", mtime);
     return true;
 }
 
-bool DirCacheCheckMtime(const std::string& name, int64_t* mtime) {
+bool dir_cache_check_mtime(const std::string& name, int64_t* mtime) {
     const drive_record* record = get_path_drive_record(name.c_str());
     if (record == nullptr || !record->keeps_dir_times) {
         return false;
     }
-    if (!DirMtime(name, mtime)) {
+    if (!get_dir_mtime(name, mtime)) {
         return false;
     }
-    return !DirMtimeTooRecent(name, *mtime);
+    return !dir_mtime_too_recent(name, *mtime);
 }
 
-bool DirMtimeUnchanged(const std::string& name, int64_t stored) {
+bool dir_mtime_unchanged(const std::string& name, int64_t stored) {
     int64_t now = 0;
-    const bool same = DirMtime(name, &now) && now == stored;
-    CacheTrace(name, same ? "OK" : "STALE", now);
+    const bool same = get_dir_mtime(name, &now) && now == stored;
+    nt_cache_trace(name, same ? "OK" : "STALE", now);
     return same;
 }
 
@@ -224,7 +224,7 @@ std::mutex drive_lock;
 std::map<char, std::unique_ptr<drive_record>> letter_records;
 std::map<dev_t, std::unique_ptr<drive_record>> device_records;
 
-void ListDrives(Listing* out) {
+void pfafs_list_drives(Listing* out) {
     const uint32_t hidden = pfa_no_drives_mask();
     for (int i = 0; i < 26; ++i) {
         const char letter = char('A' + i);
@@ -242,7 +242,7 @@ bool StartsWithCi(const std::string& name, const std::string& prefix) {
     return name.size() >= prefix.size() && strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) == 0;
 }
 
-int32_t ListFolder(const std::string& name, const std::string& filter, bool want_sizes, Listing* out) {
+int32_t pfafs_list_dir(const std::string& name, const std::string& filter, bool want_sizes, Listing* out) {
     if (name.size() + filter.size() + 4 >= size_t(PFA_MB_SIZE)) {
         return PFA_BAD_ARG;
     }
@@ -296,7 +296,7 @@ int32_t BuildListing(const std::string& name, pfafs_listing_kind kind, const std
                      bool want_sizes, Listing* out) {
     switch (kind) {
     case pfafs_listing_kind::kDrives:
-        ListDrives(out);
+        pfafs_list_drives(out);
         return PFA_OK;
     case pfafs_listing_kind::kNetwork:
         // No network provider can be enumerated here: the level is empty.
@@ -304,7 +304,7 @@ int32_t BuildListing(const std::string& name, pfafs_listing_kind kind, const std
     case pfafs_listing_kind::kFolder:
         break;
     }
-    return ListFolder(name, filter, want_sizes, out);
+    return pfafs_list_dir(name, filter, want_sizes, out);
 }
 
 int32_t FsDirOpen(pfa* dir, pfa_stream* holder, void*, void* filter, void* want_sizes, int32_t) {
@@ -421,7 +421,7 @@ int32_t FsDirCacheInvalid(pfa*, pfa_stream* holder, void*) {
     if (!h->eligible) {
         return 1;
     }
-    return DirMtimeUnchanged(h->system_name, h->mtime) ? 0 : 1;
+    return dir_mtime_unchanged(h->system_name, h->mtime) ? 0 : 1;
 }
 
 int32_t FsDirCanOpenSubset(pfa* dir) {
@@ -475,7 +475,7 @@ int32_t pfafs_dir_open_named(pfa* dir, pfa_stream* holder, const std::string& na
     }
     handle->system_name = name;
     if (prefix.empty() && kind == pfafs_listing_kind::kFolder) {
-        handle->eligible = DirCacheCheckMtime(name, &handle->mtime);
+        handle->eligible = dir_cache_check_mtime(name, &handle->mtime);
     }
     const bool eligible = handle->eligible;
     holder->loc = handle.release();

@@ -92,17 +92,26 @@ int UgFromProperties(pfa* copy) {
     return -1;
 }
 
-bool UgLooksFurther(pfa* file) {
+// 1 yes, 0 no, -1 when the file must be looked at further.
+int ug_quick_type_verdict(pfa* file) {
+    if (file->obj_type == kUgType) {
+        return 1;
+    }
+    if ((file->flags & PFA_F_EXAMINED) != 0) {
+        return 0;
+    }
     if (file->obj_type == 2) {
-        return true;
+        return -1;
     }
     if (file->obj_type != PFA_TYPE_UNKNOWN_EXT) {
-        return false;
+        return 0;
     }
     char16_t ext[PFA_NAME_SIZE] = {};
     pfa_get_ext(file, ext);
     return btk::u16::compare_nocase(std::u16string_view(ext, btk::u16::length(ext)),
-                                    std::u16string_view(u"prt", 3)) == 0;
+                                    std::u16string_view(u"prt", 3)) == 0
+               ? -1
+               : 0;
 }
 
 bool IsStdStreamName(const char16_t* name) {
@@ -295,11 +304,8 @@ int is_ug_file(pfa* file, int* asked) {
     if (!pfa_is_valid(file)) {
         return 0;
     }
-    if (file->obj_type == kUgType) {
-        return 1;
-    }
-    if ((file->flags & PFA_F_EXAMINED) || !UgLooksFurther(file)) {
-        return 0;
+    if (const int verdict = ug_quick_type_verdict(file); verdict >= 0) {
+        return verdict;
     }
     if (file->loc_type == 6) {
         file->flags |= PFA_F_EXAMINED;

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "coretools/rbtree.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/wtext.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -171,10 +171,29 @@ int32_t Cmp(const std::u16string& a, const std::u16string& b) {
 
 using Comparator = int32_t (*)(pfa*, pfa*);
 
-struct Less {
-    Comparator compare;
-    bool operator()(pfa* a, pfa* b) const { return compare(a, b) < 0; }
-};
+// The order of the scan's red-black index: the comparison chosen for the scan, per thread.
+thread_local Comparator index_order = nullptr;
+
+int IndexCompare(const void* key, const void* node_data) {
+    return index_order(static_cast<pfa*>(const_cast<void*>(key)),
+                       static_cast<pfa*>(const_cast<void*>(node_data)));
+}
+
+// The result refilled from the index in order; false (the result unchanged) when the walk does not
+// give back every entry.
+bool FillFromIndex(const rbtree* index, std::vector<pfa*>* result) {
+    std::vector<pfa*> ordered;
+    ordered.reserve(result->size());
+    for (const rbtree_node* node = rbtree_successor(index, nullptr); node != nullptr;
+         node = rbtree_successor(index, node)) {
+        ordered.push_back(static_cast<pfa*>(node->data));
+    }
+    if (ordered.size() != result->size()) {
+        return false;
+    }
+    *result = std::move(ordered);
+    return true;
+}
 
 pfa* NextEntry(ThreadScan& t, bool owned) {
     pfa* entry = nullptr;
@@ -408,7 +427,13 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
     // The index orders by name alone when merging; the merge itself is done
     // on the entry already kept, whatever order the index compares in.
     const bool merging = compare == pfautl_merge_versions;
-    std::set<pfa*, Less> index{Less{merging ? pfautl_comp_entry_names : compare}};
+    index_order = merging ? pfautl_comp_entry_names : compare;
+    rbtree* index = indexed ? rbtree_create(0) : nullptr;
+    if (indexed && index == nullptr) {
+        pfa_dir_close(dir);
+        dbg_err_crash("pfa_scandir", "error in red black tree");
+        return PFA_FAILED;
+    }
     FilterCall call{filter, flags, nullptr};
     pfa* entry = NextEntry(t, owned);
     while (entry) {
@@ -425,16 +450,15 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
                 entry->flags |= PFA_F_INSTANCE;
             }
         }
-        if (indexed) {
-            const auto placed = index.insert(entry);
-            if (!placed.second) {
-                if (merging) {
-                    pfautl_merge_versions(*placed.first, entry);
+        if (indexed && rbtree_insert(index, entry, IndexCompare) == nullptr) {
+            if (merging) {
+                if (const rbtree_node* kept = rbtree_find(index, entry, IndexCompare)) {
+                    pfautl_merge_versions(static_cast<pfa*>(kept->data), entry);
                 }
-                pfa_clear(entry);
-                pfa_init_record(entry);
-                continue;
             }
+            pfa_clear(entry);
+            pfa_init_record(entry);
+            continue;
         }
         result.push_back(entry);
         entry = NextEntry(t, owned);
@@ -450,8 +474,16 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
     if (!(flags & PFA_SCAN_LEAVE_OPEN)) {
         pfa_dir_close(dir);
     }
-    if (flags & PFA_SCAN_SORT) {
-        result.assign(index.begin(), index.end());
+    const bool walked = !(flags & PFA_SCAN_SORT) || FillFromIndex(index, &result);
+    rbtree_destroy(index);
+    if (!walked) {
+        dbg_err_crash("pfa_scandir", "error in red black tree");
+        if (owned) {
+            for (pfa* f : result) {
+                pfa_free_ozm_file(&f);
+            }
+        }
+        return PFA_FAILED;
     }
     if (flags & PFA_SCAN_PRINT) {
         std::printf("\nA list of %d entries from pfa_scandir():\n", int(result.size()));

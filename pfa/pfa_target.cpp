@@ -100,7 +100,7 @@ std::u16string FullName(pfa* f) {
 
 // Tries `text` for the target in the folder: directly when the target is
 // literal or the text holds no wildcard, else against each listed entry.
-bool TargetInDir(pfa* dir, ozm_search_target* t, const std::u16string& text) {
+bool search_target_in_dir(pfa* dir, ozm_search_target* t, const std::u16string& text) {
     if (t->literal || !pfa_has_wildcards(text.c_str())) {
         pfa* file = nullptr;
         if (pfa_alloc_ozm_file(&file) != PFA_OK) {
@@ -178,7 +178,7 @@ bool FamilyInDir(pfa* dir, ozm_search_target* t) {
         return false;
     }
     const std::u16string lowered = LowerW(generic);
-    if (!TargetInDir(dir, t, lowered + u"." + t->family_ext) || t->matches.empty()) {
+    if (!search_target_in_dir(dir, t, lowered + u"." + t->family_ext) || t->matches.empty()) {
         return false;
     }
     std::u16string& found = t->matches.back();
@@ -522,7 +522,7 @@ int32_t search_dir_matches(const char16_t* dir_name, pfa* given, ozm_search* sea
         if (!t.active) {
             continue;
         }
-        bool found = TargetInDir(dir, &t, t.text);
+        bool found = search_target_in_dir(dir, &t, t.text);
         if (!found) {
             if (!t.family_checked) {
                 DecideFamilyLookup(&t);
@@ -702,7 +702,8 @@ namespace {
 
 // Walks the comma-separated component names in order, each by its kind; a
 // folder already searched is not searched again.
-void WalkComponents(const std::u16string& list, ozm_search* search, pfa_path_match* searched, int depth) {
+void search_component_list(const std::u16string& list, ozm_search* search, pfa_path_match* searched,
+                           int depth) {
     size_t at = 0;
     while (at < list.size() && !Satisfied(search)) {
         const size_t end = std::min(list.find(u',', at), list.size());
@@ -733,7 +734,7 @@ void WalkComponents(const std::u16string& list, ozm_search* search, pfa_path_mat
         switch (kind) {
         case PFA_SC_LIST:
             if (depth < kListDepthMax) {
-                WalkComponents(path, search, searched, depth + 1);
+                search_component_list(path, search, searched, depth + 1);
             }
             break;
         case PFA_SC_DIR_ARRAY:
@@ -756,7 +757,7 @@ int32_t ozm_search_find_match(const char16_t* components, ozm_search* search) {
     }
     search->stop_at_first = true;
     pfa_path_match searched;
-    WalkComponents(components, search, &searched, 0);
+    search_component_list(components, search, &searched, 0);
     return search->matched;
 }
 

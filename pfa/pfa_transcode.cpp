@@ -78,10 +78,10 @@ void XcResetState(pfa_transcoder* t, int64_t position) {
     }
 }
 
-// Decides the stream's encoding. For reading, `first` holds the file's
+// The decision of a stream's encoding, once per stream. For reading, `first` holds the file's
 // first bytes; for writing, the mark to write goes to `mark`.
-void XcDecide(pfa* file, pfa_stream* stream, pfa_transcoder* t, bool for_read, const std::string& first,
-              std::string* mark) {
+void pfa_setup_transcoding(pfa* file, pfa_stream* stream, pfa_transcoder* t, bool for_read,
+                           const std::string& first, std::string* mark) {
     int32_t code = file->encoding;
     t->decided = true;
     if (code == PFA_ENC_RAW || (code == PFA_ENC_UNKNOWN && stream->binary)) {
@@ -139,7 +139,7 @@ void XcDecide(pfa* file, pfa_stream* stream, pfa_transcoder* t, bool for_read, c
 // Takes the first bytes of a stream about to be read and decides from them.
 int32_t XcDecideForRead(pfa* file, pfa_stream* stream, pfa_transcoder* t) {
     if (file->encoding == PFA_ENC_RAW || (file->encoding == PFA_ENC_UNKNOWN && stream->binary)) {
-        XcDecide(file, stream, t, true, std::string(), nullptr);
+        pfa_setup_transcoding(file, stream, t, true, std::string(), nullptr);
         return PFA_OK;
     }
     int64_t start = 0;
@@ -162,7 +162,7 @@ int32_t XcDecideForRead(pfa* file, pfa_stream* stream, pfa_transcoder* t) {
         return rc;
     }
     t->carry.assign(first, size_t(got));
-    XcDecide(file, stream, t, true, t->carry, nullptr);
+    pfa_setup_transcoding(file, stream, t, true, t->carry, nullptr);
     t->carry.erase(0, size_t(std::min<int32_t>(t->mark_length, got)));
     t->raw_position = start + std::min<int32_t>(t->mark_length, got);
     return PFA_OK;
@@ -266,30 +266,29 @@ int32_t XcRefill(pfa* file, pfa_transcoder* t) {
     return PFA_OK;
 }
 
-int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* count, char* buffer,
-                        bool line) {
-    int32_t out = 0;
-    int32_t status = PFA_OK;
-    bool done = false;
-    while (!done && out < maximum) {
-        if (!t->pending.empty()) {
-            const size_t take = std::min(t->pending.size(), size_t(maximum - out));
-            std::memcpy(buffer + out, t->pending.data(), take);
-            t->pending.erase(0, take);
-            out += int32_t(take);
-            if (!t->pending.empty()) {
-                break;
-            }
-            if (line && buffer[out - 1] == '\n') {
-                break;
-            }
+// Pivot to output: the bytes still pending first, then the pivot's units into the caller's buffer, never
+// half a character. True when the read stops here (the buffer is full, a line ended, or bytes of a
+// character wait), false when the pivot is used up and may be refilled.
+bool pfa_convert_pivot_to_output(pfa_transcoder* t, char* buffer, int32_t maximum, int32_t* written,
+                                 bool line) {
+    int32_t& out = *written;
+    if (!t->pending.empty()) {
+        const size_t take = std::min(t->pending.size(), size_t(maximum - out));
+        std::memcpy(buffer + out, t->pending.data(), take);
+        t->pending.erase(0, take);
+        out += int32_t(take);
+        if (!t->pending.empty() || (line && out > 0 && buffer[out - 1] == '\n')) {
+            return true;
         }
+    }
+    for (;;) {
         if (t->internal_conv == nullptr) {
             // UTF-8 out: plain characters go straight into the buffer.
             const char16_t* unit = t->pivot.data() + t->pivot_read;
             const char16_t* const end = t->pivot.data() + t->pivot_end;
             char* to = buffer + out;
             char* const limit = buffer + maximum;
+            bool line_done = false;
             while (unit < end && to < limit) {
                 const char16_t c = *unit;
                 if (c >= 0x80) {
@@ -315,51 +314,58 @@ int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* 
                 *to++ = char(c);
                 ++unit;
                 if (line && c == u'\n') {
-                    done = true;
+                    line_done = true;
                     break;
                 }
             }
             out = int32_t(to - buffer);
             t->pivot_read = size_t(unit - t->pivot.data());
-            if (done) {
-                break;
+            if (line_done) {
+                return true;
             }
         }
-        if (t->pivot_read < t->pivot_end) {
-            if (out >= maximum) {
-                break;
-            }
-            // One character the general way: a surrogate pair, a legacy
-            // internal encoding, or one that does not fit whole.
-            const char16_t* unit = t->pivot.data() + t->pivot_read;
-            int32_t n = 1;
-            if (*unit >= 0xD800 && *unit < 0xDC00 && t->pivot_read + 1 < t->pivot_end && unit[1] >= 0xDC00 &&
-                unit[1] < 0xE000) {
-                n = 2;
-            }
-            char bytes[16];
-            const int32_t length = XcEncodeUnits(t, unit, n, bytes, int32_t(sizeof bytes));
-            if (out + length > maximum) {
-                if (out == 0) {
-                    // Smaller than one character: hand out its start, keep the rest.
-                    const int32_t room = maximum - out;
-                    std::memcpy(buffer, bytes, size_t(room));
-                    t->pending.assign(bytes + room, size_t(length - room));
-                    t->pending_offset = XcUnitOffset(t, t->pivot_read);
-                    t->pivot_read += size_t(n);
-                    out = maximum;
-                }
-                break;
-            }
-            std::memcpy(buffer + out, bytes, size_t(length));
-            out += length;
-            t->pivot_read += size_t(n);
-            done = line && *unit == u'\n';
-            continue;
+        if (t->pivot_read >= t->pivot_end) {
+            return false;
         }
-        if (t->at_end) {
-            break;
+        if (out >= maximum) {
+            return true;
         }
+        // One character the general way: a surrogate pair, a legacy internal encoding, or one that does
+        // not fit whole.
+        const char16_t* unit = t->pivot.data() + t->pivot_read;
+        int32_t n = 1;
+        if (*unit >= 0xD800 && *unit < 0xDC00 && t->pivot_read + 1 < t->pivot_end && unit[1] >= 0xDC00 &&
+            unit[1] < 0xE000) {
+            n = 2;
+        }
+        char bytes[16];
+        const int32_t length = XcEncodeUnits(t, unit, n, bytes, int32_t(sizeof bytes));
+        if (out + length > maximum) {
+            if (out == 0) {
+                // Smaller than one character: hand out its start, keep the rest.
+                const int32_t room = maximum - out;
+                std::memcpy(buffer, bytes, size_t(room));
+                t->pending.assign(bytes + room, size_t(length - room));
+                t->pending_offset = XcUnitOffset(t, t->pivot_read);
+                t->pivot_read += size_t(n);
+                out = maximum;
+            }
+            return true;
+        }
+        std::memcpy(buffer + out, bytes, size_t(length));
+        out += length;
+        t->pivot_read += size_t(n);
+        if ((line && *unit == u'\n') || out >= maximum) {
+            return true;
+        }
+    }
+}
+
+int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* count, char* buffer,
+                        bool line) {
+    int32_t out = 0;
+    int32_t status = PFA_OK;
+    while (out < maximum && !pfa_convert_pivot_to_output(t, buffer, maximum, &out, line) && !t->at_end) {
         const int32_t rc = XcRefill(file, t);
         if (rc != PFA_OK) {
             dbg_info_msg("pfa_read_and_convert", "unexpected result %d", rc);
@@ -593,7 +599,7 @@ int32_t pfa_write_and_convert(pfa* file, int32_t count, const char* bytes) {
     }
     if (!t->decided) {
         std::string mark;
-        XcDecide(file, stream, t, false, std::string(), &mark);
+        pfa_setup_transcoding(file, stream, t, false, std::string(), &mark);
         if (!mark.empty()) {
             const int32_t rc = XcWriteDirect(file, mark.data(), int32_t(mark.size()));
             if (rc != PFA_OK) {
@@ -747,7 +753,7 @@ void pfa_probe_encoding(pfa* file, pfa* probe) {
     }
     const int32_t saved = file->encoding;
     file->encoding = code;
-    XcDecide(file, stream, t, false, std::string(), nullptr);
+    pfa_setup_transcoding(file, stream, t, false, std::string(), nullptr);
     file->encoding = saved;
     t->mark_length = mark_length;
 }

@@ -59,7 +59,7 @@ bool WriteKey(reg::Key parent, const char* path, const std::string& value, const
     return ok;
 }
 
-bool RegisterVersionedFileType(const std::string& command, const std::string& icon) {
+bool register_versioned_file_type(const std::string& command, const std::string& icon) {
     return WriteKey(reg::kClassesRoot, kFileType, "Morvel Versioned File", "AppUserModelID",
                     "Morvel_Parametric") &&
            WriteKey(reg::kClassesRoot, "morvelFile\\DefaultIcon", icon) &&
@@ -69,7 +69,7 @@ bool RegisterVersionedFileType(const std::string& command, const std::string& ic
 }
 
 // A key that exists already (another program's) is left as it is.
-bool RegisterVersionExtension(int32_t n) {
+bool register_version_extension(int32_t n) {
     const std::string name = "." + std::to_string(n);
     reg::Key key = nullptr;
     if (reg::open_key_ex_a(reg::kClassesRoot, name.c_str(), 0, reg::kRead, &key) == reg::kSuccess) {
@@ -79,7 +79,7 @@ bool RegisterVersionExtension(int32_t n) {
     return WriteKey(reg::kClassesRoot, name.c_str(), kFileType);
 }
 
-bool StoreRegisteredCount(int32_t n) {
+bool store_registered_version_count(int32_t n) {
     reg::Key key = nullptr;
     if (reg::create_key_ex_a(reg::kCurrentUser, kUlmarKey, 0, nullptr, reg::kOptionNonVolatile, reg::kWrite,
                              nullptr, &key, nullptr) != reg::kSuccess) {
@@ -259,6 +259,16 @@ int reg_read_string(reg::Key root, const char* subkey, const char* value_name, c
     return 1;
 }
 
+namespace {
+
+// The command and the icon of the versioned file type; false when either is missing or empty.
+bool read_version_assoc_settings(char* command, char* icon, uint32_t size) {
+    return reg_read_string(reg::kCurrentUser, kUlmarKey, "morvelmsg", command, size) &&
+           reg_read_string(reg::kCurrentUser, kUlmarKey, "ulmaricon", icon, size);
+}
+
+} // namespace
+
 int32_t uses_morvelFileVers(int32_t wanted) {
     std::lock_guard<std::mutex> hold(assoc_lock);
     if (registered_count < 0) {
@@ -270,11 +280,10 @@ int32_t uses_morvelFileVers(int32_t wanted) {
         return 0;
     }
     char command[1024], icon[1024];
-    if (!reg_read_string(reg::kCurrentUser, kUlmarKey, "morvelmsg", command, sizeof command) ||
-        !reg_read_string(reg::kCurrentUser, kUlmarKey, "ulmaricon", icon, sizeof icon)) {
+    if (!read_version_assoc_settings(command, icon, sizeof command)) {
         return 0;
     }
-    if (!RegisterVersionedFileType(command, icon)) {
+    if (!register_versioned_file_type(command, icon)) {
         return 0;
     }
     int32_t done = registered_count;
@@ -282,14 +291,14 @@ int32_t uses_morvelFileVers(int32_t wanted) {
         if (ReservedVersion(n)) {
             continue;
         }
-        if (n >= kVersionLimit || !RegisterVersionExtension(n)) {
+        if (n >= kVersionLimit || !register_version_extension(n)) {
             break;
         }
         done = n;
     }
     if (done > registered_count) {
         // The count is kept even when storing it fails: the keys exist.
-        StoreRegisteredCount(done);
+        store_registered_version_count(done);
         registered_count = done;
         return done;
     }

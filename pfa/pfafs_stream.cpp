@@ -15,6 +15,20 @@
 
 namespace {
 
+// What the file layer makes, removes or moves drops the kept listing of the folder it lies in, so that
+// the next listing shows it even where the folder's time does not move.
+void ForgetFolderListing(pfa* file) {
+    pfa_dir_cache_invalidate(file, 0);
+}
+
+void ForgetFolderListingOfPath(const char* path) {
+    pfa* object = pfa_new_file_from_name(path);
+    if (object != nullptr) {
+        ForgetFolderListing(object);
+        pfa_free_ozm_file(&object);
+    }
+}
+
 pfafs_stream* Rec(pfa_stream* holder) {
     return holder ? static_cast<pfafs_stream*>(holder->loc) : nullptr;
 }
@@ -91,7 +105,7 @@ struct SandboxedOpen {
     std::string opened;
 };
 
-int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
+int32_t pfafs_open_wide(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
     if (holder == nullptr) {
         return PFA_BAD_ARG;
     }
@@ -114,6 +128,9 @@ int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, in
     }
     sandboxed.Descriptor(fd, flags);
     holder->loc = new pfafs_stream{fd, nullptr};
+    if ((flags & O_CREAT) != 0) {
+        ForgetFolderListing(file);
+    }
     return PFA_OK;
 }
 
@@ -142,6 +159,9 @@ int32_t Fopen(pfa* file, pfa_stream* holder, void* name_buffer, void* mode, int3
     clearerr(stream);
     sandboxed.Stream(stream, mode_text);
     holder->loc = new pfafs_stream{-1, stream};
+    if (mode_text[0] != 'r' && mode_text[0] != 'R') {
+        ForgetFolderListing(file);
+    }
     return PFA_OK;
 }
 
@@ -417,7 +437,9 @@ int32_t DeleteFile(pfa* file) {
     if (rc != PFA_OK) {
         return rc;
     }
-    return btk_unlink(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    const bool failed = btk_unlink(name.c_str()) != 0;
+    ForgetFolderListing(file);
+    return failed ? PFA_FAILED : PFA_OK;
 }
 
 int32_t TruncateFile(pfa* file, pfa_stream* holder, void* length) {
@@ -465,7 +487,11 @@ int32_t RenameFile(pfa*, void* from, void* to) {
             return rc;
         }
     }
-    return std::rename(names[0].c_str(), names[1].c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    const bool failed = std::rename(names[0].c_str(), names[1].c_str()) != 0;
+    for (const void* text : texts) {
+        pfa_dir_cache_invalidate_wname(static_cast<const char16_t*>(text));
+    }
+    return failed ? PFA_FAILED : PFA_OK;
 }
 
 int32_t MakeDir(pfa* file) {
@@ -474,7 +500,9 @@ int32_t MakeDir(pfa* file) {
     if (rc != PFA_OK) {
         return rc;
     }
-    return btk_mkdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    const bool failed = btk_mkdir(name.c_str()) != 0;
+    ForgetFolderListing(file);
+    return failed ? PFA_FAILED : PFA_OK;
 }
 
 int32_t RemoveDir(pfa* file) {
@@ -482,7 +510,9 @@ int32_t RemoveDir(pfa* file) {
     if (pfafs_system_name(file, &name) != PFA_OK || name.empty()) {
         return PFA_OK;
     }
-    return btk_rmdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    const bool failed = btk_rmdir(name.c_str()) != 0;
+    pfa_dir_cache_invalidate(file, 1);
+    return failed ? PFA_FAILED : PFA_OK;
 }
 
 int32_t MoveDir(pfa* file, pfa* target) {
@@ -499,7 +529,10 @@ int32_t MoveDir(pfa* file, pfa* target) {
     if (btk_stat(to.c_str(), &info) == 0) {
         return PFA_FAILED;
     }
-    return std::rename(from.c_str(), to.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    const bool failed = std::rename(from.c_str(), to.c_str()) != 0;
+    pfa_dir_cache_invalidate(file, 1);
+    pfa_dir_cache_invalidate(target, 1);
+    return failed ? PFA_FAILED : PFA_OK;
 }
 
 bool StatOf(pfa* file, struct stat* info, int32_t* rc) {
@@ -644,7 +677,18 @@ FILE* pfa_c_fopen(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr) {
         return nullptr;
     }
-    return std::fopen(path, mode);
+    // The output redirection opens "std.out" through here, also from inside the invalidation's own
+    // reports: that nested open leaves the listings alone.
+    static thread_local int depth = 0;
+    ++depth;
+    FILE* stream = std::fopen(path, mode);
+    const char* base = std::strrchr(path, '/');
+    const bool redirection = depth > 1 && std::strcmp(base != nullptr ? base + 1 : path, "std.out") == 0;
+    if (mode[0] != 'r' && mode[0] != 'R' && !redirection) {
+        ForgetFolderListingOfPath(path);
+    }
+    --depth;
+    return stream;
 }
 
 int pfa_c_open(const char* path, int flags, int permission) {
@@ -652,11 +696,15 @@ int pfa_c_open(const char* path, int flags, int permission) {
         errno = EINVAL;
         return -1;
     }
-    return permission ? btk_open(path, flags, permission) : btk_open(path, flags);
+    const int fd = permission ? btk_open(path, flags, permission) : btk_open(path, flags);
+    if ((flags & O_CREAT) != 0) {
+        ForgetFolderListingOfPath(path);
+    }
+    return fd;
 }
 
 void pfafs_register_stream_methods(int32_t t) {
-    StreamReg(t, PfaOpen, PLM_CALL_FLPII, Open);
+    StreamReg(t, PfaOpen, PLM_CALL_FLPII, pfafs_open_wide);
     StreamReg(t, PfaFopen, PLM_CALL_FLPPIPII, Fopen);
     StreamReg(t, PfaCloseFile, PLM_CALL_FL, CloseFile);
     StreamReg(t, PfaDbgShowStream, PLM_CALL_FL, DbgShowStream);

@@ -91,6 +91,17 @@ TEST(SeriousError, CrashesInARegressionRunWithoutAsking) {
               "check_table:  row 7 missing\ndbg_err_crash() -- crashing out in ORDER_DEBUG ONLY.\n");
 }
 
+TEST(SeriousError, MessagesAreFormattedByTheSystemsEngine) {
+    Outcome outcome = in_child([] {
+        dbg_err_reporting_set(1);
+        dbg_err_confirm_callback_set([](const char*, const char*) { return 0; });
+        run_mode_set(7);
+        return dbg_err_crash("f", "at %p", static_cast<void*>(nullptr));
+    });
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.output, "f:  at 0x0\ndbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n");
+}
+
 TEST(SeriousError, AStaticInTheMTSafeSetIsReported) {
     Outcome outcome = in_child([] {
         dbg_err_reporting_set(1);

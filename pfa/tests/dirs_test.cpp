@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -238,6 +239,43 @@ TEST(PfaDirCache, ReopenBorrowsUntilAnotherProcessChangesTheFolder) {
     EXPECT_EQ(pfa_dir_cache_used_slots(), before + 1);
     pfa_dir_cache_forget_name(btk::u16::widen(root.c_str()).c_str());
     EXPECT_EQ(pfa_dir_cache_used_slots(), before);
+}
+
+// A folder whose time does not move with a change (a coarse clock, a share) still shows what the file
+// layer itself made, moved or removed in it.
+TEST(PfaDirCache, ChangesThroughTheFileLayerDropTheKeptListing) {
+    const std::string root = MakeTree("changed", {"a.txt", "old.txt", "sub/"});
+    AgeFolder(root);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::set<std::string> listed;
+    };
+    const Case cases[] = {
+        {"a file made for writing",
+         [&] {
+             pfa* made = pfa_fopen_name((root + "/new.txt").c_str(), "w", 0);
+             ASSERT_NE(made, nullptr);
+             pfa_dispose(&made);
+         },
+         {"a.txt", "new.txt", "old.txt", root + "/sub/"}},
+        {"a file deleted",
+         [&] {
+             pfa* gone = pfa_new_file_from_wname(btk::u16::widen((root + "/old.txt").c_str()).c_str());
+             ASSERT_EQ(pfa_delete_file(gone, 0), PFA_OK);
+             pfa_free_ozm_file(&gone);
+         },
+         {"a.txt", "new.txt", root + "/sub/"}},
+    };
+    for (const Case& c : cases) {
+        Listed(root);
+        const FolderTimes kept = KeepTimes(root);
+        c.change();
+        PutBack(root, kept);
+        EXPECT_EQ(Listed(root), c.listed) << c.what;
+        AgeFolder(root);
+    }
+    pfa_dir_cache_forget_name(btk::u16::widen(root.c_str()).c_str());
 }
 
 TEST(PfaDirCache, FolderStampedInTheFutureIsNotKept) {

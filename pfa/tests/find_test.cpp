@@ -1,6 +1,7 @@
 // Files found whatever the case of their names, the search lists, paths
 // joined from host, drive, folder and name, and names split into parts.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "pfa/name_chars.h"
 #include "pfa/name_find.h"
 #include "pfa/pfa_name.h"
 
@@ -66,6 +67,28 @@ TEST(CaseVariant, MissingFileLeavesTheNameAsItWas) {
     EXPECT_EQ(pfa_get_exact_case(f), 0);
     pfa_free_ozm_file(&f);
     EXPECT_EQ(find_case_variant_name(W(Cwd() + "/absent.prt").c_str(), name), 0);
+}
+
+TEST(NameHelpers, FullNameWithExtensionAndTheNextVersion) {
+    char16_t full[PFA_NAME_SIZE];
+    EXPECT_EQ(full_name_with_ext(W(Cwd() + "/part.prt.4").c_str(), u"drw", full), 0);
+    EXPECT_EQ(M(full), Cwd() + "/part.drw") << "the extension set, the version cleared";
+    EXPECT_EQ(full_name_with_ext(W(Cwd() + "/part.prt").c_str(), nullptr, full), 0);
+    EXPECT_EQ(M(full), Cwd() + "/part.prt");
+    EXPECT_EQ(full_name_with_ext(nullptr, nullptr, full), 92);
+    EXPECT_EQ(full_name_with_ext(u"a.prt", nullptr, nullptr), 92);
+
+    const std::string dir = Cwd() + "/next_version";
+    ::mkdir(dir.c_str(), 0777);
+    char16_t name[PFA_NAME_SIZE];
+    std::u16string asked = W(dir + "/box.prt");
+    std::copy(asked.begin(), asked.end() + 1, name);
+    EXPECT_EQ(append_next_version(name), 1) << "no version exists yet";
+    EXPECT_EQ(M(name), dir + "/box.prt.1");
+    Touch(dir + "/box.prt.1");
+    Touch(dir + "/box.prt.7");
+    EXPECT_EQ(append_next_version(name), 8) << "the suffix .1 is written over";
+    EXPECT_EQ(M(name), dir + "/box.prt.8");
 }
 
 TEST(CaseVariant, AccessAndOpenFallBackToTheCaseOnDisk) {

@@ -68,20 +68,34 @@ const char16_t* ColumnLabel(DBHandle list) {
     return static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kColumnLabel));
 }
 
+// The format, flags and font of one part read once, for measuring many texts.
+struct Measurer {
+    uiTextFormat format;
+    uint32_t flags;
+    DBHandle font;
+
+    Measurer(DBHandle list, int part) : format(Format(list, part)), flags(TextFlags(list)), font(PartFont(list, part)) {}
+
+    ui_text_size operator()(const char16_t* text, const std::vector<int32_t>& stops) const {
+        ui_text_size size{0, 0};
+        if (text == nullptr || text[0] == 0) {
+            return size;
+        }
+        if (_ui_richtext_html_document_hooks(text, flags) != nullptr) {
+            // A document is one whole, not columns and lines.
+            _ui_richtext_extent(text, &format, flags, font, &size);
+            return size;
+        }
+        _ui_richtext_tabbed_extent(text, &format, flags, int(stops.size()), stops.data(), 0, font, &size);
+        return size;
+    }
+};
+
 ui_text_size Measure(DBHandle list, const char16_t* text, int part, const std::vector<int32_t>& stops) {
-    ui_text_size size{0, 0};
     if (text == nullptr || text[0] == 0) {
-        return size;
+        return {0, 0};
     }
-    const uiTextFormat format = Format(list, part);
-    if (_ui_richtext_html_document_hooks(text, TextFlags(list)) != nullptr) {
-        // A document is one whole, not columns and lines.
-        _ui_richtext_extent(text, &format, TextFlags(list), PartFont(list, part), &size);
-        return size;
-    }
-    _ui_richtext_tabbed_extent(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0,
-                               PartFont(list, part), &size);
-    return size;
+    return Measurer(list, part)(text, stops);
 }
 
 // The fixed stops (a trailing stretching one left out).
@@ -255,10 +269,11 @@ void CellSize(DBHandle list) {
     const std::vector<int32_t> stops = Wrapped(list) ? std::vector<int32_t>{} : FixedStops(list);
     int label_w = 0;
     int label_h = 0;
-    const int items = ItemCount(list);
+    const LabelReader labels(list);
+    const Measurer measure(list, kItemPart);
     std::u16string storage;
-    for (int i = 0; i < items; ++i) {
-        const ui_text_size size = Measure(list, LabelOf(list, i, &storage), kItemPart, stops);
+    for (int i = 0; i < labels.items(); ++i) {
+        const ui_text_size size = measure(labels.Of(i, &storage), stops);
         label_w = std::max(label_w, size.width);
         label_h = std::max(label_h, size.height);
     }

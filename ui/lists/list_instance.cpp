@@ -110,19 +110,27 @@ int AverageWidth(DBHandle font) {
     return _ui_font_get_metrics(font, &metrics) == 0 ? metrics.average_width : 0;
 }
 
-const char16_t* LabelOf(DBHandle list, int item, std::u16string* storage) {
-    if (item < Count(list, a::kLabels)) {
-        if (const char16_t* label = Wides(list, a::kLabels)[item]; label != nullptr) {
+LabelReader::LabelReader(DBHandle list)
+    : labels_(Wides(list, a::kLabels)), labels_count_(Count(list, a::kLabels)), names_(Texts(list, a::kNames)),
+      names_count_(ItemCount(list)) {}
+
+const char16_t* LabelReader::Of(int item, std::u16string* storage) const {
+    if (item < labels_count_) {
+        if (const char16_t* label = labels_[item]; label != nullptr) {
             return label;
         }
     }
     storage->clear();
-    if (item >= 0 && item < ItemCount(list)) {
-        for (const char* c = Texts(list, a::kNames)[item]; c != nullptr && *c != 0; ++c) {
+    if (item >= 0 && item < names_count_) {
+        for (const char* c = names_[item]; c != nullptr && *c != 0; ++c) {
             storage->push_back(char16_t(static_cast<unsigned char>(*c)));
         }
     }
     return storage->c_str();
+}
+
+const char16_t* LabelOf(DBHandle list, int item, std::u16string* storage) {
+    return LabelReader(list).Of(item, storage);
 }
 
 Parts* PartsOf(DBHandle list) {

@@ -37,10 +37,11 @@ std::unordered_map<DBHandle, Registry>& Registries() {
 
 const std::vector<std::pair<int32_t, int32_t>>& CellsWithComponents(DBHandle table) {
     Registry& registry = Registries()[table];
+    const CellStore store(table);
     if (registry.valid) {
         // A component taken out of its cell by a path that did not say so leaves a stale entry.
         const bool stale = std::any_of(registry.cells.begin(), registry.cells.end(), [&](const auto& cell) {
-            const TableCellRecord* record = Cell(table, cell.first, cell.second);
+            const TableCellRecord* record = store.At(cell.first, cell.second);
             return record == nullptr || record->component == DB_NULL_HANDLE;
         });
         if (!stale) {
@@ -48,11 +49,9 @@ const std::vector<std::pair<int32_t, int32_t>>& CellsWithComponents(DBHandle tab
         }
     }
     registry.cells.clear();
-    const int rows = Count(table, k_Table);
-    const int columns = Columns(table);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (const TableCellRecord* cell = Cell(table, r, c); cell != nullptr && cell->component != DB_NULL_HANDLE) {
+    for (int r = 0; r < store.rows(); ++r) {
+        for (int c = 0; c < store.columns(); ++c) {
+            if (const TableCellRecord* cell = store.At(r, c); cell != nullptr && cell->component != DB_NULL_HANDLE) {
                 registry.cells.emplace_back(r, c);
             }
         }

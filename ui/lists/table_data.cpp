@@ -214,12 +214,19 @@ bool ShapeAllowed(int64_t rows, int64_t columns) {
     return rows >= 0 && columns >= 0 && rows * columns < kMaxCells;
 }
 
-TableCellRecord* Cell(DBHandle table, int row, int column) {
-    if (row < 0 || column < 0 || row >= Count(table, k_Table) || column >= Columns(table)) {
+CellStore::CellStore(DBHandle table)
+    : store_(RowsOfStore(table)), rows_(Count(table, k_Table)), columns_(Columns(table)) {}
+
+TableCellRecord* CellStore::At(int row, int column) const {
+    if (row < 0 || column < 0 || row >= rows_ || column >= columns_) {
         return nullptr;
     }
-    TableCellRecord* cells = RowsOfStore(table)[row];
+    TableCellRecord* cells = store_[row];
     return cells != nullptr && size_t(column) < CellsOf(cells) ? &cells[column] : nullptr;
+}
+
+TableCellRecord* Cell(DBHandle table, int row, int column) {
+    return CellStore(table).At(row, column);
 }
 
 void ClearStore(DBHandle table, bool park_children) {

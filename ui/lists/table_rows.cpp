@@ -40,35 +40,34 @@ void SetEntry(DBHandle table, int attribute, int index, int32_t value, int32_t f
     SetArrayEntry(table, attribute, index, value, fill, Rows(table));
 }
 
-std::vector<std::u16string> Split(const char16_t* text, char16_t separator) {
-    std::vector<std::u16string> pieces;
-    for (std::u16string_view rest = text != nullptr ? text : u"";;) {
-        const size_t at = rest.find(separator);
-        pieces.emplace_back(rest.substr(0, at));
-        if (at == std::u16string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(at + 1);
+// The next piece of `rest` up to the separator; `rest` moves past it, and is null after the last.
+std::u16string_view NextPiece(std::u16string_view* rest, char16_t separator) {
+    if (rest->data() == nullptr) {
+        return {};
     }
-    return pieces;
+    const size_t at = rest->find(separator);
+    const std::u16string_view piece = rest->substr(0, at);
+    *rest = at == std::u16string_view::npos ? std::u16string_view{} : rest->substr(at + 1);
+    return piece;
 }
 
 // The labels of `count` lines from `first` on, one text each split at the separator across the line.
 int SetLineLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw, bool columns_axis) {
-    const int rows = Count(table, k_Table);
-    const int columns = Columns(table);
+    const CellStore store(table);
+    const int rows = store.rows();
+    const int columns = store.columns();
     const int lines = columns_axis ? columns : rows;
     if (rows == 0 || columns == 0 || first < 0 || count <= 0 || first + count > lines || texts == nullptr) {
         return 0;
     }
     for (int i = 0; i < count; ++i) {
-        const std::vector<std::u16string> pieces = Split(texts[i], columns_axis ? u'\n' : u'\t');
+        std::u16string_view rest = texts[i] != nullptr ? texts[i] : u"";
         const int cells = columns_axis ? rows : columns;
         for (int k = 0; k < cells; ++k) {
-            TableCellRecord* cell = columns_axis ? Cell(table, k, first + i) : Cell(table, first + i, k);
+            const std::u16string_view piece = NextPiece(&rest, columns_axis ? u'\n' : u'\t');
+            TableCellRecord* cell = columns_axis ? store.At(k, first + i) : store.At(first + i, k);
             freemem(cell->label);
-            cell->label = size_t(k) < pieces.size() && !pieces[size_t(k)].empty() ? ct_wcsdup(pieces[size_t(k)].c_str())
-                                                                                  : nullptr;
+            cell->label = piece.empty() ? nullptr : ct_wcsndup(piece.data(), int32_t(piece.size()) + 1);
         }
     }
     if (redraw && PartsOf(table) != nullptr) {

@@ -1055,8 +1055,11 @@ btkWString btkWStringConcat(const btkWString& first, const char16_t* second) {
     btkWString r;
     const int la = first.Length(), lb = second ? text_units(second) : 0;
     r.SetLength(la + lb);
-    if (la + lb) {
+    // A null string has no text to copy from, even for a count of 0.
+    if (la > 0) {
         std::memcpy(r.text_, first.Text(), static_cast<size_t>(la) * 2);
+    }
+    if (lb > 0) {
         std::memcpy(r.text_ + la, second, static_cast<size_t>(lb) * 2);
     }
     return r;

@@ -4,7 +4,6 @@
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -253,16 +252,17 @@ const btkProperties::PropField* btkProperties::Iter::Field() const {
     return map_ != nullptr && index_ >= 0 && index_ < map_->Count() ? map_->FieldAt(index_) : nullptr;
 }
 
+btkPropertyMap::btkPropertyMap()
+    : fields_(btk_compare_text, [](PropMap::Pair*, MapPropField** field) { prop_delete_field(*field); }) {}
+
 btkPropertyMap::~btkPropertyMap() {
     Clear();
 }
 
 size_t btkPropertyMap::Lookup(const char* name, bool* found) const {
-    auto at = std::lower_bound(
-        fields_.begin(), fields_.end(), name,
-        [](const MapPropField* field, const char* key) { return std::strcmp(field->name.c_str(), key) < 0; });
-    *found = at != fields_.end() && std::strcmp((*at)->name.c_str(), name) == 0;
-    return static_cast<size_t>(at - fields_.begin());
+    int32_t at = 0;
+    *found = fields_.BinarySearch(&name, btk_compare_text, &at);
+    return static_cast<size_t>(at);
 }
 
 btkPropertyMap* btkPropertyMap::GetOrCreateSubMap(const char* name, int32_t* status) {
@@ -404,7 +404,8 @@ int32_t btkPropertyMap::Serialize(std::string* out, char open, char close) const
         return BTK_E_INVALID_ARG;
     }
     std::string text;
-    for (const MapPropField* field : fields_) {
+    for (int32_t i = 0; i < fields_.Count(); ++i) {
+        const MapPropField* field = fields_.PairAt(i).value;
         if (field->IsTransient()) {
             continue;
         }
@@ -535,10 +536,10 @@ int32_t btkPropertyMap::DeserializeElements(const std::string& text, char open, 
 }
 
 void btkPropertyMap::Clear() {
-    for (MapPropField* field : fields_) {
-        prop_delete_field(field);
+    for (int32_t i = 0; i < fields_.Count(); ++i) {
+        prop_delete_field(fields_.PairAt(i).value);
     }
-    fields_.clear();
+    fields_.RemoveAll();
 }
 
 btkProperties::PropField* btkPropertyMap::FindOrCreate(const char* name, int32_t type, int32_t* status) {
@@ -556,8 +557,9 @@ btkProperties::PropField* btkPropertyMap::FindOrCreate(const char* name, int32_t
     bool found = false;
     const size_t at = Lookup(name, &found);
     if (found) {
-        *status = fields_[at]->type == type ? BTK_E_ALREADY_EXISTS : BTK_E_TYPE_MISMATCH;
-        return fields_[at];
+        MapPropField* field = fields_.PairAt(int32_t(at)).value;
+        *status = field->type == type ? BTK_E_ALREADY_EXISTS : BTK_E_TYPE_MISMATCH;
+        return field;
     }
     return CreateField(name, type, status);
 }
@@ -602,11 +604,12 @@ btkProperties::PropField* btkPropertyMap::CreateField(const char* name, int32_t 
     field->type = type;
     bool found = false;
     const size_t at = Lookup(name, &found);
+    const PropMap::Pair pair{field->name.c_str(), field};
     if (found) {
-        prop_delete_field(fields_[at]);
-        fields_[at] = field;
+        prop_delete_field(fields_.PairAt(int32_t(at)).value);
+        fields_.SetAt(int32_t(at), &pair);
     } else {
-        fields_.insert(fields_.begin() + static_cast<std::ptrdiff_t>(at), field);
+        fields_.InsertAt(int32_t(at), pair);
     }
     return field;
 }
@@ -620,7 +623,7 @@ btkProperties::PropField* btkPropertyMap::FindField(const char* name, int32_t* s
         }
         return nullptr;
     }
-    return fields_[at];
+    return fields_.PairAt(int32_t(at)).value;
 }
 
 int32_t btkPropertyMap::RemoveField(const char* name) {
@@ -629,14 +632,14 @@ int32_t btkPropertyMap::RemoveField(const char* name) {
     if (!found) {
         return BTK_E_NOT_FOUND;
     }
-    prop_delete_field(fields_[at]);
-    fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(at));
+    fields_.Remove(name);
     return 0;
 }
 
 btkPropertyMap* btkPropertyMap::Clone() const {
     auto* copy = new btkPropertyMap();
-    for (const MapPropField* field : fields_) {
+    for (int32_t i = 0; i < fields_.Count(); ++i) {
+        const MapPropField* field = fields_.PairAt(i).value;
         if (field->IsTransient()) {
             continue;
         }
@@ -689,11 +692,11 @@ btkPropertyMap* btkPropertyMap::Select(btkPropertyMap* pattern, int32_t* status)
     int32_t& result = status != nullptr ? *status : local;
     result = 0;
     btkPropertyMap* selected = nullptr;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        if (fields_[i]->type != BTK_PROP_MAP) {
+    for (int32_t i = 0; i < fields_.Count(); ++i) {
+        if (fields_.PairAt(i).value->type != BTK_PROP_MAP) {
             continue;
         }
-        const btkString name = fields_[i]->name;
+        const btkString name = fields_.PairAt(i).value->name;
         btkPropertyMap* map = GetSubMap(name.c_str(), &result);
         if (result != 0) {
             break;

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "basictk/baselib/inc/btk_string.h"
+#include "basictk/baselib/inc/containers.h"
 #include "basictk/baselib/object.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // Type codes of the fields.
 enum btkPropType : int32_t {
@@ -97,11 +97,15 @@ public:
         btkPropertyMap* nested = nullptr;
     };
 
+    // The fields by name (the key is the field's own name text), in byte order of the names; a pair
+    // removed from it deletes its field.
+    using PropMap = btkMap<const char*, MapPropField*>;
+
     // The delimiters of the file form.
     static constexpr char kFileOpen = 5;
     static constexpr char kFileClose = 6;
 
-    btkPropertyMap() = default;
+    btkPropertyMap();
     btkPropertyMap(const btkPropertyMap&) = delete;
     btkPropertyMap& operator=(const btkPropertyMap&) = delete;
     ~btkPropertyMap() override;
@@ -112,7 +116,7 @@ public:
     Iter* NewIterator() const override { return new Iter(this); }
     bool IsValidKey(const char*) const override { return true; }
     int32_t GetKeyType(const char* name, int32_t* type) override;
-    int32_t Count() const override { return static_cast<int32_t>(fields_.size()); }
+    int32_t Count() const override { return fields_.Count(); }
     int32_t DumpKey(const char* name, btkString* text) override;
     int32_t SetFromText(const char* name, const char* text) override;
     int32_t Serialize(std::string* out, char open, char close) const override;
@@ -132,14 +136,14 @@ public:
     int32_t LoadFromFile(const char* path) override;
 
     // The field at `index` in name order.
-    const MapPropField* FieldAt(int32_t index) const { return fields_[static_cast<size_t>(index)]; }
+    const MapPropField* FieldAt(int32_t index) const { return fields_.PairAt(index).value; }
 
 private:
     // The index of `name`, or where it would go with `found` false.
     size_t Lookup(const char* name, bool* found) const;
     int32_t DeserializeElements(const std::string& text, char open, char close);
 
-    std::vector<MapPropField*> fields_;
+    PropMap fields_;
 };
 
 // True when every field of `pattern` matches `candidate`: nested maps

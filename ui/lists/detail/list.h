@@ -110,6 +110,20 @@ DBHandle FontOf(DBHandle list);
 int AverageWidth(DBHandle font);
 // The item's label (its name when the List has no labels).
 const char16_t* LabelOf(DBHandle list, int item, std::u16string* storage);
+// Labels and names read once, for walks over every item: answers as LabelOf does while the walk
+// leaves Labels and Names as they are.
+class LabelReader {
+public:
+    explicit LabelReader(DBHandle list);
+    const char16_t* Of(int item, std::u16string* storage) const;
+    int items() const { return names_count_; }
+
+private:
+    char16_t* const* labels_;
+    int labels_count_;
+    char* const* names_;
+    int names_count_;
+};
 
 // The native parts: frame, body and header views.
 struct Parts {

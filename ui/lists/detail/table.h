@@ -145,6 +145,20 @@ uint32_t TextFlags(DBHandle table);
 // The cell store.
 bool ShapeAllowed(int64_t rows, int64_t columns);
 TableCellRecord* Cell(DBHandle table, int row, int column);
+// The store read once, for walks over many cells: answers as Cell does while the walk leaves the
+// store, RowNames and ColumnNames as they are.
+class CellStore {
+public:
+    explicit CellStore(DBHandle table);
+    TableCellRecord* At(int row, int column) const;
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+
+private:
+    TableCellRecord** store_;
+    int rows_;
+    int columns_;
+};
 // Rebuilds the store for RowNames x ColumnNames, keeping the cells of names that stay; -1 when the
 // shape would reach the header bits.
 int ReshapeStore(DBHandle table);
