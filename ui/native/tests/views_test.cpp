@@ -253,7 +253,8 @@ TEST_F(Views, AChildWindowNeedsANativeAncestor) {
     EXPECT_EQ(lone->window, nullptr);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("_ui_view_add_window"), std::string::npos);
-    EXPECT_NE(reports[0].find("Error (nil) (nil)"), std::string::npos) << reports[0];
+    // The system's own printf engine writes a null pointer as 0x0.
+    EXPECT_NE(reports[0].find("Error 0x0 0x0"), std::string::npos) << reports[0];
 
     uiView* owner = Child(root_, {10, 20, 30, 40});
     _ui_view_add_window(owner);
