@@ -6,6 +6,7 @@
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/dialogs/cfg_pages.h"
 #include "plugin/dialogs/colour.h"
+#include "plugin/tables/tabelle.h"
 #include "plugin/ui/drawingarea.h"
 #include "plugin/ui/simple.h"
 #include "plugin/ui/table.h"
@@ -549,7 +550,7 @@ void CDlg_Cfg_Main_OzmUi::OnElementCondition(char* dialog, char* component, OzmA
         std::u16string extra;
         const bool with_extra = s == 0 || s == 3;
         // A name alone is a condition without operator and limit; the parser still fills both.
-        SElement::ReadCondition(text.c_str(), e.szNames[s], &limit_of(e, s), &e.iOperator[s],
+        CTabelle::ReadCondition(text.c_str(), e.szNames[s], &limit_of(e, s), &e.iOperator[s],
                                 with_extra ? &extra : nullptr);
         if (s == 0) {
             e.Text1 = CString(extra);

@@ -200,7 +200,7 @@ int CDlg_Config_Output_OzmUi::InitNew() {
         btk::u16::copy(m_szViewName, 32, btk::u16::view(m_szModelName));
     }
     OzmSelectionHighlight(m_Csys, kCsysColour);
-    OzmWindowRepaint(m_iWindow);
+    OzmWindowRefresh(m_iWindow); // a refresh keeps the highlight
 
     if (m_pRequest) {
         std::copy(std::begin(m_pRequest->directions), std::end(m_pRequest->directions), m_ChartDirections);
@@ -257,7 +257,7 @@ int CDlg_Config_Output_OzmUi::InitNew() {
     }
 
     OzmSelectionHighlight(m_Csys, kCsysColour);
-    OzmWindowRepaint(m_iWindow);
+    OzmWindowRefresh(m_iWindow); // a refresh keeps the highlight
     if (g_Options.SHOW_DIALOG) {
         SetState(KRZ_STATE_SHOW);
         if (g_Options.HIGHLIGHT_EXCLUDED_GEOMETRY == 1 && s_pExcludeShow && s_pExcludeShow(10) == 0) {

@@ -355,8 +355,6 @@ int CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(const char16_t* path) {
     Lines lines{"X90"};
     int set = g_Options.iDefaultSet;
     if (set == 1) {
-        // The LNV file repeats its release mark; the reader skips the second one.
-        lines.push_back("X90");
         for (const LnvType& t : lnv_types()) {
             add_lnv_type(lines, t);
         }

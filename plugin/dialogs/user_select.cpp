@@ -46,8 +46,9 @@ int CDlg_User_Select_OzmUi::CreateOzmEDialog() {
             }
         }
         if (m_pChartCsys) {
+            // A refresh keeps the highlight, which a repaint would take away.
             OzmSelectionHighlight(*m_pChartCsys, kHighlightColour);
-            OzmWindowRepaint(-1);
+            OzmWindowRefresh(-1);
         }
     }
     for (int d = 0; d < KRZ_DIR_COUNT; ++d) {

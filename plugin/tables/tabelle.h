@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/mfc/carray.h"
 #include "toolkit/api/ozm_types.h"
@@ -24,6 +26,12 @@ public:
 
     // The define_viewnr command: the user numbers drawing views.
     static void DefineViewNumber();
+
+    // The condition texts of hole-type elements. The readers of the configuration, below this layer,
+    // call the record layer's SElement::ParseCondition and SElement::ReadCondition, which these are.
+    static int ParseCondition(const char16_t* text, std::vector<std::u16string>& words);
+    static int ReadCondition(const char16_t* text, char16_t* name, double* value, int* code,
+                             std::u16string* trailing = nullptr);
 
     // The designation of a thread of that diameter from holechart_threadnames.cfg; always 0.
     static int ThreadNameLookup(double diameter, char16_t* name, std::size_t size,

@@ -1,4 +1,5 @@
-// Thread names from holechart_threadnames.cfg, or "M" and the diameter.
+// Condition texts of hole-type elements; thread names from holechart_threadnames.cfg, or "M" and the
+// diameter.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/config/config_lines.h"
@@ -9,6 +10,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+int CTabelle::ParseCondition(const char16_t* text, std::vector<std::u16string>& words) {
+    return SElement::ParseCondition(text, words);
+}
+
+int CTabelle::ReadCondition(const char16_t* text, char16_t* name, double* value, int* code,
+                            std::u16string* trailing) {
+    return SElement::ReadCondition(text, name, value, code, trailing);
+}
 
 int CTabelle::ThreadNameLookup(double diameter, char16_t* name, std::size_t size,
                                const double* hole_diameter) {

@@ -7,6 +7,7 @@
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
+#include <charconv>
 #include <string>
 
 namespace {
@@ -44,9 +45,12 @@ int CTabelle::GetViewNumber(int view_id) {
     std::u16string prefix = u"viewnr_" + btk::u16::number(view_id) + u"_";
     for (const std::u16string& name : link->m_SlotNames) {
         if (name.starts_with(prefix)) {
-            std::u16string rest = name.substr(prefix.size());
-            if (!rest.empty() && rest.find_first_not_of(u"0123456789") == std::u16string::npos) {
-                return std::stoi(btk::u16::to_utf8(rest));
+            // A number too long for an int (a model may carry any slot) counts as none.
+            const std::string rest = btk::u16::to_utf8(name.substr(prefix.size()));
+            int number = 0;
+            auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+            if (!rest.empty() && error == std::errc() && end == rest.data() + rest.size() && number >= 0) {
+                return number;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -264,6 +265,69 @@ TEST_F(CfgMain, ReadOnlyDisablesTheEditorsAndOkWritesNothing) {
     EXPECT_FALSE(fs::exists(root / "A" / "holechart_threadnames.cfg"));
     EXPECT_EQ(g_Options.DIGITS, 5); // read again from the file
     EXPECT_EQ(files_of(root / "A").at("holechart_options.cfg"), "DIGITS\t5\n");
+}
+
+// The built-in files of the three default sets: one release mark at the start of every type file,
+// the LNV options, the KRT types' first ids and missing names, the counts of types, table columns
+// and thread names; an existing file is overwritten.
+TEST_F(CfgMain, TheBuiltInFilesOfEachDefaultSet) {
+    const int saved_set = g_Options.iDefaultSet;
+    const fs::path file = root / "A" / "default.cfg";
+    auto lines = [&] {
+        std::vector<std::string> all;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            all.push_back(line);
+        }
+        return all;
+    };
+    auto count_of = [](const std::vector<std::string>& all, const std::string& text) {
+        return std::count(all.begin(), all.end(), text);
+    };
+    const std::u16string path = btk::u16::widen(file.string());
+    struct Set {
+        int set;
+        long types;
+        std::size_t option_lines;
+        long formats;
+    } sets[] = {{0, 10, 2, 16}, {1, 51, 10, 51}, {2, 14, 2, 20}};
+    for (const Set& s : sets) {
+        g_Options.iDefaultSet = s.set;
+        { std::ofstream(file) << "old contents\n"; }
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultOptions(path.c_str()), 0);
+        std::vector<std::string> options = lines();
+        EXPECT_EQ(options.size(), s.option_lines) << s.set;
+        EXPECT_EQ(options.at(0).substr(0, 1), "!");
+        if (s.set == 1) {
+            EXPECT_EQ(options.at(3), "DIR_DEFAULT\t2");
+            EXPECT_EQ(options.at(9), "SELECT_MAIN_TAB\tYES");
+        }
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(path.c_str()), 0);
+        std::vector<std::string> types = lines();
+        EXPECT_EQ(count_of(types, "X90"), 1) << s.set;
+        EXPECT_EQ(types.at(0), "X90");
+        EXPECT_EQ(types.at(1), "START_DEF") << s.set;
+        EXPECT_EQ(count_of(types, "START_DEF"), s.types) << s.set;
+        EXPECT_EQ(types.back().substr(0, 1), "!");
+        if (s.set == 2) {
+            EXPECT_EQ(count_of(types, "- 1"), 4);
+            EXPECT_EQ(count_of(types, "-"), 0);
+            EXPECT_GT(count_of(types, "- "), 0);
+        }
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTables(path.c_str()), 0);
+        std::vector<std::string> tables = lines();
+        EXPECT_EQ(tables.at(0), "X90");
+        EXPECT_EQ(tables.at(1), s.set == 2 ? "Std - Format" : "Std-Format");
+        EXPECT_EQ(tables.at(2), std::to_string(s.formats));
+        EXPECT_EQ(tables.size(), 3 + std::size_t(s.formats) + 16 * 6 + 1) << s.set;
+    }
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultThreadNames(path.c_str()), 0);
+    std::vector<std::string> threads = lines();
+    ASSERT_EQ(threads.size(), 28u);
+    EXPECT_EQ(threads.front(), "A1/2 5.67");
+    EXPECT_EQ(threads.back(), "NG30 30.01");
+    EXPECT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultThreadNames(u"/nonexistent/dir/threads.cfg"), OZM_TK_CANT_OPEN);
+    g_Options.iDefaultSet = saved_set;
 }
 
 } // namespace

@@ -269,11 +269,16 @@ TEST_F(OutputDialog, AStepsSubRowsFollowTheHolesRow) {
     }
     dialog.m_Formats.Add(format);
     dialog.m_Tables[0].pFormat = &dialog.m_Formats[0];
-    const double steps[][2] = {{10, 4}, {8, 5}, {6, 12}};
+    // The third step has no depth parameter: its depth cell stays empty.
+    const double steps[][2] = {{10, 4}, {8, 5}, {6, 0}};
     for (int h = 0; h < 2; ++h) {
         for (const auto& step : steps) {
             SElement element;
             btk::u16::copy(element.szKind, 32, h == 0 ? u"CYLINDER" : u"CONE");
+            btk::u16::copy(element.szNames[0], 256, u"DM1");
+            if (step[1] > 0) {
+                btk::u16::copy(element.szNames[3], 256, u"T1");
+            }
             element.dValue = step[0];
             element.dDepth = step[1];
             dialog.m_Holes[h]->Elements.Add(element);
@@ -290,7 +295,7 @@ TEST_F(OutputDialog, AStepsSubRowsFollowTheHolesRow) {
     EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_1", "1_COL"), symbol + u"8");
     EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_1", "2_COL"), u"5");
     EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "1_COL"), symbol + u"6");
-    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "2_COL"), u"12");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "2_COL"), u"");
     EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "0_COL"), u"");
 }
 

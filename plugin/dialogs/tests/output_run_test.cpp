@@ -250,6 +250,24 @@ TEST_F(OutputRun, OkInTheDrawingWritesTheTableAndTheNextRunReadsItBack) {
         CDlg_Config_Output_OzmUi dialog;
         ASSERT_EQ(start(dialog, drawing), 0);
         EXPECT_EQ(session().dialogs.dialog(kDialog)->title, u"Create hole chart");
+        // The chart's coordinate system is highlighted last and the window refreshed after it, which
+        // keeps the highlight.
+        {
+            const auto& events = session().events();
+            std::size_t last = events.size();
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                if (events[i].find("highlight") != std::string::npos &&
+                    events[i].find("color=19") != std::string::npos) {
+                    last = i;
+                }
+            }
+            ASSERT_LT(last, events.size());
+            bool refreshed = false;
+            for (std::size_t i = last + 1; i < events.size(); ++i) {
+                refreshed = refreshed || events[i].find("graphics refresh") != std::string::npos;
+            }
+            EXPECT_TRUE(refreshed);
+        }
         play(std::string("action tvq_config_output ok_btn\n") + kPlaceTable);
         EXPECT_EQ(dialog.Show(), 0);
         EXPECT_TRUE(session().script.at_end());

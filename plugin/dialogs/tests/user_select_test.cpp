@@ -84,6 +84,25 @@ TEST_F(UserSelect, FixedDirectionsAndTheFormatChoiceDecideWhetherToAsk) {
     }
 }
 
+// Fixed directions show the chart's coordinate system highlighted: the window is refreshed, not
+// repainted.
+TEST_F(UserSelect, FixedDirectionsRefreshTheWindowAfterTheHighlight) {
+    g_Options.DIR_DEFAULT = 1;
+    g_Options.SELECT_MAIN_TAB = 0;
+    OzmSelection csys = nullptr;
+    CDlg_User_Select_OzmUi dialog;
+    prepare(dialog, {});
+    dialog.m_pChartCsys = &csys;
+    const std::size_t before = kormo::session().events().size();
+    dialog.CreateOzmEDialog();
+    const std::vector<std::string>& events = kormo::session().events();
+    bool refreshed = false;
+    for (std::size_t i = before; i < events.size(); ++i) {
+        refreshed = refreshed || events[i].ends_with("refresh");
+    }
+    EXPECT_TRUE(refreshed);
+}
+
 TEST_F(UserSelect, TheMenuListsTheFormatsAndOkGivesBackTheChoice) {
     g_Options.DIR_DEFAULT = 0;
     g_Options.SELECT_MAIN_TAB = 1;

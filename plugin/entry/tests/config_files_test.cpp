@@ -88,7 +88,7 @@ TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
         const char* head;
     };
     for (const Case& c : {Case{0, 10, "T_CoCy", 16, "X90\nSTART_DEF\n"},
-                          Case{1, 51, "cool_slot", 51, "X90\nX90\nSTART_DEF\n"},
+                          Case{1, 51, "cool_slot", 51, "X90\nSTART_DEF\n"},
                           Case{2, 14, "B10", 20, "X90\nSTART_DEF\n"}}) {
         fs::remove_all(first());
         fs::create_directories(first());

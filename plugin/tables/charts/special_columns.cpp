@@ -36,6 +36,11 @@ std::u16string diameter_text(double value) {
     return symbol + celltext::PlainNumber(value, -1);
 }
 
+// A step without a depth (no U_T<i> parameter, so no second measure name) shows an empty depth cell.
+std::u16string depth_text(const SElement& element) {
+    return element.szNames[3][0] ? celltext::PlainNumber(element.dDepth, -1) : std::u16string();
+}
+
 // The page columns (1 on) of the format's diameter and depth columns; 0 when there is none.
 void step_columns(const STabColumnList* format, int* dm, int* depth) {
     *dm = *depth = 0;
@@ -121,7 +126,7 @@ void CTabelle::FillStavolenColumns(SChartContext& chart) {
                     page.SetCellText(sub, dm, diameter_text(element.dValue));
                 }
                 if (depth) {
-                    page.SetCellText(sub, depth, celltext::PlainNumber(element.dDepth, -1));
+                    page.SetCellText(sub, depth, depth_text(element));
                 }
             }
         }
@@ -144,7 +149,7 @@ int CTabelle::FillSpecialColumns(int index, const OzmDwgtable* table, int row, C
     SStepRows steps;
     steps.Walk(table, row, hole, [&](const SElement& element, int e, int next) {
         const std::u16string dm_text = diameter_text(element.dValue);
-        const std::u16string depth_text = celltext::PlainNumber(element.dDepth, -1);
+        const std::u16string depth = depth_text(element);
         char16_t present[256] = {};
         bool differs = false;
         if (steps.dm) {
@@ -153,7 +158,7 @@ int CTabelle::FillSpecialColumns(int index, const OzmDwgtable* table, int row, C
         }
         if (steps.depth) {
             ReadCell(table, steps.depth, next, present, 2);
-            differs = differs || btk::u16::view(present) != depth_text;
+            differs = differs || btk::u16::view(present) != depth;
         }
         const int sub = page.InsertRowAfter(after, sub_row_name(index, e),
                                             differs ? "tvq_images/info_subitem_change.gif"
@@ -163,7 +168,7 @@ int CTabelle::FillSpecialColumns(int index, const OzmDwgtable* table, int row, C
                 page.SetCellText(sub, steps.dm, dm_text);
             }
             if (steps.depth) {
-                page.SetCellText(sub, steps.depth, depth_text);
+                page.SetCellText(sub, steps.depth, depth);
             }
             after = sub;
         }
@@ -184,7 +189,7 @@ int CTabelle::UpdateSpecialColumns(int index, const OzmDwgtable* table, int row,
             *changed = 1;
         }
         if (steps.depth &&
-            WriteCell(table, steps.depth, next, celltext::PlainNumber(element.dDepth, -1).c_str()) == 0) {
+            WriteCell(table, steps.depth, next, depth_text(element).c_str()) == 0) {
             *changed = 1;
         }
     });

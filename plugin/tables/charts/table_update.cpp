@@ -241,13 +241,18 @@ public:
     }
 
     // False when the table has no number column.
+    // Each column by the header text of the current language first, then by its fixed name.
     bool FindColumns() {
-        if (CTabelle::FindColumn(&dt_, u"NR", &nr_column_, &header_row_, columns_) != 0) {
-            Log(u"  ERROR TABLE " + btk::u16::number(table_.iTableId) + u": COLUMN WITH \"NR\" NOT FOUND!");
+        const char16_t* nr_title = g_Options.szColumnTitles[0];
+        if (CTabelle::FindColumn(&dt_, nr_title, &nr_column_, &header_row_, columns_) != 0 &&
+            CTabelle::FindColumn(&dt_, u"NR", &nr_column_, &header_row_, columns_) != 0) {
+            Log(u"  ERROR TABLE " + btk::u16::number(table_.iTableId) + u": COLUMN WITH \"" +
+                std::u16string(btk::u16::view(nr_title)) + u"\" NOT FOUND!");
             return false;
         }
         int index_row = 0;
-        if (CTabelle::FindColumn(&dt_, u"INDEX", &index_column_, &index_row, columns_) != 0) {
+        if (CTabelle::FindColumn(&dt_, g_Options.szColumnTitles[18], &index_column_, &index_row, columns_) != 0 &&
+            CTabelle::FindColumn(&dt_, u"INDEX", &index_column_, &index_row, columns_) != 0) {
             index_column_ = 0;
         }
         return true;

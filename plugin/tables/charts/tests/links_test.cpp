@@ -182,6 +182,28 @@ TEST_F(Links, OverwritesAndCuts) {
     EXPECT_EQ(names.size(), 2u);
 }
 
+TEST_F(Links, NoteSlotsReadInBothFormsAndAgainstAnExpectedText) {
+    OzmExtdataClass c{};
+    ASSERT_EQ(CExtdata::ClassInit(handle_of(drawing), &c), 0);
+    ASSERT_EQ(CExtdata::SlotWrite(&c, u"not_3_7_12", u"4711 A3"), 0);
+    ASSERT_EQ(CExtdata::SlotWrite(&c, u"not_3_7_13", u"4711"), 0);
+    ASSERT_EQ(CExtdata::SlotWrite(&c, u"not_3_7_14_4711", u"A3"), 0);
+    SNoteSlot link;
+    ASSERT_EQ(CExtdata::ReadNoteSlot(u"not_3_7_12", &c, &link, nullptr), 0);
+    EXPECT_EQ(link.iViewId, 3);
+    EXPECT_EQ(link.iTableId, 7);
+    EXPECT_EQ(link.iRefId, 4711);
+    EXPECT_EQ(u8(link.szKey), "4711"); // no id companion: the reference number stands for it
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_3_7_12", &c, &link, u"A3"), 0);
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_3_7_12", &c, &link, u"A4"), -26);
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_3_7_13", &c, &link, nullptr), -1); // no blank, no text
+    // The form with the reference number in the name: the whole value is the note text.
+    ASSERT_EQ(CExtdata::ReadNoteSlot(u"not_3_7_14_4711", &c, &link, u"A3"), 0);
+    EXPECT_EQ(link.iNoteId, 14);
+    EXPECT_EQ(link.iRefId, 4711);
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_3_-7_12", &c, &link, nullptr), -1);
+}
+
 TEST_F(Links, ChartSelectionsOncePerChart) {
     OzmMdl d = handle_of(drawing);
     const int directions[7] = {0, 0, 0, 0, 1, 0, 0};

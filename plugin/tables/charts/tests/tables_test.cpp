@@ -11,6 +11,7 @@
 #include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/tables/extdata_link.h"
 #include "plugin/tables/hole_list_page.h"
 #include "plugin/tables/output_table.h"
 #include "plugin/tables/tabelle.h"
@@ -710,6 +711,11 @@ TEST_F(Tables, ViewNumbersArePickedAndReadBack) {
         EXPECT_EQ(CTabelle::GetViewNumber(12), c.view12) << c.script;
         EXPECT_EQ(CTabelle::GetViewNumber(1), c.view1) << c.script;
     }
+    // A slot whose number does not fit an int gives no number instead of ending the plug-in.
+    OzmExtdataClass cls{};
+    ASSERT_EQ(CExtdata::ClassInit(handle_of(drawing), &cls), 0);
+    ASSERT_EQ(CExtdata::SlotWrite(&cls, u"viewnr_7_99999999999", u"1"), 0);
+    EXPECT_EQ(CTabelle::GetViewNumber(7), 7);
     session().current = part;
     EXPECT_EQ(CTabelle::GetViewNumber(3), -1); // outside a drawing
 }
