@@ -864,7 +864,6 @@ int Popup(DBHandle button, int open, bool animate) {
             _uint_window_set_rect(view->window, &screen);
             ShowPopupWindow(view->window, animate, ui_krn_rect{bx, by, bw, bh}, ui_krn_rect{at.x, at.y, pw, ph});
             _ui_view_invalidate(view, nullptr);
-            SetGrab(button, true);
         }
     } else {
         _ui_help_bubble_event(uint32_t(button), kBubbleHide);
@@ -889,7 +888,13 @@ int Popup(DBHandle button, int open, bool animate) {
         Repaint(button);
     }
     Set(button, k_Shown, open);
-    RunAction(button, open != 0 ? UI_OPEN_ACTION : UI_CLOSE_ACTION);
+    // Opened under a drag, the popup takes neither the pointer nor the keys from it.
+    if (_ui_dnd_get_source() == DB_NULL_HANDLE) {
+        RunAction(button, open != 0 ? UI_OPEN_ACTION : UI_CLOSE_ACTION);
+        if (open != 0 && _ui_get_popup_autoclose() != 0 && PopupView(button) != nullptr) {
+            SetGrab(button, true);
+        }
+    }
     return 0;
 }
 

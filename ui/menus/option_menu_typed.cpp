@@ -36,6 +36,8 @@ constexpr int kItemIndexInquireOp = 2280;
 
 enum InputKind : int { kStringType = 0, kWideType = 1, kIntegerType = 2, kDoubleType = 3 };
 
+} // namespace
+
 // The chosen item's picture becomes the menu's own; the menu's count as one of its users moves with it.
 void ShowBitmap(DBHandle menu, const std::string& image) {
     const auto* shown = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
@@ -47,6 +49,8 @@ void ShowBitmap(DBHandle menu, const std::string& image) {
     Set(menu, kBitmap, intptr_t(image.c_str()));
     _ui_image_drop_user(before.c_str());
 }
+
+namespace {
 
 int TypeOf(DBHandle menu) {
     return Int(menu, kInputType);
