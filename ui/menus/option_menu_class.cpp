@@ -12,7 +12,6 @@
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
-#include "ui/graphics/styles/styles.h"
 #include "ui/inputs/number_format.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -724,7 +723,7 @@ int PostModify(DBHandle menu, int attribute) {
         return 0;
     case kStyle:
     case kStyleAware:
-        _ui_style_comp_update(menu);
+        // The generic modify resolved the style; its frame and colours follow.
         _ui_krn_refresh_colors(menu, 2);
         return 0;
     case kInheritPopupMenu:
