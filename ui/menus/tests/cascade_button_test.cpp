@@ -751,6 +751,31 @@ TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
     EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
+// A split item in a menu shows its arrow at the row's right end behind a parting line; a click left
+// of the line activates the item, and the arrow part posts its menu.
+TEST_F(CascadeButtons, ASplitItemInAMenuActivatesLeftOfItsArrow) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    ASSERT_EQ(ui_modify(device.c_str(), "more", uiattr::kAllowActivate, 1, 0), 0);
+    Watch("more", {UI_ACTIVATE_ACTION});
+    PostContext();
+    const int width = Int("more", uiattr::k_Width);
+    const int arrow = Int("more", cascade_button::k_CascadeArrowSize);
+    ASSERT_GT(arrow, width / 2) << "the main part ends before the arrow at the right end";
+    ASSERT_LT(arrow, width);
+    const win::test::Image shown = ui_testing::on_screen(C("more"));
+    ASSERT_EQ(shown.width, width);
+    const int y = shown.height / 2;
+    const auto pixel = [&](int x) {
+        const size_t at = (size_t(y) * size_t(shown.width) + size_t(x)) * 4;
+        return std::vector<uint8_t>(shown.rgba.begin() + long(at), shown.rgba.begin() + long(at) + 3);
+    };
+    EXPECT_NE(pixel(arrow), pixel(arrow - 2)) << "the parting line";
+    ASSERT_TRUE(ui_testing::click_at(C("more"), arrow / 4, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Take(), std::vector<std::string>{"more ACTIVATE"});
+    EXPECT_FALSE(Managed("sub")) << "the main part posts nothing";
+}
+
 // The help a point shows: over a split button's arrow strip the menu's help, elsewhere the button's.
 TEST_F(CascadeButtons, TheDisplayTextNamesTheArrowStripOfASplitButton) {
     Create("(CascadeButton c) (CascadeButton d)",
