@@ -876,6 +876,15 @@ int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
     return 0;
 }
 
+// The pointer shows the button's Cursor while either part of it can be used.
+void ApplyCursor(DBHandle button) {
+    if (View* view = push_button::ViewOf(button); view != nullptr) {
+        const bool usable = Int(button, uiattr::kSensitive) == 1 || Int(button, uiattr::kCascadeSensitive) == 1;
+        _ui_view_set_cursor(view, usable ? static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kCursor))
+                                         : nullptr);
+    }
+}
+
 int CreateParts(DBHandle button) {
     uiViewClass view_class;
     view_class.draw = Paint;
@@ -892,7 +901,9 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_FOCUS_IN, FocusChange);
     handler(UI_EVENT_FOCUS_OUT, FocusChange);
     handler(UI_EVENT_KEY_PRESS, KeyPress);
-    return push_button::CreateView(button, view_class);
+    const int result = push_button::CreateView(button, view_class);
+    ApplyCursor(button);
+    return result;
 }
 
 void DestroyParts(DBHandle button) {
@@ -905,6 +916,9 @@ void DestroyParts(DBHandle button) {
 
 void AttributeChanged(DBHandle button, int attribute) {
     push_button::AttributeChanged(button, attribute);
+    if (attribute == uiattr::kSensitive || attribute == uiattr::kCascadeSensitive || attribute == uiattr::kCursor) {
+        ApplyCursor(button);
+    }
 }
 
 namespace {

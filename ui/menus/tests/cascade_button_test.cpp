@@ -776,6 +776,21 @@ TEST_F(CascadeButtons, ASplitItemInAMenuActivatesLeftOfItsArrow) {
     EXPECT_FALSE(Managed("sub")) << "the main part posts nothing";
 }
 
+// The pointer shows the Cursor over a button one of whose parts can be used: a split button whose main
+// part is insensitive still opens its menu.
+TEST_F(CascadeButtons, TheCursorShowsWhileEitherPartCanBeUsed) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.Cursor \"UI link cursor image\")"
+           " (c.Sensitive 0) (c.CascadeSensitive 1) (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    const push_button::View* view = push_button::ViewOf(C("c"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(_ui_view_get_cursor(view), DB_NULL_HANDLE) << "the menu part can be used";
+    ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kCascadeSensitive, 0, 0), 0);
+    EXPECT_EQ(_ui_view_get_cursor(view), DB_NULL_HANDLE) << "neither part can";
+    ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kCascadeSensitive, 1, 0), 0);
+    EXPECT_NE(_ui_view_get_cursor(view), DB_NULL_HANDLE);
+}
+
 // The help a point shows: over a split button's arrow strip the menu's help, elsewhere the button's.
 TEST_F(CascadeButtons, TheDisplayTextNamesTheArrowStripOfASplitButton) {
     Create("(CascadeButton c) (CascadeButton d)",
