@@ -919,6 +919,12 @@ void AttributeChanged(DBHandle button, int attribute) {
     if (attribute == uiattr::kSensitive || attribute == uiattr::kCascadeSensitive || attribute == uiattr::kCursor) {
         ApplyCursor(button);
     }
+    // The highlighted button takes the caret, so that what follows the caret finds it.
+    if (View* view = push_button::ViewOf(button);
+        view != nullptr && attribute == uiattr::k_Highlight && Int(button, uiattr::k_Highlight) != 0) {
+        const uiRect empty{0, 0, 0, 0};
+        _ui_view_set_caret_rect(view, &empty, nullptr);
+    }
 }
 
 namespace {

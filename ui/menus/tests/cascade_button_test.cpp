@@ -31,6 +31,7 @@
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <gtest/gtest.h>
 
@@ -789,6 +790,18 @@ TEST_F(CascadeButtons, TheCursorShowsWhileEitherPartCanBeUsed) {
     EXPECT_EQ(_ui_view_get_cursor(view), DB_NULL_HANDLE) << "neither part can";
     ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kCascadeSensitive, 1, 0), 0);
     EXPECT_NE(_ui_view_get_cursor(view), DB_NULL_HANDLE);
+}
+
+// The item lit in a menu takes the caret, which the screen's followers of the focus read.
+TEST_F(CascadeButtons, TheHighlightedItemTakesTheCaret) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ASSERT_EQ(_ui_krn_class_modify(C("more"), uiattr::k_Highlight, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const uiNativeWindow* window = _uint_get_caret_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->caret.width, Int("more", uiattr::k_Width));
+    EXPECT_EQ(window->caret.height, Int("more", uiattr::k_Height));
 }
 
 // The help a point shows: over a split button's arrow strip the menu's help, elsewhere the button's.
