@@ -860,8 +860,14 @@ int Move(DBHandle menu, int type, int reference, std::vector<int> moved) {
         at = size_t(std::find(order.begin(), order.end(), reference) - order.begin()) + 1;
     }
     order.insert(order.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+    // A move changes no value: the chosen item stays chosen, as in a list that reorders its items.
+    const std::vector<std::string> selected = Strings(menu, k_SelectedNames);
     ApplyOrder(menu, type, order);
     RebuildItems(menu);
+    if (selected.size() == 1 && _ui_name_to_index(menu, kNames, selected[0].c_str()) >= 0) {
+        const char* names[] = {selected[0].c_str()};
+        _ui_krn_modify(menu, k_SelectedNames, 1, names, 0);
+    }
     return 0;
 }
 

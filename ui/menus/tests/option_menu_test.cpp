@@ -289,6 +289,21 @@ TEST_F(OptionMenus, ANewStyleGivesTheMenuItsFrameAndTheShownItemItsHighlight) {
     EXPECT_EQ(_ui_attr_retrieve_int(list, a::kHighlightStyle), 2);
 }
 
+// Moving typed values reorders the items; the value and the item shown for it stay.
+TEST_F(OptionMenus, MovedTypedValuesKeepTheChosenItem) {
+    constexpr int kMoveIntegersOp = 2400;
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2 3) (menu.Integer 3)", ""), 0);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"3"});
+    const int32_t moved[] = {1};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersOp, 3, 1, moved, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"2", "3", "1"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"3"});
+    int integer = 0;
+    ASSERT_EQ(ui_inquire(device.c_str(), "menu", a::kInteger, &integer, 0), 0);
+    EXPECT_EQ(integer, 3);
+    EXPECT_EQ(Value(), u"3");
+}
+
 // The wheel reaches the component as key codes, one step each: the keyboard's moves while closed.
 TEST_F(OptionMenus, WheelStepsMoveTheSelectionAndFireSelect) {
     ASSERT_EQ(Create(""), 0);
