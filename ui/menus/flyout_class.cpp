@@ -900,14 +900,24 @@ int Popup(DBHandle button, int open, bool animate) {
 
 // The pointer over the button lights it up; over the arrow part the shown tool is selected too, unless
 // the popup is open, when only the light follows.
-int ButtonEnter(uiView* view, uiEvent*) {
-    _ui_krn_class_modify(view->component, k_Highlight, 1, 0);
+// A crossing into or out of the arrow part, the button's own child view, leaves the light as it is.
+int ButtonCrossing(uiView* view, const uiEvent* event, int lit) {
+    if (event != nullptr && event->detail == UI_CROSSING_INFERIOR) {
+        return 0;
+    }
+    _ui_krn_class_modify(view->component, k_Highlight, lit, 0);
+    if (View* arrow = ArrowView(view->component); arrow != nullptr) {
+        _ui_view_invalidate(arrow, nullptr);
+    }
     return 0;
 }
 
-int ButtonLeave(uiView* view, uiEvent*) {
-    _ui_krn_class_modify(view->component, k_Highlight, 0, 0);
-    return 0;
+int ButtonEnter(uiView* view, uiEvent* event) {
+    return ButtonCrossing(view, event, 1);
+}
+
+int ButtonLeave(uiView* view, uiEvent* event) {
+    return ButtonCrossing(view, event, 0);
 }
 
 // Entering or leaving the arrow part: the light while the popup is open, else the shown tool's

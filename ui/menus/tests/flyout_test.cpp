@@ -350,6 +350,7 @@ TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 1);
     ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
     EXPECT_EQ(entered(), C("pen")) << "the arrow part selects the shown tool";
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 1) << "the arrow is part of the button: the light stays";
     ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
     EXPECT_EQ(entered(), DB_NULL_HANDLE);
