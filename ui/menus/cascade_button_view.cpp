@@ -3,7 +3,10 @@
 // strip, and drawing.
 #include "ui/menus/detail/cascade_button.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
@@ -45,6 +48,7 @@ enum : int {
     kSplitDownToolButtonPart = 27,
     kMenuButtonPart = 30,
 };
+enum : int { kLightShadowColour = 17, kDarkShadowColour = 18 };
 enum : int {
     kNormal = 0,
     kHot = 1,
@@ -354,6 +358,55 @@ int DrawnState(DBHandle button, int part, const Look& look) {
     return _ui_style_has_part(StyleOf(button), part, state) == 1 ? state : kNormal;
 }
 
+// The arrow of a split item in a menu in the item's state: lit like the row while its menu can open,
+// else as disabled.
+int MenuArrowState(int main_state, bool menu_sensitive) {
+    if (main_state == kHot || main_state == kHotChecked) {
+        return menu_sensitive ? kHot : kHotChecked;
+    }
+    return menu_sensitive ? main_state : kDisabled;
+}
+
+int32_t AverageOfShadows() {
+    int32_t dark = 0;
+    int32_t light = 0;
+    _ui_get_color_by_index(kDarkShadowColour, &dark);
+    _ui_get_color_by_index(kLightShadowColour, &light);
+    const auto channel = [&](int shift) { return (((dark >> shift) & 0xFF) + ((light >> shift) & 0xFF)) / 2; };
+    return ui_color_rgb(channel(0), channel(8), channel(16));
+}
+
+// A split item in a menu: its arrow stands at the row's right end, parted from the main part by a line;
+// the main part, which activates, ends 4 pixels before the arrow.
+void DrawMenuSplitArrow(DBHandle button, uiGC* gc, int width, int height, const uiCompositeLabel& main,
+                        uint32_t flags, int main_state, const Look& look) {
+    uiCompositeLabel arrow = main;
+    arrow.text = nullptr;
+    arrow.shown_text = nullptr;
+    arrow.shortcut = 0;
+    const bool check = Int(button, uiattr::kAllowCheck) != 0;
+    arrow.image = check ? (look.highlight ? "UI Menu Cascade sel image" : "UI Menu Cascade unsel image")
+                        : ArrowImage(button, look.highlight, true);
+    arrow.position = 551;
+    arrow.format.style_part = kSplitButtonPart;
+    arrow.format.style_state = MenuArrowState(main_state, look.menu_sensitive);
+    const int32_t normal = _ui_style_get_fg_color(StyleOf(button), kSplitButtonPart, kNormal);
+    const int32_t shown = _ui_style_get_fg_color(StyleOf(button), kSplitButtonPart, arrow.format.style_state);
+    arrow.text_colour = shown != normal ? shown : Int(button, uiattr::kForegroundColor);
+    arrow.rect = uiRect{0, 0, width, height};
+    const uint32_t arrow_flags = (flags | UI_LABEL_IMAGE_RIGHT_CELL) & ~(UI_LABEL_FILL | UI_LABEL_FOCUS);
+    _ui_label_layout(&arrow, arrow_flags);
+    const int start = arrow.rect.x + arrow.image_x;
+    _ui_label_draw(gc, &arrow, arrow_flags);
+    if (arrow.shown_text != nullptr) {
+        freemem(arrow.shown_text);
+    }
+    _ui_gfx_set_foreground(gc, AverageOfShadows());
+    const int top = main.margin_top + 1;
+    _ui_gfx_fill_rect(gc, nullptr, start - 4, top, 1, std::max(0, height - main.margin_bottom - 1 - top));
+    Set(button, k_CascadeArrowSize, start - 4);
+}
+
 void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look) {
     const uint32_t focus = look.focus;
     uiCompositeLabel label{};
@@ -396,6 +449,9 @@ void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look
     }
     label.rect = main;
     _ui_label_draw(gc, &label, flags);
+    if (InMenu(button) && Int(button, uiattr::kAllowActivate) != 0 && HasMenu(button)) {
+        DrawMenuSplitArrow(button, gc, width, height, label, flags, state, look);
+    }
     if (split_outside) {
         const int logical_arrow = ArrowPartFor(button);
         const int arrow_part = Drawn(button, logical_arrow);
@@ -820,6 +876,15 @@ int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
     return 0;
 }
 
+// The pointer shows the button's Cursor while either part of it can be used.
+void ApplyCursor(DBHandle button) {
+    if (View* view = push_button::ViewOf(button); view != nullptr) {
+        const bool usable = Int(button, uiattr::kSensitive) == 1 || Int(button, uiattr::kCascadeSensitive) == 1;
+        _ui_view_set_cursor(view, usable ? static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kCursor))
+                                         : nullptr);
+    }
+}
+
 int CreateParts(DBHandle button) {
     uiViewClass view_class;
     view_class.draw = Paint;
@@ -836,7 +901,9 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_FOCUS_IN, FocusChange);
     handler(UI_EVENT_FOCUS_OUT, FocusChange);
     handler(UI_EVENT_KEY_PRESS, KeyPress);
-    return push_button::CreateView(button, view_class);
+    const int result = push_button::CreateView(button, view_class);
+    ApplyCursor(button);
+    return result;
 }
 
 void DestroyParts(DBHandle button) {
@@ -849,6 +916,15 @@ void DestroyParts(DBHandle button) {
 
 void AttributeChanged(DBHandle button, int attribute) {
     push_button::AttributeChanged(button, attribute);
+    if (attribute == uiattr::kSensitive || attribute == uiattr::kCascadeSensitive || attribute == uiattr::kCursor) {
+        ApplyCursor(button);
+    }
+    // The highlighted button takes the caret, so that what follows the caret finds it.
+    if (View* view = push_button::ViewOf(button);
+        view != nullptr && attribute == uiattr::k_Highlight && Int(button, uiattr::k_Highlight) != 0) {
+        const uiRect empty{0, 0, 0, 0};
+        _ui_view_set_caret_rect(view, &empty, nullptr);
+    }
 }
 
 namespace {

@@ -864,7 +864,6 @@ int Popup(DBHandle button, int open, bool animate) {
             _uint_window_set_rect(view->window, &screen);
             ShowPopupWindow(view->window, animate, ui_krn_rect{bx, by, bw, bh}, ui_krn_rect{at.x, at.y, pw, ph});
             _ui_view_invalidate(view, nullptr);
-            SetGrab(button, true);
         }
     } else {
         _ui_help_bubble_event(uint32_t(button), kBubbleHide);
@@ -889,20 +888,36 @@ int Popup(DBHandle button, int open, bool animate) {
         Repaint(button);
     }
     Set(button, k_Shown, open);
-    RunAction(button, open != 0 ? UI_OPEN_ACTION : UI_CLOSE_ACTION);
+    // Opened under a drag, the popup takes neither the pointer nor the keys from it.
+    if (_ui_dnd_get_source() == DB_NULL_HANDLE) {
+        RunAction(button, open != 0 ? UI_OPEN_ACTION : UI_CLOSE_ACTION);
+        if (open != 0 && _ui_get_popup_autoclose() != 0 && PopupView(button) != nullptr) {
+            SetGrab(button, true);
+        }
+    }
     return 0;
 }
 
 // The pointer over the button lights it up; over the arrow part the shown tool is selected too, unless
 // the popup is open, when only the light follows.
-int ButtonEnter(uiView* view, uiEvent*) {
-    _ui_krn_class_modify(view->component, k_Highlight, 1, 0);
+// A crossing into or out of the arrow part, the button's own child view, leaves the light as it is.
+int ButtonCrossing(uiView* view, const uiEvent* event, int lit) {
+    if (event != nullptr && event->detail == UI_CROSSING_INFERIOR) {
+        return 0;
+    }
+    _ui_krn_class_modify(view->component, k_Highlight, lit, 0);
+    if (View* arrow = ArrowView(view->component); arrow != nullptr) {
+        _ui_view_invalidate(arrow, nullptr);
+    }
     return 0;
 }
 
-int ButtonLeave(uiView* view, uiEvent*) {
-    _ui_krn_class_modify(view->component, k_Highlight, 0, 0);
-    return 0;
+int ButtonEnter(uiView* view, uiEvent* event) {
+    return ButtonCrossing(view, event, 1);
+}
+
+int ButtonLeave(uiView* view, uiEvent* event) {
+    return ButtonCrossing(view, event, 0);
 }
 
 // Entering or leaving the arrow part: the light while the popup is open, else the shown tool's

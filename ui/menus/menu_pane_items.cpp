@@ -216,12 +216,15 @@ int InsertComponent(DBHandle pane, int where, const char* existing, const char* 
     return 0;
 }
 
-// A where other than before or after inserts nothing.
+// A where other than before or after is reported and answers -1, and the items still go in after the
+// anchor.
 int InsertItems(DBHandle pane, int where, const char* existing, int count, const char* const* names,
                 const uintptr_t* classes) {
+    int status = 0;
     if (where != 0 && where != 1) {
-        return Message(UI_MSG_APPLICATION, "%s - Invalid value for insert <%d>, must be %s (%d) or %s (%d)",
-                       "UI_menu_insert_item_Op", where, "UI_BEFORE", 0, "UI_AFTER", 1);
+        status = Message(UI_MSG_APPLICATION, "%s - Invalid value for insert <%d>, must be %s (%d) or %s (%d)",
+                         "UI_menu_insert_item_Op", where, "UI_BEFORE", 0, "UI_AFTER", 1);
+        where = 1;
     }
     if (names == nullptr) {
         return Message(UI_MSG_APPLICATION, "UI_menu_insert_item_Op - new component names array is NULL");
@@ -229,7 +232,6 @@ int InsertItems(DBHandle pane, int where, const char* existing, int count, const
     if (classes == nullptr) {
         return Message(UI_MSG_APPLICATION, "UI_menu_insert_item_Op - new component class array is NULL");
     }
-    int status = 0;
     const char* anchor = existing;
     const std::vector<intptr_t> none{0};
     for (int i = 0; i < count; ++i) {

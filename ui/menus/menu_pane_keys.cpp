@@ -390,7 +390,8 @@ int Keypress(DBHandle pane, uint32_t key, int* answer_out) {
     int found = 0;
     int container = 0;
     int several = 0;
-    if (FindKey(pane, key, &found, &container, &several) == -1) {
+    // Asked as an operation of the pane, as its items and submenus are.
+    if (_ui_krn_do_operation_v(pane, kMenuFindMnemonicOp, int(key), &found, &container, &several) == -1) {
         return Message(UI_MSG_INTERNAL, "%s - error processing mnemonic for Menu <%s>", kName, Path(pane));
     }
     if (found != 0 && Mnemonic(pane, key, several, answer) == -1) {

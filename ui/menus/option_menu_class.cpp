@@ -279,10 +279,9 @@ std::vector<intptr_t> InitialPairs(DBHandle menu, int position) {
         return {kDecorated, 0, kRows, 1, kMinRows, 1, kScrollBarsWhenNeeded, 0, kScrollBarPosition, 5,
                 kAutoHighlight, 1, kActivateOnReturn, 1, k_AllowReturn, 0, k_AllowTab, 0, kAllowMouseWheel, 0, 0};
     case kDisplayList:
-        // Without styled looks at hand the display list takes the menu's highlight style.
         return {kBackgroundColor, 255, kDecorated, 0, kVisibleRows, 1, kMinRows, 1, kScrollBarsWhenNeeded, 0,
                 kScrollBarPosition, 5, kSelectionPolicy, kSingleSelect, kAllowMouseWheel, 0, k_KeyProcessOrder, 1,
-                kHighlightStyle, Int(menu, kHighlightStyle), 0};
+                kHighlightStyle, DisplayHighlightStyle(menu), 0};
     default:
         return {kDecorated, 0, kMinColumns, 0, kMinRows, 0, kVisibleRows, Int(menu, kVisibleRows),
                 kScrollBarsWhenNeeded, 1, kScrollBarPosition, 6, kSelectionPolicy, kBrowseSelect,
@@ -340,13 +339,69 @@ std::u16string SkipLeadingSpace(std::u16string text) {
 
 } // namespace
 
+// No item stands for the menu: the drop-down's highlight goes, the help text is the menu's own again
+// and a shown help bubble hears of it.
 void ResetHelpText(DBHandle menu) {
+    if (const DBHandle popup = Sub(menu, kPopupList); popup != DB_NULL_HANDLE) {
+        _ui_krn_modify(popup, kSelectionPolicy, kSingleSelect, 0);
+    }
     const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(menu, kDefaultHelpText));
     const std::u16string copy = help != nullptr ? help : u"";
     Set(menu, kHelpText, intptr_t(copy.c_str()));
+    _ui_help_bubble_event(menu, UI_HELP_TEXT_CHANGED);
 }
 
 namespace {
+
+// The shown item's own image, help text and colours, each only where its array reaches the item.
+struct ShownItemData {
+    std::string image;
+    std::u16string help;
+    int32_t foreground = -1;
+    int32_t background = -1;
+    bool has_help = false;
+    bool has_foreground = false;
+    bool has_background = false;
+};
+
+ShownItemData ShownData(DBHandle menu, int shown) {
+    ShownItemData data;
+    if (shown < 0) {
+        return data;
+    }
+    const size_t at = size_t(shown);
+    if (const std::vector<std::string> images = Strings(menu, kItemImage); at < images.size()) {
+        data.image = images[at];
+    }
+    if (const std::vector<std::u16string> help = WideStrings(menu, kItemHelpText); at < help.size()) {
+        data.help = help[at];
+        data.has_help = true;
+    }
+    if (const std::vector<int32_t> colours = Ints(menu, kItemForegroundColors); at < colours.size()) {
+        data.foreground = colours[at];
+        data.has_foreground = true;
+    }
+    if (const std::vector<int32_t> colours = Ints(menu, kItemBackgroundColors); at < colours.size()) {
+        data.background = colours[at];
+        data.has_background = true;
+    }
+    return data;
+}
+
+// A new per-item help text or colour reaches the one-row list when it shows the selected item.
+void ShowItemDataOfSelection(DBHandle menu) {
+    const DBHandle list = Sub(menu, kDisplayList);
+    const int selected = SelectedIndex(menu);
+    if (list == DB_NULL_HANDLE || selected < 0 || Count(menu, k_SelectedNames) != 1 || ItemCount(menu) == 0) {
+        return;
+    }
+    const ShownItemData data = ShownData(menu, selected);
+    const char16_t* help[] = {data.help.c_str()};
+    _ui_krn_modify(list, kItemHelpText, data.has_help ? 1 : 0, data.has_help ? help : nullptr,
+                   kItemForegroundColors, data.has_foreground ? 1 : 0, data.has_foreground ? &data.foreground : nullptr,
+                   kItemBackgroundColors, data.has_background ? 1 : 0,
+                   data.has_background ? &data.background : nullptr, 0);
+}
 
 // The one-row list, the drop-down's highlight and the shown text follow the menu's selection.
 void SyncDisplay(DBHandle menu, int attribute) {
@@ -392,19 +447,21 @@ void SyncDisplay(DBHandle menu, int attribute) {
     if (Int(menu, kTruncateLabel) != 0) {
         shown_label = SkipLeadingSpace(shown_label);
     }
-    std::string image;
-    if (const std::vector<std::string> images = Strings(menu, kItemImage); shown >= 0 && shown < int(images.size())) {
-        image = images[size_t(shown)];
-    }
+    const ShownItemData data = ShownData(menu, shown);
+    const std::string& image = data.image;
     Set(menu, k_HasSelectedImage, image.empty() ? 0 : 1);
     if (const DBHandle list = Sub(menu, kDisplayList); list != DB_NULL_HANDLE) {
         const char* names[] = {shown_name.c_str()};
         const char16_t* shown_labels[] = {shown_label.c_str()};
         const char* images[] = {image.c_str()};
+        const char16_t* help[] = {data.help.c_str()};
         const int redraw = Int(list, k_Redraw);
         _ui_krn_modify(list, k_Redraw, 0, kNames, 1, names, kLabels, 1, shown_labels, kItemImage,
                        image.empty() ? 0 : 1, image.empty() ? nullptr : images, kImageWidth,
-                       image.empty() ? 0 : Int(menu, k_SelectedImageWidth), 0);
+                       image.empty() ? 0 : Int(menu, k_SelectedImageWidth), kItemHelpText, data.has_help ? 1 : 0,
+                       data.has_help ? help : nullptr, kItemForegroundColors, data.has_foreground ? 1 : 0,
+                       data.has_foreground ? &data.foreground : nullptr, kItemBackgroundColors,
+                       data.has_background ? 1 : 0, data.has_background ? &data.background : nullptr, 0);
         // New names or labels clear the list's row height, and a managed list measures its rows
         // only when its parent asks for its size: without asking, the shown item has no row to draw in.
         if (const ui_inst_methods* methods = _ui_krn_get_inst_methods(list);
@@ -424,13 +481,25 @@ void SyncDisplay(DBHandle menu, int attribute) {
                 _ui_krn_modify(popup, kSelectionPolicy, kBrowseSelect, k_SelectedNames, 1, pointers.data(), 0);
             }
         } else {
-            if (popup != DB_NULL_HANDLE) {
-                _ui_krn_modify(popup, kSelectionPolicy, kSingleSelect, 0);
-            }
             ResetHelpText(menu);
         }
         const std::u16string text = !mixed && int(labels.size()) == items ? shown_label : u"";
-        Set(menu, kValue, intptr_t(text.c_str()));
+        const DBHandle input = Sub(menu, kInput);
+        if (Int(menu, kEditable) != 0 && input != DB_NULL_HANDLE) {
+            const int redraw = Int(input, k_Redraw);
+            _ui_krn_modify(input, k_Redraw, 0, kValue, text.c_str(), 0);
+            if (!image.empty()) {
+                ShowBitmap(menu, image);
+                PostModify(menu, kBitmap);
+            }
+            if (HasFocus(menu)) {
+                _ui_krn_modify(input, k_SelAnchorRow, 0, k_SelAnchorColumn, 0, k_CaretRow, 0, k_CaretColumn,
+                               int(text.size()), 0);
+            }
+            _ui_krn_modify(input, k_Redraw, redraw, kSelectionVisible, Int(menu, kSelectionVisible), 0);
+        } else {
+            Set(menu, kValue, intptr_t(text.c_str()));
+        }
         Set(menu, k_ValueChanged, 1);
     }
 }
@@ -628,18 +697,38 @@ int PostModify(DBHandle menu, int attribute) {
         const std::u16string text =
             CutAtLineFeed(menu, static_cast<const char16_t*>(_ui_attr_retrieve_ptr(menu, kValue)));
         Set(menu, kValue, intptr_t(text.c_str()));
+        ResetHelpText(menu);
         if (Int(menu, kInputType) == kWideString) {
-            const std::vector<std::u16string> labels = WideStrings(menu, kLabels);
-            if (const auto found = std::find(labels.begin(), labels.end(), text); found != labels.end()) {
-                StoreSelection(menu, int(found - labels.begin()));
-            }
+            SyncValue(menu, false);
         }
         Set(menu, k_ValueChanged, 1);
         return 0;
     }
     case kHighlightStyle:
         if (const DBHandle list = Sub(menu, kDisplayList); list != DB_NULL_HANDLE) {
-            _ui_krn_modify(list, kHighlightStyle, Int(menu, kHighlightStyle), 0);
+            const int style = DisplayHighlightStyle(menu);
+            if (style == 2) {
+                // The list's own attribute check knows only 0 and 1; it draws 2 as the whole row.
+                _ui_attr_modify(list, kHighlightStyle, 2, 0);
+                _ui_krn_modify_notify(list, kHighlightStyle);
+            } else {
+                _ui_krn_modify(list, kHighlightStyle, style, 0);
+            }
+        }
+        return 0;
+    case kItemHelpText:
+    case kItemForegroundColors:
+    case kItemBackgroundColors:
+        ShowItemDataOfSelection(menu);
+        return 0;
+    case kStyle:
+    case kStyleAware:
+        // The generic modify resolved the style; its frame and colours follow.
+        _ui_krn_refresh_colors(menu, 2);
+        return 0;
+    case kInheritPopupMenu:
+        if (const DBHandle input = Sub(menu, kInput); input != DB_NULL_HANDLE) {
+            _ui_krn_modify(input, kInheritPopupMenu, Int(menu, kInheritPopupMenu), 0);
         }
         return 0;
     case kSensitive:

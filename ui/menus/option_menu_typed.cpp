@@ -36,6 +36,8 @@ constexpr int kItemIndexInquireOp = 2280;
 
 enum InputKind : int { kStringType = 0, kWideType = 1, kIntegerType = 2, kDoubleType = 3 };
 
+} // namespace
+
 // The chosen item's picture becomes the menu's own; the menu's count as one of its users moves with it.
 void ShowBitmap(DBHandle menu, const std::string& image) {
     const auto* shown = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
@@ -47,6 +49,8 @@ void ShowBitmap(DBHandle menu, const std::string& image) {
     Set(menu, kBitmap, intptr_t(image.c_str()));
     _ui_image_drop_user(before.c_str());
 }
+
+namespace {
 
 int TypeOf(DBHandle menu) {
     return Int(menu, kInputType);
@@ -856,8 +860,14 @@ int Move(DBHandle menu, int type, int reference, std::vector<int> moved) {
         at = size_t(std::find(order.begin(), order.end(), reference) - order.begin()) + 1;
     }
     order.insert(order.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+    // A move changes no value: the chosen item stays chosen, as in a list that reorders its items.
+    const std::vector<std::string> selected = Strings(menu, k_SelectedNames);
     ApplyOrder(menu, type, order);
     RebuildItems(menu);
+    if (selected.size() == 1 && _ui_name_to_index(menu, kNames, selected[0].c_str()) >= 0) {
+        const char* names[] = {selected[0].c_str()};
+        _ui_krn_modify(menu, k_SelectedNames, 1, names, 0);
+    }
     return 0;
 }
 

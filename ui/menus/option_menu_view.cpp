@@ -154,10 +154,19 @@ bool ComputeLayout(DBHandle menu, int width, int height, Layout* out) {
     return true;
 }
 
+} // namespace
+
+int DisplayHighlightStyle(DBHandle menu) {
+    const int part = Decorated(menu) ? kFramePart : kComboFramePart;
+    return _ui_style_get_bg_color(StyleOf(menu), part, kSelected) == kNoColour ? 2 : Int(menu, kHighlightStyle);
+}
+
 bool HasFocus(DBHandle menu) {
     const DBHandle focus = _ui_krn_get_real_component(_ui_get_focus_component());
     return focus != DB_NULL_HANDLE && (focus == menu || db_parent_key(focus) == menu);
 }
+
+namespace {
 
 uint32_t ButtonBits(DBHandle menu) {
     const Parts* parts = PartsOf(menu);

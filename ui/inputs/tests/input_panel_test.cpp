@@ -226,6 +226,13 @@ TEST_F(InputPanels, FractionsReadMixedNumbersAndKeepTheOldOneForOtherTexts) {
     const Fraction zero_denominator{1, 1, 0};
     EXPECT_EQ(ui_do_operation(device.c_str(), "field", kSetFractionValue, &zero_denominator), -1);
     EXPECT_EQ(GetFraction(), (Fraction{-1, 1, 2}));
+    ui_testing::destroy_device(device);
+    ASSERT_EQ(Create("(field.InputType 2)"), 0);
+    Fraction none{};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "field", kGetFractionValue, &none), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot get a fraction from an InputPanel of type 2"),
+              std::string::npos);
 }
 
 TEST_F(InputPanels, MixedValueShowsNothingUntilTheUserTypes) {

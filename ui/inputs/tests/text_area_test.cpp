@@ -609,6 +609,22 @@ TEST_F(TextAreas, AClickPlacesTheCaretTypingEditsAndLeavingFiresUpdate) {
     EXPECT_EQ(Int(uiattr::k_TextChanged), 1);
 }
 
+// With AutoHighlight the click that brings the focus selects the whole text; the next click places the
+// caret.
+TEST_F(TextAreas, TheFirstClickIntoAnAutoHighlightFieldSelectsTheText) {
+    ASSERT_EQ(Create("(text.Columns 20) (text.AutoHighlight 1)"), 0);
+    SetValue(u"hello world");
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click_at(Text(), 6, 8));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selection(), std::make_pair(0, 11));
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 6, 8));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selection().first, Selection().second) << "a click into the focused field places the caret";
+}
+
 TEST_F(TextAreas, MovingTheFocusToAnotherTextAreaFiresTheFirstOnesUpdate) {
     const std::string pair = "pair" + std::to_string(++made);
     ASSERT_EQ(ui_testing::create_device(pair, "(Dialog " + pair +

@@ -64,6 +64,8 @@ void ParseValue(DBHandle menu, const std::u16string* text);
 // value's text is shown.
 void SyncValue(DBHandle menu, bool notify);
 void RebuildItems(DBHandle menu);
+// The chosen item's image becomes Bitmap, the menu's use of the images moving with it.
+void ShowBitmap(DBHandle menu, const std::string& image);
 // 0 accepted, -1 refused (after its message).
 int TypedValidate(DBHandle menu, int attribute, intptr_t value, int count);
 // True when the attribute was a typed-value one.
@@ -87,6 +89,10 @@ struct Parts {
     uiView* entered = nullptr;
 };
 Parts* PartsOf(DBHandle menu);
+// The one-row list's highlight: none (2) where the frame part shows no selected background.
+int DisplayHighlightStyle(DBHandle menu);
+// The focus is on the menu or one of its parts.
+bool HasFocus(DBHandle menu);
 
 int GetSize(DBHandle menu, ui_krn_size* size, ui_krn_size* minimum);
 // The resize rule after a change of the menu's contents or images.

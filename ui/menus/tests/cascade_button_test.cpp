@@ -31,6 +31,7 @@
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <gtest/gtest.h>
 
@@ -749,6 +750,58 @@ TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
     ASSERT_TRUE(ui_testing::click_at(C("c"), Int("c", uiattr::k_Width) - 3, 3));
     EXPECT_TRUE(Managed("sub")) << "a press on the arrow part posts the menu";
     EXPECT_EQ(Take(), std::vector<std::string>{});
+}
+
+// A split item in a menu shows its arrow at the row's right end behind a parting line; a click left
+// of the line activates the item, and the arrow part posts its menu.
+TEST_F(CascadeButtons, ASplitItemInAMenuActivatesLeftOfItsArrow) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    ASSERT_EQ(ui_modify(device.c_str(), "more", uiattr::kAllowActivate, 1, 0), 0);
+    Watch("more", {UI_ACTIVATE_ACTION});
+    PostContext();
+    const int width = Int("more", uiattr::k_Width);
+    const int arrow = Int("more", cascade_button::k_CascadeArrowSize);
+    ASSERT_GT(arrow, width / 2) << "the main part ends before the arrow at the right end";
+    ASSERT_LT(arrow, width);
+    const win::test::Image shown = ui_testing::on_screen(C("more"));
+    ASSERT_EQ(shown.width, width);
+    const int y = shown.height / 2;
+    const auto pixel = [&](int x) {
+        const size_t at = (size_t(y) * size_t(shown.width) + size_t(x)) * 4;
+        return std::vector<uint8_t>(shown.rgba.begin() + long(at), shown.rgba.begin() + long(at) + 3);
+    };
+    EXPECT_NE(pixel(arrow), pixel(arrow - 2)) << "the parting line";
+    ASSERT_TRUE(ui_testing::click_at(C("more"), arrow / 4, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Take(), std::vector<std::string>{"more ACTIVATE"});
+    EXPECT_FALSE(Managed("sub")) << "the main part posts nothing";
+}
+
+// The pointer shows the Cursor over a button one of whose parts can be used: a split button whose main
+// part is insensitive still opens its menu.
+TEST_F(CascadeButtons, TheCursorShowsWhileEitherPartCanBeUsed) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.Cursor \"UI link cursor image\")"
+           " (c.Sensitive 0) (c.CascadeSensitive 1) (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    const push_button::View* view = push_button::ViewOf(C("c"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(_ui_view_get_cursor(view), DB_NULL_HANDLE) << "the menu part can be used";
+    ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kCascadeSensitive, 0, 0), 0);
+    EXPECT_EQ(_ui_view_get_cursor(view), DB_NULL_HANDLE) << "neither part can";
+    ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kCascadeSensitive, 1, 0), 0);
+    EXPECT_NE(_ui_view_get_cursor(view), DB_NULL_HANDLE);
+}
+
+// The item lit in a menu takes the caret, which the screen's followers of the focus read.
+TEST_F(CascadeButtons, TheHighlightedItemTakesTheCaret) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ASSERT_EQ(_ui_krn_class_modify(C("more"), uiattr::k_Highlight, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const uiNativeWindow* window = _uint_get_caret_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->caret.width, Int("more", uiattr::k_Width));
+    EXPECT_EQ(window->caret.height, Int("more", uiattr::k_Height));
 }
 
 // The help a point shows: over a split button's arrow strip the menu's help, elsewhere the button's.

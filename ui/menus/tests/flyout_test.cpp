@@ -350,6 +350,7 @@ TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 1);
     ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
     EXPECT_EQ(entered(), C("pen")) << "the arrow part selects the shown tool";
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 1) << "the arrow is part of the button: the light stays";
     ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
     EXPECT_EQ(entered(), DB_NULL_HANDLE);
@@ -414,6 +415,34 @@ TEST_F(FlyOuts, ADragOverTheButtonOpensThePopupForWhatTheToolsTake) {
         ui_testing::run_until_idle();
     }
     _ui_dnd_set_data(UI_DND_NONE);
+}
+
+// Opened by a drag passing over it, the popup leaves the pointer to the drag and tells the
+// application nothing: OPEN and CLOSE belong to the user's own openings.
+TEST_F(FlyOuts, APopupOpenedUnderADragTakesNoGrabAndFiresNoAction) {
+    constexpr int kDropTargetOp = 2122;
+    Create();
+    for (const int action : {UI_OPEN_ACTION, UI_CLOSE_ACTION}) {
+        ASSERT_EQ(_ui_krn_class_add_action(C("fly"), action, reinterpret_cast<void*>(Log),
+                                           const_cast<char*>(action == UI_OPEN_ACTION ? "OPEN" : "CLOSE"), nullptr),
+                  0);
+    }
+    uiView* const grab = _ui_view_get_grab();
+    ASSERT_EQ(_ui_dnd_start(C("ok")), 0);
+    EXPECT_EQ(Op(kDropTargetOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    EXPECT_EQ(_ui_view_get_grab(), grab) << "the drag keeps the pointer";
+    Op(kMenuCloseOp);
+    ui_testing::run_until_idle();
+    _ui_dnd_start(DB_NULL_HANDLE);
+    EXPECT_TRUE(activated.empty());
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_view_get_grab(), grab) << "a popup the user opened holds the pointer";
+    Op(kMenuCloseOp);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activated, (Names{"OPEN", "CLOSE"}));
 }
 
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {

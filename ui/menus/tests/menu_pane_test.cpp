@@ -257,14 +257,17 @@ TEST_F(MenuPanes, APaneRefusesAnItemItsSixteenBitSelectionCouldNotIndex) {
     EXPECT_EQ(ItemNames(Pane()).size(), 3u) << "the 32,768th item is refused before any is made";
 }
 
-TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsNothing) {
+TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsAfterButFails) {
     Create(kThree, kThreeLabels);
     const char* names[] = {"x", "y", "z"};
     const uintptr_t classes[] = {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON};
-    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 5, "open", 3, names, classes), -1);
-    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "save", "quit"}));
-    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 1, "open", 3, names, classes), 0);
-    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "x", "y", "z", "save", "quit"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 5, "save", 3, names, classes), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid value for insert <5>"), std::string::npos);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "save", "x", "y", "z", "quit"}));
+    const char* more[] = {"p", "q"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 1, "open", 2, more, classes), 0);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "p", "q", "save", "x", "y", "z", "quit"}));
     const char* before[] = {"w"};
     EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 0, "open", 1, before, classes), 0);
     EXPECT_EQ(ItemNames(Pane()).front(), "w");

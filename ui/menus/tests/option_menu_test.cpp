@@ -15,6 +15,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 
@@ -212,6 +213,95 @@ TEST_F(OptionMenus, SubComponentsReadTheirSharedValuesOnTheMenu) {
     const auto* const* values = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(input, a::kValues));
     ASSERT_EQ(_ui_attr_count(input, a::kValues), 3) << "the completion list holds every label";
     EXPECT_EQ(std::u16string(values[1]), u"banana");
+}
+
+// The one-row list shows the chosen item with its own help text and colours: the help a user reads
+// over the shown item is the item's, and follows a new choice and new per-item data.
+TEST_F(OptionMenus, TheShownItemCarriesItsOwnHelpTextAndColours) {
+    ASSERT_EQ(Create("(menu.ItemHelpText \"first\" \"second\" \"third\") (menu.ItemForegroundColors 3 4 5)"), 0);
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), 1);
+    ASSERT_NE(list, DB_NULL_HANDLE);
+    // The help a user reads is the menu's HelpText while the pointer rests on the shown item.
+    const auto help_shown = [&] {
+        ui_testing::move_at(Menu(), 1, 1);
+        ui_testing::run_until_idle();
+        ui_testing::move_at(Menu(), 6, _ui_attr_retrieve_int(Menu(), a::k_Height) / 2);
+        ui_testing::run_until_idle();
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Menu(), a::kHelpText));
+        return std::u16string(help != nullptr ? help : u"(none)");
+    };
+    const auto colour = [&](int attribute) {
+        const auto* colours = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(list, attribute));
+        return _ui_attr_count(list, attribute) == 1 && colours != nullptr ? colours[0] : -99;
+    };
+    EXPECT_EQ(help_shown(), u"first");
+    EXPECT_EQ(colour(a::kItemForegroundColors), 3);
+    EXPECT_EQ(colour(a::kItemBackgroundColors), -99) << "no background colours given";
+    ASSERT_EQ(Modify(a::k_SelectedNames, {"b"}), 0);
+    EXPECT_EQ(help_shown(), u"second");
+    EXPECT_EQ(colour(a::kItemForegroundColors), 4);
+    const char16_t* help[] = {u"one", u"two", u"three"};
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kItemHelpText, 3, help, 0), 0);
+    const int32_t backgrounds[] = {7, 8, 9};
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kItemBackgroundColors, 3, backgrounds, 0), 0);
+    EXPECT_EQ(help_shown(), u"two");
+    EXPECT_EQ(colour(a::kItemBackgroundColors), 8);
+}
+
+// In the combo-box form a chosen item's image stands left of the field, and with the focus in the
+// field its whole text is selected, so that typing replaces it.
+TEST_F(OptionMenus, TheFieldTakesTheChosenItemsImageAndSelectsItsText) {
+    ASSERT_EQ(Create("(menu.Editable 1) (menu.ItemImage \"\" \"UI OptionMenu image\" \"\")"), 0);
+    ASSERT_EQ(_ui_krn_set_focus(Menu()), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Modify(a::k_SelectedNames, {"b"}), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Value(), u"banana");
+    const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(Menu(), a::kBitmap));
+    EXPECT_STREQ(bitmap != nullptr ? bitmap : "", "UI OptionMenu image");
+    EXPECT_GT(_ui_attr_retrieve_int(Menu(), a::k_LeftPos), 0) << "the field moved right of the image";
+    ui_testing::type(u"k");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Value(), u"k") << "the selected text was replaced";
+}
+
+// A style given to a menu already laid out takes effect: its frame is thicker, so the menu grows by
+// the difference. The style's frame shows no background when selected, so the shown item keeps the
+// highlight of its own (2) whatever HighlightStyle asks; under the plain look it follows HighlightStyle.
+TEST_F(OptionMenus, ANewStyleGivesTheMenuItsFrameAndTheShownItemItsHighlight) {
+    ASSERT_EQ(Create(""), 0);
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), 1);
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kHighlightStyle, 1, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(list, a::kHighlightStyle), 1);
+    const int left = _ui_attr_retrieve_int(Menu(), a::k_LeftDecorDim);
+    const int width = _ui_attr_retrieve_int(Menu(), a::k_Width);
+    const int thick = left + 5;
+    const std::string path = ::testing::TempDir() + "thick_option_menu";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = Thick OptionMenu\n[OptionMenu]\nBackgroundColor = 20\nContentMargins = " << thick << ", "
+        << thick << ", " << thick << ", " << thick << "\n[OptionMenu(Selected)]\nBackgroundColor = 255\n";
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kStyle, path.c_str(), 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_attr_retrieve_int(Menu(), a::k_StyleID), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_LeftDecorDim), thick);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Width), width + 2 * (thick - left)) << "grown by the frame";
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kHighlightStyle, 0, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(list, a::kHighlightStyle), 2);
+}
+
+// Moving typed values reorders the items; the value and the item shown for it stay.
+TEST_F(OptionMenus, MovedTypedValuesKeepTheChosenItem) {
+    constexpr int kMoveIntegersOp = 2400;
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2 3) (menu.Integer 3)", ""), 0);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"3"});
+    const int32_t moved[] = {1};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersOp, 3, 1, moved, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"2", "3", "1"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"3"});
+    int integer = 0;
+    ASSERT_EQ(ui_inquire(device.c_str(), "menu", a::kInteger, &integer, 0), 0);
+    EXPECT_EQ(integer, 3);
+    EXPECT_EQ(Value(), u"3");
 }
 
 // The wheel reaches the component as key codes, one step each: the keyboard's moves while closed.
