@@ -32,13 +32,15 @@ void read_converted(const std::vector<uint8_t>& input) {
             ugc22_cursor cursor{input.data(), input.data() + input.size(), 0, 0, nullptr, file};
             while (cursor.error == 0 && cursor.at < cursor.end) {
                 alignas(8) uint8_t value[64] = {};
-                if (row.reader(&cursor, value, int32_t(sizeof value)) == 0) {
-                    break;
-                }
+                const int32_t read = row.reader(&cursor, value, int32_t(sizeof value));
+                // The allocating readers hand out new memory also when they fail (an empty text).
                 if (through != 0) {
                     void* made = nullptr;
                     std::memcpy(&made, value, sizeof made);
                     std::free(made);
+                }
+                if (read == 0) {
+                    break;
                 }
             }
         }

@@ -1,6 +1,10 @@
 // Replays inputs through a fuzz target without libFuzzer: each argument is a file, or a folder whose
 // files are fed one by one, so that the corpus and every input that once crashed run as a test.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
+
+// A harness's own check ends the replay with abort(), which neither the C library nor the sanitizers
+// (by default) report: name it and the calls that led there, then end as abort() would.
+void on_abort(int) {
+    static const char kText[] = "the harness stopped the replay with abort(), called from:\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+}
 
 int feed(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -31,6 +46,10 @@ int feed(const std::filesystem::path& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The first backtrace loads its unwinder; in the handler it must not allocate.
+    void* frame = nullptr;
+    backtrace(&frame, 1);
+    std::signal(SIGABRT, on_abort);
     if (LLVMFuzzerInitialize != nullptr) {
         LLVMFuzzerInitialize(&argc, &argv);
     }

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace plat::win {
@@ -26,11 +27,16 @@ namespace detail {
 
 namespace {
 
+// Set when the thread's queue has ended with its thread-local objects; trivially destructible, so
+// that it still reads true afterwards (at process exit the main thread's end before the exit handlers).
+thread_local bool owner_ended = false;
+
 // Ends the thread's queue with the thread: its windows and timers go silently, and senders
 // waiting on it get 0.
 struct QueueOwner {
     std::shared_ptr<Queue> queue;
     ~QueueOwner() {
+        owner_ended = true;
         if (!queue)
             return;
         std::deque<SentMessage*> pending;
@@ -325,6 +331,19 @@ Queue& own_queue() {
 }
 
 std::shared_ptr<Queue> own_queue_ptr() {
+    if (owner_ended) {
+        // A later clean-up of the thread (an exit handler, a thread-local object made before the
+        // queue) finds an ended queue with nothing in it: its windows and timers went with it. The
+        // queue is never destroyed, so that it outlives the thread's destructors; not owned here.
+        alignas(Queue) thread_local unsigned char storage[sizeof(Queue)];
+        thread_local Queue* ended = nullptr;
+        if (ended == nullptr) {
+            ended = new (storage) Queue;
+            ended->thread = static_cast<Dword>(::gettid());
+            ended->ended = true;
+        }
+        return std::shared_ptr<Queue>(std::shared_ptr<Queue>(), ended);
+    }
     if (!owner.queue) {
         auto q = std::make_shared<Queue>();
         q->thread = static_cast<Dword>(::gettid());

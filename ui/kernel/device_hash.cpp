@@ -22,9 +22,11 @@ namespace {
 
 constexpr int32_t kDeviceBuckets = 509;
 
+// Lives as long as the process: the close-on-exit shutdown destroys the devices from an exit
+// handler, after the static objects made since it was registered have ended.
 std::map<std::string, DBHandle>& Devices() {
-    static std::map<std::string, DBHandle> devices;
-    return devices;
+    static auto* devices = new std::map<std::string, DBHandle>;
+    return *devices;
 }
 
 // The hashes of the devices, by device. They stay out of the device's values, which dumps and copies

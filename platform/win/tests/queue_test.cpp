@@ -3,6 +3,7 @@
 #include "testing/wait.h"
 
 #include <sys/eventfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <future>
@@ -267,6 +268,24 @@ TEST_F(Timers, KillTimerDropsDueTick) {
     EXPECT_EQ(KillTimer(w, 1), 0) << "a second kill finds nothing";
     EXPECT_EQ(GetLastError(), ERROR_TIMER_NOT_FOUND);
     DestroyWindow(w);
+}
+
+// At process exit the main thread's thread-local objects, its queue among them, end before the exit
+// handlers run: a handler's call finds no timer, and nothing that was freed.
+TEST_F(Timers, AnExitHandlerAfterTheQueueEndedFindsNoTimer) {
+    const pid_t child = fork();
+    if (child == 0) {
+        static Hwnd window = make_window();
+        if (SetTimer(window, 1, 100, nullptr) != 1u)
+            _exit(2);
+        std::atexit([] { _exit(KillTimer(window, 1) == 0 ? 0 : 1); });
+        std::exit(3);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Timers, TimerIdsCarryAddresses) {

@@ -4,6 +4,13 @@ ulmar_test(NAME ui_api_thread_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/thread_test
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_frame_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+# The same program with the toolkit closed by its exit handler, which runs after the static and
+# thread-local objects made since the start have ended.
+set(_close_work ${PROJECT_BINARY_DIR}/testwork/ui_api_frame_close_on_exit_test)
+add_test(NAME ui_api_frame_close_on_exit_test COMMAND ui_api_frame_test WORKING_DIRECTORY ${_close_work})
+set_tests_properties(ui_api_frame_close_on_exit_test PROPERTIES LABELS ui/kernel TIMEOUT 480
+  ENVIRONMENT "ULMAR_CLOCK=virtual;APITEST_DIRECTORY=.;UI_CLOSE_ON_EXIT=TRUE")
+ulmar_test_scratch(ui_api_frame_close_on_exit_test)
 ulmar_test(NAME ui_api_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp ${_api_world}
