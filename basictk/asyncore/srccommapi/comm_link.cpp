@@ -5,6 +5,8 @@
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/baselib/streamsrc/streams.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace btkEvObj;
@@ -404,8 +406,13 @@ void btkAcceptorImpl::OnError(void*) {
 }
 
 btkTransportImplBase::btkTransportImplBase() {
-    // The log start is counted and lasts for the process; a failure leaves logging off.
-    static const int32_t logs = btk_commapi_log_start();
+    // The log start is counted, so its stop is owed even when the start failed (logging stays off).
+    // Registered before the first transport is complete, the stop runs after static transports are gone.
+    static const int32_t logs = [] {
+        const int32_t status = btk_commapi_log_start();
+        std::atexit([] { btk_commapi_log_stop(); });
+        return status;
+    }();
     (void)logs;
 }
 

@@ -20,10 +20,10 @@ template <typename Object> void release_owner(void* object) {
     static_cast<Object*>(object)->Release();
 }
 
-// A 30 ms timer (on a framework thread unless mode says pump-bound) whose callback holds a reference on
+// A 30 ms timer in the object's dispatch mode whose callback holds a reference on
 // the object it looks at.
 template <typename Object>
-bool make_poll_timer(Object* object, btkEvTimerFn poll, btkEvTimer** timer, int32_t mode = btkEv::kThreaded) {
+bool make_poll_timer(Object* object, btkEvTimerFn poll, btkEvTimer** timer, int32_t mode) {
     const btkTimeVal period{0, btkSock::kPollMicroseconds};
     object->AddRef();
     if (!CreateTimer(timer, &period, poll, static_cast<void*>(object), &release_owner<Object>, mode)) {
@@ -362,7 +362,7 @@ bool btkSockAcceptor::MakeEventHandler(btkEvBaseHandler** out) {
     if (server_.Socket() == nullptr) {
         return false;
     }
-    if (timer_ == nullptr && !make_poll_timer(this, &btkSockAcceptor::Poll, &timer_)) {
+    if (timer_ == nullptr && !make_poll_timer(this, &btkSockAcceptor::Poll, &timer_, DispatchMode())) {
         return false;
     }
     hand_out(timer_, out);
@@ -410,7 +410,7 @@ btkSockConnector::~btkSockConnector() {
 }
 
 bool btkSockConnector::MakeEventHandler(btkEvBaseHandler** out) {
-    if (timer_ == nullptr && !make_poll_timer(this, &btkSockConnector::Poll, &timer_)) {
+    if (timer_ == nullptr && !make_poll_timer(this, &btkSockConnector::Poll, &timer_, DispatchMode())) {
         return false;
     }
     hand_out(timer_, out);

@@ -1,10 +1,15 @@
 #include "basictk/asyncore/srccommapi/comm_link.h"
 
+#include "basictk/asyncore/srcaevents/framework.h"
+
 #include "basictk/baselib/streamsrc/memstream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -352,6 +357,23 @@ TEST(TransportBase, CreatesAcceptorsWithTheirHandlerOrLeavesNothingBehind) {
     btkConnectorImpl* connector = nullptr;
     btkEvBaseHandler* handler = nullptr;
     EXPECT_EQ(transport.CreateConnector(&connector, nullptr, 5, &handler), btkComm::kInvalidArg);
+}
+
+// The first transport starts the COMMAPI loggers and leaves their stop for the exit; a clean-up
+// registered before that transport runs after the stop. Run apart: a fresh process.
+TEST(TransportBase, TheFirstTransportStartsTheLoggersAndTheExitStopsThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { _exit(btk_commapi_logger("Connection") == nullptr ? 0 : 4); });
+            if (btk_commapi_logger("Connection") != nullptr)
+                _exit(2);
+            { FakeTransport transport; }
+            if (btk_commapi_logger("Connection") == nullptr)
+                _exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CommLinks, NameTheirEventsByKind) {

@@ -901,6 +901,13 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
 
 // Takes the acceptor's connection as a pump-bound one and reads its in-band messages from the pipe.
 struct PumpReader : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
+    // Asked by the acceptor's poll, which runs where the acceptor dispatches.
+    bool OnMayAccept(btkAcceptorImpl*) override {
+        std::lock_guard<std::mutex> held(guard);
+        elsewhere += btk_thread_id() != pumpThread ? 1 : 0;
+        ++asked;
+        return true;
+    }
     void OnConnectionPending(btkAcceptorImpl* acceptor) override {
         btkConnectionImpl* connection = take_connection(acceptor, this, btkEv::kPumpBound);
         if (connection == nullptr) {
@@ -966,14 +973,16 @@ struct PumpReader : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
     int received = 0;
     int wrong = 0;
     int elsewhere = 0;
+    int asked = 0;
     int fromSocket = 0;
     bool ended = false;
     int32_t endStatus = -1;
     int finished = 0;
 };
 
-// A pump-bound connection's messages come through its pipe to a reader on the pump's thread; once the
-// peer closed and the pipe is drained, the reader gets 226.
+// A pump-bound acceptor is asked whether it may accept on the pump's thread, and a pump-bound
+// connection's messages come through its pipe to a reader there; once the peer closed and the pipe is
+// drained, the reader gets 226.
 TEST(SockLinks, APumpBoundConnectionsMessagesAreReadFromItsPipeOnThePumpsThread) {
     btkEvPump pump;
     btkEvPump::SetDefault(&pump);
@@ -1004,6 +1013,7 @@ TEST(SockLinks, APumpBoundConnectionsMessagesAreReadFromItsPipeOnThePumpsThread)
     ASSERT_TRUE(reader.run_until(pump, [&] { return reader.ended; }));
     EXPECT_EQ(reader.endStatus, btkSock::kPeerClosed);
     EXPECT_EQ(reader.elsewhere, 0);
+    EXPECT_GT(reader.asked, 0);
     client.connection->Release();
     reader.accepted->Release();
     {
