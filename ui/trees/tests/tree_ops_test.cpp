@@ -964,6 +964,28 @@ TEST_F(TreeColumnsTest, BorderDragsSetPixelsAndDoubleClicksFitTheTitle) {
     EXPECT_EQ(data->sash_percent, 25);
 }
 
+// The selected cell: each half given alone, unknown names, and what the next inquiry answers.
+TEST_F(TreeColumnsTest, TheSelectedCellKeepsAHalfOnlyWhileTheOtherSideIsEmpty) {
+    TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
+    auto cell = [&] { return Text(k_TreeCellSelNode) + "/" + Text(k_TreeCellSelCol); };
+    EXPECT_EQ(_ui_tree_set_cell_selected(data, "a", "A"), 1);
+    EXPECT_EQ(cell(), "a/A");
+    EXPECT_EQ(_ui_tree_set_cell_selected(data, "a", "A"), 0) << "nothing changed";
+    std::string said = Messages([&] { EXPECT_EQ(_ui_tree_set_cell_selected(data, "nobody", "A"), 0); });
+    EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Node <nobody>"), std::string::npos) << said;
+    EXPECT_EQ(cell(), "/A");
+    // A column while no node is selected: the node stays empty, the column is stored.
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeCellSelCol, "B", 0), 0);
+    EXPECT_EQ(cell(), "/B");
+    // A node while no node is selected keeps the column.
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeCellSelNode, "b", 0), 0);
+    EXPECT_EQ(cell(), "b/B");
+    // An unknown column is the empty one, and a column given alone then takes the node with it.
+    said = Messages([&] { _ui_krn_modify(tree_, k_TreeCellSelCol, "zzz", 0); });
+    EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Column <zzz>"), std::string::npos) << said;
+    EXPECT_EQ(cell(), "/");
+}
+
 TEST_F(TreeColumnsTest, HidingTheLastColumnKeepsTheSashForLater) {
     TreeData* data = Columns();
     data->sash_percent = 40;
