@@ -1007,6 +1007,14 @@ TEST_F(TreeTest, BarsAreUsableOnlyWithSomethingToScrollAndHiddenWithoutRoom) {
             EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, bar), kVisible), room) << bar;
         }
     }
+    // With the vertical bar on the left the horizontal one starts after it, not under it.
+    data->v_scroll_side = 0;
+    const int left = _ui_attr_retrieve_int(tree_, k_LeftDecorDim);
+    for (const int bar : {0, 2}) {
+        tree_place_scroll_bar(g, bar);
+    }
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 2), k_X), left);
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), k_X), left + 16);
 }
 
 TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
