@@ -205,9 +205,63 @@ int _ui_tree_cell_is_highlighted(TreeData* data, uiGraphNode* node, TreeColumn* 
 }
 
 int _ui_tree_set_cell_selected(TreeData* data, const char* node, const char* column) {
-    _ui_attr_modify(data->component, k_TreeCellSelNode, intptr_t(node != nullptr ? node : ""), 0);
-    _ui_attr_modify(data->component, k_TreeCellSelCol, intptr_t(column != nullptr ? column : ""), 0);
-    return 1;
+    const DBHandle tree = data->component;
+    uiGraphTop* g = data->graph;
+    constexpr const char* kWhere = "_ui_tree_set_cell_selected";
+    std::string new_node = node != nullptr ? node : "";
+    std::string new_column = column != nullptr ? column : "";
+    if (!new_node.empty() && (g == nullptr || _ui_graph_find_node(g, new_node.c_str()) == nullptr)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Unknown Node <%s>", kWhere, new_node.c_str());
+        new_node.clear();
+    }
+    if (!new_column.empty() && _ui_tree_col_find(data, new_column.c_str()) == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Unknown Column <%s>", kWhere, new_column.c_str());
+        new_column.clear();
+    }
+    bool ok = false;
+    const char* now_node = CelText(tree, k_TreeCellSelNode, &ok);
+    const std::string old_node = now_node != nullptr ? now_node : "";
+    const char* now_column = CelText(tree, k_TreeCellSelCol, &ok);
+    const std::string old_column = now_column != nullptr ? now_column : "";
+    // One half given alone keeps the other while nothing is selected on its own side.
+    if (old_node.empty() && new_column.empty()) {
+        new_column = old_column;
+    } else if (old_column.empty() && new_node.empty()) {
+        new_node = old_node;
+    }
+    const bool node_changed = new_node != old_node, column_changed = new_column != old_column;
+    if (!node_changed && !column_changed) {
+        return 0;
+    }
+    if (node_changed) {
+        _ui_attr_modify(tree, k_TreeCellSelNode, intptr_t(new_node.c_str()), 0);
+    }
+    if (column_changed) {
+        _ui_attr_modify(tree, k_TreeCellSelCol, intptr_t(new_column.c_str()), 0);
+    }
+    if (g == nullptr) {
+        return 0;
+    }
+    // The rows of the old and the new cell show the change.
+    uiGraphNode* previous = old_node.empty() ? nullptr : _ui_graph_find_node(g, old_node.c_str());
+    uiGraphNode* next = new_node.empty() || new_column.empty() ? nullptr : _ui_graph_find_node(g, new_node.c_str());
+    const bool both = next != nullptr && previous != nullptr && next != previous;
+    if (both) {
+        _ui_tree_begin_hold(data);
+    }
+    for (uiGraphNode* n : {next, previous}) {
+        if (uiTreeNode* row = n != nullptr ? tree_node_of(data, n) : nullptr; row != nullptr) {
+            if (graph_held(g)) {
+                tree_queue_row(data, row);
+            } else {
+                _ui_tree_redraw_row(data, row);
+            }
+        }
+    }
+    if (both) {
+        _ui_tree_end_hold(data);
+    }
+    return next != nullptr ? 1 : 0;
 }
 
 DBHandle _ui_tree_cell_component(DBHandle component, const char* node_name, const char* column_name) {

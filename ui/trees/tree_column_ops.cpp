@@ -82,23 +82,43 @@ void ChangeTotal(TreeData* data, const TreeColumn* c, int old_pixels) {
     }
 }
 
+// The sash put back at 95 percent, counted from the left whatever the Tree's gravity.
+void ResetSash(DBHandle tree) {
+    const int gravity = _ui_attr_retrieve_int(tree, kGravity);
+    _ui_attr_modify(tree, kGravity, 1, 0);
+    tree_reset_sash(tree, 95);
+    _ui_attr_modify(tree, kGravity, gravity, 0);
+}
+
+// The sash at a pixel position, with its percentage and the widths of the two panes.
+void PlaceSash(TreeData* data, int pixels) {
+    const DBHandle tree = data->component;
+    const int width = _ui_attr_retrieve_int(tree, k_Width);
+    data->sash_position = pixels;
+    data->sash_percent = pixels * 100 / (width < 2 ? 1 : width);
+    data->tree_width = data->sash_position - _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+    data->pane_width = width - _ui_attr_retrieve_int(tree, k_RightDecorDim) - data->sash_position;
+}
+
 // The sash follows the tree column's new pixel width.
 void SashFromTreeColumn(TreeData* data, const TreeColumn* c) {
     const DBHandle tree = data->component;
     if (c->width_pixels == -1) {
-        const int gravity = _ui_attr_retrieve_int(tree, kGravity);
-        _ui_attr_modify(tree, kGravity, 1, 0);
-        tree_reset_sash(tree, 95);
-        _ui_attr_modify(tree, kGravity, gravity, 0);
+        ResetSash(tree);
         return;
     }
-    const int width = std::max(1, _ui_attr_retrieve_int(tree, k_Width));
-    data->sash_position = c->width_pixels;
-    data->sash_percent = c->width_pixels * 100 / (width < 2 ? 1 : width);
-    data->tree_width = data->sash_position - _ui_attr_retrieve_int(tree, k_LeftDecorDim);
-    data->pane_width = width - _ui_attr_retrieve_int(tree, k_RightDecorDim) - data->sash_position;
+    PlaceSash(data, c->width_pixels);
     tree_relayout(tree, 0);
     tree_sysdep()->redraw_headers(data);
+}
+
+// The column at a position that counts every column of the list, "Default" too.
+TreeColumn* ColumnAt(TreeData* data, int position) {
+    TreeColumn* c = data->columns.next;
+    for (int i = 0; i < position && c != &data->columns; ++i) {
+        c = c->next;
+    }
+    return c != &data->columns ? c : nullptr;
 }
 
 char16_t* ColWideCopy(const char16_t* s) {
@@ -183,8 +203,11 @@ int modify_tree_col(TreeData* data, TreeColumn* c, const TreeColumnSpec* spec) {
             c->justification = j;
             if (tree_column) {
                 _ui_attr_modify(tree, kLabelAlignment, j == 1 ? 0 : j == 3 ? 1 : 2, 0);
+                header_changed = true;
+            } else {
+                // The cells are placed by it as well as the title.
+                column_changed = true;
             }
-            header_changed = true;
         }
     }
     if ((m & kColVisible) != 0 && !tree_column) {
@@ -276,6 +299,62 @@ int tree_modify_column(DBHandle tree, const TreeColumnSpec* spec) {
         tree_relayout(tree, 1);
     }
     return result;
+}
+
+int tree_set_column_pixel_width(DBHandle tree, int position, int pixels, int hold) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return 0;
+    }
+    if (position < 0) {
+        PlaceSash(data, pixels);
+        tree_relayout(tree, 1);
+        return 0;
+    }
+    const TreeColumn* c = ColumnAt(data, position);
+    if (c == nullptr) {
+        return 0;
+    }
+    // The request names the column: it is found again by that name.
+    const std::string name = c->name != nullptr ? c->name : "";
+    TreeColumnSpec spec;
+    spec.name = name.c_str();
+    spec.operation = 2;
+    spec.mask = kColWidthPixels;
+    spec.width_pixels = pixels;
+    if (hold != 0) {
+        _ui_tree_begin_hold(data);
+    }
+    _ui_tree_col_modify(data, &spec);
+    if (hold != 0) {
+        _ui_tree_end_hold(data);
+        return 0;
+    }
+    return 1;
+}
+
+void tree_reset_column_width(DBHandle tree, int position) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return;
+    }
+    if (position < 0) {
+        ResetSash(tree);
+        return;
+    }
+    const TreeColumn* c = ColumnAt(data, position);
+    if (c == nullptr) {
+        return;
+    }
+    const std::string name = c->name != nullptr ? c->name : "";
+    TreeColumnSpec spec;
+    spec.name = name.c_str();
+    spec.operation = 2;
+    spec.mask = kColWidthChars;
+    spec.width_chars = -1;
+    _ui_tree_begin_hold(data);
+    _ui_tree_col_modify(data, &spec);
+    _ui_tree_end_hold(data);
 }
 
 const char* tree_column_name_lookup(DBHandle tree, const char* name, int index) {

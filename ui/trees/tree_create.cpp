@@ -48,6 +48,12 @@ std::vector<std::string> Names(DBHandle tree, int attribute) {
 // The resource columns: names with their titles, widths and justifications.
 void tree_create_resource_columns(DBHandle tree, TreeData* data) {
     const std::vector<std::string> names = Names(tree, kTreeColumnsNames);
+    if ((data->layout_flags & kTreeAttrWindow) == 0) {
+        if (!names.empty()) {
+            _ui_msg_info(UI_MSG_INTERNAL, "No attribute window: TreeColumn creation ignored");
+        }
+        return;
+    }
     auto* titles = static_cast<char16_t**>(_ui_attr_retrieve_ptr(tree, kTreeColumnsTitles));
     auto* widths = static_cast<int32_t*>(_ui_attr_retrieve_ptr(tree, kTreeColumnsWidths));
     auto* justs = static_cast<int32_t*>(_ui_attr_retrieve_ptr(tree, kTreeColumnsJusts));
@@ -63,11 +69,12 @@ void tree_create_resource_columns(DBHandle tree, TreeData* data) {
             spec.title = titles[i];
             spec.mask |= kColTitle;
         }
-        if (widths != nullptr && int(i) < n_widths && widths[i] != 0) {
+        // A given width or justification goes to the column as it is: a bad one is reported there.
+        if (widths != nullptr && int(i) < n_widths) {
             spec.width_chars = widths[i];
             spec.mask |= kColWidthChars;
         }
-        if (justs != nullptr && int(i) < n_justs && justs[i] >= 1 && justs[i] <= 3) {
+        if (justs != nullptr && int(i) < n_justs) {
             spec.justification = justs[i];
             spec.mask |= kColJustification;
         }

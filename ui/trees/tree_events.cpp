@@ -194,10 +194,8 @@ void EndResize(TreeData* data, int x) {
     if (position == -1) {
         int low = 0, high = 0;
         tree_column_drag_limits(tree, -1, &low, &high);
-        const int width = _ui_attr_retrieve_int(tree, k_Width);
-        if (width > 0) {
-            const int at = std::clamp(data->sash_position + moved, low, high);
-            tree_modify(tree, kSashPosition, (at * 100 + width / 2) / width, 0);
+        if (_ui_attr_retrieve_int(tree, k_Width) > 0) {
+            tree_set_column_pixel_width(tree, -1, std::clamp(data->sash_position + moved, low, high), 1);
         }
         return;
     }
@@ -209,12 +207,7 @@ void EndResize(TreeData* data, int x) {
         return;
     }
     const int least = data->graph != nullptr ? data->graph->char_width : 8;
-    TreeColumnSpec spec;
-    spec.name = c->name;
-    spec.operation = 2;
-    spec.mask = kColWidthPixels;
-    spec.width_pixels = std::clamp(c->width_pixels + moved, least, 65535);
-    tree_modify_column(tree, &spec);
+    tree_set_column_pixel_width(tree, position, std::clamp(c->width_pixels + moved, least, 65535), 1);
 }
 
 } // namespace

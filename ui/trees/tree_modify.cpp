@@ -18,6 +18,7 @@
 #include "ui/trees/tree_ops_detail.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -213,6 +214,7 @@ int tree_force_modify(DBHandle, int attribute, intptr_t, int) {
 
 int tree_modify(DBHandle tree, int attribute, intptr_t value, int count) {
     TreeData* data = tree_data_of(tree);
+    std::string kept_cell;
     switch (attribute) {
     case kRows:
     case kColumns:
@@ -277,6 +279,10 @@ int tree_modify(DBHandle tree, int attribute, intptr_t value, int count) {
             const char* v = reinterpret_cast<const char*>(value);
             _ui_tree_set_cell_selected(data, attribute == k_TreeCellSelNode ? v : "",
                                        attribute == k_TreeCellSelCol ? v : "");
+            // What the rule kept (an unknown name becomes the empty one) is the value stored.
+            const auto* stored = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+            kept_cell = stored != nullptr ? stored : "";
+            value = intptr_t(kept_cell.c_str());
         }
         break;
     default:

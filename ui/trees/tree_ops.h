@@ -86,6 +86,11 @@ int tree_reset_sash(DBHandle component, int percent);
 
 // Columns.
 int tree_modify_column(DBHandle component, const TreeColumnSpec*);
+// A dragged border or sash lands: the column at a position counting every column (the sash when
+// negative) takes the pixel width; 1 when no batch hold was taken.
+int tree_set_column_pixel_width(DBHandle component, int position, int pixels, int hold);
+// A double-click on a border: the column fits its title, or the sash goes back to 95 percent.
+void tree_reset_column_width(DBHandle component, int position);
 const char* tree_column_name_lookup(DBHandle component, const char* name, int index);
 int tree_column_inquire(DBHandle component, const char* column, ui_krn_args* pairs);
 int tree_column_modify(DBHandle component, const char* column, ui_krn_args* pairs);

@@ -1,6 +1,8 @@
 // Selections of a Tree by program (an array of names, a node type, the whole tree), the check box
 // toggle, the replay of a recorded selection, and the column selection by header clicks.
+#include "coretools/bind.h"
 #include "ui/events/desktop/ghost.h"
+#include "ui/events/startup_services.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -51,33 +53,41 @@ std::vector<std::string> SelectedNames(uiGraphTop* g) {
 
 int tree_set_array_selected(TreeData* data, const char* const* names, int count, int flag) {
     uiGraphTop* g = data->graph;
-    // Every name is checked before anything changes: an unknown or hidden one selects nothing.
-    std::vector<uiGraphNode*> nodes;
-    for (int i = 0; i < count; ++i) {
-        if (names == nullptr || names[i] == nullptr) {
+    const int p = g->selection_policy;
+    if (flag != 0 && (p == 3 || p == 4 || p == 5 || count == 0)) {
+        _ui_graph_clear_node_selection(g);
+    }
+    int last = -1;
+    for (int i = 0; names != nullptr && i < count; ++i) {
+        if (names[i] != nullptr) {
+            last = i;
+        }
+    }
+    // In array order; an unknown name ends the walk, the names before it keep what they got.
+    int result = 0;
+    for (int i = 0; i <= last; ++i) {
+        if (names[i] == nullptr) {
             continue;
         }
         uiGraphNode* n = _ui_graph_find_node(g, names[i]);
         if (n == nullptr) {
             _ui_msg_error(UI_MSG_INTERNAL, "tree_set_array_selected: Node <%s> not found", names[i]);
+            if (_ui_trail_playback_active() != 0) {
+                _ui_msg_error(UI_MSG_USER | UI_MSG_API, "Node <%s> not in Tree <%s>", names[i],
+                              _ui_msg_component_path(data->component));
+                if (ozm_is_bound("_dui_filter_last_error") != 0) {
+                    ozm_call("_dui_filter_last_error")();
+                }
+            }
+            Flush(g);
             return -1;
         }
-        if (!SelShown(n)) {
-            return -1;
-        }
-        nodes.push_back(n);
-    }
-    const int p = g->selection_policy;
-    if (flag != 0 && (p == 3 || p == 4 || p == 5 || count == 0)) {
-        _ui_graph_clear_node_selection(g);
-    }
-    int result = 0;
-    for (size_t i = 0; i < nodes.size(); ++i) {
         // The last named node becomes the current node and the anchor.
-        if (flag != 0 && i + 1 == nodes.size()) {
+        if (flag != 0 && i == last) {
             g->flags &= ~kGraphKeepCurrent;
         }
-        result = _ui_graph_select_node(g, nodes[i], flag, 0) != 0 ? 0 : -1;
+        // A node that is not shown is left alone.
+        result = SelShown(n) && _ui_graph_select_node(g, n, flag, 0) != 0 ? 0 : -1;
     }
     Flush(g);
     return result;

@@ -154,16 +154,19 @@ void SetSizes(DBHandle tree, TreeData* data) {
     auto larger = [&](int a, int b) { return std::max(_ui_attr_retrieve_int(tree, a), _ui_attr_retrieve_int(tree, b)); };
     const int decor_w = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
     const int decor_h = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
-    // Bars shown only when needed still get their room, unless there is never a bar there.
+    // Bars shown only when needed still get their room, unless there is never a bar there: the
+    // vertical bar's beside the rows, the horizontal bars' under them.
     const bool when_needed = _ui_attr_retrieve_int(tree, kScrollBarsWhenNeeded) != 0;
-    const int bar = when_needed ? (data->v_scroll_side == 2 ? 0 : _ui_get_scrollbar_width())
-                                : std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
+    const int vbar = when_needed ? (data->v_scroll_side == 2 ? 0 : _ui_get_scrollbar_width())
+                                 : std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
+    const int hbar = when_needed ? (data->h_scroll_mode == 2 ? 0 : _ui_get_scrollbar_width())
+                                 : std::max(0, tree_scroll_bar_thickness(tree, kTreeHsb));
     const int header = _ui_tree_has_header(data) != 0 ? data->header_row_height : 0;
     const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
-    const int width = std::max(100, columns + bar + decor_w);
-    const int height = larger(uiattr::kRows, kMinRows) * g->row_height + bar + header + decor_h;
-    const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + bar + decor_w);
-    const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + bar + header + decor_h;
+    const int width = std::max(100, columns + vbar + decor_w);
+    const int height = larger(uiattr::kRows, kMinRows) * g->row_height + hbar + header + decor_h;
+    const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + vbar + decor_w);
+    const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + hbar + header + decor_h;
     _ui_krn_set_size(tree, width, height);
     _ui_krn_set_min_size(tree, min_width, min_height);
 }

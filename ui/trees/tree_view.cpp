@@ -660,7 +660,8 @@ void tree_place_scroll_bar(uiGraphTop* g, int bar) {
     int x = -32768, y = -32768, w = 1, h = 1;
     bool room = true;
     if (bar == kTreeHsb && g->hbar_height > 0 && data->tree_width > 0) {
-        x = left;
+        // Beside a vertical bar on the left it starts after that bar.
+        x = left + (data->v_scroll_side == 0 ? g->vbar_width : 0);
         y = top + g->window_height - g->hbar_height;
         w = std::max(1, data->tree_width - g->vbar_width);
         h = g->hbar_height;

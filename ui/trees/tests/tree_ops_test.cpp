@@ -911,6 +911,81 @@ TEST_F(TreeColumnsTest, WidthsAndJustification) {
     EXPECT_GE(plain, 4 * 8); // four characters and the header margins
 }
 
+TEST_F(TreeColumnsTest, ResourceColumnsNeedTheAttributeWindowAndReportBadValues) {
+    std::string text = Messages([&] { Make(" (t.TreeColumnsNames \"A\" \"B\")"); });
+    EXPECT_EQ(Column("A"), nullptr);
+    EXPECT_EQ(Column("B"), nullptr);
+    const std::string ignored = "No attribute window: TreeColumn creation ignored";
+    const size_t first = text.find(ignored);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(ignored, first + 1), std::string::npos) << "written once: " << text;
+
+    text = Messages([&] {
+        Columns("\"Default\" \"A\" \"B\") (t.TreeColumnsTitles \"Item\" \"Size\" \"Kind\")"
+                " (t.TreeColumnsWidths 12 0 6) (t.TreeColumnsJusts 1 4 3");
+    });
+    EXPECT_NE(text.find("_ui_tree_col_create: Modifying default TreeColumn"), std::string::npos) << text;
+    EXPECT_NE(text.find("modify_tree_col: Bad width (0)"), std::string::npos) << text;
+    EXPECT_NE(text.find("modify_tree_col: Unsupported justification option 4"), std::string::npos) << text;
+    ASSERT_NE(Column("A"), nullptr);
+    ASSERT_NE(Column("B"), nullptr);
+    EXPECT_EQ(Column("Default")->width_chars, 12);
+    // The refused width and justification leave those the column took from "Default".
+    EXPECT_EQ(Column("A")->width_chars, 12);
+    EXPECT_EQ(Column("A")->justification, 1);
+    EXPECT_EQ(Column("B")->width_chars, 6);
+    EXPECT_EQ(Column("B")->justification, 3);
+}
+
+TEST_F(TreeColumnsTest, BorderDragsSetPixelsAndDoubleClicksFitTheTitle) {
+    TreeData* data = Columns("\"A\") (t.TreeColumnsTitles \"Size\"");
+    data->graph->char_width = 8;
+    // Positions count "Default" too: A is 1.
+    EXPECT_EQ(tree_set_column_pixel_width(tree_, 1, 40, 0), 1);
+    EXPECT_EQ(Column("A")->width_pixels, 40);
+    EXPECT_EQ(Column("A")->width_chars, 5);
+    EXPECT_EQ(tree_set_column_pixel_width(tree_, 1, 52, 1), 0);
+    EXPECT_EQ(Column("A")->width_pixels, 52);
+    EXPECT_EQ(tree_set_column_pixel_width(tree_, 2, 70, 0), 0);
+    EXPECT_EQ(Column("A")->width_pixels, 52);
+    std::string text = Messages([&] { tree_set_column_pixel_width(tree_, 1, 3, 0); });
+    EXPECT_NE(text.find("modify_tree_col: Bad pixel width (3)"), std::string::npos) << text;
+    EXPECT_EQ(Column("A")->width_pixels, 52);
+
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_Width, -32768, 0), 0);
+    const int fitted = Column("A")->width_pixels;
+    ASSERT_EQ(tree_set_column_pixel_width(tree_, 1, fitted + 30, 0), 1);
+    tree_reset_column_width(tree_, 1);
+    EXPECT_EQ(Column("A")->width_pixels, fitted);
+    EXPECT_EQ(Column("A")->width_chars, (fitted + 7) / 8);
+
+    _ui_attr_modify(tree_, k_Width, 400, 0);
+    EXPECT_EQ(tree_set_column_pixel_width(tree_, -1, 100, 0), 0);
+    EXPECT_EQ(data->sash_percent, 25);
+}
+
+// The selected cell: each half given alone, unknown names, and what the next inquiry answers.
+TEST_F(TreeColumnsTest, TheSelectedCellKeepsAHalfOnlyWhileTheOtherSideIsEmpty) {
+    TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
+    auto cell = [&] { return Text(k_TreeCellSelNode) + "/" + Text(k_TreeCellSelCol); };
+    EXPECT_EQ(_ui_tree_set_cell_selected(data, "a", "A"), 1);
+    EXPECT_EQ(cell(), "a/A");
+    EXPECT_EQ(_ui_tree_set_cell_selected(data, "a", "A"), 0) << "nothing changed";
+    std::string said = Messages([&] { EXPECT_EQ(_ui_tree_set_cell_selected(data, "nobody", "A"), 0); });
+    EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Node <nobody>"), std::string::npos) << said;
+    EXPECT_EQ(cell(), "/A");
+    // A column while no node is selected: the node stays empty, the column is stored.
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeCellSelCol, "B", 0), 0);
+    EXPECT_EQ(cell(), "/B");
+    // A node while no node is selected keeps the column.
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeCellSelNode, "b", 0), 0);
+    EXPECT_EQ(cell(), "b/B");
+    // An unknown column is the empty one, and a column given alone then takes the node with it.
+    said = Messages([&] { _ui_krn_modify(tree_, k_TreeCellSelCol, "zzz", 0); });
+    EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Column <zzz>"), std::string::npos) << said;
+    EXPECT_EQ(cell(), "/");
+}
+
 TEST_F(TreeColumnsTest, HidingTheLastColumnKeepsTheSashForLater) {
     TreeData* data = Columns();
     data->sash_percent = 40;
@@ -1239,14 +1314,21 @@ TEST_F(TreeOpsTest, ProgramSelections) {
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, names, 1, 2, 1), 0);
     uiGraphTop* g = tree_data_of(tree_)->graph;
     EXPECT_EQ(g->selected_count, 2);
-    // An array ending in a hidden node selects nothing and fails.
+    // Under a multiple policy the array replaces the selection; an array ending in a hidden node fails
+    // though the shown ones before it were selected, and the hidden one is left alone.
     const char* with_hidden[] = {"c", "hidden"};
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, with_hidden, 1, 2, 1), -1);
-    EXPECT_EQ(g->selected_count, 2);
-    EXPECT_EQ(Node("c")->flags & kNodeSelected, 0);
-    const char* unknown[] = {"c", "nobody"};
-    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, unknown, 1, 2, 1), -1); });
-    EXPECT_EQ(Node("c")->flags & kNodeSelected, 0);
+    EXPECT_EQ(g->selected_count, 1);
+    EXPECT_NE(Node("c")->flags & kNodeSelected, 0u);
+    EXPECT_EQ(Node("a")->flags & kNodeSelected, 0u);
+    EXPECT_EQ(Node("hidden")->flags & kNodeSelected, 0u);
+    // An unknown name ends the walk there: the names before it stay selected, those after it are not.
+    const char* unknown[] = {"a", "nobody", "b"};
+    std::string said = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, unknown, 1, 3, 1), -1); });
+    EXPECT_NE(said.find("tree_set_array_selected: Node <nobody> not found"), std::string::npos) << said;
+    EXPECT_NE(Node("a")->flags & kNodeSelected, 0u);
+    EXPECT_EQ(Node("b")->flags & kNodeSelected, 0u);
+    EXPECT_EQ(Node("c")->flags & kNodeSelected, 0u);
     std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, names, 4, 2, 1), -1); });
     EXPECT_NE(text.find("tree_modify_tree_selections: Illegal flag identifying nodes for selection"),
               std::string::npos) << text;

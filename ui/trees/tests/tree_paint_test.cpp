@@ -228,6 +228,36 @@ TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
     ui_testing::destroy_device(device);
 }
 
+// A column's new alignment moves its cells' texts at once, not only its title.
+TEST_F(TreePaint, ANewColumnAlignmentMovesTheCellTexts) {
+    const std::string device = "realigned";
+    TreeData* data = RootOverA(device, "(Tree t)",
+                               "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.TreeAttributeWindow 1)"
+                               " (t.TreeColumnsNames \"size\") (t.TreeColumnsTitles \"Size\") (t.TreeColumnsWidths 6)"
+                               " (t.TreeColumnsJusts 1) (t.TreeInitialSashPercent 40) (t.Rows 4)");
+    ASSERT_NE(data, nullptr);
+    const DBHandle tree = data->component;
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    ASSERT_NE(size, nullptr);
+    uiGraphNode* a = _ui_graph_find_node(data->graph, "a");
+    ASSERT_EQ(_ui_tree_set_cell_attr(data, a, size, kLabel, intptr_t(u"7")), 1);
+    ui_testing::run_until_idle();
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + data->graph->header_height;
+    const int row_top = top + a->y - data->graph->y_offset;
+    const int half = size->width_pixels / 2;
+    const win::test::Image before = ui_testing::on_screen(tree);
+    ASSERT_GT(before.width, data->sash_position + size->width_pixels);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2189 /* ColumnModify */, "size", kAlignment, 1, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(size->justification, 3);
+    const win::test::Image after = ui_testing::on_screen(tree);
+    EXPECT_GT(Differing(before, after, data->sash_position, row_top, half, a->height), 0)
+        << "the text leaves the cell's left half";
+    EXPECT_GT(Differing(before, after, data->sash_position + half, row_top, size->width_pixels - half, a->height), 0)
+        << "and comes to its right half";
+    ui_testing::destroy_device(device);
+}
+
 // A new BackgroundColor or SelectionVisible of a shown Tree shows at once: the colours are read again
 // and the rows painted anew.
 TEST_F(TreePaint, NewColoursAndSelectionLooksShowAtOnce) {

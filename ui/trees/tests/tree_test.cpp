@@ -750,6 +750,29 @@ TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
     }
 }
 
+// The preferred height reserves the horizontal bar's room, whatever the vertical bar's side.
+TEST_F(TreeTest, PreferredHeightReservesTheHorizontalBar) {
+    struct Case {
+        int when_needed, position; // 5: neither bar; 8: no vertical bar; 4: no horizontal bar
+        int bar;                   // the room under the rows, against position 5
+    };
+    ASSERT_GT(_ui_get_scrollbar_width(), 0);
+    int base = -1;
+    for (const Case c : {Case{1, 5, 0}, Case{1, 8, _ui_get_scrollbar_width()}, Case{1, 4, 0}}) {
+        ASSERT_NE(Make(" (t.Rows 5) (t.ScrollBarsWhenNeeded " + std::to_string(c.when_needed) +
+                       ") (t.ScrollBarPosition " + std::to_string(c.position) + ")"),
+                  nullptr);
+        _ui_krn_manage(tree_);
+        const int height = _ui_attr_retrieve_int(tree_, k_InitHeight);
+        if (base == -1) {
+            base = height;
+        }
+        EXPECT_EQ(height - base, c.bar) << c.position;
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
 // The row is as tall as the text or the largest image, made even, and never under 16 pixels.
 TEST_F(TreeTest, RowHeightIsEvenAndFitsTextAndImages) {
     TreeData* data = Make();
@@ -984,6 +1007,14 @@ TEST_F(TreeTest, BarsAreUsableOnlyWithSomethingToScrollAndHiddenWithoutRoom) {
             EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, bar), kVisible), room) << bar;
         }
     }
+    // With the vertical bar on the left the horizontal one starts after it, not under it.
+    data->v_scroll_side = 0;
+    const int left = _ui_attr_retrieve_int(tree_, k_LeftDecorDim);
+    for (const int bar : {0, 2}) {
+        tree_place_scroll_bar(g, bar);
+    }
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 2), k_X), left);
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), k_X), left + 16);
 }
 
 TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
