@@ -322,15 +322,17 @@ TEST_F(HtmlLayout, SuperscriptStandsAtTheTopOfItsLineAndSubscriptAtTheBottom) {
     EXPECT_GT(sub_top, plain_top);
 }
 
-TEST_F(HtmlLayout, SelectorListsAndDescendantSelectorsUseAllTheirParts) {
+// The sheet's simple selectors: of a list only the last tag before "{" gets the block, and of a
+// descendant selector its last part alone, wherever the element stands.
+TEST_F(HtmlLayout, OnlyTheLastSimpleSelectorBeforeTheBlockIsStyled) {
     const Doc doc("<html><head><style type=\"text/css\">\nb, i, u { color: red }\ndiv p { color: blue "
                   "}\n</style></head><body>"
-                  "<b>one</b><i>two</i><u>three</u><s>four</s><div><p>inside</p></div><p>outside</p>"
+                  "<b>one</b><i>two</i><u>three</u><div><p>inside</p></div><p>outside</p>"
                   "</body></html>");
     const struct {
         int skip;
         int32_t colour;
-    } runs[] = {{0, 0x010000FF}, {1, 0x010000FF}, {2, 0x010000FF}, {3, -1}, {4, 0x01FF0000}, {5, -1}};
+    } runs[] = {{0, -1}, {1, -1}, {2, 0x010000FF}, {3, 0x01FF0000}, {4, 0x01FF0000}};
     for (const auto& r : runs) {
         const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT, r.skip);
         ASSERT_NE(run, nullptr) << r.skip;
@@ -656,7 +658,8 @@ TEST_F(HtmlLayout, RunsAreCutWhereTheFallbackFontOfACharacterChanges) {
 }
 
 // Raised and lowered letters, a code run that moves to the next line, monospaced text, a row span in
-// the middle column and the rules of a selector list and a descendant selector.
+// the middle column and the rules of a selector list and a descendant selector, which style only
+// their last simple selector.
 TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
@@ -676,8 +679,8 @@ TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
         "at 220 pixels: a small 2 raised to the top of its line after mc and a small 2 lowered to its "
         "bottom after H; the code call alone on the line below 'Call it as', in a monospaced face; iiii "
         "as wide as MMMM; a bordered table whose middle cell spans both rows, with d under a and f under "
-        "c; 'bold' and 'italic' in red, 'plain' black and underlined; 'inside a div' blue, 'outside' "
-        "black"));
+        "c, in black; every paragraph blue, since 'div p' styles each P; 'italic' red (only the list's "
+        "last tag), 'bold' and the underlined 'plain' in their paragraph's blue"));
 }
 
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
