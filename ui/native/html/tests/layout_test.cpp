@@ -178,6 +178,25 @@ TEST_F(HtmlLayout, ALeftFloatPushesTheLinesBesideIt) {
     EXPECT_GE(below->y, image->y + 40);
 }
 
+// A run that wraps on past the float's bottom fills the whole width again on the lines below it.
+TEST_F(HtmlLayout, LinesBelowAFloatTakeTheFullWidthAgain) {
+    std::string html = "<img align=left width=150 height=1>";
+    for (int i = 0; i < 60; ++i) {
+        html += "word ";
+    }
+    const Doc doc(html.c_str());
+    const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT);
+    ASSERT_NE(run, nullptr);
+    ASSERT_GE(run->fragment_count, 3);
+    const uiHtmlBox* root = doc.root();
+    const int32_t area = 400 - root->u.root.margin_left - root->u.root.margin_right;
+    EXPECT_EQ(run->fragments[0].x, root->u.root.margin_left + 150) << "the first line stands beside the float";
+    EXPECT_LE(run->fragments[0].width, area - 150);
+    EXPECT_EQ(run->fragments[1].x, root->u.root.margin_left);
+    EXPECT_GT(run->fragments[1].width, area - 150) << "the second line is below the float and as wide as the area";
+    EXPECT_LE(run->fragments[1].width, area);
+}
+
 TEST_F(HtmlLayout, TablesCapSpansAtAThousandColumns) {
     const Doc doc("<table><tr><td colspan=100000>a</td></tr><tr><td>b</td><td colspan=2000>c</td></tr></table>");
     const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
