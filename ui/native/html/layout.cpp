@@ -492,10 +492,12 @@ void _ui_html_measure_flow(uiHtmlBox* block, int32_t x, int32_t y, int32_t width
     *out_height = std::max(0, f.content_height());
 }
 
-// A block whose content is indented by `indent` on the left and narrowed by `narrow`.
+// A block whose content is indented by `indent` on the left and narrowed by `narrow`; an indented
+// block keeps at least 1 pixel of a bounded area, a plain one flows in the area as given (0: as
+// narrow as possible).
 void measure_indented(uiHtmlBox* box, int32_t available, int real, int32_t indent, int32_t narrow, int32_t align) {
     int32_t width = available;
-    if (bounded(width)) {
+    if (bounded(width) && narrow > 0) {
         width = std::max(1, width - narrow);
     }
     int32_t w = 0, h = 0;
