@@ -14,8 +14,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <utility>
-#include <vector>
 
 using namespace ui_html;
 
@@ -133,23 +131,21 @@ void upper_tag_part(char* selector) {
     }
 }
 
-// The rules read for one selector text, in the order read.
-std::pair<uiCssRule*, uiCssRule*> rules_for(btk_arena* arena, const uiHtmlStyle* style,
-                                            const char* selector) {
+uiCssRule* find_rule(btk_arena* arena, const uiHtmlStyle* style, const char* selector) {
     const int32_t count = array_count(arena, &style->sheet);
     uiCssRule* begin = style->sheet;
     uiCssRule* end = begin + count;
-    uiCssRule* first = std::lower_bound(begin, end, selector, [](const uiCssRule& rule, const char* key) {
-        return std::strcmp(rule.selector, key) < 0;
-    });
-    uiCssRule* last = std::upper_bound(first, end, selector, [](const char* key, const uiCssRule& rule) {
+    // Of rules with one selector the last one read is used.
+    uiCssRule* after = std::upper_bound(begin, end, selector, [](const char* key, const uiCssRule& rule) {
         return std::strcmp(key, rule.selector) < 0;
     });
-    return {first, last};
+    if (after == begin || std::strcmp((after - 1)->selector, selector) != 0) {
+        return nullptr;
+    }
+    return after - 1;
 }
 
-void add_rule(btk_arena* arena, uiHtmlStyle* style, char* selector, char* declarations, char* context,
-              int32_t context_parts) {
+void add_rule(btk_arena* arena, uiHtmlStyle* style, char* selector, char* declarations) {
     const int32_t count = array_count(arena, &style->sheet);
     uiCssRule* begin = style->sheet;
     const int32_t index = int32_t(std::upper_bound(begin, begin + count, selector,
@@ -157,120 +153,10 @@ void add_rule(btk_arena* arena, uiHtmlStyle* style, char* selector, char* declar
                                                        return std::strcmp(key, rule.selector) < 0;
                                                    }) -
                                   begin);
-    const uiCssRule rule{selector, declarations, context, context_parts};
+    const uiCssRule rule{selector, declarations};
     array_insert(arena, &style->sheet, sizeof(uiCssRule), kRuleGrowth, index, &rule);
 }
 
-// The simple selector after `part` in the sheet text: past its terminator, blanks and comments.
-char* next_part(char* part) {
-    return skip(part + std::strlen(part) + 1);
-}
-
-// A part with a pseudo-class makes the rule one that is not added.
-bool cut_pseudo_class(char* part) {
-    char* colon = std::strchr(part, ':');
-    if (colon == nullptr) {
-        return false;
-    }
-    *colon = 0;
-    return colon[1] != 0;
-}
-
-// The rules of one block: the selectors of the list (parts of one selector are words of the text,
-// the list's commas become terminators), each with the whole block.
-void add_rules_of_block(btk_arena* arena, uiHtmlStyle* style, std::vector<char*>& words, char* declarations) {
-    std::vector<char*> parts;
-    auto finish = [&] {
-        bool ignored = false;
-        for (char* part : parts) {
-            ignored = cut_pseudo_class(part) || ignored;
-            upper_tag_part(part);
-        }
-        if (!parts.empty() && !ignored && *parts.back() != 0) {
-            add_rule(arena, style, parts.back(), declarations, parts.size() > 1 ? parts.front() : nullptr,
-                     int32_t(parts.size()) - 1);
-        }
-        parts.clear();
-    };
-    for (char* word : words) {
-        // A word may hold several selectors of the list ("A,B") or end one ("A,").
-        for (char* piece = word;;) {
-            char* comma = std::strchr(piece, ',');
-            if (comma != nullptr) {
-                *comma = 0;
-            }
-            if (*piece != 0) {
-                parts.push_back(piece);
-            }
-            if (comma == nullptr) {
-                break;
-            }
-            finish();
-            piece = comma + 1;
-        }
-    }
-    finish();
-}
-
-// Whether a simple selector (tag, #id, .class and their joins) names the element.
-bool part_matches(const char* part, const uiMarkupNode* node) {
-    if (node->kind == UI_MARKUP_PI || node->name == nullptr) {
-        return false;
-    }
-    const char* hash = std::strchr(part, '#');
-    const char* dot = std::strchr(part, '.');
-    const char* tag_end = hash != nullptr ? hash : dot != nullptr ? dot : part + std::strlen(part);
-    const std::string tag(part, tag_end);
-    if (!tag.empty() && btk_stricmp(tag.c_str(), node->name) != 0) {
-        return false;
-    }
-    if (hash != nullptr) {
-        const char* id_end = dot != nullptr && dot > hash ? dot : hash + std::strlen(hash);
-        const uiMarkupAttribute* id = markup_find_attribute(node, "ID");
-        if (id == nullptr || id->value == nullptr || std::string(hash + 1, id_end) != id->value) {
-            return false;
-        }
-    }
-    if (dot != nullptr) {
-        const std::string wanted(dot + 1, hash != nullptr && hash > dot ? hash : dot + std::strlen(dot));
-        const uiMarkupAttribute* classes = markup_find_attribute(node, "CLASS");
-        bool found = false;
-        for (const char* p = classes != nullptr ? classes->value : nullptr; p != nullptr && *p && !found;) {
-            while (*p && is_space(static_cast<unsigned char>(*p))) {
-                ++p;
-            }
-            const char* end = p;
-            while (*end && !is_space(static_cast<unsigned char>(*end))) {
-                ++end;
-            }
-            found = end > p && std::string(p, end) == wanted;
-            p = end;
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Each part of the context, last first, names an ancestor above the one the later part named.
-bool context_matches(const uiCssRule& rule, const uiMarkupNode* element) {
-    std::vector<char*> parts;
-    for (char* part = rule.context; int32_t(parts.size()) < rule.context_parts; part = next_part(part)) {
-        parts.push_back(part);
-    }
-    const uiMarkupNode* at = element != nullptr ? element->parent : nullptr;
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        while (at != nullptr && !part_matches(*part, at)) {
-            at = at->parent;
-        }
-        if (at == nullptr) {
-            return false;
-        }
-        at = at->parent;
-    }
-    return true;
-}
 
 // A keyword of `names` gives the value of the same position; -1 when none matches.
 template <size_t N>
@@ -486,8 +372,6 @@ void _ui_css_add_rules(btk_arena* arena, char* text, uiHtmlStyle* style) {
         return;
     }
     char* p = text;
-    // The words since the last block: a selector list or a descendant selector is several.
-    std::vector<char*> words;
     for (;;) {
         p = skip(p);
         if (!*p) {
@@ -502,13 +386,8 @@ void _ui_css_add_rules(btk_arena* arena, char* text, uiHtmlStyle* style) {
         }
         *p++ = 0;
         p = skip(p);
-        // A word of a broken rule ("P{a:1}", "x;") belongs to no selector of the next one.
-        if (std::strpbrk(selector, "{};") != nullptr) {
-            words.clear();
-        } else {
-            words.push_back(selector);
-        }
         if (*p != '{') {
+            // Only the last simple selector before "{" forms a rule.
             continue;
         }
         char* declarations = p + 1;
@@ -518,8 +397,14 @@ void _ui_css_add_rules(btk_arena* arena, char* text, uiHtmlStyle* style) {
         }
         *close = 0;
         p = close + 1;
-        add_rules_of_block(arena, style, words, declarations);
-        words.clear();
+        if (char* colon = std::strchr(selector, ':')) {
+            *colon = 0;
+            if (colon[1]) {
+                continue;
+            }
+        }
+        upper_tag_part(selector);
+        add_rule(arena, style, selector, declarations);
     }
 }
 
@@ -546,7 +431,7 @@ int32_t _ui_css_load_sheet(btk_arena* arena, const char* base_dir, const char* f
 }
 
 void _ui_css_apply_selectors(btk_arena* arena, const char* tag, const char* id, const char* cls,
-                             uiHtmlStyle* style, const uiMarkupNode* element) {
+                             uiHtmlStyle* style) {
     if (style->sheet == nullptr) {
         return;
     }
@@ -570,19 +455,8 @@ void _ui_css_apply_selectors(btk_arena* arena, const char* tag, const char* id, 
         }
     }
     for (int i = 0; i < n; ++i) {
-        const auto [first, last] = rules_for(arena, style, candidates[i].c_str());
-        // Of the plain rules of one selector the last one read is used; descendant rules follow.
-        const uiCssRule* plain = nullptr;
-        for (const uiCssRule* rule = first; rule != last; ++rule) {
-            plain = rule->context == nullptr ? rule : plain;
-        }
-        if (plain != nullptr) {
-            _ui_css_apply_declarations(arena, plain->declarations, style);
-        }
-        for (const uiCssRule* rule = first; rule != last; ++rule) {
-            if (rule->context != nullptr && context_matches(*rule, element)) {
-                _ui_css_apply_declarations(arena, rule->declarations, style);
-            }
+        if (const uiCssRule* rule = find_rule(arena, style, candidates[i].c_str())) {
+            _ui_css_apply_declarations(arena, rule->declarations, style);
         }
     }
 }

@@ -8,16 +8,11 @@
 
 struct btk_arena;
 struct uiHtmlStyle;
-struct uiMarkupNode;
 
-// All point into the sheet text, which the document keeps while its boxes are built. A descendant
-// selector keeps its last part as `selector` and the parts before it as `context`: `context_parts`
-// simple selectors from `context` on, each a terminated word of the text.
+// Both point into the sheet text, which the document keeps while its boxes are built.
 struct uiCssRule {
     char* selector;
     char* declarations;
-    char* context;
-    int32_t context_parts;
 };
 
 // Reads every rule of the text (terminators are written into it) and adds each usable one to the
@@ -26,10 +21,9 @@ void _ui_css_add_rules(btk_arena* arena, char* text, uiHtmlStyle* style);
 // Reads the file named relative to the base directory and adds its rules; -1 when the name is
 // refused or the file cannot be read. The text is kept in the arena, which is required.
 int32_t _ui_css_load_sheet(btk_arena* arena, const char* base_dir, const char* file_name, uiHtmlStyle* style);
-// Applies the rules for the tag, "#id", tag "#id", ".class" and their combinations, in that order;
-// for each, a descendant rule after the plain one when the element's ancestors hold its context.
+// Applies the rules for the tag, "#id", tag "#id", ".class" and their combinations, in that order.
 void _ui_css_apply_selectors(btk_arena* arena, const char* tag, const char* id, const char* cls,
-                             uiHtmlStyle* style, const uiMarkupNode* element = nullptr);
+                             uiHtmlStyle* style);
 void _ui_css_apply_declarations(btk_arena* arena, const char* text, uiHtmlStyle* style);
 int32_t _ui_css_rule_count(btk_arena* arena, const uiHtmlStyle* style);
 // Frees a sheet made without an arena.

@@ -102,10 +102,23 @@ void enclose_fragments(uiHtmlBox* box) {
 
 struct TextRooms {
     int32_t first;     // room on the first line
-    int32_t later;     // room on the following lines
+    int32_t later;     // room on the following lines beside a float, else on all of them
+    int32_t full;      // room on the lines below the float
+    int32_t first_end; // where the first line ends
+    int32_t float_bottom; // where the float ends, or INT32_MIN when there is none
+    int32_t line_height;
     bool unbounded;
     bool at_start;     // the pen is at the start of its line
 };
+
+// The room on a later line (1 on): beside an active float until the lines have passed below it.
+int32_t later_room(const TextRooms& rooms, int32_t line) {
+    if (rooms.float_bottom == INT32_MIN) {
+        return rooms.later;
+    }
+    const int64_t top = int64_t(rooms.first_end) + int64_t(line - 1) * rooms.line_height;
+    return top < rooms.float_bottom ? rooms.later : rooms.full;
+}
 
 // Breaks a run into fragments of widths and character counts; fragment rectangles get their sizes,
 // the flow gives them positions.
@@ -144,7 +157,7 @@ void break_text(uiHtmlBox* box, const TextRooms& rooms) {
         int32_t pos = 0;
         size_t next = 0;
         while (pos < length) {
-            const int32_t room = widths.empty() ? rooms.first : rooms.later;
+            const int32_t room = widths.empty() ? rooms.first : later_room(rooms, int32_t(widths.size()));
             while (next < breaks.size() && breaks[next] <= pos) {
                 ++next;
             }
@@ -328,8 +341,16 @@ private:
         rooms.unbounded = !Bounded();
         rooms.first = std::max(0, Right() - x_);
         rooms.later = Bounded() ? std::max(0, line_right_ - line_left_) : INT32_MAX / 4;
+        rooms.full = rooms.later;
+        rooms.float_bottom = INT32_MIN;
         if (Bounded() && float_ != nullptr) {
             rooms.later = std::max(0, width_ - float_->width);
+            rooms.full = std::max(0, width_);
+            rooms.float_bottom = float_bottom_;
+            const DBHandle font = _ui_html_box_font(t.font);
+            rooms.line_height = height_of(font);
+            const int32_t descent = descent_of(font);
+            rooms.first_end = sat_add(y_, LineHeightWith(rooms.line_height - descent, descent, child->valign));
         }
         rooms.at_start = x_ == left_;
         _ui_html_free_reordering(&t.reordering);
@@ -350,8 +371,37 @@ private:
 
     void Add(uiHtmlBox* box, int32_t fragment, int32_t width, int32_t ascent, int32_t descent) {
         LineItem item{box, fragment, x_, ascent, descent, box->valign};
+        Measure(ascent, descent, item.valign, box->type == UI_HTML_BOX_TEXT);
+        items_.push_back(item);
+        x_ = sat_add(x_, width);
+    }
+
+    // The current line's text ascent (moved down to centre it on a taller centred box), ascent,
+    // descent and height.
+    void LineMetrics(int32_t* text_ascent, int32_t* ascent, int32_t* descent, int32_t* height) const {
+        *text_ascent = text_ascent_;
+        if (text_ascent_ + text_descent_ < centred_) {
+            *text_ascent += (centred_ - (text_ascent_ + text_descent_)) / 2;
+        }
+        *ascent = std::max(ascent_, *text_ascent);
+        *descent = std::max(centred_ - *text_ascent, descent_);
+        *height = std::max(top_height_, *ascent + *descent);
+    }
+
+    // The current line's height once a text fragment of this ascent, descent and alignment joins it.
+    int32_t LineHeightWith(int32_t ascent, int32_t descent, int32_t valign) {
+        const int32_t kept[] = {ascent_, descent_, text_ascent_, text_descent_, centred_, top_height_};
+        Measure(ascent, descent, valign, true);
+        int32_t text_ascent = 0, line_ascent = 0, line_descent = 0, height = 0;
+        LineMetrics(&text_ascent, &line_ascent, &line_descent, &height);
+        ascent_ = kept[0], descent_ = kept[1], text_ascent_ = kept[2], text_descent_ = kept[3];
+        centred_ = kept[4], top_height_ = kept[5];
+        return height;
+    }
+
+    void Measure(int32_t ascent, int32_t descent, int32_t valign, bool text) {
         const int32_t height = ascent + descent;
-        switch (item.valign) {
+        switch (valign) {
         case UI_HTML_VALIGN_CENTRED:
             centred_ = std::max(centred_, height);
             break;
@@ -361,23 +411,16 @@ private:
         default:
             ascent_ = std::max(ascent_, ascent);
             descent_ = std::max(descent_, descent);
-            if (box->type == UI_HTML_BOX_TEXT) {
+            if (text) {
                 text_ascent_ = std::max(text_ascent_, ascent);
                 text_descent_ = std::max(text_descent_, descent);
             }
         }
-        items_.push_back(item);
-        x_ = sat_add(x_, width);
     }
 
     void FinishLine() {
-        int32_t text_ascent = text_ascent_;
-        if (text_ascent_ + text_descent_ < centred_) {
-            text_ascent += (centred_ - (text_ascent_ + text_descent_)) / 2;
-        }
-        const int32_t ascent = std::max(ascent_, text_ascent);
-        const int32_t descent = std::max(centred_ - text_ascent, descent_);
-        const int32_t height = std::max(top_height_, ascent + descent);
+        int32_t text_ascent = 0, ascent = 0, descent = 0, height = 0;
+        LineMetrics(&text_ascent, &ascent, &descent, &height);
         const int32_t baseline = y_ + ascent;
         int32_t shift = 0;
         if (Bounded() && (align_ == 1 || align_ == 2)) {
@@ -449,10 +492,12 @@ void _ui_html_measure_flow(uiHtmlBox* block, int32_t x, int32_t y, int32_t width
     *out_height = std::max(0, f.content_height());
 }
 
-// A block whose content is indented by `indent` on the left and narrowed by `narrow`.
+// A block whose content is indented by `indent` on the left and narrowed by `narrow`; an indented
+// block keeps at least 1 pixel of a bounded area, a plain one flows in the area as given (0: as
+// narrow as possible).
 void measure_indented(uiHtmlBox* box, int32_t available, int real, int32_t indent, int32_t narrow, int32_t align) {
     int32_t width = available;
-    if (bounded(width)) {
+    if (bounded(width) && narrow > 0) {
         width = std::max(1, width - narrow);
     }
     int32_t w = 0, h = 0;

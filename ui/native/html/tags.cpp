@@ -1178,13 +1178,13 @@ void _ui_html_common_attrs(uiMarkupNode* element, uiHtmlStyle* style) {
             }
             if (end > p) {
                 const std::string name(p, end);
-                _ui_css_apply_selectors(g_arena, tag, id, name.c_str(), style, element);
+                _ui_css_apply_selectors(g_arena, tag, id, name.c_str(), style);
                 applied = true;
             }
             p = end;
         }
         if (!applied) {
-            _ui_css_apply_selectors(g_arena, tag, id, nullptr, style, element);
+            _ui_css_apply_selectors(g_arena, tag, id, nullptr, style);
         }
     }
     if (declarations != nullptr) {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,16 +59,7 @@ std::string changes(const uiHtmlStyle& s, const uiHtmlStyle& f = fresh()) {
 std::string sheet(btk_arena* arena, const uiHtmlStyle& s) {
     std::string out;
     for (int32_t i = 0; i < _ui_css_rule_count(arena, &s); ++i) {
-        std::string context;
-        char* part = s.sheet[i].context;
-        for (int32_t k = 0; k < s.sheet[i].context_parts; ++k) {
-            context += std::string(part) + " ";
-            part += std::strlen(part) + 1;
-            while (*part == ' ') {
-                ++part;
-            }
-        }
-        out += (i ? "|" : "") + context + s.sheet[i].selector + "{" + s.sheet[i].declarations + "}";
+        out += (i ? "|" : "") + std::string(s.sheet[i].selector) + "{" + s.sheet[i].declarations + "}";
     }
     return out;
 }
@@ -87,11 +77,8 @@ void PrintTo(const SheetCase& c, std::ostream* os) {
 const SheetCase kSheets[] = {
     {"no blank before { reads no rule", "P{color:red}", ""},
     {"the same with a blank", "P {color:red}", "P{color:red}"},
-    {"a selector list gives each of its selectors the block", "H1, H2,H3 , .x {color:red}",
-     ".x{color:red}|H1{color:red}|H2{color:red}|H3{color:red}"},
-    {"a descendant selector keeps the parts before its last", "div ul.menu P {x:1}", "DIV UL.menu P{x:1}"},
-    {"a word of a broken rule joins no selector", "P{a:1} x; B {b:1}", "B{b:1}"},
-    {"a pseudo-class in a context drops the selector", "A:hover B, I {c:1}", "I{c:1}"},
+    {"a selector list styles only its last tag", "A, B {color:red}", "B{color:red}"},
+    {"a descendant selector styles its last part", "DIV P {x:1}", "P{x:1}"},
     {"a pseudo-class rule is ignored", "a:hover {x:1} a: {y:2}", "A{y:2}"},
     {"tag parts are upper-cased, ids and classes not", "p.Note {a:1} td#Id {b:2} #x.y {c:3} .k {d:4}",
      "#x.y{c:3}|.k{d:4}|P.Note{a:1}|TD#Id{b:2}"},

@@ -178,6 +178,25 @@ TEST_F(HtmlLayout, ALeftFloatPushesTheLinesBesideIt) {
     EXPECT_GE(below->y, image->y + 40);
 }
 
+// A run that wraps on past the float's bottom fills the whole width again on the lines below it.
+TEST_F(HtmlLayout, LinesBelowAFloatTakeTheFullWidthAgain) {
+    std::string html = "<img align=left width=150 height=1>";
+    for (int i = 0; i < 60; ++i) {
+        html += "word ";
+    }
+    const Doc doc(html.c_str());
+    const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT);
+    ASSERT_NE(run, nullptr);
+    ASSERT_GE(run->fragment_count, 3);
+    const uiHtmlBox* root = doc.root();
+    const int32_t area = 400 - root->u.root.margin_left - root->u.root.margin_right;
+    EXPECT_EQ(run->fragments[0].x, root->u.root.margin_left + 150) << "the first line stands beside the float";
+    EXPECT_LE(run->fragments[0].width, area - 150);
+    EXPECT_EQ(run->fragments[1].x, root->u.root.margin_left);
+    EXPECT_GT(run->fragments[1].width, area - 150) << "the second line is below the float and as wide as the area";
+    EXPECT_LE(run->fragments[1].width, area);
+}
+
 TEST_F(HtmlLayout, TablesCapSpansAtAThousandColumns) {
     const Doc doc("<table><tr><td colspan=100000>a</td></tr><tr><td>b</td><td colspan=2000>c</td></tr></table>");
     const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
@@ -322,15 +341,17 @@ TEST_F(HtmlLayout, SuperscriptStandsAtTheTopOfItsLineAndSubscriptAtTheBottom) {
     EXPECT_GT(sub_top, plain_top);
 }
 
-TEST_F(HtmlLayout, SelectorListsAndDescendantSelectorsUseAllTheirParts) {
+// The sheet's simple selectors: of a list only the last tag before "{" gets the block, and of a
+// descendant selector its last part alone, wherever the element stands.
+TEST_F(HtmlLayout, OnlyTheLastSimpleSelectorBeforeTheBlockIsStyled) {
     const Doc doc("<html><head><style type=\"text/css\">\nb, i, u { color: red }\ndiv p { color: blue "
                   "}\n</style></head><body>"
-                  "<b>one</b><i>two</i><u>three</u><s>four</s><div><p>inside</p></div><p>outside</p>"
+                  "<b>one</b><i>two</i><u>three</u><div><p>inside</p></div><p>outside</p>"
                   "</body></html>");
     const struct {
         int skip;
         int32_t colour;
-    } runs[] = {{0, 0x010000FF}, {1, 0x010000FF}, {2, 0x010000FF}, {3, -1}, {4, 0x01FF0000}, {5, -1}};
+    } runs[] = {{0, -1}, {1, -1}, {2, 0x010000FF}, {3, 0x01FF0000}, {4, 0x01FF0000}};
     for (const auto& r : runs) {
         const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT, r.skip);
         ASSERT_NE(run, nullptr) << r.skip;
@@ -656,7 +677,8 @@ TEST_F(HtmlLayout, RunsAreCutWhereTheFallbackFontOfACharacterChanges) {
 }
 
 // Raised and lowered letters, a code run that moves to the next line, monospaced text, a row span in
-// the middle column and the rules of a selector list and a descendant selector.
+// the middle column and the rules of a selector list and a descendant selector, which style only
+// their last simple selector.
 TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
@@ -676,8 +698,8 @@ TEST_F(HtmlLayout, FacesSpansAndSelectorsMatchTheirGolden) {
         "at 220 pixels: a small 2 raised to the top of its line after mc and a small 2 lowered to its "
         "bottom after H; the code call alone on the line below 'Call it as', in a monospaced face; iiii "
         "as wide as MMMM; a bordered table whose middle cell spans both rows, with d under a and f under "
-        "c; 'bold' and 'italic' in red, 'plain' black and underlined; 'inside a div' blue, 'outside' "
-        "black"));
+        "c, in black; every paragraph blue, since 'div p' styles each P; 'italic' red (only the list's "
+        "last tag), 'bold' and the underlined 'plain' in their paragraph's blue"));
 }
 
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
