@@ -142,7 +142,14 @@ void _ui_free_grid(Grid* grid) {
             GridCell& cell = grid->cells[i];
             if (cell.kind == UI_CELL_COMPONENT) {
                 freemem(cell.content);
-            } else if (cell.kind == UI_CELL_SUBGRID && (cell.flags & UI_CELL_FIRST)) {
+            } else if (cell.kind == UI_CELL_SUBGRID) {
+                // The later cells sharing it are cleared first: a span whose first cell was taken by
+                // another entry still frees its sub-grid once.
+                for (int j = i + 1; j < cells; ++j) {
+                    if (grid->cells[j].kind == UI_CELL_SUBGRID && grid->cells[j].content == cell.content) {
+                        grid->cells[j].kind = UI_CELL_EMPTY;
+                    }
+                }
                 _ui_free_grid(static_cast<Grid*>(cell.content));
             }
         }

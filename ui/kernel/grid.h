@@ -55,8 +55,8 @@ void _ui_free_grid(Grid* grid);
 
 // Puts the component (or a new sub-grid of that name) into the grid at row and column, spanning h
 // columns and v rows; a negative column or row inserts that many columns or rows in front. The grid
-// is made or grown as needed. When a covered cell is occupied, each such cell is reported and nothing
-// changes: -1. 0 otherwise.
+// is made or grown as needed. An occupied cell keeps its entry and is reported, the free cells of the
+// span are filled all the same: -1. 0 otherwise.
 int _ui_grid_insert_component(Grid** grid, uint32_t component, int row, int column, int h, int v,
                               int h_resize, int v_resize);
 int _ui_grid_insert_sub_grid(Grid** grid, const char* name, int row, int column, int h, int v, int h_resize,

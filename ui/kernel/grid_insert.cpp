@@ -1,4 +1,5 @@
-// Growing a grid and putting an entry into it: every covered cell is checked before anything changes.
+// Growing a grid and putting an entry into it: an occupied cell keeps what it holds and is reported, the
+// free cells of the span are still filled.
 #include "ui/kernel/grid.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -65,8 +66,9 @@ Placement Place(const Grid* grid, int row, int column, int h, int v) {
     return p;
 }
 
+// `placed` counts the cells that took the entry.
 int Insert(Grid** grid, uint8_t kind, void* content, int row, int column, int h, int v, int h_resize,
-           int v_resize) {
+           int v_resize, int* placed) {
     static const char* const kName = "_ui_grid_insert_component";
     if (grid == nullptr || h < 1 || v < 1) {
         return -1;
@@ -83,22 +85,6 @@ int Insert(Grid** grid, uint8_t kind, void* content, int row, int column, int h,
     }
     const int old_columns = Count(old != nullptr ? old->cols : nullptr);
     const int old_rows = Count(old != nullptr ? old->rows : nullptr);
-    // Every covered cell is checked first; an occupied one leaves the grid as it was.
-    int occupied = 0;
-    for (int y = p.first_row; y < p.first_row + v; ++y) {
-        for (int x = p.first_column; x < p.first_column + h; ++x) {
-            const int ox = x - p.column_shift;
-            const int oy = y - p.row_shift;
-            if (old != nullptr && old->cells != nullptr && ox >= 0 && ox < old_columns && oy >= 0 &&
-                oy < old_rows && old->cells[oy * old_columns + ox].kind != UI_CELL_EMPTY) {
-                _ui_msg_info(UI_MSG_APPLICATION, "%s - Attempt to add component to occupied cell\n", kName);
-                ++occupied;
-            }
-        }
-    }
-    if (occupied > 0) {
-        return -1;
-    }
     Grid* target = *grid;
     if (target == nullptr) {
         target = static_cast<Grid*>(getmem_null(sizeof(Grid)));
@@ -133,9 +119,16 @@ int Insert(Grid** grid, uint8_t kind, void* content, int row, int column, int h,
         }
     }
     const bool spans = h > 1 || v > 1;
+    int result = 0;
     for (int y = p.first_row; y < p.first_row + v; ++y) {
         for (int x = p.first_column; x < p.first_column + h; ++x) {
             GridCell& cell = cells[y * p.columns + x];
+            if (cell.kind != UI_CELL_EMPTY) {
+                _ui_msg_error(UI_MSG_APPLICATION, "%s - Attempt to add component to occupied cell\n", kName);
+                result = -1;
+                continue;
+            }
+            ++*placed;
             cell.kind = kind;
             cell.content = content;
             cell.flags =
@@ -161,15 +154,16 @@ int Insert(Grid** grid, uint8_t kind, void* content, int row, int column, int h,
     target->cols = columns;
     target->rows = rows;
     *grid = target;
-    return 0;
+    return result;
 }
 
 } // namespace
 
 int _ui_grid_insert_component(Grid** grid, uint32_t component, int row, int column, int h, int v,
                               int h_resize, int v_resize) {
+    int placed = 0;
     return Insert(grid, UI_CELL_HANDLE, reinterpret_cast<void*>(uintptr_t(component)), row, column, h, v,
-                  h_resize, v_resize);
+                  h_resize, v_resize, &placed);
 }
 
 int _ui_grid_insert_sub_grid(Grid** grid, const char* name, int row, int column, int h, int v, int h_resize,
@@ -178,7 +172,8 @@ int _ui_grid_insert_sub_grid(Grid** grid, const char* name, int row, int column,
         return -1;
     }
     Grid* inner = nullptr;
-    if (Insert(&inner, UI_CELL_EMPTY, nullptr, 0, 0, 1, 1, 1, 1) != 0) {
+    int placed = 0;
+    if (Insert(&inner, UI_CELL_EMPTY, nullptr, 0, 0, 1, 1, 1, 1, &placed) != 0) {
         return -1;
     }
     inner->cells[0].flags = 0;
@@ -190,11 +185,13 @@ int _ui_grid_insert_sub_grid(Grid** grid, const char* name, int row, int column,
     }
     std::memcpy(copy, name, length + 1);
     inner->name = copy;
-    if (Insert(grid, UI_CELL_SUBGRID, inner, row, column, h, v, h_resize, v_resize) != 0) {
+    placed = 0;
+    const int result = Insert(grid, UI_CELL_SUBGRID, inner, row, column, h, v, h_resize, v_resize, &placed);
+    // The cells that took it own it now.
+    if (placed == 0) {
         _ui_free_grid(inner);
-        return -1;
     }
-    return 0;
+    return result;
 }
 
 const char* _ui_grid_get_name(const Grid* grid) {

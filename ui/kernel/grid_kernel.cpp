@@ -2,6 +2,7 @@
 // components, making sub-grids, and naming the cells of a copied grid after the copy's components.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
@@ -157,6 +158,8 @@ int _ui_krn_create_sub_grid(DBHandle component, const char* name, ...) {
     va_list list;
     va_start(list, name);
     for (int id = va_arg(list, int); id != 0; id = va_arg(list, int)) {
+        // An id the test refuses is not one of the placement attributes below either.
+        _ui_krn_attr_test("Create SubGrid", component, id);
         if (id > kLastAttribute) {
             _ui_msg_error(UI_MSG_APPLICATION, "Attempt to modify unknown attribute: %d, for component: %s",
                           id, _ui_msg_component_path(component));

@@ -162,22 +162,47 @@ void RemoveRow(Grid* grid, int row) {
     RemoveStrip(grid->rows, row);
 }
 
-// Clears the span whose origin is the cell, then takes out the columns and rows of the span that
-// hold nothing any more.
+// Whether the cell holds the same entry as the span's first cell; the cells of a spanning name each
+// own a copy of the name.
+bool SameEntry(const GridCell& cell, const GridCell& first) {
+    if (cell.kind != first.kind || cell.kind == UI_CELL_EMPTY) {
+        return false;
+    }
+    if (cell.kind == UI_CELL_COMPONENT) {
+        return cell.content != nullptr && first.content != nullptr &&
+               std::strcmp(static_cast<const char*>(cell.content), static_cast<const char*>(first.content)) == 0;
+    }
+    return cell.content == first.content;
+}
+
+// Clears the span that starts at the cell, then takes out the columns and rows of the span that hold
+// nothing any more. Only the cells holding the entry are cleared: when an insert met an occupied cell,
+// that cell kept another entry.
 void RemoveSpan(Grid* grid, int index) {
     const int columns = Columns(grid);
     const int row = index / columns;
     const int column = index % columns;
-    const int h = grid->cells[index].col_span < 1 ? 1 : grid->cells[index].col_span;
-    const int v = grid->cells[index].row_span < 1 ? 1 : grid->cells[index].row_span;
-    if (grid->cells[index].kind == UI_CELL_SUBGRID) {
-        _ui_free_grid(static_cast<Grid*>(grid->cells[index].content));
+    const GridCell first = grid->cells[index];
+    const int h = first.col_span < 1 ? 1 : first.col_span;
+    const int v = first.row_span < 1 ? 1 : first.row_span;
+    if (first.kind == UI_CELL_SUBGRID) {
+        _ui_free_grid(static_cast<Grid*>(first.content));
+        // No cell may keep the freed sub-grid, also one outside the span's rectangle.
+        for (int i = 0; i < Cells(grid); ++i) {
+            if (i != index && SameEntry(grid->cells[i], first)) {
+                std::memset(&grid->cells[i], 0, sizeof(GridCell));
+            }
+        }
     }
     for (int r = row; r < row + v && r < Rows(grid); ++r) {
         for (int c = column; c < column + h && c < columns; ++c) {
-            ClearCell(grid->cells[r * columns + c]);
+            const int at = r * columns + c;
+            if (at != index && SameEntry(grid->cells[at], first)) {
+                ClearCell(grid->cells[at]);
+            }
         }
     }
+    ClearCell(grid->cells[index]);
     for (int c = column + h - 1; c >= column; --c) {
         if (c < Columns(grid) && ColumnEmpty(grid, c)) {
             RemoveColumn(grid, c);
@@ -331,7 +356,13 @@ int _ui_grid_delete_component(Grid** grid, DBHandle component) {
     if (holder == nullptr) {
         return 0;
     }
-    RemoveSpan(holder, index);
+    // A span whose first cell another entry held starts further on and may leave cells behind.
+    for (int left = Cells(holder); left >= 0; --left) {
+        RemoveSpan(holder, index);
+        if (_ui_grid_find_comp(holder, component, &index) != holder) {
+            break;
+        }
+    }
     // A sub-grid left empty goes from its parent's cell as well, and so on upwards.
     while (holder != *grid && Empty(holder)) {
         Grid* parent = _ui_grid_find_parent(*grid, holder, &index);

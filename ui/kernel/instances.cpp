@@ -815,7 +815,11 @@ int _ui_krn_is_device_class(const char* class_name) {
 }
 
 int _ui_krn_class_has_attr(const char* class_name, int attribute) {
-    const DBHandle klass = class_name ? _ui_krn_get_class_handle(class_name) : DB_NULL_HANDLE;
+    // A value below the class count is a class index, as for _ui_krn_class_index; null names no class.
+    const uintptr_t word = uintptr_t(class_name);
+    const DBHandle klass = class_name == nullptr                      ? DB_NULL_HANDLE
+                           : word < uintptr_t(_ui_krn_class_count()) ? _ui_krn_get_class_by_id(int(word))
+                                                                      : _ui_krn_get_class_handle(class_name);
     return klass != DB_NULL_HANDLE && db_value_by_name(klass, attribute) != DB_NULL_HANDLE ? 1 : 0;
 }
 

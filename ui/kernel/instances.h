@@ -93,7 +93,8 @@ const char* _ui_krn_unique_name(DBHandle device, char* buffer);
 DBHandle _ui_krn_create_resource_key(DBHandle parent, const char* name, int class_id, DBHandle scratch);
 // 1 when the class makes top-level devices.
 int _ui_krn_is_device_class(const char* class_name);
-// 1 when the class admits the attribute.
+// 1 when the class key stores a value of the attribute; the class by name or by index (a value below the
+// class count).
 int _ui_krn_class_has_attr(const char* class_name, int attribute);
 // The component of that name in the device's name hash, or the null handle.
 DBHandle _ui_krn_find_instance(DBHandle device, const char* name);

@@ -52,19 +52,20 @@ std::string Format(const char* format, ...) {
     return buffer;
 }
 
-std::string Quoted(const std::string& text) {
+// The text is cut by its wide characters, never inside one: a cut UTF-8 sequence would show as junk.
+std::string Quoted(std::u16string_view text) {
     if (int(text.size()) > kMaxShownText - 1) {
-        return "\"" + text.substr(0, kMaxShownText) + "...\"";
+        return "\"" + btk::u16::to_utf8(btk::u16::cut(text, kMaxShownText)) + "...\"";
     }
-    return "\"" + text + "\"";
+    return "\"" + btk::u16::to_utf8(text) + "\"";
 }
 
 std::string NarrowText(const char* text) {
-    return text == nullptr ? "NULL" : Quoted(text);
+    return text == nullptr ? "NULL" : Quoted(btk::u16::widen_or_bytes(text));
 }
 
 std::string WideText(const char16_t* text) {
-    return text == nullptr ? "NULL" : Quoted(btk::u16::to_utf8(text));
+    return text == nullptr ? "NULL" : Quoted(btk::u16::view(text));
 }
 
 std::string PointerText(intptr_t word) {

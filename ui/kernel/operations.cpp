@@ -115,12 +115,13 @@ int _ui_krn_do_operation_args(DBHandle component, int operation, ui_krn_args* ar
     const bool traced = _ui_debug_apis_on() != 0;
     const bool trace_after =
         traced && _ui_krn_trace_operation(component, operation, &trace_arguments, 0) == 1;
-    int result = _ui_krn_class_do_voperation(component, operation, arguments);
+    const int result = _ui_krn_class_do_voperation(component, operation, arguments);
+    // The other members of a component set follow; the caller hears this component's own result.
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        (void)sets->operation(component, operation, &set_arguments, result);
+    }
     if (trace_after && result == 0) {
         _ui_krn_trace_operation(component, operation, &trace_arguments, 1);
-    }
-    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
-        result = sets->operation(component, operation, &set_arguments, result);
     }
     va_end(set_storage);
     va_end(trace_storage);

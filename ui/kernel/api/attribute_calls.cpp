@@ -90,6 +90,14 @@ int OperationWith(DBHandle key, int operation, ...) {
     return result;
 }
 
+// Records a component operation with these arguments in a ghost session.
+void RecordWith(DBHandle key, int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    _ui_ghost_event(UI_GHOST_EXECUTE, key, operation, &list);
+    va_end(list);
+}
+
 int DeleteComponent(DBHandle key, int operation, va_list* arguments) {
     const char* name = va_arg(*arguments, const char*);
     // The deletion may free the text it was given; it works on a copy.
@@ -98,6 +106,9 @@ int DeleteComponent(DBHandle key, int operation, va_list* arguments) {
         std::strcpy(copy, name);
     }
     const int result = OperationWith(key, operation, copy);
+    if (result != -1) {
+        RecordWith(key, operation, copy);
+    }
     freemem(copy);
     return result;
 }
@@ -113,9 +124,16 @@ void DoOperationBody(UiApiTask* task) {
     }
     const int operation = ui_task_arg<int>(task, 3);
     va_list* arguments = ui_task_arg<va_list*>(task, 4);
-    RecordOperation(key, operation, arguments);
+    // The arguments are remembered before the class reads them; a ghost session records only an
+    // operation that did not fail. A deletion records the copy of the name it works on.
+    va_list remembered;
+    va_copy(remembered, *arguments);
     const int result = operation == UI_DELETE_COMPONENT_OP ? DeleteComponent(key, operation, arguments)
                                                            : _ui_krn_do_operation(key, operation, arguments);
+    if (result != -1 && operation != UI_DELETE_COMPONENT_OP) {
+        _ui_ghost_event(UI_GHOST_EXECUTE, key, operation, &remembered);
+    }
+    va_end(remembered);
     if (result == -1) {
         _ui_msg_error(UI_API_MISUSE, "Failed to do operation %d to component: %s, in device: %s", operation,
                       ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));

@@ -326,6 +326,12 @@ TEST_F(GenclassTest, ClassesCarryTheGenericApplicationAttributes) {
     EXPECT_EQ(_ui_krn_class_name_of(UI_BUILTIN_CLASS_COUNT), nullptr);
     EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LIST, uiattr::kNames), 1);
     EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LABEL, uiattr::kDialogStyle), 0);
+    // The class by name or by index.
+    const auto index = [](int klass) { return reinterpret_cast<const char*>(uintptr_t(klass)); };
+    EXPECT_EQ(_ui_krn_class_has_attr("List", uiattr::kNames), 1);
+    EXPECT_EQ(_ui_krn_class_has_attr(index(UI_CLASS_LIST), uiattr::kNames), 1);
+    EXPECT_EQ(_ui_krn_class_has_attr(index(UI_CLASS_LABEL), uiattr::kDialogStyle), 0);
+    EXPECT_EQ(_ui_krn_class_has_attr(nullptr, uiattr::kNames), 0);
 }
 
 TEST_F(GenclassTest, ChildListsNameMenusAndLeaveOutADialogsPanes) {

@@ -55,7 +55,11 @@ TEST_F(KernelGrid, InsertAndDeleteKeepTheParentsLayout) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_ui_krn_grid_insert(b, "nowhere", 0, 0, 1, 1, 1, 1), -1);
     EXPECT_EQ(_ui_krn_create_sub_grid(dialog_, "x", uiattr::kLabel, intptr_t(u"no"), 0), -1);
+    // An internal id fails the attribute test as well; the list goes on past it.
+    EXPECT_EQ(_ui_krn_create_sub_grid(dialog_, "y", 790, 0, uiattr::k_GridRow, 0, 0), -1);
     const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Create SubGrid: Found unknown attribute: (790)"), std::string::npos) << errors;
+    EXPECT_EQ(_ui_grid_find_grid(_ui_krn_layout_grid(dialog_), "y", nullptr), nullptr);
     EXPECT_NE(errors.find("Failed to find sub-grid named 'nowhere'"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Create Subgrid: Invalid attribute"), std::string::npos) << errors;
     // Taking out the last components frees the grid and clears Layout.

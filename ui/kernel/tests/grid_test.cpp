@@ -2,8 +2,11 @@
 // removal with the rows and columns it empties, stepping between entries and sizeability.
 #include "ui/kernel/grid.h"
 
+#include "ui/kernel/msg/msg.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,7 +22,14 @@ std::vector<int> Flags(const Grid* grid) {
     return flags;
 }
 
-TEST(GridInsert, SpansColumnsAndOccupiedCells) {
+int Size(const Grid* grid) {
+    int rows = 0;
+    int columns = 0;
+    _ui_grid_get_size(grid, &rows, &columns);
+    return rows * 100 + columns;
+}
+
+TEST(GridInsert, SpansAndInsertedColumns) {
     Grid* grid = nullptr;
     ASSERT_EQ(_ui_grid_insert_component(&grid, 7, 0, 0, 2, 2, 1, 1), 0);
     EXPECT_EQ(Flags(grid), (std::vector<int>{5, 4, 4, 6}));
@@ -33,13 +43,78 @@ TEST(GridInsert, SpansColumnsAndOccupiedCells) {
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(grid->cells[0].kind, UI_CELL_HANDLE);
     EXPECT_EQ(uintptr_t(grid->cells[1].content), 7u);
-    // A span that meets an occupied cell changes nothing.
-    const std::vector<int> before = Flags(grid);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(_ui_grid_insert_component(&grid, 10, 1, 0, 2, 1, 0, 0), -1);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Flags(grid), before);
-    EXPECT_EQ(grid->cells[4].kind, UI_CELL_EMPTY);
+    _ui_free_grid(grid);
+}
+
+// Counts the occupied-cell reports while it stands.
+class Reports {
+public:
+    Reports() {
+        count_ = 0;
+        _ui_msg_set_error_listener([](int, const char* text) {
+            if (std::strstr(text, "Attempt to add component to occupied cell") != nullptr) {
+                ++count_;
+            }
+        });
+    }
+    ~Reports() { _ui_msg_set_error_listener(nullptr); }
+    int count() const { return count_; }
+
+private:
+    static inline int count_ = 0;
+};
+
+// Row 0: 9, 7, 7, 8; row 1: free, 7, 7, free (7 spans 2 x 2).
+Grid* FourColumns() {
+    Grid* grid = nullptr;
+    EXPECT_EQ(_ui_grid_insert_component(&grid, 7, 0, 0, 2, 2, 1, 1), 0);
+    EXPECT_EQ(_ui_grid_insert_component(&grid, 8, 0, 2, 1, 1, 0, 0), 0);
+    EXPECT_EQ(_ui_grid_insert_component(&grid, 9, 0, -1, 1, 1, 0, 0), 0);
+    return grid;
+}
+
+TEST(GridInsert, AnOccupiedCellIsReportedAndTheFreeCellsOfTheSpanAreFilled) {
+    struct Case {
+        int column, span;
+        int reports;
+        int free_cell;  // the free cell of row 1 that takes the entry
+        int flags;      // its flags
+    } const cases[] = {
+        {0, 2, 1, 4, UI_CELL_FIRST | UI_CELL_SPANNED}, // 7 holds the second cell
+        {1, 3, 2, 7, UI_CELL_LAST | UI_CELL_SPANNED},  // 7 holds the first two
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        Grid* grid = FourColumns();
+        {
+            const Reports reports;
+            EXPECT_EQ(_ui_grid_insert_component(&grid, 10, 1, c.column, c.span, 1, 0, 0), -1);
+            EXPECT_EQ(reports.count(), c.reports);
+        }
+        EXPECT_EQ(uintptr_t(grid->cells[c.free_cell].content), 10u);
+        EXPECT_EQ(grid->cells[c.free_cell].flags, c.flags);
+        EXPECT_EQ(uintptr_t(grid->cells[5].content), 7u);
+        EXPECT_EQ(uintptr_t(grid->cells[6].content), 7u);
+        // Taking it out again leaves the entry that held the occupied cells.
+        EXPECT_EQ(_ui_grid_delete_component(&grid, 10), 1);
+        EXPECT_EQ(_ui_grid_find_comp(grid, 10, nullptr), nullptr);
+        EXPECT_EQ(Size(grid), 204);
+        EXPECT_EQ(uintptr_t(grid->cells[5].content), 7u);
+        EXPECT_EQ(grid->cells[6].flags, UI_CELL_LAST | UI_CELL_SPANNED);
+        _ui_free_grid(grid);
+    }
+    // A sub-grid that took only some cells of its span is found there and freed once.
+    Grid* grid = FourColumns();
+    {
+        const Reports reports;
+        EXPECT_EQ(_ui_grid_insert_sub_grid(&grid, "s", 1, 0, 2, 1, 1, 1), -1);
+        EXPECT_EQ(reports.count(), 1);
+    }
+    Grid* sub = _ui_grid_find_grid(grid, "s", nullptr);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(grid->cells[4].content, sub);
+    EXPECT_EQ(_ui_grid_insert_component(&sub, 11, 0, 0, 1, 1, 1, 1), 0);
+    EXPECT_EQ(_ui_grid_find_comp(grid, 11, nullptr), sub);
     _ui_free_grid(grid);
 }
 
@@ -52,13 +127,6 @@ TEST(GridInsert, NamesAndSubGrids) {
     const Grid* inner = static_cast<const Grid*>(grid->cells[0].content);
     EXPECT_STREQ(_ui_grid_get_name(inner), "inner");
     _ui_free_grid(grid);
-}
-
-int Size(const Grid* grid) {
-    int rows = 0;
-    int columns = 0;
-    _ui_grid_get_size(grid, &rows, &columns);
-    return rows * 100 + columns;
 }
 
 TEST(GridDelete, RemovesTheSpanAndTheRowsAndColumnsItEmpties) {

@@ -190,6 +190,9 @@ TEST_F(GhostRecord, ApplicationCallsBecomeLines) {
     ui_global_modify(4034, 0, 0);
     ui_do_operation("calls", "calls", 2053, "added", "TextArea", int(uiattr::kValue), u"hello", 0);
     ui_global_do_operation(6020, 130);
+    // A failed operation is not recorded; a deletion is, once it is done.
+    EXPECT_EQ(ui_do_operation("calls", "calls", 2085, "nosuch"), -1);
+    EXPECT_EQ(ui_do_operation("calls", "calls", 2085, "added"), 0);
     ASSERT_EQ(ui_manage_device("calls"), 0);
     // The kernel runs the notification's callbacks.
     _ui_krn_process_action(calls, kPostManage);
@@ -218,6 +221,8 @@ TEST_F(GhostRecord, ApplicationCallsBecomeLines) {
         at = found != std::string::npos ? found + line.size() : at;
     }
     EXPECT_EQ(lines.find("secret"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("nosuch"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("`DeleteComponent` 2085 \\\n `added`"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("GhostGlobalModify 4034"), std::string::npos) << lines;
     ui_testing::destroy_device("calls");
 }

@@ -64,6 +64,26 @@ TEST_F(OperationsTest, DebugApisTraceShowsTheOperationAndItsArguments) {
     EXPECT_EQ(seen_label, "item=New label");
 }
 
+TEST_F(OperationsTest, ALongTextShowsItsFirst1024CharactersAndAPrivateOperationItsCode) {
+    events_test::push_button_operation = RecordLabel;
+    _ui_set_debug_apis(1);
+    const std::u16string label(1100, u'\u00e9');
+    const std::string traced =
+        Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(go_, 2001, "item", label.c_str()), 0); });
+    std::string shown;
+    for (int i = 0; i < 1024; ++i) {
+        shown += "\xc3\xa9";
+    }
+    EXPECT_NE(traced.find("Arg [1]: \"" + shown + "...\""), std::string::npos) << traced.substr(0, 200);
+
+    // 2004 has no row: it is performed all the same.
+    events_test::push_button_operation = [](DBHandle, int operation, ui_krn_args*) {
+        return operation == 2004 ? 0 : -1;
+    };
+    const std::string private_op = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(go_, 2004, 0), 0); });
+    EXPECT_NE(private_op.find("private operation 2004"), std::string::npos) << private_op;
+}
+
 TEST_F(OperationsTest, OutputsAreTracedAfterASuccessfulCallOnly) {
     _ui_set_debug_apis(1);
     int32_t width = 0;
