@@ -83,9 +83,20 @@ void btkFileBuf::SetBuffer(char* memory, int32_t size) {
 }
 
 bool btkFileBuf::Open(const char* name, uint32_t mode) {
+    return OpenFile(name, mode, false);
+}
+
+bool btkFileBuf::Reopen(const char* name, uint32_t mode) {
+    return OpenFile(name, mode, true);
+}
+
+bool btkFileBuf::OpenFile(const char* name, uint32_t mode, bool keep_contents) {
     OpenWay way{};
     if (open_ || name == nullptr || !way_of(mode, way)) {
         return false;
+    }
+    if (keep_contents) {
+        way.flags &= ~BTK_O_TRUNC;
     }
     int fd = btk_open(name, way.flags | BTK_O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -604,10 +615,11 @@ void btkFileStream::OnSerializerChanged(btkIOSerializer* serializer) {
     if (buffer_ == nullptr) {
         return;
     }
-    // Reopen in the matching mode; a truncation is not applied again.
+    // Reopen in the matching mode where it stood; a write-only mode truncates
+    // by itself, so no truncation is applied again.
     int64_t position = buffer_->Tell();
     buffer_->Close();
-    if (!buffer_->Open(name_.c_str(), mode_ & ~BTK_OPEN_TRUNCATE)) {
+    if (!buffer_->Reopen(name_.c_str(), mode_ & ~BTK_OPEN_TRUNCATE)) {
         SetState(BTK_STREAM_FAILED);
         return;
     }

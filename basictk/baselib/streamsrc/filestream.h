@@ -29,6 +29,8 @@ public:
 
     virtual void SetBuffer(char* memory, int32_t size);
     virtual bool Open(const char* name, uint32_t mode);
+    // Opens like Open but never truncates what the file already holds.
+    bool Reopen(const char* name, uint32_t mode);
     // A new file "fb..." in the temporary folder, made with exclusive
     // creation. With `entry` the file stays and the entry names it; otherwise
     // it is unlinked at once and vanishes when closed.
@@ -66,6 +68,7 @@ private:
     // Files opened for reading only read ahead into a get area of their own.
     bool ReadsAhead() const { return (mode_ & (BTK_OPEN_READ | BTK_OPEN_WRITE)) == BTK_OPEN_READ; }
     bool InReadAhead() const { return eback() != nullptr && eback() == ahead_.get(); }
+    bool OpenFile(const char* name, uint32_t mode, bool keep_contents);
     bool WriteDirty();
     int64_t ReadAt(char* destination, int64_t count);
     int64_t WriteAt(const char* source, int64_t count);

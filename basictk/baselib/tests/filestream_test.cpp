@@ -148,6 +148,24 @@ TEST(FileStream, SwitchingTheSerializerReopensWithoutTruncating) {
     EXPECT_EQ(ulmar::test::read_file("switch.dat"), "head AB");
 }
 
+TEST(FileStream, SwitchingTheSerializerKeepsWhatEveryWriteModeWrote) {
+    // Write-only modes truncate on their own; the reopen must not do it again.
+    for (uint32_t mode : {uint32_t{BTK_OPEN_WRITE}, uint32_t{BTK_OPEN_WRITE | BTK_OPEN_TRUNCATE},
+                          uint32_t{BTK_OPEN_READ | BTK_OPEN_WRITE | BTK_OPEN_TRUNCATE}}) {
+        put("switch-mode.dat", "old contents");
+        btkFileStream stream;
+        ASSERT_TRUE(stream.Open("switch-mode.dat", mode)) << mode;
+        stream.Write("head ");
+        stream.SetSerializer(btkXDRSerializer::Instance());
+        stream.Write(int16_t{0x4142});
+        stream.SetSerializer(btkAsciiSerializer::Instance());
+        stream.Write(" tail");
+        EXPECT_TRUE(stream.IsGood()) << mode;
+        stream.Close();
+        EXPECT_EQ(ulmar::test::read_file("switch-mode.dat"), "head AB tail") << mode;
+    }
+}
+
 TEST(FileStream, EachChildStreamInterfaceAnswersForItsOwnSide) {
     struct Case {
         uint32_t mode;
