@@ -145,7 +145,13 @@ int CDlg_Cfg_Main_OzmUi::Init() {
         return m_iExitStatus;
     }
     FillHoleTypeList();
+    if (m_iExitStatus != 0) {
+        return m_iExitStatus;
+    }
     InitTableFormatPage();
+    if (m_iExitStatus != 0) {
+        return m_iExitStatus;
+    }
     if (m_pThreadNames) {
         FileData::ReadThreadNames(*m_pThreadNames);
     }
@@ -322,7 +328,8 @@ void CDlg_Cfg_Main_OzmUi::OpenHelpPage() {
             help = entry.help;
         }
     }
-    CKRZ_Tools::OpenOnlineHelp(help, nullptr, true);
+    // The help opens at its start page, with the page of the tab as the topic.
+    CKRZ_Tools::OpenOnlineHelp(u"index.html", help, false);
 }
 
 void CDlg_Cfg_Main_OzmUi::OnAction(CKRZ_TKUIComponent* source, int kind) {

@@ -226,6 +226,7 @@ TEST_F(CfgMain, HelpOpensThePageOfTheSelectedTab) {
         const fs::path docu =
             fs::path(btk::u16::narrow(btk::u16::view(dialog.m_szTextDir))) / "docu" / "usascii";
         fs::create_directories(docu / "page" / "TVQ");
+        std::ofstream(docu / "index.html") << "<html/>\n";
         std::ofstream(docu / "page" / "TVQ" / c.help) << "<html/>\n";
         fs::remove(opened);
         play(
@@ -235,7 +236,7 @@ TEST_F(CfgMain, HelpOpensThePageOfTheSelectedTab) {
         std::ifstream in(opened);
         std::string line;
         std::getline(in, line);
-        EXPECT_EQ(line, "file://" + (docu / "page" / "TVQ" / c.help).string());
+        EXPECT_EQ(line, "file://" + (docu / "index.html").string() + "#page/TVQ/" + c.help);
     }
     unsetenv("ULMAR_OPENER");
 }
