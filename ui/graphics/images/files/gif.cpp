@@ -203,8 +203,6 @@ void skip_blocks(Bytes& in) {
 
 struct GraphicControl {
     int transparent = -1, disposal = 0, delay = 0;
-    // The image's rectangle on the screen, which its disposal restores.
-    int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
 // Reads blocks up to the end of the next image: 0 with the frame (no pixels at the trailer), -1 when
@@ -250,8 +248,6 @@ int _ui_gif_read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_
         rows.width = rows.width ? rows.width : screen.width;
         rows.height = rows.height ? rows.height : screen.height;
         rows.interlaced = (packed & 0x40) != 0;
-        control.left = rows.left, control.top = rows.top, control.width = rows.width,
-        control.height = rows.height;
         uint8_t local[256][4] = {};
         if (packed & 0x80) {
             rows.table_size = size_t{2} << (packed & 7);
@@ -354,13 +350,14 @@ public:
 
     int next(Frame& frame) override {
         if (delivered_) {
-            // The disposal of the frame delivered last decides what the next one starts from.
-            if (control_.disposal <= 2) {
+            // The disposal of the frame delivered last decides what the next one starts from: that
+            // frame (0, 1), a background fill (2), or what that frame started from (3 and above).
+            if (control_.disposal <= 1) {
                 start_ = std::move(last_);
                 has_start_ = true;
-                if (control_.disposal == 2) {
-                    restore_background();
-                }
+            } else if (control_.disposal == 2) {
+                start_.clear();
+                has_start_ = false;
             }
         }
         if (_ui_gif_read_frame(in_, screen_, has_start_ ? &start_ : nullptr, frame, control_) != 0) {
@@ -378,22 +375,6 @@ public:
     size_t consumed() const override { return in_.at; }
 
 private:
-    // The delivered image's rectangle, clipped to the screen, becomes transparent again; the rest of
-    // the screen stays as that frame left it.
-    void restore_background() {
-        static const uint8_t transparent[4] = {0, 0, 0, 3};
-        const int32_t right = std::min<int32_t>(screen_.width, control_.left + control_.width);
-        const int32_t bottom = std::min<int32_t>(screen_.height, control_.top + control_.height);
-        for (int32_t y = control_.top; y < bottom; ++y) {
-            for (int32_t x = control_.left; x < right; ++x) {
-                std::memcpy(&start_[(static_cast<size_t>(y) * static_cast<size_t>(screen_.width) +
-                                     static_cast<size_t>(x)) *
-                                    4],
-                            transparent, 4);
-            }
-        }
-    }
-
     Bytes in_;
     Screen screen_;
     GraphicControl control_;

@@ -114,9 +114,6 @@ std::vector<Chunk> walk_chunks(const uint8_t* data, size_t size) {
 struct Decoded {
     uint32_t width = 0, height = 0;
     int channels = 0;
-    // Asked for: rows without alpha widened to red, green, blue and 1, so that they are already the
-    // pixels of a frame; done: the fourth byte is that filler.
-    bool widen = false, widened = false;
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
 };
@@ -176,24 +173,16 @@ int decode_stream(const uint8_t* data, size_t size, Decoded& out) {
     if (bit_depth == 16) {
         png->png_set_strip_16(read);
     }
-    const bool transparency = png->png_get_valid(read, info, PNG_INFO_tRNS) != 0;
-    if (colour_type == PNG_COLOR_TYPE_PALETTE || bit_depth < 8 || transparency) {
+    if (colour_type == PNG_COLOR_TYPE_PALETTE || bit_depth < 8 ||
+        png->png_get_valid(read, info, PNG_INFO_tRNS)) {
         png->png_set_expand(read);
-    }
-    // Gray comes out as red, green and blue, so that gray with alpha keeps its alpha.
-    if ((colour_type & PNG_COLOR_MASK_COLOR) == 0) {
-        png->png_set_gray_to_rgb(read);
-    }
-    out.widened = out.widen && (colour_type & PNG_COLOR_MASK_ALPHA) == 0 && !transparency;
-    if (out.widened) {
-        png->png_set_filler(read, 1, PNG_FILLER_AFTER);
     }
     png->png_set_interlace_handling(read);
     png->png_read_update_info(read, info);
     out.width = width, out.height = height;
     out.channels = png->png_get_channels(read, info);
     const size_t row = png->png_get_rowbytes(read, info);
-    if (out.channels < 3 || out.channels > 4 || row < static_cast<size_t>(width) * out.channels) {
+    if (out.channels < 1 || out.channels > 4 || row < static_cast<size_t>(width) * out.channels) {
         png->png_error(read, "unexpected row layout");
     }
     out.pixels.resize(row * height);
@@ -252,25 +241,23 @@ void compose(const Decoded& decoded, const FrameRegion& region, int blend, int32
         for (int64_t x = 0; x < columns; ++x, out += 4, in += decoded.channels) {
             switch (decoded.channels) {
             case 4:
-                if (blend == 1 && in[3] < 255) {
-                    // "Over": the colours weighted by their alphas and divided by the result's alpha,
-                    // so a frame over a transparent canvas keeps its own colour.
+                if (blend == 1) {
                     const unsigned a = in[3];
-                    const unsigned below = out[3] * (255 - a);
-                    const unsigned alpha = a * 255 + below; // the result's alpha × 255
-                    if (alpha > 0) {
+                    if (a > 0) {
                         for (int c = 0; c < 3; ++c) {
-                            out[c] =
-                                static_cast<uint8_t>((in[c] * a * 255 + out[c] * below + alpha / 2) / alpha);
+                            out[c] = static_cast<uint8_t>((out[c] * (255 - a) + in[c] * a) / 255);
                         }
-                        out[3] = static_cast<uint8_t>((alpha + 127) / 255);
+                        out[3] = static_cast<uint8_t>(a + out[3] * (255 - a) / 255);
                     }
                 } else {
                     std::memcpy(out, in, 4);
                 }
                 break;
-            default:
+            case 3:
                 out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 1;
+                break;
+            default:
+                out[0] = out[1] = out[2] = in[0], out[3] = 1;
             }
         }
     }
@@ -326,21 +313,7 @@ private:
     size_t canvas_bytes_, frame_count_;
     size_t k_ = 0;
     uint32_t expected_ = 0;
-    void clear_region(const FrameRegion& region) {
-        const int64_t right = std::min(width_, region.x + region.width);
-        const int64_t bottom = std::min(height_, region.y + region.height);
-        for (int64_t y = region.y; y < bottom; ++y) {
-            for (int64_t x = region.x; x < right; ++x) {
-                std::memset(
-                    start_.data() +
-                        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4,
-                    0, 4);
-            }
-        }
-    }
-
     int last_dispose_ = 0;
-    FrameRegion last_region_;
     bool has_start_ = false;
     std::vector<uint8_t> start_, last_;
     Decoded decoded_;
@@ -362,10 +335,7 @@ int PngReader::read_frame(Frame& frame) {
             start_ = std::move(last_);
             has_start_ = true;
         } else if (last_dispose_ == 1) {
-            // Only the frame's own region goes back to transparent black.
-            start_ = std::move(last_);
-            has_start_ = true;
-            clear_region(last_region_);
+            has_start_ = false;
         }
     }
     FrameControl control{0, {0, 0, width_, height_}, 0, 0, 0};
@@ -429,15 +399,12 @@ int PngReader::read_frame(Frame& frame) {
         return -1;
     }
     int result = 0;
-    decoded_.widen = false;
     if (!pieces.empty()) {
         const auto stream =
             frame_stream(chunks_, static_cast<uint32_t>(std::min<int64_t>(control.region.width, kMaxSide)),
                          static_cast<uint32_t>(std::min<int64_t>(control.region.height, kMaxSide)), pieces);
         result = decode_stream(stream.data(), stream.size(), decoded_);
     } else if (k == 0) {
-        // A first frame drawn as it stands is decoded straight into the frame's pixels.
-        decoded_.widen = control.blend == 0;
         result = decode_stream(data_, size_, decoded_);
     } else {
         result = -1;
@@ -447,13 +414,13 @@ int PngReader::read_frame(Frame& frame) {
     }
     frame.flags = kRead;
     frame.width = static_cast<int32_t>(width_), frame.height = static_cast<int32_t>(height_);
-    frame.depth = decoded_.channels == 4 && !decoded_.widened ? 32 : 24;
+    frame.depth = decoded_.channels == 4 ? 32 : 24;
     frame.delay = control.delay;
     last_dispose_ = control.dispose;
-    last_region_ = control.region;
     const bool whole = decoded_.width == width_ && decoded_.height == height_ && decoded_.channels == 4 &&
                        decoded_.pixels.size() == canvas_bytes_;
-    if (k == 0 && whole && (decoded_.widened || control.blend == 0)) {
+    if (k == 0 && whole && control.blend == 0) {
+        // A first frame drawn as it stands is already the frame's pixels.
         frame.pixels = std::move(decoded_.pixels);
     } else {
         if (has_start_) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "ui/graphics/images/files/tests/image_files.h"
 
@@ -28,7 +29,7 @@ int read_memory(GifFileType* gif, GifByteType* out, int length) {
 }
 
 // giflib's images composed frame by frame on a screen that starts as a background fill: disposal 2
-// starts the next frame from this one with its image's area transparent, 3 from what this frame
+// starts the next frame from a new fill of the whole screen, 3 and above from what this frame
 // started from, anything else from this frame.
 std::vector<std::vector<uint8_t>> reference_frames(const std::vector<uint8_t>& bytes) {
     Memory memory{&bytes, 0};
@@ -58,7 +59,6 @@ std::vector<std::vector<uint8_t>> reference_frames(const std::vector<uint8_t>& b
         } else {
             canvas = start;
         }
-        const std::vector<uint8_t> started = canvas;
         const GifImageDesc& d = image.ImageDesc;
         for (int y = 0; y < d.Height; ++y) {
             for (int x = 0; x < d.Width; ++x) {
@@ -74,15 +74,11 @@ std::vector<std::vector<uint8_t>> reference_frames(const std::vector<uint8_t>& b
             }
         }
         frames.push_back(canvas);
-        fill = false;
-        start = control.DisposalMode == DISPOSE_PREVIOUS ? started : canvas;
         if (control.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = d.Top; y < std::min<int>(d.Top + d.Height, int(h)); ++y) {
-                for (int x = d.Left; x < std::min<int>(d.Left + d.Width, int(w)); ++x) {
-                    uint8_t* p = start.data() + 4 * (size_t(y) * w + size_t(x));
-                    p[0] = p[1] = p[2] = 0, p[3] = 3;
-                }
-            }
+            fill = true;
+        } else if (control.DisposalMode < DISPOSE_PREVIOUS) {
+            fill = false;
+            start = canvas;
         }
     }
     DGifCloseFile(gif, &error);
@@ -231,11 +227,16 @@ TEST(GifFiles, FillTheScreenAroundASmallImage) {
     EXPECT_EQ(frames[0].height, 20);
     EXPECT_EQ(at(frames[0], 0, 0)[0], 10) << "background";
     EXPECT_EQ(at(frames[0], 5, 5)[0], 255) << "the image";
-    EXPECT_EQ(at(frames[1], 5, 5)[3], 3) << "disposal 2 made the first image's area transparent";
-    EXPECT_EQ(at(frames[1], 14, 14)[3], 3);
-    EXPECT_EQ(at(frames[1], 19, 19)[0], 10) << "and kept the rest of the screen";
+    // Disposal 2: the second frame starts from a background fill of the whole screen, not only of
+    // the first image's area.
+    for (const auto& [x, y] : {std::pair{5, 5}, {14, 14}, {19, 19}, {4, 4}}) {
+        EXPECT_EQ(at(frames[1], x, y)[0], 10) << x << "," << y;
+        EXPECT_EQ(at(frames[1], x, y)[3], 1) << x << "," << y;
+    }
     EXPECT_EQ(at(frames[1], 0, 0)[1], 255);
-    EXPECT_EQ(at(frames[2], 0, 0)[0], 10) << "disposal 3 went back to what frame 1 started from";
+    // Disposal 3: the third starts from what the second started from, the fill.
+    EXPECT_EQ(at(frames[2], 0, 0)[0], 10);
+    EXPECT_EQ(at(frames[2], 5, 5)[0], 10);
     EXPECT_EQ(at(frames[2], 17, 17)[2], 255);
     EXPECT_EQ(frames[0].delay, 50);
     EXPECT_EQ(frames[2].delay, 0) << "no control block of its own";
