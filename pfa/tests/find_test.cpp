@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +79,9 @@ TEST(NameHelpers, FullNameWithExtensionAndTheNextVersion) {
     EXPECT_EQ(full_name_with_ext(nullptr, nullptr, full), 92);
     EXPECT_EQ(full_name_with_ext(u"a.prt", nullptr, nullptr), 92);
 
+    // A fresh folder each run: the versions an earlier run left would answer first.
     const std::string dir = Cwd() + "/next_version";
+    std::filesystem::remove_all(dir);
     ::mkdir(dir.c_str(), 0777);
     char16_t name[PFA_NAME_SIZE];
     std::u16string asked = W(dir + "/box.prt");
