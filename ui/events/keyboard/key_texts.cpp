@@ -246,54 +246,67 @@ char16_t Upper(char16_t unit) {
     return unit >= u'a' && unit <= u'z' ? char16_t(unit - u'a' + u'A') : unit;
 }
 
-// The value a word names, by the built-in names first and then by the translated ones.
-uint32_t Lookup(std::u16string_view word, int table) {
+// The value a word names in one of the name tables, built-in or translated.
+uint32_t Lookup(std::u16string_view word, int table, int translated) {
     std::array<char16_t, kTextUnits> terminated{};
     const size_t length = word.size() < kTextUnits - 1 ? word.size() : kTextUnits - 1;
     word.copy(terminated.data(), length);
-    const uint32_t built_in = _ui_key_name_lookup(terminated.data(), table, 0, 0);
-    return built_in != 0 ? built_in : _ui_key_name_lookup(terminated.data(), table, 0, 1);
+    return _ui_key_name_lookup(terminated.data(), table, 0, translated);
 }
 
-uint32_t KeyCodeOfWords(const std::array<std::u16string_view, kMaxWords>& words, size_t count) {
+struct ParsedKey {
     uint32_t modifiers = 0;
     uint32_t value = 0;
     uint32_t character = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const std::u16string_view word = words[i];
-        if (const uint32_t modifier = Lookup(word, UI_MODIFIER_NAMES); modifier != 0) {
-            modifiers |= modifier;
-            continue;
-        }
-        if (value != 0) {
-            continue;
-        }
-        if (const uint32_t named = Lookup(word, UI_KEY_NAMES); named != 0) {
-            value = named == kCapsLock ? 0 : named;
-            continue;
-        }
-        if (i + 1 < count) {
-            std::u16string joined(word);
-            joined += u' ';
-            joined += words[i + 1];
-            if (const uint32_t named = Lookup(joined, UI_KEY_NAMES); named != 0) {
-                value = named == kCapsLock ? 0 : named;
-                ++i;
-                continue;
-            }
-        }
-        if (word.size() != 1) {
-            continue;
-        }
-        const char16_t unit = word[0];
-        if ((unit & 0xFF) >= 32 && (unit & 0xFF) <= 127) {
-            value = Upper(char16_t(unit & 0xFF));
-        } else if (character == 0) {
-            character = unit;
-            value = 0;
+};
+
+// One word (and maybe the next) read with the built-in or the translated names; false when it
+// matched nothing there.
+bool TakeWord(const std::array<std::u16string_view, kMaxWords>& words, size_t count, size_t* i, int translated,
+              ParsedKey* key) {
+    const std::u16string_view word = words[*i];
+    if (const uint32_t modifier = Lookup(word, UI_MODIFIER_NAMES, translated); modifier != 0) {
+        key->modifiers |= modifier;
+        return true;
+    }
+    if (key->value != 0) {
+        return false;
+    }
+    if (const uint32_t named = Lookup(word, UI_KEY_NAMES, translated); named != 0) {
+        key->value = named == kCapsLock ? 0 : named;
+        return true;
+    }
+    if (*i + 1 < count) {
+        std::u16string joined(word);
+        joined += u' ';
+        joined += words[*i + 1];
+        if (const uint32_t named = Lookup(joined, UI_KEY_NAMES, translated); named != 0) {
+            key->value = named == kCapsLock ? 0 : named;
+            ++*i;
+            return true;
         }
     }
-    return ui_key_code(modifiers, value, character);
+    if (word.size() != 1) {
+        return false;
+    }
+    const char16_t unit = word[0];
+    if ((unit & 0xFF) >= 32 && (unit & 0xFF) <= 127) {
+        key->value = Upper(char16_t(unit & 0xFF));
+    } else if (key->character == 0) {
+        key->character = unit;
+        key->value = 0;
+    }
+    return true;
+}
+
+uint32_t KeyCodeOfWords(const std::array<std::u16string_view, kMaxWords>& words, size_t count) {
+    ParsedKey key;
+    for (size_t i = 0; i < count; ++i) {
+        if (!TakeWord(words, count, &i, 0, &key)) {
+            TakeWord(words, count, &i, 1, &key);
+        }
+    }
+    return ui_key_code(key.modifiers, key.value, key.character);
 }
 
 } // namespace
