@@ -861,6 +861,18 @@ int Close(DBHandle pane) {
             _ui_krn_class_modify(dialog, uiattr::kFocus, intptr_t(""), 0);
         }
     }
+    if (DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane) {
+        // An application popup gives the focus back to the component its dialog names for that.
+        const DBHandle device = _ui_krn_get_device_value(pane);
+        void* stored = nullptr;
+        if (device != DB_NULL_HANDLE && _ui_attr_retrieve(device, uiattr::kRevertFocus, &stored) >= 0 &&
+            stored != nullptr && static_cast<const char*>(stored)[0] != '\0') {
+            const DBHandle target = _ui_krn_find_instance(device, static_cast<const char*>(stored));
+            if (target != DB_NULL_HANDLE && target != pane && db_key_is_valid(target) != 0) {
+                _ui_update_focus(target);
+            }
+        }
+    }
     return status;
 }
 

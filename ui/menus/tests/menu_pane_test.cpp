@@ -1405,6 +1405,25 @@ TEST_F(MenuPanes, ThePaneKeepsTheFocusOfItsOwnDialogForItsClosing) {
     }
 }
 
+// Closing an application popup hands the focus to the component its dialog names in RevertFocus.
+TEST_F(MenuPanes, ClosingAnApplicationPopupGivesTheFocusToTheRevertComponent) {
+    for (const bool named : {false, true}) {
+        Create(kThree, kThreeLabels);
+        ui_testing::run_until_idle();
+        const DBHandle dialog = ui_testing::component(device, device);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kRevertFocus, intptr_t(named ? "start" : ""), 0), 0);
+        ASSERT_EQ(_ui_update_focus(C("bar")), 0);
+        ASSERT_EQ(_ui_get_focus_component(), C("bar"));
+        ASSERT_EQ(Post(), 0);
+        ASSERT_TRUE(Posted());
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::run_until_idle();
+        EXPECT_FALSE(Posted());
+        EXPECT_EQ(_ui_get_focus_component(), named ? C("start") : C("bar")) << "named " << named;
+        ui_testing::destroy_device(device);
+    }
+}
+
 } // namespace
 
 namespace {
