@@ -556,6 +556,10 @@ int tk_curve_kind_get(const OzmCurveRecord* record, int* kind) {
     return OZM_TK_NO_ERROR;
 }
 
+int OzmCurvedataTypeGet(const OzmCurveRecord* record, int* type) {
+    return tk_curve_kind_get(record, type);
+}
+
 int tk_curve_kind_set(OzmCurveRecord* record, int kind_word) {
     if (record == nullptr) {
         return OZM_TK_BAD_INPUTS;

@@ -258,9 +258,15 @@ int shape_print(FILE* file, const std::string& head, const std::string& inner, i
         int v_count = 0;
         line(file, head + "Type Cyl Spl");
         surface_reported("OzmCylsplsrfdataGet()",
-                         OzmCylsplsrfdataGet(&shape, e1, e2, e3, origin, &arrays[0], &arrays[1], &arrays[2],
-                                             &arrays[3], &arrays[4], &arrays[5], &u_count, &v_count));
+                         OzmCylsplsrfdataGet(&shape, e1, e2, e3, origin, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr));
         frame_print(file, head, e1, e2, e3, origin);
+        // Its spline is a type-40 field set, read by the spline surface's own accessor.
+        OzmSurfaceShape spline{};
+        spline.spline = shape.cylinder_spline.spline;
+        surface_reported("OzmSplinesrfdataGet()",
+                         OzmSplinesrfdataGet(&spline, &arrays[0], &arrays[1], &arrays[2], &arrays[3],
+                                             &arrays[4], &arrays[5], &u_count, &v_count));
         line(file, head + "Spline Srf");
         spline_block(file, head, inner, arrays);
         break;
@@ -298,7 +304,7 @@ int OzmUtilCurvedataPrint(FILE* file, const char* prefix, const OzmCurveRecord* 
     const std::string head = prefix;
     const std::string inner = head + "    ";
     int type = 0;
-    int status = reported("OzmCurvedataTypeGet()", tk_curve_kind_get(curve, &type));
+    int status = reported("OzmCurvedataTypeGet()", OzmCurvedataTypeGet(curve, &type));
     double a[3] = {};
     double b[3] = {};
     double c[3] = {};

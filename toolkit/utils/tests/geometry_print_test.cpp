@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ TEST(GeometryPrint, CompositeOfTwoLinesNestsTheirBlocks) {
               ">     Type Line \n"
               ">         end1 ( 1.00000, 0.00000, 0.00000)\n"
               ">         end2 ( 1.00000, 2.00000, 0.00000)\n");
+    // The printer reads the type by the name it reports (Part 17.112: OzmCurvedataTypeGet).
+    int type = 0;
+    EXPECT_EQ(OzmCurvedataTypeGet(&composite, &type), 0);
+    EXPECT_EQ(type, OZM_CURVE_COMPOSITE);
+    EXPECT_EQ(OzmCurvedataTypeGet(nullptr, &type), OZM_TK_BAD_INPUTS);
     OzmCurvedataMemoryFree(&composite);
     OzmArrayFree(&components);
 }
@@ -145,6 +151,40 @@ TEST(GeometryPrint, SurfaceTypesAndTheUnsupportedOne) {
                                    "> Orient 1\n> Contours [0]\n";
         EXPECT_EQ(text, common + cases[i].block + tails[i]) << cases[i].type;
     }
+}
+
+// Type 48: the frame from the cylindrical spline's read, then its spline's six arrays as for type 40.
+TEST(GeometryPrint, CylindricalSplineWritesItsFrameAndItsSpline) {
+    OzmArray arrays[6] = {};
+    const double parameter = 0.5;
+    const double vectors[6][3] = {{}, {}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 0, -1}};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(OzmArrayAlloc(0, i < 2 ? sizeof(double) : 3 * sizeof(double), 1, &arrays[i]), 0);
+        double values[3] = {parameter, 0, 0};
+        if (i >= 2) {
+            std::copy(vectors[i], vectors[i] + 3, values);
+        }
+        ASSERT_EQ(OzmArrayObjectAdd(&arrays[i], -1, 1, values), 0);
+    }
+    OzmSurfaceShape shape{};
+    ASSERT_EQ(OzmCylsplsrfdataInit(kE1, kE2, kE3, kOrigin, arrays[0], arrays[1], arrays[2], arrays[3],
+                                   arrays[4], arrays[5], 1, 1, &shape),
+              0);
+    for (OzmArray& array : arrays) {
+        OzmArrayFree(&array); // the shape keeps copies
+    }
+    OzmSurfaceRecord record = surface_of(OZM_SURFACE_CYLINDER_SPLINE, shape, 4);
+    const std::string text =
+        printed([&](FILE* f) { EXPECT_EQ(OzmUtilSurfacedataPrint(f, "> ", &record), 0); });
+    EXPECT_EQ(text.substr(text.find("> Type")), std::string("> Type Cyl Spl\n") + kPlaneFrame +
+                                                    "> Spline Srf\n"
+                                                    "> U Param Array\n>     0.50000\n"
+                                                    "> V Param Array\n>     0.50000\n"
+                                                    "> Point Array\n>     1.00000, 2.00000, 3.00000\n"
+                                                    "> U Der Array\n>     4.00000, 5.00000, 6.00000\n"
+                                                    "> V Der Array\n>     7.00000, 8.00000, 9.00000\n"
+                                                    "> UV Der Array\n>     0.00000, 0.00000, -1.00000\n");
+    OzmSurfacedataMemoryFree(&record);
 }
 
 // A container of one surface, one edge and one quilt of one surface.
