@@ -147,7 +147,7 @@ int OzmSurfcurvedataGet(const OzmCurveRecord* record, int32_t* surface_id, OzmCu
 
 // The low 8 bits of the kind word (255 for a released record).
 int tk_curve_kind_get(const OzmCurveRecord* record, int* kind);
-// The curve's type by its Part 17.112 name: the kind as tk_curve_kind_get reads it.
+// The curve's type under the toolkit's name for it: the kind as tk_curve_kind_get reads it.
 int OzmCurvedataTypeGet(const OzmCurveRecord* record, int* type);
 int tk_curve_kind_set(OzmCurveRecord* record, int kind_word);
 

@@ -53,7 +53,7 @@ struct btkRtlContext {
     // Process-wide objects that other subsystems keep in the root context.
     void* service_slots[16];
     int32_t traceback_thread; // the thread writing the traceback while it is busy
-    // Thread records stored in the thread-data key and not yet freed (root only): a thread that holds
+    // Thread records held in the thread-data key (root only), counted up and down: a thread that holds
     // one reads the root until its end.
     int32_t thread_records;
 };

@@ -55,7 +55,7 @@ TEST(GeometryPrint, CompositeOfTwoLinesNestsTheirBlocks) {
               ">     Type Line \n"
               ">         end1 ( 1.00000, 0.00000, 0.00000)\n"
               ">         end2 ( 1.00000, 2.00000, 0.00000)\n");
-    // The printer reads the type by the name it reports (Part 17.112: OzmCurvedataTypeGet).
+    // The printer reads the type through OzmCurvedataTypeGet, the name its log line reports.
     int type = 0;
     EXPECT_EQ(OzmCurvedataTypeGet(&composite, &type), 0);
     EXPECT_EQ(type, OZM_CURVE_COMPOSITE);
