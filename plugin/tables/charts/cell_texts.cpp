@@ -328,9 +328,13 @@ void hole_values(Text& text, const SHoleData* hole) {
             {{kXAngUdf, hole->UdfAngles[0]}, {kYAngUdf, hole->UdfAngles[1]}, {kZAngUdf, hole->UdfAngles[2]}});
     }
     values.insert(values.end(), {{kRadius, std::sqrt(x * x + y * y)}, {kAngle, polar_angle(x, y)}});
-    for (const Value& v : values) {
-        for (const std::u16string& name : names_of(v.column)) {
-            number_forms(text, name, v.value, digits, -1);
+    // Every header name first, then the fixed names.
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        for (const Value& v : values) {
+            std::vector<std::u16string> names = names_of(v.column);
+            if (pass < names.size()) {
+                number_forms(text, names[pass], v.value, digits, -1);
+            }
         }
     }
 }
