@@ -590,11 +590,6 @@ void CDlg_Config_Output_OzmUi::NameCreatedCsys(OzmSelection view_pick) {
 }
 
 int CDlg_Config_Output_OzmUi::ReplaceViewPlaceholders(char16_t* text) {
-    const int number = g_Options.STAVOLEN ? CTabelle::GetViewNumber(m_iViewId) : m_iViewId;
-    const std::u16string id = btk::u16::number(number);
-    const char16_t first[2] = {m_szViewName[0], 0};
-    CKRZ_Tools::CText::ReplaceAll(text, 32, u"<VIEWID>", id.c_str());
-    CKRZ_Tools::CText::ReplaceAll(text, 32, u"<VIEWNAME>", m_szViewName);
-    CKRZ_Tools::CText::ReplaceAll(text, 32, u"<1STCHARVIEW>", first);
+    CTabelle::ReplaceViewPlaceholders(m_iViewId, m_szViewName, text);
     return 0;
 }

@@ -104,6 +104,9 @@ public:
     // The number the user gave the view, the view id itself without one; -1 outside a drawing or
     // when the slots cannot be read.
     static int GetViewNumber(int view_id);
+    // "<VIEWID>" (the view number under STAVOLEN), "<VIEWNAME>" and "<1STCHARVIEW>" in a name of at
+    // most 31 characters.
+    static void ReplaceViewPlaceholders(int view_id, const char16_t* view_name, char16_t* text);
     // The customer variant STAVOLEN: a stepped hole's sub-rows under its row, on the chart's pages
     // for new tables, compared with an existing table's rows (the page row of the hole is found by
     // its name; the hole is marked changed where a value differs), and written into it.

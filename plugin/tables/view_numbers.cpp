@@ -2,9 +2,11 @@
 // "viewnr_<view id>_<number>" and serves the view placeholders and the note placement.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/text.h"
+#include "plugin/toolkit/tools.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <charconv>
@@ -96,4 +98,13 @@ void CTabelle::DefineViewNumber() {
         CKRZ_Text::MessageDisplay(u"select_next_view", g_szMsgFile);
     }
     CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
+}
+
+void CTabelle::ReplaceViewPlaceholders(int view_id, const char16_t* view_name, char16_t* text) {
+    const int number = g_Options.STAVOLEN ? GetViewNumber(view_id) : view_id;
+    const std::u16string id = btk::u16::number(number);
+    const char16_t first[2] = {view_name[0], 0};
+    CKRZ_Tools::CText::ReplaceAll(text, 32, u"<VIEWID>", id.c_str());
+    CKRZ_Tools::CText::ReplaceAll(text, 32, u"<VIEWNAME>", view_name);
+    CKRZ_Tools::CText::ReplaceAll(text, 32, u"<1STCHARVIEW>", first);
 }

@@ -34,13 +34,15 @@ double scale_of(OzmMatrix m) {
     return std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1] + m[0][2] * m[0][2]);
 }
 
-// NOTE_TEXT_HEIGHT on the sheet: a negative value is a multiple of the tables' text height.
-double note_text_height(const SChartContext& chart) {
+// NOTE_TEXT_HEIGHT; a negative value is a multiple of the tables' text height.
+double note_height_option(const SChartContext& chart) {
     double height = g_Options.NOTE_TEXT_HEIGHT;
-    if (height < 0) {
-        height = -height * chart.dTextHeight;
-    }
-    return height / (chart.dDrawingScale > 0 ? chart.dDrawingScale : 1.0);
+    return height < 0 ? -height * chart.dTextHeight : height;
+}
+
+// The note's text height on the sheet.
+double note_text_height(const SChartContext& chart) {
+    return note_height_option(chart) / (chart.dDrawingScale > 0 ? chart.dDrawingScale : 1.0);
 }
 
 OzmDtlattach free_attachment(OzmView view, const double* point) {
@@ -120,7 +122,7 @@ void link_note(CTabelle* table, int index, const OzmModelitem& note) {
     if (g_Options.NOTE_LAYER[0]) {
         char16_t layer[256];
         btk::u16::copy(layer, 256, btk::u16::view(g_Options.NOTE_LAYER));
-        CTabelle::ReplaceFilePlaceholders(&chart, chart.pTable, layer);
+        CTabelle::ReplaceViewPlaceholders(chart.iViewId, chart.szViewName, layer);
         CKRZ_Tools::CLayer::PutItemOnLayer(chart.pDrawing, note.id, layer);
     }
     CUtilities::WriteHoleParameter(table, index);
@@ -188,11 +190,11 @@ int CTabelle::NotePosition(int index, int mode, double* note_point, double* lead
         return 0;
     }
     bool straight = position == 2 || position == 4 || position == 6 || position == 8;
-    double offset = view_scale * diameter / (straight ? 2.0 : std::sqrt(2.0));
+    double offset = diameter / (straight ? 2.0 : std::sqrt(2.0));
     for (int i = 0; i < 3; ++i) {
         note_point[i] = sheet[i] + direction[i] * offset;
     }
-    double shift = note_text_height(chart);
+    double shift = note_height_option(chart) / (view_scale > 0 ? view_scale : 1.0);
     switch (position) {
     case 2:
         note_point[1] += shift;

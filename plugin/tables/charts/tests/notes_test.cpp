@@ -201,6 +201,30 @@ TEST_F(Notes, LargeHolesCarryTheirNumberSmallOnesBesideTheirEdge) {
     EXPECT_EQ(place(0).h, 1);
 }
 
+TEST_F(Notes, TheEdgeOffsetIsTheDiameterAndTheShiftTheTextHeightOverTheViewScale) {
+    g_Options.ADVANCED_NOTES = 2;
+    view_scale(0.5); // diameter 1.5 x 0.5 stays below 2: beside the edge
+    chart_ctx.dDrawingScale = 4; // only the note's own height uses the drawing scale
+    hole->Elements[0].dValue = 1.5;
+    const double x = 10 * 0.5 + 100, y = 5 * 0.5 + 50;
+    struct Case {
+        int position;
+        double dx, dy;
+    } cases[] = {
+        {2, 0, 0.75 + 7},      // half the diameter up, then 3.5 / 0.5
+        {8, 0, -0.75 - 7},     // and down
+        {6, 0.75 + 1.4, 0},    // a fifth of the shift to the right
+        {4, -0.75 - 1.4, 0},   // and to the left
+        {3, 0.75, 0.75},       // diameter / sqrt 2 along the diagonal
+    };
+    for (const Case& c : cases) {
+        g_Options.NOTE_POSITION = c.position;
+        Placed p = place(0);
+        EXPECT_NEAR(p.note[0], x + c.dx, 1e-9) << "position " << c.position;
+        EXPECT_NEAR(p.note[1], y + c.dy, 1e-9) << "position " << c.position;
+    }
+}
+
 TEST_F(Notes, CreatedNotesAreShownAndLinked) {
     g_Options.ADVANCED_NOTES = 0;
     g_Options.NOTE_POSITION = 5;
@@ -222,6 +246,18 @@ TEST_F(Notes, CreatedNotesAreShownAndLinked) {
     EXPECT_EQ(slot("not_3_7_" + id), "4711 A1");
     EXPECT_EQ(slot("not_3_7_" + id + "_id"), "SRF_4711");
     EXPECT_EQ(slot("not50_3_7_" + id), "1 2");
+}
+
+TEST_F(Notes, TheNoteLayerNamesItsView) {
+    g_Options.ADVANCED_NOTES = 0;
+    btk::u16::copy(g_Options.NOTE_LAYER, 256, u"HC_<VIEWNAME>_<1STCHARVIEW><VIEWID>");
+    btk::u16::copy(chart_ctx.szViewName, 81, u"FRONT");
+    ASSERT_EQ(table.CreateNote(0), 0);
+    ASSERT_FALSE(drawing->layers.empty());
+    const kormo::Layer& layer = drawing->layers.back();
+    EXPECT_EQ(layer.name, "HC_FRONT_F3");
+    ASSERT_EQ(layer.items.size(), 1u);
+    EXPECT_EQ(layer.items[0].second, drawing->notes[0].id);
 }
 
 TEST_F(Notes, UpdatesFollowTheHoleUnlessTheNoteWasMoved) {
