@@ -14,7 +14,7 @@ function(rvn_example_installation)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:runvane> ${example}/bin/runvane.psf
             ${example}/bin/sample_session.script ${inst}/bin
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:runvane_connect> ${inst}/lib
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${example}/config/holechart_options.cfg ${inst}/config
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${example}/config ${inst}/config
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${example}/x86e_linux64/tvq100.reg ${inst}/x86e_linux64
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/examples/sample_part.json
             ${PROJECT_SOURCE_DIR}/examples/sample_drawing.json ${inst}/models

@@ -31,19 +31,6 @@ struct ConfigFile {
     int (*write_default)(const char16_t*);
 };
 
-// Nothing else writes the list of further table formats; an empty one lets a fresh setup run.
-void ensure_format_list(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::path formats = dir / "holechart_formats";
-    std::filesystem::create_directories(formats, ec);
-    std::filesystem::path list = formats / "formate.txt";
-    if (!file_exists(list)) {
-        if (std::FILE* f = std::fopen(list.c_str(), "w")) {
-            std::fclose(f);
-        }
-    }
-}
-
 // The read-only attribute is the owner's missing write permission; a hidden file's name starts with a dot.
 bool read_only_or_hidden(const std::filesystem::path& path) {
     std::error_code ec;
@@ -101,7 +88,6 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
         }
         considered.push_back(path);
     }
-    ensure_format_list(dir);
 
     if (read_only) {
         *read_only = 0;

@@ -63,8 +63,10 @@ KormoRun run_kormo(const std::string& name, const std::string& model, const std:
     KormoRun run;
     run.folder = fs::absolute(name);
     fs::remove_all(run.folder);
-    fs::create_directories(run.folder / "config");
+    fs::create_directories(run.folder / "config/holechart_formats");
     std::ofstream(run.folder / "config/holechart_options.cfg") << kOptions << more_options;
+    // An installation's empty list of further formats: without it the commands stop.
+    std::ofstream(run.folder / "config/holechart_formats/formate.txt");
     std::ofstream(run.folder / "session.script") << script;
     std::ofstream(run.folder / "tvq100.reg")
         << "name tvq100\nexec_file " << E2E_PLUGIN << "\ntext_dir " << E2E_TEXT_DIR << "\nend\n";

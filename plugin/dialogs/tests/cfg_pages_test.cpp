@@ -58,7 +58,9 @@ protected:
         ASSERT_EQ(g_GuiLanguage.Init(u"tvq100_gui.txt", u"tvq100_GUI_"), 0);
         root = install_dir() / "pages";
         fs::remove_all(root);
-        fs::create_directories(root / "A");
+        // As installed: the list of further formats exists, empty; no default writes it.
+        fs::create_directories(root / "A" / "holechart_formats");
+        std::ofstream(root / "A" / "holechart_formats" / "formate.txt");
         setenv("TVQ_USER_CONFIG_PATH", (root / "A").c_str(), 1);
     }
     void TearDown() override {

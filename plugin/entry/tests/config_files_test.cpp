@@ -47,16 +47,22 @@ protected:
         g_Options.iDefaultSet = 0;
     }
     fs::path first() const { return root / "first"; }
+    // The installation's empty list of further formats, which no built-in default writes.
+    void install_format_list() const {
+        fs::create_directories(first() / "holechart_formats");
+        spill(first() / "holechart_formats" / "formate.txt", "");
+    }
     fs::path root;
 };
 
 TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
     ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
     for (const char* name : {"holechart_options.cfg", "holechart_types.cfg", "holechart_tables.cfg",
-                             "holechart_threadnames.cfg", "holechart_formats/formate.txt"}) {
+                             "holechart_threadnames.cfg"}) {
         EXPECT_TRUE(fs::exists(first() / name)) << name;
         EXPECT_FALSE(fs::exists(root / "second" / name)) << name;
     }
+    EXPECT_FALSE(fs::exists(first() / "holechart_formats")) << "no default writes the list of formats";
     EXPECT_EQ(ulmar::test::read_file(first() / "holechart_options.cfg"), "!Tavolix 10.0 - 10.0.0.1\n\n");
 
     int count = 0;
@@ -70,7 +76,12 @@ TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
     EXPECT_EQ(cocy.Elements[1].iColorState, 2);
 
     CArray<STabColumnList> formats;
-    int tables = 0;
+    int tables = -1;
+    // Without the list the main format is read, but the commands get -4 and no count.
+    EXPECT_EQ(FileData::ReadDefTablesAll(formats, &tables), -4);
+    EXPECT_EQ(formats.GetSize(), 1);
+    EXPECT_EQ(tables, -1);
+    install_format_list();
     ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
     ASSERT_EQ(tables, 1);
     EXPECT_EQ(formats[0].iColumnCount, 16);
@@ -94,6 +105,7 @@ TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
         fs::create_directories(first());
         g_Options.iDefaultSet = c.set;
         ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+        install_format_list();
         int count = 0;
         ASSERT_EQ(FileData::ReadDefTypes(&count), 0) << c.set;
         EXPECT_EQ(count, c.types) << c.set;
@@ -134,6 +146,7 @@ TEST_F(ConfigFiles, WrittenFilesReadAndWrittenAgainAreByteIdentical) {
         fs::create_directories(first());
         g_Options.iDefaultSet = set;
         ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+        install_format_list();
 
         int count = 0;
         ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
@@ -169,6 +182,7 @@ TEST_F(ConfigFiles, NonAsciiTextsSurviveARoundTrip) {
 
 TEST_F(ConfigFiles, FurtherFormatsAreReplacedAndForeignNamesRefused) {
     ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    install_format_list();
     spill(first() / "holechart_formats" / "old.fmt",
           ulmar::test::read_file(first() / "holechart_tables.cfg"));
     spill(first() / "keep.txt", "not a format\n");

@@ -6,7 +6,8 @@ set -eu
 kormo=$1 plugin=$2 text=$3 drawing=$4
 work=$(pwd)/startup
 rm -rf "$work"
-mkdir -p "$work/cfg" "$work/run"
+mkdir -p "$work/cfg/holechart_formats" "$work/run"
+: > "$work/cfg/holechart_formats/formate.txt"
 export ULMAR_REGISTRY_DIR="$work/registry" TVQ_USER_CONFIG_PATH="$work/cfg"
 unset TVQ_STARTUP
 printf 'name tvq100\nexec_file %s\ntext_dir %s\nend\n' "$plugin" "$text" > "$work/tvq100.reg"
@@ -43,5 +44,5 @@ run || fail "kormo failed"
 grep -q 'START ->' "$work/run/holechart.log" || fail "START lines"
 grep -q '<- END' "$work/run/holechart.log" || fail "END lines"
 grep -q 'READ DEFINED TYPES FROM' "$work/run/holechart.log" || fail "types read by create"
-[ -e "$work/cfg/holechart_formats/formate.txt" ] || fail "format list"
+grep -q 'READ ALL TABLEFORMATS' "$work/run/holechart.log" || fail "formats read by create"
 echo ok
