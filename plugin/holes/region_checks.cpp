@@ -31,14 +31,32 @@ bool duplicate(const SInnenRotFl& a, const SInnenRotFl& b) {
            near(a.dAxialStart, b.dAxialStart) && near(a.dAxialEnd, b.dAxialEnd);
 }
 
-// Moves the surfaces of a run [from, from + count) into the given order in place.
+// Puts the surfaces of a run [from, from + count) into the given order: the run is removed from the
+// host array and copies of its records are inserted in the new order; the old records are freed.
 void reorder(SFlaechenbereich* region, int from, const std::vector<int>& order) {
-    std::vector<SInnenRotFl*> moved;
-    for (int k : order) {
-        moved.push_back(region->Surface(from + k));
+    std::vector<SInnenRotFl*> old, moved;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        old.push_back(region->Surface(from + int(k)));
     }
-    for (std::size_t k = 0; k < moved.size(); ++k) {
-        static_cast<SInnenRotFl**>(region->Surfaces)[from + k] = moved[k];
+    for (int k : order) {
+        moved.push_back(new SInnenRotFl(*old[std::size_t(k)]));
+    }
+    const int count = int(order.size());
+    std::vector<SInnenRotFl*>* keep = &old;
+    if (OzmArrayObjectRemove(&region->Surfaces, from, count) == 0) {
+        // A failed insert puts the old records back, in their old order.
+        if (OzmArrayObjectAdd(&region->Surfaces, from, count, moved.data()) == 0) {
+            keep = &moved;
+        } else if (OzmArrayObjectAdd(&region->Surfaces, from, count, old.data()) != 0) {
+            keep = nullptr;
+        }
+    }
+    for (std::vector<SInnenRotFl*>* records : {&old, &moved}) {
+        if (records != keep) {
+            for (SInnenRotFl* record : *records) {
+                delete record;
+            }
+        }
     }
 }
 

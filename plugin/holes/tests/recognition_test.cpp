@@ -350,6 +350,39 @@ TEST_F(Recognition, ThroughOrBlindNamesTheRegionsFeatureWhateverThePlacementOpti
     EXPECT_EQ(none->HoleFeature.id, -1) << "a region without a feature names none";
 }
 
+// Seen from the end of a hole that opens against its axis, each thread comes before the core it is
+// cut into: a core and two thread surfaces become thread, thread, core, as copies of the records.
+TEST_F(Recognition, AHoleOpenAgainstItsAxisPutsItsThreadsBeforeTheirCore) {
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    SFlaechenbereich* blind = region(2);
+    for (double& c : blind->AxisDirection) {
+        c = -c;
+    }
+    std::swap(blind->dAxialStart, blind->dAxialEnd);
+    blind->dAxialStart = -blind->dAxialStart;
+    blind->dAxialEnd = -blind->dAxialEnd;
+    // The region's first surface as a core with two thread surfaces after it.
+    const SInnenRotFl core = *blind->Surface(0);
+    for (int id : {902, 901}) { // each put right after the core: core, 901, 902
+        auto* thread = new SInnenRotFl(core);
+        thread->iThread = 1;
+        thread->iSurfaceId = id;
+        ASSERT_EQ(OzmArrayObjectAdd(&blind->Surfaces, 1, 1, &thread), 0);
+    }
+    recognizer.DiameterSummary(blind);
+    SHoleData h;
+    int sign = 0;
+    ASSERT_EQ(recognizer.CheckThruOrBlind(blind, recognizer.m_CsysSel, &h, &sign), 0);
+    ASSERT_EQ(sign, -1);
+    std::vector<int> ids;
+    for (int k = 0; k < 3; ++k) {
+        ids.push_back(blind->Surface(k)->iSurfaceId);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{901, 902, core.iSurfaceId}));
+    EXPECT_EQ(blind->Surface(2)->iThread, 0);
+}
+
 TEST_F(Recognition, FailedRayLeavesTheHoleUndecided) {
     collect();
     ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
