@@ -849,7 +849,7 @@ void tree_nodes_expanded(const std::string& dialog, const std::string& tree, con
 }
 
 // Columns go to the toolkit's table before rows, and both before the cell labels they place.
-bool table_to_toolkit(DBHandle h, Component& c) {
+bool table_to_toolkit(const std::string& dialog, const std::string& table, DBHandle h, Component& c) {
     std::vector<std::string> rows, names;
     // The toolkit's table takes its cell labels a row a text, the cells parted by tabs.
     std::vector<std::u16string> row_labels, cells;
@@ -866,7 +866,9 @@ bool table_to_toolkit(DBHandle h, Component& c) {
     // A label renamed on the same names is given again as well.
     // Emptied ones are emptied there too, so none of the old ones show.
     std::vector<std::u16string> labels;
+    bool renamed = false;
     if (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns) {
+        renamed = true;
         toolkit::write_names(h, uiattr::kColumnNames, c.columns);
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
     } else if (!c.columns.empty() && toolkit::read_texts(h, uiattr::kColumnLabels, &labels) &&
@@ -874,6 +876,7 @@ bool table_to_toolkit(DBHandle h, Component& c) {
         toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
     }
     if (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows) {
+        renamed = true;
         toolkit::write_names(h, uiattr::kRowNames, rows);
         toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
     } else if (!rows.empty() && toolkit::read_texts(h, uiattr::kRowLabels, &labels) && labels != row_labels) {
@@ -883,6 +886,16 @@ bool table_to_toolkit(DBHandle h, Component& c) {
     if (!rows.empty() && !c.columns.empty() &&
         (!toolkit::read_texts(h, uiattr::kLabels, &shown) || shown != cells)) {
         toolkit::write_texts(h, uiattr::kLabels, cells);
+    }
+    // New names emptied the cells: the components already made go back into theirs.
+    if (renamed) {
+        for (const Row& r : c.rows) {
+            for (const auto& [column, cell] : r.cells) {
+                if (!cell.component.empty() && toolkit::find(dialog, cell.component) != DB_NULL_HANDLE) {
+                    cell_component_to_toolkit(dialog, table, r.name, column, cell.component);
+                }
+            }
+        }
     }
     return !rows.empty() && !c.columns.empty();
 }
@@ -991,7 +1004,7 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
         }
         if (c.kind == "Table") {
-            const bool filled = table_to_toolkit(h, c);
+            const bool filled = table_to_toolkit(d.name, name, h, c);
             // The plug-in's choice of cells, as row and column pairs.
             if (filled && (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
                 toolkit::write_choice(h, c.selected);

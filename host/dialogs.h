@@ -208,8 +208,9 @@ std::vector<std::string> item_images(const Dialog& d, const Component& c);
 std::string picture_name(const Dialog& d, const std::string& file);
 
 // The table's columns, rows and cell labels into the toolkit's table h where it holds others; true
-// when the table has both rows and columns.
-bool table_to_toolkit(DBHandle h, Component& c);
+// when the table has both rows and columns. New row or column names empty the toolkit's cells, so the
+// cells' components already made are put back.
+bool table_to_toolkit(const std::string& dialog, const std::string& table, DBHandle h, Component& c);
 
 // The plug-in's column width, cell colour and cell component given to the toolkit's table when it
 // holds the column and cell and shows another; what the toolkit refuses stays to be given again.

@@ -146,7 +146,7 @@ int written(const char* dialog, const char* name, ui::Component& t) {
     }
     ui::toolkit::capture_errors([&] {
         std::vector<std::string> chosen;
-        if (ui::table_to_toolkit(shown, t) &&
+        if (ui::table_to_toolkit(dialog, name, shown, t) &&
             (!ui::toolkit::read_names(shown, uiattr::k_SelectedNames, &chosen) || chosen != t.selected)) {
             ui::toolkit::write_choice(shown, t.selected);
         }

@@ -354,6 +354,47 @@ TEST_F(DialogFixture, ACellsCopyIsTheToolkitsComponentInTheTable) {
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"test_dialog.b_button data"}));
 }
 
+// A row added while the dialog shows gives the toolkit's table new row names, which empty its cells:
+// the copy already made in a cell is put back into it.
+void add_row(char* d, char*, OzmAppData) {
+    char row[] = "c";
+    char* rows[] = {row};
+    api::OzmUITableRowsInsert_v(0, d, "hole_table", "b", 1, rows);
+}
+
+std::string cell_component(const char* d, const char* row, const char* column) {
+    char* name = nullptr;
+    if (ui_do_operation(d, "hole_table", 2161, row, column, uiattr::kComponent, &name, 0) != 0 || !name) {
+        return "<unreadable>";
+    }
+    std::string out = name;
+    freemem(name);
+    return out;
+}
+
+void note_cell_and_exit(char* d, char*, OzmAppData) {
+    seen.calls.push_back("b/NR holds " + cell_component(d, "b", "NR"));
+    api::OzmUIDialogExit_v(0, d, 1);
+}
+
+TEST_F(DialogFixture, ACellsCopyStaysInItsCellWhenRowsAreAdded) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "b", "NR", dialog, "pb_add", "b_button"),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_add", add_row, nullptr), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "b_button", note_cell_and_exit, nullptr),
+              OZM_TK_NO_ERROR);
+    play("action test_dialog pb_add\naction test_dialog b_button\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(rows_of("hole_table"), "a;b;c");
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"b/NR holds b_button"}));
+}
+
 TEST_F(DialogFixture, EveryActionOfAnEventIsCalledInTheOrderItWasSet) {
     // A dialog's own OK hook and the wrapper of its button both hear the press.
     int other = 0;
