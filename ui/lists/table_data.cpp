@@ -180,6 +180,10 @@ void ParkChild(DBHandle table, DBHandle child) {
     if (count > 256 && _ui_krn_is_realized(child) == 1) {
         _ui_krn_unrealize(child);
     }
+    if (_ui_krn_is_realized(child) == 1) {
+        _ui_krn_resize(child, UI_UNPLACED, UI_UNPLACED, Int(child, a::k_Width), Int(child, a::k_Height));
+        return;
+    }
     SetInt(child, a::k_X, UI_UNPLACED);
     SetInt(child, a::k_Y, UI_UNPLACED);
 }

@@ -54,6 +54,24 @@ TEST_F(TableCells, AComponentInTwoNeighbouringCellsSpansBoth) {
     EXPECT_GT(table::Int(wide, a::k_Width), CellBox(1, 0).width);
 }
 
+// A shown component of a deleted row is moved out of sight, not only marked unplaced: the Table
+// looks the same with it hidden.
+TEST_F(TableCells, AShownComponentOfADeletedRowIsNoLongerDrawn) {
+    ASSERT_EQ(CreateGrid(3, 1), 0);
+    ASSERT_EQ(AddChild("one", 1, 0), 0);
+    table::PlaceCellComponents(T(), true);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_is_realized(Child("one")), 1);
+    const char* names[] = {"r1"};
+    ASSERT_EQ(Op(UI_delete_rows_Op, 1, names), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(table::Int(Child("one"), a::k_X), -32768);
+    const plat::win::test::Image parked = ui_testing::snapshot(T());
+    ASSERT_EQ(ui_modify(device.c_str(), "one", a::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::snapshot(T()) == parked) << "the button still showed in the Table";
+}
+
 TEST_F(TableCells, ACrowdedTableUnrealizesTheComponentsOutOfView) {
     constexpr int kRows = 270;
     ASSERT_EQ(CreateGrid(kRows, 1), 0);
