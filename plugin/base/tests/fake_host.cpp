@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace fake_host {
 
@@ -344,7 +345,14 @@ int attach(const char* version, const char* build, const char* text_dir, int lan
     start.version = version;
     start.build = build;
     start.skew_message = skew_message;
-    start.text_dir = text_dir;
+    // A host's texts live as long as it does; callers may pass a temporary's.
+    static std::string kept_text_dir, kept_exec_path;
+    kept_text_dir = text_dir ? text_dir : "";
+    start.text_dir = text_dir ? kept_text_dir.c_str() : nullptr;
+    if (exec_path) {
+        kept_exec_path = exec_path;
+        exec_path = kept_exec_path.c_str();
+    }
     start.exec_path = exec_path;
     start.exec_path_wide = u"";
     start.application_id = 7;

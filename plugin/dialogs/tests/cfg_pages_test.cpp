@@ -2,6 +2,7 @@
 // pages edit, the cells and lists they fill, the type picture's drawing calls, the column-value
 // tree, and the files OK writes from the edits.
 #include "plugin/dialogs/cfg_main.h"
+#include "plugin/base/tests/config_dir.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 #include "plugin/toolkit/language.h"
 
@@ -58,9 +59,7 @@ protected:
         ASSERT_EQ(g_GuiLanguage.Init(u"tvq100_gui.txt", u"tvq100_GUI_"), 0);
         root = install_dir() / "pages";
         fs::remove_all(root);
-        // As installed: the list of further formats exists, empty; no default writes it.
-        fs::create_directories(root / "A" / "holechart_formats");
-        std::ofstream(root / "A" / "holechart_formats" / "formate.txt");
+        tvq::testing::install_format_list(root / "A");
         setenv("TVQ_USER_CONFIG_PATH", (root / "A").c_str(), 1);
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 // a second run reading it back, the selections with their highlights and details, the row actions,
 // axes and points, and the runs that end early.
 #include "plugin/dialogs/config_output.h"
+#include "plugin/base/tests/config_dir.h"
 #include "plugin/dialogs/output_rows.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
@@ -58,6 +59,7 @@ protected:
         std::filesystem::current_path(dir);
         setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
         ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+        tvq::testing::install_format_list(dir);
         int count = 0;
         ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
         formats.RemoveAll();

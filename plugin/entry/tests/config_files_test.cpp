@@ -1,5 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
+#include "plugin/base/tests/config_dir.h"
 #include "plugin/base/tests/fake_host.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -47,11 +48,7 @@ protected:
         g_Options.iDefaultSet = 0;
     }
     fs::path first() const { return root / "first"; }
-    // The installation's empty list of further formats, which no built-in default writes.
-    void install_format_list() const {
-        fs::create_directories(first() / "holechart_formats");
-        spill(first() / "holechart_formats" / "formate.txt", "");
-    }
+    void install_format_list() const { tvq::testing::install_format_list(first()); }
     fs::path root;
 };
 

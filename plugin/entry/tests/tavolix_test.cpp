@@ -1,6 +1,7 @@
 // The task export against kormo's host functions inside the test program: the arguments it refuses
 // before any output, and the outputs of a run, on the six-hole plate of the end-to-end tests.
 #include "host/session.h"
+#include "plugin/base/tests/config_dir.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
@@ -46,6 +47,7 @@ protected:
         KormoDialogs::SetUpTestSuite();
         // The built-in configuration in the test's own folder, as the commands would leave it.
         std::filesystem::create_directories("config");
+        tvq::testing::install_format_list("config");
         setenv("TVQ_USER_CONFIG_PATH", std::filesystem::absolute("config").c_str(), 1);
         plate = &kormo::session().models.load(std::string(TVQ_E2E_FIXTURES) + "/six_holes.json");
         kormo::session().current = plate; // the host's window shows it
