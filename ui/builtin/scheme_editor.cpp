@@ -602,7 +602,8 @@ bool AskName(std::string* name) {
         return false;
     }
     *name = TypedName();
-    return true;
+    // Enter in an empty field leaves with 1 too, but gives no name.
+    return !name->empty();
 }
 
 int SaveAs() {

@@ -151,6 +151,17 @@ TEST_F(SchemeEditor, SavingTheUnsavedSchemeMovesItToTheNewName) {
     EXPECT_NE(_ui_krn_color_get_scheme("Mine"), DB_NULL_HANDLE);
 }
 
+// Enter in an emptied name field leaves the save dialog but saves nothing.
+TEST_F(SchemeEditor, AnEmptyNameSavesNoScheme) {
+    std::vector<std::string> listed;
+    Drive({Press(kDevice, "change"), Press(kColour, "ok"), Press(kDevice, "save_as"), Type(kSaveDevice, "name", u""),
+           Press(kSaveDevice, "name"), [&] { listed = Names("scheme", a::kNames); }, Press(kDevice, "cancel")},
+          [] { return ui_appearance_dialog(nullptr); });
+    EXPECT_FALSE(Listed(listed, ""));
+    EXPECT_TRUE(Listed(listed, kUnsaved));
+    EXPECT_EQ(_ui_krn_color_get_scheme(""), DB_NULL_HANDLE);
+}
+
 // Deleting the current scheme makes "Standard" current, which the entry reports as a change.
 TEST_F(SchemeEditor, DeletingTheCurrentSchemeMakesStandardCurrent) {
     AddMine();
