@@ -476,7 +476,8 @@ TEST_F(SpyWindow, ActionsAreNamedOnDemandAndCopiedOnlyFromOneSelection) {
         EXPECT_TRUE(function == u"spy_test_app_action" || function == u"<unknown>") << Narrow(label);
     }
     // The double click removed itself: another one changes nothing.
-    EXPECT_NE(ui_push_action(spy, "actions", UI_ACTIVATE_ACTION), 0);
+    Press(spy, "actions");
+    EXPECT_EQ(Labels(spy, "actions"), named);
 
     ASSERT_EQ(ui_set_clipboard(0, u"before"), 0);
     SelectItems(spy, "actions", {});
