@@ -16,6 +16,7 @@
 #include "ui/kernel/operations.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -321,7 +322,9 @@ std::u16string PointerText(int attribute, const void* pointer) {
         const char* name = _uicmd_palette_is_valid(palette) ? _uicmd_palette_name(palette) : nullptr;
         return Wide(_dui_spy_printf("%08x (%s)", palette, name != nullptr ? name : "<invalid>"));
     }
-    return pointer == nullptr ? u"NULL" : Wide(_dui_spy_printf("%p", pointer));
+    // Eight hex digits at least; a 64-bit address keeps its upper digits.
+    return pointer == nullptr ? u"NULL"
+                              : Wide(_dui_spy_printf("0x%08" PRIxPTR, reinterpret_cast<uintptr_t>(pointer)));
 }
 
 std::u16string NarrowText(DBHandle key, int attribute, const char* text, dui_spy_list list) {

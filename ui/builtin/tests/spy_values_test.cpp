@@ -172,6 +172,7 @@ TEST_F(SpyValues, ValueTextsByAttribute) {
               u"\"say \\\"(hi)\\\"\\t\"");
     EXPECT_EQ(_dui_spy_value_text(ok, a::kBitmap, nullptr, 1, dui_spy_list::attributes), u"\"\"");
     EXPECT_EQ(_dui_spy_value_text(ok, a::k_UserData, nullptr, 1, dui_spy_list::attributes), u"NULL");
+    EXPECT_EQ(_dui_spy_value_text(ok, a::k_UserData, Word(0x1234), 1, dui_spy_list::attributes), u"0x00001234");
     EXPECT_EQ(_dui_spy_value_text(ok, a::k_ActivateCommandID, nullptr, 1, dui_spy_list::attributes),
               u"00000000 (<NULL CMD>)");
 }
