@@ -746,6 +746,11 @@ DBHandle _dui_spy_cache_copy() {
     return cache.copy;
 }
 
+void _dui_spy_cache_names(std::string* device, std::string* component) {
+    *device = cache.device;
+    *component = cache.name;
+}
+
 DBHandle _dui_spy_resolve(DBHandle key) {
     if (cache.copy == DB_NULL_HANDLE || (key != cache.component && key != cache.copy)) {
         return key;

@@ -51,6 +51,8 @@ void _dui_spy_cache_set(DBHandle component);
 DBHandle _dui_spy_cache_lookup(const char* device, const char* component);
 DBHandle _dui_spy_cache_component();
 DBHandle _dui_spy_cache_copy();
+// The names the cache remembers for its component: its device's and its own; empty when none is cached.
+void _dui_spy_cache_names(std::string* device, std::string* component);
 // The key a view reads: a key that is the cached component or its copy resolves to the copy when the
 // names match; any other key is itself.
 DBHandle _dui_spy_resolve(DBHandle key);
