@@ -399,7 +399,7 @@ struct Cache {
 // Brings a component's command-driven state up to date before it is read: a component in a popup
 // through its popup ancestor, which updates its components and sizes itself again; any other through
 // its own commands, outside whatever palette update is under way.
-void UpdateCommandState(DBHandle component) {
+void UpdateCommandStateOf(DBHandle component) {
     const DBHandle ancestor = _ui_krn_get_popup_ancestor(component);
     if (ancestor == DB_NULL_HANDLE || !db_key_is_valid(ancestor)) {
         // A failed update was reported; the spy shows what the component holds.
@@ -681,7 +681,7 @@ int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list
     }
     const int values = db_num_values(component);
     if (values > 0 && component != cache.component && component != cache.copy) {
-        UpdateCommandState(component);
+        _dui_spy_update_command_state(component);
     }
     for (int position = 0; position < values; ++position) {
         int attribute = 0;
@@ -710,6 +710,12 @@ int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list
         list->insert(at, entry);
     }
     return int(list->size());
+}
+
+void _dui_spy_update_command_state(DBHandle component) {
+    if (db_key_is_valid(component)) {
+        UpdateCommandStateOf(component);
+    }
 }
 
 void _dui_spy_cache_set(DBHandle component) {
