@@ -266,10 +266,6 @@ std::string ChooseName() {
 
 int HotkeyAction(void* record, void*);
 
-DBHandle Hotkey() {
-    return _ui_mgr_find_component(spy_window::kDesktop, spy_window::kHotkey);
-}
-
 int AddHotkey(dui_spy_selection* record) {
     if (open_count == 0) {
         if (ui_do_operation(spy_window::kDesktop, spy_window::kDesktop, UI_ADD_COMPONENT_OP, spy_window::kHotkey,
@@ -524,10 +520,11 @@ int _dui_spy_close_window(dui_spy_selection* record) {
     }
     if (open_count > 0) {
         // The window's own record: the other windows keep theirs.
-        (void)_ui_krn_class_remove_action(Hotkey(), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(HotkeyAction),
-                                          record, record->device);
+        (void)ui_remove_action_callback(spy_window::kDesktop, spy_window::kHotkey, UI_ACTIVATE_ACTION, HotkeyAction,
+                                        record, record->device);
         if (--open_count == 0) {
-            (void)_ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_DELETE_COMPONENT_OP, spy_window::kHotkey);
+            (void)ui_do_operation(spy_window::kDesktop, spy_window::kDesktop, UI_DELETE_COMPONENT_OP,
+                                  spy_window::kHotkey);
         }
     }
     if (_dui_spy_cache_component() != DB_NULL_HANDLE) {
