@@ -1,5 +1,4 @@
 // The kernel wrappers of the geometry, child, reparent, colour, wheel and docking slots.
-#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -119,11 +118,6 @@ int _ui_krn_refresh_colors(DBHandle component, int flags) {
     }
     if (m->refresh_colors == nullptr) {
         return 1;
-    }
-    constexpr int kRestyle = 1 << 2;
-    if ((flags & kRestyle) != 0) {
-        // A failed resolution keeps the style the component had.
-        (void)_ui_comp_update_style(component);
     }
     return m->refresh_colors(component, flags) == -1 ? 0 : 1;
 }

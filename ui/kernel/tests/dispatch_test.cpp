@@ -5,13 +5,10 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/tests/kernel_fixture.h"
-
-#include "ui/graphics/base/component_fonts.h"
 #include "ui/native/base/window_services.h"
 
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -47,19 +44,11 @@ int FailingNotify(DBHandle, int) {
     return -1;
 }
 
-std::vector<std::string> refresh_log;
-
-int RefreshColors(DBHandle component, int flags) {
-    refresh_log.push_back("refresh " + NameOf(component) + " " + std::to_string(flags));
-    return 0;
-}
-
 int BoxSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
     methods->resize = Resize;
     methods->get_size = GetSize;
     methods->mousewheel = Wheel;
     methods->modify_notify = FailingNotify;
-    methods->refresh_colors = RefreshColors;
     return 0;
 }
 
@@ -223,25 +212,6 @@ TEST_F(Dispatch, WrappersOfClassesWithoutMethodsAnswerTheirDefaults) {
             EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
         }
     }
-}
-
-// A refresh with the restyle bit resolves the component's style before its method runs; other modes
-// leave the style alone.
-TEST_F(Dispatch, ARefreshWithTheRestyleBitResolvesTheStyleFirst) {
-    static const ui_style_hooks kStyles{
-        [](DBHandle component) {
-            refresh_log.push_back("style " + NameOf(component));
-            return 0;
-        },
-        [](DBHandle) { return 0; }, [](int, const intptr_t*) { return -1; }, [](int, void*) { return -1; },
-        [](int, intptr_t) { return -1; }};
-    _ui_style_set_hooks(&kStyles);
-    const DBHandle box = Make(device_, "box", box_class_);
-    refresh_log.clear();
-    EXPECT_EQ(_ui_krn_refresh_colors(box, 3), 1);
-    EXPECT_EQ(_ui_krn_refresh_colors(box, 4), 1);
-    _ui_style_set_hooks(nullptr);
-    EXPECT_EQ(refresh_log, (std::vector<std::string>{"refresh box 3", "style box", "refresh box 4"}));
 }
 
 TEST_F(Dispatch, AComponentNeverPlacedIsNotResized) {
