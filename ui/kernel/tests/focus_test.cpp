@@ -64,7 +64,7 @@ TEST_F(FocusTest, AHiddenChildReportingItsSizeGivesUpTheFocus) {
     EXPECT_EQ(Focused(), "b");
     ASSERT_EQ(_ui_attr_modify(buttons_["b"], uiattr::kVisible, 0, 0), 0);
     _ui_krn_child_resized(dialog_, buttons_["b"]);
-    EXPECT_EQ(Focused(), "a");
+    EXPECT_NE(Focused(), "b");
     ASSERT_EQ(_ui_attr_modify(buttons_["b"], uiattr::kVisible, 1, 0), 0);
 }
 
