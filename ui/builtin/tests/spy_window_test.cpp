@@ -13,14 +13,13 @@
 #include "ui/builtin/spy_window.h"
 #include "ui/builtin/state_collector.h"
 #include "ui/builtin/tests/colour_drive.h"
+#include "ui/builtin/tests/gated_button.h"
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/pfa_intname.h"
-#include "ui/events/commands/commands.h"
 #include "ui/kernel/action_list.h"
-#include "ui/kernel/commands.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -463,27 +462,11 @@ TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) 
     Close(spy);
 }
 
-int GateUnavailable(int, void*) {
-    return ACCESS_UNAVAILABLE;
-}
-
-int GateIgnore(uiCmdCommand*, uiCmdValue*, void*) {
-    return 0;
-}
-
 // Selecting a live dialog's component brings its command-driven state up to date before the spy takes
 // its copy: a button whose command became unavailable is insensitive in the copy too.
 TEST_F(SpyWindow, SelectingALiveComponentUpdatesItsCommandsBeforeTheCopy) {
-    uiCmdCommand* gate = uicmd_define_command("spy_window_gate", UI_CMD_TYPE_PUSH, GateIgnore, "Ignore");
-    ASSERT_NE(gate, nullptr);
-    ASSERT_EQ(uicmd_command_add_access(gate, GateUnavailable, nullptr, "unavailable"), 0);
-    ASSERT_EQ(ui_testing::create_device("gated", "(Dialog gated (Components (PushButton go))"
-                                                 " (Resources (go.Label \"Go\") (go.ActivateCommand \"spy_window_gate\")))"),
-              0);
-    const DBHandle go = ui_testing::component("gated", "go");
-    const auto palette = uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(go, a::k_PaletteID)));
-    ASSERT_NE(palette, uiCmdPaletteId(0));
-    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    const DBHandle go = gated_button::make("spy_window_gate");
+    ASSERT_NE(go, DB_NULL_HANDLE);
     ASSERT_EQ(_ui_attr_retrieve_int(go, a::kSensitive), 1);
     const char* spy = Open();
     GoTo(spy, go);
