@@ -64,9 +64,15 @@ int exit_dialog_action(void* device, void* value) {
     return ui_exit_device(static_cast<const char*>(device), static_cast<int>(reinterpret_cast<intptr_t>(value)));
 }
 
-int default_follows_focus_action(void* device, void* focused) {
+int default_follows_focus_action(void* device, void*) {
+    constexpr int kActionComponent = 4004;
+    intptr_t focused = 0;
+    if (ui_global_inquire(kActionComponent, &focused, 0) != 0 || focused == 0 ||
+        db_key_is_valid(DBHandle(focused)) == 0) {
+        return 0;
+    }
     const char* d = static_cast<const char*>(device);
-    const char* wanted = std::strcmp(static_cast<const char*>(focused), "cancel") == 0 ? "cancel" : "ok";
+    const char* wanted = std::strcmp(db_key_name(DBHandle(focused)), "cancel") == 0 ? "cancel" : "ok";
     char* current = nullptr;
     ui_inquire(d, d, uiattr::kDefaultButton, &current, 0);
     if (current == nullptr || std::strcmp(current, wanted) != 0) {

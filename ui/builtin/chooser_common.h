@@ -53,8 +53,8 @@ private:
 // data 2 (an intptr_t).
 int exit_dialog_action(void* device, void* value);
 
-// A FOCUSIN action function: the dialog's default button follows the focus, "cancel" while it has
-// it, else "ok"; the device name as data 1, the focused component's name as data 2.
-int default_follows_focus_action(void* device, void* focused);
+// A FOCUSIN action function: the dialog's default button follows the focus (the component of the
+// action being processed), "cancel" while it has it, else "ok"; the device name as data 1.
+int default_follows_focus_action(void* device, void* unused);
 
 } // namespace ui_builtin

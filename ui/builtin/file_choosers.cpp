@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,14 @@ constexpr const char* kDirDevice = "UI Dir Select Dialog";
 
 enum : int { kMustExist = 1, kOfferCreate = 2, kAskReplace = 4, kKeepCurrentDir = 8 };
 enum : int { kSetSelectionOp = 2049 };
-enum : int { kAddComponentOp = 2053, kItemModifyOp = 2201, kComponentExists = 6006, kModeless = 1 };
+enum : int {
+    kAddComponentOp = 2053,
+    kItemModifyOp = 2201,
+    kInsertItemByIndexOp = 2332,
+    kComponentExists = 6006,
+    kActionDevice = 4003,
+    kModeless = 1
+};
 enum : int { kSingleSelect = 1, kBrowseSelect = 2 };
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kOk = 32 };
 
@@ -154,8 +160,7 @@ void PutName(Context* c, const std::u16string& text) {
     ui_do_operation(c->device, "name", kSetSelectionOp);
 }
 
-// The catalogue's message with the typed text in place of its "%ws"; a text over the limit is
-// refused whole.
+// The catalogue's message with the typed text in place of its "%ws", cut to the longest message text.
 int Message(Context* c, int kind, int32_t id, const char16_t* built_in, const std::u16string& typed, int buttons,
             int default_button) {
     std::u16string text = catalogue_text(id, built_in);
@@ -164,7 +169,7 @@ int Message(Context* c, int kind, int32_t id, const char16_t* built_in, const st
         text.replace(at, 3, typed);
     }
     if (text.size() > size_t(kMaxChooserText)) {
-        return 0;
+        text.resize(size_t(kMaxChooserText));
     }
     char16_t* title = nullptr;
     ui_inquire(c->device, c->device, a::kLabel, &title, 0);
@@ -207,26 +212,13 @@ void SelectDrive(Context* c, const std::string& drive) {
         Select(c->device, "drives", drive);
         return;
     }
-    // A share reached by typing its path joins the list at the top.
-    std::vector<std::string> images = ui_builtin::names_of(c->device, "drives", a::kItemImage);
-    std::vector<std::u16string> labels;
-    std::vector<ui_chooser_drive> drives;
-    _ui_chooser_list_drives(&drives);
-    names.clear();
-    images.clear();
-    names.push_back(drive);
-    images.push_back("UI remote device image");
-    labels.push_back(Wide(drive));
-    for (const ui_chooser_drive& d : drives) {
-        names.push_back(d.name);
-        images.push_back(d.image);
-        labels.push_back(d.label);
-    }
-    const std::vector<const char*> i = Pointers(images);
-    SetItems(c->device, "drives", names, labels);
-    ui_modify(c->device, "drives", a::kItemImage, int(i.size()), i.data(), 0);
+    // A share reached by typing its path joins the list at the top; the items there stay.
+    ui_do_operation(c->device, "drives", kInsertItemByIndexOp, 0, drive.c_str(), a::k_RelativePlacement, 0,
+                    a::kLabel, Wide(drive).c_str(), a::kBitmap, "UI remote device image", 0);
     Select(c->device, "drives", drive);
 }
+
+int CopySelection(void* device, void*);
 
 void FillFiles(Context* c, const std::string& drive, const std::string& dir) {
     std::vector<std::string> patterns;
@@ -238,8 +230,8 @@ void FillFiles(Context* c, const std::string& drive, const std::string& dir) {
     for (const std::string& name : names) {
         labels.push_back(Wide(name));
     }
-    ui_modify(c->device, "files", a::kSelectionPolicy, kSingleSelect, 0);
     SetItems(c->device, "files", names, labels);
+    CopySelection(const_cast<char*>(c->device), nullptr);
 }
 
 void FillFolders(Context* c, const std::string& drive, const std::string& dir) {
@@ -443,7 +435,7 @@ int AcceptFile(void* data, void*) {
         if (ozm_perform_search_no_ver(Wide(name).c_str(), nullptr, c->search_list.c_str(), 0, path, 0) == 1) {
             const std::string found_path = Narrow(path);
             MoveTo(c, ParentOf(found_path));
-            SelectTypeOf(c, name);
+            SelectTypeOf(c, _ui_chooser_last_component(found_path));
             Refresh(c);
             PutName(c, Wide(_ui_chooser_last_component(found_path)));
             return 0;
@@ -695,7 +687,7 @@ char* RunFileChooser(const char16_t* title, int type_count, const char** pattern
         ui_set_action(kFileDevice, "files", UI_SELECT_ACTION, CopySelection, name, nullptr);
         for (const char* focused : {"ok", "cancel", "name", "files", "types", "dirs", "drives"}) {
             ui_set_action(kFileDevice, focused, UI_FOCUSIN_ACTION, ui_builtin::default_follows_focus_action, name,
-                          const_cast<char*>(focused));
+                          nullptr);
         }
         ui_modify(kFileDevice, "drives_layout", a::kVisible, 1, 0);
         for (const char* list : {"drives", "dirs"}) {
@@ -710,6 +702,8 @@ char* RunFileChooser(const char16_t* title, int type_count, const char** pattern
     ui_set_action(kFileDevice, "drives", UI_SELECT_ACTION, ChangeDrive, &c, nullptr);
     ui_modify(kFileDevice, kFileDevice, a::kLabel, ui_builtin::title_or_default(title, 18104330, u"Open File"), 0);
     ui_modify(kFileDevice, "dir", a::kLabel, u"cwd", 0);
+    // Each run starts with single selection; the first selection switches it to browse.
+    ui_modify(kFileDevice, "files", a::kSelectionPolicy, kSingleSelect, 0);
     c.filter = filter != nullptr ? filter : "";
     // The types, the one whose pattern list is the initial filter selected, else the first.
     FillDrives(kFileDevice);
@@ -774,20 +768,15 @@ int DestroyNamedDialog(void* name, void*) {
     return 0;
 }
 
-// The viewer named by data 1 is destroyed once its close action has ended: the action's own
-// processing still reads the dialog after the function returns.
-int DestroyViewer(void* name, void*) {
-    _main_thread_add_callback(DestroyNamedDialog, new std::string(static_cast<const char*>(name)), nullptr);
-    return 0;
-}
-
-// The names the viewers' close actions carry; a number once used keeps its text.
-const char* ViewerName(int number) {
-    static std::vector<std::unique_ptr<std::string>> names;
-    while (int(names.size()) < number) {
-        names.push_back(std::make_unique<std::string>(kViewerPrefix + std::to_string(names.size() + 1)));
+// The dialog whose action is being processed is destroyed once that action has ended: the action's
+// own processing still reads the dialog after the function returns.
+int DestroyActingDialog(void*, void*) {
+    intptr_t device = 0;
+    if (ui_global_inquire(kActionDevice, &device, 0) != 0 || device == 0 || db_key_is_valid(DBHandle(device)) == 0) {
+        return 0;
     }
-    return names[number - 1]->c_str();
+    _main_thread_add_callback(DestroyNamedDialog, new std::string(db_key_name(DBHandle(device))), nullptr);
+    return 0;
 }
 
 int RunViewer(const char16_t* file_name, int rows, int columns, int fixed_font) {
@@ -812,8 +801,7 @@ int RunViewer(const char16_t* file_name, int rows, int columns, int fixed_font) 
         return -1;
     }
     ui_modify(device.c_str(), device.c_str(), a::kLabel, file_name, a::kDialogStyle, kModeless, 0);
-    ui_set_action(device.c_str(), device.c_str(), UI_CLOSE_ACTION, DestroyViewer, const_cast<char*>(ViewerName(number)),
-                  nullptr);
+    ui_set_action(device.c_str(), device.c_str(), UI_CLOSE_ACTION, DestroyActingDialog, nullptr, nullptr);
     if (ui_do_operation(device.c_str(), device.c_str(), kAddComponentOp, "textarea", "TextArea", a::k_GridRow, 0,
                         a::k_GridCol, 0, 0) != 0 ||
         ui_modify(device.c_str(), "textarea", a::kColumns, columns, a::kRows, rows, a::kMaxLen,

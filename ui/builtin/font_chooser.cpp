@@ -431,7 +431,7 @@ bool Build() {
                                             "styles", "size",   "sizes", "encoding"};
     for (const char* component : kFocusers) {
         ui_set_action(kDevice, component, UI_FOCUSIN_ACTION, ui_builtin::default_follows_focus_action,
-                      const_cast<char*>(kDevice), const_cast<char*>(component));
+                      const_cast<char*>(kDevice), nullptr);
     }
     for (const char* list : {"names", "styles", "sizes"}) {
         ui_modify(kDevice, list, a::kSelectionPolicy, kBrowseSelect, 0);

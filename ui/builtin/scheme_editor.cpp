@@ -88,24 +88,40 @@ struct Record {
     ui_color_scheme values{};
 };
 
-// The store, reached through its layer's calls.
+// The store, reached only through the toolkit's global operations and attributes.
+enum : int { kFillScheme = 6021, kStoreScheme = 6022, kDeleteScheme = 6023, kMayDeleteScheme = 6024 };
+enum : int { kCurrentSchemeName = 4024, kSchemeNameList = 4025 };
+
 bool Fill(const std::string& name, Record* r) {
     r->name = name;
     r->values.name = r->name.c_str();
-    return _ui_color_get_scheme_record(&r->values) == 0;
+    return ui_global_do_operation(kFillScheme, &r->values) == 0;
 }
 void Store(Record* r) {
     r->values.name = r->name.c_str();
-    _ui_color_add_scheme(&r->values);
+    ui_global_do_operation(kStoreScheme, &r->values);
+}
+void Delete(const std::string& name) {
+    ui_global_do_operation(kDeleteScheme, name.c_str());
+}
+void MakeCurrent(const std::string& name) {
+    ui_global_modify(kCurrentSchemeName, name.c_str(), 0);
 }
 std::string CurrentScheme() {
-    const char* name = nullptr;
-    _ui_get_scheme_name(&name);
-    return name != nullptr ? name : "";
+    char* name = nullptr;
+    if (ui_global_inquire(kCurrentSchemeName, &name, 0) != 0 || name == nullptr) {
+        return "";
+    }
+    std::string out = name;
+    freemem(name);
+    return out;
 }
 std::vector<std::string> SchemeNames() {
     char** names = nullptr;
-    const int count = _ui_color_scheme_names(&names);
+    int count = 0;
+    if (ui_global_inquire(kSchemeNameList, &count, &names, 0) != 0) {
+        count = 0;
+    }
     std::vector<std::string> out;
     for (int i = 0; i < count && names != nullptr; ++i) {
         out.emplace_back(names[i] != nullptr ? names[i] : "");
@@ -117,7 +133,8 @@ std::vector<std::string> SchemeNames() {
     return out;
 }
 bool MayDelete(const std::string& name) {
-    return name != "Standard" && _ui_krn_color_get_scheme(name.c_str()) != DB_NULL_HANDLE;
+    int flag = 0;
+    return ui_global_do_operation(kMayDeleteScheme, name.c_str(), &flag) == 0 && flag != 0;
 }
 
 bool OneSelected(const char* component, std::string* name) {
@@ -457,7 +474,7 @@ void Apply() {
     ui_set_cursor(kBusyCursor);
     std::string scheme;
     if (OneSelected("scheme", &scheme)) {
-        _ui_set_color_scheme(scheme.c_str());
+        MakeCurrent(scheme);
     }
     ui_modify(kDevice, kDevice, a::kFocus, "scheme", 0);
     Sensitive("apply", false);
@@ -585,7 +602,8 @@ bool AskName(std::string* name) {
         return false;
     }
     *name = TypedName();
-    return true;
+    // Enter in an empty field leaves with 1 too, but gives no name.
+    return !name->empty();
 }
 
 int SaveAs() {
@@ -606,10 +624,10 @@ int SaveAs() {
     r.name = name;
     Store(&r);
     if (was_current) {
-        _ui_set_color_scheme(name.c_str());
+        MakeCurrent(name);
     }
     if (scheme == kUnsaved) {
-        _ui_color_delete_scheme(kUnsaved);
+        Delete(kUnsaved);
     }
     FillSchemes();
     Select("scheme", name);
@@ -633,7 +651,7 @@ void Finish(bool apply) {
         Apply();
     }
     if (UnsavedListedFirst()) {
-        _ui_color_delete_scheme(kUnsaved);
+        Delete(kUnsaved);
     }
     ui_exit_device(kDevice, 0);
 }
@@ -677,7 +695,7 @@ int OnSaveAs(void*, void*) {
 int OnDelete(void*, void*) {
     std::string scheme;
     if (OneSelected("scheme", &scheme)) {
-        _ui_color_delete_scheme(scheme.c_str());
+        Delete(scheme);
         FillSchemes();
         SchemeChosen();
     }

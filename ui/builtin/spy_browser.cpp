@@ -668,6 +668,10 @@ void _dui_spy_show_property_page(const char* spy, const std::string& path, const
     if ((level == 2 || level == 9 || level == 10 || level == 11) && below) {
         page = "component_prop";
         _dui_spy_refresh_view(spy, key, item);
+        if (level == 10) {
+            // A live component: the copy taken next holds what its commands say now.
+            _dui_spy_update_command_state(key);
+        }
         _dui_spy_cache_set(key);
     } else {
         _dui_spy_cache_set(DB_NULL_HANDLE);

@@ -114,10 +114,15 @@ void ShowImage(const char* spy, const char* area, const std::string& image) {
     ui_modify(spy, area, a::kCursor, "UI link cursor image", a::kHelpText, Wide(image).c_str(), 0);
 }
 
-// Names a key by device and component; the cache's names for its copy.
+// Names a key by device and component; the cached component and its copy by the cache's names.
 void Identity(DBHandle key, std::string* device, std::string* component) {
-    if (key == _dui_spy_cache_copy() && !db_key_is_valid(_dui_spy_cache_component())) {
-        key = _dui_spy_cache_component();
+    if (_dui_spy_cache_copy() != DB_NULL_HANDLE &&
+        (key == _dui_spy_cache_copy() || key == _dui_spy_cache_component())) {
+        _dui_spy_cache_names(device, component);
+        if (device->empty()) {
+            *device = kNotApplicable;
+        }
+        return;
     }
     const DBHandle dialog = db_key_is_valid(key) ? _ui_krn_get_device_value(key) : DB_NULL_HANDLE;
     *device = dialog != DB_NULL_HANDLE ? NameOf(dialog) : kNotApplicable;
@@ -245,26 +250,27 @@ std::vector<Item> Actions(const char* spy, DBHandle key) {
     // Resolving names reads the process's symbols: it waits for the double click that asks for it.
     const bool resolve =
         _ui_krn_action_is_set(_ui_mgr_find_component(spy, "actions"), UI_ACTIVATE_ACTION) != 1;
-    int position = 0;
-    for (int action = 0; action <= kLastListedAction; ++action) {
-        std::vector<ui_action_record> records;
-        if (!ui_krn_action_records(key, action, records)) {
-            return items;
+    // Each record of the list in its order, named by its position there.
+    void** words = nullptr;
+    const int count = _ui_attr_retrieve(key, a::k_ActionList, &words);
+    constexpr int kRecordWords = 5;
+    for (int position = 0; words != nullptr && (position + 1) * kRecordWords <= count; ++position) {
+        const int action = int(reinterpret_cast<intptr_t>(words[position * kRecordWords]));
+        if (action < 0 || action > kLastListedAction) {
+            continue;
         }
-        for (const ui_action_record& r : records) {
-            const char* short_name = _ui_action_short_name(action);
-            std::string function = kUnavailable;
-            if (resolve) {
-                function = _dui_spy_function_name(r.function);
-                if (function.empty()) {
-                    function = "<unknown>";
-                }
+        const char* short_name = _ui_action_short_name(action);
+        std::string function = kUnavailable;
+        if (resolve) {
+            function = _dui_spy_function_name(words[position * kRecordWords + 1]);
+            if (function.empty()) {
+                function = "<unknown>";
             }
-            items.push_back({std::to_string(position++),
-                             Wide(_dui_spy_printf("UI_%s_ACTION", short_name != nullptr ? short_name : "")) +
-                                 u'\t' + Wide(function),
-                             -1});
         }
+        items.push_back({std::to_string(position),
+                         Wide(_dui_spy_printf("UI_%s_ACTION", short_name != nullptr ? short_name : "")) + u'\t' +
+                             Wide(function),
+                         -1});
     }
     SortItems(items);
     return items;

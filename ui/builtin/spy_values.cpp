@@ -16,6 +16,7 @@
 #include "ui/kernel/operations.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -321,7 +322,9 @@ std::u16string PointerText(int attribute, const void* pointer) {
         const char* name = _uicmd_palette_is_valid(palette) ? _uicmd_palette_name(palette) : nullptr;
         return Wide(_dui_spy_printf("%08x (%s)", palette, name != nullptr ? name : "<invalid>"));
     }
-    return pointer == nullptr ? u"NULL" : Wide(_dui_spy_printf("%p", pointer));
+    // Eight hex digits at least; a 64-bit address keeps its upper digits.
+    return pointer == nullptr ? u"NULL"
+                              : Wide(_dui_spy_printf("0x%08" PRIxPTR, reinterpret_cast<uintptr_t>(pointer)));
 }
 
 std::u16string NarrowText(DBHandle key, int attribute, const char* text, dui_spy_list list) {
@@ -396,7 +399,7 @@ struct Cache {
 // Brings a component's command-driven state up to date before it is read: a component in a popup
 // through its popup ancestor, which updates its components and sizes itself again; any other through
 // its own commands, outside whatever palette update is under way.
-void UpdateCommandState(DBHandle component) {
+void UpdateCommandStateOf(DBHandle component) {
     const DBHandle ancestor = _ui_krn_get_popup_ancestor(component);
     if (ancestor == DB_NULL_HANDLE || !db_key_is_valid(ancestor)) {
         // A failed update was reported; the spy shows what the component holds.
@@ -678,7 +681,7 @@ int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list
     }
     const int values = db_num_values(component);
     if (values > 0 && component != cache.component && component != cache.copy) {
-        UpdateCommandState(component);
+        _dui_spy_update_command_state(component);
     }
     for (int position = 0; position < values; ++position) {
         int attribute = 0;
@@ -707,6 +710,12 @@ int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list
         list->insert(at, entry);
     }
     return int(list->size());
+}
+
+void _dui_spy_update_command_state(DBHandle component) {
+    if (db_key_is_valid(component)) {
+        UpdateCommandStateOf(component);
+    }
 }
 
 void _dui_spy_cache_set(DBHandle component) {
@@ -741,6 +750,11 @@ DBHandle _dui_spy_cache_component() {
 
 DBHandle _dui_spy_cache_copy() {
     return cache.copy;
+}
+
+void _dui_spy_cache_names(std::string* device, std::string* component) {
+    *device = cache.device;
+    *component = cache.name;
 }
 
 DBHandle _dui_spy_resolve(DBHandle key) {

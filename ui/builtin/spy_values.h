@@ -47,10 +47,15 @@ int _dui_spy_attr_is_default(DBHandle component, int attribute, const void* valu
 
 // The spy cache: the component being inspected and a copy of its key under "/UI/UI_SPY_CACHE".
 void _dui_spy_cache_set(DBHandle component);
+// Brings the component's command-driven state up to date before it is read: through its popup
+// ancestor's update and size, or through its own commands outside any palette update.
+void _dui_spy_update_command_state(DBHandle component);
 // The copy key when both names are those of the cached component, else the null handle.
 DBHandle _dui_spy_cache_lookup(const char* device, const char* component);
 DBHandle _dui_spy_cache_component();
 DBHandle _dui_spy_cache_copy();
+// The names the cache remembers for its component: its device's and its own; empty when none is cached.
+void _dui_spy_cache_names(std::string* device, std::string* component);
 // The key a view reads: a key that is the cached component or its copy resolves to the copy when the
 // names match; any other key is itself.
 DBHandle _dui_spy_resolve(DBHandle key);

@@ -15,6 +15,7 @@
 #include "ui/builtin/state_collector.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/action_calls.h"
 #include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -249,7 +250,9 @@ char* Copy(const char* text) {
 }
 
 bool DialogExists(const char* name) {
-    return _ui_krn_global_device_hash_find(name) != DB_NULL_HANDLE;
+    constexpr int kComponentExists = 6006;
+    int exists = 0;
+    return ui_global_do_operation(kComponentExists, name, name, &exists) == 0 && exists != 0;
 }
 
 std::string ChooseName() {
@@ -263,22 +266,17 @@ std::string ChooseName() {
 
 int HotkeyAction(void* record, void*);
 
-DBHandle Hotkey() {
-    return _ui_mgr_find_component(spy_window::kDesktop, spy_window::kHotkey);
-}
-
 int AddHotkey(dui_spy_selection* record) {
     if (open_count == 0) {
-        // The desktop is no component of its own device hash: its key takes the operation.
-        if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP, spy_window::kHotkey, "PushButton",
-                                   a::kAcceleratorCode, spy_window::kHotkeyCode, a::kVisible, 0, 0) == -1) {
+        if (ui_do_operation(spy_window::kDesktop, spy_window::kDesktop, UI_ADD_COMPONENT_OP, spy_window::kHotkey,
+                            "PushButton", a::kAcceleratorCode, spy_window::kHotkeyCode, a::kVisible, 0, 0) == -1) {
             return -1;
         }
     }
     ++open_count;
     // One record per window, each with its own data, so the action is appended, never merged.
-    return _ui_krn_class_add_action_callback(Hotkey(), UI_ACTIVATE_ACTION,
-                                             reinterpret_cast<void*>(HotkeyAction), record, record->device);
+    return ui_add_action_callback(spy_window::kDesktop, spy_window::kHotkey, UI_ACTIVATE_ACTION, HotkeyAction,
+                                  record, record->device);
 }
 
 // The hot key opens the find tool, for a component or a text as the Search menu's choice says.
@@ -508,10 +506,7 @@ int _dui_spy_open_window(int text_search) {
     _dui_spy_db_init(record, record->device);
     if (text_search) {
         ui_modify(record->device, record->device, a::kMapped, 0, 0);
-        if (_ui_krn_action_is_set(_ui_mgr_find_component(record->device, "find_text"), UI_ACTIVATE_ACTION) ==
-            1) {
-            (void)ui_push_action(record->device, "find_text", UI_ACTIVATE_ACTION);
-        }
+        (void)ui_push_action(record->device, "find_text", UI_ACTIVATE_ACTION);
     }
     // The window shows however its size or activation turns out; it is usable from its actions.
     (void)ui_builtin::manage_dialog(record->device);
@@ -525,10 +520,11 @@ int _dui_spy_close_window(dui_spy_selection* record) {
     }
     if (open_count > 0) {
         // The window's own record: the other windows keep theirs.
-        (void)_ui_krn_class_remove_action(Hotkey(), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(HotkeyAction),
-                                          record, record->device);
+        (void)ui_remove_action_callback(spy_window::kDesktop, spy_window::kHotkey, UI_ACTIVATE_ACTION, HotkeyAction,
+                                        record, record->device);
         if (--open_count == 0) {
-            (void)_ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_DELETE_COMPONENT_OP, spy_window::kHotkey);
+            (void)ui_do_operation(spy_window::kDesktop, spy_window::kDesktop, UI_DELETE_COMPONENT_OP,
+                                  spy_window::kHotkey);
         }
     }
     if (_dui_spy_cache_component() != DB_NULL_HANDLE) {

@@ -319,20 +319,34 @@ int _dui_spy_collect_component(const char* device, DBHandle component, const std
             return 0;
         }
     }
-    const DBHandle device_key = _ui_krn_get_device_value(component);
-    const std::string device_name = _dui_spy_key_name(device_key);
-    const std::string component_name = _dui_spy_key_name(component);
+    std::string device_name;
+    std::string component_name;
+    DBHandle inspected = component;
+    const DBHandle cached_copy = _dui_spy_cache_copy();
+    if (cached_copy != DB_NULL_HANDLE && (component == cached_copy || component == _dui_spy_cache_component())) {
+        // The copy's own key names are the cache's: the component goes by the names it was copied under,
+        // and one that has gone since is read through the copy.
+        _dui_spy_cache_names(&device_name, &component_name);
+        if (db_key_is_valid(component) == 0) {
+            inspected = cached_copy;
+        }
+    } else {
+        device_name = _dui_spy_key_name(_ui_krn_get_device_value(component));
+        component_name = _dui_spy_key_name(component);
+    }
     if (device_name.empty() || component_name.empty()) {
         return -1;
     }
     // The cached copy stands in for a component the spy is inspecting.
     const DBHandle copy = _dui_spy_cache_lookup(device_name.c_str(), component_name.c_str());
-    const DBHandle inspected = copy != DB_NULL_HANDLE ? copy : component;
+    if (copy != DB_NULL_HANDLE) {
+        inspected = copy;
+    }
     ui_modify(d, state_collector::kTree, a::k_TreeRedraw, 0, 0);
     const std::string node = device_name + "/" + component_name;
     if (!Exists(d, node)) {
         const std::u16string label = btk::u16::from_utf8(component_name + "@" + device_name);
-        const char* class_name = _ui_krn_get_type_name(component);
+        const char* class_name = _ui_krn_get_type_name(inspected);
         const std::u16string help = btk::u16::from_utf8("Device: " + device_name + "\nComponent: " +
                                                         component_name + "\nClass: " +
                                                         (class_name != nullptr ? class_name : ""));
@@ -350,6 +364,7 @@ int _dui_spy_collect_component(const char* device, DBHandle component, const std
     for (const dui_spy_attr_entry& entry : list) {
         const std::string attribute = node + " " + entry.name;
         const bool exists = Exists(d, attribute);
+        // A node shown already keeps its tick; the list decides the ticks of new nodes.
         bool ticked = exists ? NodeInt(d, attribute, a::kSet) != 0 : entry.modified != 0;
         bool listed = false;
         if (ids != nullptr) {
@@ -363,9 +378,6 @@ int _dui_spy_collect_component(const char* device, DBHandle component, const std
                                   a::k_ParentName, node.c_str(), a::kLabel, label.c_str(), a::kSet, ticked ? 1 : 0,
                                   a::k_UserData, reinterpret_cast<void*>(intptr_t(entry.attribute)),
                                   a::kForegroundColor, entry.modified != 0 ? -1 : kGreyText, 0);
-        } else if (exists && shown && ids != nullptr) {
-            (void)ui_do_operation(d, state_collector::kTree, kItemModify, attribute.c_str(), a::kSet,
-                                  ticked ? 1 : 0, 0);
         } else if (exists && !shown) {
             const char* names[] = {attribute.c_str()};
             (void)ui_do_operation(d, state_collector::kTree, kDeleteItems, 1, names);

@@ -180,10 +180,12 @@ bool ValueText(DBHandle component, int id, std::string* out) {
     return true;
 }
 
-void Refuse(Scan* scan, int line, const char* problem) {
-    scan->entries.clear();
-    scan->bad_line = line;
-    scan->problem = problem;
+// Notes the first problem of the text; what was collected before it stays.
+void Note(Scan* scan, int line, const char* problem) {
+    if (scan->bad_line == 0) {
+        scan->bad_line = line;
+        scan->problem = problem;
+    }
 }
 
 bool Blank(char c) {
@@ -301,12 +303,15 @@ Scan scan(std::string_view text) {
                 const size_t slash = path.find('/');
                 if (class_name.empty() || slash == std::string_view::npos || slash == 0 || slash + 1 == path.size() ||
                     path.find(' ') != std::string_view::npos) {
-                    Refuse(&result, line, "the header names no class and device/component");
-                    return result;
+                    // The block is skipped with all its lines.
+                    Note(&result, line, "the header names no class and device/component");
+                    entry = Entry{};
+                    skipping = true;
+                } else {
+                    entry = Entry{std::string(class_name), std::string(path.substr(0, slash)),
+                                  std::string(path.substr(slash + 1)), {}};
+                    skipping = Find(entry) == DB_NULL_HANDLE;
                 }
-                entry = Entry{std::string(class_name), std::string(path.substr(0, slash)),
-                              std::string(path.substr(slash + 1)), {}};
-                skipping = Find(entry) == DB_NULL_HANDLE;
                 have_entry = true;
                 i = end - 1;
             } else if (depth == 2) {
@@ -318,11 +323,7 @@ Scan scan(std::string_view text) {
                 const std::string_view token = text.substr(i + 1, end - i - 1);
                 const size_t dot = token.rfind('.');
                 const std::string_view name = dot == std::string_view::npos ? token : token.substr(dot + 1);
-                if (name.empty()) {
-                    Refuse(&result, line, "an attribute line names no attribute");
-                    return result;
-                }
-                if (have_entry && !skipping) {
+                if (have_entry && !skipping && !name.empty()) {
                     const int id = IdOf(Find(entry), name);
                     if (id >= 0) {
                         entry.ids.push_back(id);
@@ -332,7 +333,7 @@ Scan scan(std::string_view text) {
             }
         } else if (c == ')') {
             if (depth == 0) {
-                Refuse(&result, line, "a parenthesis closes what was not opened");
+                Note(&result, line, "a parenthesis closes what was not opened");
                 return result;
             }
             --depth;
@@ -345,10 +346,11 @@ Scan scan(std::string_view text) {
             }
         }
     }
+    // An open block at the end is never collected.
     if (quoted) {
-        Refuse(&result, quote_line, "a quote is not closed");
+        Note(&result, quote_line, "a quote is not closed");
     } else if (depth != 0) {
-        Refuse(&result, line, "a block is not closed");
+        Note(&result, line, "a block is not closed");
     }
     return result;
 }
@@ -377,12 +379,7 @@ Scan load(const char* file) {
     }
     const std::string content(text);
     freemem(text);
-    result = scan(content);
-    if (result.bad_line != 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: not a UI state file, line %d: %s", file, result.bad_line,
-                      result.problem.c_str());
-    }
-    return result;
+    return scan(content);
 }
 
 } // namespace state_file

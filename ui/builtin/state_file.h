@@ -32,18 +32,19 @@ struct Entry {
 };
 struct Scan {
     std::vector<Entry> entries;
-    int bad_line = 0; // 0 when the text was sound
+    int bad_line = 0; // the line of the first problem; 0 when the text was sound
     std::string problem;
 };
 // Scans the text: every block's header and the attribute names of its lines, values skipped by the
 // same quoting and nesting rules. Components the toolkit does not hold are dropped, and so are names
-// it does not know. A text that is not a state file (a header without class or "/", an unbalanced
-// parenthesis, an open quote, a missing name) is refused whole: no entries, and the line named.
+// it does not know (an empty one too). A block whose header names no class and "/" is skipped with its
+// lines; an unbalanced parenthesis or an open quote ends the scan, keeping the blocks closed before.
+// The first such problem is named by its line.
 Scan scan(std::string_view text);
 
 // Writes the blocks of the components to the file; false when it cannot be written.
 bool save(const char* file, const std::vector<std::pair<DBHandle, std::vector<int32_t>>>& components);
-// Reads and scans the file; a refused file is reported naming its line.
+// Reads and scans the file; a file that cannot be read gives no entries.
 Scan load(const char* file);
 
 } // namespace state_file

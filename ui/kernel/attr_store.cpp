@@ -8,6 +8,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 
 #include <algorithm>
 #include <bitset>
@@ -352,15 +353,9 @@ int32_t _ui_attr_int_or_kept(DBHandle key, int attribute, int32_t absent) {
     return _ui_attr_read_int_kept(key, attribute, &value) ? value : absent;
 }
 
-int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
-    int kind = 0;
-    if (_ui_krn_attr_kind(attribute, &kind) != 0) {
-        return -1;
-    }
-    int data_type = 0;
-    if (_ui_krn_attr_data_type(attribute, &data_type) != 0 || data_type == 0) {
-        return -1;
-    }
+namespace {
+
+int StoreValue(DBHandle key, int attribute, int kind, int data_type, intptr_t value, int count) {
     const bool array = (data_type & DB_KIND_ARRAY) != 0;
     // The store takes integers as the value word, a double and an address through their address.
     const void* source = reinterpret_cast<const void*>(value);
@@ -382,8 +377,6 @@ int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
     return db_modify_value_array(held, source, count) ? 0 : -1;
 }
 
-namespace {
-
 int CreateEach(DBHandle class_key, const ui_attr_default* defaults) {
     for (int i = 0; defaults[i].attribute != UI_ATTR_NONE; ++i) {
         if (_ui_attr_data_type(defaults[i].attribute) == 0 ||
@@ -395,6 +388,28 @@ int CreateEach(DBHandle class_key, const ui_attr_default* defaults) {
 }
 
 } // namespace
+
+int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
+    static const char* const kName = "_ui_attr_modify";
+    if (attribute > UI_ATTR_MAX || attribute < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, kModifying, kName, attribute, _ui_msg_component_path(key));
+        return -1;
+    }
+    int kind = 0;
+    int data_type = 0;
+    if (_ui_krn_attr_kind(attribute, &kind) != 0 || _ui_krn_attr_data_type(attribute, &data_type) != 0 ||
+        data_type == 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get type of attribute %s", kName,
+                      _ui_attr_name_text(key, attribute));
+        return -1;
+    }
+    const int stored = StoreValue(key, attribute, kind, data_type, value, count);
+    if (stored != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify value of attribute for component: %s", kName,
+                      _ui_msg_component_path(key));
+    }
+    return stored;
+}
 
 int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults) {
     // A class's table goes into the store in one step when every attribute in it is new to the key;
@@ -525,12 +540,17 @@ namespace {
 
 constexpr ui_hidden_name kHelpColumnsSwitch = ui_hide("UI_HELP_TEXT_COLUMNS");
 
-// A switch set above 0 gives the default, else none; computed once per process.
+// A switch set above 0 gives the default, else the display's own value when above 0, else none;
+// computed once per process.
 intptr_t HelpTextColumns() {
     static const intptr_t columns = [] {
         const char* text = _ui_getenv_hidden(kHelpColumnsSwitch);
         const long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
-        return value > 0 ? intptr_t(value) : intptr_t(0);
+        if (value > 0) {
+            return intptr_t(value);
+        }
+        const int system = _ui_get_sys_value(uiattr::kHelpTextColumns);
+        return system > 0 ? intptr_t(system) : intptr_t(0);
     }();
     return columns;
 }

@@ -350,6 +350,10 @@ int _ui_krn_child_resized(DBHandle parent, DBHandle child) {
         if (visible && _ui_krn_is_container_class(child) == 0) {
             _ui_attr_modify(child, uiattr::k_Resized, 0, 0);
         }
+        if (!visible) {
+            // A hidden child cannot keep the keys.
+            _ui_krn_move_focus_from_sub_tree(child);
+        }
     }
     return ChildDispatch(parent, child, "_ui_krn_child_resized",
                          "%s - failed notify component '%s' that child '%s' resized", false,

@@ -9,6 +9,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/base/window_services.h"
 
 #include <cstring>
 
@@ -132,10 +133,11 @@ int _ui_krn_reparent(DBHandle component, DBHandle parent) {
     if (_ui_krn_get_nursery(parent, component, &nursery) == -1) {
         return 0;
     }
-    // Without a nursery in the new parent the native parts go; with one they stay as they are until the
-    // graphics layer moves native parts between nurseries.
+    // Without a nursery in the new parent the native parts go; with one they move into it.
     if (nursery == nullptr) {
         _ui_krn_unrealize(component);
+    } else {
+        _ui_reparent_view(native, nursery);
     }
     return 0;
 }

@@ -389,6 +389,31 @@ TEST_F(Choosers, ChosenDriveShowsItsCurrentFolderAndATypedShareJoinsTheDrives) {
     EXPECT_EQ(drives.size(), 2u);
 }
 
+// A drive reached by typing its path while it is not in the menu joins the menu at the top with the
+// remote image, selected; the drives listed before stay as they were.
+TEST_F(Choosers, ATypedDriveMissingFromTheMenuJoinsItAtTheTop) {
+    fs::create_directories(root.parent_path() / "chooser_drive_u");
+    const std::string both = "T=" + root.string() + ",U=" + (root.parent_path() / "chooser_drive_u").string();
+    std::vector<std::u16string> drives;
+    std::vector<std::string> images, selected;
+    std::u16string shown;
+    Script(kFiles, {[&] { setenv("PFA_DRIVES", both.c_str(), 1); }, Type(kFiles, u"u:/"),
+                    [&] {
+                        shown = Folder();
+                        drives = Labels(kFiles, "drives");
+                        images = ui_builtin::names_of(kFiles, "drives", a::kItemImage);
+                        selected = ui_builtin::names_of(kFiles, "drives", a::k_SelectedNames);
+                    },
+                    Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "(null)");
+    setenv("PFA_DRIVES", ("T=" + root.string()).c_str(), 1);
+    EXPECT_EQ(Utf8(shown), "u:/");
+    EXPECT_EQ(drives, (std::vector<std::u16string>{u"u:", u"t: testdisk"}));
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(images[0], "UI remote device image");
+    EXPECT_EQ(selected, std::vector<std::string>{"u:"});
+}
+
 // A trail selects the subfolder b, opens it and presses OK: the chooser answers the folder opened.
 TEST_F(Choosers, TrailOpensASubfolderAndChoosesIt) {
     ui_testing::TrailResult played;

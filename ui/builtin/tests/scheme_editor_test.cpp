@@ -151,6 +151,17 @@ TEST_F(SchemeEditor, SavingTheUnsavedSchemeMovesItToTheNewName) {
     EXPECT_NE(_ui_krn_color_get_scheme("Mine"), DB_NULL_HANDLE);
 }
 
+// Enter in an emptied name field leaves the save dialog but saves nothing.
+TEST_F(SchemeEditor, AnEmptyNameSavesNoScheme) {
+    std::vector<std::string> listed;
+    Drive({Press(kDevice, "change"), Press(kColour, "ok"), Press(kDevice, "save_as"), Type(kSaveDevice, "name", u""),
+           Press(kSaveDevice, "name"), [&] { listed = Names("scheme", a::kNames); }, Press(kDevice, "cancel")},
+          [] { return ui_appearance_dialog(nullptr); });
+    EXPECT_FALSE(Listed(listed, ""));
+    EXPECT_TRUE(Listed(listed, kUnsaved));
+    EXPECT_EQ(_ui_krn_color_get_scheme(""), DB_NULL_HANDLE);
+}
+
 // Deleting the current scheme makes "Standard" current, which the entry reports as a change.
 TEST_F(SchemeEditor, DeletingTheCurrentSchemeMakesStandardCurrent) {
     AddMine();
@@ -162,6 +173,36 @@ TEST_F(SchemeEditor, DeletingTheCurrentSchemeMakesStandardCurrent) {
     EXPECT_EQ(Current(), "Standard");
     EXPECT_FALSE(Listed(listed, "Mine"));
     EXPECT_EQ(result, 1);
+}
+
+// Delete is offered for the schemes the store lets go: the user's own, not the built-in ones.
+TEST_F(SchemeEditor, DeleteIsOfferedOnlyForSchemesTheStoreMayDelete) {
+    AddMine();
+    struct Case {
+        const char* scheme;
+        int sensitive;
+    };
+    const Case cases[] = {{"Mine", 1}, {"Classic", 0}, {"Standard", 0}};
+    std::vector<int> seen;
+    std::vector<Step> steps;
+    for (const Case& c : cases) {
+        steps.push_back([&seen, name = c.scheme] {
+            const char* pick[] = {name};
+            ui_modify(kDevice, "scheme", a::k_SelectedNames, 1, pick, 0);
+            ui_push_action(kDevice, "scheme", UI_SELECT_ACTION);
+        });
+        steps.push_back([&seen] {
+            int on = -1;
+            ui_inquire(kDevice, "delete", a::kSensitive, &on, 0);
+            seen.push_back(on);
+        });
+    }
+    steps.push_back(Press(kDevice, "cancel"));
+    Drive(steps, [] { return ui_appearance_dialog(nullptr); });
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], cases[i].sensitive) << cases[i].scheme;
+    }
 }
 
 // A chosen custom colour equal to basic colour 5 is stored as 5, and the element on a later custom
@@ -296,8 +337,8 @@ TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
                  "bars shaded from dark red to a lighter red (the inactive one khaki), \"Inactive Window\", "
                  "\"Active Window\" and \"Message Window\" after the leaf logo, the window buttons' images at "
                  "the bars' right, the menu "
-                 "bar's Selected on khaki; the Color 1 swatch black for Window Text; Delete and Apply enabled, "
-                 "Save As... greyed; the Scheme option menu showing \"Brick\" and the Item option menu \"Window Text\"");
+                 "bar's Selected on khaki; the Color 1 swatch black for Window Text; Apply enabled, Delete greyed "
+                 "(a built-in scheme) and Save As... greyed; the Scheme option menu showing \"Brick\" and the Item option menu \"Window Text\"");
          },
          Press(kDevice, "ok")},
         [] { return ui_appearance_dialog(nullptr); });

@@ -1,5 +1,6 @@
 // UI Spy's text forms of values, and its attribute list and default comparison over live components.
 #include "ui/builtin/spy_values.h"
+#include "ui/builtin/tests/gated_button.h"
 #include "ui/testing/fixture.h"
 
 #include "ui/events/commands/commands.h"
@@ -172,6 +173,7 @@ TEST_F(SpyValues, ValueTextsByAttribute) {
               u"\"say \\\"(hi)\\\"\\t\"");
     EXPECT_EQ(_dui_spy_value_text(ok, a::kBitmap, nullptr, 1, dui_spy_list::attributes), u"\"\"");
     EXPECT_EQ(_dui_spy_value_text(ok, a::k_UserData, nullptr, 1, dui_spy_list::attributes), u"NULL");
+    EXPECT_EQ(_dui_spy_value_text(ok, a::k_UserData, Word(0x1234), 1, dui_spy_list::attributes), u"0x00001234");
     EXPECT_EQ(_dui_spy_value_text(ok, a::k_ActivateCommandID, nullptr, 1, dui_spy_list::attributes),
               u"00000000 (<NULL CMD>)");
 }
@@ -234,27 +236,11 @@ TEST_F(SpyValues, AModifiedSelectionIsLeftOutAndAnUnmodifiedOneListed) {
     ASSERT_EQ(ui_modify("values", "names", a::k_SelectedNames, 0, none, 0), 0);
 }
 
-int Unavailable(int, void*) {
-    return ACCESS_UNAVAILABLE;
-}
-
-int Ignore(uiCmdCommand*, uiCmdValue*, void*) {
-    return 0;
-}
-
 // Listing a component brings its command-driven state up to date first: a button whose command
 // became unavailable shows as insensitive before any update pass has run.
 TEST_F(SpyValues, AListedComponentsCommandsAreBroughtUpToDateFirst) {
-    uiCmdCommand* gate = uicmd_define_command("spy_gate", UI_CMD_TYPE_PUSH, Ignore, "Ignore");
-    ASSERT_NE(gate, nullptr);
-    ASSERT_EQ(uicmd_command_add_access(gate, Unavailable, nullptr, "unavailable"), 0);
-    ASSERT_EQ(ui_testing::create_device("gated", "(Dialog gated (Components (PushButton go))"
-                                                 " (Resources (go.Label \"Go\") (go.ActivateCommand \"spy_gate\")))"),
-              0);
-    const DBHandle go = ui_testing::component("gated", "go");
-    const auto palette = uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(go, a::k_PaletteID)));
-    ASSERT_NE(palette, uiCmdPaletteId(0));
-    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    const DBHandle go = gated_button::make("spy_gate");
+    ASSERT_NE(go, DB_NULL_HANDLE);
     ASSERT_EQ(_ui_attr_retrieve_int(go, a::kSensitive), 1);
     const uiCmdPaletteId before = _uicmd_get_update_palette();
     const std::vector<dui_spy_attr_entry> list = List(go);

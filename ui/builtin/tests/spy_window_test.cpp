@@ -13,6 +13,7 @@
 #include "ui/builtin/spy_window.h"
 #include "ui/builtin/state_collector.h"
 #include "ui/builtin/tests/colour_drive.h"
+#include "ui/builtin/tests/gated_button.h"
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -461,6 +462,21 @@ TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) 
     Close(spy);
 }
 
+// Selecting a live dialog's component brings its command-driven state up to date before the spy takes
+// its copy: a button whose command became unavailable is insensitive in the copy too.
+TEST_F(SpyWindow, SelectingALiveComponentUpdatesItsCommandsBeforeTheCopy) {
+    const DBHandle go = gated_button::make("spy_window_gate");
+    ASSERT_NE(go, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_retrieve_int(go, a::kSensitive), 1);
+    const char* spy = Open();
+    GoTo(spy, go);
+    ASSERT_EQ(_dui_spy_cache_component(), go);
+    ASSERT_NE(_dui_spy_cache_copy(), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(_dui_spy_cache_copy(), a::kSensitive), 0);
+    Close(spy);
+    ui_testing::destroy_device("gated");
+}
+
 TEST_F(SpyWindow, ActionsAreNamedOnDemandAndCopiedOnlyFromOneSelection) {
     const char* spy = Open();
     SelectButton(spy);
@@ -476,7 +492,8 @@ TEST_F(SpyWindow, ActionsAreNamedOnDemandAndCopiedOnlyFromOneSelection) {
         EXPECT_TRUE(function == u"spy_test_app_action" || function == u"<unknown>") << Narrow(label);
     }
     // The double click removed itself: another one changes nothing.
-    EXPECT_NE(ui_push_action(spy, "actions", UI_ACTIVATE_ACTION), 0);
+    Press(spy, "actions");
+    EXPECT_EQ(Labels(spy, "actions"), named);
 
     ASSERT_EQ(ui_set_clipboard(0, u"before"), 0);
     SelectItems(spy, "actions", {});

@@ -282,3 +282,20 @@ TEST_F(StateCollector, AttributesShownOnARefreshKeepTheListsOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// The spy's cached copy is collected under the names of the component it was copied from.
+TEST_F(StateCollector, TheCachedCopyIsCollectedUnderItsComponentsNames) {
+    setenv(state_collector::kSwitch, "1", 1);
+    const DBHandle button = ui_testing::component("dlg", "btn");
+    _dui_spy_cache_set(button);
+    const DBHandle copy = _dui_spy_cache_copy();
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    std::vector<std::string> components;
+    Drive({[&] { components = Children("root"); }, Press("close")}, [copy] { return _dui_spy_collector(copy); });
+    _dui_spy_cache_set(DB_NULL_HANDLE);
+    EXPECT_EQ(components, std::vector<std::string>{"dlg/btn"});
+}
+
+} // namespace

@@ -78,24 +78,29 @@ TEST_F(StateFile, ClassSpecificAttributeIsWrittenButNotFoundAgain) {
     EXPECT_EQ(found.entries[0].ids, std::vector<int32_t>{a::kLabel});
 }
 
-TEST_F(StateFile, BadTextIsRefusedNamingItsLine) {
+// A bad header skips its block, an unbalanced text ends the scan; the blocks closed before stay.
+TEST_F(StateFile, BadTextSkipsItsBlockOrEndsTheScanNamingItsLine) {
     struct Case {
         const char* what;
         const char* text;
         int line;
+        size_t entries;
     };
     const Case cases[] = {
-        {"header without a slash", "(PushButton dlgbtn\n)\n", 1},
-        {"header without a class", "\n(\n)\n", 2},
-        {"unclosed quote", "(PushButton dlg/btn\n    (btn.Label \"open)\n)\n", 2},
-        {"close without open", "(PushButton dlg/btn\n)\n)\n", 3},
-        {"unclosed block", "(PushButton dlg/btn\n    (btn.Label \"x\")\n", 3},
-        {"line without a name", "(PushButton dlg/btn\n    ( \"x\")\n)\n", 2},
+        {"header without a slash", "(PushButton dlgbtn\n    (dlgbtn.Label \"x\")\n)\n(PushButton dlg/btn\n)\n", 1, 1},
+        {"header without a class", "\n(\n)\n", 2, 0},
+        {"unclosed quote", "(PushButton dlg/btn\n    (btn.Label \"open)\n)\n", 2, 0},
+        {"close without open", "(PushButton dlg/btn\n)\n)\n(PushButton dlg/btn\n)\n", 3, 1},
+        {"unclosed block", "(PushButton dlg/btn\n)\n(PushButton dlg/btn\n    (btn.Label \"x\")\n", 5, 1},
+        {"line without a name", "(PushButton dlg/btn\n    ( \"x\")\n)\n", 0, 1},
     };
     for (const Case& c : cases) {
         const state_file::Scan found = state_file::scan(c.text);
         EXPECT_EQ(found.bad_line, c.line) << c.what;
-        EXPECT_TRUE(found.entries.empty()) << c.what;
+        ASSERT_EQ(found.entries.size(), c.entries) << c.what;
+        for (const state_file::Entry& entry : found.entries) {
+            EXPECT_TRUE(entry.ids.empty()) << c.what;
+        }
     }
     // Unknown components and names are skipped, not refused.
     const state_file::Scan skipped =

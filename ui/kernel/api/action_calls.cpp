@@ -3,14 +3,17 @@
 #include "ui/kernel/api/action_calls.h"
 #include "ui/kernel/api/api_task.h"
 
-#include "coretools/run_mode.h"
+#include "basictk/rtlcore/srcwrappers/printf.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/loop/loop.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/timers.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -21,7 +24,7 @@ namespace {
 
 constexpr int kTrailAction = 47;
 constexpr size_t kCommentFormatBytes = 498;
-constexpr int kRunModeTrailDriven = 1111;
+constexpr int kRemoteDisplay = 17;
 
 using sound_enabled_fn = int (*)();
 
@@ -141,7 +144,9 @@ void PushActionBody(UiApiTask* task) {
         return ui_api_result(task, -1);
     }
     const int action = ui_task_arg<int>(task, 3);
-    if (_ui_krn_action_is_set(key, action) != 1 || _ui_krn_push_action_simple(key, action) != 0) {
+    // Only an action that is set is queued; one nobody listens to is no failure.
+    const int set = _ui_krn_action_is_set(key, action);
+    if (set == -1 || (set == 1 && _ui_krn_push_action_simple(key, action) != 0)) {
         _ui_msg_error(UI_API_MISUSE, "Failed to push action onto component: %s, in device: %s",
                       ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));
         return ui_api_result(task, -1);
@@ -216,6 +221,14 @@ void _ui_get_clipboard_task(UiApiTask* task) {
     if (!ui_api_begin(task, "ui_get_clipboard")) {
         return;
     }
+    // The services read a null destination as a question whether the kind is there.
+    va_list peek;
+    va_copy(peek, *ui_task_arg<va_list*>(task, 2));
+    void* destination = va_arg(peek, void*);
+    va_end(peek);
+    if (destination == nullptr) {
+        return ui_api_result(task, -1);
+    }
     ui_api_result(task, _ui_clipboard_get(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
 }
 
@@ -241,9 +254,8 @@ void BeepBody(UiApiTask* task) {
 }
 
 bool SoundEnabled() {
-    static const sound_enabled_fn bound = ui_bound_or<sound_enabled_fn>("_ui_get_sound_enabled", nullptr);
-    // The toolkit's own sound switch is on until its settings layer exists.
-    return bound == nullptr || bound() != 0;
+    const sound_enabled_fn bound = ui_bound_or<sound_enabled_fn>("_ui_get_sound_enabled", nullptr);
+    return (bound != nullptr ? bound() : _ui_get_sound_enabled()) != 0;
 }
 
 void MessageBeepBody(UiApiTask* task) {
@@ -259,9 +271,11 @@ void UpdateBody(UiApiTask* task) {
     if (!ui_api_begin(task, "ui_update", false)) {
         return;
     }
-    // During playback, a modal state or on a remote display the graphics would be flushed and the
-    // native layer's paint and capture messages processed; neither layer exists yet, so nothing is
-    // pending.
+    // Interactive use paints from the loop; only these states need the paints pushed out now.
+    if (_ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0 ||
+        _ui_get_display_type() == kRemoteDisplay) {
+        _uint_flush();
+    }
 }
 
 void ReadTrailBody(UiApiTask* task) {
@@ -269,7 +283,7 @@ void ReadTrailBody(UiApiTask* task) {
         return;
     }
     char** line = ui_task_arg<char**>(task, 1);
-    if (line == nullptr || (!_ui_trail_playback_active() && run_mode_get() != kRunModeTrailDriven)) {
+    if (line == nullptr || (!_ui_trail_playback_active() && _ui_trail_noninteractive() == 0)) {
         return ui_api_result(task, -1);
     }
     ui_api_result(task, _ui_trail_next_line(line));
@@ -282,9 +296,25 @@ void WriteTrailBody(UiApiTask* task) {
     ui_api_result(task, _ui_trail_write_text(ui_task_arg<const char16_t*>(task, 1)));
 }
 
+int CommentLine(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = _ui_trail_comment_printf(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
 void TrailCommentBody(UiApiTask* task) {
-    const std::string format = " " + std::string(ui_task_arg<const char*>(task, 1), 0, kCommentFormatBytes);
-    _ui_trail_comment_printf(format.c_str(), *ui_task_arg<va_list*>(task, 2));
+    // The format is cut before it is filled; the blank after the comment character is not part of it.
+    const std::string format(ui_task_arg<const char*>(task, 1), 0, kCommentFormatBytes);
+    va_list* arguments = ui_task_arg<va_list*>(task, 2);
+    va_list copy;
+    va_copy(copy, *arguments);
+    const int length = btk_vsnprintf(nullptr, 0, format.c_str(), copy);
+    va_end(copy);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    btk_vsnprintf(text.data(), text.size() + 1, format.c_str(), *arguments);
+    CommentLine(" %s", text.c_str());
     ui_api_result(task, 0);
 }
 

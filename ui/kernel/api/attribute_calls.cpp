@@ -196,8 +196,17 @@ void GlobalDoOperationBody(UiApiTask* task) {
     ui_trap_hold hold;
     static const global_operation_fn entry =
         ui_bound_or<global_operation_fn>("_ui_global_do_voperation", _ui_global_do_voperation);
-    RecordOperation(DB_NULL_HANDLE, ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2));
-    ui_api_result(task, entry(ui_task_arg<int>(task, 1), *ui_task_arg<va_list*>(task, 2)));
+    const int operation = ui_task_arg<int>(task, 1);
+    va_list* arguments = ui_task_arg<va_list*>(task, 2);
+    // The arguments are kept from before the call, which reads them; only a done operation is recorded.
+    va_list kept;
+    va_copy(kept, *arguments);
+    const int result = entry(operation, *arguments);
+    if (result != -1) {
+        RecordOperation(DB_NULL_HANDLE, operation, &kept);
+    }
+    va_end(kept);
+    ui_api_result(task, result);
 }
 
 void GlobalDoVoperationBody(UiApiTask* task) {
@@ -205,9 +214,16 @@ void GlobalDoVoperationBody(UiApiTask* task) {
         return;
     }
     ui_trap_hold hold;
-    RecordOperation(DB_NULL_HANDLE, ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2));
-    ui_api_result(task,
-                  _ui_krn_global_do_voperation(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
+    const int operation = ui_task_arg<int>(task, 1);
+    va_list* arguments = ui_task_arg<va_list*>(task, 2);
+    va_list kept;
+    va_copy(kept, *arguments);
+    const int result = _ui_krn_global_do_voperation(operation, arguments);
+    if (result != -1) {
+        RecordOperation(DB_NULL_HANDLE, operation, &kept);
+    }
+    va_end(kept);
+    ui_api_result(task, result);
 }
 
 } // namespace

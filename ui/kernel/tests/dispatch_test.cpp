@@ -5,6 +5,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/tests/kernel_fixture.h"
+#include "ui/native/base/window_services.h"
 
 #include <map>
 #include <string>
@@ -276,6 +277,34 @@ TEST_F(Dispatch, ReparentingKeepsTheComponentFoundByItsName) {
     void* parts = nullptr;
     EXPECT_EQ(_ui_attr_retrieve(moved, uiattr::k_ClassParts, &parts), 1);
     EXPECT_EQ(parts, &realized_);
+}
+
+void* moved_view = nullptr;
+void* moved_into = nullptr;
+int nursery_word = 0;
+
+// A parent with a nursery takes the moved component's native parts into it.
+TEST_F(Dispatch, ReparentingIntoANurseryMovesTheNativeParts) {
+    const DBHandle frame = Make(device_, "frame", frame_class_);
+    const DBHandle box = Make(device_, "box", box_class_);
+    ui_inst_methods* frame_methods = _ui_krn_get_inst_methods(frame);
+    const auto saved_nursery = frame_methods->get_nursery;
+    frame_methods->get_nursery = [](DBHandle, DBHandle, void** nursery) {
+        *nursery = &nursery_word;
+        return 0;
+    };
+    ui_view_services row = _ui_view_services();
+    row.reparent_view = [](void* view, void* parent) {
+        moved_view = view;
+        moved_into = parent;
+    };
+    _ui_set_view_services(&row);
+    moved_view = moved_into = nullptr;
+    EXPECT_EQ(_ui_krn_reparent(box, frame), 0);
+    _ui_set_view_services(nullptr);
+    frame_methods->get_nursery = saved_nursery;
+    EXPECT_EQ(moved_view, realized_[0]);
+    EXPECT_EQ(moved_into, &nursery_word);
 }
 
 TEST_F(Dispatch, AMnemonicReachesOnlyAClassThatTakesMnemonics) {

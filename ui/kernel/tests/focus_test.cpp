@@ -57,6 +57,17 @@ TEST_F(FocusTest, UnfocusedSubTreesAndOtherDevicesKeepTheFocus) {
         << "for the dialog itself the focus moves back from its recorded focus, wrapping";
 }
 
+// A focused child that reports its new size while hidden gives the focus up; a visible one keeps it.
+TEST_F(FocusTest, AHiddenChildReportingItsSizeGivesUpTheFocus) {
+    ASSERT_EQ(_ui_update_focus(buttons_["b"]), 0);
+    _ui_krn_child_resized(dialog_, buttons_["b"]);
+    EXPECT_EQ(Focused(), "b");
+    ASSERT_EQ(_ui_attr_modify(buttons_["b"], uiattr::kVisible, 0, 0), 0);
+    _ui_krn_child_resized(dialog_, buttons_["b"]);
+    EXPECT_NE(Focused(), "b");
+    ASSERT_EQ(_ui_attr_modify(buttons_["b"], uiattr::kVisible, 1, 0), 0);
+}
+
 TEST_F(FocusTest, UnmanagingTheFocusedSubTreeMovesTheFocusOut) {
     ASSERT_EQ(_ui_update_focus(buttons_["c"]), 0);
     ASSERT_EQ(_ui_krn_unmanage_sub_tree(buttons_["c"]), 0);

@@ -26,3 +26,8 @@ ulmar_test(NAME ui_api_backdrop_screen_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ba
 ulmar_test(NAME ui_api_backdrop_dual_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/backdrops_test.cpp
   LIBS ui_api ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
   UI_VIRTUAL_DUAL_DISPLAY=T OWN_PROGRAM)
+# A ghost session recording into the trail: its own program, as the switch is read at start.
+ulmar_test(NAME ui_api_ghost_global_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ghost_global_test.cpp
+  LIBS ui_api ui_trail ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  "UI_GHOST=rec Trail" UI_GHOST_DIRECTORY=ghost_global OWN_PROGRAM)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/testwork/ui_api_ghost_global_test/ghost_global)

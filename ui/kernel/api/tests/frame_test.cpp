@@ -6,6 +6,8 @@
 #include "pfa/pfa_search.h"
 #include "ui/events/button_switches.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/api/ui_api.h"
@@ -121,8 +123,9 @@ TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {
         {"action without function",
          [] { return ui_set_action("checked", "go", 4, nullptr, nullptr, nullptr); }, -1,
          "No function specified for ui_set_action"},
-        {"push an action that is not set", [] { return ui_push_action("checked", "go", 4); }, -1,
-         "Failed to push action onto component: go, in device: checked"},
+        {"push an action that is not set", [] { return ui_push_action("checked", "go", 4); }, 0, nullptr},
+        {"push onto an unknown component", [] { return ui_push_action("checked", "gone", 4); }, -1,
+         "ui_push_action: Could not find component gone, device: checked"},
         {"kill a null timer", [] { return ui_kill_timer(nullptr); }, -1, "timer_id must not be NULL"},
         {"write a trail with output off",
          [] {
@@ -133,6 +136,7 @@ TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {
          },
          -1, nullptr},
         {"beep", [] { return ui_beep(); }, 1, nullptr},
+        {"update while nothing plays", [] { return ui_update(); }, 1, nullptr},
         {"create from a file that is not there",
          [] { return ui_create_device("from_file", "no_such_resource"); }, -1,
          "Failed to create device: from_file, from resource file: no_such_resource"},
@@ -224,7 +228,11 @@ TEST_F(ApiFrame, ActionsAddedTwiceMergeWhileCallbacksAccumulate) {
     ASSERT_EQ(ui_remove_action("acts", "go", 4, nullptr), 0);
     ASSERT_EQ(ui_remove_action("acts", "go", 4, nullptr), 0);
     EXPECT_EQ(ui_remove_action("acts", "go", 4, count), 0);
-    EXPECT_EQ(ui_push_action("acts", "go", 4), -1);
+    // With nobody listening the push queues nothing and is no failure.
+    const std::string errors = Errors([] { EXPECT_EQ(ui_push_action("acts", "go", 4), 0); });
+    EXPECT_EQ(errors.find("Failed to push action"), std::string::npos) << errors;
+    ui_sub_loop();
+    EXPECT_EQ(fired, 120);
 }
 
 TEST_F(ApiFrame, PointHelpChecksItsDialogFirst) {
@@ -273,6 +281,34 @@ TEST_F(ApiFrame, ClipboardTextComesBackAsACopy) {
     ASSERT_EQ(ui_get_clipboard(0, &text), 0);
     EXPECT_EQ(std::u16string(text), u"kept");
     freemem(text);
+    // With text held, a null destination is still refused rather than read as a question.
+    EXPECT_EQ(ui_get_clipboard(0, nullptr), -1);
+}
+
+// A program that drives the input reads the trail's lines itself, whether or not it is being played.
+TEST_F(ApiFrame, ADrivingProgramReadsTheTrailWithoutPlayback) {
+    std::ofstream("driven.txt") << "~ Activate `driven` `go`\n";
+    ASSERT_TRUE(tc_open_input("driven.txt"));
+    char* line = nullptr;
+    EXPECT_EQ(ui_read_trail(&line), -1);
+    ASSERT_TRUE(tc_set_driven(true) || tc_is_driven());
+    ASSERT_EQ(ui_read_trail(&line), 0);
+    EXPECT_STREQ(line, "~ Activate `driven` `go`\n");
+    tc_set_driven(false);
+    tc_close_input();
+}
+
+// The program's comment keeps the first 498 bytes of its format after the comment character and blank.
+TEST_F(ApiFrame, ALongCommentFormatIsCutBeforeItIsFilled) {
+    const std::string format = "%d" + std::string(496, 'x') + std::string(40, 'y');
+    ASSERT_EQ(ui_trail_printf_comment(format.c_str(), 7), 0);
+    tc_flush_output();
+    std::ifstream recorded(_ui_trail_file_name(1));
+    std::string last, line;
+    while (std::getline(recorded, line)) {
+        last = line;
+    }
+    EXPECT_EQ(last, "! 7" + std::string(496, 'x'));
 }
 
 TEST_F(ApiFrame, SecondInitializeLeavesArgumentsAlone) {
