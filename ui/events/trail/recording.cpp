@@ -1,6 +1,7 @@
 #include "ui/events/trail/recording.h"
 
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
@@ -46,25 +47,35 @@ Recording rec;
 
 std::map<std::pair<int, int>, std::vector<int32_t>> class_action_attrs;
 
-// "<application>_trl.txt.<n>", n one above the highest version present.
-std::string DefaultFileName() {
-    const std::string base = rec.application + "_trl.txt.";
-    int n = 1;
-    for (;; ++n) {
-        FILE* probe = btk_fopen((base + std::to_string(n)).c_str(), "r");
-        if (probe == nullptr) {
-            break;
+} // namespace
+
+// "<application>_trl.txt.<n>", n one above the highest version present in the folder.
+std::string _ui_trail_default_file_name(const std::string& application, const char* folder) {
+    const std::string base = application + "_trl.txt.";
+    int highest = 0;
+    if (btk_dir* dir = btk_opendir(folder != nullptr ? folder : ".")) {
+        while (const struct dirent* entry = btk_readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0) {
+                continue;
+            }
+            const std::string_view digits = name.substr(base.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+                continue;
+            }
+            highest = std::max(highest, std::stoi(std::string(digits)));
         }
-        btk_fclose(probe);
+        btk_closedir(dir);
     }
-    return base + std::to_string(n);
+    return base + std::to_string(highest + 1);
 }
 
+namespace {
 } // namespace
 
 bool _ui_trail_open_output_file() {
     if (rec.file_name.empty()) {
-        rec.file_name = DefaultFileName();
+        rec.file_name = _ui_trail_default_file_name(rec.application, ".");
     }
     if (!tc_open_output(rec.file_name)) {
         _ui_msg_error(UI_MSG_USER, "Can not open output trail file '%s'", rec.file_name.c_str());
