@@ -171,6 +171,7 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
     _ui_trail_record_tag_list(command->attributes);
     std::u16string line = hover ? u"~ CommandHover" : u"~ Command";
     line += _ui_parser_write_str(name.c_str());
+    line += u' ';
     _ui_trail_mapkey_concat(line, 1);
     _ui_trail_emit(line);
     // A value that does not fit is left out; the line still ends.

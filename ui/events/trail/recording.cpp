@@ -263,18 +263,19 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get name of component to write to trail file.\n");
         return -1;
     }
-    _ui_trail_fix_names(_ui_trail_output_fixers(), &device_name, &component_name);
     const int class_id = _ui_krn_get_class_id(component);
     if (_ui_krn_class_trail_bit(class_id, action) == 255) {
         tc_flush_output();
         return 0;
     }
     _ui_krn_global_call_action(UI_TRAIL_PRE_WRITE_ACTION);
-    _ui_trail_record_tag_list(component);
+    // The program's fixers see only what is written.
+    _ui_trail_fix_names(_ui_trail_output_fixers(), &device_name, &component_name);
     std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
     _ui_trail_mapkey_concat(head, 1);
+    _ui_trail_record_tag_list(component);
     _ui_trail_emit(head);
     if (_ui_trail_write_class_data(component, action) == -1 &&
         _ui_trail_write_class_action_attrs(component, action) == 0) {
