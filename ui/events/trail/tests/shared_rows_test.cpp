@@ -673,4 +673,51 @@ TEST_F(SharedRows, PointerAndSelectionPositions) {
     ui_testing::destroy_device("srtext");
 }
 
+// A rich-text input travels as its rich text; an Activate line whose data is a lone backslash takes
+// its value from the next line.
+TEST_F(SharedRows, ARichInputTravelsAsItsRichText) {
+    const DBHandle field = Make("srrich",
+                                "(Dialog srrich (Components (InputPanel f)) (Resources (.Layout (Grid (Rows 1)"
+                                " (Cols 1) f)) (f.RichText 1) (f.Value \"plain\")))",
+                                "f");
+    ASSERT_NE(field, DB_NULL_HANDLE);
+    const auto wide = [&](int attribute) {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(field, attribute));
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    EXPECT_EQ(_ui_trl_get_value(field, UI_INPUT_ACTION, u" `bold`"), 0);
+    EXPECT_EQ(wide(a::kRichValue), u"bold");
+    EXPECT_EQ(Written([&] { return _ui_trail_write_text_value(field, UI_INPUT_ACTION); }), " `bold`\n");
+    static int updates = 0;
+    updates = 0;
+    ASSERT_EQ(ui_add_action("srrich", "f", UI_UPDATE_ACTION, [](void*, void*) { return ++updates, 0; }, nullptr,
+                            nullptr),
+              0);
+    _ui_trail_set_line_source([]() -> const char16_t* { return u" `next`\n"; });
+    EXPECT_EQ(_ui_trl_get_value_update(field, UI_ACTIVATE_ACTION, u" \\\n"), 0);
+    _ui_trail_set_line_source(nullptr);
+    EXPECT_EQ(wide(a::kRichValue), u"next");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(updates, 1);
+    ui_testing::destroy_device("srrich");
+}
+
+// A played slider value outside its range is refused by the slider, and the line still plays.
+TEST_F(SharedRows, ARefusedSliderValueLetsTheLinePlay) {
+    const DBHandle slider = Make("srslide",
+                                 "(Dialog srslide (Components (Slider s)) (Resources (.Layout (Grid (Rows 1)"
+                                 " (Cols 1) s)) (s.MinInteger 0) (s.MaxInteger 10) (s.Integer 3)))",
+                                 "s");
+    ASSERT_NE(slider, DB_NULL_HANDLE);
+    ASSERT_NE(_ui_trail_class_action_attrs(_ui_krn_get_class_id(slider), UI_UPDATE_ACTION), nullptr);
+    EXPECT_EQ(_ui_trail_read_class_data(slider, UI_UPDATE_ACTION, u" 7"), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(slider, a::kInteger), 7);
+    const std::string refused = Captured([&] {
+        EXPECT_EQ(_ui_trail_read_class_data(slider, UI_UPDATE_ACTION, u" 50"), 0);
+    });
+    EXPECT_NE(refused.find("outside of the current range"), std::string::npos) << refused;
+    EXPECT_EQ(_ui_attr_retrieve_int(slider, a::kInteger), 7);
+    ui_testing::destroy_device("srslide");
+}
+
 } // namespace
