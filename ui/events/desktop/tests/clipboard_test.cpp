@@ -6,6 +6,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
+#include "ui/events/settings/colors.h"
+#include "ui/graphics/base/images.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +288,28 @@ TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
     EXPECT_EQ(read.height, 1);
     EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(read.pixels), static_cast<uint8_t*>(read.pixels) + 8),
               (std::vector<uint8_t>{10, 20, 30, 1, 40, 50, 60, 1}));
+    freemem(read.pixels);
+    EXPECT_EQ(_ui_image_handle_by_name("UI Clipboard image"), 0u) << "the temporary image is gone again";
+
+    // Colour indices become the toolkit's colours.
+    const uint8_t indices[] = {1, 2};
+    const uiClipboardImage indexed{0x17, 2, 1, 8, 0, const_cast<uint8_t*>(indices)};
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &indexed), 0);
+    ASSERT_TRUE(win::OpenClipboard(nullptr));
+    const win::Hglobal indexed_block = win::GetClipboardData(win::CF_DIB);
+    ASSERT_NE(indexed_block, nullptr);
+    const auto* indexed_bytes = static_cast<const uint8_t*>(win::GlobalLock(indexed_block));
+    const std::vector<uint8_t> indexed_dib(indexed_bytes, indexed_bytes + win::GlobalSize(indexed_block));
+    win::GlobalUnlock(indexed_block);
+    win::CloseClipboard();
+    ASSERT_EQ(_uint_clipboard_read_dib(indexed_dib.data(), indexed_dib.size(), &read), 0);
+    for (int i = 0; i < 2; ++i) {
+        const int32_t rgb = _ui_krn_color_by_index(indices[i]);
+        const auto* pixel = static_cast<const uint8_t*>(read.pixels) + 4 * i;
+        EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}),
+                  (std::vector<int>{rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF}))
+            << "index " << int(indices[i]);
+    }
     freemem(read.pixels);
 
     // Two rows of one 24-bit pixel, bottom row first, each padded to four bytes.
