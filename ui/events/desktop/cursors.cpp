@@ -491,6 +491,7 @@ int _ui_desktop_set_cursor_image(const char* name, int) {
     replay().image = cursor_name.value_or(kArrowImage);
     const int shown = _ui_current_cursor_driver().tutorial_cursor_image(replay().image->c_str());
     _ui_redraw_list_flush_all();
+    win::GdiFlush();
     return shown;
 }
 
