@@ -284,15 +284,12 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     } else {
         MiddleButton(message);
         _uint_alt_key_rules(&message);
-        // A wheel turn a component took as its action goes no further.
-        const bool wheel_taken = IsWheel(message) && _uint_mouse_wheel(&message) != 0;
-        if (!wheel_taken) {
-            _uint_input_below_toolkit_window(&message);
+        if (IsWheel(message)) {
+            _uint_mouse_wheel(&message);
         }
+        _uint_input_below_toolkit_window(&message);
         const DBHandle right = RightButtonComponent(message);
-        if (!wheel_taken) {
-            Deliver(message, previous, result);
-        }
+        Deliver(message, previous, result);
         if (right != DB_NULL_HANDLE && _ui_krn_process_button3(right, DB_NULL_HANDLE) == -1) {
             _ui_msg_info(4, "%s - error processing Button3 Down for: %s", "_uint_krn_process_event",
                          _ui_msg_component_path(right));

@@ -3,6 +3,7 @@
 // groups of a List, cells of a Table, the Tree's nodes with its own key codes, the pointer position
 // and a text's selection; each line text read gives the state, and the state written gives the text.
 #include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail/readers.h"
@@ -718,6 +719,31 @@ TEST_F(SharedRows, ARefusedSliderValueLetsTheLinePlay) {
     EXPECT_NE(refused.find("outside of the current range"), std::string::npos) << refused;
     EXPECT_EQ(_ui_attr_retrieve_int(slider, a::kInteger), 7);
     ui_testing::destroy_device("srslide");
+}
+
+// A List selection after Ctrl+A, with or without the control character the key brought, is written as
+// a selection of everything; a selection after another key by its names.
+TEST_F(SharedRows, ASelectAllKeyIsWrittenAsEverything) {
+    const DBHandle list = Make("srchecks", kCheckListDialog, "l");
+    ASSERT_NE(list, DB_NULL_HANDLE);
+    const char* const names[] = {"banana"};
+    ASSERT_EQ(_ui_attr_modify(list, a::k_SelectedNames, intptr_t(names), 1), 0);
+    struct Case {
+        uint32_t key;
+        const char* written;
+    };
+    const Case cases[] = {
+        {ui_key_code(UI_KEY_CTRL, 'A'), " -1\n"},
+        {ui_key_code(UI_KEY_CTRL, 'A', 1), " -1\n"},
+        {ui_key_code(UI_KEY_CTRL | UI_KEY_SHIFT, 'A', 1), " 1 `banana`\n"},
+        {ui_key_code(0, 'A', 'a'), " 1 `banana`\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(list, a::k_LastKeyPressed, int32_t(c.key), 0), 0);
+        EXPECT_EQ(Written([&] { return _ui_trail_write_list_selection(list, UI_SELECT_ACTION); }), c.written)
+            << std::hex << c.key;
+    }
+    ui_testing::destroy_device("srchecks");
 }
 
 } // namespace
