@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
+#include "pfa/pfa_time.h"
 #include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/coordinator.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -482,7 +482,6 @@ void Comment(const char* format, ...) {
 
 void _ui_trail_trace_activity(int kind, const char* name) {
     static const uint32_t kinds = SelectedKinds();
-    static const auto start = std::chrono::steady_clock::now();
     static const char* const kWords[] = {"",          "READY",     "BUSY",      "ACTION",  "COMMAND",
                                          "MOUSEMOVE", "MOUSEDOWN", "MOUSEDRAG", "MOUSEUP", "MOUSEWHEEL",
                                          "KEYDOWN",   "KEYUP",     "DEFAULT"};
@@ -495,9 +494,8 @@ void _ui_trail_trace_activity(int kind, const char* name) {
         }
         activity_ready = kind == UI_ACTIVITY_READY;
     }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+    // Since the toolkit's start-up, which made the first time query.
+    const long long elapsed = ct_elapsed_msec();
     const long long ms = elapsed % 1000;
     const long long seconds = elapsed / 1000;
     char text[400];
