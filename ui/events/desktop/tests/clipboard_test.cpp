@@ -268,6 +268,21 @@ std::vector<uint8_t> Dib(int width, int rows, int bits, const std::vector<uint8_
     return dib;
 }
 
+// The system bitmap on the clipboard, empty for none.
+std::vector<uint8_t> ClipboardBitmap() {
+    std::vector<uint8_t> dib;
+    if (!win::OpenClipboard(nullptr)) {
+        return dib;
+    }
+    if (const win::Hglobal block = win::GetClipboardData(win::CF_DIB); block != nullptr) {
+        const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
+        dib.assign(bytes, bytes + win::GlobalSize(block));
+        win::GlobalUnlock(block);
+    }
+    win::CloseClipboard();
+    return dib;
+}
+
 // Images also go as the system's bitmap, and an image that comes only as a bitmap (bottom-up rows
 // padded to four bytes) is read at depth 24 with its rows the right way up.
 TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
@@ -275,13 +290,8 @@ TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
     const std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255};
     const uiClipboardImage image{0x17, 2, 1, 32, 0, const_cast<uint8_t*>(pixels.data())};
     ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &image), 0);
-    ASSERT_TRUE(win::OpenClipboard(nullptr));
-    const win::Hglobal block = win::GetClipboardData(win::CF_DIB);
-    ASSERT_NE(block, nullptr);
-    const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
-    const std::vector<uint8_t> dib(bytes, bytes + win::GlobalSize(block));
-    win::GlobalUnlock(block);
-    win::CloseClipboard();
+    const std::vector<uint8_t> dib = ClipboardBitmap();
+    ASSERT_FALSE(dib.empty());
     uiClipboardImage read{};
     ASSERT_EQ(_uint_clipboard_read_dib(dib.data(), dib.size(), &read), 0);
     EXPECT_EQ(read.width, 2);
@@ -295,13 +305,7 @@ TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
     const uint8_t indices[] = {1, 2};
     const uiClipboardImage indexed{0x17, 2, 1, 8, 0, const_cast<uint8_t*>(indices)};
     ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &indexed), 0);
-    ASSERT_TRUE(win::OpenClipboard(nullptr));
-    const win::Hglobal indexed_block = win::GetClipboardData(win::CF_DIB);
-    ASSERT_NE(indexed_block, nullptr);
-    const auto* indexed_bytes = static_cast<const uint8_t*>(win::GlobalLock(indexed_block));
-    const std::vector<uint8_t> indexed_dib(indexed_bytes, indexed_bytes + win::GlobalSize(indexed_block));
-    win::GlobalUnlock(indexed_block);
-    win::CloseClipboard();
+    const std::vector<uint8_t> indexed_dib = ClipboardBitmap();
     ASSERT_EQ(_uint_clipboard_read_dib(indexed_dib.data(), indexed_dib.size(), &read), 0);
     for (int i = 0; i < 2; ++i) {
         const int32_t rgb = _ui_krn_color_by_index(indices[i]);
