@@ -576,12 +576,6 @@ int _ui_trl_get_resize(DBHandle component, int action, const char16_t* data) {
                        with_position ? Coordinate(value.doubles[1], true) : kMissing,
                        Coordinate(value.doubles[with_position ? 2 : 0], false),
                        Coordinate(value.doubles[with_position ? 3 : 1], true)};
-    if (rect[0] == kMissing) {
-        rect[0] = _ui_attr_retrieve_int(component, uiattr::k_X);
-    }
-    if (rect[1] == kMissing) {
-        rect[1] = _ui_attr_retrieve_int(component, uiattr::k_Y);
-    }
     const int32_t min_width = _ui_attr_retrieve_int(component, uiattr::k_MinWidth);
     const int32_t min_height = _ui_attr_retrieve_int(component, uiattr::k_MinHeight);
     if (rect[2] < min_width) {

@@ -389,6 +389,11 @@ TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
     EXPECT_EQ(messages.find("smaller than min height"), std::string::npos) << messages;
     EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{303, 602, 120, 150}));
     EXPECT_FALSE(_ui_trail_failed());
+    // A size alone leaves the position to the dialog: it is passed on as missing.
+    dialog_operation = std::exchange(slot, NoteRect);
+    EXPECT_EQ(PlayAll(WriteTrail("resize_size_trail.txt", kHeader + "~ Resize `login` `login` 2 5 6\n")), 0);
+    slot = dialog_operation;
+    EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{-32768, -32768, 151, 180}));
 }
 
 std::vector<std::u16string> source_lines;
