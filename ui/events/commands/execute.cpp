@@ -761,7 +761,7 @@ int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdC
         }
         result = _uicmd_cmd_execute(member, palette, context, value, extra);
         if (result != -1) {
-            TrailComment("Executed sub-command %s.\n", member->name != nullptr ? member->name : "<NONE>");
+            TrailComment(" Executed sub-command %s.\n", member->name != nullptr ? member->name : "<NONE>");
         }
         if (result != -1 && (group->flags & UI_CMD_GROUP_FIRST_SUCCESS) != 0) {
             break;

@@ -10,6 +10,7 @@
 #include "ui/kernel/native.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/native/text/richtext.h"
 
@@ -293,27 +294,41 @@ std::vector<uint8_t> _uint_clipboard_image_bitmap(const uiClipboardImage* image)
     if (!Usable(image)) {
         return {};
     }
-    win::BitmapInfoHeader header = TopDownInfo(image->width, image->height).bmiHeader;
-    const size_t count = size_t(image->width) * size_t(image->height);
-    std::vector<uint8_t> dib(sizeof header + 4 * count);
-    std::memcpy(dib.data(), &header, sizeof header);
-    // Blue, green, red and a zero byte a pixel; colour indices through the toolkit's colours.
-    const files::Colours colours = ToolkitColours();
-    const auto* pixels = static_cast<const uint8_t*>(image->pixels);
-    uint8_t* out = dib.data() + sizeof header;
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t rgb[3];
-        if (image->depth < 24) {
-            std::memcpy(rgb, colours.rgb[pixels[i]], 3);
-        } else if (image->depth == 24 && (pixels[4 * i + 3] & 1) == 0) {
-            std::memcpy(rgb, colours.rgb[pixels[4 * i]], 3);
+    // The image layer makes the system bitmap, as for any image it shows: through a temporary image
+    // of the clipboard's, removed again once its bitmap is taken over.
+    static const char* const kTemporary = "UI Clipboard image";
+    uint8_t first[4] = {};
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 1, 1, 32, -1, -1, first};
+    void* colour = nullptr;
+    void* mask = nullptr;
+    void* luminance = nullptr;
+    bool made = _ui_image_define(kTemporary, &frame, nullptr) == 0;
+    frame = {UI_FRAME_WIDTH | UI_FRAME_HEIGHT, image->width, image->height, 0, -1, -1, nullptr};
+    made = made && _ui_image_define(kTemporary, &frame, nullptr) == 0;
+    frame = {UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, image->width, image->height,
+             image->depth, -1, -1, image->pixels};
+    made = made && _ui_image_define(kTemporary, &frame, nullptr) == 0;
+    frame = {UI_FRAME_DEPTH, 0, 0, 24, -1, -1, nullptr};
+    made = made && _ui_image_define(kTemporary, &frame, nullptr) == 0;
+    made = made && _ui_image_sysdep(kTemporary, &colour, &mask, &luminance) == 0 && colour != nullptr;
+    RemoveImage(kTemporary);
+    std::vector<uint8_t> dib;
+    if (made) {
+        win::BitmapInfo info = TopDownInfo(image->width, image->height);
+        const size_t count = size_t(image->width) * size_t(image->height);
+        dib.resize(sizeof info.bmiHeader + 4 * count);
+        if (win::GetDIBits(nullptr, static_cast<win::Hbitmap>(colour), 0, win::Uint(image->height),
+                           dib.data() + sizeof info.bmiHeader, &info, win::DIB_RGB_COLORS) != image->height) {
+            dib.clear();
         } else {
-            std::memcpy(rgb, pixels + 4 * i, 3);
+            info.bmiHeader.biHeight = -image->height;
+            std::memcpy(dib.data(), &info.bmiHeader, sizeof info.bmiHeader);
         }
-        out[4 * i] = rgb[2];
-        out[4 * i + 1] = rgb[1];
-        out[4 * i + 2] = rgb[0];
-        out[4 * i + 3] = 0;
+    }
+    for (void* bitmap : {colour, mask, luminance}) {
+        if (bitmap != nullptr) {
+            win::DeleteObject(static_cast<win::Hgdiobj>(bitmap));
+        }
     }
     return dib;
 }

@@ -484,14 +484,14 @@ int _ui_desktop_set_cursor_image(const char* name, int) {
     } else {
         cursor_name.reset();
     }
-    const int result = _ui_current_cursor_driver().set_cursor(cursor);
     if (!Replaying()) {
-        return result;
+        return _ui_current_cursor_driver().set_cursor(cursor);
     }
-    // The replayed pointer shows the image the trail asks for.
+    // The replayed pointer shows the image the trail asks for; the system's pointer stays as it is.
     replay().image = cursor_name.value_or(kArrowImage);
     const int shown = _ui_current_cursor_driver().tutorial_cursor_image(replay().image->c_str());
     _ui_redraw_list_flush_all();
+    win::GdiFlush();
     return shown;
 }
 

@@ -1,11 +1,14 @@
 #include "ui/events/desktop/delay.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <cstdint>
 
@@ -44,8 +47,14 @@ void _ui_delay(int milliseconds) {
     if (wait <= 0) {
         return;
     }
+    // The wait blocks rather than spins: the test clock moves on only while the thread waits.
     const uint64_t deadline = plat::win::GetTickCount64() + uint64_t(wait);
     for (uint64_t now = plat::win::GetTickCount64(); now < deadline; now = plat::win::GetTickCount64()) {
+        // A viewer of a tutorial trail sees each step.
+        if (_ui_trail_tutorial_mode() != 0) {
+            _ui_redraw_list_flush_all();
+            plat::win::GdiFlush();
+        }
         plat::win::MsgWaitForMultipleObjectsEx(0, nullptr, plat::win::Dword(deadline - now), 0, 0);
     }
 }

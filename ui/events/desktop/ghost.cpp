@@ -1068,7 +1068,8 @@ int _ui_ghost_write_text(const char16_t* text) {
             g.text_failed = true;
             return -1;
         }
-        btk_fputs("!UI Ghost Session\n", g.text);
+        const std::string heading = Narrow(std::u16string(1, _ui_trail_comment_character())) + "UI Ghost Session\n";
+        btk_fputs(heading.c_str(), g.text);
     }
     const std::string narrow = Narrow(text != nullptr ? text : u"");
     const bool written = btk_fputs(narrow.c_str(), g.text) >= 0;

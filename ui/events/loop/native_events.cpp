@@ -284,15 +284,12 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     } else {
         MiddleButton(message);
         _uint_alt_key_rules(&message);
-        // A wheel turn a component took as its action goes no further.
-        const bool wheel_taken = IsWheel(message) && _uint_mouse_wheel(&message) != 0;
-        if (!wheel_taken) {
-            _uint_input_below_toolkit_window(&message);
+        if (IsWheel(message)) {
+            _uint_mouse_wheel(&message);
         }
+        _uint_input_below_toolkit_window(&message);
         const DBHandle right = RightButtonComponent(message);
-        if (!wheel_taken) {
-            Deliver(message, previous, result);
-        }
+        Deliver(message, previous, result);
         if (right != DB_NULL_HANDLE && _ui_krn_process_button3(right, DB_NULL_HANDLE) == -1) {
             _ui_msg_info(4, "%s - error processing Button3 Down for: %s", "_uint_krn_process_event",
                          _ui_msg_component_path(right));
@@ -356,9 +353,23 @@ DBHandle _ui_window_component(uiNativeWindow* window) {
     return window != nullptr ? _uint_window_component(window->hwnd) : DB_NULL_HANDLE;
 }
 
+namespace {
+
+// The atom of the window's class, 0 when it cannot be had.
+win::Atom ClassAtom(win::Hwnd window) {
+    char16_t name[256] = {};
+    win::WndClassExW details{};
+    if (win::GetClassNameW(window, name, int(std::size(name))) <= 0) {
+        return 0;
+    }
+    return win::Atom(win::GetClassInfoExW(nullptr, name, &details));
+}
+
+} // namespace
+
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {
     return window != nullptr && win::IsWindow(window) &&
-                   (_ui_view_window_lookup(window, nullptr) != 0 ||
+                   (_ui_view_window_lookup(window, nullptr) != 0 || _ui_is_toolkit_window_class(ClassAtom(window)) != 0 ||
                     _ui_is_toolkit_window_proc(_uint_get_window_proc(window)) != 0)
                ? 1
                : 0;
@@ -370,13 +381,19 @@ extern "C" int _uint_window_device(win::Hwnd window, DBHandle* device) {
         if (win::GetWindowThreadProcessId(at, nullptr) != thread) {
             continue;
         }
-        const DBHandle component = _uint_window_component(at);
-        if (component != DB_NULL_HANDLE) {
-            if (device != nullptr) {
-                *device = _ui_krn_get_real_device(component);
+        DBHandle component = DB_NULL_HANDLE;
+        if (_ui_view_window_lookup(at, &component) == 0) {
+            if (_uint_is_toolkit_window(at) == 0) {
+                continue;
             }
-            return 1;
+            // The toolkit's own window, whether or not it holds a component yet.
+            const auto key = DBHandle(uint32_t(win::GetWindowLongPtrW(at, win::GWLP_USERDATA)));
+            component = key != 0 && db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
         }
+        if (device != nullptr) {
+            *device = component != DB_NULL_HANDLE ? _ui_krn_get_real_device(component) : DB_NULL_HANDLE;
+        }
+        return 1;
     }
     return 0;
 }

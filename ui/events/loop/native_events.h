@@ -46,8 +46,10 @@ void _uint_modifier_mouse_move(const plat::win::Msg* message);
 // toolkit device above it, when the device has AcceptFirstMouse, or when the top-level window's
 // component accepts the first mouse (`_ui_krn_accepts_first_mouse`); else 0.
 int _uint_window_may_get_input(const plat::win::Msg* message);
-// A wheel message (vertical or horizontal) as the wheel action of the component under the mouse (or
-// the capture window's): 1 when a component took it, 0 when the message should be delivered.
+// A wheel message (vertical or horizontal): re-addressed to the window that is to receive it, passed
+// at once to the toolkit window under the mouse (or the capture window) when that is not the one,
+// and given as the wheel action to that window's component (none: the focus component). 1 when no
+// wheel action follows because nothing of the toolkit is under the mouse, else 0.
 int _uint_mouse_wheel(plat::win::Msg* message);
 // The wheel turn's key value (Up, Down, Left or Right Arrow in the high half).
 int _uint_wheel_key_code(const plat::win::Msg* message);

@@ -235,36 +235,115 @@ extern "C" int _uint_wheel_amount(const win::Msg* message) {
     }
 }
 
-extern "C" int _uint_mouse_wheel(win::Msg* message) {
-    // The window found: the capture window, else the deepest window under the point; its nearest
-    // toolkit window is the target whose component gets the wheel action.
-    win::Hwnd found = win::GetCapture();
-    const bool captured = found != nullptr;
-    if (found == nullptr) {
-        found = win::WindowFromPoint(message->pt);
+// The window layer's direct call of a toolkit window's own procedure (its header's class names clash
+// with the kernel's class ids).
+plat::win::Lresult _uint_send_to_window(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,
+                                        plat::win::Lparam lp);
+
+namespace {
+
+bool OwnModuleWindow(win::Hwnd window) {
+    return window != nullptr && win::IsWindow(window) &&
+           win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId() &&
+           win::GetWindowLongPtrW(window, win::GWLP_HINSTANCE) == reinterpret_cast<intptr_t>(_uint_instance());
+}
+
+bool HasFocusComponent() {
+    const DBHandle focus = _ui_get_focus_component();
+    return focus != DB_NULL_HANDLE && db_key_is_valid(focus) != 0;
+}
+
+// The deepest visible, enabled window under the screen point, from its top-level window down; the
+// deepest toolkit window of this thread and module met on the way, null for none.
+win::Hwnd DeepestUnder(win::Point point, win::Hwnd* toolkit) {
+    *toolkit = nullptr;
+    win::Hwnd at = win::WindowFromPoint(point);
+    while (at != nullptr && (win::Dword(win::GetWindowLongPtrW(at, win::GWL_STYLE)) & win::WS_CHILD) != 0 &&
+           win::GetParent(at) != nullptr) {
+        at = win::GetParent(at);
     }
-    const win::Hwnd target = HoverWindowOf(found != nullptr ? found : message->hwnd);
-    DBHandle component = target != nullptr ? _uint_window_component(target) : DB_NULL_HANDLE;
-    // Components drawn as views share their window: the one under the point takes the wheel.
-    if (target != nullptr && !captured) {
-        if (const DBHandle under = _ui_view_point_component(target, message->pt.x, message->pt.y);
-            under != DB_NULL_HANDLE) {
-            component = under;
+    for (win::Hwnd next = at; next != nullptr;) {
+        at = next;
+        if (OwnModuleWindow(at) && _uint_is_toolkit_window(at)) {
+            *toolkit = at;
+        }
+        win::Point local = point;
+        win::ScreenToClient(at, &local);
+        next = win::ChildWindowFromPointEx(at, local, win::CWP_SKIPINVISIBLE | win::CWP_SKIPDISABLED);
+        if (next == at) {
+            break;
         }
     }
-    if (target != nullptr && found != nullptr) {
-        message->hwnd = found;
+    return at;
+}
+
+} // namespace
+
+extern "C" int _uint_mouse_wheel(win::Msg* message) {
+    // The window found, the target whose component takes the wheel action, and the window the
+    // message is delivered to.
+    win::Hwnd found = win::GetCapture();
+    win::Hwnd target = nullptr;
+    win::Hwnd delivery = nullptr;
+    if (found != nullptr) {
+        if (OwnModuleWindow(found)) {
+            target = _uint_is_toolkit_window(found) ? found : nullptr;
+            delivery = found;
+        } else if (HasFocusComponent()) {
+            delivery = _uint_app_window();
+        } else {
+            target = delivery = message->hwnd;
+        }
+    } else {
+        win::Hwnd toolkit = nullptr;
+        found = DeepestUnder(message->pt, &toolkit);
+        if (toolkit != nullptr) {
+            target = toolkit;
+        } else if (!HasFocusComponent()) {
+            target = message->hwnd;
+        }
+        if (toolkit != nullptr || target == nullptr) {
+            delivery = OwnModuleWindow(found) ? found : _uint_app_window();
+        } else {
+            delivery = message->hwnd;
+        }
     }
-    // A component that cannot get input now (its dialog blocked by a modal one) does not take the
-    // wheel: it is offered to the focus component, and the message goes to the application window.
-    if (component != DB_NULL_HANDLE && _ui_comp_can_get_input(component) == 0) {
-        component = DB_NULL_HANDLE;
-        message->hwnd = _uint_app_window();
+    DBHandle component = DB_NULL_HANDLE;
+    bool wheel_action = true;
+    if (target != nullptr) {
+        component = _uint_window_component(target);
+        // Components drawn as views share their window: the one under the point takes the wheel.
+        if (component != DB_NULL_HANDLE && win::GetCapture() == nullptr) {
+            if (const DBHandle under = _ui_view_point_component(target, message->pt.x, message->pt.y);
+                under != DB_NULL_HANDLE) {
+                component = under;
+            }
+        }
+        if (component != DB_NULL_HANDLE && _ui_comp_can_get_input(component) == 0) {
+            // Its dialog is blocked: the wheel goes to the focus component and the message to the
+            // application window.
+            component = DB_NULL_HANDLE;
+            delivery = _uint_app_window();
+        } else if (component != DB_NULL_HANDLE) {
+            if (delivery == found) {
+                if (target != found) {
+                    _uint_send_to_window(target, message->message, message->wParam, message->lParam);
+                }
+            } else if (found != nullptr) {
+                win::SendNotifyMessageW(found, message->message, message->wParam, message->lParam);
+            }
+        }
+    } else if (delivery == found) {
+        wheel_action = false;
     }
-    return _ui_krn_mousewheel(component, message->pt.x, message->pt.y, _uint_wheel_key_code(message),
-                              _uint_wheel_amount(message), nullptr) != 0
-               ? 1
-               : 0;
+    if (delivery != nullptr) {
+        message->hwnd = delivery;
+    }
+    if (wheel_action) {
+        _ui_krn_mousewheel(component, message->pt.x, message->pt.y, _uint_wheel_key_code(message),
+                           _uint_wheel_amount(message), nullptr);
+    }
+    return wheel_action ? 0 : 1;
 }
 
 extern "C" void _uint_modifier_mouse_move(const win::Msg* message) {

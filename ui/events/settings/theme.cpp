@@ -153,12 +153,6 @@ template <typename F> F Get(Fn which) {
     return _ui_load_theme_api() != 0 ? reinterpret_cast<F>(table.functions[which]) : nullptr;
 }
 
-// The composition functions do not depend on the application being themed.
-template <typename F> F GetDwm(Fn which) {
-    _ui_load_theme_api();
-    return reinterpret_cast<F>(table.functions[which]);
-}
-
 } // namespace
 
 int _ui_load_theme_api() {
@@ -298,17 +292,17 @@ win::Bool _uint_theme_is_part_defined(win::Htheme theme, int part, int state) {
 }
 
 win::Hresult _uint_dwm_is_composition_enabled(win::Bool* enabled) {
-    const auto f = GetDwm<win::DwmIsCompositionEnabledFn>(kDwmIsCompositionEnabled);
+    const auto f = Get<win::DwmIsCompositionEnabledFn>(kDwmIsCompositionEnabled);
     return f != nullptr ? f(enabled) : UI_DWM_NO_LIBRARY;
 }
 
 win::Hresult _uint_dwm_extend_frame(win::Hwnd window, const win::Margins* margins) {
-    const auto f = GetDwm<win::DwmExtendFrameIntoClientAreaFn>(kDwmExtendFrameIntoClientArea);
+    const auto f = Get<win::DwmExtendFrameIntoClientAreaFn>(kDwmExtendFrameIntoClientArea);
     return f != nullptr ? f(window, margins) : UI_DWM_NO_LIBRARY;
 }
 
 win::Hresult _uint_dwm_set_window_attribute(win::Hwnd window, win::Dword attribute, const void* value,
                                             win::Dword size) {
-    const auto f = GetDwm<win::DwmSetWindowAttributeFn>(kDwmSetWindowAttribute);
+    const auto f = Get<win::DwmSetWindowAttributeFn>(kDwmSetWindowAttribute);
     return f != nullptr ? f(window, attribute, value, size) : UI_DWM_NO_LIBRARY;
 }

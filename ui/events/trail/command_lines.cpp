@@ -138,9 +138,10 @@ bool _ui_trail_cmd_output_enabled(DBHandle component) {
     if (!CommandSwitch() || _ui_trail_recording_on() == 0 || _ui_ghost_is_recording() != 0) {
         return false;
     }
+    // The component's own value decides when it has one.
     int32_t own = 1;
     return component == DB_NULL_HANDLE || _ui_krn_has_attr(component, uiattr::kCmdTrailOutput) != 1 ||
-           (_ui_attr_retrieve(component, uiattr::kCmdTrailOutput, &own) >= 0 && own != 0);
+           _ui_attr_retrieve(component, uiattr::kCmdTrailOutput, &own) < 0 || own != 0;
 }
 
 int _ui_trail_write_command(const char* context, const uiCmdCommand* command, const uiCmdValue* value,
@@ -171,6 +172,7 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
     _ui_trail_record_tag_list(command->attributes);
     std::u16string line = hover ? u"~ CommandHover" : u"~ Command";
     line += _ui_parser_write_str(name.c_str());
+    line += u' ';
     _ui_trail_mapkey_concat(line, 1);
     _ui_trail_emit(line);
     // A value that does not fit is left out; the line still ends.

@@ -240,7 +240,7 @@ bool tc_read_logical_line(std::string& logical, int& number) {
     bool had_lf = false;
     while (ReadPhysical(line, had_lf)) {
         ++in.physical_lines;
-        if (line.size() > 8 && line.compare(0, 8, "!mem_use") == 0) {
+        if (line.compare(0, 8, "!mem_use") == 0) {
             continue;
         }
         if (!line.empty() && line[0] == '!' && in.comment != nullptr) {

@@ -76,7 +76,11 @@ int _ui_trail_write_value_by_type(const ui_trail_value& value, int type, int fir
 
 int _ui_trail_write_value(const ui_trail_value& value, ui_parser_writer writer, int, int last) {
     const std::u16string text = writer(value);
-    _ui_trail_emit(text);
+    // The output takes a value in pieces of at most 80 characters.
+    constexpr size_t kEmitPiece = 80;
+    for (size_t at = 0; at < text.size(); at += kEmitPiece) {
+        _ui_trail_emit(std::u16string_view(text).substr(at, kEmitPiece));
+    }
     _ui_trail_mapkey_concat(text, 0);
     if (last == 0) {
         _ui_trail_emit(u" \\\n");

@@ -51,7 +51,10 @@ int ListReadName(const char16_t** data, std::string* name) {
 } // namespace
 
 int _ui_trail_write_list_selection(DBHandle list, int) {
-    const bool all = uint32_t(_ui_attr_retrieve_int(list, uiattr::k_LastKeyPressed)) == kListSelectAll;
+    // Ctrl+A by its key and modifiers, whatever character the key brought.
+    const uint32_t key = uint32_t(_ui_attr_retrieve_int(list, uiattr::k_LastKeyPressed));
+    const bool all = ui_key_value(key) == ui_key_value(kListSelectAll) &&
+                     ui_key_modifiers(key) == ui_key_modifiers(kListSelectAll);
     _ui_attr_modify(list, uiattr::k_LastKeyPressed, 0, 0);
     if (all) {
         ui_trail_value count;

@@ -1,7 +1,9 @@
 #include "ui/events/trail/readers.h"
 
+#include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/format.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
@@ -77,8 +79,13 @@ int WriteOne(DBHandle component, int attribute) {
     return _ui_trail_write_attr_value(component, attribute, 1, 1) == 0 ? 0 : -1;
 }
 
+// A rich-text component's value is its rich text.
+int ValueAttribute(DBHandle component) {
+    return _ui_attr_retrieve_int(component, uiattr::kRichText) != 0 ? uiattr::kRichValue : uiattr::kValue;
+}
+
 int WriteValue(DBHandle component, int) {
-    return WriteOne(component, uiattr::kValue);
+    return WriteOne(component, ValueAttribute(component));
 }
 
 // A class with trail-data slots of its own answers for itself (the TextArea's change lists);
@@ -507,8 +514,9 @@ int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* da
 }
 
 int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
+    const int attribute = ValueAttribute(component);
     ui_trail_value value;
-    if (ReadAttr(uiattr::kValue, &value, &data) != 0) {
+    if (ReadAttr(attribute, &value, &data) != 0) {
         return -1;
     }
     // A password field's recorded line holds one asterisk per character, never its text: the mask is
@@ -518,11 +526,11 @@ int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
         return 0;
     }
     int result = Tutorial() && !value.wide_texts.empty() ? Replay(component, action, value.wide_texts[0].c_str())
-                                                         : _ui_trail_set_attr_value(component, uiattr::kValue, value);
+                                                         : _ui_trail_set_attr_value(component, attribute, value);
     // The value was stored on the key: the class hears of it as of a modify, unless it reads its own
     // trail data (that reader compares the value with its text and applies it itself).
     const bool own_reader = OwnReader(_ui_krn_get_inst_methods(component));
-    if (result == 0 && !Tutorial() && !own_reader && _ui_krn_modify_notify(component, uiattr::kValue) == -1) {
+    if (result == 0 && !Tutorial() && !own_reader && _ui_krn_modify_notify(component, attribute) == -1) {
         result = -1;
     }
     if (_ui_krn_has_attr(component, uiattr::k_TextChanged) == 1) {
@@ -568,12 +576,6 @@ int _ui_trl_get_resize(DBHandle component, int action, const char16_t* data) {
                        with_position ? Coordinate(value.doubles[1], true) : kMissing,
                        Coordinate(value.doubles[with_position ? 2 : 0], false),
                        Coordinate(value.doubles[with_position ? 3 : 1], true)};
-    if (rect[0] == kMissing) {
-        rect[0] = _ui_attr_retrieve_int(component, uiattr::k_X);
-    }
-    if (rect[1] == kMissing) {
-        rect[1] = _ui_attr_retrieve_int(component, uiattr::k_Y);
-    }
     const int32_t min_width = _ui_attr_retrieve_int(component, uiattr::k_MinWidth);
     const int32_t min_height = _ui_attr_retrieve_int(component, uiattr::k_MinHeight);
     if (rect[2] < min_width) {
@@ -639,6 +641,25 @@ int _ui_trl_get_key_pressed(DBHandle component, int, const char16_t* data) {
     return _ui_trail_set_attr_value(component, uiattr::k_KeyPressed, value) == 0 ? 0 : -1;
 }
 
+namespace {
+// A refused modify of one of these attributes still lets the line play, unless the switch asks for
+// their results.
+bool ModifyMayFail(int attribute) {
+    static const bool strict = _ui_getenv_hidden(ui_hide("UI_TRAIL_STRICT_ATTRS")) != nullptr;
+    switch (attribute) {
+    case uiattr::kInteger:
+    case uiattr::k_TreeCellInput:
+    case uiattr::kSashPosition:
+    case uiattr::k_SelectedColumnNames:
+    case uiattr::k_SelectedRowNames:
+    case uiattr::k_Link:
+        return !strict;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data) {
     const std::vector<int32_t>* list = _ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action);
     if (list == nullptr) {
@@ -655,7 +676,7 @@ int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char
         const bool number = (type & DB_KIND_ARRAY) == 0 && type != 2 && type != 3 && type != 4 && !value.ints.empty();
         const int status = number ? _ui_krn_class_modify(component, attribute, intptr_t(value.ints[0]), 0)
                                   : _ui_trail_set_attr_value(component, attribute, value);
-        if (status != 0) {
+        if (status != 0 && !ModifyMayFail(attribute)) {
             return -1;
         }
         // A stored value is announced to the class, as a played Value is.
@@ -667,6 +688,17 @@ int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char
 }
 
 int _ui_trl_get_value_update(DBHandle component, int action, const char16_t* data) {
+    // A lone backslash: the value stands on the next line.
+    const char16_t* at = data;
+    while (at != nullptr && (*at == u' ' || *at == u'\t')) {
+        ++at;
+    }
+    if (at != nullptr && at[0] == u'\\' && (at[1] == 0 || at[1] == u'\n')) {
+        data = nullptr;
+        if (_ui_trail_line_source_read(&data) == nullptr) {
+            return -1;
+        }
+    }
     if (data != nullptr && *data != 0 && _ui_trl_get_value(component, action, data) != 0) {
         return -1;
     }

@@ -1,9 +1,11 @@
 #include "ui/events/trail/recording.h"
 
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
+#include "pfa/pfa_time.h"
 #include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/coordinator.h"
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -46,25 +47,35 @@ Recording rec;
 
 std::map<std::pair<int, int>, std::vector<int32_t>> class_action_attrs;
 
-// "<application>_trl.txt.<n>", n one above the highest version present.
-std::string DefaultFileName() {
-    const std::string base = rec.application + "_trl.txt.";
-    int n = 1;
-    for (;; ++n) {
-        FILE* probe = btk_fopen((base + std::to_string(n)).c_str(), "r");
-        if (probe == nullptr) {
-            break;
+} // namespace
+
+// "<application>_trl.txt.<n>", n one above the highest version present in the folder.
+std::string _ui_trail_default_file_name(const std::string& application, const char* folder) {
+    const std::string base = application + "_trl.txt.";
+    int highest = 0;
+    if (btk_dir* dir = btk_opendir(folder != nullptr ? folder : ".")) {
+        while (const struct dirent* entry = btk_readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0) {
+                continue;
+            }
+            const std::string_view digits = name.substr(base.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+                continue;
+            }
+            highest = std::max(highest, std::stoi(std::string(digits)));
         }
-        btk_fclose(probe);
+        btk_closedir(dir);
     }
-    return base + std::to_string(n);
+    return base + std::to_string(highest + 1);
 }
 
+namespace {
 } // namespace
 
 bool _ui_trail_open_output_file() {
     if (rec.file_name.empty()) {
-        rec.file_name = DefaultFileName();
+        rec.file_name = _ui_trail_default_file_name(rec.application, ".");
     }
     if (!tc_open_output(rec.file_name)) {
         _ui_msg_error(UI_MSG_USER, "Can not open output trail file '%s'", rec.file_name.c_str());
@@ -252,18 +263,19 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get name of component to write to trail file.\n");
         return -1;
     }
-    _ui_trail_fix_names(_ui_trail_output_fixers(), &device_name, &component_name);
     const int class_id = _ui_krn_get_class_id(component);
     if (_ui_krn_class_trail_bit(class_id, action) == 255) {
         tc_flush_output();
         return 0;
     }
     _ui_krn_global_call_action(UI_TRAIL_PRE_WRITE_ACTION);
-    _ui_trail_record_tag_list(component);
+    // The program's fixers see only what is written.
+    _ui_trail_fix_names(_ui_trail_output_fixers(), &device_name, &component_name);
     std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
     _ui_trail_mapkey_concat(head, 1);
+    _ui_trail_record_tag_list(component);
     _ui_trail_emit(head);
     if (_ui_trail_write_class_data(component, action) == -1 &&
         _ui_trail_write_class_action_attrs(component, action) == 0) {
@@ -470,7 +482,6 @@ void Comment(const char* format, ...) {
 
 void _ui_trail_trace_activity(int kind, const char* name) {
     static const uint32_t kinds = SelectedKinds();
-    static const auto start = std::chrono::steady_clock::now();
     static const char* const kWords[] = {"",          "READY",     "BUSY",      "ACTION",  "COMMAND",
                                          "MOUSEMOVE", "MOUSEDOWN", "MOUSEDRAG", "MOUSEUP", "MOUSEWHEEL",
                                          "KEYDOWN",   "KEYUP",     "DEFAULT"};
@@ -483,9 +494,8 @@ void _ui_trail_trace_activity(int kind, const char* name) {
         }
         activity_ready = kind == UI_ACTIVITY_READY;
     }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+    // Since the toolkit's start-up, which made the first time query.
+    const long long elapsed = ct_elapsed_msec();
     const long long ms = elapsed % 1000;
     const long long seconds = elapsed / 1000;
     char text[400];

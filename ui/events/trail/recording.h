@@ -41,6 +41,9 @@ int _ui_trail_printf(const char* format, ...);
 // Opens the output file (the name set, or the application's next free default name) and writes the
 // header; false, reported, when it cannot.
 bool _ui_trail_open_output_file();
+// The recording file's name when none was given: the application's name, "_trl.txt." and one more
+// than the highest version of that name in the folder.
+std::string _ui_trail_default_file_name(const std::string& application, const char* folder);
 // The output hook: the first text written opens the file with its header in front.
 void _ui_krn_write_trail_header(std::u16string_view text);
 int _ui_trail_register_class_action_list(int class_id, int action, int count, const int32_t* attributes);

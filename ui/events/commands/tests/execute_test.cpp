@@ -422,7 +422,7 @@ TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
     std::stringstream recorded;
     recorded << in.rdbuf();
     const std::string text = recorded.str();
-    EXPECT_NE(text.find("\n~ Command `bold` 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n~ Command `bold`  0\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
 }
 
@@ -486,7 +486,8 @@ TEST_F(Linked, TheDefaultContextGoesUnwrittenAndALineWithoutOnePlaysThere) {
         if (c.recorded != nullptr) {
             std::stringstream text;
             text << std::ifstream("commands_recorded.txt").rdbuf();
-            const std::string tail = std::string(c.recorded) + " " + state + "\n";
+            // The head ends in a blank and the value brings its own.
+            const std::string tail = std::string(c.recorded) + "  " + state + "\n";
             ASSERT_GE(text.str().size(), tail.size());
             EXPECT_EQ(text.str().substr(text.str().size() - tail.size()), tail) << text.str();
         }

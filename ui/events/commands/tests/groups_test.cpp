@@ -165,8 +165,8 @@ TEST_F(Groups, EachMemberThatRanIsNamedInTheTrail) {
     uicmd_init_value(&none, UI_CMD_VAL_NONE);
     _uicmd_cmd_group_execute(group, palette_, nullptr, none, nullptr);
     const std::string text = Recorded();
-    EXPECT_NE(text.find("Executed sub-command noted.a."), std::string::npos) << text;
-    EXPECT_NE(text.find("Executed sub-command noted.b."), std::string::npos) << text;
+    EXPECT_NE(text.find("! Executed sub-command noted.a.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("! Executed sub-command noted.b.\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Executed sub-command noted.refused."), std::string::npos) << "it failed";
 }
 

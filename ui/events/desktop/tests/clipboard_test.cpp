@@ -6,6 +6,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
+#include "ui/events/settings/colors.h"
+#include "ui/graphics/base/images.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +268,21 @@ std::vector<uint8_t> Dib(int width, int rows, int bits, const std::vector<uint8_
     return dib;
 }
 
+// The system bitmap on the clipboard, empty for none.
+std::vector<uint8_t> ClipboardBitmap() {
+    std::vector<uint8_t> dib;
+    if (!win::OpenClipboard(nullptr)) {
+        return dib;
+    }
+    if (const win::Hglobal block = win::GetClipboardData(win::CF_DIB); block != nullptr) {
+        const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
+        dib.assign(bytes, bytes + win::GlobalSize(block));
+        win::GlobalUnlock(block);
+    }
+    win::CloseClipboard();
+    return dib;
+}
+
 // Images also go as the system's bitmap, and an image that comes only as a bitmap (bottom-up rows
 // padded to four bytes) is read at depth 24 with its rows the right way up.
 TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
@@ -273,19 +290,30 @@ TEST(SystemClipboard, ImagesAlsoTravelAsTheSystemBitmap) {
     const std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255};
     const uiClipboardImage image{0x17, 2, 1, 32, 0, const_cast<uint8_t*>(pixels.data())};
     ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &image), 0);
-    ASSERT_TRUE(win::OpenClipboard(nullptr));
-    const win::Hglobal block = win::GetClipboardData(win::CF_DIB);
-    ASSERT_NE(block, nullptr);
-    const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
-    const std::vector<uint8_t> dib(bytes, bytes + win::GlobalSize(block));
-    win::GlobalUnlock(block);
-    win::CloseClipboard();
+    const std::vector<uint8_t> dib = ClipboardBitmap();
+    ASSERT_FALSE(dib.empty());
     uiClipboardImage read{};
     ASSERT_EQ(_uint_clipboard_read_dib(dib.data(), dib.size(), &read), 0);
     EXPECT_EQ(read.width, 2);
     EXPECT_EQ(read.height, 1);
     EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(read.pixels), static_cast<uint8_t*>(read.pixels) + 8),
               (std::vector<uint8_t>{10, 20, 30, 1, 40, 50, 60, 1}));
+    freemem(read.pixels);
+    EXPECT_EQ(_ui_image_handle_by_name("UI Clipboard image"), 0u) << "the temporary image is gone again";
+
+    // Colour indices become the toolkit's colours.
+    const uint8_t indices[] = {1, 2};
+    const uiClipboardImage indexed{0x17, 2, 1, 8, 0, const_cast<uint8_t*>(indices)};
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &indexed), 0);
+    const std::vector<uint8_t> indexed_dib = ClipboardBitmap();
+    ASSERT_EQ(_uint_clipboard_read_dib(indexed_dib.data(), indexed_dib.size(), &read), 0);
+    for (int i = 0; i < 2; ++i) {
+        const int32_t rgb = _ui_krn_color_by_index(indices[i]);
+        const auto* pixel = static_cast<const uint8_t*>(read.pixels) + 4 * i;
+        EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}),
+                  (std::vector<int>{rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF}))
+            << "index " << int(indices[i]);
+    }
     freemem(read.pixels);
 
     // Two rows of one 24-bit pixel, bottom row first, each padded to four bytes.

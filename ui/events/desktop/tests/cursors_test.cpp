@@ -226,7 +226,9 @@ TEST(PointerPosition, TutorialPlaybackReplaysThePointer) {
     ASSERT_EQ(_ui_krn_global_do_operation(6012, &global), 0);
     EXPECT_EQ(global.x, 100) << "the global pointer operation reads the replayed pointer too";
     // Another image keeps its own hotspot on the position, also after the next move.
+    const win::Hcursor system_cursor = win::GetCursor();
     ASSERT_EQ(_ui_set_cursor_image("UI busy cursor image", 0), 0);
+    EXPECT_EQ(win::GetCursor(), system_cursor) << "the system's pointer keeps its image";
     _ui_set_mouse_position(200, 50);
     win::IconInfo busy;
     ASSERT_TRUE(win::GetIconInfo(reinterpret_cast<win::Hicon>(_ui_cursor_by_name("UI busy cursor image")), &busy));

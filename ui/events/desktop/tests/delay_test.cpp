@@ -1,15 +1,23 @@
 // The pacing wait against the desktop's Delay, and the kernel's menu stack and menu closing.
 #include "ui/events/desktop/delay.h"
 
+#include "coretools/build_code.h"
 #include "platform/win/user.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail/playback.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -43,6 +51,35 @@ TEST(Delay, ScalesWithTheDesktopDelay) {
     const uint64_t before = plat::win::GetTickCount64();
     _ui_delay(-1);
     EXPECT_GE(plat::win::GetTickCount64() - before, 10u);
+}
+
+// A tutorial trail's viewer sees each step: the wait wakes what waits to be drawn.
+TEST(Delay, ATutorialWaitDrawsWhatWasHeldBack) {
+    ASSERT_TRUE(ui_testing::start());
+    ui_trail_install();
+    ASSERT_EQ(ui_testing::create_device("held", "(Dialog held (Components (SubLayout box)) (Resources))"
+                                                 " (Layout box (Components (PushButton b)) (Resources))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle box = ui_testing::component("held", "box");
+    const DBHandle desktop = _ui_krn_get_desktop();
+    ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, 150, 0), 0);
+    ASSERT_EQ(ui_modify("held", "box", uiattr::k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    _ui_delay(-1);
+    EXPECT_EQ(_ui_redraw_pending(), 1) << "outside a tutorial the wait leaves it";
+    std::ofstream("delay_tutorial.txt") << "!UI trail file version 1\n~ Activate `nowhere` `none`\n";
+    ASSERT_EQ(_ui_trail_set_input_file("delay_tutorial.txt"), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    const int32_t animation = mouse_animation_set(1);
+    ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    _ui_delay(-1);
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(box, uiattr::k_Redraw), 1);
+    _ui_trail_end();
+    mouse_animation_set(animation);
+    ui_testing::destroy_device("held");
 }
 
 TEST(MenuStack, PoppingAnEmptyStackIsReported) {

@@ -1,5 +1,5 @@
 ulmar_test(NAME ui_desktop_delay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/delay_test.cpp
-  LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+  LIBS ui_desktop ui_trail ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_desktop_border_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/border_test.cpp
   LIBS ui_desktop platform_win_testing ENV ULMAR_CLOCK=virtual)
 ulmar_test(NAME ui_desktop_clipboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_test.cpp

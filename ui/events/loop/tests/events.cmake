@@ -15,3 +15,5 @@ ulmar_test(NAME ui_events_embedded_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/embedd
 ulmar_test(NAME ui_events_window_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_component_test.cpp
   LIBS ui_loop ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_events_hidden_env_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/hidden_env_test.cpp LIBS ui_events)
+ulmar_test(NAME ui_events_wheel_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/wheel_test.cpp
+  LIBS ui_loop ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)

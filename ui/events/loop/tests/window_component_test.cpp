@@ -7,6 +7,7 @@
 #include "platform/win/test.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/class.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -195,6 +196,36 @@ TEST_F(WindowComponent, AMacroTakesTheKeyUnlessTheFocusViewsComponentTakesText) 
     message = KeyDown();
     _uint_input_below_toolkit_window(&message);
     EXPECT_EQ(message.message, win::WM_KEYDOWN);
+}
+
+win::Lresult PlainProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+win::Lresult EnteredProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+// A window of a class the toolkit entered is its own by the class alone, whatever its procedure; it
+// names a device even before it holds a component, and then none.
+TEST(ToolkitWindows, AnEnteredClassMakesTheWindowTheToolkitsOwn) {
+    ASSERT_TRUE(ui_testing::start());
+    win::WndClassExW wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = u"EnteredClass";
+    const win::Atom atom = win::RegisterClassExW(&wc);
+    ASSERT_NE(atom, 0);
+    const win::Hwnd window = win::CreateWindowExW(0, u"EnteredClass", u"", win::WS_POPUP, 0, 0, 10, 10, nullptr,
+                                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    DBHandle device = 1;
+    EXPECT_EQ(_uint_is_toolkit_window(window), 0);
+    EXPECT_EQ(_uint_window_device(window, &device), 0);
+    _ui_register_window_class_proc(EnteredProc, atom);
+    EXPECT_EQ(_uint_is_toolkit_window(window), 1);
+    EXPECT_EQ(_uint_window_device(window, &device), 1);
+    EXPECT_EQ(device, DB_NULL_HANDLE);
+    EXPECT_EQ(_uint_window_component(window), DB_NULL_HANDLE);
+    win::DestroyWindow(window);
 }
 
 } // namespace

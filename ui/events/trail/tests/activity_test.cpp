@@ -26,6 +26,8 @@ TEST(ActivityTrace, AClickIsOneMouseDownAndOneMouseUpAndMovesAreLeftOut) {
     options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
     ASSERT_TRUE(ui_testing::start(options));
     ASSERT_EQ(ui_testing::create_device("a", "(Dialog a (Components (PushButton b)) (Resources))"), 0);
+    // The times count from the toolkit's start-up.
+    ui_testing::advance(61000);
     ASSERT_TRUE(ui_testing::move_at(ui_testing::component("a", "b"), 3, 3));
     ASSERT_TRUE(ui_testing::click(ui_testing::component("a", "b")));
     tc_flush_output();
@@ -40,6 +42,7 @@ TEST(ActivityTrace, AClickIsOneMouseDownAndOneMouseUpAndMovesAreLeftOut) {
         kinds += (*it)[1].str() + " ";
     }
     EXPECT_EQ(kinds, "MOUSEDOWN MOUSEUP ") << written;
+    EXPECT_NE(written.find("! USAGE_INFO: MOUSEDOWN 00:01:0"), std::string::npos) << written;
     ui_testing::destroy_device("a");
 }
 

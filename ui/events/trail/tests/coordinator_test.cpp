@@ -1,6 +1,7 @@
 // The coordinator's physical and logical lines, read and written through real files.
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
+#include "ui/events/trail/recording.h"
 
 #include "coretools/run_mode.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,6 +63,7 @@ TEST(TrailCoordinator, LogicalLines) {
         {"CR LF is a line end when line 1 has one", "~ A\r\n~ B\r\n", {u"~ A\n", u"~ B\n"}},
         {"the last line needs no LF", "~ A\n~ B", {u"~ A\n", u"~ B"}},
         {"reserved lines drop out", "!mem_use 12345\n~ A\n", {u"~ A\n"}},
+        {"a bare reserved line drops out too", "!mem_use\n~ A\n", {u"~ A\n"}},
         {"sync lines belong to the next line", "~ Sync t1\n~ Sync t2\n~ A\n", {u"~ A\n"}},
         {"a UTF-8 character across byte 259 survives",
          "~ " + std::string(256, 'x') + "\xC3\xA9" + "\n",
@@ -70,6 +73,19 @@ TEST(TrailCoordinator, LogicalLines) {
         tc_set_comment_hook(nullptr);
         EXPECT_EQ(ReadAll(c.body), c.lines) << c.what;
     }
+}
+
+// A recording without a given name takes one version above the highest present, gaps or not.
+TEST(TrailCoordinator, TheDefaultRecordingNameTakesTheNextVersion) {
+    const std::string folder = "default_names";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(_ui_trail_default_file_name("app", folder.c_str()), "app_trl.txt.1");
+    for (const char* name : {"app_trl.txt.1", "app_trl.txt.3", "app_trl.txt.x", "app_trl.txt.", "other_trl.txt.7"}) {
+        std::ofstream(folder + "/" + name) << "!\n";
+    }
+    EXPECT_EQ(_ui_trail_default_file_name("app", folder.c_str()), "app_trl.txt.4");
+    EXPECT_EQ(_ui_trail_default_file_name("other", folder.c_str()), "other_trl.txt.8");
 }
 
 TEST(TrailCoordinator, SyncTagsHoldTheirLineUntilReady) {

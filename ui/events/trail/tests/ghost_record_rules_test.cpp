@@ -61,7 +61,7 @@ TEST(GhostRecordingTrail, KeepsTheSessionsNamesAndActionLines) {
     tc_flush_output();
     std::stringstream recorded;
     recorded << std::ifstream(kOutput, std::ios::binary).rdbuf();
-    EXPECT_NE(recorded.str().find("\n~ Activate `rec` `ok`\n~ Command `go@main`\n"), std::string::npos)
+    EXPECT_NE(recorded.str().find("\n~ Activate `rec` `ok`\n~ Command `go@main` \n"), std::string::npos)
         << recorded.str();
     EXPECT_FALSE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
     ASSERT_EQ(ui_trail_printf_comment("a program's note\n"), 0);

@@ -389,6 +389,11 @@ TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
     EXPECT_EQ(messages.find("smaller than min height"), std::string::npos) << messages;
     EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{303, 602, 120, 150}));
     EXPECT_FALSE(_ui_trail_failed());
+    // A size alone leaves the position to the dialog: it is passed on as missing.
+    dialog_operation = std::exchange(slot, NoteRect);
+    EXPECT_EQ(PlayAll(WriteTrail("resize_size_trail.txt", kHeader + "~ Resize `login` `login` 2 5 6\n")), 0);
+    slot = dialog_operation;
+    EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{-32768, -32768, 151, 180}));
 }
 
 std::vector<std::u16string> source_lines;
@@ -577,17 +582,17 @@ TEST_F(Trails, CommandLinesCarryTheValueByTheCommandsType) {
         const char* line;
     };
     const Case cases[] = {
-        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &on, UI_ACTIVATE_ACTION, 0, "~ Command `bold` 1\n"},
-        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), "main", &on, UI_ACTIVATE_ACTION, 0, "~ Command `bold@main` 1\n"},
-        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &word, UI_ACTIVATE_ACTION, -1, "~ Command `bold`\n"},
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &on, UI_ACTIVATE_ACTION, 0, "~ Command `bold`  1\n"},
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), "main", &on, UI_ACTIVATE_ACTION, 0, "~ Command `bold@main`  1\n"},
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &word, UI_ACTIVATE_ACTION, -1, "~ Command `bold` \n"},
         {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &on, UI_COMMAND_HOVER_ACTION, 0,
-         "~ CommandHover `bold` 0\n"},
-        {secret, nullptr, &word, UI_ACTIVATE_ACTION, 0, "~ Command `secret` `***`\n"},
+         "~ CommandHover `bold`  0\n"},
+        {secret, nullptr, &word, UI_ACTIVATE_ACTION, 0, "~ Command `secret`  `***`\n"},
         {TypedCommand("plain", UI_CMD_TYPE_STRING_VALUE), nullptr, &open, UI_ACTIVATE_ACTION, 0,
-         "~ Command `plain` `open`\n"},
+         "~ Command `plain`  `open`\n"},
         {TypedCommand("pick", UI_CMD_TYPE_MULTI_SELECT), nullptr, &many, UI_ACTIVATE_ACTION, 0,
-         "~ Command `pick` 2 `a` `bc`\n"},
-        {TypedCommand("go", UI_CMD_TYPE_PUSH), nullptr, &on, UI_ACTIVATE_ACTION, 0, "~ Command `go`\n"},
+         "~ Command `pick`  2 `a` `bc`\n"},
+        {TypedCommand("go", UI_CMD_TYPE_PUSH), nullptr, &on, UI_ACTIVATE_ACTION, 0, "~ Command `go` \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -612,7 +617,9 @@ TEST_F(Trails, CommandLinesCarryTheValueByTheCommandsType) {
 // context; a command's tags go in front of its line; a null hook is refused; the program's command
 // switch turns command lines off.
 bool renaming = true;
+int device_fixer_calls = 0;
 int RenameDevice(const char* device, char* fixed) {
+    ++device_fixer_calls;
     if (!renaming || std::strcmp(device, "login") != 0) {
         return 0;
     }
@@ -675,13 +682,13 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
          "~ DefaultButton `signin` `signin`\n"},
         {"a command in a renamed context, with its tag",
          [&] { return _ui_trail_write_command("main", bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE); },
-         "~ Sync saved\n~ Command `bold@desk` 1\n"},
+         "~ Sync saved\n~ Command `bold@desk`  1\n"},
         {"a command in another context, its tags taken off",
          [&] {
              _ui_attr_modify(bold->attributes, uiattr::k_TrailTagList, intptr_t(tags), 0);
              return _ui_trail_write_command("side", bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE);
          },
-         "1\n~ Command `bold@side` 1\n"},
+         "1\n~ Command `bold@side`  1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -692,6 +699,25 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
         ASSERT_GE(recorded.size(), tail.size());
         EXPECT_EQ(recorded.substr(recorded.size() - tail.size()), tail) << recorded;
     }
+    // An action that is no trail action of the class reaches neither the fixers nor the trail actions.
+    ASSERT_EQ(_ui_krn_class_trail_bit(_ui_krn_get_class_id(Part("ok")), UI_RESIZE_ACTION), 255);
+    static int trail_actions = 0;
+    const ui_krn_global_action_fn count = [](void*, void*) { return ++trail_actions, 0; };
+    ASSERT_EQ(_ui_krn_global_add_action(UI_TRAIL_PRE_WRITE_ACTION, count, nullptr, nullptr), 0);
+    ASSERT_EQ(_ui_krn_global_add_action(UI_TRAIL_WRITTEN_ACTION, count, nullptr, nullptr), 0);
+    const std::string before = ReadFile(kOutput);
+    device_fixer_calls = 0;
+    EXPECT_EQ(_ui_trail_write_action_line(Part("ok"), UI_RESIZE_ACTION), 0);
+    tc_flush_output();
+    EXPECT_EQ(ReadFile(kOutput), before);
+    EXPECT_EQ(device_fixer_calls, 0);
+    EXPECT_EQ(trail_actions, 0);
+    EXPECT_EQ(_ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION), 0);
+    EXPECT_EQ(device_fixer_calls, 1);
+    EXPECT_EQ(trail_actions, 2);
+    _ui_krn_global_remove_action(UI_TRAIL_PRE_WRITE_ACTION, count);
+    _ui_krn_global_remove_action(UI_TRAIL_WRITTEN_ACTION, count);
+
     renaming = false;
     _ui_trail_set_modal_state_hook(nullptr);
     uicmd_free_value(&on);
@@ -705,7 +731,7 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
     ASSERT_EQ(_ui_trail_write_command(nullptr, go, nullptr, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
     tc_flush_output();
     const std::string marked = ReadFile(kOutput);
-    const std::string ends = "~ Activate `login` `ok`$\n~ Command `go`$\n~ Command `go`\n";
+    const std::string ends = "~ Activate `login` `ok`$\n~ Command `go` $\n~ Command `go` \n";
     ASSERT_GE(marked.size(), ends.size());
     EXPECT_EQ(marked.substr(marked.size() - ends.size()), ends) << marked;
 
@@ -768,7 +794,7 @@ TEST_F(Trails, EachRecordedPieceReachesTheKeyMapConcatenation) {
     ASSERT_EQ(_ui_trail_write_command(nullptr, bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
     const std::vector<std::pair<std::u16string, int>> expected = {
         {u"~ Activate `login` `remember`", 1}, {u" 0", 0}, {u"$", 0},
-        {u"~ Command `bold`", 1},              {u" 1", 0}, {u"$", 0},
+        {u"~ Command `bold` ", 1},             {u" 1", 0}, {u"$", 0},
     };
     EXPECT_EQ(concatenated, expected);
     concatenated.clear();

@@ -3,6 +3,7 @@
 // groups of a List, cells of a Table, the Tree's nodes with its own key codes, the pointer position
 // and a text's selection; each line text read gives the state, and the state written gives the text.
 #include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail/readers.h"
@@ -671,6 +672,78 @@ TEST_F(SharedRows, PointerAndSelectionPositions) {
         EXPECT_EQ(Written([&] { return _ui_trail_write_selection_position(text, UI_MOVE_ACTION); }), c.written);
     }
     ui_testing::destroy_device("srtext");
+}
+
+// A rich-text input travels as its rich text; an Activate line whose data is a lone backslash takes
+// its value from the next line.
+TEST_F(SharedRows, ARichInputTravelsAsItsRichText) {
+    const DBHandle field = Make("srrich",
+                                "(Dialog srrich (Components (InputPanel f)) (Resources (.Layout (Grid (Rows 1)"
+                                " (Cols 1) f)) (f.RichText 1) (f.Value \"plain\")))",
+                                "f");
+    ASSERT_NE(field, DB_NULL_HANDLE);
+    const auto wide = [&](int attribute) {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(field, attribute));
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    EXPECT_EQ(_ui_trl_get_value(field, UI_INPUT_ACTION, u" `bold`"), 0);
+    EXPECT_EQ(wide(a::kRichValue), u"bold");
+    EXPECT_EQ(Written([&] { return _ui_trail_write_text_value(field, UI_INPUT_ACTION); }), " `bold`\n");
+    static int updates = 0;
+    updates = 0;
+    ASSERT_EQ(ui_add_action("srrich", "f", UI_UPDATE_ACTION, [](void*, void*) { return ++updates, 0; }, nullptr,
+                            nullptr),
+              0);
+    _ui_trail_set_line_source([]() -> const char16_t* { return u" `next`\n"; });
+    EXPECT_EQ(_ui_trl_get_value_update(field, UI_ACTIVATE_ACTION, u" \\\n"), 0);
+    _ui_trail_set_line_source(nullptr);
+    EXPECT_EQ(wide(a::kRichValue), u"next");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(updates, 1);
+    ui_testing::destroy_device("srrich");
+}
+
+// A played slider value outside its range is refused by the slider, and the line still plays.
+TEST_F(SharedRows, ARefusedSliderValueLetsTheLinePlay) {
+    const DBHandle slider = Make("srslide",
+                                 "(Dialog srslide (Components (Slider s)) (Resources (.Layout (Grid (Rows 1)"
+                                 " (Cols 1) s)) (s.MinInteger 0) (s.MaxInteger 10) (s.Integer 3)))",
+                                 "s");
+    ASSERT_NE(slider, DB_NULL_HANDLE);
+    ASSERT_NE(_ui_trail_class_action_attrs(_ui_krn_get_class_id(slider), UI_UPDATE_ACTION), nullptr);
+    EXPECT_EQ(_ui_trail_read_class_data(slider, UI_UPDATE_ACTION, u" 7"), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(slider, a::kInteger), 7);
+    const std::string refused = Captured([&] {
+        EXPECT_EQ(_ui_trail_read_class_data(slider, UI_UPDATE_ACTION, u" 50"), 0);
+    });
+    EXPECT_NE(refused.find("outside of the current range"), std::string::npos) << refused;
+    EXPECT_EQ(_ui_attr_retrieve_int(slider, a::kInteger), 7);
+    ui_testing::destroy_device("srslide");
+}
+
+// A List selection after Ctrl+A, with or without the control character the key brought, is written as
+// a selection of everything; a selection after another key by its names.
+TEST_F(SharedRows, ASelectAllKeyIsWrittenAsEverything) {
+    const DBHandle list = Make("srchecks", kCheckListDialog, "l");
+    ASSERT_NE(list, DB_NULL_HANDLE);
+    const char* const names[] = {"banana"};
+    ASSERT_EQ(_ui_attr_modify(list, a::k_SelectedNames, intptr_t(names), 1), 0);
+    struct Case {
+        uint32_t key;
+        const char* written;
+    };
+    const Case cases[] = {
+        {ui_key_code(UI_KEY_CTRL, 'A'), " -1\n"},
+        {ui_key_code(UI_KEY_CTRL, 'A', 1), " -1\n"},
+        {ui_key_code(UI_KEY_CTRL | UI_KEY_SHIFT, 'A', 1), " 1 `banana`\n"},
+        {ui_key_code(0, 'A', 'a'), " 1 `banana`\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(list, a::k_LastKeyPressed, int32_t(c.key), 0), 0);
+        EXPECT_EQ(Written([&] { return _ui_trail_write_list_selection(list, UI_SELECT_ACTION); }), c.written)
+            << std::hex << c.key;
+    }
+    ui_testing::destroy_device("srchecks");
 }
 
 } // namespace
