@@ -262,6 +262,23 @@ TEST_F(HtmlLayout, FixedColumnsTakeTheTablesRoomOrShrinkTogether) {
     }
 }
 
+// Zoomed, a table's border, padding and sizes are scaled once each: a cell's given width holds its
+// frame as written before the whole is scaled, and its border grows with the table's.
+TEST_F(HtmlLayout, AZoomedTableScalesEachSizeOnce) {
+    uiHtmlStyle style = document_style();
+    style.zoom = 200;
+    const Doc doc("<table border=1 cellpadding=1 cellspacing=0><tr><td width=100>x</td></tr></table>", 600,
+                  style);
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    const uiHtmlBox* cell = doc.find(UI_HTML_BOX_CELL);
+    ASSERT_TRUE(table && cell);
+    EXPECT_EQ(table->u.table.border_width, 2);
+    EXPECT_EQ(cell->u.cell.border, 2) << "as wide as the table's border";
+    EXPECT_EQ(cell->u.cell.padding, 2);
+    EXPECT_EQ(cell->width, (100 + 2 * 1 + 2 * 1) * 2);
+    EXPECT_EQ(table->width, cell->width + 2 * 2);
+}
+
 TEST_F(HtmlLayout, ASpanningCellSpreadsItsExcessOverTheColumnsItSpans) {
     const Doc doc("<table cellspacing=0 cellpadding=0><tr><td>a</td><td>bbbb</td></tr>"
                   "<tr><td colspan=2>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</td></tr></table>");
