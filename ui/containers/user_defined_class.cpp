@@ -487,10 +487,18 @@ void PlaceOrMoveChild(DBHandle component, DBHandle child, bool size_form, int a,
                 Set(child, uiattr::k_Y, y);
             }
         } else if (!size_form && Int(child, uiattr::k_Width) >= 0 && Int(child, uiattr::k_Height) >= 0) {
-            if (!simple) {
-                _ui_krn_reposition(child, a, b);
+            // A child without its native part yet is given the whole rectangle.
+            const bool realized = _ui_krn_is_realized(child) == 1;
+            const int width = Int(child, uiattr::k_Width);
+            const int height = Int(child, uiattr::k_Height);
+            const int x = simple ? 0 : a;
+            const int y = simple ? 0 : b;
+            if (realized) {
+                _ui_krn_reposition(child, x, y);
             } else {
-                _ui_krn_reposition(child, 0, 0);
+                _ui_krn_resize(child, x, y, width, height);
+            }
+            if (simple) {
                 Set(child, uiattr::k_X, a);
                 Set(child, uiattr::k_Y, b);
             }
