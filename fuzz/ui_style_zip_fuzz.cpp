@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = path.substr(0, path.size() - 4);
     std::string text;
     uiStyleSource source;
-    if (_ui_style_find_file(name.c_str(), 0, &text, &source) == 1) {
+    int search_id = 0;
+    if (_ui_style_find_file(name.c_str(), &search_id, &text, &source) == 1) {
         if (text.size() > size_t(UI_STYLE_TEXT_CAP)) {
             __builtin_trap();
         }

@@ -341,9 +341,12 @@ void _uint_sash_set_geometry(DBHandle sash, const uiRect* rect, const uiRect& ba
     if (rect != nullptr) {
         _ui_view_set_geometry(parts->views[0], rect, 1, 1);
     }
+    // A cross-fade of the bar belongs to its old place.
+    _ui_gfx_transition_stop(parts->views[1], 0);
     _ui_view_set_geometry(parts->views[1], &bar, 1, 1);
     if (Int(sash, uiattr::kVisible) != 0 && parts->views[0]->hidden != 0) {
         _ui_view_show(parts->views[0], 0);
+        _ui_krn_child_overlap_notify(sash, 0);
     }
 }
 
@@ -395,7 +398,8 @@ void sash_layout(DBHandle sash, int x, int y, int width, int height, bool recomp
     const int32_t position = Int(sash, uiattr::kSashPosition);
     const int percentage = Percentage(position);
     int fine = Int(sash, sash::k_FineSashPosition);
-    const int old_range = both ? Int(sash, sash::k_FineSashWidth) : -1;
+    const int stored_range = Int(sash, sash::k_FineSashWidth);
+    const int old_range = both ? stored_range : -1;
     const int gravity = Int(sash, uiattr::kGravity);
     const int extent = Along(sash, width, height);
     const int range = std::max(0, extent - Along(sash, minimum.width, minimum.height));
@@ -418,7 +422,7 @@ void sash_layout(DBHandle sash, int x, int y, int width, int height, bool recomp
             }
         } else if (changed == DB_NULL_HANDLE || fine < 0) {
             f = by_percentage;
-        } else if (fine >= range || (!both && fine == old_range)) {
+        } else if (fine >= range || (!both && fine == stored_range)) {
             f = 1.0;
         } else {
             f = double(fine) / range;
@@ -727,6 +731,7 @@ int sash_post_modify(DBHandle sash, int attribute) {
         }
         return Recompute(sash);
     case sash::k_ChildResized:
+        FollowOrientation(sash);
         return Recompute(sash);
     case uiattr::kSashPosition:
         Set(sash, sash::k_ChildResized, 0);
@@ -744,6 +749,20 @@ int sash_post_modify(DBHandle sash, int attribute) {
         }
         if (pending == 1 || pending == 2) {
             return sash_child_resized(sash, db_subkey_by_index(sash, pending - 1));
+        }
+        // A minimum the sash never had is worked out from its panes and told to the parent.
+        const int min_width = Int(sash, uiattr::k_MinWidth);
+        const int min_height = Int(sash, uiattr::k_MinHeight);
+        if (min_width < 1 || min_height < 1) {
+            ui_krn_size size{};
+            ui_krn_size least{};
+            sash_calc_sizes(sash, false, &size, &least);
+            const int width = min_width < 1 && least.width > 0 ? least.width : min_width;
+            const int height = min_height < 1 && least.height > 0 ? least.height : min_height;
+            if (width != min_width || height != min_height) {
+                _ui_krn_set_min_size(sash, width, height);
+                _ui_krn_child_min_resized(sash);
+            }
         }
         sash_relayout(sash, DB_NULL_HANDLE);
         return 0;
@@ -876,18 +895,12 @@ int AddComponent(DBHandle sash, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "Sash AddComponent: Sash <%s> can only have 2 children", Path(sash));
         return -1;
     }
-    const DBHandle child = _ui_krn_create_component(sash, name, class_arg, 0);
+    // The attribute pairs that follow, ended by 0, go with the creation.
+    const DBHandle child = containers_detail::CreateChildWithAttributes(sash, name, class_arg, arguments);
     if (child == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "sash_do_operation",
                       _ui_krn_class_name(class_arg), Path(sash), name);
         return -1;
-    }
-    // The attribute pairs that follow, ended by 0.
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
-    for (int id = arguments->next_int(); id != 0; id = arguments->next_int()) {
-        if (_ui_krn_attr_vmodify(child, id, arguments, methods != nullptr ? methods->modify : nullptr) != 0) {
-            break;
-        }
     }
     if (_ui_krn_is_managed(sash) == 1) {
         if (_ui_krn_manage_sub_tree(child) != 0) {

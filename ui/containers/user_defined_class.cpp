@@ -487,10 +487,18 @@ void PlaceOrMoveChild(DBHandle component, DBHandle child, bool size_form, int a,
                 Set(child, uiattr::k_Y, y);
             }
         } else if (!size_form && Int(child, uiattr::k_Width) >= 0 && Int(child, uiattr::k_Height) >= 0) {
-            if (!simple) {
-                _ui_krn_reposition(child, a, b);
+            // A child without its native part yet is given the whole rectangle.
+            const bool realized = _ui_krn_is_realized(child) == 1;
+            const int width = Int(child, uiattr::k_Width);
+            const int height = Int(child, uiattr::k_Height);
+            const int x = simple ? 0 : a;
+            const int y = simple ? 0 : b;
+            if (realized) {
+                _ui_krn_reposition(child, x, y);
             } else {
-                _ui_krn_reposition(child, 0, 0);
+                _ui_krn_resize(child, x, y, width, height);
+            }
+            if (simple) {
                 Set(child, uiattr::k_X, a);
                 Set(child, uiattr::k_Y, b);
             }
@@ -533,14 +541,40 @@ void userdef_move_child(DBHandle component, DBHandle child, int x, int y, bool f
 
 // --- Methods -----------------------------------------------------------------------------------------
 
+bool HoldsComponents(DBHandle key) {
+    return (_ui_krn_get_class_id(key) & UI_CLASS_ID_MASK) != UI_CLASS_PHOLDER;
+}
+
+void RealizeItemTree(DBHandle key) {
+    if (_ui_krn_is_realized(key) != 1) {
+        _ui_krn_create_instance(key);
+    }
+    for (int i = 0; HoldsComponents(key) && i < db_num_subkeys(key); ++i) {
+        RealizeItemTree(db_subkey_by_index(key, i));
+    }
+}
+
+// Children first, so that each container is sized with its children's sizes known.
+void ManageItemTree(DBHandle key) {
+    for (int i = 0; HoldsComponents(key) && i < db_num_subkeys(key); ++i) {
+        const DBHandle child = db_subkey_by_index(key, i);
+        if ((_ui_krn_get_class_id(child) & UI_CLASS_ID_MASK) != UI_CLASS_MENU_PANE) {
+            ManageItemTree(child);
+        }
+    }
+    if (_ui_krn_is_managed(key) != 1) {
+        _ui_krn_manage(key);
+    }
+}
+
 int userdef_get_size(DBHandle component, ui_krn_size* size, ui_krn_size* minimum) {
     for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE; child = db_next_subkey(component, child)) {
+        // An item made while its owner was not managed: realized and managed with its sub-tree,
+        // items among it included (the kernel's own walks pass over virtual components).
         if (_ui_krn_is_virtual(child) == 1 && Live(child) && _ui_krn_is_managed(child) != 1 &&
             _ui_krn_get_device_value(child) != DB_NULL_HANDLE) {
-            if (_ui_krn_is_realized(child) != 1) {
-                _ui_krn_create_instance(child);
-            }
-            _ui_krn_manage(child);
+            RealizeItemTree(child);
+            ManageItemTree(child);
         }
     }
     auto method = reinterpret_cast<ui_userdef_get_size_fn>(UserMethod(component, UI_USERDEF_GET_SIZE));
@@ -737,17 +771,12 @@ int AddComponent(DBHandle component, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "UserDefined AddComponent: New component class is NULL");
         return -1;
     }
-    const DBHandle child = _ui_krn_create_component(component, name, class_arg, 0);
+    // The attribute list goes with the creation.
+    const DBHandle child = containers_detail::CreateChildWithAttributes(component, name, class_arg, arguments);
     if (child == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "userdef_do_operation",
                       _ui_krn_class_name(class_arg), Path(component), name);
         return -1;
-    }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
-    for (int id = arguments->next_int(); id != 0; id = arguments->next_int()) {
-        if (_ui_krn_attr_vmodify(child, id, arguments, methods != nullptr ? methods->modify : nullptr) != 0) {
-            break;
-        }
     }
     Set(child, uiattr::k_X, kUnplaced);
     Set(child, uiattr::k_Y, kUnplaced);
@@ -808,15 +837,29 @@ int ItemAccess(DBHandle component, int operation, ui_krn_args* arguments) {
     }
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(item);
     int result = 0;
-    for (int id = arguments->next_int(); id != 0 && result == 0; id = arguments->next_int()) {
-        if (operation == kItemModifyOp) {
-            result = _ui_krn_attr_vmodify(item, id, arguments, methods != nullptr ? methods->modify : nullptr);
-        } else {
-            void* out = arguments->next_pointer();
-            int count = 0;
-            result = operation == kItemInquireOp && methods != nullptr && methods->inquire != nullptr
-                         ? methods->inquire(item, id, out, &count)
-                         : (_ui_attr_retrieve(item, id, out) < 0 ? -1 : 0);
+    if (operation != kItemInquireOp && arguments->over_list()) {
+        // Straight to the item's class: a modify goes on past an attribute that fails.
+        va_list list;
+        (void)arguments->fork(&list);
+        result = operation == kItemModifyOp ? _ui_krn_class_vmodify(item, list) : _ui_krn_vretrieve(item, list);
+        va_end(list);
+    } else {
+        for (int id = arguments->next_int(); id != 0; id = arguments->next_int()) {
+            int status = 0;
+            if (operation == kItemModifyOp) {
+                status = _ui_krn_attr_vmodify(item, id, arguments, methods != nullptr ? methods->modify : nullptr);
+            } else {
+                void* out = arguments->next_pointer();
+                int count = 0;
+                status = operation == kItemInquireOp && methods != nullptr && methods->inquire != nullptr
+                             ? methods->inquire(item, id, out, &count)
+                             : (_ui_attr_retrieve(item, id, out) < 0 ? -1 : 0);
+            }
+            if (status != 0) {
+                // A value left unread leaves the rest of the words unreadable.
+                result = -1;
+                break;
+            }
         }
     }
     if (result != 0) {

@@ -32,6 +32,7 @@ namespace win = plat::win;
 using ui_testing::component;
 
 constexpr int kAddComponentOp = 2053;
+constexpr int kDeleteComponentOp = 2085;
 constexpr int kSwapChildrenOp = 2103;
 constexpr int kMoveSashToChildOp = 2289;
 
@@ -112,6 +113,21 @@ TEST_F(Sash, TakesTwoPanesAtMost) {
     EXPECT_EQ(ui_testing::destroy_device("three"), 0);
 }
 
+TEST_F(Sash, APaneAddedWithARefusedAttributeKeepsTheAttributesAfterIt) {
+    constexpr int32_t kBlue = 0x01F0C080;
+    ASSERT_NE(Split("refused"), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_do_operation("refused", "sash", kDeleteComponentOp, "right"), 0);
+    // A Layout takes no MaxLen: that one is refused, the colour after it is still the pane's.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation("refused", "sash", kAddComponentOp, "blue", "Layout", uiattr::kMaxLen, 5,
+                              uiattr::kBackgroundColor, kBlue, 0),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(component("refused", "blue"), DB_NULL_HANDLE);
+    EXPECT_EQ(Int(component("refused", "blue"), uiattr::kBackgroundColor), kBlue);
+    EXPECT_EQ(ui_testing::destroy_device("refused"), 0);
+}
+
 TEST_F(Sash, APercentageOfTheFreeSpaceGoesToTheFirstPaneAndReadsBackWithoutTheComputedBit) {
     const DBHandle sash = Split("percent");
     ASSERT_NE(sash, DB_NULL_HANDLE);
@@ -127,6 +143,19 @@ TEST_F(Sash, APercentageOfTheFreeSpaceGoesToTheFirstPaneAndReadsBackWithoutTheCo
     ASSERT_EQ(ui_inquire("percent", "sash", uiattr::kSashPosition, &position, 0), 0);
     EXPECT_EQ(position, 30);
     EXPECT_EQ(ui_testing::destroy_device("percent"), 0);
+}
+
+// A sash without a minimum of its own works it out from its panes when it is laid out again.
+TEST_F(Sash, AMissingMinimumComesFromThePanesWhenTheBarChanges) {
+    const DBHandle sash = Split("least");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    const int pane_height = Int(component("least", "left"), uiattr::k_MinHeight);
+    _ui_attr_modify(sash, uiattr::k_MinWidth, 0, 0);
+    _ui_attr_modify(sash, uiattr::k_MinHeight, 0, 0);
+    ASSERT_EQ(ui_modify("least", "sash", uiattr::kSashWidth, 10, 0), 0);
+    EXPECT_EQ(Int(sash, uiattr::k_MinWidth), 40 + 40 + 10);
+    EXPECT_EQ(Int(sash, uiattr::k_MinHeight), pane_height);
+    EXPECT_EQ(ui_testing::destroy_device("least"), 0);
 }
 
 TEST_F(Sash, StackedPanesShareTheHeight) {

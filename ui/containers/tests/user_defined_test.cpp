@@ -4,6 +4,7 @@
 #include "ui/events/desktop/help.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
@@ -114,6 +115,25 @@ int StripSetup(const char*, int* default_count, void** defaults, int* appl_count
     return 0;
 }
 
+// A Holder takes Layouts, which hold Labels, and asks for 100 by 40.
+int HolderSize(const char*, const char*, ui_krn_size* size, ui_krn_size* minimum) {
+    *size = {100, 40};
+    *minimum = {100, 40};
+    return 0;
+}
+
+int HolderSetup(const char*, int*, void**, int*, int32_t**, int*, int32_t**, void** words, int* accepting_count,
+                int32_t** accepting, int* child_count, int32_t** children) {
+    static int32_t parents[] = {UI_CLASS_DIALOG};
+    static int32_t kids[] = {UI_CLASS_LAYOUT, UI_CLASS_LABEL};
+    words[UI_USERDEF_GET_SIZE] = reinterpret_cast<void*>(HolderSize);
+    *accepting_count = 1;
+    *accepting = parents;
+    *child_count = 2;
+    *children = kids;
+    return 0;
+}
+
 DBHandle Strip(const std::string& device, const char* item_class) {
     const std::string text = "(Dialog " + device + " (Components (Strip strip)) (Resources"
                              " (.Layout (Grid (Rows 1) (Cols 1) strip))))";
@@ -140,6 +160,7 @@ protected:
         // The new class id.
         ASSERT_GE(_ui_krn_register_component_class("Box", BoxSetup), UI_BUILTIN_CLASS_COUNT);
         ASSERT_GE(_ui_krn_register_component_class("Strip", StripSetup), UI_BUILTIN_CLASS_COUNT);
+        ASSERT_GE(_ui_krn_register_component_class("Holder", HolderSetup), UI_BUILTIN_CLASS_COUNT);
     }
     void SetUp() override {
         mode = Mode::leave;
@@ -215,6 +236,50 @@ TEST_F(UserDefined, ItemsAreFoundOnlyThroughTheirOwner) {
         [] { EXPECT_EQ(ui_do_operation("items", "box", kItemModifyOp, "ordinary", uiattr::kLabel, u"x", 0), -1); });
     EXPECT_NE(messages.find("ItemModify: name 'ordinary' is not a sub-component of"), std::string::npos) << messages;
     EXPECT_EQ(ui_testing::destroy_device("items"), 0);
+}
+
+// An attribute refused when an item is made does not stop the ones after it; an item's modify goes
+// straight to its class, which takes the list whole.
+TEST_F(UserDefined, AnItemsAttributeListIsAppliedWhole) {
+    constexpr int32_t kBlue = 0x01F0C080, kRed = 0x010000F0;
+    const DBHandle box = Box("refusals");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    Captured([] {
+        EXPECT_EQ(ui_do_operation("refusals", "box", kAddComponentOp, "item", "Label", uiattr::kMaxLen, 5,
+                                  uiattr::kBackgroundColor, kBlue, 0),
+                  0);
+    });
+    const DBHandle item = db_subkey_by_name(box, "item");
+    ASSERT_NE(item, DB_NULL_HANDLE);
+    EXPECT_EQ(Int(item, uiattr::kBackgroundColor), kBlue);
+    EXPECT_EQ(ui_do_operation("refusals", "box", kItemModifyOp, "item", uiattr::kMaxLen, 5,
+                              uiattr::kBackgroundColor, kRed, 0),
+              0);
+    EXPECT_EQ(Int(item, uiattr::kBackgroundColor), kRed);
+    EXPECT_EQ(ui_testing::destroy_device("refusals"), 0);
+}
+
+// Items made before their owner is managed are managed with all they hold when it is sized.
+TEST_F(UserDefined, AnItemMadeBeforeItsOwnerIsManagedIsManagedWithItsSubTree) {
+    constexpr int kItemDoOperationOp = 2287;
+    const std::string text = "(Dialog held (Components (Holder holder)) (Resources"
+                             " (.Layout (Grid (Rows 1) (Cols 1) holder))))";
+    ASSERT_EQ(ui_create_device_from_string("held", "held", text.c_str()), 0);
+    const DBHandle holder = component("held", "holder");
+    ASSERT_NE(holder, DB_NULL_HANDLE);
+    ASSERT_NE(_ui_krn_is_managed(holder), 1);
+    ASSERT_EQ(ui_do_operation("held", "holder", kAddComponentOp, "pane", "Layout", 0), 0);
+    ASSERT_EQ(ui_do_operation("held", "holder", kItemDoOperationOp, "pane", kAddComponentOp, "inner", "Label", 0), 0);
+    const DBHandle pane = db_subkey_by_name(holder, "pane");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    const DBHandle inner = db_subkey_by_name(pane, "inner");
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    ui_krn_size size{}, minimum{};
+    ASSERT_EQ(_ui_krn_get_size(holder, &size, &minimum), 0);
+    EXPECT_EQ(_ui_krn_is_managed(pane), 1);
+    EXPECT_EQ(_ui_krn_is_managed(inner), 1) << "the item's own children with it";
+    EXPECT_EQ(size.width, 100);
+    EXPECT_EQ(ui_testing::destroy_device("held"), 0);
 }
 
 TEST_F(UserDefined, DeletingTheSecondOfThreeItemsMovesTheThirdsViewUp) {

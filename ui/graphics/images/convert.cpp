@@ -1,6 +1,7 @@
 // Pixel conversions: the classification of an image's pixels, depth changes, the reduction of deep
 // pixels to a palette by error diffusion, rows to plain RGB or RGBA and the map of look colours onto
 // the basic colours.
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/images.h"
@@ -86,6 +87,15 @@ Source read_source(const uint8_t* p, int depth, int target, const int32_t* basic
     }
     s.colour = rgb_of_index(index);
     return s;
+}
+
+// A kept index as the reduction hands it out: for the colour cube through the current index map.
+int kept_index(int index, int target) {
+    if (target != kCubeDepth || index == kTransparent) {
+        return index;
+    }
+    const int32_t* map = _ui_krn_color_get_index_map();
+    return map != nullptr && map[index] >= 0 && map[index] < kTransparent ? int(map[index]) : index;
 }
 
 struct Candidate {
@@ -249,9 +259,11 @@ int _ui_image_dither(int width, int height, int source_depth, void* pixels, int 
             uint8_t* p = px + at * 4;
             if (s.kept || s.transparent) {
                 if (index_out != nullptr) {
-                    index_out[at] = uint8_t(s.kept ? s.index : kTransparent);
+                    index_out[at] = uint8_t(s.kept ? kept_index(s.index, target_depth) : kTransparent);
                 } else if (s.transparent && !s.kept) {
                     p[3] |= 2;
+                } else if (s.kept) {
+                    p[0] = uint8_t(kept_index(s.index, target_depth));
                 }
                 continue;
             }
@@ -263,12 +275,18 @@ int _ui_image_dither(int width, int height, int source_depth, void* pixels, int 
             std::vector<Candidate> cube;
             const std::vector<Candidate>* pool = &candidates;
             if (target_depth == kCubeDepth) {
+                // The cell's corners in the colour scheme's palette, each with its colour index.
+                const int32_t* palette = nullptr;
+                const int32_t* cube_slots = nullptr;
+                _ui_color_image_palette(&palette, nullptr, nullptr, nullptr, &cube_slots);
                 const int lr = cube_level(wanted.r), lg = cube_level(wanted.g), lb = cube_level(wanted.b);
                 for (int r = lr; r <= std::min(lr + 1, 5); ++r) {
                     for (int g = lg; g <= std::min(lg + 1, 5); ++g) {
                         for (int b = lb; b <= std::min(lb + 1, 5); ++b) {
-                            const Rgb c{r * 51, g * 51, b * 51};
-                            cube.push_back({c, c.r + c.g + c.b, 36 * r + 6 * g + b});
+                            const int slot = cube_slots[36 * r + 6 * g + b];
+                            const int32_t rgb = palette[slot];
+                            const Rgb c{int(rgb & 0xFF), int(rgb >> 8 & 0xFF), int(rgb >> 16 & 0xFF)};
+                            cube.push_back({c, c.r + c.g + c.b, slot});
                         }
                     }
                 }

@@ -679,7 +679,14 @@ int _dui_find_palette(uiImageDesc* desc, const char* name, int search_id, int fo
         freemem(data);
     }
     if (result == 0) {
+        // The caller's descriptor tells what was entered, as a load through it would.
         desc->handle = load.handle;
+        desc->width = load.width;
+        desc->height = load.height;
+        desc->depth = load.depth;
+        desc->hot_x = load.hot_x;
+        desc->hot_y = load.hot_y;
+        desc->pixels = load.pixels;
     }
     return result;
 }

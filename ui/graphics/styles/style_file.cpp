@@ -373,7 +373,8 @@ uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int 
     return table;
 }
 
-int _ui_style_find_file(const char* name, int search_id, std::string* text, uiStyleSource* source) {
+int _ui_style_find_file(const char* name, int* search_id_ref, std::string* text, uiStyleSource* source) {
+    const int search_id = *search_id_ref;
     char16_t path[UI_FIND_PATH_MAX + 1] = {};
     pfa* file = nullptr;
     text->clear();
@@ -392,6 +393,7 @@ int _ui_style_find_file(const char* name, int search_id, std::string* text, uiSt
             if (source != nullptr) {
                 source->library = true;
             }
+            *search_id_ref = -1;
             return text->compare(0, 2, "MZ") == 0 ? -1 : 1;
         }
         for (const int kind : {kStyleList, int(UI_SP_IMAGE)}) {
@@ -470,7 +472,7 @@ uiStylePartProps* _ui_style_read_file(const char* name, int search_id, std::stri
     uiStyleSource source;
     *map = nullptr;
     *count = 0;
-    if (_ui_style_find_file(name, search_id, &text, &source) != 1) {
+    if (_ui_style_find_file(name, &search_id, &text, &source) != 1) {
         _ui_style_source_close(&source);
         return nullptr;
     }
@@ -493,7 +495,7 @@ int _ui_style_file_reader(const char* name, int search_id, const char* given, ui
     if (given != nullptr) {
         text = given;
     } else {
-        const int found = _ui_style_find_file(name, search_id, &text, &source);
+        const int found = _ui_style_find_file(name, &search_id, &text, &source);
         if (found != 1) {
             _ui_style_source_close(&source);
             return found == 0 ? 1 : -1;

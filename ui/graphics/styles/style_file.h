@@ -102,8 +102,9 @@ int _ui_style_image_from_bytes(const char* name, const void* bytes, size_t size)
 // directly, else from the resource libraries, else along the style and then the image list of the
 // search path. A ZIP archive gives its member of the style's name with ".sdf"; with a source the
 // archive stays open in it for the images, else it is closed. 1 when found, 0 when not found, -1 when
-// found but refused.
-int _ui_style_find_file(const char* name, int search_id, std::string* text, uiStyleSource* source = nullptr);
+// found but refused. A text from a resource library sets the search id to -1: the style's images are
+// then looked for in the libraries and along the default search path.
+int _ui_style_find_file(const char* name, int* search_id, std::string* text, uiStyleSource* source = nullptr);
 
 // An image name of a style file resolved against the file's folder (a name with its own absolute
 // folder unchanged; the name itself when a step fails), in a buffer valid until the next call.

@@ -101,14 +101,17 @@ void _ui_text_char_metrics(DBHandle font, ui_font_cache* cache, uint32_t c, uint
         a = &cache->advances[c];
         o = &cache->overhangs[c];
     } else {
-        auto* wide_a = ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_ADVANCES);
-        if (wide_a == nullptr) {
-            wide_a = _ui_font_new_table(kUnmeasured);
-            ui_font_cache_set(cache, UI_CACHE_WIDE_ADVANCES, wide_a);
+        // The font cache's wide_advances and wide_overhangs tables, made together on the first
+        // character above 255.
+        auto* wide_advances = ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_ADVANCES);
+        if (wide_advances == nullptr) {
+            wide_advances = _ui_font_new_table(kUnmeasured);
+            ui_font_cache_set(cache, UI_CACHE_WIDE_ADVANCES, wide_advances);
             ui_font_cache_set(cache, UI_CACHE_WIDE_OVERHANGS, _ui_font_new_table(0));
         }
-        a = &wide_a[c];
-        o = &ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_OVERHANGS)[c];
+        auto* wide_overhangs = ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_OVERHANGS);
+        a = &wide_advances[c];
+        o = &wide_overhangs[c];
     }
     if (*a == kUnmeasured) {
         if (ZeroWidth(c)) {

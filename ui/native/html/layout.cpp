@@ -556,19 +556,15 @@ void spread(std::vector<int32_t>& target, const std::vector<int32_t>& weights, c
             total += std::max(0, weights[size_t(k)]);
         }
     }
-    if (free.empty()) {
-        free.push_back(first + span - 1);
-    }
     int64_t given = 0;
-    for (size_t i = 0; i < free.size(); ++i) {
-        const int32_t k = free[i];
-        int64_t share = total > 0 ? excess * std::max(0, weights[size_t(k)]) / total : excess / int64_t(free.size());
-        if (i + 1 == free.size()) {
-            share = excess - given;
-        }
+    for (const int32_t k : free) {
+        const int64_t share =
+            total > 0 ? excess * std::max(0, weights[size_t(k)]) / total : excess / int64_t(free.size());
         given += share;
         target[size_t(k)] = sat_add(target[size_t(k)], share);
     }
+    const size_t last = size_t(first + span - 1);
+    target[last] = sat_add(target[last], excess - given);
 }
 
 struct CellRef {
@@ -787,7 +783,6 @@ void _ui_html_measure_table(uiHtmlBox* table, int32_t available, int real) {
             const int64_t left = std::max<int64_t>(0, room - free_min);
             for (size_t k = 0; k < nc; ++k) {
                 widths[k] = spec[k] > 0 ? int32_t(fixed > 0 ? int64_t(spec[k]) * left / fixed : 0) : min[k];
-                widths[k] = std::max(widths[k], min[k]);
             }
         }
     }
@@ -801,18 +796,17 @@ void _ui_html_measure_table(uiHtmlBox* table, int32_t available, int real) {
                 free_used += widths[k];
             }
         }
+        // The columns without a specified width share what is left; the rest, and all of it when
+        // every column has a width, goes to the last column.
         const int64_t left = room - used;
-        if (left > 0 && !free.empty()) {
+        if (left > 0 && nc > 0) {
             int64_t handed = 0;
-            for (size_t i = 0; i < free.size(); ++i) {
-                const size_t k = free[i];
-                int64_t share = free_used > 0 ? left * widths[k] / free_used : left / int64_t(free.size());
-                if (i + 1 == free.size()) {
-                    share = left - handed;
-                }
+            for (const size_t k : free) {
+                const int64_t share = free_used > 0 ? left * widths[k] / free_used : left / int64_t(free.size());
                 handed += share;
                 widths[k] = sat_add(widths[k], share);
             }
+            widths[nc - 1] = sat_add(widths[nc - 1], left - handed);
         }
     }
 

@@ -769,12 +769,7 @@ int _ui_html_tag_table(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** curre
     _ui_html_parse_number(attr(node, "CELLPADDING"), &f.padding);
     _ui_html_parse_length(attr(node, "WIDTH"), &f.width);
     _ui_html_parse_length(attr(node, "HEIGHT"), &f.height);
-    f.border_width = scaled(&copy, f.border_width);
     f.border = f.border_width > 0;
-    f.spacing = scaled(&copy, f.spacing);
-    f.padding = scaled(&copy, f.padding);
-    f.width = scaled(&copy, f.width);
-    f.height = scaled(&copy, f.height);
 
     uiHtmlBox* holder = *current;
     if (align == 2) {
@@ -792,6 +787,13 @@ int _ui_html_tag_table(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** curre
     inner_style.space_allowed = 0;
     uiHtmlBox* inner = table;
     _ui_html_do_children(node, &inner_style, &inner);
+    // Rows and cells took the sizes as written; each box scales its own once its children are in.
+    uiHtmlTableFields& made = table->u.table;
+    made.border_width = scaled(&copy, made.border_width);
+    made.spacing = scaled(&copy, made.spacing);
+    made.padding = scaled(&copy, made.padding);
+    made.width = scaled(&copy, made.width);
+    made.height = scaled(&copy, made.height);
     // A cell spans at most the rows that follow it.
     const int32_t rows = _ui_html_child_count(table);
     table->u.table.rows = rows;
@@ -841,6 +843,10 @@ int _ui_html_tag_tr(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current)
     row->breaks_line = 0;
     uiHtmlBox* inner = row;
     _ui_html_do_children(node, &copy, &inner);
+    uiHtmlRowFields& made = row->u.row;
+    made.border = scaled(style, made.border);
+    made.spacing = scaled(style, made.spacing);
+    made.padding = scaled(style, made.padding);
     style->space_allowed = 0;
     style->line_open = 0;
     return 0;
@@ -898,7 +904,10 @@ int cell(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, bool heade
     } else {
         uiHtmlCellFields& c = box->u.cell;
         c.scaled_background_image = _ui_html_scaled_image(c.background_image, style);
+        // A given size holds the frame as written, and the whole is scaled once.
         const int32_t frame = 2 * c.border + 2 * c.padding;
+        c.border = scaled(style, c.border);
+        c.padding = scaled(style, c.padding);
         if (c.width > 0) {
             c.width = scaled(style, int32_t(std::min<int64_t>(int64_t(c.width) + frame, INT32_MAX)));
         }

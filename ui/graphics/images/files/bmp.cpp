@@ -54,7 +54,7 @@ bool read_info(Bytes& in, Info& info) {
 int _ui_dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha, uint64_t pixel_offset,
                    Frame& frame) {
     const int bits = info.bits;
-    if (info.planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
         return -2;
     }
     const size_t total = frame_bytes(frame.width, frame.height, 32);
@@ -66,8 +66,9 @@ int _ui_dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha
         entry[3] = 1;
     }
     const size_t palette_start = in.at;
-    if (bits <= 8) {
-        size_t entries = size_t{1} << bits;
+    // Each plane brings a palette of its own; the pixels index the first 256 entries.
+    if (uint32_t(bits) * info.planes <= 23) {
+        size_t entries = size_t{info.planes} << bits;
         if (info.colours_used > 0 && info.colours_used <= entries) {
             entries = info.colours_used;
         }
@@ -75,8 +76,11 @@ int _ui_dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha
             return -1;
         }
         for (size_t i = 0; i < entries; ++i) {
-            palette[i][2] = in.u8(), palette[i][1] = in.u8(), palette[i][0] = in.u8();
+            const uint8_t blue = in.u8(), green = in.u8(), red = in.u8();
             in.u8();
+            if (i < 256) {
+                palette[i][0] = red, palette[i][1] = green, palette[i][2] = blue;
+            }
         }
     }
     if (pixel_offset > 0) {
@@ -254,6 +258,7 @@ struct IconState {
     const uint8_t* data = nullptr;
     size_t size = 0;
     bool cursor = false;
+    size_t count = 0;
     std::vector<size_t> order;
     size_t at = 0;
 };
@@ -280,7 +285,7 @@ int _ui_ico_read_header(const uint8_t* data, size_t size, IconState& state) {
             break;
         }
     }
-    state = IconState{data, size, type == 2, {chosen}, 0};
+    state = IconState{data, size, type == 2, count, {chosen}, 0};
     for (size_t i = 0; count > 1 && i < count; ++i) {
         state.order.push_back(i);
     }
@@ -293,16 +298,27 @@ int _ui_ico_read_image(IconState& state, Frame& frame) {
     if (state.at >= state.order.size()) {
         return 1;
     }
-    Bytes entry{state.data, state.size, 6 + 16 * state.order[state.at++]};
+    const size_t index = state.order[state.at++];
+    Bytes entry{state.data, state.size, 6 + 16 * index};
     frame.width = entry.u8();
     frame.height = entry.u8();
     frame.width = frame.width ? frame.width : 256;
     frame.height = frame.height ? frame.height : 256;
     entry.u16();
+    // The hotspot sits where the format puts it, in the planes and bit-count words.
     const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
-    const uint32_t length = entry.u32(), offset = entry.u32();
-    if (offset > state.size || length > state.size - offset ||
-        read_icon_image(state.data + offset, length, frame) != 0) {
+    entry.u32();
+    const uint32_t offset = entry.u32();
+    // An image's data run to the next image's, or to the end of the file; its size word is not read.
+    size_t end = state.size;
+    if (index + 1 < state.count) {
+        Bytes next{state.data, state.size, 6 + 16 * (index + 1) + 12};
+        const uint32_t next_offset = next.u32();
+        if (next_offset > offset && next_offset <= state.size) {
+            end = next_offset;
+        }
+    }
+    if (offset >= state.size || read_icon_image(state.data + offset, end - offset, frame) != 0) {
         frame = Frame{};
         return -1;
     }

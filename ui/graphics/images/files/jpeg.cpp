@@ -42,6 +42,18 @@ jpeg_error_mgr* jumping_errors(const JpegCalls* jpeg, JpegFailure& failure) {
     return manager;
 }
 
+// After a library error: the (de)compression is finished and the object destroyed, each step under
+// a guard of its own, since either may fail again on an object in error.
+template <class Info, class Finish>
+void finish_and_destroy(const JpegCalls* jpeg, JpegFailure& failure, Info& info, Finish finish) {
+    if (setjmp(failure.jump) == 0) {
+        finish(&info);
+    }
+    if (setjmp(failure.jump) == 0) {
+        jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
+    }
+}
+
 struct JpegSource {
     jpeg_source_mgr manager;
     bool started;
@@ -99,7 +111,7 @@ int decode_jpeg(const JpegCalls* jpeg, const uint8_t* data, size_t size, Frame& 
     JpegFailure failure;
     info.err = jumping_errors(jpeg, failure);
     if (setjmp(failure.jump)) {
-        jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
+        finish_and_destroy(jpeg, failure, info, jpeg->jpeg_finish_decompress);
         return -1;
     }
     jpeg->jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
@@ -180,7 +192,7 @@ int encode_jpeg(const JpegCalls* jpeg, const Frame& frame, const Colours& colour
     JpegFailure failure;
     info.err = jumping_errors(jpeg, failure);
     if (setjmp(failure.jump)) {
-        jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
+        finish_and_destroy(jpeg, failure, info, jpeg->jpeg_finish_compress);
         return -1;
     }
     jpeg->jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof info);

@@ -162,6 +162,9 @@ int _ui_octree_quantize(uint8_t* rgba, size_t count, int most_colours, int depth
         if (reserve || pixel[3] != 0) {
             const auto& colour = colours[static_cast<size_t>(_ui_octree_lookup(*tree, pixel))];
             pixel[0] = colour[0], pixel[1] = colour[1], pixel[2] = colour[2];
+        } else {
+            // The reserved entry, kept for transparency, is black.
+            pixel[0] = pixel[1] = pixel[2] = 0;
         }
     }
     _ui_octree_free_node(tree->root);

@@ -49,10 +49,11 @@ int _ui_pcx_read(const uint8_t* data, size_t size, const Colours& colours, Frame
     }
     int depth = 24;
     if (count == 2) {
-        // Monochrome is black and white whatever the header's palette holds.
+        // Monochrome is black and white whatever the header's palette holds: the entries 0 and 1 of
+        // the depth's own palette.
         depth = 1;
-        palette[0][0] = static_cast<uint8_t>(standard_palette(1, 0));
-        palette[1][0] = static_cast<uint8_t>(standard_palette(1, 1));
+        palette[0][0] = 0;
+        palette[1][0] = 1;
     } else if (count > 16) {
         // Only 256-colour files carry the palette after the data; fewer colours use the header's.
         if (count <= 256 && size >= kHeader + kLongPalette) {

@@ -70,9 +70,9 @@ struct Chunk {
     uint32_t length;
 };
 
-// Walks the chunks from the cursor up to IEND: 1 with the first chunk of the wanted type (any type for
-// 0), the cursor moved past it; 0 with the cursor unchanged. A chunk longer than the bytes left ends
-// the walk.
+// Walks the chunks from the cursor: 1 with the first chunk of the wanted type (any type for 0), the
+// cursor moved past it; 0 with the cursor unchanged. A chunk longer than the bytes left ends the walk,
+// and so does the first empty chunk (the end chunk is one).
 int _ui_png_find_chunk(const uint8_t** cursor, size_t* remaining, uint32_t wanted, Chunk& chunk) {
     const uint8_t* at = *cursor;
     size_t left = *remaining;
@@ -82,7 +82,7 @@ int _ui_png_find_chunk(const uint8_t** cursor, size_t* remaining, uint32_t wante
             return 0;
         }
         const uint32_t type = big32(at + 4);
-        if (type == type_of("IEND")) {
+        if (length == 0) {
             return 0;
         }
         const size_t whole = 12 + static_cast<size_t>(length);

@@ -140,62 +140,160 @@ size_t _ui_image_lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_
     return done;
 }
 
-std::vector<uint8_t> _ui_image_lzss_encode(const uint8_t* in, size_t size) {
-    constexpr size_t kLongest = 16, kShortest = 3, kFarthest = kWindow - kLongest, kChain = 128;
-    std::vector<uint8_t> out;
-    std::vector<int64_t> head(1 << 14, -1), previous(size, -1);
-    const auto hash = [&](size_t i) {
-        return ((in[i] << 6) ^ (in[i + 1] << 3) ^ in[i + 2] ^ (in[i] >> 2)) & ((1 << 14) - 1);
-    };
-    size_t i = 0, flag_at = 0;
-    int bit = 8;
-    const auto insert = [&](size_t j) {
-        if (j + kShortest <= size) {
-            const size_t h = hash(j);
-            previous[j] = head[h];
-            head[h] = static_cast<int64_t>(j);
+namespace {
+
+// The strings already in the window, one sorted tree of window positions under each first byte: a
+// new position finds its longest match on the way down and is then put in the tree (in the place of
+// an equal string of full length, which it supersedes).
+class LzssTree {
+public:
+    static constexpr size_t kLongest = 16;
+    static constexpr int kNone = static_cast<int>(kWindow);
+
+    LzssTree() {
+        std::fill(std::begin(parent_), std::end(parent_), kNone);
+        std::fill(std::begin(greater_), std::end(greater_), kNone);
+        std::fill(std::begin(smaller_), std::end(smaller_), kNone);
+    }
+
+    // The window, with the first bytes mirrored after its end so that strings read straight on.
+    uint8_t text[kWindow + kLongest - 1] = {};
+    size_t match_length = 0;
+    int match_position = 0;
+
+    void insert(int r) {
+        int cmp = 1;
+        const uint8_t* key = &text[r];
+        int p = static_cast<int>(kWindow) + 1 + key[0];
+        greater_[r] = smaller_[r] = kNone;
+        match_length = 0;
+        for (;;) {
+            int& next = cmp >= 0 ? greater_[p] : smaller_[p];
+            if (next == kNone) {
+                next = r;
+                parent_[r] = p;
+                return;
+            }
+            p = next;
+            size_t i = 1;
+            for (; i < kLongest; ++i) {
+                cmp = int(key[i]) - int(text[size_t(p) + i]);
+                if (cmp != 0) {
+                    break;
+                }
+            }
+            if (i > match_length) {
+                match_position = p;
+                match_length = i;
+                if (i >= kLongest) {
+                    break;
+                }
+            }
         }
-    };
-    while (i < size) {
+        // A full-length match: r takes p's place.
+        parent_[r] = parent_[p];
+        smaller_[r] = smaller_[p];
+        greater_[r] = greater_[p];
+        parent_[smaller_[p]] = r;
+        parent_[greater_[p]] = r;
+        (greater_[parent_[p]] == p ? greater_[parent_[p]] : smaller_[parent_[p]]) = r;
+        parent_[p] = kNone;
+    }
+
+    void remove(int p) {
+        if (parent_[p] == kNone) {
+            return;
+        }
+        int q = 0;
+        if (greater_[p] == kNone) {
+            q = smaller_[p];
+        } else if (smaller_[p] == kNone) {
+            q = greater_[p];
+        } else {
+            q = smaller_[p];
+            if (greater_[q] != kNone) {
+                do {
+                    q = greater_[q];
+                } while (greater_[q] != kNone);
+                greater_[parent_[q]] = smaller_[q];
+                parent_[smaller_[q]] = parent_[q];
+                smaller_[q] = smaller_[p];
+                parent_[smaller_[p]] = q;
+            }
+            greater_[q] = greater_[p];
+            parent_[greater_[p]] = q;
+        }
+        parent_[q] = parent_[p];
+        (greater_[parent_[p]] == p ? greater_[parent_[p]] : smaller_[parent_[p]]) = q;
+        parent_[p] = kNone;
+    }
+
+private:
+    // Positions 0 to 4095 are window positions; kNone (4096) stands for no node and 4097 + b is the
+    // root of the strings that start with byte b. The "none" slot absorbs writes to a missing child.
+    int parent_[kWindow + 1] = {};
+    int greater_[kWindow + 257] = {};
+    int smaller_[kWindow + 1] = {};
+};
+
+} // namespace
+
+std::vector<uint8_t> _ui_image_lzss_encode(const uint8_t* in, size_t size) {
+    constexpr size_t kLongest = LzssTree::kLongest, kShortest = 3;
+    std::vector<uint8_t> out;
+    auto tree = std::make_unique<LzssTree>();
+    uint8_t* text = tree->text;
+    size_t s = 0, r = kWindowStart, read = 0, len = 0;
+    for (; len < kLongest && read < size; ++len) {
+        text[r + len] = in[read++];
+    }
+    if (len == 0) {
+        return out;
+    }
+    // Only positions written from the data are in the tree: the spaces the window starts with are
+    // never referenced.
+    tree->insert(int(r));
+    size_t flag_at = 0;
+    int bit = 8;
+    while (len > 0) {
+        if (tree->match_length > len) {
+            tree->match_length = len;
+        }
         if (bit == 8) {
             flag_at = out.size();
             out.push_back(0);
             bit = 0;
         }
-        size_t best = 0, from = 0;
-        if (i + kShortest <= size) {
-            const size_t limit = std::min(kLongest, size - i);
-            size_t steps = 0;
-            for (int64_t j = head[hash(i)];
-                 j >= 0 && i - static_cast<size_t>(j) <= kFarthest && steps < kChain;
-                 j = previous[static_cast<size_t>(j)], ++steps) {
-                size_t length = 0;
-                while (length < limit && in[static_cast<size_t>(j) + length] == in[i + length]) {
-                    ++length;
-                }
-                if (length > best) {
-                    best = length, from = static_cast<size_t>(j);
-                    if (length == limit) {
-                        break;
-                    }
-                }
-            }
-        }
-        if (best < kShortest) {
+        if (tree->match_length < kShortest) {
+            tree->match_length = 1;
             out[flag_at] |= static_cast<uint8_t>(1u << bit);
-            out.push_back(in[i]);
-            insert(i);
-            ++i;
+            out.push_back(text[r]);
         } else {
-            const size_t position = (kWindowStart + from) & (kWindow - 1);
+            const size_t position = size_t(tree->match_position);
             out.push_back(static_cast<uint8_t>(position & 0xFF));
-            out.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (best - kShortest)));
-            for (size_t k = 0; k < best; ++k) {
-                insert(i + k);
-            }
-            i += best;
+            out.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (tree->match_length - kShortest)));
         }
         ++bit;
+        const size_t coded = tree->match_length;
+        size_t i = 0;
+        for (; i < coded && read < size; ++i) {
+            tree->remove(int(s));
+            text[s] = in[read++];
+            if (s < kLongest - 1) {
+                text[s + kWindow] = text[s];
+            }
+            s = (s + 1) & (kWindow - 1);
+            r = (r + 1) & (kWindow - 1);
+            tree->insert(int(r));
+        }
+        for (; i < coded; ++i) {
+            tree->remove(int(s));
+            s = (s + 1) & (kWindow - 1);
+            r = (r + 1) & (kWindow - 1);
+            if (--len > 0) {
+                tree->insert(int(r));
+            }
+        }
     }
     return out;
 }

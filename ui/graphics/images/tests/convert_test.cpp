@@ -1,5 +1,6 @@
 // Classification, depth conversion and the error-diffusion reduction.
 #include "platform/win/testing/golden.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 
 #include <fstream>
@@ -86,6 +87,33 @@ TEST_F(ConvertTest, WithoutDiffusionEachPixelIsTheNearestCandidate) {
     _ui_image_dither(2, 1, 32, rgba.data(), 1, 0, out);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 1);
+}
+
+TEST_F(ConvertTest, TheColourCubeHandsOutTheSchemesColourIndices) {
+    const int32_t* palette = nullptr;
+    const int32_t* cube = nullptr;
+    _ui_color_image_palette(&palette, nullptr, nullptr, nullptr, &cube);
+    int32_t* map = _ui_krn_color_get_index_map();
+    ASSERT_NE(map, nullptr);
+    const int32_t was = map[30];
+    // Red, two look colours kept as they are, and transparent.
+    std::vector<uint8_t> px{255, 0, 0, 1, 30, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0, 3};
+    for (const int32_t followed : {int32_t(7), int32_t(-1)}) {
+        SCOPED_TRACE(followed);
+        map[30] = followed;
+        uint8_t out[4] = {};
+        _ui_image_dither(4, 1, 24, px.data(), 16, 0, out);
+        EXPECT_EQ(out[0], cube[36 * 5]) << "the palette slot of the cube's red corner";
+        EXPECT_EQ(palette[out[0]] & 0xFFFFFF, 0x0000FF);
+        EXPECT_EQ(out[1], followed < 0 ? 30 : followed) << "a kept look colour goes through the index map";
+        EXPECT_EQ(out[3], 255);
+        std::vector<uint8_t> in_place = px;
+        _ui_image_dither(4, 1, 24, in_place.data(), 16, 0, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(in_place.begin(), in_place.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 1}))
+            << "in place, a direct colour of the cube";
+        EXPECT_EQ(in_place[4], followed < 0 ? 30 : followed) << "in place too";
+    }
+    map[30] = was;
 }
 
 std::vector<uint8_t> Gradient() {

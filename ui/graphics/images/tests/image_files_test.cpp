@@ -99,6 +99,17 @@ TEST_F(ImageFilesTest, AScaledNameReadsItsBaseImageAndOtherColonsAreSearchedAsWr
     }
 }
 
+TEST_F(ImageFilesTest, TheCallersDescriptorDescribesTheImageFound) {
+    Put("one", "badge.png", Png(6));
+    uiImageDesc desc;
+    ASSERT_EQ(_dui_find_palette(&desc, "badge:16x16", -1, 0, nullptr), 0);
+    EXPECT_STREQ(desc.name, "badge:16x16") << "the name argument became the descriptor's name";
+    EXPECT_EQ(desc.handle, _ui_krn_image_handle("badge"));
+    EXPECT_EQ(std::make_pair(desc.width, desc.height), std::make_pair(6, 2));
+    EXPECT_EQ(desc.pixels, ui_images::entry_read(desc.handle).pixels) << "the table's own pixels";
+    EXPECT_EQ(std::make_pair(desc.hot_x, desc.hot_y), std::make_pair(-1, -1));
+}
+
 TEST_F(ImageFilesTest, PngFirstSearchesThePngFileBeforeTheImageText) {
     std::vector<uint8_t> px(4, 36);
     const std::string bif = Encode(0, images_test::Frame(2, 2, 8, px.data()));

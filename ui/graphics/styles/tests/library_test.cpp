@@ -42,8 +42,10 @@ protected:
 TEST_F(LibraryStyle, AStyleAndItsImagesComeFromTheLibraryOfItsSearchPath) {
     std::string text;
     uiStyleSource source;
-    ASSERT_EQ(_ui_style_find_file("libstyle", search_id_, &text, &source), 1);
+    int search_id = search_id_;
+    ASSERT_EQ(_ui_style_find_file("libstyle", &search_id, &text, &source), 1);
     EXPECT_TRUE(source.library);
+    EXPECT_EQ(search_id, -1) << "a library's text leaves the search path behind";
     EXPECT_EQ(text.compare(0, 20, "Name = Library Style"), 0);
 
     int index = -1;
@@ -78,7 +80,8 @@ TEST_F(LibraryStyle, AStyleFileThatIsALibraryGivesItsTextAndImages) {
     const std::string path = ::testing::TempDir() + "libstyle";
     std::string text;
     uiStyleSource source;
-    ASSERT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), 1);
+    int search_id = 0;
+    ASSERT_EQ(_ui_style_find_file(path.c_str(), &search_id, &text, &source), 1);
     EXPECT_NE(source.dll, nullptr);
     EXPECT_EQ(text.compare(0, 20, "Name = Library Style"), 0);
     EXPECT_EQ(_ui_image_find("libdot.png"), DB_NULL_HANDLE);
@@ -100,7 +103,8 @@ TEST_F(LibraryStyle, TheLibrarySwitchOffLeavesTheLibrariesOut) {
             setenv("UI_STYLE_LIBRARIES", "false", 1);
             std::string text;
             uiStyleSource source;
-            std::exit(_ui_style_find_file("libstyle", search_id_, &text, &source) == 0 && !source.library ? 0 : 1);
+            int search_id = search_id_;
+            std::exit(_ui_style_find_file("libstyle", &search_id, &text, &source) == 0 && !source.library ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

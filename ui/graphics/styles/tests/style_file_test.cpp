@@ -27,6 +27,13 @@
 
 namespace {
 
+// A search id for one call of the style file search, which may change it.
+int* SearchId(int value) {
+    static int id = 0;
+    id = value;
+    return &id;
+}
+
 class StyleFile : public images_test::ImageTest {
 protected:
     // The table read from the text, uncompacted (indexed by part id).
@@ -155,12 +162,12 @@ TEST_F(StyleFile, ALibraryOrAnOverlongFileIsRefused) {
         return folder + name;
     };
     std::string text;
-    EXPECT_EQ(_ui_style_find_file(write("plain", "[PushButton]\nFGColor = Red\n").c_str(), 0, &text), 1);
+    EXPECT_EQ(_ui_style_find_file(write("plain", "[PushButton]\nFGColor = Red\n").c_str(), SearchId(0), &text), 1);
     EXPECT_EQ(text.substr(0, 12), "[PushButton]");
-    EXPECT_EQ(_ui_style_find_file(write("library", "MZ\x90\0[PushButton]\n").c_str(), 0, &text), -1);
-    EXPECT_EQ(_ui_style_find_file(write("large", std::string(UI_STYLE_TEXT_CAP + 1, ';')).c_str(), 0, &text),
+    EXPECT_EQ(_ui_style_find_file(write("library", "MZ\x90\0[PushButton]\n").c_str(), SearchId(0), &text), -1);
+    EXPECT_EQ(_ui_style_find_file(write("large", std::string(UI_STYLE_TEXT_CAP + 1, ';')).c_str(), SearchId(0), &text),
               -1);
-    EXPECT_EQ(_ui_style_find_file((folder + "missing").c_str(), 0, &text), 0);
+    EXPECT_EQ(_ui_style_find_file((folder + "missing").c_str(), SearchId(0), &text), 0);
 }
 
 TEST_F(StyleFile, ImageNamesResolveAgainstTheStyleFilesFolder) {
@@ -474,7 +481,7 @@ TEST_F(ZippedStyle, TheSameStyleInAZipReadsTheSameTableAndItsImagesFromTheArchiv
     const std::string path = Zip("zipped", {{"zipped.sdf", kZippedText}, {"dot.png", Png()}});
     std::string text;
     uiStyleSource source;
-    ASSERT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), 1);
+    ASSERT_EQ(_ui_style_find_file(path.c_str(), SearchId(0), &text, &source), 1);
     EXPECT_EQ(text, kZippedText);
     ASSERT_NE(source.archive, nullptr);
     const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
@@ -560,7 +567,7 @@ TEST_F(ZippedStyle, GlyphsAndBackgroundsOfEveryImageFormatLoadFromTheArchive) {
             Zip("formats", {{"formats.sdf", sdf}, {c.name, std::string(bytes.begin(), bytes.end())}});
         std::string text;
         uiStyleSource source;
-        ASSERT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), 1) << c.name;
+        ASSERT_EQ(_ui_style_find_file(path.c_str(), SearchId(0), &text, &source), 1) << c.name;
         const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
         int count = 0;
         std::unique_ptr<uiStylePartProps, Free> table;
@@ -602,7 +609,7 @@ TEST_F(ZippedStyle, ArchivesThatCannotGiveTheStyleAreRefused) {
         const std::string path = Zip("style", c.members);
         std::string text;
         uiStyleSource source;
-        EXPECT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), c.found) << c.what;
+        EXPECT_EQ(_ui_style_find_file(path.c_str(), SearchId(0), &text, &source), c.found) << c.what;
         EXPECT_EQ(source.archive != nullptr, c.found == 1) << c.what;
         _ui_style_source_close(&source);
     }
@@ -610,14 +617,14 @@ TEST_F(ZippedStyle, ArchivesThatCannotGiveTheStyleAreRefused) {
     const std::string path = Zip("style", cases[0].members);
     pfa_archive_install(nullptr);
     std::string text;
-    EXPECT_EQ(_ui_style_find_file(path.c_str(), 0, &text), -1);
+    EXPECT_EQ(_ui_style_find_file(path.c_str(), SearchId(0), &text), -1);
 }
 
 TEST_F(ZippedStyle, AnImageMissingFromTheArchiveIsReportedAndNotLoaded) {
     const std::string path = Zip("images", {{"images.sdf", "[PushButton]\nGlyph = gone.png\n"}});
     std::string text;
     uiStyleSource source;
-    ASSERT_EQ(_ui_style_find_file(path.c_str(), 0, &text, &source), 1);
+    ASSERT_EQ(_ui_style_find_file(path.c_str(), SearchId(0), &text, &source), 1);
     const std::string errors = images_test::Errors(
         [&] { EXPECT_EQ(_ui_style_load_image("gone.png", 0, &source), DB_NULL_HANDLE); });
     EXPECT_NE(errors.find("Failed to load image \"gone.png\""), std::string::npos) << errors;

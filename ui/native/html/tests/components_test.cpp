@@ -294,6 +294,53 @@ TEST_F(HtmlComponents, AReleasedDocumentStaysListedAndItsLinkExitsWithItsOwnText
     win::ReleaseDC(nullptr, dc);
 }
 
+// An enter begins a frame and ends it at once: nothing is drawn in it, so no box is hovered, the link
+// entered before is left and its tool tip goes; the next frame's move enters it again.
+TEST_F(HtmlComponents, AnEnterLeavesTheLinkUntilTheNextFramesMove) {
+    Dialog("entered", "<HTML>x");
+    uiHtmlStyle style = WideStyle();
+    uiGC screen{}, gc{};
+    win::Hdc dc = win::GetDC(nullptr);
+    _ui_gfx_wrap_dc(nullptr, dc, &screen);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 200, 100, &gc), 0);
+    uiHtmlDoc doc = _ui_html_create_document(u"<a title=tip onmousemove=over>aaaa</a>", &style);
+    _ui_html_layout(doc, 200);
+    const uiHtmlRect at{0, 0, 200, 0};
+    _ui_html_place(doc, &at);
+    const uiRect clip{0, 0, 200, 100};
+    const auto frame = [&] {
+        _ui_html_clear_hover(0, 0);
+        _ui_html_paint(&gc, doc, &clip, nullptr, -1, -1);
+        _ui_html_refresh_hover();
+    };
+    const auto help = [] {
+        char16_t* text = _ui_help_set_override_text(nullptr);
+        const std::u16string shown = text != nullptr ? text : u"(none)";
+        _ui_help_set_override_text(text);
+        freemem(text);
+        return shown;
+    };
+    const std::string link = "::" + std::to_string(NumberOf(doc, u"aaaa"));
+    frame();
+    _ui_html_hover_event(watched, UI_MOVE_ACTION, 15, 15);
+    EXPECT_EQ(help(), u"tip");
+    _ui_html_hover_event(watched, UI_ENTER_ACTION, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(help(), u"(none)");
+    EXPECT_EQ(fired, (std::vector<std::string>{"enter " + link + " over", "exit " + link + " over"}));
+    frame();
+    _ui_html_hover_event(watched, UI_MOVE_ACTION, 15, 15);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(help(), u"tip");
+    EXPECT_EQ(fired.back(), "enter " + link + " over");
+    _ui_html_clear_hover(0, 0);
+    _ui_html_refresh_hover();
+    _ui_html_hover_event(watched, UI_EXIT_ACTION, 0, 0);
+    _ui_html_release_document(&doc, 0);
+    _ui_gfx_destroy_offscreen_gc(&gc);
+    win::ReleaseDC(nullptr, dc);
+}
+
 // trails/html_links.txt: the link actions as recorded, an enter and an activate of link "::2" (the
 // second box of the document, after the root and the text before the link).
 TEST_F(HtmlComponents, ATrailPlaysTheLinkActionsBack) {

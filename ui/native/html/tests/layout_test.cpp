@@ -223,6 +223,62 @@ TEST_F(HtmlLayout, PercentColumnsOfAHundredBesideAFreeColumnScaleTo99) {
     EXPECT_EQ(w[0] + w[1] + w[2], 300);
 }
 
+// Room left in a table of a given width goes to the columns without a width, the rest to the last
+// column; fixed columns that do not fit shrink in proportion, whatever their content.
+TEST_F(HtmlLayout, FixedColumnsTakeTheTablesRoomOrShrinkTogether) {
+    const int32_t wide = _ui_text_width(u"WWWWWWWW", 8, 0, font_);
+    const int32_t narrow = _ui_text_width(u"i", 1, 0, font_);
+    const struct {
+        const char* what;
+        const char* html;
+        int32_t first, second;
+    } cases[] = {
+        {"every column fixed: the last takes the rest",
+         "<table width=300 cellspacing=0 cellpadding=0><tr><td width=50>i</td><td width=50>i</td></tr></table>", 50,
+         250},
+        {"one free column takes it all",
+         "<table width=300 cellspacing=0 cellpadding=0><tr><td>i</td><td width=50>i</td></tr></table>", 250, 50},
+        {"too narrow: the fixed ones shrink alike",
+         "<table width=10 cellspacing=0 cellpadding=0><tr><td width=100>i</td><td width=100>WWWWWWWW</td></tr>"
+         "</table>",
+         -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Doc doc(c.html);
+        const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->u.table.columns, 2);
+        const int32_t* w = table->u.table.column_widths;
+        if (c.first >= 0) {
+            EXPECT_EQ(w[0], c.first);
+            EXPECT_EQ(w[1], c.second);
+        } else {
+            EXPECT_NEAR(w[0], w[1], 1) << "in proportion to their equal widths";
+            EXPECT_LE(w[0] + w[1], wide + narrow + 2) << "the table no wider than its minimums";
+            EXPECT_LT(w[1], wide) << "the wide word overflows its column";
+        }
+        EXPECT_EQ(table->width, w[0] + w[1]);
+    }
+}
+
+// Zoomed, a table's border, padding and sizes are scaled once each: a cell's given width holds its
+// frame as written before the whole is scaled, and its border grows with the table's.
+TEST_F(HtmlLayout, AZoomedTableScalesEachSizeOnce) {
+    uiHtmlStyle style = document_style();
+    style.zoom = 200;
+    const Doc doc("<table border=1 cellpadding=1 cellspacing=0><tr><td width=100>x</td></tr></table>", 600,
+                  style);
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    const uiHtmlBox* cell = doc.find(UI_HTML_BOX_CELL);
+    ASSERT_TRUE(table && cell);
+    EXPECT_EQ(table->u.table.border_width, 2);
+    EXPECT_EQ(cell->u.cell.border, 2) << "as wide as the table's border";
+    EXPECT_EQ(cell->u.cell.padding, 2);
+    EXPECT_EQ(cell->width, (100 + 2 * 1 + 2 * 1) * 2);
+    EXPECT_EQ(table->width, cell->width + 2 * 2);
+}
+
 TEST_F(HtmlLayout, ASpanningCellSpreadsItsExcessOverTheColumnsItSpans) {
     const Doc doc("<table cellspacing=0 cellpadding=0><tr><td>a</td><td>bbbb</td></tr>"
                   "<tr><td colspan=2>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</td></tr></table>");

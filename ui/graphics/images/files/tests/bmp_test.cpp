@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "ui/graphics/images/files/internal.h"
 #include "ui/graphics/images/files/tests/image_files.h"
 
 namespace ui::image_files {
@@ -38,6 +39,23 @@ TEST(BitmapFiles, LeaveOtherLayoutsToOtherReaders) {
         Frame frame;
         EXPECT_EQ(read_bmp(bytes.data(), size, frame), -1) << size;
     }
+}
+
+TEST(BitmapFiles, ReadEveryPlanesPaletteAndIndexTheFirst) {
+    // Two planes of 4 bits: 32 palette entries, of which the pixels use the first 16.
+    auto bytes = fixture("bmp4.bmp");
+    const size_t palette_end = 14 + 40 + 16 * 4;
+    bytes.insert(bytes.begin() + palette_end, 16 * 4, 0x5A);
+    bytes[10] = static_cast<uint8_t>(palette_end + 64);
+    bytes[26] = 2;
+    bytes[46] = 0;
+    Frame frame;
+    ASSERT_EQ(read_bmp(bytes.data(), bytes.size(), frame), 0);
+    EXPECT_EQ(frame.pixels, fixture("bmp4.raw"));
+    // Without a pixel offset the rows follow the whole palette.
+    bytes[10] = 0;
+    ASSERT_EQ(read_bmp(bytes.data(), bytes.size(), frame), 0);
+    EXPECT_EQ(frame.pixels, fixture("bmp4.raw"));
 }
 
 TEST(BitmapFiles, ReadTopDownRowsTopDown) {
@@ -112,8 +130,12 @@ TEST(IconFiles, ReadPngEntriesAndCursorHotspots) {
     EXPECT_TRUE(frames[0].flags & kHotspot);
     EXPECT_EQ(frames[0].hot_x, 7);
     EXPECT_EQ(frames[0].hot_y, 9);
-    // An entry whose data reach beyond the file is refused.
+    // An image's data run to the end of the file whatever its size word says; an image that starts
+    // beyond the file is refused.
     bytes[6 + 8] = 0xFF, bytes[6 + 9] = 0xFF;
+    ASSERT_EQ(read_ico(bytes.data(), bytes.size(), frames), 0);
+    EXPECT_EQ(frames[0].hot_x, 7);
+    bytes[6 + 12] = 0xFF, bytes[6 + 13] = 0xFF;
     EXPECT_EQ(read_ico(bytes.data(), bytes.size(), frames), -1);
 }
 
@@ -172,6 +194,70 @@ TEST(IconFiles, ReduceTrueColourToAPaletteWithATransparentEntry) {
     EXPECT_LE(seen.size(), 255u);
     EXPECT_GT(seen.size(), 100u);
     EXPECT_TRUE(frames[0].pixels[4 * 5 + 3] & 2);
+}
+
+TEST(IconFiles, ReadEachImageUpToTheNextImagesData) {
+    // Two images whose size words are both 0: each image's data end where the next begin.
+    const std::vector<Frame> images = {make_frame(3, 2, 24, std::vector<uint8_t>(3 * 2 * 4, 1)),
+                                       make_frame(5, 4, 24, std::vector<uint8_t>(5 * 4 * 4, 1))};
+    std::vector<std::vector<uint8_t>> data;
+    for (const Frame& image : images) {
+        std::vector<uint8_t> one;
+        ASSERT_EQ(_ui_ico_write_dib(image, colours(), false, one), 0);
+        data.emplace_back(one.begin() + 22, one.end());
+    }
+    std::vector<uint8_t> bytes = {0, 0, 1, 0, 2, 0};
+    uint32_t offset = 6 + 2 * 16;
+    for (size_t i = 0; i < 2; ++i) {
+        const uint8_t entry[16] = {static_cast<uint8_t>(images[i].width), static_cast<uint8_t>(images[i].height),
+                                   16, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8), 0, 0};
+        bytes.insert(bytes.end(), entry, entry + 16);
+        offset += static_cast<uint32_t>(data[i].size());
+    }
+    for (const auto& one : data) {
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_ico(bytes.data(), bytes.size(), frames), 0);
+    ASSERT_EQ(frames.size(), 3u) << "the last image first, then both";
+    EXPECT_EQ(std::make_pair(frames[1].width, frames[1].height), std::make_pair(3, 2));
+    EXPECT_EQ(std::make_pair(frames[2].width, frames[2].height), std::make_pair(5, 4));
+    EXPECT_EQ(frames[2].pixels, frames[0].pixels);
+}
+
+TEST(Octree, ReducesToTheAllowedLeavesAndKeepsAnEntryForTransparency) {
+    // 512 distinct colours, every eighth pixel transparent.
+    std::vector<uint8_t> rgba(512 * 4);
+    for (size_t i = 0; i < 512; ++i) {
+        rgba[4 * i] = static_cast<uint8_t>(i * 37), rgba[4 * i + 1] = static_cast<uint8_t>(i >> 1);
+        rgba[4 * i + 2] = static_cast<uint8_t>(i * 5), rgba[4 * i + 3] = i % 8 ? 255 : 0;
+    }
+    for (const bool reserve : {false, true}) {
+        SCOPED_TRACE(reserve ? "reserve" : "no reserve");
+        std::vector<uint8_t> out = rgba;
+        const int size = _ui_octree_quantize(out.data(), 512, 16, 8, reserve);
+        std::set<uint32_t> opaque;
+        for (size_t i = 0; i < 512; ++i) {
+            const uint8_t* p = out.data() + 4 * i;
+            EXPECT_EQ(p[3], rgba[4 * i + 3]) << "alpha stays";
+            if (p[3] != 0) {
+                opaque.insert(p[0] | p[1] << 8 | p[2] << 16);
+            } else if (!reserve) {
+                EXPECT_EQ(p[0] | p[1] | p[2], 0) << "the reserved entry is black";
+            }
+        }
+        EXPECT_LE(opaque.size(), reserve ? 16u : 15u);
+        EXPECT_GT(opaque.size(), 8u);
+        if (!reserve) {
+            EXPECT_EQ(size, 16) << "the palette is the colours asked for";
+        } else {
+            EXPECT_LE(size, 16);
+        }
+    }
+    std::vector<uint8_t> one(4, 9);
+    EXPECT_EQ(_ui_octree_quantize(one.data(), 1, 257, 8, false), 0) << "no tree for more than 256 colours";
+    EXPECT_EQ(_ui_octree_quantize(one.data(), 1, 16, 9, false), 0) << "nor for a depth beyond 8";
 }
 
 } // namespace

@@ -94,12 +94,19 @@ TEST(PcxFiles, FewColoursOfOnePlaneComeFromTheHeader) {
     Frame frame;
     ASSERT_EQ(_ui_pcx_read(mono.data(), mono.size(), colours(), frame), 0);
     EXPECT_EQ(frame.depth, 1);
-    EXPECT_EQ(frame.pixels, (std::vector<uint8_t>{15, 0, 15, 0, 0, 15, 0, 15}));
-    for (const uint8_t index : {frame.pixels[0], frame.pixels[1]}) {
-        SCOPED_TRACE(int(index));
-        const auto& rgb = colours().rgb[index];
-        EXPECT_EQ(int(rgb[0]) + rgb[1] + rgb[2], index == 15 ? 3 * 255 : 0) << "white and black";
+    EXPECT_EQ(frame.pixels, (std::vector<uint8_t>{1, 0, 1, 0, 0, 1, 0, 1})) << "entries of the depth-1 palette";
+    for (const uint8_t entry : {frame.pixels[0], frame.pixels[1]}) {
+        SCOPED_TRACE(int(entry));
+        const auto& rgb = colours().rgb[standard_palette(1, entry)];
+        EXPECT_EQ(int(rgb[0]) + rgb[1] + rgb[2], entry == 1 ? 3 * 255 : 0) << "white and black";
     }
+    // Written again as an icon, the white stays white.
+    std::vector<uint8_t> icon;
+    ASSERT_EQ(_ui_ico_write_dib(frame, colours(), false, icon), 0);
+    std::vector<Frame> back;
+    ASSERT_EQ(read_ico(icon.data(), icon.size(), back), 0);
+    EXPECT_EQ(std::vector<uint8_t>(back[0].pixels.begin(), back[0].pixels.begin() + 8),
+              (std::vector<uint8_t>{255, 255, 255, 1, 0, 0, 0, 1}));
 }
 
 // A header asks for the pixels; a file too short to hold them, even in runs, is no image.
@@ -156,7 +163,7 @@ TEST(PcxFiles, WriteWhatTheyRead) {
     EXPECT_EQ(back.pixels, rgb);
     ASSERT_EQ(_ui_pcx_write(make_frame(5, 1, 1, {0, 1, 1, 0, 255}), colours(), bytes), 0);
     ASSERT_EQ(_ui_pcx_read(bytes.data(), bytes.size(), colours(), back), 0);
-    EXPECT_EQ(back.pixels, (std::vector<uint8_t>{0, 15, 15, 0, 15}))
+    EXPECT_EQ(back.pixels, (std::vector<uint8_t>{0, 1, 1, 0, 1}))
         << "ones are white; PCX keeps no transparency";
 }
 

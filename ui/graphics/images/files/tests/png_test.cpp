@@ -180,6 +180,21 @@ TEST(PngFiles, ComposeOverAndDisposeToAClearCanvas) {
         << "the whole canvas cleared, not only the green frame's pixel";
 }
 
+// The animation chunks are searched up to the first empty chunk: behind one, a file is its still image.
+TEST(PngFiles, AnEmptyChunkEndsTheSearchForTheAnimation) {
+    const std::vector<uint8_t> red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+    const auto animated = apng_file({{0, 0, 1, 1, 0, 0, red}, {0, 0, 1, 1, 0, 0, blue}});
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_png(animated.data(), animated.size(), frames), 0);
+    ASSERT_EQ(frames.size(), 2u);
+    std::vector<uint8_t> hidden(animated.begin(), animated.begin() + 33);
+    put_chunk(hidden, "emPt", {});
+    hidden.insert(hidden.end(), animated.begin() + 33, animated.end());
+    ASSERT_EQ(read_png(hidden.data(), hidden.size(), frames), 0);
+    ASSERT_EQ(frames.size(), 1u) << "no animation control chunk before the empty one";
+    EXPECT_EQ(frames[0].pixels, red);
+}
+
 TEST(PngFiles, RefuseTextModeCopiesAndCutFiles) {
     auto bytes = fixture("lost_return.png");
     std::vector<Frame> frames;

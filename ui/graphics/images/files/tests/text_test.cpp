@@ -1,6 +1,7 @@
 // The image text: properties, run-length palette data and LZSS deep data, read and written.
 #include <gtest/gtest.h>
 
+#include "ui/graphics/images/files/internal.h"
 #include "ui/graphics/images/files/tests/image_files.h"
 
 namespace ui::image_files {
@@ -101,6 +102,45 @@ TEST(ImageText, DeepImagesRoundTripThroughLzss) {
         EXPECT_EQ(back.hot_x, 3);
         EXPECT_EQ(back.hot_y, 2);
     }
+}
+
+// The encoder's window wraps and forgets its oldest strings; whatever the data, they decode back, the
+// first byte is always a literal (the spaces the window starts with are never referenced) and a long
+// repeat is coded in matches of at most 16 bytes.
+TEST(ImageText, LzssRoundTripsEveryKindOfData) {
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
+    std::vector<uint8_t> noise(20000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    cases.emplace_back("noise", noise);
+    cases.emplace_back("spaces", std::vector<uint8_t>(9000, ' '));
+    std::vector<uint8_t> period(12000);
+    for (size_t i = 0; i < period.size(); ++i) {
+        period[i] = static_cast<uint8_t>((i % 4097) * 7 + (i % 4097) / 255);
+    }
+    cases.emplace_back("a period longer than the window", period);
+    std::vector<uint8_t> mixed(15000);
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        mixed[i] = static_cast<uint8_t>(i % 600 < 300 ? (i / 5) % 3 : noise[i]);
+    }
+    cases.emplace_back("runs and noise", mixed);
+    cases.emplace_back("two bytes", std::vector<uint8_t>{1, 2});
+    for (const auto& [what, data] : cases) {
+        SCOPED_TRACE(what);
+        const std::vector<uint8_t> coded = _ui_image_lzss_encode(data.data(), data.size());
+        ASSERT_GE(coded.size(), 2u);
+        EXPECT_TRUE(coded[0] & 1) << "a literal first";
+        EXPECT_EQ(coded[1], data[0]);
+        std::vector<uint8_t> back(data.size() + 64);
+        EXPECT_EQ(_ui_image_lzss_decode(coded.data(), coded.size(), back.data(), back.size()), data.size());
+        back.resize(data.size());
+        EXPECT_EQ(back, data);
+    }
+    const std::vector<uint8_t> spaces = _ui_image_lzss_encode(cases[1].second.data(), 9000);
+    EXPECT_LE(spaces.size(), 9000u / 16 * 2 + 9000u / 16 / 8 + 8) << "full-length matches";
 }
 
 TEST(ImageText, TellsOtherTextFromFaultyImages) {
