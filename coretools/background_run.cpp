@@ -37,20 +37,17 @@ int format_and_run(const char* name, int shell, int in_temp_dir, const char* for
     return background_command_run(command, shell, in_temp_dir);
 }
 
+// A program is a file; a folder that a run of words names is none.
 bool names_a_file(const std::string& path) {
-    return btk_access(path.c_str(), 0) == 0;
+    return btk_access(path.c_str(), kBtkAccessExists) == 0 && !bg_is_directory(path.c_str());
 }
 
-} // namespace
-
-extern "C" int command_quote_program_path(const char* command, char** out) {
-    if (command == nullptr || out == nullptr) {
-        return 0;
-    }
-    const std::string text = command;
+// The command with its program path quoted; `always` quotes a path without a blank too.
+// The longest run of words that names a file is the program, so that a file planted where
+// the path's first blank would cut it is never started in its place.
+std::string quote_program_path(const std::string& text, bool always) {
     if (text.find(' ') == std::string::npos || text.find('"') != std::string::npos) {
-        *out = ct_strdup(command);
-        return 1;
+        return text;
     }
     // Ends of the leading runs of words, longest first.
     std::vector<size_t> ends;
@@ -65,15 +62,24 @@ extern "C" int command_quote_program_path(const char* command, char** out) {
         if (!names_a_file(program)) {
             continue;
         }
-        std::string quoted = "\"" + program + "\"";
+        std::string quoted =
+            always || program.find(' ') != std::string::npos ? "\"" + program + "\"" : program;
         const size_t rest = text.find_first_not_of(' ', *it);
         if (rest != std::string::npos) {
             quoted += " " + text.substr(rest);
         }
-        *out = ct_strdup(quoted.c_str());
-        return 1;
+        return quoted;
     }
-    *out = ct_strdup(command);
+    return text;
+}
+
+} // namespace
+
+extern "C" int command_quote_program_path(const char* command, char** out) {
+    if (command == nullptr || out == nullptr) {
+        return 0;
+    }
+    *out = ct_strdup(quote_program_path(command, true).c_str());
     return 1;
 }
 
@@ -81,10 +87,7 @@ extern "C" int background_command_run(const char* command, int shell, int in_tem
     if (command == nullptr) {
         return 0;
     }
-    char* quoted = nullptr;
-    command_quote_program_path(command, &quoted);
-    const std::string line = quoted;
-    freemem(quoted);
+    const std::string line = quote_program_path(command, false);
     plat::proc::SpawnRequest request;
     if (shell != 0) {
         request.argv = {"/bin/sh", "-c", line};
@@ -97,7 +100,7 @@ extern "C" int background_command_run(const char* command, int shell, int in_tem
     }
     if (in_temp_dir != 0) {
         const char* tmp = std::getenv("TMP");
-        if (bg_is_directory(tmp)) {
+        if (tmp != nullptr && bg_is_directory(tmp) && btk_access(tmp, kBtkAccessWrite) == 0) {
             request.working_dir = tmp;
         }
     }

@@ -399,17 +399,16 @@ PerfTimerStat::PerfTimerStat() : granularity_(perf_granularity_get()) {
 }
 
 PerfTimerStat::~PerfTimerStat() {
+    g_stat.store(nullptr);
     for (PerfTimerEvent* event : events_)
         delete event;
 }
 
+// Lives until the process exits; its events go with it.
 PerfTimerStat& PerfTimerStat::instance() {
-    static PerfTimerStat* stat = [] {
-        auto* made = new PerfTimerStat();
-        g_stat.store(made);
-        return made;
-    }();
-    return *stat;
+    static PerfTimerStat stat;
+    [[maybe_unused]] static const bool published = (g_stat.store(&stat), true);
+    return stat;
 }
 
 PerfTimerStat* PerfTimerStat::existing() {

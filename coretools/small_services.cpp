@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/sync.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_wcs.h"
@@ -222,15 +223,16 @@ extern "C" void btk_gettimeofday(btk_time_pair* out) {
     out->microseconds = static_cast<int32_t>(micros % 1000000u);
 }
 
+// The runtime's own engine: its size modifiers, and the full length even when the text was cut.
 extern "C" int util_snprintf(char* buffer, uint32_t size, const char* format, ...) {
-    if (buffer == nullptr || format == nullptr || size == 0) {
+    if (format == nullptr) {
         return -1;
     }
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, size, format, args);
+    const int n = btk_vsnprintf(buffer, size, format, args);
     va_end(args);
-    return n < 0 || static_cast<uint32_t>(n) >= size ? -1 : n;
+    return n < 0 ? -1 : n;
 }
 
 extern "C" char* hidden_switch_scramble(const char* name, char* out, int32_t size) {

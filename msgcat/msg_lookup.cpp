@@ -3,6 +3,7 @@
 #include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
+#include "coretools/lang/lang.h"
 #include "coretools/pseudo_translate.h"
 #include "coretools/run_mode.h"
 #include "coretools/text_origin.h"
@@ -10,6 +11,7 @@
 #include "coretools/unicode/encoding.h"
 #include "msgcat/internal/msg_state.h"
 #include "msgcat/msg.h"
+#include "pfa/pfa_name.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +97,16 @@ void msg_detail::widen_id_texts(IdFile& f) {
 
 namespace {
 
+// The name component of an ID-based file (no folder, no extension), as its messages name it.
+std::string id_file_name(const IdFile& f) {
+    char name[PFA_NAME_SIZE * 4] = {};
+    if (f.file != nullptr && pfa_get_name_mb(f.file, name) == PFA_OK) {
+        return name;
+    }
+    std::string leaf = f.path.substr(f.path.find_last_of('/') + 1);
+    return leaf.substr(0, leaf.find_last_of('.'));
+}
+
 // The texts msg_translate converts when it is called, and its errors; out of line, so that the
 // common path keeps a small frame.
 [[gnu::noinline]] int translate_at_call(int32_t file, int32_t number, char16_t* buffer) {
@@ -106,9 +118,7 @@ namespace {
         if (number >= 1 && number <= f.highest && f.offsets[static_cast<size_t>(number)] >= 0) {
             std::string_view narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
             if (narrow.size() >= 4096) {
-                dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut", number,
-                              file);
-                narrow = narrow.substr(0, 4095);
+                raise_noncontinuable();
             }
             std::u16string wide;
             if (btk_unicode_mode()) {
@@ -119,7 +129,7 @@ namespace {
             }
             const int32_t mode = run_mode_get();
             if (mode == 43) {
-                wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
+                wide = btk::u16::from_utf8(id_file_name(f)) + u".msg_" + wide;
             }
             btk::u16::copy(buffer, 4096, wide);
             if (mode == 744) {
@@ -129,10 +139,10 @@ namespace {
         }
     }
     char error[512];
+    const std::string name = known ? id_file_name(s.id_files[static_cast<size_t>(file)]) : std::string();
     if (known) {
-        const std::string& path = s.id_files[static_cast<size_t>(file)].path;
         std::snprintf(error, sizeof error, "msg_translate: ERROR: message %d not found in file %d (\"%s\")",
-                      number, file, path.substr(path.find_last_of('/') + 1).c_str());
+                      number, file, name.c_str());
     } else {
         std::snprintf(error, sizeof error, "msg_translate: ERROR: message file %d not found", file);
     }
@@ -140,7 +150,11 @@ namespace {
     if (run_mode_get() != 0) {
         ct_printf("%s. ", error);
         if (run_mode_is_regression()) {
-            report_missing_trans_entry(buffer, u"message file");
+            // An English session has every text: a missing one is a fault of the run.
+            if (lang_get_language() == 0) {
+                raise_noncontinuable();
+            }
+            report_missing_trans_entry(buffer, btk::u16::from_utf8(name).c_str());
         } else {
             ct_printf("\n");
         }

@@ -61,7 +61,7 @@ bool RmList(int fd, std::vector<RmEntry>* entries) {
 }
 
 int RmOpenDir(int parent, const char* name) {
-    return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return btk_openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
 }
 
 // Every entry below must be writable; with force, one that is not must at

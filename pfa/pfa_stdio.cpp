@@ -5,9 +5,9 @@
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
-#include "coretools/sys_info.h"
 #include "coretools/unicode/charclass.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_drive.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfafs.h"
 
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,34 @@ std::u16string map_case(const char16_t* text, uint32_t (*map)(uint32_t)) {
     }
     return out;
 }
+
+// Points the temporary-folder variables that are set at the asked folder for one call and puts
+// them back after it. TMP as asked; TMPDIR and TEMP too, which this runtime's tempnam reads before
+// the folder it is given.
+class TempFolderVariables {
+public:
+    explicit TempFolderVariables(const char* directory) {
+        if (directory == nullptr) {
+            return;
+        }
+        for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+            if (const char* value = btk_getenv(name)) {
+                kept_.push_back(std::string(name) + "=" + value);
+                btk_putenv((std::string(name) + "=" + directory).c_str());
+            }
+        }
+    }
+    ~TempFolderVariables() {
+        for (const std::string& assignment : kept_) {
+            btk_putenv(assignment.c_str());
+        }
+    }
+    TempFolderVariables(const TempFolderVariables&) = delete;
+    TempFolderVariables& operator=(const TempFolderVariables&) = delete;
+
+private:
+    std::vector<std::string> kept_;
+};
 
 } // namespace
 
@@ -120,7 +149,7 @@ size_t pfa_stdio_fwrite(const void* buffer, size_t size, size_t count, pfa* file
         }
         done += static_cast<size_t>(piece);
     }
-    return count;
+    return total;
 }
 
 char* ct_tempnam(const char* directory, const char* prefix) {
@@ -132,6 +161,7 @@ int ozm_tempnam(const char* directory, const char* prefix, const char* suffix, c
         return 0;
     }
     std::lock_guard<std::mutex> hold(tempnam_lock);
+    const TempFolderVariables asked(directory);
     const size_t prefix_length = prefix != nullptr ? std::strlen(prefix) : 0;
     for (int attempt = 0; attempt < 1024; ++attempt) {
         char* drawn = btk_tempnam(directory, prefix);
@@ -231,11 +261,11 @@ int pfafs_volume_info(const char16_t* root, char16_t* volume_name, char16_t* fil
     if (root == nullptr || root[0] == 0 || root[1] != u':') {
         return 0;
     }
-    win32_drive_info drive{};
+    drive_info drive{};
     if (get_win32_drive_info(static_cast<char>(root[0]), &drive, 1) != 0) {
         return 0;
     }
-    btk::u16::copy(volume_name, 260, btk::u16::from_utf8(drive.volume_name));
+    btk::u16::copy(volume_name, 260, btk::u16::from_utf8(drive.volume));
     btk::u16::copy(file_system, 32, btk::u16::from_utf8(drive.file_system));
     return 1;
 }

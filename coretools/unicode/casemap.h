@@ -37,6 +37,8 @@ int32_t btk_case_wcs_upper_simple(char16_t* out, int32_t capacity, int32_t* leng
                                   int32_t in_length, btkCaseContext* ctx, uint32_t flags);
 
 inline constexpr uint32_t BTK_CMP_CODE_POINT_ORDER = 0x8000;
+// The options the folding comparisons are given: code point order and the caseless bit.
+inline constexpr uint32_t BTK_CMP_FOLD_OPTIONS = 0x18000;
 
 // Caseless comparisons: negative, 0 or positive. A null end means up to the NUL.
 int32_t btk_wcs_casecmp_fold(const char16_t* a, const char16_t* a_end, const char16_t* b,

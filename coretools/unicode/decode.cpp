@@ -106,6 +106,12 @@ bool FlushRun(Sink<Unit>& sink, btkDecodeContext* ctx, const uint8_t* s, const u
 template <class Unit>
 bool FlushEucRun(Sink<Unit>& sink, const char16_t* s, const char16_t* e, int32_t* status) {
     for (; s && s < e; ++s) {
+        // A unit below 0x80 is its ASCII character; only the others are in the table.
+        if (*s < 0x80) {
+            if (!sink.Put1(Unit(*s)))
+                return false;
+            continue;
+        }
         const btkEucUnicodeEntry* entry = btk_euc_lookup_unicode(*s);
         if (entry == nullptr || btk_is_surrogate(entry->cp) || entry->cp > 0x10FFFF) {
             *status = BTK_ENGINE_INVALID;
@@ -205,7 +211,10 @@ void Walk(Sink<Unit>& sink, const In* p, const In* e, uint8_t euro1, uint8_t eur
             p += scan.next > 4 ? scan.next : 4;
             continue;
         }
-        if (run) {
+        // An '=' that opens no escape goes through the conversion, as text after other bytes does.
+        if (run || b == '=') {
+            if (!run)
+                run = p;
             ++p;
             continue;
         }

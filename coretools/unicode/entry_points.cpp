@@ -333,7 +333,7 @@ int32_t btk_wcs_ncasecmp(const char16_t* a, const char16_t* b, int32_t count, in
         b_end = b + nb;
     }
     if (!simple) {
-        return btk_wcs_casecmp_fold(a, a_end, b, b_end, BTK_CMP_CODE_POINT_ORDER);
+        return btk_wcs_casecmp_fold(a, a_end, b, b_end, BTK_CMP_FOLD_OPTIONS);
     }
     if (mapping == 1) {
         return btk_wcs_casecmp_upper(a, a_end, b, b_end, BTK_CMP_CODE_POINT_ORDER);
@@ -341,7 +341,7 @@ int32_t btk_wcs_ncasecmp(const char16_t* a, const char16_t* b, int32_t count, in
     if (mapping == -1) {
         return btk_wcs_casecmp_lower(a, a_end, b, b_end, BTK_CMP_CODE_POINT_ORDER);
     }
-    return btk_wcs_casecmp_simple_fold(a, a_end, b, b_end, BTK_CMP_CODE_POINT_ORDER);
+    return btk_wcs_casecmp_simple_fold(a, a_end, b, b_end, BTK_CMP_FOLD_OPTIONS);
 }
 
 int32_t btk_open_converter(btkUConverter** result, ENC_T code, int32_t substitution) {

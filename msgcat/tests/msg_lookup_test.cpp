@@ -394,7 +394,14 @@ TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
     ASSERT_EQ(OzmIDMsgInit(u"idtexts"), 0);
     for (size_t i = 0; i < texts.size(); ++i) {
         char16_t* text = nullptr;
-        ASSERT_EQ(msg_translate((11 << 20) | static_cast<int32_t>(i + 1), &text), 1) << i;
-        EXPECT_EQ(std::u16string(text), btk::u16::from_utf8(texts[i].substr(0, 4095))) << i;
+        const int32_t id = (11 << 20) | static_cast<int32_t>(i + 1);
+        if (texts[i].size() >= 4096) {
+            // A text of 4,096 bytes or more is outside the format: the lookup stops the program.
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            EXPECT_DEATH(msg_translate(id, &text), "") << i;
+            continue;
+        }
+        ASSERT_EQ(msg_translate(id, &text), 1) << i;
+        EXPECT_EQ(std::u16string(text), btk::u16::from_utf8(texts[i])) << i;
     }
 }

@@ -1,6 +1,7 @@
 // The lookups' debugging modes over a small text folder: run mode 744 hands out pseudo-translated
 // texts, run mode 43 marks them with their catalogue, and with TEXT_ORIGIN_TRACKING set (by the
 // test's registration) every looked-up text carries the mark of its origin.
+#include "coretools/lang/lang.h"
 #include "coretools/run_mode.h"
 #include "coretools/text_origin.h"
 #include "msgcat/msg.h"
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,11 +81,41 @@ TEST(SourceMode, MarksTextsWithTheirCatalogue) {
     {
         RunMode mode(43);
         ASSERT_EQ(msg_translate(kFile | 1, &text), 1);
-        EXPECT_EQ(after_mark(text), u"modes.msg.msg_Disk space");
+        EXPECT_EQ(after_mark(text), u"modes.msg_Disk space");
         EXPECT_EQ(after_mark(msg_find_by_key(u"open file", nullptr, 0)), u"hash-based_Open file");
     }
     ASSERT_EQ(msg_translate(kFile | 1, &text), 1);
     EXPECT_EQ(after_mark(text), u"Disk space");
+}
+
+// A regression run stops at a message missing from an English session; in a translated session
+// the message counts as missing from the language version of its file.
+TEST(RegressionRunDeathTest, AMissingMessageStopsEnglishAndIsReportedElsewhere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ::dup2(2, 1); // the reports go to standard output
+            start_messages();
+            lang_set_language(0);
+            RunMode mode(9029);
+            char16_t* text = nullptr;
+            msg_translate(kFile | 7, &text);
+        },
+        "message 7 not found in file 9");
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);
+            start_messages();
+            lang_set_language(2);
+            RunMode mode(9029);
+            char16_t* text = nullptr;
+            const bool missing = msg_translate(kFile | 7, &text) == 0;
+            std::fflush(nullptr);
+            std::_Exit(missing ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "MISSING_TRANS_ENTRY:  Item 'msg_translate: ERROR: message 7 not found in file 9 \\(\"modes\"\\)' is "
+        "missing from the language version of modes");
 }
 
 TEST(TrackedOrigins, MarksTextsWithTheirMessageIdOrKey) {

@@ -450,7 +450,7 @@ TEST_F(LegacyMessageStart, TranslatesIdTextsAtTheCall) {
             };
             bool ok = translated(1) == u"Start" && translated(2) == u"Cancel" && translated(3) == u"(none)";
             run_mode_set(43);
-            ok = ok && translated(1) == u"app.msg.msg_Start" && translated(2) == u"app.msg.msg_Cancel";
+            ok = ok && translated(1) == u"app.msg_Start" && translated(2) == u"app.msg_Cancel";
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

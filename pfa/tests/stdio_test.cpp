@@ -129,16 +129,30 @@ TEST(SmallFileRoutines, DrawsTemporaryNamesThatNoOneElseHas) {
     const fs::path dir = fs::current_path() / "temp_names";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // TMPDIR, when set, is taken before the folder asked for (as tempnam(3) does).
+    // The folder asked for wins over the temporary-folder variables, which stay as they were.
+    const fs::path elsewhere = fs::current_path() / "temp_elsewhere";
+    fs::create_directories(elsewhere);
     const char* tmpdir = std::getenv("TMPDIR");
     const std::string kept = tmpdir != nullptr ? tmpdir : "";
-    unsetenv("TMPDIR");
+    const char* tmp = std::getenv("TMP");
+    const std::string kept_tmp = tmp != nullptr ? tmp : "";
+    setenv("TMPDIR", elsewhere.c_str(), 1);
+    setenv("TMP", elsewhere.c_str(), 1);
     char first[260] = {};
     char second[260] = {};
     const int drawn =
         ozm_tempnam(dir.c_str(), "log", ".txt", first) + ozm_tempnam(dir.c_str(), "log", ".txt", second);
+    EXPECT_EQ(std::string(std::getenv("TMPDIR")), elsewhere.string());
+    EXPECT_EQ(std::string(std::getenv("TMP")), elsewhere.string());
+    if (tmp != nullptr) {
+        setenv("TMP", kept_tmp.c_str(), 1);
+    } else {
+        unsetenv("TMP");
+    }
     if (tmpdir != nullptr) {
         setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
     }
     ASSERT_EQ(drawn, 2);
     for (const std::string name : {first, second}) {

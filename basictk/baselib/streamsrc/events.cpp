@@ -1,5 +1,6 @@
 #include "basictk/baselib/streamsrc/events.h"
 
+#include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
@@ -59,24 +60,87 @@ bool event_poll_fires(btkBaseEvent* event, short returned) {
     }
 }
 
-// One poll over every descriptor; a failing poll counts as nothing ready.
-int32_t event_poll_pass(std::vector<btk_pollfd>& fds, const std::vector<btkBaseEvent*>& events,
-                        const btkTimeVal& wait) {
+// What a poll saw: its result, the errno it left and each descriptor's returned events.
+struct EventPollOutcome {
+    int32_t result = 0;
+    int32_t error = 0;
+    std::vector<short> returned;
+};
+
+EventPollOutcome event_poll_now(std::vector<btk_pollfd>& fds, const btkTimeVal& wait) {
     for (btk_pollfd& entry : fds) {
         entry.revents = 0;
     }
-    if (btk_poll(fds.data(), fds.size(), event_poll_timeout(wait)) <= 0) {
+    EventPollOutcome outcome;
+    errno = 0;
+    outcome.result = btk_poll(fds.data(), fds.size(), event_poll_timeout(wait));
+    outcome.error = errno;
+    for (const btk_pollfd& entry : fds) {
+        outcome.returned.push_back(entry.revents);
+    }
+    return outcome;
+}
+
+// The handle wait under the sandbox: replayed from, or recorded as, the event
+// "WaitForMultipleObjects" (result, errno and what each descriptor returned).
+EventPollOutcome event_poll_handles(std::vector<btk_pollfd>& fds, const btkTimeVal& wait) {
+    btkSbController* controller = btk_sb_get_mode() != 0 ? btk_sb_get_controller() : nullptr;
+    if (controller == nullptr) {
+        return event_poll_now(fds, wait);
+    }
+    btk_sb_guard(1);
+    const int mode = btk_sb_get_mode();
+    std::vector<int32_t> record(fds.size() + 1, 0);
+    const auto size = static_cast<int32_t>(record.size() * sizeof(int32_t));
+    EventPollOutcome outcome;
+    if ((mode & BTK_SB_REPLAY) != 0) {
+        outcome.result = btk_sb_replay_call(controller, "WaitForMultipleObjects",
+                                            static_cast<int32_t>(fds.size()), record.data(), size);
+        outcome.error = record[0];
+        for (size_t i = 0; i < fds.size(); ++i) {
+            outcome.returned.push_back(static_cast<short>(record[i + 1]));
+        }
+    } else {
+        outcome = event_poll_now(fds, wait);
+    }
+    if ((mode & BTK_SB_RECORD) != 0) {
+        record[0] = outcome.error;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            record[i + 1] = outcome.returned[i];
+        }
+        btk_sb_record_call(controller, "WaitForMultipleObjects", static_cast<int32_t>(fds.size()),
+                           record.data(), size, outcome.result);
+    }
+    btk_sb_guard(0);
+    errno = outcome.error;
+    return outcome;
+}
+
+// Fires the wait objects whose descriptors the poll found ready; a failing
+// poll counts as nothing ready.
+int32_t event_fire_ready(const EventPollOutcome& outcome, const std::vector<btkBaseEvent*>& events) {
+    if (outcome.result <= 0) {
         return 0;
     }
     int32_t fired = 0;
-    for (size_t i = 0; i < fds.size(); ++i) {
-        if (event_poll_fires(events[i], fds[i].revents)) {
+    for (size_t i = 0; i < events.size() && i < outcome.returned.size(); ++i) {
+        if (event_poll_fires(events[i], outcome.returned[i])) {
             events[i]->SetFired(true);
             ++fired;
         }
     }
     return fired;
 }
+
+// One descriptor list of a wait: the sockets, or the other handles.
+struct EventDescriptors {
+    std::vector<btk_pollfd> fds;
+    std::vector<btkBaseEvent*> events;
+    void Add(int fd, btkBaseEvent* event) {
+        fds.push_back(btk_pollfd{fd, event_poll_mask(event), 0});
+        events.push_back(event);
+    }
+};
 
 } // namespace
 
@@ -101,8 +165,8 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
         }
         return 0;
     }
-    std::vector<btk_pollfd> fds;
-    std::vector<btkBaseEvent*> fd_events;
+    EventDescriptors sockets;
+    EventDescriptors handles;
     std::vector<btkAlwaysEvent*> always;
     std::vector<btkAppEvent*> apps;
     for (int32_t i = 0; i < Count(); ++i) {
@@ -116,12 +180,13 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
             continue;
         }
         object->SetFired(false);
-        btkSelectEvent* socket = object->AsMOEvent() == nullptr ? object->AsSelectEvent() : nullptr;
-        if (object->AsMOEvent() != nullptr ||
-            (socket != nullptr && socket->Direction() >= 0 && socket->Direction() <= 2)) {
-            const int fd = socket != nullptr ? socket->Socket() : object->AsMOEvent()->Handle();
-            fds.push_back(btk_pollfd{fd, event_poll_mask(object), 0});
-            fd_events.push_back(object);
+        if (btkMOEvent* handle = object->AsMOEvent()) {
+            handles.Add(handle->Handle(), object);
+        } else if (btkSelectEvent* socket = object->AsSelectEvent()) {
+            // A direction outside the three joins no set.
+            if (socket->Direction() >= 0 && socket->Direction() <= 2) {
+                sockets.Add(socket->Socket(), object);
+            }
         } else if (btkAlwaysEvent* each = object->AsAlwaysEvent()) {
             always.push_back(each);
         } else if (btkAppEvent* app = object->AsAppEvent()) {
@@ -129,8 +194,8 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
         }
     }
 
-    // Descriptors of every sort share one poll, so they make one kind.
-    const int32_t kinds = static_cast<int32_t>(apps.size()) + (fds.empty() ? 0 : 1);
+    const int32_t kinds = static_cast<int32_t>(apps.size()) + (sockets.fds.empty() ? 0 : 1) +
+                          (handles.fds.empty() ? 0 : 1);
     const bool once = timeout.Equals(0);
     btkTimeVal slice;
     if (!once) {
@@ -144,9 +209,15 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
     btkTimeVal wait;
     for (;;) {
         const btkTimeVal pass_start = btkTimeVal::Now();
-        int32_t fired = fds.empty() ? 0 : event_poll_pass(fds, fd_events, wait);
+        int32_t fired = 0;
+        if (!sockets.fds.empty()) {
+            fired += event_fire_ready(event_poll_now(sockets.fds, wait), sockets.events);
+        }
         if (fired > 0) {
             wait = btkTimeVal();
+        }
+        if (!handles.fds.empty()) {
+            fired += event_fire_ready(event_poll_handles(handles.fds, wait), handles.events);
         }
         for (btkAlwaysEvent* each : always) {
             each->SetFired(true);
@@ -178,7 +249,7 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
         if (once) {
             return 0;
         }
-        if (fds.empty()) {
+        if (sockets.fds.empty() && handles.fds.empty()) {
             const btkTimeVal slice_end = pass_start + wait;
             const btkTimeVal now = btkTimeVal::Now();
             if (slice_end.LaterThan(now)) {

@@ -340,7 +340,8 @@ int64_t btkFileBuf::ReadAt(char* destination, int64_t count) {
         }
         int64_t got = RawRead(cache_, cache_size_);
         if (got < 0) {
-            return done > 0 ? done : -1;
+            // What was copied before is no short read: the read failed.
+            return -1;
         }
         window_start_ = position_;
         window_end_ = position_ + got;

@@ -1,6 +1,7 @@
 #include "basictk/baselib/streamsrc/registry_node.h"
 
 #include "basictk/baselib/sync.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <cstring>
 
@@ -54,7 +55,7 @@ bool btkRegistryMSNode::Check(int32_t result, uint32_t not_found_status) {
 
 btkRegistryNode* btkRegistryMSNode::OpenChild(const char* name, bool read_only) {
     reg::Key child = nullptr;
-    if (!Check(reg::open_key_ex_a(key_, name, 0, read_only ? kReadAccess : kAllAccess, &child),
+    if (!Check(btk_RegOpenKeyExA(key_, name, 0, read_only ? kReadAccess : kAllAccess, &child),
                BTK_REG_KEY_NOT_FOUND)) {
         return nullptr;
     }
@@ -63,7 +64,7 @@ btkRegistryNode* btkRegistryMSNode::OpenChild(const char* name, bool read_only) 
 
 btkRegistryNode* btkRegistryMSNode::CreateChild(const char* name) {
     reg::Key child = nullptr;
-    if (!Check(reg::create_key_ex_a(key_, name, 0, "<UNKNOWN>", reg::kOptionNonVolatile, kAllAccess, nullptr,
+    if (!Check(btk_RegCreateKeyExA(key_, name, 0, "<UNKNOWN>", reg::kOptionNonVolatile, kAllAccess, nullptr,
                                     &child, nullptr),
                BTK_REG_FAILED)) {
         return nullptr;
@@ -72,28 +73,28 @@ btkRegistryNode* btkRegistryMSNode::CreateChild(const char* name) {
 }
 
 bool btkRegistryMSNode::DeleteChild(const char* name) {
-    return Check(reg::delete_key_a(key_, name), BTK_REG_FAILED);
+    return Check(btk_RegDeleteKeyA(key_, name), BTK_REG_FAILED);
 }
 
 bool btkRegistryMSNode::Close() {
     if (key_ == nullptr) {
         return true;
     }
-    bool closed = Check(reg::close_key(key_), BTK_REG_FAILED);
+    bool closed = Check(btk_RegCloseKey(key_), BTK_REG_FAILED);
     key_ = nullptr;
     return closed;
 }
 
 bool btkRegistryMSNode::SetValue(const char* name, const void* bytes, int32_t size, int32_t type) {
     return Check(
-        reg::set_value_ex_a(key_, name, 0, registry_type_of(type), bytes, static_cast<uint32_t>(size)),
+        btk_RegSetValueExA(key_, name, 0, registry_type_of(type), bytes, static_cast<uint32_t>(size)),
         BTK_REG_FAILED);
 }
 
 bool btkRegistryMSNode::ValueInfo(const char* name, int32_t* type, int32_t* size) {
     uint32_t registry_type = 0;
     uint32_t bytes = 0;
-    int32_t result = reg::query_value_ex_a(key_, name, nullptr, &registry_type, nullptr, &bytes);
+    int32_t result = btk_RegQueryValueExA(key_, name, nullptr, &registry_type, nullptr, &bytes);
     if (!Check(result == reg::kMoreData ? reg::kSuccess : result, BTK_REG_VALUE_NOT_FOUND)) {
         return false;
     }
@@ -114,7 +115,7 @@ bool btkRegistryMSNode::GetValue(const char* name, btkRegistryData& data) {
     }
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
     uint32_t got = static_cast<uint32_t>(size);
-    if (!Check(reg::query_value_ex_a(key_, name, nullptr, nullptr, bytes.data(), &got),
+    if (!Check(btk_RegQueryValueExA(key_, name, nullptr, nullptr, bytes.data(), &got),
                BTK_REG_VALUE_NOT_FOUND)) {
         return false;
     }
@@ -125,12 +126,12 @@ bool btkRegistryMSNode::GetValue(const char* name, btkRegistryData& data) {
 }
 
 bool btkRegistryMSNode::DeleteValue(const char* name) {
-    return Check(reg::delete_value_a(key_, name), BTK_REG_VALUE_NOT_FOUND);
+    return Check(btk_RegDeleteValueA(key_, name), BTK_REG_VALUE_NOT_FOUND);
 }
 
 int32_t btkRegistryMSNode::ChildCount() {
     uint32_t count = 0;
-    Check(reg::query_info_key_a(key_, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
+    Check(btk_RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
                                 nullptr, nullptr, nullptr),
           BTK_REG_FAILED);
     return static_cast<int32_t>(count);
@@ -138,7 +139,7 @@ int32_t btkRegistryMSNode::ChildCount() {
 
 int32_t btkRegistryMSNode::ValueCount() {
     uint32_t count = 0;
-    Check(reg::query_info_key_a(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+    Check(btk_RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
                                 nullptr, nullptr, nullptr),
           BTK_REG_FAILED);
     return static_cast<int32_t>(count);
@@ -147,7 +148,7 @@ int32_t btkRegistryMSNode::ValueCount() {
 btkRegistryNodeMap btkRegistryMSNode::Children() {
     btkRegistryNodeMap children;
     uint32_t count = 0, longest = 0;
-    if (!Check(reg::query_info_key_a(key_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
+    if (!Check(btk_RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
                                      nullptr, nullptr, nullptr, nullptr),
                BTK_REG_FAILED)) {
         return children;
@@ -155,7 +156,7 @@ btkRegistryNodeMap btkRegistryMSNode::Children() {
     std::vector<char> name(longest + 1);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t capacity = longest + 1;
-        if (reg::enum_key_ex_a(key_, i, name.data(), &capacity, nullptr, nullptr, nullptr, nullptr) ==
+        if (btk_RegEnumKeyExA(key_, i, name.data(), &capacity, nullptr, nullptr, nullptr, nullptr) ==
             reg::kSuccess) {
             children.Set(btkString(std::string(name.data(), capacity).c_str()), nullptr);
         }
@@ -166,7 +167,7 @@ btkRegistryNodeMap btkRegistryMSNode::Children() {
 btkRegistryDataMap btkRegistryMSNode::Values() {
     btkRegistryDataMap values;
     uint32_t count = 0, longest_name = 0, longest_data = 0;
-    if (!Check(reg::query_info_key_a(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+    if (!Check(btk_RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                                      &longest_name, &longest_data, nullptr, nullptr),
                BTK_REG_FAILED)) {
         return values;
@@ -177,7 +178,7 @@ btkRegistryDataMap btkRegistryMSNode::Values() {
         uint32_t capacity = longest_name + 1;
         uint32_t size = longest_data;
         uint32_t type = 0;
-        if (reg::enum_value_a(key_, i, name.data(), &capacity, nullptr, &type, bytes.data(), &size) ==
+        if (btk_RegEnumValueA(key_, i, name.data(), &capacity, nullptr, &type, bytes.data(), &size) ==
             reg::kSuccess) {
             btkRegistryData data;
             data.type = node_type_of(type);

@@ -1,6 +1,9 @@
 #include "basictk/baselib/streamsrc/serializers.h"
 
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <istream>
@@ -83,9 +86,29 @@ int32_t btkByteSerializer::WriteBytes(const void* source, int64_t count, Buffer*
                                                                            : BTK_SER_WRITE_FAILED;
 }
 
+namespace {
+
+// The process-wide serializer of a class: made once, under the thread library's guard with a
+// second look inside it; it lives until the process ends.
+template <class Serializer> Serializer* serializer_instance(std::atomic<Serializer*>& instance) {
+    if (Serializer* made = instance.load(std::memory_order_acquire)) {
+        return made;
+    }
+    thr_lib_lock();
+    Serializer* made = instance.load(std::memory_order_relaxed);
+    if (made == nullptr) {
+        made = new Serializer;
+        instance.store(made, std::memory_order_release);
+    }
+    thr_lib_unlock();
+    return made;
+}
+
+} // namespace
+
 btkAsciiSerializer* btkAsciiSerializer::Instance() {
-    static btkAsciiSerializer* instance = new btkAsciiSerializer;
-    return instance;
+    static std::atomic<btkAsciiSerializer*> instance{nullptr};
+    return serializer_instance(instance);
 }
 
 int32_t btkAsciiSerializer::Read(char* value, Buffer* buffer) {
@@ -240,13 +263,13 @@ int32_t btkAsciiSerializer::Size(const char* text) {
 }
 
 btkBinarySerializer* btkBinarySerializer::Instance() {
-    static btkBinarySerializer* instance = new btkBinarySerializer;
-    return instance;
+    static std::atomic<btkBinarySerializer*> instance{nullptr};
+    return serializer_instance(instance);
 }
 
 btkXDRSerializer* btkXDRSerializer::Instance() {
-    static btkXDRSerializer* instance = new btkXDRSerializer;
-    return instance;
+    static std::atomic<btkXDRSerializer*> instance{nullptr};
+    return serializer_instance(instance);
 }
 
 int32_t btkBinarySerializer::ReadNumber(uint64_t* value, int width, Buffer* buffer) {

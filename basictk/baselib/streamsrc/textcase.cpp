@@ -9,6 +9,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
@@ -240,6 +241,14 @@ std::atomic<const btk_text_case_table*> case_table{&stub_case_table};
 // Starts the base library, whose start installs the built-in operations.
 int32_t bind_case_table(int32_t* status) {
     int32_t result = btk_baselib_start();
+    if (result == BTK_E_OK) {
+        // The start made on first use is stopped when the process exits.
+        static btk_once_flag stop_at_exit;
+        btk_call_once(&stop_at_exit, nullptr, [](void*) -> void* {
+            std::atexit(btk_baselib_stop);
+            return nullptr;
+        }, nullptr);
+    }
     if (result == BTK_E_OK && case_table.load() == &stub_case_table)
         btk_text_case_table_set(nullptr);
     if (result != BTK_E_OK && status)

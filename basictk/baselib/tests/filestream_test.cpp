@@ -127,6 +127,27 @@ TEST(FileStream, BinaryCacheServesReadsAfterWritesAndLargeWritesGoStraightOut) {
     EXPECT_EQ(bytes.substr(12000), large);
 }
 
+// A file whose second read from the system fails.
+class FileBufFailingItsSecondRead : public btkFileBuf {
+public:
+    FileBufFailingItsSecondRead() : btkFileBuf(4096) {}
+    int64_t RawRead(void* destination, int64_t count) override {
+        return ++reads_ == 2 ? -1 : btkFileBuf::RawRead(destination, count);
+    }
+
+private:
+    int reads_ = 0;
+};
+
+TEST(FileBuf, AFailedRefillFailsTheWholeRead) {
+    put("refill.bin", std::string(10000, 'r'));
+    FileBufFailingItsSecondRead buffer;
+    ASSERT_TRUE(buffer.Open("refill.bin", BTK_OPEN_READ | BTK_OPEN_BINARY));
+    char out[8192];
+    // The first cache's worth arrived, the refill behind it failed: the read is no short success.
+    EXPECT_EQ(buffer.sgetn(out, sizeof out), 0);
+}
+
 TEST(FileStream, RewritingInsideTheFileKeepsTheRest) {
     btkFileStream stream;
     ASSERT_TRUE(stream.OpenTruncate("patch.bin", btkBinarySerializer::Instance()));

@@ -1,4 +1,5 @@
 #include "basictk/baselib/streamsrc/registry_node.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,29 @@ TEST_F(RegistryNodes, ReportsMissingValuesAndWrongTypes) {
               plat::reg::kSuccess);
     ASSERT_TRUE(node->ValueInfo("Path", &type, &size));
     EXPECT_EQ(type, BTK_REG_OTHER);
+}
+
+int32_t g_overridden_reads = 0;
+int32_t refusing_query(btk_hkey, const char*, uint32_t*, uint32_t*, void*, uint32_t*) {
+    ++g_overridden_reads;
+    return 5; // access denied
+}
+
+// A layer installed over the runtime's registry entries sees what the nodes ask.
+TEST_F(RegistryNodes, ReadsGoThroughTheRuntimesRegistryEntries) {
+    ASSERT_TRUE(software_.SetText("Name", "value"));
+    btk_op_record over{};
+    over.op[BTK_OP_REGQUERYVALUEEXA] = reinterpret_cast<void*>(refusing_query);
+    btk_rtl_install_overrides(&over);
+    btkString text;
+    const bool read = software_.GetText("Name", text);
+    btk_rtl_remove_overrides();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(software_.Status(), uint32_t{BTK_REG_FAILED});
+    EXPECT_EQ(static_cast<btkRegistryMSNode*>(software_.Node())->LastResult(), 5);
+    EXPECT_EQ(g_overridden_reads, 1);
+    ASSERT_TRUE(software_.GetText("Name", text));
+    EXPECT_STREQ(text.c_str(), "value");
 }
 
 TEST_F(RegistryNodes, ListsChildrenAndValues) {

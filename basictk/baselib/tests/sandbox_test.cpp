@@ -2,6 +2,7 @@
 // results and file contents; the record files hold the events in their
 // layout; a replay that differs from its recording aborts; with the mode word
 // 0 nothing is recorded; handle values map to creation numbers and streams.
+#include "basictk/baselib/streamsrc/events.h"
 #include "basictk/baselib/streamsrc/filestream.h"
 #include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/baselib/streamsrc/serializers.h"
@@ -17,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -323,6 +326,45 @@ TEST_F(SandboxTest, PoolThreadsRecordUnderTheirNames) {
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGABRT), "");
+}
+
+// Whether a wait on a pipe's reading end sees it ready within a short time.
+bool pipe_fires(bool with_data) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        return false;
+    }
+    if (with_data && ::write(ends[1], "x", 1) != 1) {
+        return false;
+    }
+    btkEvent event(new btkMOEvent(ends[0], btkMOEvent::kPipe));
+    btkEvent::List list;
+    list.Append(&event);
+    const bool fired = list.Wait(btkTimeVal{0, 50000}, btkTimeVal{0, 10000}) == 1 && event.Fired();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return fired;
+}
+
+// The handle wait of a wait list is a recorded call: its replay sees what the
+// recorded run saw, not the handles of the replaying run.
+TEST_F(SandboxTest, TheHandleWaitOfAWaitListReplaysItsRecording) {
+    EXPECT_EXIT(
+        {
+            start(BTK_SB_RECORD, root_ / "rec");
+            const bool fired = pipe_fires(true);
+            btk_sb_stop();
+            std::exit(fired ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            start(BTK_SB_REPLAY, root_ / "run2", root_ / "rec");
+            const bool fired = pipe_fires(false);
+            btk_sb_stop();
+            std::exit(fired ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SandboxTest, ModeZeroRecordsNothing) {

@@ -1,4 +1,5 @@
 #include "basictk/baselib/sync.h"
+#include "basictk/baselib/streamsrc/textcase.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/baselib/timeval.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -114,6 +117,27 @@ TEST(Module, TheBaseLibraryStartsTheRuntimeFirst) {
     EXPECT_EQ(btk_baselib_start(), 0);
     btk_baselib_stop();
     EXPECT_EQ(btk_baselib_state(), 33);
+}
+
+// The base library started by the first case conversion is stopped at process exit: its exit
+// handler runs before one registered earlier, which then finds it stopped.
+TEST(ModuleDeathTest, TheStartOnFirstUseIsStoppedAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (btk_baselib_state() != 33) {
+                std::_Exit(2);
+            }
+            std::atexit([] {
+                std::fputs(btk_baselib_state() == 33 ? "stopped at exit\n" : "still running at exit\n", stderr);
+            });
+            char lower[8];
+            int32_t count = 0;
+            int32_t status = 0;
+            btk_mbs_lower(lower, sizeof lower, &count, "ABC", 3, &status, 0);
+            std::exit(btk_baselib_state() == 0 && std::string(lower) == "abc" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "stopped at exit");
 }
 
 TEST(Module, TheConversionHookFollowsTheI18nComponent) {

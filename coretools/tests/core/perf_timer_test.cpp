@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -260,6 +261,23 @@ TEST_F(PerfTimerCatalogue, AgentRegionTextsComeFromTheEvent) {
     perf_timer_start(&timer, 43);
     EXPECT_TRUE(g_regions.empty());
     EXPECT_EQ(timer.agent_handle, 0);
+}
+
+// An event handed to the catalogue is the catalogue's: it goes when the process exits.
+class PerfTimerEventTellingItsEnd : public PerfTimerEvent {
+public:
+    PerfTimerEventTellingItsEnd() : PerfTimerEvent(220, "telling_its_end", 1, "Ends", 2) {}
+    ~PerfTimerEventTellingItsEnd() override { std::fputs("event 220 destroyed\n", stderr); }
+};
+
+TEST(PerfTimerCatalogueDeathTest, TheCatalogueDestroysItsEventsAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RegisterNewPerfPerfTimerEvent(new PerfTimerEventTellingItsEnd);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "event 220 destroyed");
 }
 
 TEST(PerfTimerGranularity, FromTheEnvironment) {

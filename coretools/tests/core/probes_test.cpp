@@ -163,6 +163,8 @@ TEST(BackgroundCommands, TheProgramPathOfACommandIsQuoted) {
         {dir + "/My Tools/x arg1  arg2", "\"" + dir + "/My Tools/x\" arg1  arg2"},
         {dir + "/My Tools/x", "\"" + dir + "/My Tools/x\""},
         {dir + "/My Stuff/y", "\"" + dir + "/My\" Stuff/y"},
+        // A folder is no program: the file the shorter run names is.
+        {dir + "/My Tools arg", "\"" + dir + "/My\" Tools arg"},
         {"\"" + dir + "/My Tools/x\" arg", "\"" + dir + "/My Tools/x\" arg"},
         {"/no such/program arg", "/no such/program arg"},
     };
@@ -319,7 +321,14 @@ TEST(SmallServices, TimeFormattingAndSwitches) {
     char buffer[8];
     EXPECT_EQ(util_snprintf(buffer, sizeof buffer, "%d-%s", 42, "ab"), 5);
     EXPECT_STREQ(buffer, "42-ab");
-    EXPECT_EQ(util_snprintf(buffer, sizeof buffer, "%s", "much too long"), -1);
+    // The full length, as the standard form counts it; the text is cut to the buffer.
+    EXPECT_EQ(util_snprintf(buffer, sizeof buffer, "%s", "much too long"), 13);
+    EXPECT_STREQ(buffer, "much to");
+    char wide[24];
+    EXPECT_EQ(util_snprintf(wide, sizeof wide, "%I64d|%ws", int64_t{5000000000}, u"w"), 12)
+        << "the runtime's own size modifiers and wide strings";
+    EXPECT_STREQ(wide, "5000000000|w");
+    EXPECT_EQ(util_snprintf(nullptr, 4, "%d", 1), -1);
 
     EXPECT_EQ(str_has_prefix("tvq100.so", "tvq"), 1);
     EXPECT_EQ(str_has_prefix("tvq", "tvq100"), 0);

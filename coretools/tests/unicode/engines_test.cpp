@@ -4,6 +4,7 @@
 #include "coretools/unicode/decode.h"
 #include "coretools/unicode/encode.h"
 #include "coretools/unicode/encoding.h"
+#include "coretools/unicode/legacy_tables.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "testing/files.h"
@@ -198,6 +199,38 @@ TEST(LegacyDecode, CallerBufferRules) {
     EXPECT_EQ(BTK_E_OK, btk_legacy_to_utf8_dup(&utf8, &len, "\x82\xA0", -1, &ctx, 0, 0));
     EXPECT_STREQ("\xE3\x81\x82", utf8);
     freemem(utf8);
+}
+
+// EUC wide text: the table gives the units of 0x80 and above; ASCII that follows them in a run,
+// '=' that opens no escape, and escapes stay what they are.
+TEST(EucDecode, AsciiInsideARunIsNeverLookedUp) {
+    btkEucUnicodeEntry table[] = {{0xA4A2, 0x3042}, {0xA4A4, 0x3044}};
+    btkEucUnicodeEntry* const saved = btk_euc_to_unicode;
+    const int32_t saved_size = btk_euc_table_size;
+    btk_euc_to_unicode = table;
+    btk_euc_table_size = 2;
+    const struct {
+        std::u16string in;
+        int32_t status;
+        std::u16string out;
+    } cases[] = {
+        {u"\xA4A2x\xA4A4y", BTK_E_OK, u"\u3042x\u3044y"},
+        {u"a=b\xA4A2=c", BTK_E_OK, u"a=b\u3042=c"},
+        {u"\xA4A2\x01P\x02z", BTK_E_OK, u"\u3042\x01P\x02z"},
+        {u"q\xA4A2\xB0B0r", BTK_E_INVALID_CHAR_SEQUENCE, u"q\u3042"},
+    };
+    for (const auto& c : cases) {
+        btkEucDecodeContext ctx{};
+        char16_t out[32];
+        int32_t len = -1;
+        EXPECT_EQ(c.status, btk_euc_to_wcs(out, 32, &len, c.in.c_str(), -1, &ctx));
+        EXPECT_EQ(std::u16string(out), c.out);
+        char utf8[64];
+        btkEucDecodeContext again{};
+        EXPECT_EQ(c.status, btk_euc_to_utf8(utf8, 64, &len, c.in.c_str(), -1, &again));
+    }
+    btk_euc_to_unicode = saved;
+    btk_euc_table_size = saved_size;
 }
 
 TEST(LegacyEncode, SubstitutionModes) {
