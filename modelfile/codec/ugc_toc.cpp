@@ -9,6 +9,7 @@
 #include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
@@ -529,7 +530,7 @@ int32_t postread_toc(ugc_file* file, const std::vector<std::string>& strings, in
 }
 
 // The structure form from the first entry on, through every linked block; the
-// position is restored. 0, 4 (a block's lines could not be read), 11 (a link
+// file is left where the first block ends. 0, 4 (a block's lines could not be read), 11 (a link
 // that leads nowhere or back into the chain).
 int32_t read_struct_toc(ugc_file* file) {
     ugc_toc* toc = file->toc;
@@ -544,7 +545,10 @@ int32_t read_struct_toc(ugc_file* file) {
             break;
         }
         ugc_tell(file, &toc->blocks.back().end);
-        if (!first) {
+        if (first) {
+            // Reading goes on where the first block ends, whatever blocks it links to.
+            returned = toc->blocks.back().end;
+        } else {
             ugc_toc_block& block = toc->blocks.back();
             block.width = int32_t(block.levid.size() + kStructureTocUnits);
         }
@@ -586,6 +590,35 @@ int32_t rights_answer(ugc_file* file) {
 
 } // namespace
 
+int32_t read_toc_from_file_low(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->toc == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    int32_t result = 0;
+    {
+        const ugc_read_size_cap reading(file, kTocReadSize);
+        const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+        file->flags &= ~uint32_t(UGC_FLAG_BINARY);
+        result = go_to_first_entry_with_update(file);
+        const bool structure = result == 0 && file->toc->blocks.front().structure;
+        if (result == 0) {
+            result = structure ? read_struct_toc(file) : read_R24_toc(file, 0);
+        }
+        // A line-form table that does not read, its first header included, marks the file corrupt.
+        if (result != 0 && !structure && file->version > kLastStructureTocVersion) {
+            dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
+            file->error = UGC_CORRUPT_FILE;
+            file->flags |= UGC_FLAG_CORRUPT;
+        }
+        file->flags |= binary;
+    }
+    if (result != 0) {
+        return result;
+    }
+    file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
+    return rights_answer(file);
+}
+
 int32_t ugc_toc_ensure_read(ugc_file* file) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return UGC_BAD_ARGS;
@@ -599,27 +632,26 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     }
     int64_t kept = 0;
     ugc_tell(file, &kept);
-    ugc_init_toc_struct(file);
-    int32_t result = 0;
-    {
-        const ugc_read_size_cap reading(file, kTocReadSize);
-        const uint32_t binary = file->flags & UGC_FLAG_BINARY;
-        file->flags &= ~uint32_t(UGC_FLAG_BINARY);
-        result = go_to_first_entry_with_update(file);
-        if (result == 0) {
-            result = file->toc->blocks.front().structure ? read_struct_toc(file) : read_R24_toc(file, 0);
-        }
-        file->flags |= binary;
+    // A chapter read from a stream of its own leaves the file where it is.
+    if (file->chapter_storage == nullptr && !ugc_seek(file, 0)) {
+        return UGC_CORRUPT_FILE;
     }
-    if (result != 0) {
-        dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
-        file->error = UGC_CORRUPT_FILE;
-        file->flags |= UGC_FLAG_CORRUPT;
+    if ((file->flags & UGC_FLAG_DOS) != 0) {
+        if (!ugc_repair_dos_line_ends(file)) {
+            ugc_seek(file, kept);
+            return UGC_CORRUPT_FILE;
+        }
+        // The copy has lost its "\r"s: the banner and the table stand elsewhere in it.
+        file->banner_pos = -1;
+        file->toc_start = -1;
+        file->flags &= ~uint32_t(UGC_FLAG_BANNER_FOUND);
+    }
+    ugc_init_toc_struct(file);
+    const int32_t result = read_toc_from_file_low(file);
+    if (!ugc_toc_is_read(result)) {
+        // A table that failed is read again at the next need, not taken for a read one.
         ugc_toc_free(file);
         ugc_seek(file, kept);
-    } else {
-        file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
-        result = rights_answer(file);
     }
     return result;
 }
