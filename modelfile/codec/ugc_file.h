@@ -204,6 +204,8 @@ struct ugc_file {
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;
+    // The open portion's bytes come through the read step rather than from `portion_data`.
+    int32_t portion_streamed = 0;
     // Whether the stored item has a "LEGACY_BODY" chapter: -1 until first looked up.
     int32_t body_exists = -1;
 
