@@ -46,6 +46,9 @@ struct ugc_toc_block {
     // Slots read empty ("#"), the last one aside, and whether the last is.
     std::vector<int32_t> free_slots;
     bool link_free = false;
+    // The structure form: where each slot's line starts and how long it is.
+    std::vector<int64_t> slot_at;
+    std::vector<int32_t> slot_length;
 };
 
 struct ugc_toc {
@@ -276,10 +279,11 @@ int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
     }
     ugc_toc_block checked;
     ugc_toc_block& target = block >= 0 ? toc->blocks[size_t(block)] : checked;
-    // Older files hold the structure form; a "#UGC_TOC" block is read as
-    // such in any version, since its mark cannot be taken for the other.
-    if (file->version <= kLastStructureTocVersion &&
-        std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) == 0) {
+    // Files up to version 1250 hold the structure form, later ones the line form.
+    if (file->version <= kLastStructureTocVersion) {
+        if (std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) != 0) {
+            return 0;
+        }
         // "@Toc " and the structure's own record line come before the entry lines.
         if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
             return 0;
@@ -464,10 +468,15 @@ namespace {
 bool read_toc_strings(ugc_file* file, std::vector<std::string>* strings) {
     char line[UGC_LINE_SIZE];
     strings->clear();
+    ugc_toc_block& block = file->toc->blocks.back();
     for (int32_t n = 1; n <= kStructureTocSlots; ++n) {
+        int64_t at = 0;
+        ugc_tell(file, &at);
         if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
             return false;
         }
+        block.slot_at.push_back(at);
+        block.slot_length.push_back(int32_t(std::strlen(line)));
         const char* cursor = line;
         int32_t level = 0;
         int32_t number = 0;
@@ -476,6 +485,9 @@ bool read_toc_strings(ugc_file* file, std::vector<std::string>* strings) {
             return false;
         }
         std::string text(cursor + 1, std::strcspn(cursor + 1, "\r\n"));
+        if (!text.empty() && text[0] == '#' && n < kStructureTocSlots) {
+            block.free_slots.push_back(n - 1);
+        }
         // A string holds 80 characters and its terminator.
         if (text.size() >= kStructureTocUnits) {
             text.resize(kStructureTocUnits - 1);
@@ -833,7 +845,27 @@ int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry) {
     int64_t end = ugc_toc_absolute_offset(file, entry) + std::max<int32_t>(entry->bytes, 0);
     const bool line_form = !toc->blocks.empty() && toc->blocks.front().start >= 0 &&
                            !toc->blocks.front().structure && toc->blocks.front().width > 0;
-    if (line_form) {
+    const bool structure_form = !toc->blocks.empty() && toc->blocks.front().structure;
+    if (structure_form) {
+        // The string of a free slot is written over in place, after its level id.
+        auto block = std::find_if(toc->blocks.begin(), toc->blocks.end(),
+                                  [](const ugc_toc_block& b) { return !b.free_slots.empty(); });
+        if (block == toc->blocks.end()) {
+            dbg_info_msg("ugc_toc_write_entry_line", "no free slot for %s",
+                         ugc_text::narrow(entry->tag).c_str());
+            return UGC_FAILURE;
+        }
+        const int32_t slot = block->free_slots.front();
+        const std::string text = entry_line_text(toc, *entry);
+        const std::string line =
+            text.size() < kStructureTocUnits
+                ? slot_text("2 " + std::to_string(slot + 1) + " " + text, block->slot_length[size_t(slot)])
+                : std::string();
+        if (line.empty() || !write_at(file, block->slot_at[size_t(slot)], line)) {
+            return UGC_FAILURE;
+        }
+        block->free_slots.erase(block->free_slots.begin());
+    } else if (line_form) {
         const std::string text = entry_line_text(toc, *entry);
         auto block = std::find_if(toc->blocks.begin(), toc->blocks.end(),
                                   [](const ugc_toc_block& b) { return !b.free_slots.empty(); });
