@@ -706,10 +706,12 @@ const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
         // Listed from the storage by name alone: the chapter's properties fill the entry, and the
         // chapter waits in it for the read that follows.
         zst_chapter_holder* chapter = ugc_get_zschapter(file, tag);
-        if (chapter != nullptr && get_morvelstorage_chapter_props(file, entry, chapter) == 0) {
+        if (chapter != nullptr && get_morvelstorage_chapter_props(file, entry, chapter) == 0 &&
+            entry->bytes > 0) {
             zst_chapter_holder_free(&entry->zs_chapter);
             entry->zs_chapter = chapter;
         } else {
+            // A chapter without stored bytes is not found: what was opened for it is closed again.
             zst_chapter_holder_free(&chapter);
         }
     }
