@@ -837,7 +837,8 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
 
 } // namespace
 
-int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
+int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address,
+                             void* preallocated) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
     }
@@ -854,7 +855,15 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     TextRead state;
     TextRead* const outer = text_read;
     text_read = &state;
-    const int32_t result = read_struct(file, level, entry, address, 0);
+    void* target = address;
+    if ((entry->type & UGC_DD_POINTER) != 0) {
+        // As in the binary walk: the structure of a pointer entry lives in a block of its own.
+        target = preallocated != nullptr ? preallocated : allocate(file, entry);
+        if (target != nullptr) {
+            std::memcpy(address, &target, sizeof(void*));
+        }
+    }
+    const int32_t result = target != nullptr ? read_struct(file, level, entry, target, 0) : UGC_FAILURE;
     text_read = outer;
     if (!nested) {
         file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);

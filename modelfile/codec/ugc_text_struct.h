@@ -11,7 +11,9 @@ extern "C" {
 
 // Reads the fields of one structure at `level`: the file's error code, 26 for
 // a field at an absolute address the file does not allow.
-int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address);
+// A pointer entry's structure is read into `preallocated`, or a new block, whose address goes to `address`.
+int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address,
+                             void* preallocated = nullptr);
 
 // A text to copy and its direction: read from the file (1) or written to it (0).
 struct ugc_conv_source {

@@ -591,6 +591,28 @@ TEST(TextStruct, ValueLinesFillStringPointersAndDimensionedRows) {
     ugc_dispose(&file);
 }
 
+// A pointer entry's structure is read into a block of its own, the caller's when it gives one,
+// and the slot it was asked to fill points at it.
+TEST(TextStruct, APointerEntryFillsItsOwnBlock) {
+    const ugc_dd_entry pointed = dd::part("Part", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Part), 0, dd::kPart, 2);
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "the caller's block" : "a new block");
+        ugc_file* file = lines_file("pointed.prt", "1 id 9\n", 1883);
+        ugc_read_next_level(file);
+        Part own{};
+        Part* slot = nullptr;
+        ASSERT_EQ(ugc_read_text_struct(file, 1, &pointed, &slot, given ? &own : nullptr), 0);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot == &own, given);
+        EXPECT_EQ(slot->id, 9);
+        EXPECT_EQ(slot->weight, 2.5) << "the defaults of the block";
+        if (!given) {
+            std::free(slot);
+        }
+        ugc_dispose(&file);
+    }
+}
+
 TEST(TextStruct, AGlobalFieldIsReadAtItsAddress) {
     guarded = 0;
     Read r("1 guarded 77\n");
