@@ -30,14 +30,21 @@ bool make_poll_timer(Object* object, btkEvTimerFn poll, btkEvTimer** timer, int3
         object->Release();
         return false;
     }
-    (*timer)->StartHandler();
     return true;
 }
 
+// A handler asked for is handed out armed; otherwise the pending step arms it.
 void hand_out(btkEvTimer* timer, btkEvBaseHandler** out) {
     if (out != nullptr) {
         timer->AddRef();
         *out = timer;
+        timer->StartHandler();
+    }
+}
+
+void arm_polling(btkEvTimer* timer) {
+    if (timer != nullptr) {
+        timer->StartHandler();
     }
 }
 
@@ -390,6 +397,15 @@ void btkSockAcceptor::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
     acceptor->NotifyPendingUnlocked();
 }
 
+void btkSockAcceptor::OnPendingBegin() {
+    shutdown_.Subscribe(transport_, this);
+    arm_polling(timer_);
+}
+
+void btkSockAcceptor::OnPendingEnd() {
+    (void)stop_polling(timer_);
+}
+
 int32_t btkSockAcceptor::Execute() {
     return stop_polling(timer_);
 }
@@ -447,6 +463,15 @@ int32_t btkSockConnector::PopPending(btkCommLinkImpl** out) {
     *out = connection_;
     connection_ = nullptr;
     return 0;
+}
+
+void btkSockConnector::OnPendingBegin() {
+    shutdown_.Subscribe(transport_, this);
+    arm_polling(timer_);
+}
+
+void btkSockConnector::OnPendingEnd() {
+    (void)stop_polling(timer_);
 }
 
 int32_t btkSockConnector::Execute() {
