@@ -387,14 +387,23 @@ void btkSockAcceptor::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
         !acceptor->MayAccept()) {
         return;
     }
-    auto* connection = new btkSockConnection(acceptor->DispatchMode(), acceptor->transport_);
-    if (!acceptor->server_.AcceptInto(connection->Stream(), btkTimeVal{0, 0})) {
-        connection->Abandon();
-        connection->Release();
-        return;
+    btkConnectionImpl* connection = nullptr;
+    if (acceptor->MakeConnection(&connection) != 0) {
+        return; // the client is tried again at the next tick
     }
     acceptor->AddPending(connection);
     acceptor->NotifyPendingUnlocked();
+}
+
+int32_t btkSockAcceptor::MakeConnection(btkConnectionImpl** out) {
+    auto* connection = new btkSockConnection(DispatchMode(), transport_);
+    if (!server_.AcceptInto(connection->Stream(), btkTimeVal{0, 0})) {
+        connection->Abandon();
+        connection->Release();
+        return kFailed;
+    }
+    *out = connection;
+    return 0;
 }
 
 void btkSockAcceptor::OnPendingBegin() {
@@ -457,6 +466,16 @@ void btkSockConnector::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
 }
 
 int32_t btkSockConnector::PopPending(btkCommLinkImpl** out) {
+    btkConnectionImpl* connection = nullptr;
+    const int32_t status = MakeConnection(&connection);
+    if (status == 0) {
+        *out = connection;
+    }
+    return status;
+}
+
+int32_t btkSockConnector::MakeConnection(btkConnectionImpl** out) {
+    // The connection was made with the connect of the start; the connector keeps none after.
     if (connection_ == nullptr) {
         return btkComm::kNotConnected;
     }
