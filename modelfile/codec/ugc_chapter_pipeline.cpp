@@ -289,6 +289,12 @@ int32_t ugc_file_arr_add(ugc_file* file) {
     return 0;
 }
 
+int ugc_file_arr_holds(const ugc_file* file) {
+    std::lock_guard<std::mutex> hold(open_files_lock);
+    const auto& files = open_files();
+    return file != nullptr && std::find(files.begin(), files.end(), file) != files.end() ? 1 : 0;
+}
+
 int32_t ugc_file_arr_remove(ugc_file* file) {
     if (file == nullptr) {
         return 0;
@@ -298,6 +304,10 @@ int32_t ugc_file_arr_remove(ugc_file* file) {
     }
     std::lock_guard<std::mutex> hold(open_files_lock);
     auto& files = open_files();
+    if (files.empty()) {
+        dbg_err_crash("ugc_file_arr_remove", "nothing");
+        return UGC_NOT_FOUND;
+    }
     const auto slot = std::find(files.begin(), files.end(), file);
     if (slot == files.end()) {
         dbg_err_crash("ugc_file_arr_remove", "not found");

@@ -80,6 +80,8 @@ int32_t ugc_record_payload(const uint8_t* prefix, int64_t available);
 
 // The process's open model files: an added file takes the first free slot.
 int32_t ugc_file_arr_add(ugc_file* file);
-// Clears the file's slot: 0, or 4 when the file has none.
+// Clears the file's slot: 0, or 4 when the file has none (or no file was ever added).
 int32_t ugc_file_arr_remove(ugc_file* file);
+// 1 when the file has a slot.
+int ugc_file_arr_holds(const ugc_file* file);
 }

@@ -2,6 +2,7 @@
 
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
+#include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -53,6 +54,10 @@ int32_t ugc_free(ugc_file* file) {
     ugc_sbox_free(&file->sbox);
     if (file->stream != nullptr) {
         (void)pfa_close(file->stream); // a stream that was never opened has nothing to close
+    }
+    // The opener decides whether a file is listed; a listed one goes from the list with its record.
+    if (ugc_file_arr_holds(file) != 0) {
+        (void)ugc_file_arr_remove(file); // it holds the file
     }
     if (!file->temp_name.empty()) {
         pfa* copy = pfa_new_file_from_name(file->temp_name.c_str());
@@ -113,6 +118,7 @@ int32_t ugc_close_input(ugc_file* file) {
         dbg_err_crash("ugc_close_input", "invalid file");
         return 0;
     }
+    ugc_maybe_close_body(file);
     return release(file);
 }
 

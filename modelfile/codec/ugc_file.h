@@ -127,6 +127,8 @@ struct ugc_file {
     int32_t instance = 0;
     int32_t line_too_long = 0;
     int32_t string_truncated = 0;
+    // The elements the repeat mark of an array value still stands for.
+    int32_t repeat_count = 0;
     std::unique_ptr<ugc_field_name_entry[]> field_pages[UGC_FIELD_PAGES];
     int32_t highest_field_id = -1;
     // Binary structure reads: the field ids declared so far, the item just
@@ -202,6 +204,8 @@ struct ugc_file {
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;
+    // The open portion's bytes come through the read step rather than from `portion_data`.
+    int32_t portion_streamed = 0;
     // Whether the stored item has a "LEGACY_BODY" chapter: -1 until first looked up.
     int32_t body_exists = -1;
 

@@ -62,6 +62,10 @@ int32_t uncompress_buffer(const uint8_t* data, int32_t length, char** out, ugc_l
 int32_t uncompress_buffer_finish(char** out, ugc_lzw_decoder** state, uint32_t** string_table,
                                  ugc_lzw_pool** pool, ugc_lzw_capacity_fn capacity, ugc_lzw_grow_fn grow,
                                  void* context);
+// One pass of codes of the stream into the state's code array: how many;
+// the input moves past the bytes they used.
+int32_t ugc_lzw_read_codes(ugc_lzw_decoder* state, const uint8_t** input, int32_t* length);
+// The last buffer of the shared pool list, or a new one of 1 MiB.
 void ugc_lzw_pool_get(ugc_lzw_pool** pool);
 void ugc_lzw_pool_put(ugc_lzw_pool** pool);
 

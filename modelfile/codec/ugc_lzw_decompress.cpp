@@ -1,8 +1,10 @@
 #include "modelfile/codec/ugc_lzw.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -10,21 +12,26 @@
 #include <vector>
 
 // Every dictionary string is kept whole in the pool, so a code decodes with
-// one copy. The string table holds pool offsets rather than pointers: a pool
-// that moves needs no fix-up, and the table keeps its 32-bit entries here.
+// one copy. The string table holds pool offsets rather than pointers: a
+// pointer does not fit its 32-bit entry here, and a pool that moves needs no
+// fix-up.
 struct ugc_lzw_decoder {
     int32_t width;
     int32_t largest_code;
     int32_t codes_counted;
+    uint32_t* strings;
     uint32_t block_mode;
+    int32_t width16;
     int32_t next_entry;
-    int32_t entry_limit;
+    uint16_t* codes;
     uint16_t* lengths;
+    ugc_lzw_pool* pool;
     uint32_t cursor;
     int32_t ok;
     int32_t last_completed;
     uint8_t partial[16];
     int32_t partial_count;
+    int32_t final;
     int32_t largest_width;
     // Header bytes still to come: a stream fed in small pieces may split them.
     int32_t header_left;
@@ -35,6 +42,11 @@ namespace {
 constexpr uint32_t kPoolStart = 0x100000;
 constexpr int32_t kClearCode = 256;
 constexpr uint32_t kPoolMargin = 65536;
+constexpr int32_t kEntries = 65536;
+// One pass at width 16 reads at most this many bytes, a code array's worth.
+constexpr int32_t kWidePassBytes = 0x20000;
+// A pass that filled its code array this far leaves what is left in the input.
+constexpr int32_t kFullPass = 65521;
 
 std::mutex pool_list_lock;
 std::vector<ugc_lzw_pool*>& pool_list() {
@@ -56,8 +68,9 @@ struct Output {
         : buffer(out), at(0), capacity(capacity_fn), grow(grow_fn), context(context_word),
           memory(memory_word), have(*out != nullptr ? capacity_fn(*out, context_word) : 0) {}
 
+    // Room for `length` more bytes before the buffer's last byte.
     bool room(size_t length) {
-        if (at + length < have) {
+        if (at + length + 1 < have) {
             return true;
         }
         const double wanted = std::max((double(have) + 4.0) * 1.25, 10.0 * double(length));
@@ -67,7 +80,7 @@ struct Output {
         }
         *buffer = grown;
         have = capacity(*buffer, context);
-        return at + length < have;
+        return at + length + 1 < have;
     }
 };
 
@@ -93,25 +106,167 @@ bool pool_room(ugc_lzw_pool* pool, uint32_t cursor, uint32_t length) {
     return true;
 }
 
-void reset_dictionary(ugc_lzw_decoder* d, uint32_t* table) {
-    d->next_entry = 257;
-    d->cursor = 256;
+// The reader's side of a CLEAR: the next codes are 9 bits wide again.
+void narrow_after_clear(ugc_lzw_decoder* d) {
     d->width = 9;
     d->largest_code = 511;
     d->codes_counted = 256;
-    d->last_completed = 0;
-    std::fill(table + 256, table + UGC_LZW_STRING_TABLE_ENTRIES, 0u);
-    std::fill(d->lengths + 256, d->lengths + 65536, uint16_t(0));
+    d->width16 = 0;
 }
 
-enum class Group { Done, Ended, Failed };
+void reset_dictionary(ugc_lzw_decoder* d) {
+    narrow_after_clear(d);
+    d->next_entry = 257;
+    d->cursor = 256;
+    d->last_completed = 0;
+    std::fill(d->strings + 256, d->strings + UGC_LZW_STRING_TABLE_ENTRIES, 0u);
+    std::fill(d->lengths + 256, d->lengths + kEntries, uint16_t(0));
+}
 
-// Strings of at most this many bytes are copied as one fixed-size block; the
-// output and the pool keep that much room past what a string needs.
+// The eight codes of one group of W bytes, packed least significant bit first.
+template <int W>
+void unpack_group(const uint8_t* group, uint16_t* out) {
+    // The group's bytes with room for a four-byte load at each code.
+    uint8_t bits[W + 4] = {};
+    std::memcpy(bits, group, size_t(W));
+    constexpr uint32_t kMask = (1u << W) - 1;
+    for (int i = 0; i < 8; ++i) {
+        uint32_t word = 0;
+        std::memcpy(&word, bits + ((i * W) >> 3), sizeof word);
+        out[i] = static_cast<uint16_t>((word >> ((i * W) & 7)) & kMask);
+    }
+}
+
+void unpack(const uint8_t* group, int32_t width, uint16_t* out) {
+    switch (width) {
+    case 9: unpack_group<9>(group, out); break;
+    case 10: unpack_group<10>(group, out); break;
+    case 11: unpack_group<11>(group, out); break;
+    case 12: unpack_group<12>(group, out); break;
+    case 13: unpack_group<13>(group, out); break;
+    case 14: unpack_group<14>(group, out); break;
+    case 15: unpack_group<15>(group, out); break;
+    default: unpack_group<16>(group, out); break;
+    }
+}
+
+// After a whole group of eight codes at `codes[0..7]`: counts them, finds a
+// CLEAR and grows the width. The codes of the group that stand, and whether
+// the pass ends after it.
+int32_t after_group(ugc_lzw_decoder* d, const uint16_t* codes, bool* ends) {
+    int32_t kept = 8;
+    const int32_t before = d->codes_counted;
+    const bool widens = before + 8 > d->largest_code && d->width < d->largest_width;
+    if (widens) {
+        // The codes past the point where the count passed the largest code are filler.
+        kept = d->largest_code + 1 - before;
+    }
+    if (d->block_mode != 0) {
+        for (int32_t i = 0; i < kept; ++i) {
+            if (codes[i] == kClearCode) {
+                narrow_after_clear(d);
+                *ends = true;
+                return i + 1;
+            }
+        }
+    }
+    if (widens) {
+        d->codes_counted = d->largest_code + 1;
+        ++d->width;
+        d->largest_code = (1 << d->width) - 1;
+        if (d->width == 16) {
+            d->width16 = 1;
+            *ends = true;
+        }
+    } else {
+        d->codes_counted = before + 8;
+    }
+    return kept;
+}
+
+} // namespace
+
+// One pass of codes from the input into the state's code array: the number
+// of codes, the input moved past what they used.
+int32_t ugc_lzw_read_codes(ugc_lzw_decoder* d, const uint8_t** input, int32_t* length) {
+    uint16_t* const codes = d->codes;
+    const uint8_t* in = *input;
+    int32_t left = *length;
+    int32_t count = 0;
+    bool ends = false;
+    if (d->partial_count > 0) {
+        const int32_t n = d->width;
+        if (d->final != 0) {
+            // The coder's last group stops short: it holds as many codes as its bits allow.
+            const int32_t held = d->partial_count * 8 / n;
+            uint8_t group[16] = {};
+            std::memcpy(group, d->partial, size_t(d->partial_count));
+            uint16_t all[8];
+            unpack(group, n, all);
+            std::copy(all, all + held, codes);
+            d->partial_count = 0;
+            *length = 0;
+            return held;
+        }
+        const int32_t take = std::min(n - d->partial_count, left);
+        std::memcpy(d->partial + d->partial_count, in, size_t(take));
+        d->partial_count += take;
+        *input = in + take;
+        *length = left - take;
+        if (d->partial_count < n) {
+            return 0;
+        }
+        d->partial_count = 0;
+        unpack(d->partial, n, codes);
+        return after_group(d, codes, &ends);
+    }
+    if (d->width16 == 0) {
+        while (!ends && left >= d->width && count + 8 <= kEntries) {
+            const int32_t n = d->width;
+            unpack(in, n, codes + count);
+            in += n;
+            left -= n;
+            count += after_group(d, codes + count, &ends);
+        }
+    } else {
+        int32_t bytes = std::min(left, kWidePassBytes);
+        bytes -= d->block_mode != 0 ? bytes % 16 : bytes % 2;
+        int32_t i = 0;
+        for (; i < bytes / 2; ++i) {
+            codes[i] = static_cast<uint16_t>(in[2 * i] | in[2 * i + 1] << 8);
+            if (d->block_mode != 0 && codes[i] == kClearCode) {
+                ends = true;
+                break;
+            }
+        }
+        if (ends) {
+            // The rest of the group of eight codes is filler.
+            count = i + 1;
+            bytes = ((i + 8) / 8) * 16;
+            narrow_after_clear(d);
+        } else {
+            count = i;
+        }
+        in += bytes;
+        left -= bytes;
+    }
+    if (!ends && left > 0 && left <= d->width && count < kFullPass) {
+        std::memcpy(d->partial, in, size_t(left));
+        d->partial_count = left;
+        in += left;
+        left = 0;
+    }
+    *input = in;
+    *length = left;
+    return count;
+}
+
+namespace {
+
+// Strings of at most this many bytes are copied as one fixed-size block when
+// both sides have that much room.
 constexpr uint32_t kShortCopy = 16;
 
-// Copies `length` bytes; a short string as one block read whole before it is
-// written, so the bytes past it that it carries along need only be in bounds.
 inline void copy_string(uint8_t* to, const uint8_t* from, uint32_t length) {
     if (length <= kShortCopy) {
         uint8_t block[kShortCopy];
@@ -122,74 +277,48 @@ inline void copy_string(uint8_t* to, const uint8_t* from, uint32_t length) {
     }
 }
 
-// The first `codes` codes of one group of `width` bytes, packed least significant bit first.
-void ugc_lzw_read_codes(const uint8_t* group, int32_t width, int32_t codes, uint32_t* out) {
-    // The group's bytes with room for a four-byte load at each code.
-    uint8_t bits[20] = {};
-    std::memcpy(bits, group, size_t(width));
-    const uint32_t mask = (1u << width) - 1;
-    for (int32_t i = 0; i < codes; ++i) {
-        const int32_t bit = i * width;
-        uint32_t word = 0;
-        std::memcpy(&word, bits + (bit >> 3), sizeof word);
-        out[i] = (word >> (bit & 7)) & mask;
-    }
-}
-
-// Decodes up to `codes` codes of one group; Ended when the width changed or a
-// CLEAR came, after which the rest of the group is the coder's filler. The
-// state the loop works on is held in locals: the bytes it writes could
-// otherwise stand for any of it.
-Group decode_group(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Output& out, const uint8_t* group,
-                   int32_t codes) {
-    const int32_t width = d->width;
-    const bool block_mode = d->block_mode != 0;
-    const bool can_widen = d->width < d->largest_width;
-    const int32_t largest = d->largest_code;
-    const int32_t entry_limit = d->entry_limit;
+// Decodes the pass's codes in order; false for an undecodable code or a
+// buffer that could not grow. The state the loop works on is held in
+// locals: the bytes it writes could otherwise stand for any of it.
+bool translate(ugc_lzw_decoder* d, int32_t count, Output& out) {
+    const uint16_t* const codes = d->codes;
+    uint32_t* const table = d->strings;
     uint16_t* const lengths = d->lengths;
+    ugc_lzw_pool* const pool = d->pool;
     int32_t next_entry = d->next_entry;
-    int32_t counted = d->codes_counted;
     uint32_t cursor = d->cursor;
     uint8_t* bytes = pool->bytes;
     size_t pool_limit = pool->capacity - kPoolMargin;
     auto* to = reinterpret_cast<uint8_t*>(*out.buffer);
     size_t at = out.at;
-    // The group's codes do not depend on what they decode to: their entries
-    // are fetched together rather than one miss after the other.
-    uint32_t group_codes[8];
-    ugc_lzw_read_codes(group, width, codes, group_codes);
-    for (int32_t i = 0; i < codes; ++i) {
-        __builtin_prefetch(lengths + group_codes[i]);
-        __builtin_prefetch(table + group_codes[i]);
-    }
-    Group result = Group::Done;
-    for (int32_t i = 0; i < codes; ++i) {
-        const uint32_t code = group_codes[i];
-        if (block_mode && code == kClearCode) {
-            d->next_entry = next_entry;
-            d->cursor = cursor;
-            out.at = at;
-            reset_dictionary(d, table);
-            return Group::Ended;
+    bool ok = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t code = codes[i];
+        if (d->block_mode != 0 && code == kClearCode) {
+            reset_dictionary(d);
+            next_entry = d->next_entry;
+            cursor = d->cursor;
+            break;
         }
         const uint32_t length = lengths[code];
         if (length == 0) {
-            result = Group::Failed;
+            ok = false;
             break;
         }
-        if (at + length + kShortCopy >= out.have) {
+        if (at + length + 1 >= out.have) {
             out.at = at;
-            if (!out.room(length + kShortCopy)) {
-                result = Group::Failed;
+            if (!out.room(length)) {
+                ok = false;
                 break;
             }
             to = reinterpret_cast<uint8_t*>(*out.buffer);
         }
-        if (next_entry < entry_limit) {
-            if (size_t(cursor) + length + kShortCopy >= pool_limit) {
-                if (!pool_room(pool, cursor, length + kShortCopy)) {
-                    result = Group::Failed;
+        uint8_t* const target = to + at;
+        const bool short_fits = at + kShortCopy < out.have;
+        if (next_entry < kEntries) {
+            if (size_t(cursor) + length >= pool_limit) {
+                if (!pool_room(pool, cursor, length)) {
+                    ok = false;
                     break;
                 }
                 bytes = pool->bytes;
@@ -205,41 +334,55 @@ Group decode_group(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Outp
             } else {
                 std::memmove(bytes + cursor, bytes + from, length);
             }
-            copy_string(to + at, bytes + cursor, length);
+            if (short_fits) {
+                copy_string(target, bytes + cursor, length);
+            } else {
+                std::memcpy(target, bytes + cursor, length);
+            }
             cursor += length;
+            // The provisional last byte of the new entry: the next string's first byte replaces it.
             bytes[cursor] = bytes[cursor - length];
         } else {
-            copy_string(to + at, bytes + table[code], length);
+            const uint8_t* const from = bytes + table[code];
+            if (short_fits) {
+                copy_string(target, from, length);
+            } else {
+                std::memcpy(target, from, length);
+            }
             if (d->last_completed == 0) {
                 d->last_completed = 1;
-                bytes[cursor] = bytes[table[code]];
+                bytes[cursor] = *from;
             }
         }
         at += length;
-        ++counted;
-        if (counted > largest && can_widen) {
-            // Counted code by code, the count stands at the old largest code plus 1.
-            ++d->width;
-            d->largest_code = (1 << d->width) - 1;
-            result = Group::Ended;
-            break;
-        }
     }
     d->next_entry = next_entry;
-    d->codes_counted = counted;
     d->cursor = cursor;
     out.at = at;
-    return result;
+    return ok;
 }
 
-ugc_lzw_decoder* new_decoder() {
-    auto* d = static_cast<ugc_lzw_decoder*>(std::calloc(1, sizeof(ugc_lzw_decoder)));
-    if (d == nullptr) {
-        throw std::bad_alloc();
+// Passes while input is left or, in the finishing call, a partial group waits.
+int32_t decode(const uint8_t* data, int32_t length, ugc_lzw_decoder* d, Output& out) {
+    while (length > 0 || (d->final != 0 && d->partial_count > 0)) {
+        const int32_t count = ugc_lzw_read_codes(d, &data, &length);
+        if (!translate(d, count, out)) {
+            fail(d);
+            return -1;
+        }
     }
-    d->lengths = static_cast<uint16_t*>(std::calloc(65536, sizeof(uint16_t)));
-    if (d->lengths == nullptr) {
-        std::free(d);
+    return static_cast<int32_t>(out.at);
+}
+
+ugc_lzw_decoder* new_decoder(void* memory) {
+    auto* manager = static_cast<btk_memmgr*>(memory);
+    auto* d = static_cast<ugc_lzw_decoder*>(memmgr_getmem(manager, int32_t(sizeof(ugc_lzw_decoder))));
+    d->codes = static_cast<uint16_t*>(memmgr_getmem(manager, kEntries * int32_t(sizeof(uint16_t))));
+    d->lengths = static_cast<uint16_t*>(memmgr_getmem(manager, kEntries * int32_t(sizeof(uint16_t))));
+    if (d->codes == nullptr || d->lengths == nullptr) {
+        freemem(d->codes);
+        freemem(d->lengths);
+        freemem(d);
         throw std::bad_alloc();
     }
     d->ok = 1;
@@ -248,68 +391,19 @@ ugc_lzw_decoder* new_decoder() {
 }
 
 // The flags byte: block mode and the largest width (above 16 counts as 16).
-void start_stream(ugc_lzw_decoder* d, uint8_t flags, uint32_t* table, ugc_lzw_pool* pool) {
+void start_stream(ugc_lzw_decoder* d, uint8_t flags) {
     d->block_mode = flags & 0x80;
     d->largest_width = std::clamp(flags & 0x1F, 9, 16);
-    d->entry_limit = 1 << d->largest_width;
-    reset_dictionary(d, table);
+    reset_dictionary(d);
     if (d->block_mode == 0) {
         d->next_entry = 256;
         d->codes_counted = 255;
     }
     for (uint32_t v = 0; v < 256; ++v) {
-        pool->bytes[v] = static_cast<uint8_t>(v);
-        table[v] = v;
+        d->pool->bytes[v] = static_cast<uint8_t>(v);
+        d->strings[v] = v;
         d->lengths[v] = 1;
     }
-}
-
-int32_t decode(const uint8_t* data, int32_t length, bool final, ugc_lzw_decoder* d, uint32_t* table,
-               ugc_lzw_pool* pool, Output& out) {
-    int32_t at = 0;
-    for (;;) {
-        const int32_t width = d->width;
-        const uint8_t* group = nullptr;
-        int32_t codes = 8;
-        if (d->partial_count > 0) {
-            const int32_t need = width - d->partial_count;
-            const int32_t take = std::min(need, length - at);
-            if (take > 0) {
-                std::memcpy(d->partial + d->partial_count, data + at, size_t(take));
-            }
-            d->partial_count += take;
-            at += take;
-            if (d->partial_count < width) {
-                if (!final) {
-                    break;
-                }
-                codes = d->partial_count * 8 / width;
-            }
-            group = d->partial;
-            d->partial_count = 0;
-        } else if (length - at >= width) {
-            group = data + at;
-            at += width;
-        } else {
-            if (length > at) {
-                std::memcpy(d->partial, data + at, size_t(length - at));
-                d->partial_count = length - at;
-                at = length;
-                if (final) {
-                    continue;
-                }
-            }
-            break;
-        }
-        if (decode_group(d, table, pool, out, group, codes) == Group::Failed) {
-            fail(d);
-            return -1;
-        }
-        if (codes < 8) {
-            break;
-        }
-    }
-    return static_cast<int32_t>(out.at);
 }
 
 } // namespace
@@ -352,24 +446,26 @@ int32_t uncompress_buffer(const uint8_t* data, int32_t length, char** out, ugc_l
         if (*pool == nullptr) {
             ugc_lzw_pool_get(pool);
         }
-        *state = new_decoder();
+        *state = new_decoder(memory);
     }
     ugc_lzw_decoder* d = *state;
     if (d->ok == 0) {
         dbg_err_crash("uncompress_buffer", "bad things happened");
         return -1;
     }
+    d->strings = *string_table;
+    d->pool = *pool;
     // The magic bytes are not checked; the third byte holds the flags.
     for (; d->header_left > 0 && length > 0; ++data, --length) {
         if (--d->header_left == 0) {
-            start_stream(d, data[0], *string_table, *pool);
+            start_stream(d, data[0]);
         }
     }
     if (d->header_left > 0) {
         return 0;
     }
     Output sink(out, capacity, grow, context, memory);
-    return decode(data, length, false, *state, *string_table, *pool, sink);
+    return decode(data, length, d, sink);
 }
 
 int32_t uncompress_buffer_finish(char** out, ugc_lzw_decoder** state, uint32_t** string_table,
@@ -381,44 +477,34 @@ int32_t uncompress_buffer_finish(char** out, ugc_lzw_decoder** state, uint32_t**
     }
     int32_t result = 0;
     if (d->ok != 0 && d->header_left == 0 && d->partial_count > 0) {
+        d->strings = *string_table;
+        d->pool = *pool;
+        d->final = 1;
         Output sink(out, capacity, grow, context, nullptr);
-        result = decode(nullptr, 0, true, d, *string_table, *pool, sink);
+        result = decode(nullptr, 0, d, sink);
     }
-    std::free(d->lengths);
-    std::free(d);
+    freemem(d->codes);
+    freemem(d->lengths);
+    freemem(d);
     *state = nullptr;
     ugc_lzw_pool_put(pool);
     return result;
 }
 
-namespace {
-
-// A block of ugc_lzw_block_grow: its capacity in front of the bytes.
-constexpr size_t kBlockHeader = 16;
-
-size_t* block_header(char* buffer) {
-    return reinterpret_cast<size_t*>(buffer - kBlockHeader);
-}
-
-} // namespace
-
 size_t ugc_lzw_block_size(char* buffer, void* /*context*/) {
-    return buffer == nullptr ? 0 : *block_header(buffer);
+    return buffer == nullptr ? 0 : size_t(getmem_size(buffer));
 }
 
-char* ugc_lzw_block_grow(char* buffer, size_t capacity, void* /*context*/, void* /*memory*/) {
-    void* base = buffer == nullptr ? nullptr : block_header(buffer);
-    auto* grown = static_cast<char*>(std::realloc(base, capacity + kBlockHeader));
-    if (grown == nullptr) {
+char* ugc_lzw_block_grow(char* buffer, size_t capacity, void* /*context*/, void* memory) {
+    if (capacity > size_t(INT32_MAX)) {
         return nullptr;
     }
-    *reinterpret_cast<size_t*>(grown) = capacity;
-    return grown + kBlockHeader;
+    if (buffer == nullptr) {
+        return static_cast<char*>(memmgr_getmem_null(static_cast<btk_memmgr*>(memory), int32_t(capacity)));
+    }
+    return static_cast<char*>(relocmem(buffer, int32_t(capacity)));
 }
 
 void ugc_lzw_output_free(char** buffer) {
-    if (*buffer != nullptr) {
-        std::free(block_header(*buffer));
-        *buffer = nullptr;
-    }
+    freemem_and_clear(buffer);
 }

@@ -7,6 +7,7 @@
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
@@ -109,12 +110,18 @@ bool decode_record(ugc_file* file, ugc_chapter_decoding& d) {
     return true;
 }
 
+// Whether the "LEGACY_BODY" chapter is open as a raw portion for reading.
+bool reading_body(const ugc_file* file) {
+    return (file->portion == UGC_PORTION_FIRST || file->portion == UGC_PORTION_MIDDLE) &&
+           file->portion_direction == UGC_PORTION_READING && file->portion_tag == u"LEGACY_BODY";
+}
+
 // The read step of a chapter decoded record by record.
 int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
     ugc_chapter_decoding& d = *file->decoding;
     while (d.given >= d.out.length) {
         if (d.finished != 0) {
-            if (file->raw_data || (file->flags & UGC_FLAG_BINARY) != 0) {
+            if ((file->raw_data && !reading_body(file)) || (file->flags & UGC_FLAG_BINARY) != 0) {
                 return 0;
             }
             std::memcpy(buffer, kEndLine, kEndLineLength + 1);
@@ -294,7 +301,8 @@ int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
             return 0;
         }
     } else if (file->chapter_remaining == 0) {
-        if (file->raw_data || (file->flags & UGC_FLAG_BINARY) != 0) {
+        // Record lines of a stored file's body end where the body does.
+        if ((file->raw_data && !reading_body(file)) || (file->flags & UGC_FLAG_BINARY) != 0) {
             return 0;
         }
         // Record readers see a chapter's end as the file's end line.

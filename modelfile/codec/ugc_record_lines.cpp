@@ -8,6 +8,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "pfa/pfa_file.h"
 
@@ -152,6 +153,10 @@ char* ugc_get_level_record(ugc_file* file, char* buffer, int32_t level) {
     if (!ugc_is_valid(file) || buffer == nullptr || file->lookahead_level < level ||
         file->stream == nullptr || (file->flags & UGC_FLAG_BINARY) != 0) {
         return nullptr;
+    }
+    // A stored file's records outside its chapters are those of its body; not while a chapter is read.
+    if (file->reading == nullptr && file->decoding == nullptr) {
+        (void)ugc_maybe_open_body(file, 0); // a file without a body reads on from its stream
     }
     if (level == -1 || level != file->lookahead_level) {
         for (;;) {

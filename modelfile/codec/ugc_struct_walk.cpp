@@ -187,6 +187,8 @@ struct Walk {
     int32_t nesting = 0;
     int32_t failed = 0;
     const char* reason = nullptr;
+    // The caller's block for a pointer entry's structure; null: the walk allocates it.
+    void* preallocated = nullptr;
     // Slots this walk has put a block into.
     std::unordered_set<const void*> filled{};
 };
@@ -881,7 +883,7 @@ int32_t walk_guarded(Walk& w, const ugc_dd_entry* entry, void* address) {
         ++w.cur.at;
         void* target = address;
         if (pointer) {
-            target = allocate(w, entry);
+            target = w.preallocated != nullptr ? w.preallocated : allocate(w, entry);
             std::memcpy(address, &target, sizeof(void*));
         }
         w.fs->depth = 1;
@@ -981,7 +983,8 @@ int32_t ugc22_read_structs_bytes(ugc_file* file, const ugc_dd_entry* entry, void
     return UGC_OK;
 }
 
-int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
+int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address,
+                       void* preallocated) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
     }
@@ -997,7 +1000,8 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
         ugc_readstruct_guard guard{};
         const int32_t setup = ugc_readstruct_signal_setup(&guard);
         int32_t result =
-            setup == UGC_OK || setup == kGuardOff ? ugc_read_text_struct(file, level, entry, address) : setup;
+            setup == UGC_OK || setup == kGuardOff ? ugc_read_text_struct(file, level, entry, address, preallocated)
+                                                  : setup;
         if (const int32_t restored = ugc_readstruct_signal_restore(&guard); restored != UGC_OK) {
             result = restored;
         }
@@ -1009,6 +1013,7 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     // Every structure read starts the field ids afresh; the file keeps them until the next one.
     file->field_state.reset(new ugc22_field_state);
     Walk w = file_walk(file);
+    w.preallocated = preallocated;
     const int32_t result = walk(w, entry, address);
     if (!nested) {
         file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);

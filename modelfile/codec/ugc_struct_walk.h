@@ -40,7 +40,10 @@ int32_t ugc22_get_field_entry(ugc_file* file, const ugc_dd_entry* entry, const u
 // One structure from the file's read buffer at its cursor, refilled as the
 // walk passes the refill mark; the cursor is left where the chapter's next
 // structure begins. A file not in binary mode is read by the text reader.
-int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address);
+// A pointer entry's structure goes into `preallocated` when given, else into a new block; its
+// address is stored at `address`.
+int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address,
+                       void* preallocated = nullptr);
 
 // The guard of one structure read. Corrupt data never unwinds the read from
 // a signal handler: the handler marks the innermost guarded read abandoned

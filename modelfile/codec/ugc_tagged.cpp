@@ -834,13 +834,25 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         }
         ugc_out_area plain{};
         int32_t status = open_stored_chapter(file, tag, entry);
+        // The body's record lines are read through the read step, the chapter's bytes as they come.
+        const bool body_lines = is(tag, kBodyTag) && !decoded_in_read_step(entry);
         if (status == UGC_OK) {
-            status = decoded_in_read_step(entry) ? begin_decoded_read(file, tag, entry, 1)
-                                                 : read_chapter_data(file, tag, &plain);
+            if (decoded_in_read_step(entry)) {
+                status = begin_decoded_read(file, tag, entry, 1);
+            } else if (body_lines) {
+                status = ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), entry->bytes, 1);
+                file->portion_streamed = status == UGC_OK ? 1 : 0;
+            } else {
+                status = read_chapter_data(file, tag, &plain);
+            }
         }
         file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {
+            if (file->portion_streamed != 0) {
+                ugc_chapter_read_end(file);
+                file->portion_streamed = 0;
+            }
             close_stored_chapter(file);
             file->portion_data.clear();
             (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the read failed whole
@@ -853,7 +865,7 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
                       narrow(std::u16string(tag)).c_str());
     }
     int32_t count = 0;
-    if (file->decoding != nullptr) {
+    if (file->decoding != nullptr || file->portion_streamed != 0) {
         count = buffer != nullptr && length > 0 ? ugc_read_bytes(file, buffer, length, 0) : 0;
     } else {
         const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
@@ -864,8 +876,9 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         }
     }
     if (count < 0 || portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
-        if (file->decoding != nullptr) {
+        if (file->decoding != nullptr || file->portion_streamed != 0) {
             ugc_chapter_read_end(file);
+            file->portion_streamed = 0;
         }
         close_stored_chapter(file);
         (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the chapter is done

@@ -121,118 +121,276 @@ int32_t ugc_parse_value(ugc_file* file, const ugc_dd_entry* field, int32_t type,
     return ugc_parse_text_value(type, text, unformatted, at);
 }
 
-// The value text in the program's code page; a text that does not convert
-// abandons the structure read.
-bool native_value(ugc_file* file, const std::string& text, std::string* out, const char* name) {
-    if (ugc_text::to_native(file, text, out)) {
+int32_t store_string_pointer(ugc_file* file, const ugc_dd_entry* field, void* slot, const char* value);
+
+// One typed element's value: strings through a pointer get their own copy
+// (filled once a read), other types are parsed in place.
+int32_t parse_element(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& text) {
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    if ((field->type & UGC_DD_POINTER) != 0 && (type == UGC_DD_STRING || type == UGC_DD_WSTRING)) {
+        if (!text_read->filled.insert(at).second) {
+            return corrupt(file);
+        }
+        return store_string_pointer(file, field, at, text.c_str());
+    }
+    if (text != "NULL") {
+        ugc_parse_value(file, field, type, text.c_str(), at);
+    }
+    return 0;
+}
+
+// The converted text of a value: from the file's code page into the
+// program's when reading, back when writing. A text that does not convert
+// while reading abandons the structure read; while writing it is a serious
+// error.
+bool convert_text(ugc_file* file, const char* source, bool reading, std::string* out, const char* name) {
+    if (reading ? ugc_text::to_native(file, source, out) : ugc_text::to_file(file, source, out)) {
         return true;
     }
     dbg_err_crash(name, "assertion failed: %s", "(uerr == BTK_E_OK)");
     return false;
 }
 
-int32_t store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& value) {
-    std::string text;
-    if (!native_value(file, value, &text, "ugc_conv_strcpy")) {
-        return UGC_STRUCT_ABANDONED;
+// Converted texts longer than this are cut: the work area of a transcoded copy.
+constexpr size_t kConvertedCopyMost = 1600;
+constexpr size_t kCopyWorkArea = 4096;
+
+} // namespace
+
+int32_t ugc_conv_strcpy(char* destination, int32_t room, ugc_file* file, const ugc_conv_source* source) {
+    if (destination == nullptr || room <= 0 || source == nullptr || source->text == nullptr) {
+        return 0;
     }
+    std::string text;
+    if (!convert_text(file, source->text, source->reading != 0, &text, "ugc_conv_strcpy")) {
+        return 0;
+    }
+    if (file->conv.transcoding != 0 && text.size() > kConvertedCopyMost) {
+        text.resize(kConvertedCopyMost);
+    }
+    // The destination's room bounds the copy, converted or not.
+    const size_t n = std::min(text.size(), size_t(room - 1));
+    std::memcpy(destination, text.data(), n);
+    destination[n] = '\0';
+    if (n < text.size()) {
+        file->string_truncated = 1;
+    }
+    return 1;
+}
+
+int32_t ugc_conv_make_scopy(const char* source, ugc_file* file, char** copy) {
+    *copy = nullptr;
+    if (source == nullptr) {
+        return 1;
+    }
+    std::string text;
+    if (!convert_text(file, source, true, &text, "ugc_conv_make_scopy")) {
+        return 0;
+    }
+    text.resize(std::min(text.size(), kCopyWorkArea - 1));
+    *copy = static_cast<char*>(std::calloc(text.size() + 1, 1));
+    if (*copy == nullptr) {
+        return 0;
+    }
+    std::memcpy(*copy, text.data(), text.size());
+    return 1;
+}
+
+int32_t ugc_conv_wcscpy(ugc_file* file, char16_t* destination, int32_t room, const char* source) {
+    if (destination == nullptr || room <= 0 || source == nullptr) {
+        return -1;
+    }
+    std::string text;
+    if (!convert_text(file, source, true, &text, "ugc_conv_wcscpy")) {
+        return -1;
+    }
+    text.resize(std::min(text.size(), kCopyWorkArea - 1));
+    int32_t written = 0;
+    const bool fits =
+        btkStrMultibyteToWideLow(destination, room, &written, text.c_str(), int32_t(text.size())) == 0;
+    written = std::clamp(written, 0, room - 1);
+    destination[written] = u'\0';
+    return fits ? written : -2;
+}
+
+namespace {
+
+int32_t store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& value) {
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t room = std::max(field->declared_length, 1);
     if (type == UGC_DD_STRING) {
-        const size_t n = std::min(text.size(), size_t(room - 1));
-        std::memcpy(at, text.data(), n);
-        static_cast<char*>(at)[n] = '\0';
-        if (n < text.size()) {
-            file->string_truncated = 1;
-        }
-        return 0;
+        const ugc_conv_source source{value.c_str(), 1};
+        return ugc_conv_strcpy(static_cast<char*>(at), room, file, &source) != 0 ? 0 : UGC_STRUCT_ABANDONED;
     }
-    auto* wide = static_cast<char16_t*>(at);
-    int32_t written = 0;
-    const bool fits = btkStrMultibyteToWideLow(wide, room, &written, text.c_str(), int32_t(text.size())) == 0;
-    wide[std::clamp(written, 0, room - 1)] = u'\0';
-    if (!fits && (field->type & kCutWide) != 0) {
+    const int32_t written = ugc_conv_wcscpy(file, static_cast<char16_t*>(at), room, value.c_str());
+    if (written == -1) {
+        return UGC_STRUCT_ABANDONED;
+    }
+    if (written == -2 && (field->type & kCutWide) != 0) {
         file->string_truncated = 1;
     }
     return 0;
 }
 
-// A string field through a pointer: a new copy of the value, null for "NULL".
-int32_t store_string_copy(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value) {
-    if (!text_read->filled.insert(slot).second) {
-        return corrupt(file);
-    }
+// A string through a pointer: a new copy of the value, null for "NULL" (or no text).
+int32_t store_string_pointer(ugc_file* file, const ugc_dd_entry* field, void* slot, const char* value) {
     void* copy = nullptr;
-    if (value != "NULL") {
-        std::string text;
-        if (!native_value(file, value, &text, "ugc_conv_make_scopy")) {
-            return UGC_STRUCT_ABANDONED;
-        }
+    if (value != nullptr && std::strcmp(value, "NULL") != 0) {
         if ((field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRING) {
-            copy = std::calloc(text.size() + 1, 1);
-            if (copy != nullptr) {
-                std::memcpy(copy, text.data(), text.size());
+            char* narrow = nullptr;
+            if (ugc_conv_make_scopy(value, file, &narrow) == 0) {
+                return narrow == nullptr ? UGC_STRUCT_ABANDONED : corrupt(file);
             }
+            copy = narrow;
         } else {
-            const std::u16string wide = btk::u16::from_utf8(text);
-            copy = std::calloc(wide.size() + 1, sizeof(char16_t));
-            if (copy != nullptr) {
-                std::memcpy(copy, wide.data(), wide.size() * sizeof(char16_t));
+            // Twice the text's length and 2 bytes: no text widens to more units than it has bytes.
+            const int32_t units = int32_t(std::strlen(value)) + 1;
+            auto* wide = static_cast<char16_t*>(std::calloc(size_t(units), sizeof(char16_t)));
+            if (wide == nullptr) {
+                return corrupt(file);
             }
-        }
-        if (copy == nullptr) {
-            return corrupt(file);
+            if (ugc_conv_wcscpy(file, wide, units, value) == -1) {
+                std::free(wide);
+                return UGC_STRUCT_ABANDONED;
+            }
+            copy = wide;
         }
     }
     std::memcpy(slot, &copy, sizeof copy);
     return 0;
 }
 
-// The typed values of an array from the value lines one level deeper.
-int64_t ugc_read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
-                          int32_t level) {
-    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
-    const int32_t step = ugc_dd_element_size(field);
-    char buffer[UGC_LINE_SIZE];
-    bool continues = false;
-    int64_t n = 0;
-    while (n < count) {
-        const char* record = ugc_get_level_record(file, buffer, level + 1);
-        if (record == nullptr) {
-            break;
-        }
-        if (!continues) {
-            const char* blank = std::strchr(record, ' ');
-            record = blank != nullptr ? blank + 1 : "";
-        }
-        const std::string line(record, std::strcspn(record, "\r\n"));
-        continues = !line.empty() && line.back() == ',';
-        std::vector<ugc_array_value> values(size_t(ugc_split_array_values(line.c_str(), nullptr, 0)));
-        ugc_split_array_values(line.c_str(), values.data(), int32_t(values.size()));
-        for (const ugc_array_value& v : values) {
-            if (v.length == 0 && &v == &values.back()) {
-                break;
-            }
-            std::string text = line.substr(size_t(v.start), size_t(v.length));
-            if (text.size() > size_t(UGC_STR_LEN)) {
-                dbg_info_msg("ugc_get_arr_svalue", " ugc file line %d :str value is more then STR_LEN char\n",
-                             file->line_number);
-                text.resize(size_t(UGC_STR_LEN));
-            }
-            int64_t repeat = 1;
-            if (v.repeat_mark >= 0) {
-                repeat = std::max<int64_t>(std::strtol(text.c_str(), nullptr, 10), 0);
-                text = text.substr(size_t(v.repeat_mark - v.start + 1));
-            }
-            for (int64_t k = 0; k < repeat && n < count; ++k, ++n) {
-                ugc_parse_value(file, field, type, text.c_str(), base + n * step);
-            }
-        }
+// A string field through a pointer: filled once a read.
+int32_t store_string_copy(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value) {
+    if (!text_read->filled.insert(slot).second) {
+        return corrupt(file);
     }
-    if (n < count) {
+    return store_string_pointer(file, field, slot, value.c_str());
+}
+
+// One array value read from value lines: the lines and values read so far
+// and where the element indexes stand.
+struct ArrayRead {
+    int32_t dims[UGC_MOST_DIMENSIONS] = {};
+    int32_t dim_count = 0;
+    int32_t indexes[UGC_MOST_DIMENSIONS] = {};
+    std::string line;
+    std::vector<ugc_array_value> values;
+    size_t next = 0;
+    int32_t level = 0;
+    char* base = nullptr;
+    int64_t filled = 0;
+    bool ended = false;
+};
+
+// The elements a repeat mark still stands for, this one included: the count
+// before "*" is taken when the value is first used and counted down after.
+int32_t ugc_take_repeat_count(ugc_file* file, const char* cursor) {
+    if (file->repeat_count <= 0) {
+        file->repeat_count = int32_t(std::clamp<long>(std::strtol(cursor, nullptr, 10), 0, INT32_MAX));
+    }
+    return file->repeat_count;
+}
+
+// The values of the next record one level deeper: after a trailing "," its
+// whole text, else the text after its first token. False at the array's end.
+bool next_value_line(ugc_file* file, ArrayRead* read, bool whole) {
+    char buffer[UGC_LINE_SIZE];
+    const char* record = ugc_get_level_record(file, buffer, read->level + 1);
+    if (record == nullptr) {
+        return false;
+    }
+    if (!whole) {
+        const char* blank = std::strchr(record, ' ');
+        record = blank != nullptr ? blank + 1 : "";
+    }
+    read->line.assign(record, std::strcspn(record, "\r\n"));
+    read->values.assign(size_t(ugc_split_array_values(read->line.c_str(), nullptr, 0)), ugc_array_value{});
+    ugc_split_array_values(read->line.c_str(), read->values.data(), int32_t(read->values.size()));
+    // An empty line holds no value.
+    if (!read->values.empty() && read->values.back().length == 0) {
+        read->values.pop_back();
+    }
+    read->next = 0;
+    return true;
+}
+
+// The text of the next element's value; false when the array's lines have ended.
+bool ugc_get_arr_svalue(ugc_file* file, const ugc_dd_entry* field, ArrayRead* read, std::string* text) {
+    for (;;) {
+        while (read->next >= read->values.size()) {
+            const bool whole = !read->line.empty() && read->line.back() == ',';
+            if (read->ended || !next_value_line(file, read, whole)) {
+                read->ended = true;
+                return false;
+            }
+        }
+        const ugc_array_value& v = read->values[read->next];
+        *text = read->line.substr(size_t(v.start), size_t(v.length));
+        if (text->size() > size_t(UGC_STR_LEN)) {
+            dbg_info_msg("ugc_get_arr_svalue", " ugc file line %d :str value is more then STR_LEN char\n",
+                         file->line_number);
+            text->resize(size_t(UGC_STR_LEN));
+        }
+        const bool string_pointer = (field->type & UGC_DD_POINTER) != 0 &&
+                                    (field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRING;
+        if (v.repeat_mark < 0 || string_pointer) {
+            ++read->next;
+            return true;
+        }
+        if (ugc_take_repeat_count(file, text->c_str()) == 0) {
+            ++read->next; // a count of 0 stands for no element
+            continue;
+        }
+        if (--file->repeat_count == 0) {
+            ++read->next;
+        }
+        text->erase(0, size_t(v.repeat_mark - v.start + 1));
+        return true;
+    }
+}
+
+// The elements of dimension `dim` and those within, depth first; false when the values ended.
+bool ugc_read_array_dim(ugc_file* file, const ugc_dd_entry* field, ArrayRead* read, int32_t dim) {
+    for (int32_t i = 0; i < read->dims[dim]; ++i) {
+        read->indexes[dim] = i;
+        if (dim + 1 < read->dim_count) {
+            if (!ugc_read_array_dim(file, field, read, dim + 1)) {
+                return false;
+            }
+            continue;
+        }
+        std::string text;
+        if (!ugc_get_arr_svalue(file, field, read, &text)) {
+            return false;
+        }
+        const int64_t at = ugc_flat_index(read->dims, read->indexes, read->dim_count);
+        if (parse_element(file, field, read->base + at * ugc_dd_element_size(field), text) != 0) {
+            return false;
+        }
+        ++read->filled;
+    }
+    return true;
+}
+
+// The typed values of an array from the value lines one level deeper: the
+// number of elements filled.
+int64_t ugc_read_array_values(ugc_file* file, const ugc_dd_entry* field, const int32_t* dims, int32_t dim_count,
+                              char* base, int32_t level) {
+    ArrayRead read;
+    read.dim_count = std::clamp(dim_count, 1, int32_t(UGC_MOST_DIMENSIONS));
+    std::copy(dims, dims + read.dim_count, read.dims);
+    read.level = level;
+    read.base = base;
+    file->repeat_count = 0;
+    if (!next_value_line(file, &read, false)) {
+        return 0;
+    }
+    const bool complete = ugc_read_array_dim(file, field, &read, 0);
+    if (!complete) {
         (void)ugc_debug_trace(" array element - does not match ", file, ""); // off in the normal run mode
     }
-    return n;
+    return read.filled;
 }
 
 // The value of the next element line one level deeper (the text after its
@@ -271,13 +429,12 @@ void leave_element_nodes(ugc_file* file) {
 // older files write them; the number of lines read.
 int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
                             int32_t level) {
-    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t step = ugc_dd_element_size(field);
     std::string value;
     int64_t n = 0;
     for (; n < count && element_value(file, level, n == 0, &value); ++n) {
-        if (value != "NULL") {
-            ugc_parse_value(file, field, type, value.c_str(), base + n * step);
+        if (parse_element(file, field, base + n * step, value) != 0) {
+            break;
         }
     }
     leave_element_nodes(file);
@@ -428,17 +585,18 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
         }
         return 0;
     }
-    // Rows of growable arrays, pointers, and strings in blocks of the reader's
-    // making are not read.
+    // Rows of growable arrays, pointers to other types than strings and
+    // structures, and strings held in blocks of the reader's making are not read.
     const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+    const bool pointers = (field->type & UGC_DD_POINTER) != 0;
     const bool allocated = (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
     const bool from_data = (field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA;
     const bool rows = (field->type & UGC_DD_DUAL) != 0 && !from_data;
-    if (rows || (field->type & UGC_DD_POINTER) != 0 || (allocated && text)) {
+    if (rows || (pointers && !text && type != UGC_DD_STRUCT) || (allocated && text && !pointers)) {
         (void)ugc_debug_trace(field->name, file, "-not read in place"); // the lines below are skipped
         return 0;
     }
-    if (text) {
+    if (text && !pointers) {
         return read_string_elements(file, field, structure, line, level);
     }
     const int64_t count = array_count(file, parent, field, structure, line, allocated);
@@ -468,8 +626,17 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
             const int32_t dims[UGC_MOST_DIMENSIONS] = {int32_t(count)};
             got = xmldoc_visit_array_nodes(file->xml_document, field, structure, dims, file);
         } else {
-            got = on_value_lines(file, field) ? ugc_read_array_values(file, field, base, count, level)
-                                              : read_element_values(file, field, base, count, level);
+            // The line's dimensions when they make up the count, else one of the count.
+            int64_t product = line.dim_count > 0 ? 1 : 0;
+            for (int32_t i = 0; i < line.dim_count; ++i) {
+                product *= line.dims[i];
+            }
+            const int32_t single[1] = {int32_t(count)};
+            const bool stated = !from_data && product == count;
+            got = on_value_lines(file, field)
+                      ? ugc_read_array_values(file, field, stated ? line.dims : single,
+                                              stated ? line.dim_count : 1, base, level)
+                      : read_element_values(file, field, base, count, level);
         }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
             field->post_read(base, field, file, level);
@@ -670,7 +837,8 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
 
 } // namespace
 
-int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
+int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address,
+                             void* preallocated) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
     }
@@ -687,7 +855,15 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     TextRead state;
     TextRead* const outer = text_read;
     text_read = &state;
-    const int32_t result = read_struct(file, level, entry, address, 0);
+    void* target = address;
+    if ((entry->type & UGC_DD_POINTER) != 0) {
+        // As in the binary walk: the structure of a pointer entry lives in a block of its own.
+        target = preallocated != nullptr ? preallocated : allocate(file, entry);
+        if (target != nullptr) {
+            std::memcpy(address, &target, sizeof(void*));
+        }
+    }
+    const int32_t result = target != nullptr ? read_struct(file, level, entry, target, 0) : UGC_FAILURE;
     text_read = outer;
     if (!nested) {
         file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);

@@ -9,6 +9,7 @@
 #include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
@@ -45,6 +46,9 @@ struct ugc_toc_block {
     // Slots read empty ("#"), the last one aside, and whether the last is.
     std::vector<int32_t> free_slots;
     bool link_free = false;
+    // The structure form: where each slot's line starts and how long it is.
+    std::vector<int64_t> slot_at;
+    std::vector<int32_t> slot_length;
 };
 
 struct ugc_toc {
@@ -275,10 +279,11 @@ int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
     }
     ugc_toc_block checked;
     ugc_toc_block& target = block >= 0 ? toc->blocks[size_t(block)] : checked;
-    // Older files hold the structure form; a "#UGC_TOC" block is read as
-    // such in any version, since its mark cannot be taken for the other.
-    if (file->version <= kLastStructureTocVersion &&
-        std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) == 0) {
+    // Files up to version 1250 hold the structure form, later ones the line form.
+    if (file->version <= kLastStructureTocVersion) {
+        if (std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) != 0) {
+            return 0;
+        }
         // "@Toc " and the structure's own record line come before the entry lines.
         if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
             return 0;
@@ -463,10 +468,15 @@ namespace {
 bool read_toc_strings(ugc_file* file, std::vector<std::string>* strings) {
     char line[UGC_LINE_SIZE];
     strings->clear();
+    ugc_toc_block& block = file->toc->blocks.back();
     for (int32_t n = 1; n <= kStructureTocSlots; ++n) {
+        int64_t at = 0;
+        ugc_tell(file, &at);
         if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
             return false;
         }
+        block.slot_at.push_back(at);
+        block.slot_length.push_back(int32_t(std::strlen(line)));
         const char* cursor = line;
         int32_t level = 0;
         int32_t number = 0;
@@ -475,6 +485,9 @@ bool read_toc_strings(ugc_file* file, std::vector<std::string>* strings) {
             return false;
         }
         std::string text(cursor + 1, std::strcspn(cursor + 1, "\r\n"));
+        if (!text.empty() && text[0] == '#' && n < kStructureTocSlots) {
+            block.free_slots.push_back(n - 1);
+        }
         // A string holds 80 characters and its terminator.
         if (text.size() >= kStructureTocUnits) {
             text.resize(kStructureTocUnits - 1);
@@ -529,7 +542,7 @@ int32_t postread_toc(ugc_file* file, const std::vector<std::string>& strings, in
 }
 
 // The structure form from the first entry on, through every linked block; the
-// position is restored. 0, 4 (a block's lines could not be read), 11 (a link
+// file is left where the first block ends. 0, 4 (a block's lines could not be read), 11 (a link
 // that leads nowhere or back into the chain).
 int32_t read_struct_toc(ugc_file* file) {
     ugc_toc* toc = file->toc;
@@ -544,7 +557,10 @@ int32_t read_struct_toc(ugc_file* file) {
             break;
         }
         ugc_tell(file, &toc->blocks.back().end);
-        if (!first) {
+        if (first) {
+            // Reading goes on where the first block ends, whatever blocks it links to.
+            returned = toc->blocks.back().end;
+        } else {
             ugc_toc_block& block = toc->blocks.back();
             block.width = int32_t(block.levid.size() + kStructureTocUnits);
         }
@@ -586,6 +602,35 @@ int32_t rights_answer(ugc_file* file) {
 
 } // namespace
 
+int32_t read_toc_from_file_low(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->toc == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    int32_t result = 0;
+    {
+        const ugc_read_size_cap reading(file, kTocReadSize);
+        const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+        file->flags &= ~uint32_t(UGC_FLAG_BINARY);
+        result = go_to_first_entry_with_update(file);
+        const bool structure = result == 0 && file->toc->blocks.front().structure;
+        if (result == 0) {
+            result = structure ? read_struct_toc(file) : read_R24_toc(file, 0);
+        }
+        // A line-form table that does not read, its first header included, marks the file corrupt.
+        if (result != 0 && !structure && file->version > kLastStructureTocVersion) {
+            dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
+            file->error = UGC_CORRUPT_FILE;
+            file->flags |= UGC_FLAG_CORRUPT;
+        }
+        file->flags |= binary;
+    }
+    if (result != 0) {
+        return result;
+    }
+    file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
+    return rights_answer(file);
+}
+
 int32_t ugc_toc_ensure_read(ugc_file* file) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return UGC_BAD_ARGS;
@@ -599,27 +644,26 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     }
     int64_t kept = 0;
     ugc_tell(file, &kept);
-    ugc_init_toc_struct(file);
-    int32_t result = 0;
-    {
-        const ugc_read_size_cap reading(file, kTocReadSize);
-        const uint32_t binary = file->flags & UGC_FLAG_BINARY;
-        file->flags &= ~uint32_t(UGC_FLAG_BINARY);
-        result = go_to_first_entry_with_update(file);
-        if (result == 0) {
-            result = file->toc->blocks.front().structure ? read_struct_toc(file) : read_R24_toc(file, 0);
-        }
-        file->flags |= binary;
+    // A chapter read from a stream of its own leaves the file where it is.
+    if (file->chapter_storage == nullptr && !ugc_seek(file, 0)) {
+        return UGC_CORRUPT_FILE;
     }
-    if (result != 0) {
-        dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
-        file->error = UGC_CORRUPT_FILE;
-        file->flags |= UGC_FLAG_CORRUPT;
+    if ((file->flags & UGC_FLAG_DOS) != 0) {
+        if (!ugc_repair_dos_line_ends(file)) {
+            ugc_seek(file, kept);
+            return UGC_CORRUPT_FILE;
+        }
+        // The copy has lost its "\r"s: the banner and the table stand elsewhere in it.
+        file->banner_pos = -1;
+        file->toc_start = -1;
+        file->flags &= ~uint32_t(UGC_FLAG_BANNER_FOUND);
+    }
+    ugc_init_toc_struct(file);
+    const int32_t result = read_toc_from_file_low(file);
+    if (!ugc_toc_is_read(result)) {
+        // A table that failed is read again at the next need, not taken for a read one.
         ugc_toc_free(file);
         ugc_seek(file, kept);
-    } else {
-        file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
-        result = rights_answer(file);
     }
     return result;
 }
@@ -662,10 +706,12 @@ const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
         // Listed from the storage by name alone: the chapter's properties fill the entry, and the
         // chapter waits in it for the read that follows.
         zst_chapter_holder* chapter = ugc_get_zschapter(file, tag);
-        if (chapter != nullptr && get_morvelstorage_chapter_props(file, entry, chapter) == 0) {
+        if (chapter != nullptr && get_morvelstorage_chapter_props(file, entry, chapter) == 0 &&
+            entry->bytes > 0) {
             zst_chapter_holder_free(&entry->zs_chapter);
             entry->zs_chapter = chapter;
         } else {
+            // A chapter without stored bytes is not found: what was opened for it is closed again.
             zst_chapter_holder_free(&chapter);
         }
     }
@@ -801,7 +847,27 @@ int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry) {
     int64_t end = ugc_toc_absolute_offset(file, entry) + std::max<int32_t>(entry->bytes, 0);
     const bool line_form = !toc->blocks.empty() && toc->blocks.front().start >= 0 &&
                            !toc->blocks.front().structure && toc->blocks.front().width > 0;
-    if (line_form) {
+    const bool structure_form = !toc->blocks.empty() && toc->blocks.front().structure;
+    if (structure_form) {
+        // The string of a free slot is written over in place, after its level id.
+        auto block = std::find_if(toc->blocks.begin(), toc->blocks.end(),
+                                  [](const ugc_toc_block& b) { return !b.free_slots.empty(); });
+        if (block == toc->blocks.end()) {
+            dbg_info_msg("ugc_toc_write_entry_line", "no free slot for %s",
+                         ugc_text::narrow(entry->tag).c_str());
+            return UGC_FAILURE;
+        }
+        const int32_t slot = block->free_slots.front();
+        const std::string text = entry_line_text(toc, *entry);
+        const std::string line =
+            text.size() < kStructureTocUnits
+                ? slot_text("2 " + std::to_string(slot + 1) + " " + text, block->slot_length[size_t(slot)])
+                : std::string();
+        if (line.empty() || !write_at(file, block->slot_at[size_t(slot)], line)) {
+            return UGC_FAILURE;
+        }
+        block->free_slots.erase(block->free_slots.begin());
+    } else if (line_form) {
         const std::string text = entry_line_text(toc, *entry);
         auto block = std::find_if(toc->blocks.begin(), toc->blocks.end(),
                                   [](const ugc_toc_block& b) { return !b.free_slots.empty(); });

@@ -47,6 +47,10 @@ void ugc_toc_free(ugc_file* file);
 // read's code; 129 when it was read for a file that carries no rights record
 // (no "AppendTOC" chapter, not exempt, object type other than 35).
 int32_t ugc_toc_ensure_read(ugc_file* file);
+// Reads the table of contents of a flat file into the file's new table
+// record, from the first block on: 0, 129 as above, or the code of the
+// read that failed (a line-form table that does not read marks the file corrupt).
+int32_t read_toc_from_file_low(ugc_file* file);
 // Whether a result of ugc_toc_ensure_read means the TOC is there.
 inline bool ugc_toc_is_read(int32_t result) {
     return result == UGC_OK || result == UGC_NO_RIGHTS;

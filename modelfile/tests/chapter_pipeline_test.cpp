@@ -564,6 +564,17 @@ TEST(OpenFiles, RemovingTwiceReportsNotFound) {
     EXPECT_EQ(ugc_file_arr_remove(&file), UGC_NOT_FOUND);
 }
 
+// A listed file leaves the list when its record is freed: no slot points at a freed record.
+TEST(OpenFiles, AFreedFileLeavesTheList) {
+    ugc_file* file = ugc_file_new(nullptr, u"listed");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ugc_file_arr_add(file), 0);
+    EXPECT_EQ(ugc_file_arr_holds(file), 1);
+    const ugc_file* freed = file;
+    ugc_dispose(&file);
+    EXPECT_EQ(ugc_file_arr_holds(freed), 0);
+}
+
 TEST(CodedReadSize, ByPlainLengthAndRatio) {
     struct Case {
         int32_t ratio;

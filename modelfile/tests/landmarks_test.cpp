@@ -170,13 +170,16 @@ TEST(Landmarks, AppendedChapterKeepsTheUserDataBehindIt) {
         const size_t end_line = before.size() - 12;
         EXPECT_EQ(size_t(entry->offset), end_line) << "offsets of files before 960 are absolute";
         ugc_dispose(&file);
-        // The chapter's line fills the first empty slot; the end line stands between data and user data.
+        // The chapter's line fills the first empty string of the table, after its level id; the end
+        // line stands between data and user data.
         const std::string recorded = before.substr(0, end_line);
-        const size_t slot = recorded.find("\n#  ") + 1;
+        const size_t slot = recorded.find("\n2 3 #") + 1;
+        const size_t slot_end = recorded.find('\n', slot) + 1;
         const std::string written = ulmar::test::read_file("user_data.prt");
         EXPECT_EQ(written.substr(0, slot), recorded.substr(0, slot)) << c.name;
-        EXPECT_EQ(written.compare(slot, 6, "Third "), 0) << c.name;
-        EXPECT_EQ(written.substr(slot + 80, end_line - slot - 80), recorded.substr(slot + 80)) << c.name;
+        EXPECT_EQ(written.compare(slot, 10, "2 3 Third "), 0) << c.name;
+        EXPECT_EQ(written.find('\n', slot) + 1, slot_end) << c.name;
+        EXPECT_EQ(written.substr(slot_end, end_line - slot_end), recorded.substr(slot_end)) << c.name;
         EXPECT_EQ(written.substr(end_line), "#Third\n" + chapter + "#END_OF_UGC\n" + user_data) << c.name;
         // Opened again, the file lists the chapter and still has its user data.
         Opened again("user_data.prt", 2);

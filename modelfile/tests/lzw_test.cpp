@@ -62,6 +62,8 @@ Bytes compress(const Bytes& data, size_t block, int32_t kind) {
 struct Decoded {
     Bytes bytes;
     int32_t failed = 0;
+    // Bytes the finishing call gave.
+    int32_t finished = 0;
 };
 
 Decoded decompress(const Bytes& stream, size_t piece, char* first_output = nullptr) {
@@ -84,6 +86,7 @@ Decoded decompress(const Bytes& stream, size_t piece, char* first_output = nullp
     const int32_t n = uncompress_buffer_finish(&out, &state, &strings, &pool, ugc_lzw_block_size,
                                                ugc_lzw_block_grow, nullptr);
     result.bytes.insert(result.bytes.end(), out, out + n);
+    result.finished = n;
     EXPECT_EQ(state, nullptr);
     EXPECT_EQ(pool, nullptr);
     ugc_lzw_output_free(&out);
@@ -239,6 +242,26 @@ TEST(LzwDecompressor, GrowsASmallOutputThroughTheCallback) {
     const Bytes data = text_of(200000, 13);
     char* small = ugc_lzw_block_grow(nullptr, 16, nullptr, nullptr);
     EXPECT_TRUE(decompress(compress(data, data.size(), 0), 100000, small).bytes == data);
+}
+
+TEST(LzwDecompressor, APieceHandsOutEveryWholeCodeAndTheFinishTheCutGroup) {
+    const Bytes wide = random_of(200000, 5);
+    struct Case {
+        const char* name;
+        Bytes data;
+        int32_t finished;
+    } cases[] = {
+        // Four bytes of a nine-byte group: three codes at the finish.
+        {"abc", {'a', 'b', 'c'}, 3},
+        {"one code in the last group", {'a'}, 1},
+        // Two-byte codes: a piece keeps back no whole code for later.
+        {"past width 16 without CLEAR", wide, 0},
+    };
+    for (const Case& c : cases) {
+        const Decoded whole = decompress(compress(c.data, c.data.size(), 0), SIZE_MAX);
+        EXPECT_TRUE(whole.bytes == c.data) << c.name;
+        EXPECT_EQ(whole.finished, c.finished) << c.name;
+    }
 }
 
 TEST(LzwDecompressor, StreamWithoutHeaderBytesFinishesEmpty) {

@@ -673,6 +673,19 @@ TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) 
         }
         EXPECT_NE(ugc_get_first_pfa(opened.file), nullptr);
     }
+    // A type whose open leaves the line ends as they are: the table's first read repairs the file.
+    {
+        Opened typed("dossed.prt", 29);
+        ASSERT_TRUE(typed.ok);
+        EXPECT_TRUE(typed.file->temp_name.empty());
+        EXPECT_TRUE(ugc_toc_is_read(ugc_toc_ensure_read(typed.file)));
+        EXPECT_FALSE(typed.file->temp_name.empty());
+        const ugc_toc_entry* entry = ugc_find_tag_entry(typed.file, u"SECOND");
+        ASSERT_NE(entry, nullptr);
+        std::string read(size_t(entry->bytes), '\0');
+        EXPECT_EQ(ugc_toc_read_stored(typed.file, entry, read.data()), 0);
+        EXPECT_EQ(read, model.chapters[1].bytes);
+    }
     // Only the banner line tells: the header was written without "\r".
     std::string banner_only = text;
     const size_t banner_end = banner_only.find('\n', banner_only.find("#Ozm/"));

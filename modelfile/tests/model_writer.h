@@ -1,5 +1,5 @@
-// A small writer of model files for tests: header, banner, a line-form table
-// of contents and raw chapters, with offsets and sums worked out here rather
+// A small writer of model files for tests: header, banner, a table of
+// contents (the structure form up to version 1250, else the line form) and raw chapters, with offsets and sums worked out here rather
 // than by the reader under test.
 #pragma once
 
@@ -70,7 +70,52 @@ struct ModelFile {
         return line + "\n";
     }
 
+    // The file version the first line gives.
+    int32_t file_version() const {
+        char kind[32] = {};
+        int32_t version = 0;
+        return std::sscanf(first_line.c_str(), "#UGC:%*d %31s %d", kind, &version) == 2 ? version : 0;
+    }
+
+    // Files up to version 1250 hold the structure form: "@Toc ", the
+    // structure's record line and 128 strings of 80 characters, each after its
+    // level id; "#" marks an empty one. Entry lines of the first format.
+    std::string structure_text() const {
+        const std::string head = header();
+        constexpr int kStrings = 128;
+        const auto block = [](const std::vector<std::string>& strings) {
+            std::string text = "@Toc 1\n0 1\n";
+            for (int n = 1; n <= kStrings; ++n) {
+                std::string s = size_t(n) <= strings.size() ? strings[size_t(n) - 1] : "#";
+                s.resize(80, ' ');
+                text += "2 " + std::to_string(n) + " " + s + "\n";
+            }
+            return text;
+        };
+        size_t at = banner.size() + 1 + block({}).size() + (absolute_offsets ? head.size() : 0);
+        std::vector<std::string> lines;
+        for (const Chapter& c : chapters) {
+            int32_t c1 = 0;
+            int32_t c2 = 0;
+            sums(c.bytes, &c1, &c2);
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %x %x %d %d %d %d %04x %04x", c.tag.c_str(), unsigned(at),
+                          unsigned(c.bytes.size()), c.struct_count, c.version, c.format, -1, unsigned(c1),
+                          unsigned(c2));
+            lines.push_back(line);
+            at += c.bytes.size();
+        }
+        std::string out = head + banner + "\n" + block(lines);
+        for (const Chapter& chapter : chapters) {
+            out += chapter.bytes;
+        }
+        return out + "#END_OF_UGC\n";
+    }
+
     std::string text() const {
+        if (file_version() > 0 && file_version() <= 1250) {
+            return structure_text();
+        }
         const std::string head = header();
         const std::string toc_header = "#UGC_TOC " + std::to_string(toc_version) + " " +
                                        std::to_string(slots) + " " + std::to_string(width) + " 17\n";

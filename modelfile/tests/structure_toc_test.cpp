@@ -141,6 +141,36 @@ TEST(StructureToc, EntriesOfAnInvalidFormatAreDropped) {
     ugc_dispose(&file);
 }
 
+// The file's version tells the form: a block of the other form is no table of contents.
+TEST(StructureToc, TheFormFollowsTheFileVersion) {
+    StructureFile structure;
+    structure.first = {{"FIRST", "abc"}};
+    std::string newer = structure.text();
+    newer.replace(newer.find(" 1250 "), 6, " 1251 ");
+    modelfile_test::ModelFile lines;
+    lines.chapters = {{"FIRST", "abc"}};
+    std::string older = lines.text();
+    older.replace(older.find(" 1883 "), 6, " 1250 ");
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"structure form in a file of version 1251", newer},
+        {"line form in a file of version 1250", older},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modelfile_test::write("form.prt", c.text);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("form.prt", "rb", 0), u"form.prt");
+        (void)ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                             nullptr); // the open may refuse the table already
+        EXPECT_FALSE(ugc_toc_is_read(ugc_toc_ensure_read(file)));
+        EXPECT_EQ(ugc_find_tag_entry(file, u"FIRST"), nullptr);
+        ugc_dispose(&file);
+    }
+}
+
 TEST(StructureToc, BrokenLinksAreRefused) {
     struct Case {
         const char* name;

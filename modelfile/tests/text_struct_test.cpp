@@ -542,6 +542,77 @@ TEST(TextStruct, PointedToStructureGivenTwiceEndsTheRead) {
 }
 
 // The table, not the file, names a global field's address: the value goes there.
+struct Words {
+    char* words[3];
+    char16_t* titles[2];
+    int32_t grid[2][3];
+};
+
+const ugc_dd_entry kWordFields[] = {
+    dd::field("words", kFixedArray | UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Words, words), 3),
+    dd::field("titles", kFixedArray | UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Words, titles), 2),
+    dd::field("grid", kFixedArray | UGC_DD_INT, 4, offsetof(Words, grid), 6),
+};
+
+const ugc_dd_entry kWords = dd::structure("Words", sizeof(Words), kWordFields, 3);
+
+// Strings through pointers come from value lines as copies ("NULL": none; a
+// repeat mark is their text); a repeat runs on across a continued line and
+// through the rows of a dimensioned array.
+TEST(TextStruct, ValueLinesFillStringPointersAndDimensionedRows) {
+    ugc_file* file = lines_file("words.prt",
+                                "1 words x\n2 words bore,NULL,\n2 3*7\n"
+                                "1 titles x\n2 titles Wx,Ab\n"
+                                "1 grid[2][3] x\n2 grid 1,2*5,\n2 3*9\n",
+                                1883);
+    ugc_read_next_level(file);
+    Words words{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &kWords, &words), 0);
+    ASSERT_NE(words.words[0], nullptr);
+    EXPECT_STREQ(words.words[0], "bore");
+    EXPECT_EQ(words.words[1], nullptr);
+    ASSERT_NE(words.words[2], nullptr);
+    EXPECT_STREQ(words.words[2], "3*7");
+    ASSERT_NE(words.titles[1], nullptr);
+    EXPECT_EQ(std::u16string(words.titles[0]), u"Wx");
+    EXPECT_EQ(std::u16string(words.titles[1]), u"Ab");
+    const int32_t grid[2][3] = {{1, 5, 5}, {9, 9, 9}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(words.grid[row][column], grid[row][column]) << row << "," << column;
+        }
+    }
+    for (char* word : words.words) {
+        std::free(word);
+    }
+    for (char16_t* title : words.titles) {
+        std::free(title);
+    }
+    ugc_dispose(&file);
+}
+
+// A pointer entry's structure is read into a block of its own, the caller's when it gives one,
+// and the slot it was asked to fill points at it.
+TEST(TextStruct, APointerEntryFillsItsOwnBlock) {
+    const ugc_dd_entry pointed = dd::part("Part", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Part), 0, dd::kPart, 2);
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "the caller's block" : "a new block");
+        ugc_file* file = lines_file("pointed.prt", "1 id 9\n", 1883);
+        ugc_read_next_level(file);
+        Part own{};
+        Part* slot = nullptr;
+        ASSERT_EQ(ugc_read_text_struct(file, 1, &pointed, &slot, given ? &own : nullptr), 0);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot == &own, given);
+        EXPECT_EQ(slot->id, 9);
+        EXPECT_EQ(slot->weight, 2.5) << "the defaults of the block";
+        if (!given) {
+            std::free(slot);
+        }
+        ugc_dispose(&file);
+    }
+}
+
 TEST(TextStruct, AGlobalFieldIsReadAtItsAddress) {
     guarded = 0;
     Read r("1 guarded 77\n");

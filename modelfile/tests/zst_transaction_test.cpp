@@ -10,6 +10,7 @@
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -1009,8 +1010,9 @@ TEST_F(ZstStorage, AStoredEntryWithoutItsChapterIsANullAddress) {
     ugc_dispose(&in);
 }
 
+// The open reads the body's first record line ahead; its bytes follow from there.
 TEST_F(ZstStorage, LegacyBodyOpensAsARawPortion) {
-    const std::string body = "old body data";
+    const std::string body = "1 id 5\nold body data";
     ugc_file* out = internal_file("wb", "/models/@stored/body.prt");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(ugc_maybe_open_body(out, 1), 0) << "a new item has no body";
@@ -1020,6 +1022,7 @@ TEST_F(ZstStorage, LegacyBodyOpensAsARawPortion) {
     ugc_file* in = internal_file("rb", "/models/@stored/body.prt");
     ASSERT_NE(in, nullptr);
     ASSERT_EQ(ugc_maybe_open_body(in, 0), 1);
+    EXPECT_EQ(in->lookahead_level, 1);
     EXPECT_EQ(ugc_maybe_open_body(in, 0), 0) << "already open";
     std::string back(4, '?');
     ASSERT_EQ(ugc_read_binary_tagstruct_low(in, u"LEGACY_BODY", back.data(), 4, UGC_PORTION_MIDDLE), 4);
@@ -1027,9 +1030,25 @@ TEST_F(ZstStorage, LegacyBodyOpensAsARawPortion) {
     ugc_maybe_close_body(in);
     EXPECT_EQ(in->portion, -1) << "closed as the last portion";
     ASSERT_EQ(ugc_maybe_open_body(in, 0), 1) << "opened again from its start";
+    // The look-ahead line of the first open stands, so nothing is read ahead.
     ASSERT_EQ(ugc_read_binary_tagstruct_low(in, u"LEGACY_BODY", back.data(), 4, UGC_PORTION_LAST), 4);
-    EXPECT_EQ(back, "old ");
+    EXPECT_EQ(back, "1 id");
     ugc_dispose(&in);
+
+    // The record reader opens the body itself: the first line is read ahead, the next one handed out.
+    const std::string lines = "1 id 5\n1 more 6\n";
+    ugc_file* writer = internal_file("wb", "/models/@stored/records.prt");
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(ugc_write_binary_tag_low(writer, u"LEGACY_BODY", lines.data(), int32_t(lines.size()), 0, 0), 0);
+    ASSERT_EQ(ugc_dispose(&writer), 0);
+    ugc_file* records = internal_file("rb", "/models/@stored/records.prt");
+    ASSERT_NE(records, nullptr);
+    char line[1024];
+    const char* record = ugc_get_level_record(records, line, -1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(record).rfind("1 more 6", 0), 0u) << record;
+    EXPECT_EQ(records->portion_tag, u"LEGACY_BODY");
+    ugc_dispose(&records);
 
     std::ofstream("flat.prt") << "x";
     ugc_file* flat = ugc_file_new(pfa_fopen_name("flat.prt", "rb", 0), u"flat.prt");

@@ -170,8 +170,8 @@ class Param:
         if self.form == "word_records":
             return "// %s: %s records, not shown" % (self.name, self.count)
         if self.form == "item":
-            return ('rpc_display_int(&%s_type, "%s type");\n    rpc_display_int(&%s_id, "%s id");'
-                    % (f, self.name, f, self.name))
+            return ('{\n        const int32_t item[2] = {%s_type, %s_id};\n        rpc_display_item(item, "%s");\n    }'
+                    % (f, f, self.name))
         if self.form in ("list_count", "array_count", "visit_action", "visit_filter", "ui_action"):
             return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):

@@ -130,10 +130,65 @@ extern "C" void rpc_display_text(const void* data, const char* label) {
     redir_printf("\t %s (char*) : [%s]\n", label, data != nullptr ? static_cast<const char*>(data) : "");
 }
 
+extern "C" void rpc_display_text_record(const void* data, const char* label) {
+    const char* const* record = static_cast<const char* const*>(data);
+    rpc_display_text(record != nullptr ? *record : nullptr, label);
+}
+
 extern "C" void rpc_display_wide_text(const void* data, const char* label) {
     char* text = data != nullptr ? ct_wcs_to_mbs_dup(static_cast<const char16_t*>(data)) : nullptr;
-    redir_printf("\t %s (char*) : [%s]\n", label, text != nullptr ? text : "");
+    redir_printf("\t%s (wchar_t*) : [%s]\n", label, text != nullptr ? text : "");
     freemem(text);
+}
+
+extern "C" void rpc_display_wide_text_pointer(const void* data, const char* label) {
+    const char16_t* const* pointer = static_cast<const char16_t* const*>(data);
+    rpc_display_wide_text(pointer != nullptr ? *pointer : nullptr, label);
+}
+
+extern "C" void rpc_display_object_id(const void* data, const char* label) {
+    redir_printf("\t%s (Obj_id) : [%ld]\n", label, static_cast<long>(*static_cast<const int64_t*>(data)));
+}
+
+extern "C" void rpc_display_array(const void* array, int32_t count, size_t stride, rpc_display_routine element,
+                                  const char* label) {
+    if (array == nullptr) {
+        redir_printf("\tpointer to (%s) is NULL, with (%d)\n", label, count);
+        return;
+    }
+    redir_printf("\tArray of (%s) with (%d) size\n", label, count);
+    for (int32_t i = 0; i < count; ++i) {
+        redir_printf("Index (%d) of %s\n", i, label);
+        element(static_cast<const char*>(array) + size_t(i) * stride, label);
+    }
+}
+
+extern "C" void rpc_display_item(const void* data, const char* label) {
+    const int32_t* item = static_cast<const int32_t*>(data);
+    redir_printf("\t%s : Ozmdgm_item (struct)\n", label);
+    rpc_display_int(&item[0], "type(enum)");
+    rpc_display_int(&item[1], "id");
+    redir_printf("\tend of struct Ozmdgm_item\n");
+}
+
+extern "C" void rpc_display_int_limits(const void* data, const char* /*label*/) {
+    const int32_t* limits = static_cast<const int32_t*>(data);
+    rpc_display_int(&limits[0], "lower_limit");
+    rpc_display_int(&limits[1], "upper_limit");
+}
+
+extern "C" void rpc_display_double_limits(const void* data, const char* /*label*/) {
+    const double* limits = static_cast<const double*>(data);
+    rpc_display_double(&limits[0], "lower_limit");
+    rpc_display_double(&limits[1], "upper_limit");
+}
+
+extern "C" void rpc_display_matrix(const void* data, const char* /*label*/) {
+    const double* m = static_cast<const double*>(data);
+    redir_printf("Matrix : ");
+    for (int row = 0; row < 4; ++row) {
+        redir_printf("   %lf %lf %lf %lf\n", m[row * 4], m[row * 4 + 1], m[row * 4 + 2], m[row * 4 + 3]);
+    }
 }
 
 extern "C" void rpc_display_int(const void* data, const char* label) {

@@ -6,6 +6,7 @@
 
 #include "toolkit/async/xdr_ext.h"
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -60,4 +61,17 @@ void rpc_display_wide_text(const void* data, const char* label);
 void rpc_display_int(const void* data, const char* label);
 void rpc_display_unsigned(const void* data, const char* label);
 void rpc_display_double(const void* data, const char* label);
+// A text at a record's first word; a wide text at a pointer; a 64-bit object id.
+void rpc_display_text_record(const void* data, const char* label);
+void rpc_display_wide_text_pointer(const void* data, const char* label);
+void rpc_display_object_id(const void* data, const char* label);
+// `count` elements `stride` bytes apart, each shown by `element` under the label.
+void rpc_display_array(const void* array, int32_t count, size_t stride, rpc_display_routine element,
+                       const char* label);
+// An item as its type and id (two words); lower and upper limits (two ints or two doubles); a 4 x 4
+// matrix of doubles, row by row.
+void rpc_display_item(const void* data, const char* label);
+void rpc_display_int_limits(const void* data, const char* label);
+void rpc_display_double_limits(const void* data, const char* label);
+void rpc_display_matrix(const void* data, const char* label);
 }

@@ -38,6 +38,13 @@ InterfaceSlot* slot_for_registration(int32_t number, int32_t version) {
     return index < 0 ? nullptr : &interfaces[index];
 }
 
+// Whether this process has reached its message module: its address is known.
+bool has_message_module() {
+    PeerChannelAddress address = {};
+    get_mm_address(&address);
+    return address.address_type != kAddressUninitialized;
+}
+
 bool fixed_session(const Session_Id& id) {
     return sid_compare(&id, &kFixedSession) == 0;
 }
@@ -51,6 +58,11 @@ bool accept_incoming(Session_transmit_header* header) {
     } else if (get_mm_mode() != 2) {
         // Outside input: a packet outside any session is skipped instead of stopping the process.
         log2("not in any session?!");
+        header->data_kind = kDataSkip;
+        return false;
+    } else if (!has_message_module()) {
+        // Outside input again: without a message module to have named the session, the packet is skipped.
+        log2("no msg module");
         header->data_kind = kDataSkip;
         return false;
     } else {

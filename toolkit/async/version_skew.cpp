@@ -1,5 +1,6 @@
 #include "toolkit/async/version_skew.h"
 
+#include "coretools/dbg_err.h"
 #include "platform/module/module.h"
 
 #include <cstdio>
@@ -138,8 +139,8 @@ extern "C" void* rpc_get_plot_driver_data() {
     return plot_driver_data;
 }
 
-// The path a peer names is never loaded: only the markers this module carries count.
-extern "C" int tk_uinit_VersionSkewCheck(const char* /*module_path*/, const char16_t* /*module_name*/,
+// The markers are the exports of the module at the path, or of this program's own module without one.
+extern "C" int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t* /*module_name*/,
                                          char16_t* message) {
     const int32_t own = frnpgm_get_version_number();
     const int32_t peer = host_version_code;
@@ -150,8 +151,14 @@ extern "C" int tk_uinit_VersionSkewCheck(const char* /*module_path*/, const char
         write_skew_message(message, own, 0);
         return OZM_TK_APP_NEW_VERSION;
     }
-    plat::module::Library library = own_module();
+    const bool named = module_path != nullptr && *module_path != '\0';
+    plat::module::Library library =
+        named ? plat::module::Library(module_path, plat::module::kLazy) : own_module();
     if (!library) {
+        if (named) {
+            dbg_info_msg("tk_uinit_VersionSkewCheck", "couldn't open %s for version info\n", module_path);
+            return OZM_TK_APP_VERSION_MISMATCH;
+        }
         return 0;
     }
     int32_t code = own - own % 10;

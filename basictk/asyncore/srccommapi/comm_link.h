@@ -117,7 +117,14 @@ public:
     bool OnSignal(intptr_t value, void* userData, void* handlerData) override;
 };
 
-class btkConnectorImpl : public btkCLInstantiatorImpl {
+// What acceptors and connectors have in common: each makes the connections it hands out.
+class btkConnectionInstantiatorImpl : public btkCLInstantiatorImpl {
+public:
+    // A new connection of the concrete kind, taking what the instantiator has ready for it.
+    virtual int32_t MakeConnection(btkConnectionImpl** out) = 0;
+};
+
+class btkConnectorImpl : public btkConnectionInstantiatorImpl {
 public:
     class EventSink : public virtual btkRefCountable {
     public:
@@ -143,7 +150,7 @@ private:
     std::atomic<EventSink*> sink_{nullptr};
 };
 
-class btkAcceptorImpl : public btkCLInstantiatorImpl {
+class btkAcceptorImpl : public btkConnectionInstantiatorImpl {
 public:
     class EventSink : public virtual btkRefCountable {
     public:

@@ -19,6 +19,7 @@ namespace {
 
 struct TransportEntry {
     int32_t id;
+    std::string scheme;
     int32_t mask;
     int32_t level;
     intptr_t word;
@@ -26,11 +27,37 @@ struct TransportEntry {
 };
 
 // Registration happens at start-up and shut-down while no lookup runs, as transports come and go with
-// the framework; lookups in between only read.
-std::map<std::string, TransportEntry>& entries() {
-    static auto* table = new std::map<std::string, TransportEntry>;
-    return *table;
+// the framework; lookups in between only read. Entries are found by the first two characters of
+// their scheme (each bucket sorted by scheme), by id, and by every class their mask holds.
+struct Registry {
+    static constexpr int kBuckets = 128 * 128;
+    static constexpr int kClasses = 15;
+    std::vector<TransportEntry*>* buckets[kBuckets] = {};
+    std::map<uint32_t, TransportEntry*> byId;
+    std::vector<TransportEntry*> byClass[kClasses];
+};
+
+Registry& registry() {
+    static auto* made = new Registry; // lives as long as the process
+    return *made;
 }
+
+int bucket_of(const char* scheme) {
+    return static_cast<unsigned char>(scheme[0]) * 128 + static_cast<unsigned char>(scheme[1]);
+}
+
+bool by_scheme(const TransportEntry* a, const TransportEntry* b) {
+    return a->scheme < b->scheme;
+}
+
+void insert_sorted(std::vector<TransportEntry*>& into, TransportEntry* entry) {
+    into.insert(std::upper_bound(into.begin(), into.end(), entry, by_scheme), entry);
+}
+
+void remove_from(std::vector<TransportEntry*>& from, const TransportEntry* entry) {
+    from.erase(std::remove(from.begin(), from.end(), entry), from.end());
+}
+
 std::atomic<int32_t> next_id{0};
 
 bool valid_scheme(const char* scheme) {
@@ -57,8 +84,26 @@ int32_t RegisterTransport(int32_t* outId, btkCommTransport* transport, const cha
     if (!valid_scheme(scheme) || mask < 0 || mask >= 16 || level < 0 || level > 3) {
         return btkComm::kInvalidArg;
     }
+    Registry& r = registry();
+    std::vector<TransportEntry*>*& bucket = r.buckets[bucket_of(scheme)];
+    if (bucket == nullptr) {
+        bucket = new std::vector<TransportEntry*>;
+    }
     const int32_t id = next_id.fetch_add(1, std::memory_order_relaxed);
-    entries()[scheme] = TransportEntry{id, mask == 0 ? 2 : mask, level == 0 ? 1 : level, word, transport};
+    auto* entry = new TransportEntry{id, scheme, mask == 0 ? 2 : mask, level == 0 ? 1 : level, word, transport};
+    // A scheme registered again replaces the older entry in every table.
+    const auto same = std::find_if(bucket->begin(), bucket->end(),
+                                   [scheme](const TransportEntry* e) { return e->scheme == scheme; });
+    if (same != bucket->end()) {
+        (void)UnregisterTransport((*same)->id); // the older transport is its owner's to end
+    }
+    r.byId[static_cast<uint32_t>(id)] = entry;
+    insert_sorted(*bucket, entry);
+    for (int k = 1; k <= Registry::kClasses; ++k) {
+        if ((entry->mask & k) == k) {
+            insert_sorted(r.byClass[k - 1], entry);
+        }
+    }
     if (outId != nullptr) {
         *outId = id;
     }
@@ -66,29 +111,43 @@ int32_t RegisterTransport(int32_t* outId, btkCommTransport* transport, const cha
 }
 
 btkCommTransport* UnregisterTransport(int32_t id) {
-    auto& table = entries();
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        if (it->second.id == id) {
-            btkCommTransport* transport = it->second.transport;
-            table.erase(it);
-            return transport;
-        }
+    Registry& r = registry();
+    if (id < 0 || id >= next_id.load(std::memory_order_relaxed)) {
+        return nullptr;
     }
-    return nullptr;
+    const auto it = r.byId.find(static_cast<uint32_t>(id));
+    if (it == r.byId.end()) {
+        return nullptr;
+    }
+    TransportEntry* entry = it->second;
+    r.byId.erase(it);
+    for (auto& array : r.byClass) {
+        remove_from(array, entry);
+    }
+    if (std::vector<TransportEntry*>* bucket = r.buckets[bucket_of(entry->scheme.c_str())]) {
+        remove_from(*bucket, entry);
+    }
+    btkCommTransport* transport = entry->transport;
+    delete entry;
+    return transport;
 }
 
 btkCommTransport* FindTransport(const char* scheme, int32_t mask, int32_t level) {
     if (!valid_scheme(scheme) || mask >= 16 || mask < -1 || level > 3 || level < -1) {
         return nullptr;
     }
-    const auto& table = entries();
-    const auto it = table.find(scheme);
-    if (it == table.end()) {
+    const std::vector<TransportEntry*>* bucket = registry().buckets[bucket_of(scheme)];
+    if (bucket == nullptr) {
+        return nullptr;
+    }
+    const auto found = std::find_if(bucket->begin(), bucket->end(),
+                                    [scheme](const TransportEntry* e) { return e->scheme == scheme; });
+    if (found == bucket->end()) {
         return nullptr;
     }
     const int32_t wanted_mask = mask == 0 ? 2 : mask;
     const int32_t wanted_level = level == 0 ? 1 : level;
-    const TransportEntry& entry = it->second;
+    const TransportEntry& entry = **found;
     if ((mask != -1 && (entry.mask & wanted_mask) != wanted_mask) ||
         (level != -1 && entry.level < wanted_level)) {
         return nullptr;

@@ -51,7 +51,8 @@ bool btk_device_id_from_registry(char out[kBtkIdTextSize]) {
         return false;
     }
     btkRegistryKey software;
-    if (!open_or_create(software, user, "Software")) {
+    // "Software" that cannot be opened, for whatever reason, is created.
+    if (!software.OpenSubKey(user, "Software") && !software.CreateSubKey(user, "Software")) {
         return false;
     }
     btkRegistryKey morvel;

@@ -30,14 +30,21 @@ bool make_poll_timer(Object* object, btkEvTimerFn poll, btkEvTimer** timer, int3
         object->Release();
         return false;
     }
-    (*timer)->StartHandler();
     return true;
 }
 
+// A handler asked for is handed out armed; otherwise the pending step arms it.
 void hand_out(btkEvTimer* timer, btkEvBaseHandler** out) {
     if (out != nullptr) {
         timer->AddRef();
         *out = timer;
+        timer->StartHandler();
+    }
+}
+
+void arm_polling(btkEvTimer* timer) {
+    if (timer != nullptr) {
+        timer->StartHandler();
     }
 }
 
@@ -380,14 +387,32 @@ void btkSockAcceptor::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
         !acceptor->MayAccept()) {
         return;
     }
-    auto* connection = new btkSockConnection(acceptor->DispatchMode(), acceptor->transport_);
-    if (!acceptor->server_.AcceptInto(connection->Stream(), btkTimeVal{0, 0})) {
-        connection->Abandon();
-        connection->Release();
-        return;
+    btkConnectionImpl* connection = nullptr;
+    if (acceptor->MakeConnection(&connection) != 0) {
+        return; // the client is tried again at the next tick
     }
     acceptor->AddPending(connection);
     acceptor->NotifyPendingUnlocked();
+}
+
+int32_t btkSockAcceptor::MakeConnection(btkConnectionImpl** out) {
+    auto* connection = new btkSockConnection(DispatchMode(), transport_);
+    if (!server_.AcceptInto(connection->Stream(), btkTimeVal{0, 0})) {
+        connection->Abandon();
+        connection->Release();
+        return kFailed;
+    }
+    *out = connection;
+    return 0;
+}
+
+void btkSockAcceptor::OnPendingBegin() {
+    shutdown_.Subscribe(transport_, this);
+    arm_polling(timer_);
+}
+
+void btkSockAcceptor::OnPendingEnd() {
+    (void)stop_polling(timer_);
 }
 
 int32_t btkSockAcceptor::Execute() {
@@ -441,12 +466,31 @@ void btkSockConnector::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
 }
 
 int32_t btkSockConnector::PopPending(btkCommLinkImpl** out) {
+    btkConnectionImpl* connection = nullptr;
+    const int32_t status = MakeConnection(&connection);
+    if (status == 0) {
+        *out = connection;
+    }
+    return status;
+}
+
+int32_t btkSockConnector::MakeConnection(btkConnectionImpl** out) {
+    // The connection was made with the connect of the start; the connector keeps none after.
     if (connection_ == nullptr) {
         return btkComm::kNotConnected;
     }
     *out = connection_;
     connection_ = nullptr;
     return 0;
+}
+
+void btkSockConnector::OnPendingBegin() {
+    shutdown_.Subscribe(transport_, this);
+    arm_polling(timer_);
+}
+
+void btkSockConnector::OnPendingEnd() {
+    (void)stop_polling(timer_);
 }
 
 int32_t btkSockConnector::Execute() {

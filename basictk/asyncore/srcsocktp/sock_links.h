@@ -87,8 +87,11 @@ public:
     intptr_t GetContextWord() override { return 0; }
     const char* GetTypeName() override { return "SockAcceptor"; }
     int32_t DoStart(intptr_t a, intptr_t b) override;
-    void OnPendingBegin() override { shutdown_.Subscribe(transport_, this); }
-    void OnPendingEnd() override {}
+    // A connection that takes the client waiting at the listening socket.
+    int32_t MakeConnection(btkConnectionImpl** out) override;
+    // The poll runs from the first pending step to the last.
+    void OnPendingBegin() override;
+    void OnPendingEnd() override;
     int32_t Execute() override;
     void OnFinished() override;
 
@@ -113,8 +116,9 @@ public:
     // Connects; 0 when connected, 1 when the connection was refused.
     int32_t DoStart(intptr_t a, intptr_t b) override;
     int32_t PopPending(btkCommLinkImpl** out) override;
-    void OnPendingBegin() override { shutdown_.Subscribe(transport_, this); }
-    void OnPendingEnd() override {}
+    int32_t MakeConnection(btkConnectionImpl** out) override;
+    void OnPendingBegin() override;
+    void OnPendingEnd() override;
     int32_t Execute() override;
     void OnFinished() override;
 

@@ -155,7 +155,8 @@ int32_t btkSockTransport::Listen(btkServerSocket& server, const char* address,
         return btkSock::kPortInUse;
     }
     if (endpoint != nullptr) {
-        *endpoint = new btkSockConnectionPoint(btkNetAddress(server.GetPort(), host.c_str()));
+        // The endpoint names no host, only the port bound: connections go to this machine anyway.
+        *endpoint = new btkSockConnectionPoint(btkNetAddress(server.GetPort()));
     }
     return 0;
 }

@@ -415,6 +415,23 @@ void raise_active(Scheduler& state) {
 
 } // namespace
 
+namespace {
+
+// 33 until the scheduler's module start has run, then 0.
+std::atomic<int32_t> scheduler_status{33};
+
+// The module start, run by the library's static initialisation.
+const bool scheduler_started = [] {
+    scheduler_status.store(0);
+    return true;
+}();
+
+} // namespace
+
+int32_t btk_job_scheduler_status() {
+    return scheduler_status.load();
+}
+
 int32_t btk_job_worker_count() {
     const int32_t cores = thr_num_processor_cores();
     return std::clamp(cores, 2, kMaxWorkers + 1);

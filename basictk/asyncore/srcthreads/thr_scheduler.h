@@ -27,5 +27,7 @@ btkThrJobStats btk_job_stats();
 // Sets the shutdown flag: the workers end their loops and, once every one of them has, free their
 // deques. Waits for that when workers were started. Jobs scheduled later run on the threads that help.
 int32_t btk_job_shutdown();
+// The scheduler's status: 33 before its module start has run, 0 after.
+int32_t btk_job_scheduler_status();
 // Processor cores, at least 2 and at most 129: the scheduler starts one worker fewer.
 int32_t btk_job_worker_count();

@@ -109,4 +109,28 @@ inline bool to_native(const ugc_file* file, std::string_view text, std::string* 
     return true;
 }
 
+// A text of the program in the file's code page, the other way round.
+inline bool to_file(const ugc_file* file, std::string_view text, std::string* out) {
+    const int32_t kind = file->conv.file_kind;
+    if (file->conv.transcoding == 0 || kind == ENC_T_UTF8 || kind == ENC_T_UNKNOWN) {
+        *out = std::string(text);
+        return true;
+    }
+    const std::u16string wide = btk::u16::from_utf8(text);
+    // No code page takes more than four bytes a unit.
+    std::string bytes(wide.size() * 4 + 1, '\0');
+    int32_t length = 0;
+    int32_t lossy = 0;
+    // Characters the code page lacks are substituted, as the file's converters do.
+    constexpr int32_t kSubstitute = 26;
+    if (btk_wcs_to_enc(kind, bytes.data(), int32_t(bytes.size()), &length, wide.data(), int32_t(wide.size()),
+                       kSubstitute, &lossy) != 0 ||
+        length < 0 || size_t(length) >= bytes.size()) {
+        return false;
+    }
+    bytes.resize(size_t(length));
+    *out = std::move(bytes);
+    return true;
+}
+
 } // namespace ugc_text

@@ -1,6 +1,7 @@
 #include "toolkit/async/calls/host_session.h"
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/async/rpc_table.h"
@@ -55,5 +56,9 @@ extern "C" int rpc_sync_run_mode() {
     }
     // A change this side may not make is refused by the run mode itself.
     run_mode_set(host_run_mode);
+    // Under a run mode a serious error raises a signal for the session to catch, rather than exiting.
+    if (host_run_mode != 0) {
+        serious_error_signal_mode_set(1);
+    }
     return 0;
 }

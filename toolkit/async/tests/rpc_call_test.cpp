@@ -178,7 +178,7 @@ TEST_F(RpcCall, TraceShowsSendingReceivedAndTheData) {
     const size_t sending = text.find("Foreign program : [OzmMdlLoad] (Sending)");
     ASSERT_NE(sending, std::string::npos) << text;
     const size_t data =
-        text.find("Data...\n\t path (char*) : [/models/part.prt]\n\ttype (int) : [2]\n", sending);
+        text.find("Data...\n\tpath (wchar_t*) : [/models/part.prt]\n\ttype (int) : [2]\n", sending);
     EXPECT_NE(data, std::string::npos) << text;
     const size_t received = text.find("Foreign program : [OzmMdlLoad] (Received)", sending);
     ASSERT_NE(received, std::string::npos) << text;

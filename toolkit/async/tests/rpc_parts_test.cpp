@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,51 @@ TEST(RpcTrace, LevelComesFromTheFirstVariableThatIsSet) {
     }
     unsetenv("OZMDEV_ULMAR_DEBUG");
     unsetenv("OZMTK_ULMAR_DEBUG");
+}
+
+// What the display routines of the trace write, the label first.
+TEST(RpcTrace, DisplayRoutinesShowTheirValuesUnderTheLabel) {
+    const char16_t wide[] = u"Bolt";
+    const char16_t* wide_pointer = wide;
+    const char* text = "part.prt";
+    const int64_t id = 9000000001;
+    const int32_t numbers[2] = {4, 5};
+    const int32_t item[2] = {3, 77};
+    const double limits[2] = {0.5, 2.0};
+    double matrix[16] = {};
+    for (int i = 0; i < 4; ++i) {
+        matrix[i * 5] = 1.0;
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        const char* shown;
+    } cases[] = {
+        {"wide text", [&] { rpc_display_wide_text(wide, "name"); }, "\tname (wchar_t*) : [Bolt]\n"},
+        {"wide text through a pointer", [&] { rpc_display_wide_text_pointer(&wide_pointer, "name"); },
+         "\tname (wchar_t*) : [Bolt]\n"},
+        {"text of a record", [&] { rpc_display_text_record(&text, "path"); }, "\t path (char*) : [part.prt]\n"},
+        {"object id", [&] { rpc_display_object_id(&id, "obj"); }, "\tobj (Obj_id) : [9000000001]\n"},
+        {"array", [&] { rpc_display_array(numbers, 2, sizeof(int32_t), rpc_display_int, "ids"); },
+         "\tArray of (ids) with (2) size\nIndex (0) of ids\n\tids (int) : [4]\nIndex (1) of ids\n"
+         "\tids (int) : [5]\n"},
+        {"no array", [&] { rpc_display_array(nullptr, 3, sizeof(int32_t), rpc_display_int, "ids"); },
+         "\tpointer to (ids) is NULL, with (3)\n"},
+        {"item", [&] { rpc_display_item(item, "p_item"); },
+         "\tp_item : Ozmdgm_item (struct)\n\ttype(enum) (int) : [3]\n\tid (int) : [77]\n"
+         "\tend of struct Ozmdgm_item\n"},
+        {"limits", [&] { rpc_display_double_limits(limits, "range"); },
+         "\tlower_limit (double) : [0.500000]\n\tupper_limit (double) : [2.000000]\n"},
+        {"matrix", [&] { rpc_display_matrix(matrix, "view"); },
+         "Matrix :    1.000000 0.000000 0.000000 0.000000\n   0.000000 1.000000 0.000000 0.000000\n"
+         "   0.000000 0.000000 1.000000 0.000000\n   0.000000 0.000000 0.000000 1.000000\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        c.show();
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown) << c.name;
+    }
 }
 
 TEST(RpcTrace, TablesAreIndexedByFunctionNumber) {

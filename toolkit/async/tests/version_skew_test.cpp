@@ -106,14 +106,18 @@ TEST(VersionSkew, NoMarkerBetweenHostAndModulePasses) {
     EXPECT_EQ(SkewModule("skew_marker_module.so").check("34", "2019150", "", message), 0);
 }
 
-TEST(VersionSkew, ThePathAPeerNamesIsNeverLoaded) {
+TEST(VersionSkew, TheModuleAtThePathCarriesTheMarkers) {
     char16_t message[64] = {};
-    // A module without markers passes though the path names one with markers, and a missing path
-    // does not matter.
+    // The markers of the module the path names count, not those of the caller's module.
+    EXPECT_EQ(SkewModule("skew_marker_module.so")
+                  .check("34", "2019000", module_path("skew_plain_module.so"), message),
+              0);
     EXPECT_EQ(SkewModule("skew_plain_module.so")
                   .check("34", "2019000", module_path("skew_marker_module.so"), message),
-              0);
-    EXPECT_EQ(SkewModule("skew_marker_module.so").check("34", "2019000", "/no/such/module.so", message), -96);
+              -96);
+    EXPECT_EQ(text_at(message), u"34|2019150");
+    // A module that does not open refuses the peer.
+    EXPECT_EQ(SkewModule("skew_plain_module.so").check("34", "2019000", "/no/such/module.so", message), -96);
 }
 
 } // namespace

@@ -83,6 +83,7 @@ class FakeAcceptor : public Fake<btkAcceptorImpl> {
 public:
     FakeAcceptor() : btkEvObject(btkEv::kPumpBound) {}
     int32_t DoStart(intptr_t, intptr_t) override { return startResult; }
+    int32_t MakeConnection(btkConnectionImpl**) override { return btkComm::kNotConnected; }
     bool OnSignal(intptr_t value, void* userData, void* handlerData) override {
         return btkCLInstantiatorImpl::OnSignal(value, userData, handlerData);
     }
@@ -97,6 +98,7 @@ public:
         *out = nullptr;
         return btkComm::kNotConnected;
     }
+    int32_t MakeConnection(btkConnectionImpl**) override { return btkComm::kNotConnected; }
     bool OnSignal(intptr_t value, void* userData, void* handlerData) override {
         return btkCLInstantiatorImpl::OnSignal(value, userData, handlerData);
     }

@@ -84,6 +84,22 @@ TEST(TransportRegistry, FindsByScheme_ClassAndLevel_AndALaterRegistrationReplace
     EXPECT_EQ(RegisterTransport(nullptr, &first, "net", 0, 4, 0), btkComm::kInvalidArg);
 }
 
+// Schemes that begin alike share a bucket and are still told apart; an id never given finds nothing.
+TEST(TransportRegistry, SchemesBeginningAlikeAreToldApart) {
+    UrlTransport nets;
+    UrlTransport net;
+    int32_t nets_id = -1;
+    int32_t net_id = -1;
+    ASSERT_EQ(RegisterTransport(&nets_id, &nets, "nets", 0, 0, 0), 0);
+    ASSERT_EQ(RegisterTransport(&net_id, &net, "net", 0, 0, 0), 0);
+    EXPECT_EQ(FindTransport("net", -1, -1), &net);
+    EXPECT_EQ(FindTransport("nets", -1, -1), &nets);
+    EXPECT_EQ(UnregisterTransport(net_id + 1000), nullptr);
+    EXPECT_EQ(UnregisterTransport(net_id), &net);
+    EXPECT_EQ(FindTransport("nets", -1, -1), &nets);
+    EXPECT_EQ(UnregisterTransport(nets_id), &nets);
+}
+
 TEST_F(Peers, NameIsThePartAfterTheLastSlashAndItsIdThatTextsDigits) {
     struct Case {
         const char* address;

@@ -59,7 +59,10 @@ TEST(SockTransport, ListensOnASystemChosenLoopbackPortThatAClientReaches) {
     ASSERT_NE(endpoint, nullptr);
     EXPECT_GT(endpoint->Port(), 0);
     EXPECT_EQ(endpoint->Port(), server.GetPort());
-    EXPECT_STREQ(endpoint->GetURL().c_str(), ("net://127.0.0.1:" + std::to_string(server.GetPort())).c_str());
+    // The endpoint names no host: its URL carries what an address without one answers, this machine.
+    btkNetAddress unnamed(server.GetPort());
+    EXPECT_STREQ(endpoint->GetURL().c_str(),
+                 ("net://" + std::string(unnamed.GetHost().c_str()) + ":" + std::to_string(server.GetPort())).c_str());
 
     btkSocketStream client;
     btkNetAddress address(server.GetPort(), "127.0.0.1");

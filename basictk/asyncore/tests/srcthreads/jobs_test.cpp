@@ -157,6 +157,10 @@ TEST(JobScheduler, WorkerCountIsAtLeastTwo) {
     EXPECT_GE(btk_job_worker_count(), 2);
 }
 
+TEST(JobScheduler, ItsModuleStartHasRunWhenTheProgramRuns) {
+    EXPECT_EQ(btk_job_scheduler_status(), 0);
+}
+
 } // namespace
 
 namespace {
