@@ -625,7 +625,11 @@ int InitResource(DBHandle bar, DBHandle) {
     int result = 0;
     for (const int attribute : {int(uiattr::kLabels), int(uiattr::kItemHelpText)}) {
         const int count = _ui_attr_count(bar, attribute);
-        if (count > 0 && count != names) {
+        if (count < 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed counting attribute: %s, of MenuBar resource: %s",
+                          "menubar_init_resource", _ui_attr_name_text(bar, attribute), db_key_name(bar));
+            result = -1;
+        } else if (count > 0 && count != names) {
             _ui_msg_error(UI_MSG_USER, "Number of: %s does not match number of Names for MenuBar resource: %s",
                           _ui_attr_name_text(bar, attribute), db_key_name(bar));
             result = -1;

@@ -33,7 +33,11 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
+#include "ui/events/help_bubble.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <cstdlib>
@@ -647,6 +651,76 @@ TEST_F(CascadeButtons, AResizeableButtonTakesItsNewSizeOnceManaged) {
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }
+}
+
+// A new label or font gives a managed Resizeable button its new width, and its parent hears of it.
+TEST_F(CascadeButtons, AResizeableButtonFollowsANewLabelAndANewFont) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a longer label", [] { ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kLabel, u"Recently opened files", 0), 0); }},
+        {"a larger font", [] { ASSERT_EQ(ui_do_operation(device.c_str(), "c", kSetFontOp, "DejaVu Sans", 0, 30.0), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.Resizeable 1) (p.Label \"Plain\")"
+               " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        const int width = Int("c", uiattr::k_Width);
+        c.change();
+        ui_testing::run_until_idle();
+        EXPECT_GT(Int("c", uiattr::k_Width), width);
+        EXPECT_EQ(Int("c", uiattr::k_Width), SizeOf("c").width);
+        EXPECT_EQ(Int("c", uiattr::k_MinWidth), Int("c", uiattr::k_Width));
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+std::vector<std::string> heard_help;
+void HearHelp(uint32_t component, int event) {
+    const char* name = db_key_name(DBHandle(component));
+    if (name != nullptr && std::string(name) == "c") {
+        heard_help.push_back("c " + std::to_string(event));
+    }
+}
+int NoHelp() {
+    return 0;
+}
+
+// The keyboard's highlight stands for the pointer with the help bubbles, except on a button whose
+// menu is open.
+TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
+    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp};
+    CreatePlain();
+    ui_testing::run_until_idle();
+    _ui_help_set_hooks(&hooks);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"highlight", [] { _ui_krn_class_modify(C("c"), uiattr::k_Highlight, 1, 0); }, {"c 1"}},
+        {"unhighlight", [] { _ui_krn_class_modify(C("c"), uiattr::k_Highlight, 0, 0); }, {"c 2"}},
+        {"menu posted", [] { ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuPopupOp), 0); }, {}},
+        {"highlight over the open menu", [] { _ui_krn_class_modify(C("c"), uiattr::k_Highlight, 1, 0); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ui_testing::run_until_idle();
+        if (std::string(step.what) == "menu posted") {
+            ASSERT_TRUE(Managed("sub"));
+            heard_help.clear();
+            continue;
+        }
+        EXPECT_EQ(heard_help, step.heard);
+        heard_help.clear();
+    }
+    _ui_help_set_hooks(nullptr);
+    ui_do_operation(device.c_str(), "c", 2025);
+    ui_testing::run_until_idle();
 }
 
 // Posting its menu changes the button's look to pressed; with a time from the style the change
