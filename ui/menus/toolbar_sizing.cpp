@@ -596,7 +596,7 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
         }
     }
     const int style = StyleOf(bar);
-    if (Realized(bar) && style != 0 && _ui_style_has_part(style, FramePart(bar), 0) == 1 &&
+    if (Realized(bar) && _ui_style_has_part(style, FramePart(bar), 0) == 1 &&
         _ui_style_part_is_flat(style, FramePart(bar), 0) != 1) {
         Repaint(bar);
     }

@@ -24,6 +24,10 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/views.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/draw/gc.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +186,7 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
         const char* what;
         std::function<int()> call;
         const char* message;
+        int answer = -1;
     };
     const std::string d = device;
     const Case cases[] = {
@@ -211,8 +216,9 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
         {"item_do_operation of an operation not passed on",
          [&] { return Operation(kItemDoOperationOp, intptr_t(".ToolBarCascade"), kDeleteComponentOp); },
          "Toolbar ItemDoOperation: Invalid operation for "},
+        // Reported, yet nothing was asked for that could fail.
         {"nominal size without pointers", [&] { return Operation(kGetNominalSizeOp, 0, 0); },
-         "GetNominalComponentSize, Arguments are NULL for "},
+         "GetNominalComponentSize, Arguments are NULL for ", 0},
         {"delete of a name that is no item", [&] { return Operation(kDeleteComponentOp, intptr_t("ghost")); },
          "ToolBar DeleteComponent: Could not find component named <ghost>"},
         {"move with where 5",
@@ -227,7 +233,7 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
     for (const Case& c : cases) {
         int result = 0;
         const std::string said = menus_testing::Reported(c.call, &result);
-        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_EQ(result, c.answer) << c.what;
         EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(ui_testing::child_names(Bar()), kAllChildren) << c.what;
     }
@@ -550,6 +556,67 @@ TEST_F(ToolBars, ReplayedActionsGoToTheChevron) {
     EXPECT_EQ(_ui_get_active_menus(&open), 0);
     EXPECT_EQ(Operation(kReplayActionOp, UI_OPEN_ACTION), -1) << "a collapsable bar has no chevron";
     EXPECT_EQ(Operation(kReplayActionOp, UI_CLOSE_ACTION), -1);
+}
+
+// A look whose tool-bar frame part exists and leaves what lies behind it showing; the frame's draws
+// are recorded with the context they went to, and every other part draws nothing.
+class OpenFrameLook {
+public:
+    explicit OpenFrameLook(int style)
+        : record_(_ui_style_record(style)), has_part_(record_->has_part), flat_(record_->is_flat),
+          draw_(record_->draw_part) {
+        contexts.clear();
+        // 0 answers that the style has the part.
+        record_->has_part = [](void*, const int32_t*, int part, int) { return part == kFramePart ? 0 : -1; };
+        record_->is_flat = [](void*, const int32_t*, int, int, int* out) {
+            *out = 1;
+            return 0;
+        };
+        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect*, win::Hrgn) {
+            if (part == kFramePart) {
+                contexts.push_back(gc);
+            }
+            return 0;
+        };
+    }
+    ~OpenFrameLook() {
+        record_->has_part = has_part_;
+        record_->is_flat = flat_;
+        record_->draw_part = draw_;
+    }
+    OpenFrameLook(const OpenFrameLook&) = delete;
+    OpenFrameLook& operator=(const OpenFrameLook&) = delete;
+    static inline std::vector<uiGC*> contexts;
+
+private:
+    static constexpr int kFramePart = 177;
+    uiStyle* record_;
+    decltype(uiStyle::has_part) has_part_;
+    decltype(uiStyle::is_flat) flat_;
+    decltype(uiStyle::draw_part) draw_;
+};
+
+// An item that asks its decorated bar for the background behind it gets the bar's frame drawn into
+// the item's own context.
+TEST_F(ToolBars, TheFrameOfADecoratedBarIsDrawnBehindAnItemIntoItsContext) {
+    Create("(.Decorated 1)");
+    const int width = Width("one");
+    const int height = Int(C("one"), uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+    {
+        const OpenFrameLook look(Int(Bar(), uiattr::k_StyleID));
+        const ui_krn_rect area{0, 0, width, height};
+        const ui_krn_point origin{0, 0};
+        _ui_krn_parent_draw_background(C("one"), &area, nullptr, &origin, &offscreen);
+        EXPECT_EQ(OpenFrameLook::contexts, std::vector<uiGC*>{&offscreen});
+    }
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    win::ReleaseDC(nullptr, desktop);
 }
 
 } // namespace
