@@ -519,6 +519,28 @@ TEST_F(ToolBars, ItemsInTheChevronMenuGiveUpTheirMnemonicsUntilTheyComeBack) {
     EXPECT_EQ(entries('U'), 1) << "back on the bar";
 }
 
+// Taken back from the chevron's menu by a layout that has room for only some of them, the items that
+// still do not fit stay without their Alt shortcut.
+TEST_F(ToolBars, AnItemTakenBackThatStillDoesNotFitGetsNoMnemonic) {
+    Create("(.Collapsable 0) (three.Label \"Th&ree\") (four.Label \"Fo&ur\")", " (PushButton four)");
+    const auto entries = [&](char letter) {
+        return _ui_krn_shortcut_collect(C(device), ui_key_code(UI_KEY_ALT, uint32_t(letter)), 0, 0, nullptr);
+    };
+    // Measured on the bar: in the menu the items take the menu's look.
+    const int three_fit = Width("one") + Width("two") + Width("three") + ChevronWidth() + 5;
+    ASSERT_LT(three_fit, Width("one") + Width("two") + Width("three") + Width("four"));
+    Resize(Width("one") + ChevronWidth() + 5, 80);
+    ASSERT_EQ(OpenChevron(), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_testing::child_names(Sub(kChevronMenu)), (Names{"two", "three", "four"}));
+    CloseChevron();
+    ui_testing::run_until_idle();
+    Resize(three_fit, 80);
+    ASSERT_EQ(Int(Bar(), uiattr::k_FirstObscuredChild), 3) << "four still lies behind the chevron";
+    EXPECT_EQ(entries('R'), 1) << "three is back on the bar";
+    EXPECT_EQ(entries('U'), 0) << "four cannot be seen";
+}
+
 // PopupType 1: the obscured items go to a tool bar made inside the chevron's menu, and the bar's child
 // names reach them there; they come back at the next wide layout.
 TEST_F(ToolBars, WithPopupTypeOneTheChevronMenuHoldsAToolBarOfTheObscuredItems) {
