@@ -417,6 +417,20 @@ TEST_F(RadioGroups, AnItemImageIsKeptInThePerItemList) {
     EXPECT_EQ(image_of("a"), "");
 }
 
+// Images given to the items of a Resizeable group make it measure its items again and take the room.
+TEST_F(RadioGroups, NewItemImagesGiveAResizeableGroupItsNewSize) {
+    ASSERT_EQ(Create("(group.ButtonStyle 1) (group.Resizeable 1) (group.Labels \"A\" \"B\" \"C\")"), 0);
+    ui_testing::run_until_idle();
+    const int width = _ui_attr_retrieve_int(Group(), uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(Group(), uiattr::k_Height);
+    const char* images[] = {"UI error image", "UI error image", "UI error image"};
+    ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kItemImage, 3, images, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(_ui_attr_retrieve_int(Group(), uiattr::k_Width) > width ||
+                _ui_attr_retrieve_int(Group(), uiattr::k_Height) > height)
+        << "the images beside the labels take room";
+}
+
 // A drag over the group names the item under it; replayed pointer actions set the entered or drop item.
 TEST_F(RadioGroups, DragsAndReplayedPointerActionsNameTheItemUnderThePointer) {
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
@@ -948,6 +962,43 @@ TEST_F(RadioGroupsInMenus, AnInsensitiveGroupTakesTheHighlightOnlyWhereTheLookSh
         EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), c.highlighted) << c.what;
         EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), c.highlighted >= 0 ? 1 : 0) << c.what;
     }
+}
+
+int highlights = 0;
+int CountHighlight(void*, void*) {
+    ++highlights;
+    return 0;
+}
+
+// The pane's keys move the highlight through the group: the help text follows the highlighted item,
+// the help bubbles hear it enter and leave, and TRIGGER_HIGHLIGHT runs for each item highlighted and
+// as the highlight goes.
+TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight) {
+    ASSERT_EQ(CreateMenuDialog(), 0);
+    const char16_t* helps[] = {u"Small size", u"Medium size", u"Large size"};
+    ASSERT_EQ(ui_modify("menuradio", "sizes", uiattr::kItemHelpText, 3, helps, 0), 0);
+    ASSERT_EQ(ui_add_action("menuradio", "sizes", UI_TRIGGER_HIGHLIGHT_ACTION, CountHighlight, nullptr, nullptr), 0);
+    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp, nullptr, nullptr, nullptr};
+    _ui_help_set_hooks(&hooks);
+    heard.clear();
+    highlights = 0;
+    int handled = 0;
+    ASSERT_EQ(Key(7, &handled), 0);
+    ui_testing::run_until_idle();
+    const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(std::u16string(help), u"Small size");
+    EXPECT_EQ(heard, (std::vector<std::string>{"sizes 1"}));
+    EXPECT_EQ(highlights, 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Key(7, &handled), 0);
+    }
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), 0) << "past the last item";
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), -1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"sizes 1", "sizes 1", "sizes 1", "sizes 2"}));
+    EXPECT_EQ(highlights, 4) << "one for each item highlighted, one as the highlight goes";
+    _ui_help_set_hooks(nullptr);
 }
 
 } // namespace
