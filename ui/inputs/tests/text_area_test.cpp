@@ -197,6 +197,29 @@ TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
     EXPECT_EQ(Int(uiattr::k_CaretPos), 10);
 }
 
+// While its dialog is blocked the field lets through no middle button, and keys and typed text only
+// when the text cannot be changed.
+TEST_F(TextAreas, ABlockedDialogLetsKeysThroughOnlyToAFieldThatCannotChange) {
+    ASSERT_EQ(Create(""), 0);
+    struct Case {
+        uint32_t type;
+        int editable;
+        int allowed;
+    } cases[] = {
+        {UI_EVENT_BUTTON2_PRESS, 0, 0},  {UI_EVENT_BUTTON2_RELEASE, 0, 0}, {UI_EVENT_KEY_PRESS, 1, 0},
+        {UI_EVENT_KEY_RELEASE, 1, 0},    {UI_EVENT_TEXT, 1, 0},            {UI_EVENT_KEY_PRESS, 0, 1},
+        {UI_EVENT_TEXT, 0, 1},           {UI_EVENT_BUTTON1_PRESS, 1, 1},   {UI_EVENT_WHEEL, 1, 1},
+        {UI_EVENT_FOCUS_IN, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.editable != 0 ? " editable" : " read-only"));
+        ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kEditable, c.editable, 0), 0);
+        uiEvent event{};
+        event.type = c.type;
+        EXPECT_EQ(_ui_krn_allow_event(Text(), &event), c.allowed);
+    }
+}
+
 TEST_F(TextAreas, StringIsTheTypedTextInUtf8) {
     ASSERT_EQ(Create(""), 0);
     Type(u"caf\u00e9");
