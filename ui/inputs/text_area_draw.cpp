@@ -667,6 +667,14 @@ void recompute_caret(DBHandle ta) {
     caret->height = Int(ta, k_ListItemHeight);
 }
 
+namespace {
+const EditView* edit_view = nullptr;
+} // namespace
+
+void set_edit_view(const EditView* before) {
+    edit_view = before;
+}
+
 void scroll_caret_into_view(DBHandle ta, int margin) {
     const int visible = Int(ta, k_VisibleLines);
     const int row = Int(ta, k_CaretRow);
@@ -682,13 +690,32 @@ void scroll_caret_into_view(DBHandle ta, int margin) {
         return;
     }
     const int text_width = Int(ta, k_LeftPos);
-    const int limit = std::abs(Int(ta, k_RightPos));
     const int gap = std::min(4 * average_width(ta), text_width / 2);
+    // After an edit in a view scrolled to its end, the view stays while the caret is in it, beyond a
+    // limit that shrank, which is kept negated until the view scrolls back.
+    const bool at_end = edit_view != nullptr && edit_view->ta == ta && edit_view->offset > 0 &&
+                        edit_view->offset == edit_view->limit;
+    if (at_end && caret->x < edit_view->offset + text_width) {
+        Set(ta, k_HorzScroll, edit_view->offset);
+        Set(ta, k_RightPos, -edit_view->offset);
+        return;
+    }
     const int offset = Int(ta, k_HorzScroll);
     if (caret->x <= offset) {
-        Set(ta, k_HorzScroll, std::max(caret->x - gap, 0));
+        const int new_offset = std::max(caret->x - gap, 0);
+        if (const int kept = Int(ta, k_RightPos); kept < 0) {
+            scroll_limits(ta);
+            const int larger = -kept - (offset - new_offset);
+            if (larger > Int(ta, k_RightPos)) {
+                Set(ta, k_RightPos, -larger);
+            }
+        }
+        Set(ta, k_HorzScroll, new_offset);
     } else if (caret->x >= offset + text_width) {
-        Set(ta, k_HorzScroll, std::min(caret->x + gap - text_width, limit));
+        Set(ta, k_HorzScroll, std::min(caret->x + gap - text_width, std::abs(Int(ta, k_RightPos))));
+    }
+    if (at_end) {
+        Set(ta, k_RightPos, -std::abs(Int(ta, k_RightPos)));
     }
 }
 

@@ -220,6 +220,24 @@ TEST_F(TextAreas, ABlockedDialogLetsKeysThroughOnlyToAFieldThatCannotChange) {
     }
 }
 
+// Typed to the end of a long line, the view follows the caret; deleting there keeps the view where it
+// is instead of jumping back by each deleted character, and going home scrolls it back.
+TEST_F(TextAreas, DeletingAtTheEndOfAViewScrolledToItsEndKeepsTheView) {
+    ASSERT_EQ(Create("(text.Columns 8) (text.Rows 1) (text.MaxLen 200)"), 0);
+    ui_testing::run_until_idle();
+    Type(u"the quick brown fox jumps over the lazy dog");
+    const int offset = Int(uiattr::k_HorzScroll);
+    ASSERT_GT(offset, 0) << "scrolled to the caret";
+    ASSERT_EQ(offset, std::abs(Int(uiattr::k_RightPos))) << "at the end of the line";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Op(kBackspace, 1), 0);
+        EXPECT_EQ(Int(uiattr::k_HorzScroll), offset) << "the view stays after " << i + 1 << " deletions";
+        EXPECT_LT(Int(uiattr::k_RightPos), 0) << "beyond the new limit, kept negated";
+    }
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 0), 0);
+    EXPECT_EQ(Int(uiattr::k_HorzScroll), 0) << "home scrolls the view back";
+}
+
 TEST_F(TextAreas, StringIsTheTypedTextInUtf8) {
     ASSERT_EQ(Create(""), 0);
     Type(u"caf\u00e9");
