@@ -149,7 +149,9 @@ void Resplit(DBHandle ta, bool line_height, bool from_value = false) {
 void ResizeByContentsOrRelayout(DBHandle ta) {
     scroll_limits(ta);
     recompute_caret(ta);
-    relayout(ta);
+    if (!resize_by_contents(ta)) {
+        relayout(ta);
+    }
 }
 
 // Rows and Columns change the natural size; the parent is told.

@@ -3,6 +3,7 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -757,6 +758,46 @@ void relayout(DBHandle ta) {
         scroll_caret_into_view(ta, 0);
     }
     redraw(ta, kRelayout);
+}
+
+bool resize_by_contents(DBHandle ta) {
+    if (_ui_krn_is_managed(ta) != 1) {
+        return false;
+    }
+    ui_krn_size natural{0, 0};
+    ui_krn_size least{0, 0};
+    natural_size(ta, &natural, &least);
+    int screen_width = 0;
+    int screen_height = 0;
+    _ui_get_screen_size(&screen_width, &screen_height);
+    const bool shrink = Int(ta, kSizeByContents) != 0;
+    const auto grown = [&](int current, int content, int visible, int floor, int screen) {
+        const int overflow = content > visible ? content - visible : shrink ? content - visible : 0;
+        const int wanted = std::max(floor, current + overflow);
+        return screen > 0 ? std::min(wanted, screen) : wanted;
+    };
+    const int width = Int(ta, k_Width);
+    const int height = Int(ta, k_Height);
+    int new_width = width;
+    int new_height = height;
+    if (Int(ta, kFixedWidth) == 0) {
+        new_width = grown(width, Int(ta, k_MaxWidth), Int(ta, k_LeftPos), least.width, screen_width);
+    }
+    if (Int(ta, kFixedHeight) == 0) {
+        new_height = grown(height, Int(ta, k_MaxHeight), Int(ta, k_TopPos) * Int(ta, k_ListItemHeight), least.height,
+                           screen_height);
+    }
+    if (new_width == width && new_height == height) {
+        return false;
+    }
+    ui_krn_size size{new_width, new_height};
+    _ui_krn_child_resize(ta, &size);
+    // A parent that keeps the size lays the component out again all the same.
+    if (Int(ta, k_Width) == width && Int(ta, k_Height) == height) {
+        Set(ta, k_Resized, 0);
+        _ui_krn_child_changed(ta);
+    }
+    return true;
 }
 
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {

@@ -406,6 +406,7 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     set_edit_view(&view_before);
     set_selection(ta, at, at);
     set_edit_view(nullptr);
+    resize_by_contents(ta);
     Set(ta, uiattr::k_ValueChanged, 3);
     redraw(ta, kRelayout);
     return 1;

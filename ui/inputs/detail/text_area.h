@@ -143,6 +143,10 @@ void focus_view(uiView* view);
 // selection left as it is.
 void replay_focus(DBHandle ta);
 void relayout(DBHandle ta);
+// A managed component whose FixedWidth or FixedHeight is off grows with a content larger than its view
+// (and, with SizeByContents, shrinks with a smaller one), within its minimum and the screen; true when
+// a size changed.
+bool resize_by_contents(DBHandle ta);
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
 void ensure_scroll_bars(DBHandle ta);
 int realize(DBHandle ta);

@@ -238,6 +238,24 @@ TEST_F(TextAreas, DeletingAtTheEndOfAViewScrolledToItsEndKeepsTheView) {
     EXPECT_EQ(Int(uiattr::k_HorzScroll), 0) << "home scrolls the view back";
 }
 
+// A field whose width is not fixed grows with a line longer than its view, up to the screen; with
+// SizeByContents it shrinks again as the text gets shorter, down to its minimum.
+TEST_F(TextAreas, AFieldWithoutAFixedWidthFollowsItsText) {
+    ASSERT_EQ(Create("(text.Columns 8) (text.Rows 1) (text.FixedWidth 0) (text.SizeByContents 1) (text.MaxLen 200)"), 0);
+    ui_testing::run_until_idle();
+    const int width = Int(uiattr::k_Width);
+    Type(u"a line that is longer than eight columns");
+    ui_testing::run_until_idle();
+    const int grown = Int(uiattr::k_Width);
+    EXPECT_GT(grown, width);
+    EXPECT_EQ(Int(uiattr::k_HorzScroll), 0) << "the whole line shows";
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, -1), 0);
+    ASSERT_EQ(Op(kBackspace, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_LT(Int(uiattr::k_Width), grown) << "the emptied field gives the room back";
+    EXPECT_GE(Int(uiattr::k_Width), Int(uiattr::k_MinWidth));
+}
+
 TEST_F(TextAreas, StringIsTheTypedTextInUtf8) {
     ASSERT_EQ(Create(""), 0);
     Type(u"caf\u00e9");
