@@ -30,7 +30,6 @@
 #include "ui/native/views.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
-#include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/events/startup_services.h"
@@ -1296,14 +1295,12 @@ int Unmanage(DBHandle bar) {
 // A played selection is checked as the user's would be and stored; the pane opens when the action
 // is handed on (pre_callback).
 int ReadSelect(DBHandle bar, const char16_t* data) {
-    ui_trail_value value;
-    const char16_t* cursor = data;
-    if (data == nullptr ||
-        _ui_trail_read_value_by_type(&value, &cursor, _ui_attr_data_type(uiattr::k_SelectedNames)) < 0) {
+    std::vector<std::string> read;
+    if (!menu_bar::ReadSelectedNames(data, &read)) {
         return -1;
     }
     std::vector<const char*> names;
-    for (const std::string& name : value.texts) {
+    for (const std::string& name : read) {
         names.push_back(name.c_str());
     }
     const intptr_t list = intptr_t(names.empty() ? nullptr : names.data());

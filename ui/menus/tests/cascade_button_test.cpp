@@ -33,7 +33,7 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
-#include "ui/events/help_bubble.h"
+#include "ui/menus/tests/help_heard.h"
 
 #include <gtest/gtest.h>
 
@@ -678,24 +678,12 @@ TEST_F(CascadeButtons, AResizeableButtonFollowsANewLabelAndANewFont) {
     }
 }
 
-std::vector<std::string> heard_help;
-void HearHelp(uint32_t component, int event) {
-    const char* name = db_key_name(DBHandle(component));
-    if (name != nullptr && std::string(name) == "c") {
-        heard_help.push_back("c " + std::to_string(event));
-    }
-}
-int NoHelp() {
-    return 0;
-}
-
 // The keyboard's highlight stands for the pointer with the help bubbles, except on a button whose
 // menu is open.
 TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
-    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp};
     CreatePlain();
     ui_testing::run_until_idle();
-    _ui_help_set_hooks(&hooks);
+    const menus_testing::HelpHeard help;
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -710,15 +698,13 @@ TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
         SCOPED_TRACE(step.what);
         step.act();
         ui_testing::run_until_idle();
+        const std::vector<std::string> heard = menus_testing::HelpHeard::Take("c");
         if (std::string(step.what) == "menu posted") {
             ASSERT_TRUE(Managed("sub"));
-            heard_help.clear();
             continue;
         }
-        EXPECT_EQ(heard_help, step.heard);
-        heard_help.clear();
+        EXPECT_EQ(heard, step.heard);
     }
-    _ui_help_set_hooks(nullptr);
     ui_do_operation(device.c_str(), "c", 2025);
     ui_testing::run_until_idle();
 }

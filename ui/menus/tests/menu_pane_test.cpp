@@ -40,6 +40,7 @@
 #include "ui/menus/tests/insensitive_look.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
+#include "ui/menus/tests/part_contexts.h"
 #include "ui/native/events.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -1586,57 +1587,21 @@ private:
     decltype(uiStyle::draw_part) draw_;
 };
 
-// The contexts the pane's frame part is drawn into, for as long as the scope lives.
-class FrameContexts {
-public:
-    explicit FrameContexts(int style)
-        : record_(_ui_style_record(style)), has_part_(record_->has_part), draw_(record_->draw_part) {
-        drawn.clear();
-        // 0 answers that the style has the part.
-        record_->has_part = [](void*, const int32_t*, int part, int) { return part == kFramePart ? 0 : -1; };
-        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect*, win::Hrgn) {
-            if (part == kFramePart) {
-                drawn.push_back(gc);
-            }
-            return 0;
-        };
-    }
-    ~FrameContexts() {
-        record_->has_part = has_part_;
-        record_->draw_part = draw_;
-    }
-    FrameContexts(const FrameContexts&) = delete;
-    FrameContexts& operator=(const FrameContexts&) = delete;
-    static inline std::vector<uiGC*> drawn;
-
-private:
-    static constexpr int kFramePart = 161;
-    uiStyle* record_;
-    decltype(uiStyle::has_part) has_part_;
-    decltype(uiStyle::draw_part) draw_;
-};
-
 // An item that asks its pane for what lies behind it gets the pane's frame drawn into its own context.
 TEST_F(MenuPanes, AnItemAskingForItsBackgroundGetsThePaneDrawnIntoItsContext) {
+    constexpr int kFramePart = 161;
     Create(kThree, std::string(kThreeLabels) + " (.Decorated True)");
     ASSERT_EQ(Post(), 0);
     const int width = _ui_attr_retrieve_int(C("open"), uiattr::k_Width);
     const int height = _ui_attr_retrieve_int(C("open"), uiattr::k_Height);
     ASSERT_GT(width, 0);
-    const win::Hdc desktop = win::GetDC(nullptr);
-    uiGC screen{};
-    uiGC offscreen{};
-    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
-    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
-    {
-        const FrameContexts look(Int("ctx", uiattr::k_StyleID));
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(Int("ctx", uiattr::k_StyleID), kFramePart);
         const ui_krn_rect area{0, 0, width, height};
         const ui_krn_point origin{0, 0};
-        _ui_krn_parent_draw_background(C("open"), &area, nullptr, &origin, &offscreen);
-        EXPECT_EQ(FrameContexts::drawn, std::vector<uiGC*>{&offscreen});
-    }
-    _ui_gfx_destroy_offscreen_gc(&offscreen);
-    win::ReleaseDC(nullptr, desktop);
+        _ui_krn_parent_draw_background(C("open"), &area, nullptr, &origin, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen});
+    });
     ASSERT_EQ(Op(kMenuCloseOp), 0);
 }
 

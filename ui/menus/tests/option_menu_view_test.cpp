@@ -7,9 +7,6 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/graphics/styles/styles.h"
-#include "ui/graphics/draw/gc.h"
-#include "platform/win/gdi.h"
-#include "platform/win/user.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -20,6 +17,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
+#include "ui/menus/tests/part_contexts.h"
 #include "ui/inputs/tests/overlap_listener.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -351,58 +349,22 @@ TEST_F(OptionMenuViews, PartsThatDoNotCoverTheirRectangleShowTheParentsBackgroun
     EXPECT_EQ(screen.rgba[at + 2], 0) << "the middle of the button shows the dialog's red";
 }
 
-// A look whose option-menu frame part exists; the contexts the frame is drawn into are recorded.
-class RecordedFrame {
-public:
-    explicit RecordedFrame(int style)
-        : record_(_ui_style_record(style)), has_part_(record_->has_part), draw_(record_->draw_part) {
-        contexts.clear();
-        // 0 answers that the style has the part.
-        record_->has_part = [](void*, const int32_t*, int part, int) { return part == kFramePart ? 0 : -1; };
-        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect*, win::Hrgn) {
-            if (part == kFramePart) {
-                contexts.push_back(gc);
-            }
-            return 0;
-        };
-    }
-    ~RecordedFrame() {
-        record_->has_part = has_part_;
-        record_->draw_part = draw_;
-    }
-    RecordedFrame(const RecordedFrame&) = delete;
-    RecordedFrame& operator=(const RecordedFrame&) = delete;
-    static inline std::vector<uiGC*> contexts;
-
-private:
-    static constexpr int kFramePart = 55;
-    uiStyle* record_;
-    decltype(uiStyle::has_part) has_part_;
-    decltype(uiStyle::draw_part) draw_;
-};
-
 // The display list asking for what lies behind it gets the menu's frame drawn into its own context.
 TEST_F(OptionMenuViews, TheFrameGoesBehindTheShownItemIntoItsContext) {
+    constexpr int kFramePart = 55;
     Create("");
     const DBHandle list = _ui_krn_get_sub_component(Menu(), option_menu::kDisplayList);
     ASSERT_NE(list, DB_NULL_HANDLE);
     const int width = _ui_attr_retrieve_int(list, a::k_Width);
     const int height = _ui_attr_retrieve_int(list, a::k_Height);
     ASSERT_GT(width, 0);
-    const win::Hdc desktop = win::GetDC(nullptr);
-    uiGC screen{};
-    uiGC offscreen{};
-    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
-    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
-    {
-        const RecordedFrame look(_ui_attr_retrieve_int(Menu(), a::k_StyleID));
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(_ui_attr_retrieve_int(Menu(), a::k_StyleID), kFramePart);
         const ui_krn_rect area{0, 0, width, height};
         const ui_krn_point origin{0, 0};
-        _ui_krn_parent_draw_background(list, &area, nullptr, &origin, &offscreen);
-        EXPECT_EQ(RecordedFrame::contexts, std::vector<uiGC*>{&offscreen});
-    }
-    _ui_gfx_destroy_offscreen_gc(&offscreen);
-    win::ReleaseDC(nullptr, desktop);
+        _ui_krn_parent_draw_background(list, &area, nullptr, &origin, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen});
+    });
 }
 
 // Under the menu with room below; above it near the bottom of a 768-pixel screen, never taller than

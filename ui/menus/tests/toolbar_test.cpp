@@ -5,6 +5,7 @@
 
 #include "ui/menus/tests/attribute_list_kinds.h"
 
+#include "ui/menus/tests/part_contexts.h"
 #include "ui/menus/tests/reported.h"
 
 #include "platform/win/input.h"
@@ -24,10 +25,6 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/views.h"
-#include "ui/graphics/styles/styles.h"
-#include "ui/graphics/draw/gc.h"
-#include "platform/win/gdi.h"
-#include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +50,8 @@ enum : int {
 };
 
 enum : int { kChevronMenu = 1, kChevron = 2 };
+// The style part of a horizontal bar's frame.
+constexpr int kToolBarHorzPart = 177;
 
 class ToolBars : public ::testing::Test {
 protected:
@@ -580,44 +579,6 @@ TEST_F(ToolBars, ReplayedActionsGoToTheChevron) {
     EXPECT_EQ(Operation(kReplayActionOp, UI_CLOSE_ACTION), -1);
 }
 
-// A look whose tool-bar frame part exists and leaves what lies behind it showing; the frame's draws
-// are recorded with the context they went to, and every other part draws nothing.
-class OpenFrameLook {
-public:
-    explicit OpenFrameLook(int style)
-        : record_(_ui_style_record(style)), has_part_(record_->has_part), flat_(record_->is_flat),
-          draw_(record_->draw_part) {
-        contexts.clear();
-        // 0 answers that the style has the part.
-        record_->has_part = [](void*, const int32_t*, int part, int) { return part == kFramePart ? 0 : -1; };
-        record_->is_flat = [](void*, const int32_t*, int, int, int* out) {
-            *out = 1;
-            return 0;
-        };
-        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect*, win::Hrgn) {
-            if (part == kFramePart) {
-                contexts.push_back(gc);
-            }
-            return 0;
-        };
-    }
-    ~OpenFrameLook() {
-        record_->has_part = has_part_;
-        record_->is_flat = flat_;
-        record_->draw_part = draw_;
-    }
-    OpenFrameLook(const OpenFrameLook&) = delete;
-    OpenFrameLook& operator=(const OpenFrameLook&) = delete;
-    static inline std::vector<uiGC*> contexts;
-
-private:
-    static constexpr int kFramePart = 177;
-    uiStyle* record_;
-    decltype(uiStyle::has_part) has_part_;
-    decltype(uiStyle::is_flat) flat_;
-    decltype(uiStyle::draw_part) draw_;
-};
-
 // An item that asks its decorated bar for the background behind it gets the bar's frame drawn into
 // the item's own context.
 TEST_F(ToolBars, TheFrameOfADecoratedBarIsDrawnBehindAnItemIntoItsContext) {
@@ -625,20 +586,13 @@ TEST_F(ToolBars, TheFrameOfADecoratedBarIsDrawnBehindAnItemIntoItsContext) {
     const int width = Width("one");
     const int height = Int(C("one"), uiattr::k_Height);
     ASSERT_GT(width, 0);
-    const win::Hdc desktop = win::GetDC(nullptr);
-    uiGC screen{};
-    uiGC offscreen{};
-    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
-    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
-    {
-        const OpenFrameLook look(Int(Bar(), uiattr::k_StyleID));
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(Int(Bar(), uiattr::k_StyleID), kToolBarHorzPart, true);
         const ui_krn_rect area{0, 0, width, height};
         const ui_krn_point origin{0, 0};
-        _ui_krn_parent_draw_background(C("one"), &area, nullptr, &origin, &offscreen);
-        EXPECT_EQ(OpenFrameLook::contexts, std::vector<uiGC*>{&offscreen});
-    }
-    _ui_gfx_destroy_offscreen_gc(&offscreen);
-    win::ReleaseDC(nullptr, desktop);
+        _ui_krn_parent_draw_background(C("one"), &area, nullptr, &origin, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen});
+    });
 }
 
 } // namespace
