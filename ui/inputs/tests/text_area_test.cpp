@@ -256,6 +256,23 @@ TEST_F(TextAreas, AFieldWithoutAFixedWidthFollowsItsText) {
     EXPECT_GE(Int(uiattr::k_Width), Int(uiattr::k_MinWidth));
 }
 
+// A caret never stands in front of a Hebrew point, also when the point opens the text.
+TEST_F(TextAreas, TheCaretStepsOverAHebrewPointAtTheStart) {
+    ASSERT_EQ(Create(""), 0);
+    SetValue(u"\u05B0\u05D0\u05B8b");
+    struct Case {
+        int asked;
+        int caret;
+    } cases[] = {{0, 1}, {2, 3}, {4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        ASSERT_EQ(Op(kSetCaretPositionOp, c.asked), 0);
+        int caret = -1;
+        ASSERT_EQ(Op(kGetCaretPosition, &caret), 0);
+        EXPECT_EQ(caret, c.caret);
+    }
+}
+
 TEST_F(TextAreas, StringIsTheTypedTextInUtf8) {
     ASSERT_EQ(Create(""), 0);
     Type(u"caf\u00e9");
