@@ -149,7 +149,9 @@ void Resplit(DBHandle ta, bool line_height, bool from_value = false) {
 void ResizeByContentsOrRelayout(DBHandle ta) {
     scroll_limits(ta);
     recompute_caret(ta);
-    relayout(ta);
+    if (!resize_by_contents(ta)) {
+        relayout(ta);
+    }
 }
 
 // Rows and Columns change the natural size; the parent is told.
@@ -558,6 +560,26 @@ int Destroy(DBHandle ta, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(ta, word) : 0;
 }
 
+// While the dialog is blocked: never the middle button, and keys and typed text only when the text
+// cannot change.
+int AllowEvent(DBHandle ta, void* data) {
+    const auto* event = static_cast<const uiEvent*>(data);
+    if (event == nullptr) {
+        return 1;
+    }
+    switch (event->type) {
+    case UI_EVENT_BUTTON2_PRESS:
+    case UI_EVENT_BUTTON2_RELEASE:
+        return 0;
+    case UI_EVENT_KEY_PRESS:
+    case UI_EVENT_KEY_RELEASE:
+    case UI_EVENT_TEXT:
+        return Int(ta, kEditable) == 0 ? 1 : 0;
+    default:
+        return 1;
+    }
+}
+
 int SetFocus(DBHandle ta) {
     uiView* text = View(ta, 1);
     if (text == nullptr) {
@@ -635,6 +657,7 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->destroy = Destroy;
     methods->resize = Resize;
     methods->set_focus = SetFocus;
+    methods->allow_event = AllowEvent;
     methods->modify_notify = ModifyNotify;
     methods->inquire_notify = InquireNotify;
     methods->validate = Validate;

@@ -3,6 +3,7 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -667,6 +668,14 @@ void recompute_caret(DBHandle ta) {
     caret->height = Int(ta, k_ListItemHeight);
 }
 
+namespace {
+const EditView* edit_view = nullptr;
+} // namespace
+
+void set_edit_view(const EditView* before) {
+    edit_view = before;
+}
+
 void scroll_caret_into_view(DBHandle ta, int margin) {
     const int visible = Int(ta, k_VisibleLines);
     const int row = Int(ta, k_CaretRow);
@@ -682,13 +691,32 @@ void scroll_caret_into_view(DBHandle ta, int margin) {
         return;
     }
     const int text_width = Int(ta, k_LeftPos);
-    const int limit = std::abs(Int(ta, k_RightPos));
     const int gap = std::min(4 * average_width(ta), text_width / 2);
+    // After an edit in a view scrolled to its end, the view stays while the caret is in it, beyond a
+    // limit that shrank, which is kept negated until the view scrolls back.
+    const bool at_end = edit_view != nullptr && edit_view->ta == ta && edit_view->offset > 0 &&
+                        edit_view->offset == edit_view->limit;
+    if (at_end && caret->x < edit_view->offset + text_width) {
+        Set(ta, k_HorzScroll, edit_view->offset);
+        Set(ta, k_RightPos, -edit_view->offset);
+        return;
+    }
     const int offset = Int(ta, k_HorzScroll);
     if (caret->x <= offset) {
-        Set(ta, k_HorzScroll, std::max(caret->x - gap, 0));
+        const int new_offset = std::max(caret->x - gap, 0);
+        if (const int kept = Int(ta, k_RightPos); kept < 0) {
+            scroll_limits(ta);
+            const int larger = -kept - (offset - new_offset);
+            if (larger > Int(ta, k_RightPos)) {
+                Set(ta, k_RightPos, -larger);
+            }
+        }
+        Set(ta, k_HorzScroll, new_offset);
     } else if (caret->x >= offset + text_width) {
-        Set(ta, k_HorzScroll, std::min(caret->x + gap - text_width, limit));
+        Set(ta, k_HorzScroll, std::min(caret->x + gap - text_width, std::abs(Int(ta, k_RightPos))));
+    }
+    if (at_end) {
+        Set(ta, k_RightPos, -std::abs(Int(ta, k_RightPos)));
     }
 }
 
@@ -730,6 +758,46 @@ void relayout(DBHandle ta) {
         scroll_caret_into_view(ta, 0);
     }
     redraw(ta, kRelayout);
+}
+
+bool resize_by_contents(DBHandle ta) {
+    if (_ui_krn_is_managed(ta) != 1) {
+        return false;
+    }
+    ui_krn_size natural{0, 0};
+    ui_krn_size least{0, 0};
+    natural_size(ta, &natural, &least);
+    int screen_width = 0;
+    int screen_height = 0;
+    _ui_get_screen_size(&screen_width, &screen_height);
+    const bool shrink = Int(ta, kSizeByContents) != 0;
+    const auto grown = [&](int current, int content, int visible, int floor, int screen) {
+        const int overflow = content > visible ? content - visible : shrink ? content - visible : 0;
+        const int wanted = std::max(floor, current + overflow);
+        return screen > 0 ? std::min(wanted, screen) : wanted;
+    };
+    const int width = Int(ta, k_Width);
+    const int height = Int(ta, k_Height);
+    int new_width = width;
+    int new_height = height;
+    if (Int(ta, kFixedWidth) == 0) {
+        new_width = grown(width, Int(ta, k_MaxWidth), Int(ta, k_LeftPos), least.width, screen_width);
+    }
+    if (Int(ta, kFixedHeight) == 0) {
+        new_height = grown(height, Int(ta, k_MaxHeight), Int(ta, k_TopPos) * Int(ta, k_ListItemHeight), least.height,
+                           screen_height);
+    }
+    if (new_width == width && new_height == height) {
+        return false;
+    }
+    ui_krn_size size{new_width, new_height};
+    _ui_krn_child_resize(ta, &size);
+    // A parent that keeps the size lays the component out again all the same.
+    if (Int(ta, k_Width) == width && Int(ta, k_Height) == height) {
+        Set(ta, k_Resized, 0);
+        _ui_krn_child_changed(ta);
+    }
+    return true;
 }
 
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {

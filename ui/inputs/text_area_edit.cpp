@@ -314,6 +314,7 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
             return 1;
         }
     }
+    const EditView view_before{ta, Int(ta, k_HorzScroll), std::abs(Int(ta, k_RightPos))};
     int start_row = 0;
     int start_column = 0;
     int end_row = 0;
@@ -402,7 +403,10 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     scroll_limits(ta);
     // Wrapping keeps every position: only the rows change.
     wrap_lines(ta, start_row, start_row + int(n) - 1);
+    set_edit_view(&view_before);
     set_selection(ta, at, at);
+    set_edit_view(nullptr);
+    resize_by_contents(ta);
     Set(ta, uiattr::k_ValueChanged, 3);
     redraw(ta, kRelayout);
     return 1;

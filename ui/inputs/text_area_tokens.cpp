@@ -83,9 +83,11 @@ int adjust_position(DBHandle ta, int position, bool forward) {
     position_to_row_column(ta, position, &row, &column);
     const std::u16string& line = lines_of(ta).text[size_t(row)];
     const int row_start = position - column;
-    if (column > 0 && column < int(line.size()) &&
-        (IsLowSurrogate(line[size_t(column)]) || IsHebrewPoint(line[size_t(column)]))) {
-        column = forward ? column + 1 : column - 1;
+    // Never between the halves of a surrogate pair, nor in front of a Hebrew point (which may stand
+    // first in a line: backward the caret then goes nowhere).
+    if (column < int(line.size()) && ((column > 0 && IsLowSurrogate(line[size_t(column)])) ||
+                                      IsHebrewPoint(line[size_t(column)]))) {
+        column = forward ? column + 1 : std::max(column - 1, 0);
     }
     int open = 0;
     int close = 0;

@@ -25,6 +25,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
@@ -557,6 +558,9 @@ int PostModify(DBHandle button, int attribute) {
     case uiattr::kLabel:
     case uiattr::kButtonAlignment:
         AddMnemonic(button);
+        if (Managed(button)) {
+            RecomputeSize(button);
+        }
         break;
     case uiattr::kVisible:
         Set(button, uiattr::k_Shown, Int(button, uiattr::kVisible));
@@ -586,6 +590,12 @@ int PostModify(DBHandle button, int attribute) {
         break;
     }
     case uiattr::k_Highlight:
+        // The help bubble follows the highlight, but not onto a button whose menu opens or is open.
+        if (Int(button, uiattr::k_Highlight) == 0) {
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_LEAVE);
+        } else if (!ShowTimerFor(button) && !PostedFrom(button)) {
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_ENTER);
+        }
         push_button::HighlightChanged(button);
         break;
     case uiattr::kPopupMenu:
@@ -648,6 +658,9 @@ int PostCallback(DBHandle button, int action, int flag) {
         Set(button, k_InCallback, 1);
         if (Unpost(button, Menu(button)) != 0) {
             status = -1;
+        }
+        if (ui_global_flag_b_get() != 0) {
+            _ui_krn_callback_with_data(button, UI_COLLAPSE_ACTION, 1);
         }
         Set(button, k_InCallback, 0);
         if (Int(button, uiattr::k_Highlight) != 0) {
@@ -796,6 +809,7 @@ int MnemonicSlot(DBHandle button, int) {
         }
         return 0;
     }
+    _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
     if (Split(button) && Realized(button)) {
         const int32_t alignment = Int(button, uiattr::kLabelAlignment);
         if (alignment == kLeft || alignment == kTop) {
@@ -1068,6 +1082,9 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         }
         if (DBHandle(uint32_t(Int(button, uiattr::k_Font))) != font) {
             Set(button, uiattr::k_Font, intptr_t(font));
+            if (Managed(button)) {
+                RecomputeSize(button);
+            }
             if (Realized(button)) {
                 AttributeChanged(button, uiattr::k_Font);
             }

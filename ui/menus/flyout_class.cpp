@@ -1477,7 +1477,7 @@ int DrawBackground(DBHandle button, DBHandle child, const ui_krn_rect* area, voi
                    const ui_krn_point* offset, void* paint) {
     const int x = offset != nullptr ? offset->x : 0;
     const int y = offset != nullptr ? offset->y : 0;
-    if (PaintFill(button, static_cast<uiGC*>(target), x, y, Int(button, k_Width), Int(button, k_Height))) {
+    if (paint != nullptr && PaintFill(button, static_cast<uiGC*>(paint), x, y, Int(button, k_Width), Int(button, k_Height))) {
         return 0;
     }
     return super.draw_background != nullptr

@@ -5,6 +5,7 @@
 
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
@@ -23,6 +24,10 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/detail/toolbar.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/detail/superclass_ops.h"
+#include "ui/kernel/menus.h"
+#include "ui/native/views.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
@@ -68,6 +73,12 @@ enum : int {
     kGetScreenRectOp = 2268,
     kDragEnterOp = 2122,
     kDragOverOp = 2123,
+    kDragEndRedrawOp = 2125,
+    kGetItemRectOp = 2148,
+    kIsApplAttrOp = 2181,
+    kIsResourceAttrOp = 2354,
+    kMenuItemShowOp = 2183,
+    kRightButtonOp = 2198,
 };
 
 constexpr int kMenuText = 25;
@@ -87,8 +98,8 @@ const ui_class_attr_name kMenuBarAttrNames[] = {
 const ui_attr_default kMenuBarDefaults[] = {
     {menu_bar::k_MenuBarAnimated, 1},
     {menu_bar::k_WasResized, 0},
-    // Stays off: this platform has no application menu bar, the bar draws its titles itself.
-    {menu_bar::k_AppMenuBar, 0},
+    // Asked for; the first size query finds no application menu bar here and turns it off.
+    {menu_bar::k_AppMenuBar, 1},
     {menu_bar::k_ItemWidth, 0},
     {menu_bar::k_ItemHeight, 0},
     {uiattr::kHelpText, ui_default_empty_wide},
@@ -466,6 +477,9 @@ int ValidateSelection(DBHandle bar, intptr_t value, int count) {
         }
     }
     const std::vector<std::string> old = Strings(bar, uiattr::k_SelectedNames);
+    if (!old.empty()) {
+        menu_bar::RepaintItem(bar, IndexOf(ItemList(bar), old[0]));
+    }
     const DBHandle new_pane = chosen.empty() ? DB_NULL_HANDLE : _ui_krn_find_menu(bar, chosen.c_str());
     if (!old.empty()) {
         const DBHandle old_pane = _ui_krn_find_menu(bar, old[0].c_str());
@@ -538,11 +552,31 @@ int Validate(DBHandle bar, int attribute, intptr_t value, int count) {
     return 0;
 }
 
+// Visible or Mapped: the parent hears of it when the other flag is off (later, while _Redraw is off).
+void VisibilityChanged(DBHandle bar, int attribute) {
+    const int other = attribute == uiattr::kVisible ? uiattr::kMapped : uiattr::kVisible;
+    if (Int(bar, uiattr::k_Redraw) == 0) {
+        if (Int(bar, other) == 0 && _ui_krn_is_managed(bar) == 1) {
+            _ui_attr_modify(bar, menu_bar::k_WasResized, 1, 0);
+        }
+        return;
+    }
+    _ui_attr_visibility_changed(bar, attribute);
+}
+
 int PostModify(DBHandle bar, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
+        _ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
+        // A hidden bar answers no Alt-letter.
+        Mnemonics(bar, false);
+        if (Int(bar, uiattr::kVisible) != 0) {
+            Mnemonics(bar, true);
+        }
+        VisibilityChanged(bar, attribute);
+        return 0;
     case uiattr::kMapped:
-        _ui_attr_visibility_changed(bar, attribute);
+        VisibilityChanged(bar, attribute);
         return 0;
     case uiattr::kNames:
     case uiattr::kVisibleNames:
@@ -590,7 +624,11 @@ int InitResource(DBHandle bar, DBHandle) {
     int result = 0;
     for (const int attribute : {int(uiattr::kLabels), int(uiattr::kItemHelpText)}) {
         const int count = _ui_attr_count(bar, attribute);
-        if (count > 0 && count != names) {
+        if (count < 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed counting attribute: %s, of MenuBar resource: %s",
+                          "menubar_init_resource", _ui_attr_name_text(bar, attribute), db_key_name(bar));
+            result = -1;
+        } else if (count > 0 && count != names) {
             _ui_msg_error(UI_MSG_USER, "Number of: %s does not match number of Names for MenuBar resource: %s",
                           _ui_attr_name_text(bar, attribute), db_key_name(bar));
             result = -1;
@@ -707,6 +745,32 @@ int CreateInstance(DBHandle bar) {
     return result;
 }
 
+// The labels of every pane in Names, hidden ones too; a name without a pane gives an empty text.
+int InquireLabels(DBHandle bar, void* value, int* count) {
+    if (value == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid NULL pointer given for '%s'", "menubar_inquire",
+                      _ui_attr_name_text(bar, uiattr::kLabels));
+        return -1;
+    }
+    const std::vector<std::string> names = Strings(bar, uiattr::kNames);
+    auto** labels = names.empty() ? nullptr
+                                  : static_cast<char16_t**>(getmem(int32_t(sizeof(char16_t*) * names.size())));
+    int result = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const DBHandle pane = _ui_krn_find_menu(bar, names[i].c_str());
+        if (pane == DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_APPLICATION, "%s - No menu for item '%s'", "menubar_inquire", names[i].c_str());
+            result = -1;
+        }
+        labels[i] = ct_wcsdup(pane != DB_NULL_HANDLE ? WideOf(pane, uiattr::kLabel).c_str() : u"");
+    }
+    *static_cast<char16_t***>(value) = labels;
+    if (count != nullptr) {
+        *count = int(names.size());
+    }
+    return result;
+}
+
 int Inquire(DBHandle bar, int attribute, void* value, int* count) {
     int index_attribute = 0;
     switch (attribute) {
@@ -719,6 +783,8 @@ int Inquire(DBHandle bar, int attribute, void* value, int* count) {
     case uiattr::k_DropItem:
         index_attribute = uiattr::k_DropItemIndex;
         break;
+    case uiattr::kLabels:
+        return InquireLabels(bar, value, count);
     default:
         return super.inquire != nullptr ? super.inquire(bar, attribute, value, count) : -1;
     }
@@ -768,6 +834,7 @@ int ItemModify(DBHandle bar, const std::string& name, const std::vector<std::pai
                 break;
             }
             StoreStrings(bar, list_id, list);
+            menu_bar::NativeChanged(bar, list_id);
             PostModify(bar, list_id);
             break;
         }
@@ -780,6 +847,7 @@ int ItemModify(DBHandle bar, const std::string& name, const std::vector<std::pai
                 bold.erase(bold.begin() + IndexOf(bold, name));
             }
             StoreStrings(bar, uiattr::k_BoldShadowNames, bold);
+            menu_bar::NativeChanged(bar, uiattr::k_BoldShadowNames);
             break;
         }
         case uiattr::k_Selected: {
@@ -1136,12 +1204,54 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     }
     case kPopupMenuAllowedOp:
         return 0;
-    default:
-        return super.do_operation != nullptr ? super.do_operation(bar, operation, args) : -1;
+    case kDragEndRedrawOp:
+        menu_bar::Repaint(bar);
+        return 0;
+    case kGetItemRectOp: {
+        const auto* name = static_cast<const char*>(args->next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        if (name == nullptr || rect == nullptr) {
+            return -1;
+        }
+        menu_bar::ItemRect(bar, IndexOf(ItemList(bar), name), rect);
+        return 0;
     }
+    case kIsApplAttrOp:
+    case kIsResourceAttrOp: {
+        ui_krn_args_peek peek(*args);
+        const int attribute = peek.cursor.next_int();
+        void* answer = peek.cursor.next_pointer();
+        if (attribute == uiattr::kAllowMouseWheel) {
+            ui_krn_put_out(answer, operation == kIsApplAttrOp ? 1 : 0);
+            return 0;
+        }
+        if (attribute == uiattr::k_LabelsMsgIDs || attribute == uiattr::k_ItemHelpTextMsgIDs) {
+            ui_krn_put_out(answer, 0);
+            return 0;
+        }
+        break;
+    }
+    case kMenuItemShowOp:
+        _ui_krn_dismiss_active_menus(DBHandle(uint32_t(args->next_word())));
+        return 0;
+    case kRightButtonOp:
+        _ui_krn_callback(bar, UI_RBUTTON_ARM_ACTION);
+        return 0;
+    default:
+        break;
+    }
+    return super.do_operation != nullptr ? super.do_operation(bar, operation, args) : -1;
+}
+
+bool AppMenuBar(DBHandle bar) {
+    return Int(bar, menu_bar::k_AppMenuBar) != 0;
 }
 
 int GetSize(DBHandle bar, ui_krn_size* size, ui_krn_size* second) {
+    // No platform application menu bar takes the titles: from now on the bar draws them.
+    if (AppMenuBar(bar)) {
+        _ui_attr_modify(bar, menu_bar::k_AppMenuBar, 0, 0);
+    }
     menu_bar::MeasureItems(bar);
     const menu_bar::BarLayout layout = menu_bar::LayOut(bar, -1, -1);
     if (size != nullptr) {
@@ -1155,7 +1265,7 @@ int GetSize(DBHandle bar, ui_krn_size* size, ui_krn_size* second) {
 
 int AllowResize(DBHandle bar, void* request) {
     auto* size = static_cast<ui_krn_size*>(request);
-    if (size == nullptr) {
+    if (size == nullptr || AppMenuBar(bar)) {
         return 1;
     }
     menu_bar::MeasureItems(bar);
@@ -1168,11 +1278,40 @@ int AllowResize(DBHandle bar, void* request) {
 }
 
 int MnemonicSlot(DBHandle bar, int key) {
-    return menu_bar::Mnemonic(bar, uint32_t(key));
+    return AppMenuBar(bar) ? 0 : menu_bar::Mnemonic(bar, uint32_t(key));
 }
 
 int AcceleratorSlot(DBHandle bar, int) {
-    return menu_bar::Accelerator(bar);
+    return AppMenuBar(bar) ? 0 : menu_bar::Accelerator(bar);
+}
+
+int Unmanage(DBHandle bar) {
+    if (uiView* main = menu_bar::MainView(bar); main != nullptr && main->hidden == 0) {
+        _ui_view_show(main, 1);
+    }
+    return super.unmanage != nullptr ? super.unmanage(bar) : 0;
+}
+
+// A played selection is checked as the user's would be and stored; the pane opens when the action
+// is handed on (pre_callback).
+int ReadSelect(DBHandle bar, const char16_t* data) {
+    std::vector<std::string> read;
+    if (!menu_bar::ReadSelectedNames(data, &read)) {
+        return -1;
+    }
+    std::vector<const char*> names;
+    for (const std::string& name : read) {
+        names.push_back(name.c_str());
+    }
+    const intptr_t list = intptr_t(names.empty() ? nullptr : names.data());
+    if (Validate(bar, uiattr::k_SelectedNames, list, int(names.size())) != 0 ||
+        _ui_attr_modify(bar, uiattr::k_SelectedNames, list, int(names.size())) != 0) {
+        return -1;
+    }
+    if (names.size() == 1) {
+        _ui_krn_class_modify(bar, uiattr::k_LastEnteredItem, intptr_t(names[0]), 0);
+    }
+    return 0;
 }
 
 // In tutorial playback a recorded SELECT is shown through the replay; otherwise it is played as the
@@ -1180,6 +1319,9 @@ int AcceleratorSlot(DBHandle bar, int) {
 int ReadTrailData(DBHandle bar, intptr_t word1, intptr_t word2) {
     if (int(word1) == UI_SELECT_ACTION && _ui_trail_tutorial_mode() != 0) {
         return menu_bar::ReadTutorialSelect(bar, reinterpret_cast<const char16_t*>(word2));
+    }
+    if (int(word1) == UI_SELECT_ACTION) {
+        return ReadSelect(bar, reinterpret_cast<const char16_t*>(word2));
     }
     return super.read_trail_data != nullptr ? super.read_trail_data(bar, word1, word2) : 0;
 }
@@ -1302,6 +1444,7 @@ int _ui_menubar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;
+    methods->unmanage = Unmanage;
     methods->get_size = GetSize;
     methods->child_resized = ChildResized;
     methods->set_focus = nullptr;

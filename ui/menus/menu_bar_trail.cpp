@@ -138,15 +138,24 @@ int ReplayAction(DBHandle bar, ui_krn_args* args) {
     }
 }
 
-int ReadTutorialSelect(DBHandle bar, const char16_t* data) {
+bool ReadSelectedNames(const char16_t* data, std::vector<std::string>* names) {
     ui_trail_value value;
     const char16_t* cursor = data;
     if (data == nullptr ||
         _ui_trail_read_value_by_type(&value, &cursor, _ui_attr_data_type(uiattr::k_SelectedNames)) < 0) {
+        return false;
+    }
+    *names = value.texts;
+    return true;
+}
+
+int ReadTutorialSelect(DBHandle bar, const char16_t* data) {
+    std::vector<std::string> read;
+    if (!ReadSelectedNames(data, &read)) {
         return -1;
     }
     std::vector<const char*> names;
-    for (const std::string& name : value.texts) {
+    for (const std::string& name : read) {
         names.push_back(name.c_str());
     }
     return _ui_krn_do_operation_v(bar, kReplayActionOp, UI_SELECT_ACTION, int(names.size()),

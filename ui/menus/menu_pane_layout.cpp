@@ -1161,8 +1161,12 @@ void DrawPaneBackground(DBHandle pane, uiGC* gc, int x, int y) {
 
 } // namespace
 
-int DrawBackground(DBHandle, DBHandle child, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
-    DrawPaneBackground(child, static_cast<uiGC*>(target), offset != nullptr ? offset->x : 0,
+// Behind an item that asks: the pane's background at the item's offset, into the item's context.
+int DrawBackground(DBHandle pane, DBHandle, const ui_krn_rect*, void*, const ui_krn_point* offset, void* paint) {
+    if (paint == nullptr) {
+        return -1;
+    }
+    DrawPaneBackground(pane, static_cast<uiGC*>(paint), offset != nullptr ? offset->x : 0,
                        offset != nullptr ? offset->y : 0);
     return 0;
 }

@@ -481,6 +481,13 @@ void FocusUnderPointer(int x, int y) {
     _ui_krn_set_focus(under);
 }
 
+// Where the pointer was last seen by the watch, on the screen.
+struct LastPointer {
+    bool known = false;
+    int x = 0;
+    int y = 0;
+} last_pointer;
+
 int GrabWatch(const uiEvent* event, void*) {
     const uint32_t type = event->type;
     if (watched.empty() || !((type >= 3 && type <= 15) || (type >= 18 && type <= 20))) {
@@ -500,26 +507,47 @@ int GrabWatch(const uiEvent* event, void*) {
         TrackOff(pane);
         return 1;
     }
+    const uiView* grab = _ui_view_get_grab();
+    if (type == UI_EVENT_GRAB_LOST && watch.gallery) {
+        RouteKey(pane, ui_key_code(0, kKeyEscape));
+        return 1;
+    }
+    // The focus going to a modal-override dialog the pointer is over leaves the pane posted.
+    if (type == UI_EVENT_FOCUS_OUT && !watch.gallery && !HoldsGrab(pane) &&
+        !(last_pointer.known && OverrideWindowAt(pane, last_pointer.x, last_pointer.y))) {
+        _ui_view_set_grab(watch.outer, 1);
+        RouteKey(pane, ui_key_code(0, kKeyEscape));
+        return 1;
+    }
+    if (type == UI_EVENT_KEY_PRESS && watch.gallery && event->key != 0 && (grab == nullptr || grab == watch.outer)) {
+        RouteKey(pane, event->key);
+        return 1;
+    }
     if (type < UI_EVENT_ENTER || type > UI_EVENT_BUTTON3_RELEASE || event->window == nullptr) {
         return 1;
     }
     int x = event->x + event->window->x;
     int y = event->y + event->window->y;
     ToScreen(nullptr, &x, &y);
+    last_pointer = LastPointer{true, x, y};
     const bool inside = InsideWindow(pane, x, y);
     const bool override_window = !inside && OverrideWindowAt(pane, x, y);
     if (HoldsGrab(pane)) {
         if ((override_window && !watch.gallery) || (inside && watch.gallery)) {
             _ui_view_set_grab(watch.outer, 0);
         }
-    } else if (_ui_view_get_grab() == nullptr && !watch.gallery) {
-        if (inside || !(override_window && (type == UI_EVENT_ENTER || type == UI_EVENT_MOTION))) {
+    } else if (_ui_view_get_grab() == nullptr) {
+        if (!inside) {
+            // Never over an override dialog, whatever the event: a leave or a press there would
+            // take the pointer from the dialog the pane lets the user work in.
             if (!override_window) {
                 _ui_view_set_grab(watch.outer, 1);
             }
+        } else if (!watch.gallery) {
+            _ui_view_set_grab(watch.outer, 1);
+        } else {
+            FocusUnderPointer(x, y);
         }
-    } else if (_ui_view_get_grab() == nullptr && inside) {
-        FocusUnderPointer(x, y);
     }
     return 1;
 }
@@ -938,6 +966,13 @@ int Unmanage(DBHandle pane) {
         const DBHandle sub = _ui_krn_get_sub_component(pane, i);
         if (sub != DB_NULL_HANDLE && db_key_is_valid(sub) != 0) {
             _ui_krn_destroy_notify(sub);
+            if (Managed(sub)) {
+                const int32_t x = Int(sub, uiattr::k_X);
+                const int32_t y = Int(sub, uiattr::k_Y);
+                _ui_krn_unmanage(sub);
+                Set(sub, uiattr::k_X, x);
+                Set(sub, uiattr::k_Y, y);
+            }
             _ui_krn_destroy_sub_tree(sub);
         }
     }

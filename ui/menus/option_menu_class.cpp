@@ -741,13 +741,22 @@ int PostModify(DBHandle menu, int attribute) {
         return 0;
     case kEditable:
         if (const DBHandle input = Sub(menu, kInput); input != DB_NULL_HANDLE) {
+            if (Int(menu, kEditable) != 0) {
+                // The field takes the text the menu shows.
+                const auto* shown = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(menu, kValue));
+                const std::u16string text = shown != nullptr ? shown : u"";
+                _ui_krn_modify(input, kValue, text.c_str(), 0);
+            }
             _ui_krn_modify(input, kVisible, Int(menu, kEditable) != 0 ? 1 : 0, 0);
         }
         if (const DBHandle list = Sub(menu, kDisplayList); list != DB_NULL_HANDLE) {
             _ui_krn_modify(list, kVisible, Int(menu, kEditable) != 0 ? 0 : 1, 0);
         }
         if (_ui_krn_is_realized(menu) == 1) {
-            Resize(menu, Int(menu, k_X), Int(menu, k_Y), Int(menu, k_Width), Int(menu, k_Height));
+            // The parent places the menu again at its size, which lays out the part now shown.
+            ui_krn_size size{Int(menu, k_Width), Int(menu, k_Height)};
+            Set(menu, k_Resized, 0);
+            _ui_krn_child_resize(menu, &size);
         }
         return 0;
     case kVisible:

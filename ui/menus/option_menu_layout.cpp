@@ -39,7 +39,7 @@ Rect drop_down_rect(const Rect& component, const Rect& screen, const DropDownMea
         const int32_t aligned = component.x + component.width - r.width;
         if (aligned >= screen.x && aligned < screen_right) {
             r.x = aligned;
-        } else if (screen_right - r.x >= component.x + component.width - screen.x) {
+        } else if (screen_right - r.x >= r.x + component.width - screen.x) {
             r.width = screen_right - r.x;
         } else {
             r.x = screen.x;

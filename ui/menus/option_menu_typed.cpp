@@ -31,6 +31,7 @@ using namespace uiattr;
 namespace {
 
 constexpr int kDeleteItemsByIndexOp = 2304;
+constexpr int kMoveItemsByIndexOp = 2301;
 constexpr int kItemIndexModifyOp = 2279;
 constexpr int kItemIndexInquireOp = 2280;
 
@@ -790,7 +791,7 @@ int Delete(DBHandle menu, int type, std::vector<int> positions) {
     return 0;
 }
 
-// Reorders every array that runs parallel to the values by the new order of old positions.
+// A list in the new order of its old positions.
 template <typename T> std::vector<T> Reordered(const std::vector<T>& list, const std::vector<int>& order) {
     std::vector<T> out;
     for (const int old : order) {
@@ -799,39 +800,13 @@ template <typename T> std::vector<T> Reordered(const std::vector<T>& list, const
     return out;
 }
 
-void ApplyOrder(DBHandle menu, int type, const std::vector<int>& order) {
-    const int size = int(order.size());
+void StoreTypedOrder(DBHandle menu, int type, const std::vector<int>& order) {
     if (type == kIntegerType) {
         StoreIntegers(menu, Reordered(Ints(menu, kIntegers), order));
     } else if (type == kDoubleType) {
         StoreDoubles(menu, Reordered(Doubles(menu), order));
     } else {
         StoreStrings(menu, kStrings, Reordered(Strings(menu, kStrings), order));
-    }
-    for (const int32_t array : {kItemImage}) {
-        if (Count(menu, array) == size) {
-            StoreStrings(menu, array, Reordered(Strings(menu, array), order));
-        }
-    }
-    if (Count(menu, kItemHelpText) == size) {
-        const std::vector<std::u16string> texts = Reordered(WideStrings(menu, kItemHelpText), order);
-        std::vector<const char16_t*> pointers;
-        for (const std::u16string& text : texts) {
-            pointers.push_back(text.c_str());
-        }
-        _ui_attr_modify(menu, kItemHelpText, intptr_t(pointers.data()), size);
-    }
-    for (const int32_t array : {kItemForegroundColors, kItemBackgroundColors}) {
-        if (Count(menu, array) == size) {
-            const std::vector<int32_t> list = Reordered(Ints(menu, array), order);
-            _ui_attr_modify(menu, array, intptr_t(list.data()), size);
-        }
-    }
-    if (Count(menu, k_ItemUserData) == size) {
-        const auto* data = static_cast<void* const*>(_ui_attr_retrieve_ptr(menu, k_ItemUserData));
-        std::vector<void*> list(data, data + size);
-        list = Reordered(list, order);
-        _ui_attr_modify(menu, k_ItemUserData, intptr_t(list.data()), size);
     }
 }
 
@@ -862,7 +837,16 @@ int Move(DBHandle menu, int type, int reference, std::vector<int> moved) {
     order.insert(order.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
     // A move changes no value: the chosen item stays chosen, as in a list that reorders its items.
     const std::vector<std::string> selected = Strings(menu, k_SelectedNames);
-    ApplyOrder(menu, type, order);
+    StoreTypedOrder(menu, type, order);
+    // The drop-down list moves its items with their per-item data: after the reference, or to the
+    // start when there is none or it moves itself, as the values went.
+    std::vector<int32_t> old_positions(moved.begin(), moved.end());
+    const int list_reference = reference >= 0 && !moving[size_t(reference)] ? reference : -1;
+    const intptr_t words[] = {intptr_t(list_reference), intptr_t(old_positions.size()),
+                              intptr_t(old_positions.data())};
+    ui_krn_args move_args(words);
+    bool handled = false;
+    ItemOperation(menu, kMoveItemsByIndexOp, &move_args, &handled);
     RebuildItems(menu);
     if (selected.size() == 1 && _ui_name_to_index(menu, kNames, selected[0].c_str()) >= 0) {
         const char* names[] = {selected[0].c_str()};

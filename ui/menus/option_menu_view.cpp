@@ -1128,9 +1128,24 @@ int RefreshColors(DBHandle menu, int flags) {
     return 0;
 }
 
-int DrawBackground(DBHandle, DBHandle menu, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
-    DrawFramePart(menu, static_cast<uiGC*>(target), offset != nullptr ? offset->x : 0,
-                  offset != nullptr ? offset->y : 0);
+// Behind a sub-component: the frame part over the menu's rectangle moved by the offset, or without a
+// frame the background colour over the asked area, drawn into the asking child's context.
+int DrawBackground(DBHandle menu, DBHandle, const ui_krn_rect* area, void*, const ui_krn_point* offset, void* paint) {
+    auto* gc = static_cast<uiGC*>(paint);
+    if (gc == nullptr) {
+        return -1;
+    }
+    const int x = offset != nullptr ? offset->x : 0;
+    const int y = offset != nullptr ? offset->y : 0;
+    if (!Decorated(menu)) {
+        if (const int32_t background = Int(menu, kBackgroundColor); background != kNoColour) {
+            const ui_krn_rect whole{x, y, Int(menu, k_Width), Int(menu, k_Height)};
+            const ui_krn_rect& r = area != nullptr ? *area : whole;
+            Fill(gc, background, r.x, r.y, r.width, r.height);
+        }
+        return 0;
+    }
+    DrawFramePart(menu, gc, x, y);
     return 0;
 }
 

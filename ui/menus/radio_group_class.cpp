@@ -25,6 +25,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
@@ -435,8 +436,82 @@ void KeepSelectionIn(DBHandle group, int attribute) {
     }
 }
 
+// A change of the items' images or labels lays the items out again: a new size goes to the parent
+// through SizeChanged, the same size as a resize request at the current size.
+void ItemsChanged(DBHandle group, bool check_counts) {
+    if (Int(group, k_Redraw) == 0 || !Managed(group) || !Resizable(group)) {
+        return;
+    }
+    if (check_counts) {
+        const int items = ItemCount(group);
+        for (const int32_t array : {kLabels, kItemImage, kUnselectedImages, kSelectedImages}) {
+            const int n = _ui_attr_count(group, array);
+            if (n > 0 && n != items) {
+                return;
+            }
+        }
+    }
+    ui_krn_size size{0, 0};
+    GetSize(group, &size, nullptr);
+    if (size.width != Int(group, k_Width) || size.height != Int(group, k_Height)) {
+        SizeChanged(group);
+    } else if (_ui_krn_is_realized(group) == 1) {
+        _ui_krn_child_resize(group, &size);
+    }
+}
+
+// The menu highlight: the help follows the highlighted item, and TRIGGER_HIGHLIGHT runs for whoever
+// listens (the toolkit itself while its global flag asks for every highlight, or a trail).
+void HighlightChanged(DBHandle group) {
+    if (Int(group, k_Highlight) != 0) {
+        if (const int item = Int(group, k_MenuSelection); item >= 0) {
+            HelpFollows(group, item);
+            _ui_help_bubble_event(group, UI_HELP_ENTER);
+        }
+    } else {
+        Set(group, k_MenuSelection, -1);
+        Set(group, k_LastEnteredItemId, -1);
+        _ui_help_bubble_event(group, UI_HELP_LEAVE);
+    }
+    if (ui_global_flag_b_get() != 0 || _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 ||
+        _ui_krn_get_trail_flag(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+        _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+    }
+}
+
 int PostModify(DBHandle group, int attribute) {
     switch (attribute) {
+    case kItemHelpText:
+        if (const int item = Int(group, k_LastEnteredItemId); item >= 0) {
+            HelpFollows(group, item);
+        }
+        return 0;
+    case kSelected_image:
+    case kUnselected_image:
+    case kStyleAware:
+    case k_TokenStart:
+    case k_TokenEnd:
+    case kSymbolImages:
+    case kFontName:
+    case kFontStyle:
+    case kFontSize:
+    case kFontClass:
+    case kStyle:
+        if (Managed(group) && Int(group, kResizeable) != 0) {
+            SizeChanged(group);
+        }
+        return 0;
+    case kItemImage:
+    case kUnselectedImages:
+    case kSelectedImages:
+        ItemsChanged(group, true);
+        return 0;
+    case k_Redraw:
+        ItemsChanged(group, false);
+        return 0;
+    case k_Highlight:
+        HighlightChanged(group);
+        return 0;
     case kVisible:
     case kMapped:
         if (Managed(group)) {
@@ -455,9 +530,7 @@ int PostModify(DBHandle group, int attribute) {
     }
     case kLabels:
         RegisterShortcuts(group, true);
-        if (Managed(group) && Resizable(group)) {
-            SizeChanged(group);
-        }
+        ItemsChanged(group, true);
         return 0;
     case k_SelectedNames:
     case k_MixedValue: {
@@ -481,6 +554,11 @@ int PostModify(DBHandle group, int attribute) {
         }
         return 0;
     case kButtonAlignment:
+        RegisterShortcuts(group, true);
+        if (Managed(group) && Resizable(group)) {
+            SizeChanged(group);
+        }
+        return 0;
     case kItemAcceleratorCodes:
         RegisterShortcuts(group, true);
         return 0;

@@ -898,8 +898,14 @@ int GetSize(DBHandle group, ui_krn_size* size, ui_krn_size* minimum) {
 
 void SizeChanged(DBHandle group) {
     ui_krn_size size{0, 0};
-    GetSize(group, &size, nullptr);
+    ui_krn_size minimum{0, 0};
+    GetSize(group, &size, &minimum);
     if (size.width == Int(group, k_Width) && size.height == Int(group, k_Height)) {
+        if (minimum.width != Int(group, k_MinWidth) || minimum.height != Int(group, k_MinHeight)) {
+            Set(group, k_MinWidth, minimum.width);
+            Set(group, k_MinHeight, minimum.height);
+            _ui_krn_child_min_resized(group);
+        }
         return;
     }
     for (const int32_t attribute : {k_InitWidth, k_MinWidth}) {
@@ -910,7 +916,13 @@ void SizeChanged(DBHandle group) {
     }
     Set(group, k_Width, size.width);
     Set(group, k_Height, size.height);
+    // A parent that keeps the group's place still has its items laid out again at the new size.
+    Set(group, k_Resized, 0);
     _ui_krn_child_changed(group);
+    if (Int(group, k_Resized) == 0 && PartsOf(group) != nullptr) {
+        Set(group, k_Width, -1);
+        _ui_krn_child_resize(group, &size);
+    }
 }
 
 int Resize(DBHandle group, int x, int y, int width, int height) {

@@ -18,6 +18,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -295,7 +296,7 @@ void SetText(DBHandle bar, int attribute, const char* text) {
 void ComputeBackground(DBHandle bar) {
     int32_t colour = Int(bar, k_ToolBarBackgroundColor);
     const int style = StyleOf(bar);
-    if (colour == kTransparent && Int(bar, kDecorated) != 0 && style != 0 &&
+    if (colour == kTransparent && Int(bar, kDecorated) != 0 &&
         _ui_style_has_part(style, FramePart(bar), 0) == 1 &&
         _ui_style_part_is_flat(style, FramePart(bar), 0) != 1) {
         colour = kWindowBackground;
@@ -505,11 +506,16 @@ int NativeModify(DBHandle bar, int attribute) {
     return AttributeChanged(bar, attribute);
 }
 
+// The change handler runs before the native parts hear of the change.
 int Modify(DBHandle bar, int attribute, intptr_t value, int count) {
-    if (_ui_genclass_modify(bar, attribute, value, count, Validate, nullptr, nullptr, NativeModify) != 0) {
+    if (_ui_genclass_modify(bar, attribute, value, count, Validate, nullptr, nullptr, nullptr) != 0) {
         return -1;
     }
-    return PostModify(bar, attribute);
+    const int result = PostModify(bar, attribute);
+    if (Realized(bar)) {
+        NativeModify(bar, attribute);
+    }
+    return result;
 }
 
 std::vector<DBHandle> AllItems(DBHandle bar) {
@@ -595,6 +601,9 @@ int InsertComponent(DBHandle bar, const char* name, const char* class_name, int 
     if (Managed(bar) && _ui_krn_is_realized(item) != 1) {
         _ui_krn_create_instance(item);
         ComputeMenuSensitive(bar);
+    } else if (_ui_krn_is_virtual(item) != 1) {
+        // The names the attribute list gave its command attributes.
+        _ui_krn_resolve_commands(item);
     }
     if (Shown(item)) {
         if (!remembered.empty()) {
@@ -925,9 +934,8 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         auto* width = static_cast<int32_t*>(args->next_pointer());
         auto* height = static_cast<int32_t*>(args->next_pointer());
         if (width == nullptr && height == nullptr) {
-            // Nothing can be answered, and the caller must not take 0 for a size.
-            return Report(UI_MSG_APPLICATION, "GetNominalComponentSize, Arguments are NULL for %s",
-                          Path(bar));
+            _ui_msg_error(UI_MSG_APPLICATION, "GetNominalComponentSize, Arguments are NULL for %s", Path(bar));
+            return 0;
         }
         ui_krn_size size{};
         ui_krn_size minimum{};
@@ -1135,16 +1143,27 @@ int Reposition(DBHandle bar, int x, int y) {
     return PlaceParts(bar, x, y, Int(bar, k_Width), Int(bar, k_Height));
 }
 
-// Behind a child the bar draws itself, moved by the child's offset.
+// Behind a child the bar draws itself, moved by the child's offset: the frame part over whatever the
+// superclass draws when the frame leaves it showing.
 int DrawBackgroundSlot(DBHandle bar, DBHandle child, const ui_krn_rect* area, void* target,
                        const ui_krn_point* offset, void* paint) {
-    const int x = offset != nullptr ? offset->x : 0;
-    const int y = offset != nullptr ? offset->y : 0;
-    if (PaintBackground(bar, target, x, y, Int(bar, k_Width), Int(bar, k_Height))) {
-        return 0;
+    const int style = StyleOf(bar);
+    const bool framed = Int(bar, kDecorated) != 0 && _ui_style_has_part(style, FramePart(bar), 0) == 1;
+    if (!framed || _ui_style_part_is_flat(style, FramePart(bar), 0) == 1) {
+        const int status =
+            super.draw_background != nullptr ? super.draw_background(bar, child, area, target, offset, paint) : 0;
+        if (!framed) {
+            return status;
+        }
     }
-    return super.draw_background != nullptr ? super.draw_background(bar, child, area, target, offset, paint)
-                                            : 0;
+    if (paint == nullptr) {
+        return -1;
+    }
+    const uiRect whole{offset != nullptr ? offset->x : 0, offset != nullptr ? offset->y : 0, Int(bar, k_Width),
+                       Int(bar, k_Height)};
+    const uiRect clip = area != nullptr ? uiRect{area->x, area->y, area->width, area->height} : whole;
+    return _ui_style_draw_part(static_cast<uiGC*>(paint), style, FramePart(bar), 0, &whole, &clip,
+                               static_cast<plat::win::Hrgn>(target));
 }
 
 int Unrealize(DBHandle bar) {
@@ -1278,7 +1297,7 @@ int GripPart(DBHandle bar) {
 toolbar_layout::Margins MarginsOf(DBHandle bar) {
     toolbar_layout::Margins margins;
     int32_t m[4] = {0, 0, 0, 0};
-    if (Int(bar, kDecorated) != 0 && StyleOf(bar) != 0 &&
+    if (Int(bar, kDecorated) != 0 &&
         _ui_style_get_margins(StyleOf(bar), FramePart(bar), m) == 0) {
         margins = {m[0], m[1], m[2], m[3]};
     }

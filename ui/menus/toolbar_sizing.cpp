@@ -2,6 +2,7 @@
 // collapsable bar, the single line of a bar with a chevron, resize, and the re-layout after changes of
 // its items, passed on to the parent.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
@@ -39,10 +40,10 @@ Decoration DecorationOf(DBHandle bar) {
                       Int(bar, k_LeftDecorDim) + m.left, Int(bar, k_TopDecorDim) + m.top};
 }
 
-// An item's own offset, else the bar's; never negative.
+// An item's own offset, else the bar's (never negative), scaled for the display.
 int32_t Offset(DBHandle bar, DBHandle item, int attribute) {
     const int32_t own = _ui_attr_int_or(item, attribute, -1);
-    return own >= 0 ? own : std::max(0, Int(bar, attribute));
+    return _ui_scale_by_dpi(own >= 0 ? own : std::max(0, Int(bar, attribute)));
 }
 
 bool Attached(DBHandle item, int attribute) {
@@ -431,8 +432,10 @@ bool ParentIsToolBar(DBHandle bar) {
     return parent != DB_NULL_HANDLE && _ui_krn_get_class_id(parent) == UI_CLASS_TOOL_BAR;
 }
 
-// Items of the chevron container come back into the bar before a new single line is laid out.
-void TakeBackChevronItems(DBHandle bar) {
+// Items of the chevron container come back into the bar before a new single line is laid out; their
+// mnemonics come back once they are known to fit.
+std::vector<DBHandle> TakeBackChevronItems(DBHandle bar) {
+    std::vector<DBHandle> back;
     for (const DBHandle item : ChevronItems(bar)) {
         if (_ui_krn_is_virtual(item) == 1) {
             continue;
@@ -441,14 +444,16 @@ void TakeBackChevronItems(DBHandle bar) {
         _ui_krn_unrealize(item);
         _ui_krn_manage_sub_tree(item);
         Set(item, k_Resized, 0);
-        RestoreMnemonics(item);
+        back.push_back(item);
     }
+    return back;
 }
 
 void SingleLineLayout(DBHandle bar, int32_t width, int32_t height) {
     const DBHandle chevron = Sub(bar, kChevron);
+    std::vector<DBHandle> back;
     if (chevron != DB_NULL_HANDLE && _ui_attr_int_or(chevron, kVisible, 0) != 0) {
-        TakeBackChevronItems(bar);
+        back = TakeBackChevronItems(bar);
     }
     const std::vector<DBHandle> items = Items(bar);
     std::vector<Item> cells;
@@ -490,6 +495,12 @@ void SingleLineLayout(DBHandle bar, int32_t width, int32_t height) {
         }
     }
     Set(bar, k_FirstObscuredChild, line.first_obscured);
+    for (const DBHandle item : back) {
+        const size_t at = IndexOf(items, item);
+        if (line.first_obscured < 0 || at < size_t(line.first_obscured)) {
+            RestoreMnemonics(item);
+        }
+    }
 }
 
 // The size request and, when it differs, the bar's new size or the parent's resize.
@@ -596,7 +607,7 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
         }
     }
     const int style = StyleOf(bar);
-    if (Realized(bar) && style != 0 && _ui_style_has_part(style, FramePart(bar), 0) == 1 &&
+    if (Realized(bar) && _ui_style_has_part(style, FramePart(bar), 0) == 1 &&
         _ui_style_part_is_flat(style, FramePart(bar), 0) != 1) {
         Repaint(bar);
     }

@@ -65,21 +65,27 @@ uiRect GripRect(DBHandle bar, int32_t width, int32_t height) {
 }
 
 void DrawGrip(DBHandle bar, uiGC* gc, const uiRect& rect) {
-    const int style = StyleOf(bar);
-    if (style != 0) {
-        _ui_style_draw_part(gc, style, GripPart(bar), 0, &rect, nullptr, nullptr);
-    }
+    _ui_style_draw_part(gc, StyleOf(bar), GripPart(bar), 0, &rect, nullptr, nullptr);
 }
 
+// Composed off screen over what the view shows and copied in one go.
 void PaintMain(uiView* view, uiGC* gc) {
-    PaintBackground(view->component, gc, 0, 0, view->width, view->height);
+    uiGC off{};
+    if (view->width > 0 && view->height > 0 && _ui_gfx_create_offscreen_gc(gc, view->width, view->height, &off) == 0) {
+        _ui_gfx_copy_area(&off, 0, 0, view->width, view->height, gc, 0, 0, 0);
+        PaintBackground(view->component, &off, 0, 0, view->width, view->height);
+        _ui_gfx_copy_area(gc, 0, 0, view->width, view->height, &off, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&off);
+    } else {
+        PaintBackground(view->component, gc, 0, 0, view->width, view->height);
+    }
     _ui_krn_child_overlap_notify(view->component, 0);
 }
 
 void PaintGrip(uiView* view, uiGC* gc) {
     const DBHandle bar = view->component;
     const int style = StyleOf(bar);
-    if (style != 0 && _ui_style_part_is_flat(style, GripPart(bar), 0) == 1) {
+    if (_ui_style_part_is_flat(style, GripPart(bar), 0) == 1) {
         const toolbar_layout::Margins m = MarginsOf(bar);
         PaintBackground(bar, gc, -m.left, -m.top, Int(bar, k_Width), Int(bar, k_Height));
     }
@@ -168,7 +174,7 @@ bool PaintBackground(DBHandle bar, void* target, int x, int y, int width, int he
         drawn = true;
     }
     const int style = StyleOf(bar);
-    if (Int(bar, kDecorated) != 0 && style != 0 && _ui_style_has_part(style, FramePart(bar), 0) == 1) {
+    if (Int(bar, kDecorated) != 0 && _ui_style_has_part(style, FramePart(bar), 0) == 1) {
         const uiRect rect{x, y, width, height};
         _ui_style_draw_part(gc, style, FramePart(bar), 0, &rect, nullptr, nullptr);
         drawn = drawn || _ui_style_part_is_flat(style, FramePart(bar), 0) != 1;

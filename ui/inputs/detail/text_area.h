@@ -125,6 +125,14 @@ void forget_widths(DBHandle ta, int first, int count);
 void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);
+// The horizontal view before an edit (offset and |_RightPos|): while it is given, scrolling the caret
+// into view keeps a view that was scrolled to its end where it was, as long as the caret stays in it.
+struct EditView {
+    DBHandle ta;
+    int offset;
+    int limit;
+};
+void set_edit_view(const EditView* before);
 void redraw(DBHandle ta, int flags);
 // The caret's box in the text view (for the input method's window), width and height 0 without a
 // caret record.
@@ -135,6 +143,10 @@ void focus_view(uiView* view);
 // selection left as it is.
 void replay_focus(DBHandle ta);
 void relayout(DBHandle ta);
+// A managed component whose FixedWidth or FixedHeight is off grows with a content larger than its view
+// (and, with SizeByContents, shrinks with a smaller one), within its minimum and the screen; true when
+// a size changed.
+bool resize_by_contents(DBHandle ta);
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
 void ensure_scroll_bars(DBHandle ta);
 int realize(DBHandle ta);

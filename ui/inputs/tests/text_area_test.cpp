@@ -197,6 +197,82 @@ TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
     EXPECT_EQ(Int(uiattr::k_CaretPos), 10);
 }
 
+// While its dialog is blocked the field lets through no middle button, and keys and typed text only
+// when the text cannot be changed.
+TEST_F(TextAreas, ABlockedDialogLetsKeysThroughOnlyToAFieldThatCannotChange) {
+    ASSERT_EQ(Create(""), 0);
+    struct Case {
+        uint32_t type;
+        int editable;
+        int allowed;
+    } cases[] = {
+        {UI_EVENT_BUTTON2_PRESS, 0, 0},  {UI_EVENT_BUTTON2_RELEASE, 0, 0}, {UI_EVENT_KEY_PRESS, 1, 0},
+        {UI_EVENT_KEY_RELEASE, 1, 0},    {UI_EVENT_TEXT, 1, 0},            {UI_EVENT_KEY_PRESS, 0, 1},
+        {UI_EVENT_TEXT, 0, 1},           {UI_EVENT_BUTTON1_PRESS, 1, 1},   {UI_EVENT_WHEEL, 1, 1},
+        {UI_EVENT_FOCUS_IN, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.editable != 0 ? " editable" : " read-only"));
+        ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kEditable, c.editable, 0), 0);
+        uiEvent event{};
+        event.type = c.type;
+        EXPECT_EQ(_ui_krn_allow_event(Text(), &event), c.allowed);
+    }
+}
+
+// Typed to the end of a long line, the view follows the caret; deleting there keeps the view where it
+// is instead of jumping back by each deleted character, and going home scrolls it back.
+TEST_F(TextAreas, DeletingAtTheEndOfAViewScrolledToItsEndKeepsTheView) {
+    ASSERT_EQ(Create("(text.Columns 8) (text.Rows 1) (text.MaxLen 200)"), 0);
+    ui_testing::run_until_idle();
+    Type(u"the quick brown fox jumps over the lazy dog");
+    const int offset = Int(uiattr::k_HorzScroll);
+    ASSERT_GT(offset, 0) << "scrolled to the caret";
+    ASSERT_EQ(offset, std::abs(Int(uiattr::k_RightPos))) << "at the end of the line";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Op(kBackspace, 1), 0);
+        EXPECT_EQ(Int(uiattr::k_HorzScroll), offset) << "the view stays after " << i + 1 << " deletions";
+        EXPECT_LT(Int(uiattr::k_RightPos), 0) << "beyond the new limit, kept negated";
+    }
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 0), 0);
+    EXPECT_EQ(Int(uiattr::k_HorzScroll), 0) << "home scrolls the view back";
+}
+
+// A field whose width is not fixed grows with a line longer than its view, up to the screen; with
+// SizeByContents it shrinks again as the text gets shorter, down to its minimum.
+TEST_F(TextAreas, AFieldWithoutAFixedWidthFollowsItsText) {
+    ASSERT_EQ(Create("(text.Columns 8) (text.Rows 1) (text.FixedWidth 0) (text.SizeByContents 1) (text.MaxLen 200)"), 0);
+    ui_testing::run_until_idle();
+    const int width = Int(uiattr::k_Width);
+    Type(u"a line that is longer than eight columns");
+    ui_testing::run_until_idle();
+    const int grown = Int(uiattr::k_Width);
+    EXPECT_GT(grown, width);
+    EXPECT_EQ(Int(uiattr::k_HorzScroll), 0) << "the whole line shows";
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, -1), 0);
+    ASSERT_EQ(Op(kBackspace, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_LT(Int(uiattr::k_Width), grown) << "the emptied field gives the room back";
+    EXPECT_GE(Int(uiattr::k_Width), Int(uiattr::k_MinWidth));
+}
+
+// A caret never stands in front of a Hebrew point, also when the point opens the text.
+TEST_F(TextAreas, TheCaretStepsOverAHebrewPointAtTheStart) {
+    ASSERT_EQ(Create(""), 0);
+    SetValue(u"\u05B0\u05D0\u05B8b");
+    struct Case {
+        int asked;
+        int caret;
+    } cases[] = {{0, 1}, {2, 3}, {4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        ASSERT_EQ(Op(kSetCaretPositionOp, c.asked), 0);
+        int caret = -1;
+        ASSERT_EQ(Op(kGetCaretPosition, &caret), 0);
+        EXPECT_EQ(caret, c.caret);
+    }
+}
+
 TEST_F(TextAreas, StringIsTheTypedTextInUtf8) {
     ASSERT_EQ(Create(""), 0);
     Type(u"caf\u00e9");

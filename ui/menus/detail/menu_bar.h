@@ -78,6 +78,8 @@ void ItemHelp(DBHandle bar, int index);
 // the pause waited there.
 constexpr int kNotReplayed = -2;
 int ReplayAction(DBHandle bar, ui_krn_args* args);
+// The names of a SELECT line's data; false when they cannot be read.
+bool ReadSelectedNames(const char16_t* data, std::vector<std::string>* names);
 int ReadTutorialSelect(DBHandle bar, const char16_t* data);
 int PopupItem(DBHandle bar, const char* name);
 

@@ -33,7 +33,11 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
+#include "ui/menus/tests/help_heard.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <cstdlib>
@@ -647,6 +651,62 @@ TEST_F(CascadeButtons, AResizeableButtonTakesItsNewSizeOnceManaged) {
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }
+}
+
+// A new label or font gives a managed Resizeable button its new width, and its parent hears of it.
+TEST_F(CascadeButtons, AResizeableButtonFollowsANewLabelAndANewFont) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a longer label", [] { ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::kLabel, u"Recently opened files", 0), 0); }},
+        {"a larger font", [] { ASSERT_EQ(ui_do_operation(device.c_str(), "c", kSetFontOp, "DejaVu Sans", 0, 30.0), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.Resizeable 1) (p.Label \"Plain\")"
+               " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        const int width = Int("c", uiattr::k_Width);
+        c.change();
+        ui_testing::run_until_idle();
+        EXPECT_GT(Int("c", uiattr::k_Width), width);
+        EXPECT_EQ(Int("c", uiattr::k_Width), SizeOf("c").width);
+        EXPECT_EQ(Int("c", uiattr::k_MinWidth), Int("c", uiattr::k_Width));
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// The keyboard's highlight stands for the pointer with the help bubbles, except on a button whose
+// menu is open.
+TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
+    CreatePlain();
+    ui_testing::run_until_idle();
+    const menus_testing::HelpHeard help;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"highlight", [] { _ui_krn_class_modify(C("c"), uiattr::k_Highlight, 1, 0); }, {"c 1"}},
+        {"unhighlight", [] { _ui_krn_class_modify(C("c"), uiattr::k_Highlight, 0, 0); }, {"c 2"}},
+        {"menu posted", [] { ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuPopupOp), 0); }, {}},
+        {"highlight over the open menu", [] { _ui_krn_class_modify(C("c"), uiattr::k_Highlight, 1, 0); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ui_testing::run_until_idle();
+        const std::vector<std::string> heard = menus_testing::HelpHeard::Take("c");
+        if (std::string(step.what) == "menu posted") {
+            ASSERT_TRUE(Managed("sub"));
+            continue;
+        }
+        EXPECT_EQ(heard, step.heard);
+    }
+    ui_do_operation(device.c_str(), "c", 2025);
+    ui_testing::run_until_idle();
 }
 
 // Posting its menu changes the button's look to pressed; with a time from the style the change

@@ -13,6 +13,7 @@
 #include "ui/events/desktop/delay.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/methods.h"
@@ -259,6 +260,93 @@ TEST_F(MenuBars, ItemModifyAndInquireKeepTheNameLists) {
     EXPECT_EQ(bold, 0);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(Op(kItemModifyOp, "View", uiattr::kLabel, 0, 0), -1);
+}
+
+TEST_F(MenuBars, LabelsInquiredAreThoseOfEveryPaneHiddenOnesToo) {
+    Create();
+    const DBHandle edit = ui_testing::component(device, "Edit");
+    _ui_attr_modify(edit, uiattr::kVisibleInMenubar, 0, 0);
+    ASSERT_EQ(_ui_krn_get_inst_methods(Bar())->child_resized(Bar(), edit), 0);
+    ASSERT_EQ(Of(uiattr::kVisibleNames), (Names{"File", "View"}));
+    auto inquired = [&](int expected_result) {
+        int count = -1;
+        char16_t** labels = nullptr;
+        EXPECT_EQ(_ui_krn_class_inquire(Bar(), uiattr::kLabels, &count, &labels, 0), expected_result);
+        std::vector<std::u16string> out;
+        for (int i = 0; labels != nullptr && i < count; ++i) {
+            out.emplace_back(labels[i]);
+        }
+        _ui_attr_free(uiattr::kLabels, &labels, count);
+        return out;
+    };
+    EXPECT_EQ(inquired(0), (std::vector<std::u16string>{u"File", u"Edit", u"View"}));
+    const char* names[] = {"File", "Ghost"};
+    ::testing::internal::CaptureStderr();
+    ui_modify(device.c_str(), "bar", uiattr::kNames, 2, names, 0);
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(inquired(-1), (std::vector<std::u16string>{u"File", u""}));
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("No menu for item 'Ghost'"), std::string::npos) << messages;
+}
+
+// A SELECT line read back goes through the checks a user's selection meets; the title it names
+// becomes the last entered one.
+TEST_F(MenuBars, APlayedSelectionIsCheckedAsTheUsersWouldBe) {
+    Create("File Edit View", "(bar.SelectableNames \"Edit\")");
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(Bar());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(methods->read_trail_data(Bar(), UI_SELECT_ACTION, intptr_t(u"1 `File`")), -1);
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("Attempt to select non-selectable entry: File, in menubar: "), std::string::npos)
+        << refused;
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+    ASSERT_EQ(methods->read_trail_data(Bar(), UI_SELECT_ACTION, intptr_t(u"1 `Edit`")), 0);
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"Edit"}));
+    char* entered = nullptr;
+    ASSERT_EQ(ui_inquire(device.c_str(), "bar", uiattr::k_LastEnteredItem, &entered, 0), 0);
+    ASSERT_NE(entered, nullptr);
+    EXPECT_STREQ(entered, "Edit");
+    freemem(entered);
+}
+
+int right_arms = 0;
+int CountRightArm(void*, void*) {
+    ++right_arms;
+    return 0;
+}
+
+TEST_F(MenuBars, TheBarAnswersTheItemRectangleAndAttributeQuestionsAndFiresItsRightButtonAction) {
+    Create();
+    ui_krn_rect rect{-1, -1, -1, -1};
+    EXPECT_EQ(Op(2148, "Edit", intptr_t(&rect)), 0);
+    ui_krn_rect inquired{-2, -2, -2, -2};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "bar", kItemInquireOp, "Edit", uiattr::k_Rectangle, &inquired, 0), 0);
+    EXPECT_EQ(rect.x, inquired.x);
+    EXPECT_EQ(rect.width, inquired.width);
+    EXPECT_EQ(Op(2148, "Edit", 0), -1) << "no place for the answer";
+    struct Case {
+        int operation;
+        int attribute;
+        int answer;
+    } cases[] = {
+        {2181, uiattr::kAllowMouseWheel, 1},
+        {2354, uiattr::kAllowMouseWheel, 0},
+        {2181, uiattr::k_LabelsMsgIDs, 0},
+        {2354, uiattr::k_ItemHelpTextMsgIDs, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.operation) + " " + std::to_string(c.attribute));
+        int answer = -1;
+        EXPECT_EQ(_ui_krn_do_operation_v(Bar(), c.operation, c.attribute, &answer), 0);
+        EXPECT_EQ(answer, c.answer);
+    }
+    ASSERT_EQ(_ui_krn_class_add_action(Bar(), UI_RBUTTON_ARM_ACTION, reinterpret_cast<void*>(CountRightArm), nullptr, nullptr),
+              0);
+    right_arms = 0;
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2198), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(right_arms, 1);
 }
 
 // The parent's child-changed method counts the bar's notices.

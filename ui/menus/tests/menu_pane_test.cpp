@@ -40,6 +40,8 @@
 #include "ui/menus/tests/insensitive_look.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
+#include "ui/menus/tests/part_contexts.h"
+#include "ui/native/events.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -1264,6 +1266,38 @@ TEST_F(MenuPanes, AClickIntoAModalOverrideDialogKeepsThePanePosted) {
 
 // A gallery pane takes no grab: when the pane's focus follows the pointer, the focus goes onto each
 // item under the pointer; otherwise it stays where it is.
+// The watch of a posted pane closes it as Escape does when a gallery pane loses the pointer or gets
+// Escape through the window layer, and when a plain pane that let the pointer go loses the focus.
+TEST_F(MenuPanes, TheWatchClosesAPaneThatLosesThePointerTheFocusOrGetsEscape) {
+    struct Case {
+        const char* what;
+        bool gallery;
+        uint32_t type;
+        uint32_t key;
+    } cases[] = {
+        {"a gallery loses the pointer", true, UI_EVENT_GRAB_LOST, 0},
+        {"a gallery gets Escape", true, UI_EVENT_KEY_PRESS, ui_key_code(0, menu_pane::kKeyEscape)},
+        {"a plain pane without the grab loses the focus", false, UI_EVENT_FOCUS_OUT, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create(kThree, std::string(kThreeLabels) + (c.gallery ? " (.GalleryEventHandling True)" : ""));
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 300, 200), 0);
+        ASSERT_EQ(Post(), 0);
+        if (!c.gallery) {
+            _ui_view_set_grab(menu_pane::PartsOf(Pane())->outer, 0);
+        }
+        uiEvent event{};
+        event.type = c.type;
+        event.key = c.key;
+        EXPECT_EQ(_ui_event_hook_accepts(&event), 1) << "the event goes on to its target";
+        ui_testing::run_until_idle();
+        EXPECT_FALSE(Posted());
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
+}
+
 TEST_F(MenuPanes, TheFocusOfAGalleryPaneFollowsThePointer) {
     for (const int follows : {0, 1}) {
         SCOPED_TRACE(follows);
@@ -1552,6 +1586,24 @@ private:
     decltype(uiStyle::is_opaque) opaque_;
     decltype(uiStyle::draw_part) draw_;
 };
+
+// An item that asks its pane for what lies behind it gets the pane's frame drawn into its own context.
+TEST_F(MenuPanes, AnItemAskingForItsBackgroundGetsThePaneDrawnIntoItsContext) {
+    constexpr int kFramePart = 161;
+    Create(kThree, std::string(kThreeLabels) + " (.Decorated True)");
+    ASSERT_EQ(Post(), 0);
+    const int width = _ui_attr_retrieve_int(C("open"), uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(C("open"), uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(Int("ctx", uiattr::k_StyleID), kFramePart);
+        const ui_krn_rect area{0, 0, width, height};
+        const ui_krn_point origin{0, 0};
+        _ui_krn_parent_draw_background(C("open"), &area, nullptr, &origin, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen});
+    });
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+}
 
 // Drawn into a context of its own, a decorated pane has its frame even where the style's column part
 // draws the background alone; an undecorated pane has none.

@@ -55,6 +55,14 @@ TEST(OptionMenuDropDown, PlacementKeepsInsideTheScreen) {
     const Rect r = option_menu::drop_down_rect({100, 600, 120, 24}, kScreen, tall);
     EXPECT_EQ(r.y, 0);
     EXPECT_EQ(r.height, 600);
+    // Wider than the screen: cut at its right edge while that leaves as much room as its own left edge
+    // to the component's width gives (here 524 each).
+    option_menu::DropDownMeasures wide = few;
+    wide.natural_width = 2000;
+    wide.left = 2;
+    const Rect w = option_menu::drop_down_rect({501, 100, 24, 24}, kScreen, wide);
+    EXPECT_EQ(w.x, 500);
+    EXPECT_EQ(w.width, 524);
 }
 
 TEST(OptionMenuKeys, NavigationFollowsTheSelectables) {

@@ -17,6 +17,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
+#include "ui/menus/tests/part_contexts.h"
 #include "ui/inputs/tests/overlap_listener.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -346,6 +347,24 @@ TEST_F(OptionMenuViews, PartsThatDoNotCoverTheirRectangleShowTheParentsBackgroun
     EXPECT_EQ(screen.rgba[at], 255);
     EXPECT_EQ(screen.rgba[at + 1], 0);
     EXPECT_EQ(screen.rgba[at + 2], 0) << "the middle of the button shows the dialog's red";
+}
+
+// The display list asking for what lies behind it gets the menu's frame drawn into its own context.
+TEST_F(OptionMenuViews, TheFrameGoesBehindTheShownItemIntoItsContext) {
+    constexpr int kFramePart = 55;
+    Create("");
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), option_menu::kDisplayList);
+    ASSERT_NE(list, DB_NULL_HANDLE);
+    const int width = _ui_attr_retrieve_int(list, a::k_Width);
+    const int height = _ui_attr_retrieve_int(list, a::k_Height);
+    ASSERT_GT(width, 0);
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(_ui_attr_retrieve_int(Menu(), a::k_StyleID), kFramePart);
+        const ui_krn_rect area{0, 0, width, height};
+        const ui_krn_point origin{0, 0};
+        _ui_krn_parent_draw_background(list, &area, nullptr, &origin, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen});
+    });
 }
 
 // Under the menu with room below; above it near the bottom of a 768-pixel screen, never taller than

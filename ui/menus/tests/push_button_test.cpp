@@ -20,6 +20,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/events/help_bubble.h"
+#include "ui/menus/tests/help_heard.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
@@ -776,21 +777,10 @@ TEST_F(PushButtons, ATitleButtonCentresItsTextOverTheDialog) {
 
 namespace {
 
-std::vector<std::string> heard;
-
-void HearHelp(uint32_t component, int event) {
-    const char* name = db_key_name(DBHandle(component));
-    heard.push_back(std::string(name != nullptr ? name : "?") + " " + std::to_string(event));
-}
-int NoHelp() {
-    return 0;
-}
-
 // The help bubbles hear the pointer over a button: 1 as it enters, 3 as it moves, 2 as it leaves,
 // 4 for a press or release of any button and for a pressed activation key; 1 and 2 as the highlight
 // comes and goes.
 TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
-    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp};
     Create();
     ui_testing::run_until_idle();
     int x = 0;
@@ -801,7 +791,7 @@ TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
     ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
     win::test::mouse_move(out_x, out_y);
     ui_testing::run_until_idle();
-    _ui_help_set_hooks(&hooks);
+    const menus_testing::HelpHeard help;
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -835,18 +825,11 @@ TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
         {"unhighlight", [&] { _ui_krn_class_modify(C("start"), uiattr::k_Highlight, 0, 0); }, {"start 2"}},
     };
     for (const Step& step : steps) {
-        heard.clear();
+        menus_testing::HelpHeard::lines.clear();
         step.act();
         ui_testing::run_until_idle();
-        std::vector<std::string> own;
-        for (const std::string& line : heard) {
-            if (line.rfind("start ", 0) == 0) {
-                own.push_back(line);
-            }
-        }
-        EXPECT_EQ(own, step.heard) << step.what;
+        EXPECT_EQ(menus_testing::HelpHeard::Take("start"), step.heard) << step.what;
     }
-    _ui_help_set_hooks(nullptr);
 }
 
 } // namespace

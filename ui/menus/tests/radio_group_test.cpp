@@ -8,6 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/events/help_bubble.h"
+#include "ui/menus/tests/help_heard.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -417,6 +418,20 @@ TEST_F(RadioGroups, AnItemImageIsKeptInThePerItemList) {
     EXPECT_EQ(image_of("a"), "");
 }
 
+// Images given to the items of a Resizeable group make it measure its items again and take the room.
+TEST_F(RadioGroups, NewItemImagesGiveAResizeableGroupItsNewSize) {
+    ASSERT_EQ(Create("(group.ButtonStyle 1) (group.Resizeable 1) (group.Labels \"A\" \"B\" \"C\")"), 0);
+    ui_testing::run_until_idle();
+    const int width = _ui_attr_retrieve_int(Group(), uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(Group(), uiattr::k_Height);
+    const char* images[] = {"UI error image", "UI error image", "UI error image"};
+    ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kItemImage, 3, images, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(_ui_attr_retrieve_int(Group(), uiattr::k_Width) > width ||
+                _ui_attr_retrieve_int(Group(), uiattr::k_Height) > height)
+        << "the images beside the labels take room";
+}
+
 // A drag over the group names the item under it; replayed pointer actions set the entered or drop item.
 TEST_F(RadioGroups, DragsAndReplayedPointerActionsNameTheItemUnderThePointer) {
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
@@ -774,21 +789,10 @@ TEST_F(RadioGroups, AChangeOfLookTheStyleTimesCrossFadesTheItemsThatChanged) {
     EXPECT_EQ(Picture(), before);
 }
 
-std::vector<std::string> heard;
-
-void HearHelp(uint32_t component, int event) {
-    const char* name = db_key_name(DBHandle(component));
-    heard.push_back(std::string(name != nullptr ? name : "?") + " " + std::to_string(event));
-}
-int NoHelp() {
-    return 0;
-}
-
 // The help bubbles hear of a press (4) as an item is pressed and as it is released over it, as Space
 // goes down and up (with a modifier too: Shift+Space presses as Space does), and hear no entering
 // (1) while the group is not Sensitive, only the leaving (2) and the motion (3).
 TEST_F(RadioGroups, TheHelpBubblesHearPressesAndReleasesAndNoEnteringWhileInsensitive) {
-    static const ui_help_hooks hooks = {HearHelp, NoHelp, NoHelp, nullptr, nullptr, nullptr};
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.SelectCBRegardless 1)"), 0);
     ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
     ui_testing::run_until_idle();
@@ -828,21 +832,16 @@ TEST_F(RadioGroups, TheHelpBubblesHearPressesAndReleasesAndNoEnteringWhileInsens
          {"group 2", "group 3"},
          3},
     };
-    _ui_help_set_hooks(&hooks);
-    for (const Step& step : steps) {
-        heard.clear();
-        step.act();
-        ui_testing::run_until_idle();
-        std::vector<std::string> own;
-        for (const std::string& line : heard) {
-            if (line.rfind("group ", 0) == 0) {
-                own.push_back(line);
-            }
+    {
+        const menus_testing::HelpHeard help;
+        for (const Step& step : steps) {
+            menus_testing::HelpHeard::lines.clear();
+            step.act();
+            ui_testing::run_until_idle();
+            EXPECT_EQ(menus_testing::HelpHeard::Take("group"), step.heard) << step.what;
+            EXPECT_EQ(selects, step.selects) << step.what;
         }
-        EXPECT_EQ(own, step.heard) << step.what;
-        EXPECT_EQ(selects, step.selects) << step.what;
     }
-    _ui_help_set_hooks(nullptr);
     const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
     EXPECT_TRUE(help == nullptr || std::u16string(help) != u"Alpha") << "the help text stays with Beta";
 }
@@ -948,6 +947,40 @@ TEST_F(RadioGroupsInMenus, AnInsensitiveGroupTakesTheHighlightOnlyWhereTheLookSh
         EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), c.highlighted) << c.what;
         EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), c.highlighted >= 0 ? 1 : 0) << c.what;
     }
+}
+
+int highlights = 0;
+int CountHighlight(void*, void*) {
+    ++highlights;
+    return 0;
+}
+
+// The pane's keys move the highlight through the group: the help text follows the highlighted item,
+// the help bubbles hear it enter and leave, and TRIGGER_HIGHLIGHT runs for each item highlighted and
+// as the highlight goes.
+TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight) {
+    ASSERT_EQ(CreateMenuDialog(), 0);
+    const char16_t* helps[] = {u"Small size", u"Medium size", u"Large size"};
+    ASSERT_EQ(ui_modify("menuradio", "sizes", uiattr::kItemHelpText, 3, helps, 0), 0);
+    ASSERT_EQ(ui_add_action("menuradio", "sizes", UI_TRIGGER_HIGHLIGHT_ACTION, CountHighlight, nullptr, nullptr), 0);
+    const menus_testing::HelpHeard listening;
+    highlights = 0;
+    int handled = 0;
+    ASSERT_EQ(Key(7, &handled), 0);
+    ui_testing::run_until_idle();
+    const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(std::u16string(help), u"Small size");
+    EXPECT_EQ(menus_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1"}));
+    EXPECT_EQ(highlights, 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Key(7, &handled), 0);
+    }
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), 0) << "past the last item";
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), -1);
+    EXPECT_EQ(menus_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1", "sizes 1", "sizes 2"}));
+    EXPECT_EQ(highlights, 4) << "one for each item highlighted, one as the highlight goes";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "ui/menus/tests/attribute_list_kinds.h"
 
+#include "ui/menus/tests/part_contexts.h"
 #include "ui/menus/tests/reported.h"
 
 #include "platform/win/input.h"
@@ -49,6 +50,8 @@ enum : int {
 };
 
 enum : int { kChevronMenu = 1, kChevron = 2 };
+// The style part of a horizontal bar's frame.
+constexpr int kToolBarHorzPart = 177;
 
 class ToolBars : public ::testing::Test {
 protected:
@@ -182,6 +185,7 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
         const char* what;
         std::function<int()> call;
         const char* message;
+        int answer = -1;
     };
     const std::string d = device;
     const Case cases[] = {
@@ -211,8 +215,9 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
         {"item_do_operation of an operation not passed on",
          [&] { return Operation(kItemDoOperationOp, intptr_t(".ToolBarCascade"), kDeleteComponentOp); },
          "Toolbar ItemDoOperation: Invalid operation for "},
+        // Reported, yet nothing was asked for that could fail.
         {"nominal size without pointers", [&] { return Operation(kGetNominalSizeOp, 0, 0); },
-         "GetNominalComponentSize, Arguments are NULL for "},
+         "GetNominalComponentSize, Arguments are NULL for ", 0},
         {"delete of a name that is no item", [&] { return Operation(kDeleteComponentOp, intptr_t("ghost")); },
          "ToolBar DeleteComponent: Could not find component named <ghost>"},
         {"move with where 5",
@@ -227,7 +232,7 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
     for (const Case& c : cases) {
         int result = 0;
         const std::string said = menus_testing::Reported(c.call, &result);
-        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_EQ(result, c.answer) << c.what;
         EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(ui_testing::child_names(Bar()), kAllChildren) << c.what;
     }
@@ -513,6 +518,28 @@ TEST_F(ToolBars, ItemsInTheChevronMenuGiveUpTheirMnemonicsUntilTheyComeBack) {
     EXPECT_EQ(entries('U'), 1) << "back on the bar";
 }
 
+// Taken back from the chevron's menu by a layout that has room for only some of them, the items that
+// still do not fit stay without their Alt shortcut.
+TEST_F(ToolBars, AnItemTakenBackThatStillDoesNotFitGetsNoMnemonic) {
+    Create("(.Collapsable 0) (three.Label \"Th&ree\") (four.Label \"Fo&ur\")", " (PushButton four)");
+    const auto entries = [&](char letter) {
+        return _ui_krn_shortcut_collect(C(device), ui_key_code(UI_KEY_ALT, uint32_t(letter)), 0, 0, nullptr);
+    };
+    // Measured on the bar: in the menu the items take the menu's look.
+    const int three_fit = Width("one") + Width("two") + Width("three") + ChevronWidth() + 5;
+    ASSERT_LT(three_fit, Width("one") + Width("two") + Width("three") + Width("four"));
+    Resize(Width("one") + ChevronWidth() + 5, 80);
+    ASSERT_EQ(OpenChevron(), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_testing::child_names(Sub(kChevronMenu)), (Names{"two", "three", "four"}));
+    CloseChevron();
+    ui_testing::run_until_idle();
+    Resize(three_fit, 80);
+    ASSERT_EQ(Int(Bar(), uiattr::k_FirstObscuredChild), 3) << "four still lies behind the chevron";
+    EXPECT_EQ(entries('R'), 1) << "three is back on the bar";
+    EXPECT_EQ(entries('U'), 0) << "four cannot be seen";
+}
+
 // PopupType 1: the obscured items go to a tool bar made inside the chevron's menu, and the bar's child
 // names reach them there; they come back at the next wide layout.
 TEST_F(ToolBars, WithPopupTypeOneTheChevronMenuHoldsAToolBarOfTheObscuredItems) {
@@ -550,6 +577,22 @@ TEST_F(ToolBars, ReplayedActionsGoToTheChevron) {
     EXPECT_EQ(_ui_get_active_menus(&open), 0);
     EXPECT_EQ(Operation(kReplayActionOp, UI_OPEN_ACTION), -1) << "a collapsable bar has no chevron";
     EXPECT_EQ(Operation(kReplayActionOp, UI_CLOSE_ACTION), -1);
+}
+
+// An item that asks its decorated bar for the background behind it gets the bar's frame drawn into
+// the item's own context.
+TEST_F(ToolBars, TheFrameOfADecoratedBarIsDrawnBehindAnItemIntoItsContext) {
+    Create("(.Decorated 1)");
+    const int width = Width("one");
+    const int height = Int(C("one"), uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(Int(Bar(), uiattr::k_StyleID), kToolBarHorzPart, true);
+        const ui_krn_rect area{0, 0, width, height};
+        const ui_krn_point origin{0, 0};
+        _ui_krn_parent_draw_background(C("one"), &area, nullptr, &origin, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen});
+    });
 }
 
 } // namespace
