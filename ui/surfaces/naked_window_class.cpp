@@ -284,7 +284,7 @@ void RestackChildView(DBHandle naked, uiView* view, uiView* sibling, const uiRec
 
 // The placement a moved-in component must carry before the move: its attachments, offsets and
 // stacking values from the operation's list.
-int BeforeReparent(DBHandle, DBHandle component, ui_krn_args* arguments) {
+int nakedwin_reparent_set_attrs(DBHandle, DBHandle component, ui_krn_args* arguments) {
     static const int32_t kPlacement[] = {kAttachLeft, kAttachRight, kAttachTop,   kAttachBottom,
                                          kLeftOffset, kTopOffset,   kRightOffset, kBottomOffset,
                                          kHorzOffset, kVertOffset,  kAlwaysOnTop};
@@ -302,7 +302,7 @@ int BeforeReparent(DBHandle, DBHandle component, ui_krn_args* arguments) {
 
 const SurfaceKind kKind = {
     "NakedWindow",   "nakedwin",       Available,        OwnView, Realize, CreateChildView, DestroyChildView,
-    RestackChildView, BeforeReparent,  ChildDeleted,
+    RestackChildView, nakedwin_reparent_set_attrs,  ChildDeleted,
 };
 
 // ---------------------------------------------------------------- sizes
