@@ -11,7 +11,9 @@
 int _ui_tree_button_press(uiGraphTop*, int x, int y, int flags);
 // A press as a pane hands it over: the press, then the select processing it asks for; in the
 // attribute window (flag 0x8) that of the cell under SelectByCell, else that of the row.
-void tree_pane_press(uiGraphTop*, int x, int y, int flags);
+// A press in a pane: the Tree's press, then the select processing; the processing's result (1 or
+// 2048 when an expander or a check box took the press).
+int tree_pane_press(uiGraphTop*, int x, int y, int flags);
 // The right press at a shown node's row, or with a column at the node's cell in the attribute window
 // (event 32774), then RBUTTON_ARM; other events as without a cell. 0 when the node is not shown or
 // the column is not a visible one.
@@ -36,6 +38,8 @@ int _ui_tree_pointer_leave(TreeData*);
 // A press in the attribute window under SelectByCell: the cell at (x, y) becomes the selected cell, a
 // second left press on it clears the selection; TREE_CELL_SELECT runs. 1 when there is a cell.
 int _ui_tree_select_cell_at(TreeData*, int x, int y, int flags);
+// An activating press there: the cell becomes the selected cell and TREE_CELL_ACTIVATE runs.
+int _ui_tree_activate_cell_at(TreeData*, int x, int y);
 // The pointer moving in (ENTER or 0), over, or out of (EXIT) the attribute window: the last-entered
 // and pointer cells, the cell's help text, and TRIGGER_HIGHLIGHT with Tracking.
 int _ui_tree_attr_window_pointer(TreeData*, int event, int x, int y, int flags);

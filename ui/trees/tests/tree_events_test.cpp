@@ -178,7 +178,9 @@ protected:
         ASSERT_TRUE(ui_testing::move_at(tree, left + c->width_pixels / 2, panes[2].y + n->y + n->height / 2));
         ui_testing::run_until_idle();
     }
+    // A press of its own: the last one is past the double-click time.
     void Press() {
+        ui_testing::advance(1000);
         wt::mouse_press(wt::MouseButton::left);
         ui_testing::run_until_idle();
         wt::mouse_release(wt::MouseButton::left);

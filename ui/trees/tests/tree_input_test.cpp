@@ -32,6 +32,9 @@
 namespace {
 
 using namespace uiattr;
+
+// Longer than the double-click time: a press after it starts a click of its own.
+constexpr int kPastDoubleClick = 1000;
 namespace wt = plat::win::test;
 
 enum : int { kItemModify = 2201, kItemInquire = 2202, kInsertItemByIndex = 2332 };
@@ -113,7 +116,9 @@ protected:
         const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y - g->y_offset + n->height / 2 + dy;
         ASSERT_TRUE(ui_testing::move_at(tree, x, y)) << name;
     }
+    // A click of its own: the last press is past the double-click time.
     void Click(const char* name, wt::MouseButton button = wt::MouseButton::left) {
+        ui_testing::advance(kPastDoubleClick);
         PointAt(name);
         wt::mouse_press(button);
         ui_testing::run_until_idle();
@@ -277,6 +282,7 @@ TEST_F(TreeInput, ADragBeginningEndsTheClickThatSelectedItsNode) {
     };
     for (const Case c : {Case{"n1", 1}, Case{"n1", 0}}) {
         seen.clear();
+        ui_testing::advance(kPastDoubleClick);
         PointAt(c.from);
         wt::mouse_press(wt::MouseButton::left);
         ui_testing::run_until_idle();
@@ -810,6 +816,77 @@ TEST_F(TreeInput, ALinkInAnHtmlLabelTakesThePress) {
     EXPECT_EQ(Selected(), (std::vector<std::string>{"n0"})) << "beside the link";
     EXPECT_EQ(Selects(), 1);
     EXPECT_EQ(seen.size(), 1u) << "no link callback beside the link";
+}
+
+} // namespace
+
+namespace {
+
+int LogActivate(void*, void*) {
+    seen.push_back({UI_ACTIVATE_ACTION, 0});
+    return 0;
+}
+
+// A second press on a node within the double-click time activates it: the node is selected first
+// under policies 1 and 3 and ACTIVATE runs once; under policy 0 nothing is activated.
+TEST_F(TreeInput, ADoubleClickSelectsAndActivatesTheNode) {
+    struct Case {
+        int policy;
+        std::vector<std::string> selected;
+        int activates;
+    } const cases[] = {{1, {"n2"}, 1}, {3, {"n2"}, 1}, {0, {}, 0}};
+    for (const Case& c : cases) {
+        Build("", 4, {{kSelectionPolicy, c.policy}});
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_ACTIVATE_ACTION, LogActivate, nullptr, nullptr), 0);
+        Click("n2");
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_ACTIVATE_ACTION; }),
+                  c.activates)
+            << c.policy;
+        EXPECT_EQ(Selected(), c.selected) << c.policy;
+        TearDown();
+    }
+}
+
+// With ActivateOnReturn, Return activates the current node: ACTIVATE runs, not SELECT.
+TEST_F(TreeInput, ReturnActivatesTheCurrentNode) {
+    Build("(t.ActivateOnReturn True) (t.SelectDelay 0)", 3, {{kSelectionPolicy, 1}});
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_ACTIVATE_ACTION, LogActivate, nullptr, nullptr), 0);
+    Click("n1");
+    seen.clear();
+    ui_testing::key(plat::win::Uint(0x0D));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_ACTIVATE_ACTION; }), 1);
+    EXPECT_EQ(Selects(), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+}
+
+// A click below the last row clears the selection and reports SELECT at once; under browse policy
+// the current node stays selected.
+TEST_F(TreeInput, AClickOnNoRowClearsTheSelection) {
+    struct Case {
+        int policy;
+        std::vector<std::string> selected;
+        int selects;
+    } const cases[] = {{1, {}, 1}, {4, {}, 1}, {2, {"n1"}, 0}};
+    for (const Case& c : cases) {
+        Build("(t.SelectDelay 0)", 2, {{kSelectionPolicy, c.policy}});
+        Click("n1");
+        ASSERT_EQ(Selected(), std::vector<std::string>{"n1"}) << c.policy;
+        seen.clear();
+        ui_testing::advance(kPastDoubleClick);
+        PointAt("n1", 3 * _ui_graph_find_node(data->graph, "n1")->height);
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selected(), c.selected) << c.policy;
+        EXPECT_EQ(Selects(), c.selects) << c.policy;
+        TearDown();
+    }
 }
 
 } // namespace
