@@ -55,6 +55,16 @@ int tree_type_ahead(TreeData*, uint32_t key, uint32_t time);
 // One navigation step of the current node by key code (4 collapse or parent, 5 expand or child,
 // 6 previous, 7 next, 8 parent, 10 page up, 11 page down, 12 first, 14 last); 0 without a current node.
 int tree_nav_step(TreeData*, int code, int modifiers);
+// The navigation steps: the chosen node becomes current; 0 when there is no current node.
+int tree_nav_parent(uiGraphTop*, int modifiers);
+int tree_nav_next(uiGraphTop*, int modifiers);
+int tree_nav_previous(uiGraphTop*, int modifiers);
+int tree_nav_first(uiGraphTop*, int modifiers);
+int tree_nav_last(uiGraphTop*, int modifiers);
+int tree_nav_page_down(uiGraphTop*, int modifiers);
+int tree_nav_page_up(uiGraphTop*, int modifiers);
+int tree_nav_collapse_or_parent(uiGraphTop*, int modifiers);
+int tree_nav_expand_or_child(uiGraphTop*, int modifiers);
 // The navigation key with range selection under Shift; 1 when the graph took it.
 int _ui_graph_process_key(uiGraphTop*, int code, int modifiers);
 // A key word in the tree part (attr_window 0) or the attribute window: 1 when used, else whether a KEY

@@ -211,65 +211,135 @@ uiGraphNode* PageFrom(uiGraphTop* g, uiGraphNode* from, bool down) {
 
 } // namespace
 
-int tree_nav_step(TreeData* data, int code, int modifiers) {
-    uiGraphTop* g = data->graph;
-    uiGraphNode* c = g->current;
-    if (c == nullptr) {
-        return 0;
-    }
-    uiGraphNode* n = nullptr;
-    auto parent = [&]() {
-        uiGraphNode* p = _ui_tree_first_parent(c);
-        while (p != nullptr && !Selectable(p)) {
-            p = _ui_tree_first_parent(p);
-        }
-        return p;
-    };
-    switch (code) {
-    case 4:
-        if ((c->flags & kNodeExpanded) != 0 && Expandable(c)) {
-            return tree_expander_step(g, c, 0);
-        }
-        n = parent();
-        break;
-    case 5:
-        if ((c->flags & kNodeExpanded) == 0 && Expandable(c)) {
-            return tree_expander_step(g, c, 1);
-        }
-        for (n = _ui_graph_first_child(c); n != nullptr && !Selectable(n); n = _ui_graph_next_sibling(n)) {
-        }
-        break;
-    case 6:
-        for (n = PrevShown(c); n != nullptr && !Selectable(n); n = PrevShown(n)) {
-        }
-        break;
-    case 7:
-        for (n = NextShown(c); n != nullptr && !Selectable(n); n = NextShown(n)) {
-        }
-        break;
-    case 8:
-        n = parent();
-        break;
-    case 10:
-    case 11:
-        n = PageFrom(g, c, code == 11);
-        break;
-    case 12:
-        for (n = data->root; n != nullptr && !Selectable(n); n = NextShown(n)) {
-        }
-        break;
-    case 14:
-        for (n = LastShown(data); n != nullptr && !Selectable(n); n = PrevShown(n)) {
-        }
-        break;
-    default:
-        return 1;
-    }
+namespace {
+
+// The chosen node becomes current (extending only without modifiers) and is scrolled into view.
+int FinishNav(uiGraphTop* g, uiGraphNode* n, int modifiers) {
     MakeCurrent(g, n, modifiers);
     if (n != nullptr) {
         _ui_graph_make_node_visible(g, n, 0, 1);
     }
     return 1;
+}
+
+uiGraphNode* SelectableParent(uiGraphNode* c) {
+    uiGraphNode* p = _ui_tree_first_parent(c);
+    while (p != nullptr && !Selectable(p)) {
+        p = _ui_tree_first_parent(p);
+    }
+    return p;
+}
+
+} // namespace
+
+int tree_nav_parent(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, SelectableParent(g->current), modifiers) : 0;
+}
+
+int tree_nav_next(uiGraphTop* g, int modifiers) {
+    if (g->current == nullptr) {
+        return 0;
+    }
+    uiGraphNode* n = NextShown(g->current);
+    while (n != nullptr && !Selectable(n)) {
+        n = NextShown(n);
+    }
+    return FinishNav(g, n, modifiers);
+}
+
+int tree_nav_previous(uiGraphTop* g, int modifiers) {
+    if (g->current == nullptr) {
+        return 0;
+    }
+    uiGraphNode* n = PrevShown(g->current);
+    while (n != nullptr && !Selectable(n)) {
+        n = PrevShown(n);
+    }
+    return FinishNav(g, n, modifiers);
+}
+
+int tree_nav_first(uiGraphTop* g, int modifiers) {
+    TreeData* data = tree_data_of_graph(g);
+    if (g->current == nullptr || data == nullptr) {
+        return 0;
+    }
+    uiGraphNode* n = data->root;
+    while (n != nullptr && !Selectable(n)) {
+        n = NextShown(n);
+    }
+    return FinishNav(g, n, modifiers);
+}
+
+int tree_nav_last(uiGraphTop* g, int modifiers) {
+    TreeData* data = tree_data_of_graph(g);
+    if (g->current == nullptr || data == nullptr) {
+        return 0;
+    }
+    uiGraphNode* n = LastShown(data);
+    while (n != nullptr && !Selectable(n)) {
+        n = PrevShown(n);
+    }
+    return FinishNav(g, n, modifiers);
+}
+
+int tree_nav_page_down(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, PageFrom(g, g->current, true), modifiers) : 0;
+}
+
+int tree_nav_page_up(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, PageFrom(g, g->current, false), modifiers) : 0;
+}
+
+int tree_nav_collapse_or_parent(uiGraphTop* g, int modifiers) {
+    uiGraphNode* c = g->current;
+    if (c == nullptr) {
+        return 0;
+    }
+    if ((c->flags & kNodeExpanded) != 0 && Expandable(c)) {
+        return tree_expander_step(g, c, 0);
+    }
+    return tree_nav_parent(g, modifiers);
+}
+
+int tree_nav_expand_or_child(uiGraphTop* g, int modifiers) {
+    uiGraphNode* c = g->current;
+    if (c == nullptr) {
+        return 0;
+    }
+    if ((c->flags & kNodeExpanded) == 0 && Expandable(c)) {
+        return tree_expander_step(g, c, 1);
+    }
+    uiGraphNode* n = _ui_graph_first_child(c);
+    while (n != nullptr && !Selectable(n)) {
+        n = _ui_graph_next_sibling(n);
+    }
+    return FinishNav(g, n, modifiers);
+}
+
+int tree_nav_step(TreeData* data, int code, int modifiers) {
+    uiGraphTop* g = data->graph;
+    switch (code) {
+    case 4:
+        return tree_nav_collapse_or_parent(g, modifiers);
+    case 5:
+        return tree_nav_expand_or_child(g, modifiers);
+    case 6:
+        return tree_nav_previous(g, modifiers);
+    case 7:
+        return tree_nav_next(g, modifiers);
+    case 8:
+        return tree_nav_parent(g, modifiers);
+    case 10:
+        return tree_nav_page_up(g, modifiers);
+    case 11:
+        return tree_nav_page_down(g, modifiers);
+    case 12:
+        return tree_nav_first(g, modifiers);
+    case 14:
+        return tree_nav_last(g, modifiers);
+    default:
+        return g->current != nullptr ? 1 : 0;
+    }
 }
 
 int _ui_graph_process_key(uiGraphTop* g, int code, int modifiers) {
@@ -500,6 +570,11 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     }
     if (attr_window != 0) {
         if (code != 0 && code < 32 && _ui_tree_attr_window_key(data, key) != 0) {
+            return 1;
+        }
+        // A key without a character is the Tree's, but for one the dialog holds as an accelerator.
+        if ((key & 0xFFFF) == 0 && _ui_krn_handles_key(tree, key) == 0) {
+            RunKeyAction(data, key);
             return 1;
         }
         if (ch >= 32 && _ui_attr_retrieve_int(tree, kTreeKeyboardInput) != 0) {

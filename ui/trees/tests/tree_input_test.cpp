@@ -564,7 +564,8 @@ TEST_F(TreeInput, AttributeWindowKeysMoveTheSelectedCell) {
         ui_testing::run_until_idle();
         return used;
     };
-    press(0, 7);
+    // Without a selected cell the keys move nothing, yet a key without a character stays the Tree's.
+    EXPECT_EQ(press(0, 7), 1);
     EXPECT_EQ(cell(), "/") << "no selected cell: the keys move nothing";
     _ui_tree_set_cell_selected(data, "n3", "kind");
     EXPECT_EQ(press(0, 12), 1);
