@@ -107,6 +107,7 @@ void ToAttr(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, int
     *x -= g->x_offset;
 }
 
+
 // The last left press of any pane, for the double click: one for the process.
 struct ClickMemory {
     uiView* view = nullptr;
@@ -114,6 +115,8 @@ struct ClickMemory {
     int x = 0, y = 0;
 };
 ClickMemory click_memory;
+// The last press of a header, for a double click on a border.
+ClickMemory header_click;
 
 // A second left press on the same pane within the double-click time and distance activates.
 bool DoubleClicked(uiView* view, const uiEvent* event, bool right) {
@@ -296,9 +299,21 @@ int HeaderButton(uiView* view, uiEvent* event) {
     const int x = HeaderX(view, event);
     const int modifiers = int(event->key & 0x0F000000u);
     switch (event->type) {
-    case UI_EVENT_BUTTON1_PRESS:
+    case UI_EVENT_BUTTON1_PRESS: {
+        // A double click on a border fits the column to its title (the tree column's resets the sash).
+        int resizable = 0;
+        const int border = tree_column_border_at_x(data->component, x, attr, &resizable);
+        const bool twice = header_click.view == view &&
+                           _ui_is_double_click(header_click.time, header_click.x, header_click.y, event->time,
+                                               event->x, event->y) != 0;
+        header_click = twice ? ClickMemory{} : ClickMemory{view, event->time, event->x, event->y};
+        if (resizable != 0 && twice) {
+            tree_reset_column_width(data->component, attr != 0 ? border : -1);
+            return 1;
+        }
         _ui_view_set_grab(view, 1);
         return tree_header_event(data, kTreeHeaderPress, x, attr, modifiers);
+    }
     case UI_EVENT_BUTTON1_MOTION:
         return tree_header_event(data, kTreeHeaderResizeMotion, x, attr, modifiers);
     default:
@@ -413,6 +428,9 @@ int GraphDestroy(void* component) {
             // A new pane may come at the same address: it has had no first click yet.
             if (click_memory.view == *v) {
                 click_memory = ClickMemory{};
+            }
+            if (header_click.view == *v) {
+                header_click = ClickMemory{};
             }
             _ui_view_destroy(v);
         }
