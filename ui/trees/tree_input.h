@@ -31,6 +31,9 @@ int _ui_tree_drag_cancel(DBHandle component);
 int _ui_tree_finish_click(DBHandle component);
 // The click rule: 1 done, 0 nothing to do; the flags may be cleared.
 int _ui_tree_select_by_click(TreeData*, uiGraphNode*, int* flags);
+// Shift under policy 5: every sensitive node from the anchor to the node, in display order, joins the
+// selection (the others stay); 1.
+int tree_range_select_step(TreeData*, uiGraphNode*, int flags);
 // The node select request: the click rule, then the select dispatch with the code.
 int tree_select_node_step(uiGraphTop*, uiGraphNode*, int flags, int code);
 int _ui_tree_hover(TreeData*, int x, int y, int flags);

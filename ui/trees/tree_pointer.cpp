@@ -184,6 +184,32 @@ void tree_publish_selected_names(uiGraphTop* g) {
     _ui_attr_modify(graph_component(g), k_SelectedNames, intptr_t(words.data()), int(words.size()));
 }
 
+int tree_range_select_step(TreeData* data, uiGraphNode* n, int flags) {
+    uiGraphTop* g = data->graph;
+    uiGraphNode* anchor = g->anchor;
+    if ((flags & kShift) == 0 || anchor == nullptr || n == nullptr) {
+        return 1;
+    }
+    uiGraphNode* upper = anchor->y <= n->y ? anchor : n;
+    uiGraphNode* lower = upper == anchor ? n : anchor;
+    _ui_tree_begin_hold(data);
+    for (uiGraphNode* m = upper; m != nullptr; m = NextShown(m)) {
+        if (Sensitive(m) && !Selected(m)) {
+            if (g->selection_policy == 0) {
+                _ui_msg_info(UI_MSG_APPLICATION, "Selection disabled");
+            } else {
+                _ui_graph_select_node(g, m, 1, 0);
+            }
+        }
+        if (m == lower) {
+            break;
+        }
+    }
+    g->anchor = anchor;
+    _ui_tree_end_hold(data);
+    return 1;
+}
+
 int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = graph_component(g);
@@ -197,9 +223,13 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
         if (!Shown(anchor)) {
             return 0;
         }
-        if (p == 5 && _ui_tree_first_parent(anchor) != _ui_tree_first_parent(n)) {
-            *flags = 0;
-            return 0;
+        if (p == 5) {
+            if (_ui_tree_first_parent(anchor) != _ui_tree_first_parent(n)) {
+                *flags = 0;
+                return 0;
+            }
+            g->anchor = anchor;
+            return tree_range_select_step(data, n, f);
         }
         _ui_graph_hold_layout(g, 1);
         int state = 1;

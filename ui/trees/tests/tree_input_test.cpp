@@ -891,3 +891,30 @@ TEST_F(TreeInput, AClickOnNoRowClearsTheSelection) {
 }
 
 } // namespace
+
+namespace {
+
+// Under policy 5 a Shift-click adds the range from the anchor to the node and keeps what was
+// selected before; under policy 4 the range replaces the selection.
+TEST_F(TreeInput, ShiftClickUnderSparseSelectionAddsTheRange) {
+    struct Case {
+        int policy;
+        std::vector<std::string> selected;
+    } const cases[] = {{5, {"n0", "n2", "n3", "n4"}}, {4, {"n2", "n3", "n4"}}};
+    for (const Case& c : cases) {
+        Build("", 5, {{kSelectionPolicy, c.policy}});
+        Click("n0");
+        ui_testing::key(plat::win::VK_CONTROL, wt::KeyAction::down);
+        Click("n4");
+        ui_testing::key(plat::win::VK_CONTROL, wt::KeyAction::up);
+        ui_testing::key(plat::win::VK_SHIFT, wt::KeyAction::down);
+        Click("n2");
+        ui_testing::key(plat::win::VK_SHIFT, wt::KeyAction::up);
+        std::vector<std::string> selected = Selected();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, c.selected) << c.policy;
+        TearDown();
+    }
+}
+
+} // namespace
