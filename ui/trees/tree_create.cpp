@@ -13,6 +13,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 
@@ -325,10 +326,7 @@ int tree_scrollbar_cb(DBHandle component, int bar) {
     if (bar == kTreeHsb) {
         _ui_graph_scroll_h(g, value - g->x_offset);
     } else if (bar == kTreeAttribHsb) {
-        const int before = data->h_offset;
-        data->h_offset = std::clamp(value, 0, std::max(0, data->h_max));
-        tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
-        _ui_tree_layout_attr_window(data, 0);
+        _ui_tree_attr_window_scroll_h(data, value - data->h_offset);
         tree_sysdep()->redraw_headers(data);
     } else if (bar == kTreeVsb) {
         const int before = g->y_offset;

@@ -46,6 +46,9 @@ int _ui_tree_activate_cell_at(TreeData*, int x, int y);
 // The pointer moving in (ENTER or 0), over, or out of (EXIT) the attribute window: the last-entered
 // and pointer cells, the cell's help text, and TRIGGER_HIGHLIGHT with Tracking.
 int _ui_tree_attr_window_pointer(TreeData*, int event, int x, int y, int flags);
+// The attribute window's horizontal offset moved by the amount (kept within its range), the window
+// scrolled by what it moved and its layout refreshed; 1.
+int _ui_tree_attr_window_scroll_h(TreeData*, int amount);
 // The shown node after or before the node in display order, null at the end.
 uiGraphNode* tree_next_shown(uiGraphNode*);
 uiGraphNode* tree_prev_shown(uiGraphNode*);

@@ -423,6 +423,40 @@ void CellAction(TreeData* data, int action) {
 
 } // namespace
 
+int _ui_tree_attr_window_scroll_h(TreeData* data, int amount) {
+    const int before = data->h_offset;
+    data->h_offset = std::clamp(before + amount, 0, std::max(0, data->h_max));
+    tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
+    _ui_tree_layout_attr_window(data, 0);
+    return 1;
+}
+
+namespace {
+
+// The attribute window scrolls sideways so that the column shows: whole when it fits, else from its
+// left edge.
+void ShowColumn(TreeData* data, const TreeColumn* column) {
+    int left = 0;
+    for (TreeColumn* m = data->columns.next; m != &data->columns && m != column; m = m->next) {
+        if (ColumnShown(m)) {
+            left += m->width_pixels;
+        }
+    }
+    const int room = data->pane_width - data->graph->attr_vbar_width;
+    int target = data->h_offset;
+    if (left < data->h_offset || column->width_pixels > room) {
+        target = left;
+    } else if (left + column->width_pixels > data->h_offset + room) {
+        target = left + column->width_pixels - room;
+    }
+    if (target != data->h_offset) {
+        _ui_tree_attr_window_scroll_h(data, target - data->h_offset);
+        tree_sysdep()->redraw_headers(data);
+    }
+}
+
+} // namespace
+
 int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
     const DBHandle tree = data->component;
     uiGraphTop* g = data->graph;
@@ -498,6 +532,9 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
     }
     if (n != node) {
         _ui_graph_make_node_visible(g, n, 0, 1);
+    }
+    if (c != column) {
+        ShowColumn(data, c);
     }
     if (n != node || c != column) {
         _ui_tree_set_cell_selected(data, n->detail()->name, c->name);

@@ -918,3 +918,29 @@ TEST_F(TreeInput, ShiftClickUnderSparseSelectionAddsTheRange) {
 }
 
 } // namespace
+
+namespace {
+
+// Moving the selected cell to a column the attribute window does not show scrolls the window
+// sideways until the column shows whole.
+TEST_F(TreeInput, MovingToAHiddenColumnScrollsItIntoView) {
+    Build("(t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\" \"kind\" \"note\")"
+          " (t.TreeColumnsTitles \"Size\" \"Kind\" \"Note\") (t.TreeColumnsWidths 20 20 20) (t.Rows 5)",
+          3);
+    ASSERT_GT(data->h_max, 0) << "the columns must not fit";
+    _ui_tree_set_cell_selected(data, "n0", "size");
+    EXPECT_EQ(data->h_offset, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(tree_key_input(data, 1, ui_key_code(0, 5), 0), 1);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelCol)), "note");
+    const TreeColumn* note = _ui_tree_col_find(data, "note");
+    const int left = _ui_tree_col_find(data, "size")->width_pixels + _ui_tree_col_find(data, "kind")->width_pixels;
+    const int room = data->pane_width - data->graph->attr_vbar_width;
+    EXPECT_GT(data->h_offset, 0);
+    EXPECT_LE(left + note->width_pixels - data->h_offset, room) << "the right edge shows";
+    EXPECT_GE(left - data->h_offset, 0) << "the left edge shows";
+}
+
+} // namespace
