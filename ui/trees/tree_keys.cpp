@@ -236,26 +236,24 @@ int tree_nav_parent(uiGraphTop* g, int modifiers) {
     return g->current != nullptr ? FinishNav(g, SelectableParent(g->current), modifiers) : 0;
 }
 
-int tree_nav_next(uiGraphTop* g, int modifiers) {
-    if (g->current == nullptr) {
-        return 0;
-    }
-    uiGraphNode* n = NextShown(g->current);
+namespace {
+
+// The next (or previous) selectable node in display order from the node itself.
+uiGraphNode* SelectableFrom(uiGraphNode* n, bool forward) {
     while (n != nullptr && !Selectable(n)) {
-        n = NextShown(n);
+        n = forward ? NextShown(n) : PrevShown(n);
     }
-    return FinishNav(g, n, modifiers);
+    return n;
+}
+
+} // namespace
+
+int tree_nav_next(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, SelectableFrom(NextShown(g->current), true), modifiers) : 0;
 }
 
 int tree_nav_previous(uiGraphTop* g, int modifiers) {
-    if (g->current == nullptr) {
-        return 0;
-    }
-    uiGraphNode* n = PrevShown(g->current);
-    while (n != nullptr && !Selectable(n)) {
-        n = PrevShown(n);
-    }
-    return FinishNav(g, n, modifiers);
+    return g->current != nullptr ? FinishNav(g, SelectableFrom(PrevShown(g->current), false), modifiers) : 0;
 }
 
 int tree_nav_first(uiGraphTop* g, int modifiers) {
@@ -263,11 +261,7 @@ int tree_nav_first(uiGraphTop* g, int modifiers) {
     if (g->current == nullptr || data == nullptr) {
         return 0;
     }
-    uiGraphNode* n = data->root;
-    while (n != nullptr && !Selectable(n)) {
-        n = NextShown(n);
-    }
-    return FinishNav(g, n, modifiers);
+    return FinishNav(g, SelectableFrom(data->root, true), modifiers);
 }
 
 int tree_nav_last(uiGraphTop* g, int modifiers) {
@@ -275,11 +269,7 @@ int tree_nav_last(uiGraphTop* g, int modifiers) {
     if (g->current == nullptr || data == nullptr) {
         return 0;
     }
-    uiGraphNode* n = LastShown(data);
-    while (n != nullptr && !Selectable(n)) {
-        n = PrevShown(n);
-    }
-    return FinishNav(g, n, modifiers);
+    return FinishNav(g, SelectableFrom(LastShown(data), false), modifiers);
 }
 
 int tree_nav_page_down(uiGraphTop* g, int modifiers) {
