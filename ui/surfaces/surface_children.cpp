@@ -404,12 +404,13 @@ void surface_release_cursors(DBHandle surface) {
 int surface_add_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     const auto class_arg = uintptr_t(arguments->next_word());
+    const std::string label = std::string(kind.class_label) + " AddComponent";
     if (name == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s AddComponent: New component name is NULL", kind.class_label);
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: New component name is NULL", label.c_str());
         return -1;
     }
     if (class_arg == 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s AddComponent: New component class is NULL", kind.class_label);
+        _ui_msg_error(UI_MSG_APPLICATION, kind.no_class_message, label.c_str());
         return -1;
     }
     const std::string function = std::string(kind.prefix) + "_add_component";

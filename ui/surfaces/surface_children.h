@@ -39,6 +39,8 @@ struct SurfaceKind {
     int (*before_reparent)(DBHandle surface, DBHandle component, ui_krn_args* arguments) = nullptr;
     // Optional: the child at the position was deleted (later children moved down by one).
     void (*child_deleted)(DBHandle surface, int position) = nullptr;
+    // The message of an AddComponent without a class, with "<class_label> AddComponent" for its %s.
+    const char* no_class_message = "%s: New component class is NULL";
 };
 
 inline constexpr int kSurfaceUnset = -32768;

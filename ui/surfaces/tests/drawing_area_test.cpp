@@ -378,6 +378,7 @@ TEST_F(DrawingAreaTest, ChildOperationFailuresAreReported) {
         {kDeleteComponent, nullptr, "DrawingArea DeleteComponent: Component name is NULL"},
         {kDeleteComponent, "elsewhere", "failed to destroy component instance of PushButton under"},
         {kAddComponent, nullptr, "DrawingArea AddComponent: New component name is NULL"},
+        {kAddComponent, "child", "DrawingArea AddComponent: New component class is NULL"},
     };
     for (const Case& c : cases) {
         const std::string text =
