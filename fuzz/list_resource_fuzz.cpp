@@ -27,14 +27,14 @@ void Exercise(const char* device, DBHandle l) {
     list::ScrollRanges(l);
     for (const int32_t code : {0, 1, -1, list::kHeading, list::kHeading + 1, 1 << 20}) {
         ui_krn_rect rect{};
-        list::PositionRect(l, code, true, true, &rect);
+        list::_ui_list_position_rect(l, code, true, true, &rect);
     }
     for (const int y : {-5, 0, 7, 40, 400}) {
-        list::HitTest(l, 5, y, false);
-        list::HitTest(l, 5, y, true);
-        list::HeaderColumnAt(l, y);
+        list::_ui_list_hit_test(l, 5, y, false);
+        list::_ui_list_hit_test(l, 5, y, true);
+        list::_ui_list_header_column_at(l, y);
     }
-    list::HScroll(l, 11u << 16, 1, 0, false);
+    list::_ui_list_hscroll(l, 11u << 16, 1, 0, false);
     _ui_list_vscroll(l, 11u << 16, 1, 0, false);
     for (const int attribute : {uiattr::kItemVisible, uiattr::kFocus, uiattr::k_FocusGroup,
                                 uiattr::k_LastEnteredItem}) {

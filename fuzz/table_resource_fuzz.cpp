@@ -53,18 +53,18 @@ void Exercise(DBHandle t) {
     const int columns = table::Columns(t);
     for (const int32_t position : {0, 1, -1, columns, table::kRowHeader | 1, table::kColumnHeader | 2, 1 << 27}) {
         ui_krn_rect rect{};
-        table::ItemRect(t, position, false, &rect);
+        table::table_item_rect(t, position, false, &rect);
     }
     for (const int y : {-5, 0, 7, 40, 400}) {
-        table::CellAtPoint(t, y, y, false, nullptr, nullptr);
-        table::CellAtPoint(t, y, y, true, nullptr, nullptr);
-        table::ColumnEdgeAtX(t, 0, y, nullptr);
-        table::RowBoundaryAtY(t, 0, y);
+        table::table_cell_at_point(t, y, y, false, nullptr, nullptr);
+        table::table_cell_at_point(t, y, y, true, nullptr, nullptr);
+        table::table_column_edge_at_x(t, 0, y, nullptr);
+        table::table_row_boundary_at_y(t, 0, y);
     }
-    table::ScrollHorizontal(t, 11u << 16, 1, 0, false);
-    table::ScrollVertical(t, 11u << 16, 1, 0, false);
-    table::KeyNavigation(t, 5u << 16, false);
-    table::KeyNavigation(t, (7u << 16) | table::kShift, false);
+    table::table_scroll_horizontal(t, 11u << 16, 1, 0, false);
+    table::table_scroll_vertical(t, 11u << 16, 1, 0, false);
+    table::table_key_navigation(t, 5u << 16, false);
+    table::table_key_navigation(t, (7u << 16) | table::kShift, false);
     Draw(t);
 }
 

@@ -142,7 +142,7 @@ void Draw(benchmark::State& state, bool large) {
     if (made == nullptr) {
         return;
     }
-    table::ScrollVertical(made->table, 0, 0, made->rows / 2, false);
+    table::table_scroll_vertical(made->table, 0, 0, made->rows / 2, false);
     for (auto _ : state) {
         PaintCells(made->table);
     }
@@ -154,7 +154,7 @@ void Wheel(benchmark::State& state, bool large) {
     if (made == nullptr) {
         return;
     }
-    table::ScrollVertical(made->table, 0, 0, made->rows / 2, false);
+    table::table_scroll_vertical(made->table, 0, 0, made->rows / 2, false);
     for (auto _ : state) {
         for (int step = 0; step < kWheelSteps; ++step) {
             table::MouseWheel(made->table, (step % 2 == 0 ? 7u : 6u) << 16, 1);

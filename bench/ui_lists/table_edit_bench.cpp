@@ -210,7 +210,7 @@ void Wheel(benchmark::State& state, const Made& which) {
     if (made == nullptr) {
         return;
     }
-    table::ScrollVertical(made->table, 0, 0, made->rows / 2, false);
+    table::table_scroll_vertical(made->table, 0, 0, made->rows / 2, false);
     for (auto _ : state) {
         table::MouseWheel(made->table, 7u << 16, 1);
         table::MouseWheel(made->table, 6u << 16, 1);

@@ -25,7 +25,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_CASCADE_BUTTON, "CascadeButton", _ui_cascadebtn_get_methods},
     {UI_CLASS_CHECK_BUTTON, "CheckButton", _ui_checkbtn_get_methods},
     {UI_CLASS_DIALOG, "Dialog", _ui_dialog_get_methods},
-    {UI_CLASS_DRAWING_AREA, "DrawingArea", _ui_drawingarea_get_methods},
+    {UI_CLASS_DRAWING_AREA, "DrawingArea", _ui_drawarea_get_methods},
     {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", _ui_flyout_get_methods},
     {UI_CLASS_GIF_WINDOW, "GifWindow", _ui_gifwin_get_methods},
     {UI_CLASS_HTML_WINDOW, "HTMLWindow", _ui_htmlwin_get_methods},

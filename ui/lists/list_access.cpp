@@ -304,8 +304,8 @@ int CheckLabel(DBHandle list, Change* c) {
 // The column's edges in pixels from the List's left edge; column 0 widened by the image and check.
 void ColumnEdges(DBHandle list, int column, int* left, int* right) {
     const int extra = Int(list, k_ListImageWidth) + Int(list, k_ListCheckWidth);
-    *left = ColumnX(list, column - 1) + (column > 0 ? extra : 0);
-    *right = ColumnX(list, column) + extra;
+    *left = _ui_list_column_x(list, column - 1) + (column > 0 ? extra : 0);
+    *right = _ui_list_column_x(list, column) + extra;
 }
 
 int ColumnCount(DBHandle list) {
@@ -370,7 +370,7 @@ int GroupInquire(DBHandle list, int group, ui_krn_args* args, bool retrieve) {
         case a::k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};
             if (_ui_krn_is_managed(list) == 1) {
-                PositionRect(list, kHeading + group, true, true, &rect);
+                _ui_list_position_rect(list, kHeading + group, true, true, &rect);
             }
             std::memcpy(out, &rect, sizeof rect);
             break;
@@ -613,7 +613,7 @@ int list_cell_vinquire(DBHandle list, int item, int column, ui_krn_args* args) {
         case a::k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};
             if (_ui_krn_is_managed(list) == 1 && column < ColumnCount(list) &&
-                PositionRect(list, item, true, true, &rect) == 0) {
+                _ui_list_position_rect(list, item, true, true, &rect) == 0) {
                 int left = 0;
                 int right = 0;
                 ColumnEdges(list, column, &left, &right);

@@ -86,13 +86,13 @@ int list_validate(DBHandle list, int attribute, intptr_t value, int count) {
     const auto* texts = reinterpret_cast<const char* const*>(value);
     switch (attribute) {
     case a::k_SelectedNames:
-        return CheckSelectedNames(list, count, texts);
+        return _ui_list_check_selected_names(list, count, texts);
     case a::k_SelectedItems:
-        return CheckSelectedItems(list, count, reinterpret_cast<const int32_t*>(value));
+        return _ui_list_check_selected_items(list, count, reinterpret_cast<const int32_t*>(value));
     case a::kSelectableNames:
-        return CheckSelectableNames(list, count, texts);
+        return _ui_list_check_selectable_names(list, count, texts);
     case a::k_SelectableItems:
-        return CheckSelectableItems(list, count, reinterpret_cast<const int32_t*>(value));
+        return _ui_list_check_selectable_items(list, count, reinterpret_cast<const int32_t*>(value));
     case a::kNames:
     case a::kGroupNames:
         for (int i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ int list_validate(DBHandle list, int attribute, intptr_t value, int count) {
         return GroupItemsValid(list, count, texts);
     case a::kFocus:
     case a::kEntryFocus:
-        return Selectable(list, list_name_to_index(list, a::kNames, text)) ? 0 : -1;
+        return list_item_selectable(list, list_name_to_index(list, a::kNames, text)) ? 0 : -1;
     case a::kItemVisible:
         return list_name_to_index(list, a::kNames, text) >= 0 ? 0 : -1;
     case a::k_LastEnteredItem:
@@ -284,12 +284,12 @@ void _ui_list_reset_item_data(DBHandle list, int attribute, bool reset) {
         if (reset || Count(list, a::kLabels) == 0) {
             _ui_attr_modify(list, a::kLabels, 0, 0);
         }
-        if (reset || CheckSelectableNames(list, Count(list, a::kSelectableNames), Texts(list, a::kSelectableNames)) != 0) {
+        if (reset || _ui_list_check_selectable_names(list, Count(list, a::kSelectableNames), Texts(list, a::kSelectableNames)) != 0) {
             _ui_attr_modify(list, a::kSelectableNames, 0, 0);
             _ui_attr_modify(list, a::k_SelectableItems, 0, 0);
             SetInt(list, k_ListSelectable, 1);
         }
-        if (reset || CheckSelectedNames(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) != 0) {
+        if (reset || _ui_list_check_selected_names(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) != 0) {
             _ui_attr_modify(list, a::k_SelectedNames, 0, 0);
             _ui_attr_modify(list, a::k_SelectedItems, 0, 0);
         }

@@ -197,7 +197,7 @@ struct Painter {
 
     void Item(int item, int x, int y, int width, int height) {
         const bool sensitive = Sensitive(list);
-        const bool selectable = Selectable(list, item);
+        const bool selectable = list_item_selectable(list, item);
         const int32_t own_bg =
             ItemColour(list, a::kItemBackgroundColors, item,
                        (item % 2 == 1 && Int(list, a::kAlternateColor) != kNoColour) ? Int(list, a::kAlternateColor)
@@ -278,11 +278,11 @@ struct Painter {
 
 } // namespace
 
-void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background) {
+void _ui_list_draw_frame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background) {
     const int width = std::max(0, Int(list, a::k_Width));
     const int height = std::max(0, Int(list, a::k_Height));
     Areas areas{};
-    ListAreas(list, width, height, &areas);
+    _ui_list_areas(list, width, height, &areas);
     const bool decorated = Int(list, a::k_LeftDecorDim) != 0 || Int(list, a::k_TopDecorDim) != 0 ||
                            Int(list, a::k_RightDecorDim) != 0 || Int(list, a::k_BottomDecorDim) != 0;
     int part = -1;
@@ -316,7 +316,7 @@ void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_ba
     }
 }
 
-void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
+void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
                bool record) {
     Painter p{};
     p.list = list;
@@ -339,7 +339,7 @@ void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x,
         _ui_style_draw_part(gc, Style(list), kBodyPart, sensitive ? kNormal : kDisabled, &body, nullptr, nullptr);
     }
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     const int shadow = Int(list, k_ListInnerShadow);
     p.body_x = areas.items.x + shadow;
     p.body_y = areas.items.y + shadow;
@@ -444,9 +444,9 @@ void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x,
     }
 }
 
-void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
+void _ui_list_draw_header(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     const ui_krn_rect& header = areas.header;
     if (header.height <= 0 || header.width <= 0) {
         return;
@@ -522,11 +522,11 @@ int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area,
     const int origin_x = -offset->x;
     const int origin_y = -offset->y;
     if (asker == list || asker == _ui_krn_get_sub_component(list, 0) || asker == _ui_krn_get_sub_component(list, 1)) {
-        DrawFrame(list, gc, origin_x, origin_y, true);
+        _ui_list_draw_frame(list, gc, origin_x, origin_y, true);
         return 0;
     }
     const ui_krn_rect rect{area->x + origin_x, area->y + origin_y, area->width, area->height};
-    DrawItems(list, gc, rect, origin_x, origin_y, false, false);
+    _ui_list_draw_items(list, gc, rect, origin_x, origin_y, false, false);
     return 0;
 }
 
@@ -539,7 +539,7 @@ int list_draw_foreground(DBHandle list, void* target, void* paint) {
         return -1;
     }
     const ui_krn_rect* area = &rect;
-    DrawFrame(list, gc, -area->x, -area->y, false);
+    _ui_list_draw_frame(list, gc, -area->x, -area->y, false);
     for (const int index : {0, 1}) {
         if (const DBHandle bar = _ui_krn_get_sub_component(list, index);
             bar != DB_NULL_HANDLE && Int(bar, uiattr::kVisible) != 0) {
@@ -549,16 +549,16 @@ int list_draw_foreground(DBHandle list, void* target, void* paint) {
         }
     }
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, uiattr::k_Width)), std::max(0, Int(list, uiattr::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, uiattr::k_Width)), std::max(0, Int(list, uiattr::k_Height)), &areas);
     if (areas.header.height > 0) {
-        DrawHeader(list, gc, -area->x, -area->y);
+        _ui_list_draw_header(list, gc, -area->x, -area->y);
     }
     const ui_krn_rect& items = areas.items;
     uiGC offscreen{};
     if (items.width > 0 && items.height > 0 && _ui_gfx_create_offscreen_gc(gc, items.width, items.height, &offscreen) == 0) {
         Parts* parts = PartsOf(list);
         const bool focused = parts != nullptr && _ui_view_get_focus() == parts->body;
-        DrawItems(list, &offscreen, items, items.x, items.y, focused, true);
+        _ui_list_draw_items(list, &offscreen, items, items.x, items.y, focused, true);
         _ui_gfx_copy_area(gc, area->x + items.x, area->y + items.y, items.width, items.height, &offscreen, 0, 0, 0);
         _ui_gfx_destroy_offscreen_gc(&offscreen);
     }

@@ -73,7 +73,7 @@ void StopAutoScroll() {
 
 int AutoScrollDue(void* data, void*) {
     press.auto_timer = nullptr;
-    Event(DBHandle(uintptr_t(data)), 9, 0, 0, 0, 0);
+    _ui_list_event(DBHandle(uintptr_t(data)), 9, 0, 0, 0, 0);
     return 0;
 }
 
@@ -85,7 +85,7 @@ void StartAutoScroll(DBHandle list) {
 void AutoScrollStep(DBHandle list) {
     press.auto_timer = nullptr;
     const int32_t before = Int(list, a::k_FocusItem);
-    ListKey(list, press.auto_key);
+    _ui_list_key(list, press.auto_key);
     if (Int(list, a::k_FocusItem) != before && press.held) {
         StartAutoScroll(list);
     }
@@ -131,7 +131,7 @@ namespace {
 // whole List.
 void ArmDrag(DBHandle list, int32_t code) {
     ui_krn_rect rect{};
-    if (code != -1 && PositionRect(list, code, true, true, &rect) == 0) {
+    if (code != -1 && _ui_list_position_rect(list, code, true, true, &rect) == 0) {
         const uiRect box{rect.x, rect.y, rect.width, rect.height};
         _ui_dnd_arm(list, rect.x, rect.y, &box);
     } else {
@@ -163,10 +163,10 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         return;
     }
     const uint32_t modifiers = state & kAnyModifier;
-    const HitResult hit = HitTest(list, x, y, false);
+    const HitResult hit = _ui_list_hit_test(list, x, y, false);
     const bool drag_site = Int(list, a::kValidDragSite) != 0;
     if (hit.code != -1 && _ui_krn_action_is_set(list, UI_LINK_ACTION) == 1 &&
-        (IsHeading(hit.code) ? GroupSensitive(list, GroupOf(hit.code)) : Selectable(list, hit.code)) &&
+        (IsHeading(hit.code) ? GroupSensitive(list, GroupOf(hit.code)) : list_item_selectable(list, hit.code)) &&
         LinkAt(list, hit.code, x, y)) {
         SetInt(list, a::k_LastEnteredItemId, hit.code);
         FireAction(list, UI_LINK_ACTION);
@@ -181,11 +181,11 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
             if (GroupSensitive(list, GroupOf(hit.code))) {
                 _ui_list_select_group(list, GroupOf(hit.code), modifiers, true);
             }
-        } else if (Selectable(list, hit.code) && !IsSelected(list, hit.code)) {
-            SelectItem(list, hit.code, modifiers, true);
+        } else if (list_item_selectable(list, hit.code) && !list_item_selected(list, hit.code)) {
+            _ui_list_select_item(list, hit.code, modifiers, true);
         }
     } else {
-        const HeaderHit column = HeaderColumnAt(list, x);
+        const HeaderHit column = _ui_list_header_column_at(list, x);
         SetInt(list, k_ListLastColumn, column.column);
         if (drag_site) {
             SetInt(list, a::k_LastEnteredItemId, hit.code);
@@ -194,7 +194,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         }
         press.changed = false;
         if (hit.code == -1) {
-            if (Int(list, a::kSelectionPolicy) != kBrowse && SelectItem(list, -1, modifiers, true) == 0) {
+            if (Int(list, a::kSelectionPolicy) != kBrowse && _ui_list_select_item(list, -1, modifiers, true) == 0) {
                 _ui_list_selected_names_from_items(list);
             }
             press.held = true;
@@ -223,16 +223,16 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         } else if (hit.on_toggle) {
             _ui_list_press_check(list, hit.code, modifiers, true);
             press.pending = true;
-        } else if (Selectable(list, hit.code)) {
+        } else if (list_item_selectable(list, hit.code)) {
             if (drag_site) {
-                press.changed = IsSelected(list, hit.code);
+                press.changed = list_item_selected(list, hit.code);
                 if (!press.changed || modifiers != 0) {
-                    SelectItem(list, hit.code, modifiers, true);
+                    _ui_list_select_item(list, hit.code, modifiers, true);
                 } else {
                     _ui_list_set_focus_item(list, hit.code, true);
                 }
             } else {
-                SelectItem(list, hit.code, modifiers, true);
+                _ui_list_select_item(list, hit.code, modifiers, true);
             }
             press.held = true;
             press.pending = true;
@@ -264,7 +264,7 @@ void LeftRelease(DBHandle list, bool grab_lost) {
             if (!Fire(list, UI_GROUP_ACTIVATE_ACTION)) {
                 _ui_list_toggle_group(list, GroupOf(code));
             }
-        } else if (Selectable(list, code)) {
+        } else if (list_item_selectable(list, code)) {
             _ui_list_selected_names_from_items(list);
             FireAction(list, UI_ACTIVATE_ACTION);
         }
@@ -280,7 +280,7 @@ void LeftRelease(DBHandle list, bool grab_lost) {
                 changed = IsHeading(code) ? press.changed : code >= 0;
             } else {
                 if (!IsHeading(code) && code >= 0 && press.changed) {
-                    SelectItem(list, code, press.modifiers, true);
+                    _ui_list_select_item(list, code, press.modifiers, true);
                 }
                 changed = code >= 0;
             }
@@ -309,10 +309,10 @@ void Motion(DBHandle list, int x, int y) {
         if (Int(list, a::kValidDragSite) != 0) {
             return;
         }
-        const HitResult hit = HitTest(list, x, y, true);
+        const HitResult hit = _ui_list_hit_test(list, x, y, true);
         if (hit.code >= 0) {
             if (hit.code != Int(list, a::k_FocusItem)) {
-                FocusSelect(list, hit.code, true);
+                _ui_list_focus_select(list, hit.code, true);
             }
         } else if (hit.direction != 0) {
             press.auto_key = (uint32_t(hit.direction) << 16) | kShift;
@@ -321,7 +321,7 @@ void Motion(DBHandle list, int x, int y) {
         return;
     }
     _ui_help_bubble_event(uint32_t(list), 3);
-    const HitResult hit = HitTest(list, x, y, false);
+    const HitResult hit = _ui_list_hit_test(list, x, y, false);
     const int32_t old = Int(list, a::k_LastEnteredItemId);
     // Over a link its title is the help text; leaving the link brings the item's back.
     const auto* link_help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, k_ListLinkHelpText));
@@ -388,8 +388,8 @@ void FinishPendingPress(DBHandle list) {
     if (press.list == list && press.pending) {
         const int32_t code = press.code;
         bool fire = true;
-        if (code >= 0 && !IsHeading(code) && !IsSelected(list, code)) {
-            SelectItem(list, code, kControl, true);
+        if (code >= 0 && !IsHeading(code) && !list_item_selected(list, code)) {
+            _ui_list_select_item(list, code, kControl, true);
             press.changed = false;
         } else if (press.changed && press.modifiers == 0) {
             fire = false;
@@ -428,7 +428,7 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
     if (!Sensitive(list)) {
         return 0;
     }
-    const HeaderHit hit = HeaderColumnAt(list, x);
+    const HeaderHit hit = _ui_list_header_column_at(list, x);
     if (hit.border) {
         const int double_click = _ui_get_double_click_time();
         const uint32_t last = press.header_list == list ? std::max(press.header_time, press.list == list ? press.time : 0u)
@@ -442,8 +442,8 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
         press.header_list = list;
         press.header_time = time != 0 ? time : 1;
         press.resize_column = hit.column;
-        press.grab_offset = x - ColumnX(list, hit.column);
-        press.left_edge = ColumnX(list, hit.column - 1);
+        press.grab_offset = x - _ui_list_column_x(list, hit.column);
+        press.left_edge = _ui_list_column_x(list, hit.column - 1);
         press.guide_x = -1;
         return 1;
     }
@@ -484,8 +484,8 @@ void HeaderDrag(DBHandle list, int x) {
     }
     if (_ui_get_drag_full_windows() != 0) {
         const int width = edge - press.left_edge;
-        Event(list, 27, 0, uint32_t(press.resize_column), width < 1 ? 0 : width, 0);
-        press.left_edge = ColumnX(list, press.resize_column - 1);
+        _ui_list_event(list, 27, 0, uint32_t(press.resize_column), width < 1 ? 0 : width, 0);
+        press.left_edge = _ui_list_column_x(list, press.resize_column - 1);
         press.guide_x = edge;
         return;
     }
@@ -529,7 +529,7 @@ void ForgetPress(DBHandle list) {
     }
 }
 
-int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) {
+int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) {
     switch (code) {
     case 1:
         LeftPress(list, time, state, x, y);
@@ -565,7 +565,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
             return 0;
         }
         _ui_html_hover_event(list, UI_RBUTTON_ARM_ACTION, x, y);
-        SetInt(list, a::k_LastEnteredItemId, HitTest(list, x, y, false).code);
+        SetInt(list, a::k_LastEnteredItemId, _ui_list_hit_test(list, x, y, false).code);
         StopAutoScroll();
         if (press.list == list) {
             press.held = false;
@@ -590,7 +590,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         SetInt(list, k_ListKeyTime, int32_t(time));
         const uint32_t key = state;
         const int order = Int(list, a::k_KeyProcessOrder);
-        if (order == 0 && (key & kAfterKey) == 0 && ListKey(list, key) != 0) {
+        if (order == 0 && (key & kAfterKey) == 0 && _ui_list_key(list, key) != 0) {
             return 1;
         }
         if (_ui_krn_action_is_set(list, UI_KEY_ACTION) == 1) {
@@ -600,7 +600,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
             return 1;
         }
         if (order == 1 && (key & kAfterKey) == 0) {
-            return ListKey(list, key);
+            return _ui_list_key(list, key);
         }
         return 0;
     }
@@ -622,7 +622,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         }
         return 0;
     case 0x8001:
-        HScroll(list, 0, 0, x, true);
+        _ui_list_hscroll(list, 0, 0, x, true);
         return 0;
     case 0x8002:
         _ui_list_vscroll(list, 0, 0, x, true);
@@ -631,7 +631,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         if (!Sensitive(list)) {
             return 0;
         }
-        if (HeaderColumnAt(list, x).border) {
+        if (_ui_list_header_column_at(list, x).border) {
             return 1;
         }
         _ui_html_hover_event(list, UI_MOVE_ACTION, x, HeaderMiddle(list));
@@ -700,7 +700,7 @@ int PaintOrigin(uiView* view, int* x, int* y) {
 }
 
 void PaintFrame(uiView* view, uiGC* gc) {
-    DrawFrame(ListOf(view), gc, 0, 0, true);
+    _ui_list_draw_frame(ListOf(view), gc, 0, 0, true);
 }
 
 void PaintBody(uiView* view, uiGC* gc) {
@@ -715,7 +715,7 @@ void PaintBody(uiView* view, uiGC* gc) {
     if (tracking) {
         _ui_html_clear_hover(ox, oy);
     }
-    DrawItems(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
+    _ui_list_draw_items(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
     if (tracking) {
         _ui_html_refresh_hover();
     }
@@ -729,7 +729,7 @@ void PaintHeader(uiView* view, uiGC* gc) {
     if (tracking) {
         _ui_html_clear_hover(ox, oy);
     }
-    DrawHeader(ListOf(view), gc, ox, oy);
+    _ui_list_draw_header(ListOf(view), gc, ox, oy);
     if (tracking) {
         _ui_html_refresh_hover();
     }
@@ -739,7 +739,7 @@ int BodyEvent(uiView* view, uiEvent* event, int code) {
     int x = event->x;
     int y = event->y;
     ToList(view, &x, &y);
-    return Event(ListOf(view), code, event->time, Modifiers(event), x, y);
+    return _ui_list_event(ListOf(view), code, event->time, Modifiers(event), x, y);
 }
 
 int BodyEnter(uiView* view, uiEvent* event) {
@@ -753,7 +753,7 @@ int BodyLeave(uiView* view, uiEvent* event) {
 }
 int BodyPress(uiView* view, uiEvent* event) {
     const DBHandle list = ListOf(view);
-    Event(list, 0x8000, event->time, 0, 0, 0);
+    _ui_list_event(list, 0x8000, event->time, 0, 0, 0);
     if (Sensitive(list)) {
         _ui_view_set_focus(view);
     }
@@ -769,7 +769,7 @@ int BodyRelease(uiView* view, uiEvent* event) {
 }
 int BodyRightPress(uiView* view, uiEvent* event) {
     const DBHandle list = ListOf(view);
-    Event(list, 0x8000, event->time, 0, 0, 0);
+    _ui_list_event(list, 0x8000, event->time, 0, 0, 0);
     if (Sensitive(list)) {
         _ui_view_set_focus(view);
     }
@@ -794,7 +794,7 @@ int BodyKey(uiView* view, uiEvent* event) {
         return 0;
     }
     event->key = 0;
-    if (Event(ListOf(view), 34, event->time, key, 0, 0) == 0) {
+    if (_ui_list_event(ListOf(view), 34, event->time, key, 0, 0) == 0) {
         _ui_dispatch_key(ListOf(view), key);
     }
     return 0;
@@ -814,7 +814,7 @@ int HeaderEnter(uiView* view, uiEvent* event) {
         int x = event->x;
         int y = event->y;
         ToList(view, &x, &y);
-        HeaderCursor(view, Event(list, 0x8003, 0, 0, x, y) != 0);
+        HeaderCursor(view, _ui_list_event(list, 0x8003, 0, 0, x, y) != 0);
         SetInt(list, a::k_LastEnteredItemId, -1);
         SetInt(list, k_ListHotHeader, 1);
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
@@ -827,9 +827,9 @@ int HeaderMotion(uiView* view, uiEvent* event) {
     int y = event->y;
     ToList(view, &x, &y);
     if (HeaderHoldsGrab(view)) {
-        return Event(ListOf(view), 0x8005, event->time, 0, x, y);
+        return _ui_list_event(ListOf(view), 0x8005, event->time, 0, x, y);
     }
-    HeaderCursor(view, Event(ListOf(view), 0x8003, 0, 0, x, y) != 0);
+    HeaderCursor(view, _ui_list_event(ListOf(view), 0x8003, 0, 0, x, y) != 0);
     return 0;
 }
 int HeaderLeave(uiView* view, uiEvent*) {
@@ -840,7 +840,7 @@ int HeaderPressHandler(uiView* view, uiEvent* event) {
     int x = event->x;
     int y = event->y;
     ToList(view, &x, &y);
-    if (Event(ListOf(view), 0x8004, event->time, 0, x, y) != 0) {
+    if (_ui_list_event(ListOf(view), 0x8004, event->time, 0, x, y) != 0) {
         _ui_view_set_grab(view, 1);
     }
     return 0;
@@ -853,10 +853,10 @@ int HeaderReleaseHandler(uiView* view, uiEvent* event) {
     int x = event->x;
     int y = event->y;
     ToList(view, &x, &y);
-    return Event(ListOf(view), 0x8006, event->time, 0, x, y);
+    return _ui_list_event(ListOf(view), 0x8006, event->time, 0, x, y);
 }
 int HeaderGrabLost(uiView* view, uiEvent* event) {
-    return Event(ListOf(view), 0x8007, event->time, 0, 0, 0);
+    return _ui_list_event(ListOf(view), 0x8007, event->time, 0, 0, 0);
 }
 
 struct HandlerRow {

@@ -462,7 +462,7 @@ int BlockHeight(DBHandle list, int group) {
 }
 
 
-int ListAreas(DBHandle list, int width, int height, Areas* areas) {
+int _ui_list_areas(DBHandle list, int width, int height, Areas* areas) {
     width = std::max(0, width);
     height = std::max(0, height);
     const int left = Int(list, a::k_LeftDecorDim);
@@ -525,7 +525,7 @@ void ScrollRanges(DBHandle list) {
         return;
     }
     Areas areas{};
-    ListAreas(list, width, height, &areas);
+    _ui_list_areas(list, width, height, &areas);
     int w = 0;
     int h = 0;
     BodySize(list, areas, &w, &h);
@@ -545,7 +545,7 @@ void ScrollRanges(DBHandle list) {
     SetInt(list, k_ListVScrollPos, Clamp(Int(list, k_ListVScrollPos), 0, r.vmax));
 }
 
-void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
+void _ui_list_preferred_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
     const int rows = std::max(Int(list, a::kVisibleRows), Int(list, a::kMinRows));
     const int columns = std::max(Int(list, a::kColumns), Int(list, a::kMinColumns));
     const int w = AverageWidth(PartFont(list, kItemPart));
@@ -592,7 +592,7 @@ void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
     min_h += Int(list, k_ListHeaderHeight);
     if (when_needed) {
         Areas areas{};
-        ListAreas(list, width, height, &areas);
+        _ui_list_areas(list, width, height, &areas);
         if (areas.hbar_needed) {
             height += areas.hbar.height;
             min_h += min_h > 0 ? areas.hbar.height : 0;
@@ -620,9 +620,9 @@ int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
     GroupHeadingSize(list);
     ColumnStops(list, true);
     CellSize(list);
-    UpdateScrollBars(list, true);
+    _ui_list_scroll_bars(list, true);
     if (Int(list, a::k_Width) < 1 || Int(list, a::k_Height) < 1) {
-        PreferredSize(list, size, minimum);
+        _ui_list_preferred_size(list, size, minimum);
         _ui_krn_set_min_size(list, minimum->width, minimum->height);
         _ui_krn_set_size(list, size->width, size->height);
     } else {
@@ -644,9 +644,9 @@ int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum) {
     return 0;
 }
 
-int PositionRect(DBHandle list, int32_t code, bool with_origin, bool scrolled, ui_krn_rect* rect) {
+int _ui_list_position_rect(DBHandle list, int32_t code, bool with_origin, bool scrolled, ui_krn_rect* rect) {
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     const int shadow = Int(list, k_ListInnerShadow);
     int body_w = 0;
     int body_h = 0;
@@ -696,10 +696,10 @@ int PositionRect(DBHandle list, int32_t code, bool with_origin, bool scrolled, u
     return -1;
 }
 
-HitResult HitTest(DBHandle list, int px, int py, bool clip) {
+HitResult _ui_list_hit_test(DBHandle list, int px, int py, bool clip) {
     HitResult hit;
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     const int shadow = Int(list, k_ListInnerShadow);
     int body_w = 0;
     int body_h = 0;
@@ -777,10 +777,10 @@ HitResult HitTest(DBHandle list, int px, int py, bool clip) {
     return hit;
 }
 
-HeaderHit HeaderColumnAt(DBHandle list, int px) {
+HeaderHit _ui_list_header_column_at(DBHandle list, int px) {
     HeaderHit hit;
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     const int x = px - areas.header.x + Int(list, k_ListHScrollPos) - Int(list, k_ListImageWidth) -
                   Int(list, k_ListInnerShadow) - Int(list, k_ListCheckWidth);
     const int columns = Count(list, k_ListColumnStops);
@@ -810,9 +810,9 @@ HeaderHit HeaderColumnAt(DBHandle list, int px) {
     return hit;
 }
 
-int ColumnX(DBHandle list, int column) {
+int _ui_list_column_x(DBHandle list, int column) {
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     int body_w = 0;
     int body_h = 0;
     BodySize(list, areas, &body_w, &body_h);
@@ -868,7 +868,7 @@ int MoveTo(DBHandle list, int attribute, int current, int next, int flags) {
 
 } // namespace
 
-int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
+int _ui_list_hscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
     int code = int((reason >> 16) & 0xFF);
     // With control the line codes jump to the start or the end.
     if ((reason & kControl) != 0 && (code == 4 || code == 6)) {
@@ -951,7 +951,7 @@ void SetColumnWidth(DBHandle list, int column, int width) {
         return;
     }
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     int body_w = 0;
     int body_h = 0;
     BodySize(list, areas, &body_w, &body_h);
@@ -965,13 +965,13 @@ void SetColumnWidth(DBHandle list, int column, int width) {
         }
     }
     SetInts(list, k_ListColumnStops, stops);
-    StoreColumnStops(list);
+    _ui_list_store_column_stops(list);
     _ui_list_redraw(list, 9);
 }
 
 // The resource the List was made from keeps the new stops, so a List made from it again shows the
 // same widths; TabStops, kept in average characters, are written again from the stops.
-void StoreColumnStops(DBHandle list) {
+void _ui_list_store_column_stops(DBHandle list) {
     const std::vector<int32_t> stops = IntVector(list, k_ListColumnStops);
     const DBHandle resource = _ui_krn_get_resource(list);
     if (resource != DB_NULL_HANDLE && resource != list && db_key_is_valid(resource)) {
@@ -1023,11 +1023,11 @@ bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target) 
         return false;
     }
     ui_krn_rect rect{};
-    if (PositionRect(list, code, true, true, &rect) != 0) {
+    if (_ui_list_position_rect(list, code, true, true, &rect) != 0) {
         return false;
     }
     Areas areas{};
-    ListAreas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
+    _ui_list_areas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
     const int shadow = Int(list, k_ListInnerShadow);
     const int top = areas.items.y + shadow;
     const int bottom = top + std::max(0, areas.items.height - 2 * shadow);
@@ -1080,7 +1080,7 @@ void _ui_list_scroll_into_view(DBHandle list, int32_t code) {
     int target = 0;
     if (list::IntoViewTarget(list, code, &horizontal, &target)) {
         if (horizontal) {
-            list::HScroll(list, 0, 0, target, true);
+            list::_ui_list_hscroll(list, 0, 0, target, true);
         } else {
             _ui_list_vscroll(list, 0, 0, target, true);
         }

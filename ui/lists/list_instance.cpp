@@ -241,7 +241,7 @@ int list_init_instance(DBHandle, DBHandle list, const char*) {
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
     GroupIndicesFromItems(list);
     if (Count(list, a::k_SelectedNames) > 0 &&
-        CheckSelectedNames(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) == 0) {
+        _ui_list_check_selected_names(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) == 0) {
         _ui_list_selected_items_from_names(list);
     } else {
         _ui_list_browse_default(list);
@@ -508,9 +508,9 @@ int list_resize(DBHandle list, int x, int y, int width, int height) {
     if (Int(list, a::k_Redraw) == 0) {
         CellSize(list);
     }
-    UpdateScrollBars(list, false);
+    _ui_list_scroll_bars(list, false);
     Areas areas{};
-    ListAreas(list, width, height, &areas);
+    _ui_list_areas(list, width, height, &areas);
     ScrollRanges(list);
     VisibleCells(list, areas);
     // A bar that is not needed is parked out of sight.
@@ -531,7 +531,7 @@ int list_resize(DBHandle list, int x, int y, int width, int height) {
     SyncScrollBar(list, 0);
     SyncScrollBar(list, 1);
     _ui_list_position_children(list);
-    GrowForScrollBars(list);
+    _ui_list_grow_for_scroll_bars(list);
     return 0;
 }
 
@@ -600,7 +600,7 @@ int list_refresh_colors(DBHandle list, int flags) {
             // tells the parent of no second change.
             ui_krn_size size{};
             ui_krn_size minimum{};
-            PreferredSize(list, &size, &minimum);
+            _ui_list_preferred_size(list, &size, &minimum);
             SetInt(list, a::k_MinWidth, minimum.width);
             SetInt(list, a::k_MinHeight, minimum.height);
             _ui_krn_child_changed(list);
@@ -645,7 +645,7 @@ int list_pre_callback(DBHandle list, int action) {
         SetInt(list, a::k_Closing, 1);
     } else if (action == UI_ACTIVATE_ACTION) {
         const int count = Count(list, a::k_SelectedNames);
-        if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
+        if (_ui_list_check_selected_names(list, count, Texts(list, a::k_SelectedNames)) == 0) {
             _ui_list_selected_items_from_names(list);
         } else {
             _ui_list_selected_names_from_items(list);
@@ -757,7 +757,7 @@ void SelectableChanged(DBHandle list, bool managed) {
     const int32_t* items = Ints(list, a::k_SelectedItems);
     bool lost = false;
     for (int i = 0; i < selected && !lost; ++i) {
-        lost = !Selectable(list, items[i]);
+        lost = !list_item_selectable(list, items[i]);
     }
     if (lost) {
         PolicyChanged(list, managed);
@@ -773,7 +773,7 @@ int CellsChanged(DBHandle list, int attribute) {
     }
     ui_krn_size size{0, 0};
     ui_krn_size minimum{0, 0};
-    PreferredSize(list, &size, &minimum);
+    _ui_list_preferred_size(list, &size, &minimum);
     const int dimension = attribute == a::kVertCells ? a::k_Height : a::k_Width;
     const int wanted = attribute == a::kVertCells ? size.height : size.width;
     int answer = 0;
@@ -993,7 +993,7 @@ int list_post_modify(DBHandle list, int attribute) {
             // The List asks its parent for the height of the new rows.
             ui_krn_size size{0, 0};
             ui_krn_size minimum{0, 0};
-            PreferredSize(list, &size, &minimum);
+            _ui_list_preferred_size(list, &size, &minimum);
             SetInt(list, a::k_Height, size.height);
             ScrollRanges(list);
             answer = _ui_krn_child_changed(list);
@@ -1031,7 +1031,7 @@ int list_post_modify(DBHandle list, int attribute) {
     case a::kScrollBarPosition:
     case a::kScrollBarsWhenNeeded:
         if (managed) {
-            UpdateScrollBars(list, true);
+            _ui_list_scroll_bars(list, true);
             if (Int(list, a::k_Redraw) != 0) {
                 ScrollRanges(list);
                 _ui_list_redraw(list, 32);

@@ -236,7 +236,7 @@ void SetSensitive(DBHandle list, int item, bool sensitive) {
         list_post_modify(list, a::kSelectableNames);
         return;
     }
-    if (Selectable(list, item) == sensitive) {
+    if (list_item_selectable(list, item) == sensitive) {
         return;
     }
     // The check total follows the item leaving or entering the count.
@@ -308,7 +308,7 @@ bool SetCheckSensitive(DBHandle list, int item, bool sensitive) {
     const bool has_states = Count(list, a::k_ItemStates) > 0;
     const int32_t state = Entry(list, a::k_ItemStates, item, 0);
     auto move = [&](bool now_sensitive) {
-        if (state == 2 || !Selectable(list, item)) {
+        if (state == 2 || !list_item_selectable(list, item)) {
             return 0;
         }
         const int step = (state == 1 || !has_states) ? 1 : -1;
@@ -374,7 +374,7 @@ int CheckSelected(DBHandle list, int item, bool selected) {
                 names.push_back(Texts(list, a::kNames)[i]);
             }
         }
-        return CheckSelectedNames(list, int(names.size()), names.data());
+        return _ui_list_check_selected_names(list, int(names.size()), names.data());
     }
     const int policy = Int(list, a::kSelectionPolicy);
     const std::vector<int32_t> s = IntVector(list, a::k_SelectedItems);
@@ -401,7 +401,7 @@ int FinishInquiry(int status, bool retrieve, std::vector<intptr_t>* returned) {
     return 0;
 }
 
-int ItemModify(DBHandle list, int item, ui_krn_args* args) {
+int list_item_vmodify(DBHandle list, int item, ui_krn_args* args) {
     constexpr const char* kCaller = "ItemModify";
     const bool check_list = IsCheckList(list);
     std::vector<Change> changes;
@@ -545,7 +545,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
         case a::k_Selected:
             if (item >= 0) {
                 const bool mixed = Int(list, a::k_MixedValue) != 0;
-                const int changed = SetItemSelected(list, item, c.value != 0);
+                const int changed = _ui_list_set_item_selected(list, item, c.value != 0);
                 if (mixed) {
                     SetInt(list, a::k_MixedValue, 0);
                 }
@@ -573,7 +573,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
     return result;
 }
 
-int ItemInquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
+int list_item_vinquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
     constexpr const char* kCaller = "ItemInquire";
     const bool check_list = IsCheckList(list);
     std::vector<intptr_t> returned;
@@ -621,10 +621,10 @@ int ItemInquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
             break;
         }
         case a::k_Selected:
-            *static_cast<int32_t*>(out) = IsSelected(list, item) ? 1 : 0;
+            *static_cast<int32_t*>(out) = list_item_selected(list, item) ? 1 : 0;
             break;
         case a::kSensitive:
-            *static_cast<int32_t*>(out) = Selectable(list, item) ? 1 : 0;
+            *static_cast<int32_t*>(out) = list_item_selectable(list, item) ? 1 : 0;
             break;
         case a::kComponent: {
             const DBHandle child = _ui_list_cell_child(list, item, -1);
@@ -634,7 +634,7 @@ int ItemInquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
         case a::k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};
             if (_ui_krn_is_managed(list) == 1) {
-                PositionRect(list, item, true, true, &rect);
+                _ui_list_position_rect(list, item, true, true, &rect);
             }
             std::memcpy(out, &rect, sizeof rect);
             break;

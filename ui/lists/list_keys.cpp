@@ -87,7 +87,7 @@ bool CanFocus(DBHandle list, int32_t position) {
     if (IsHeading(position)) {
         return GroupOf(position) < GroupCount(list) && GroupSensitive(list, GroupOf(position));
     }
-    return Selectable(list, position);
+    return list_item_selectable(list, position);
 }
 
 int Step(DBHandle list) {
@@ -232,7 +232,7 @@ int Search(DBHandle list, int32_t focus, const std::u16string& typed, char16_t c
         const int span = IsHeading(focus) || focus < 0 ? n : n - 1;
         for (int k = 0; k < span; ++k) {
             const int item = (start + k) % n;
-            if (Selectable(list, item) && FoldedLabel(list, item).compare(0, wanted.size(), wanted) == 0) {
+            if (list_item_selectable(list, item) && FoldedLabel(list, item).compare(0, wanted.size(), wanted) == 0) {
                 return item;
             }
         }
@@ -241,7 +241,7 @@ int Search(DBHandle list, int32_t focus, const std::u16string& typed, char16_t c
     const std::u16string wanted = Folded(typed);
     for (int k = 0; k < n; ++k) {
         const int item = (from + k) % n;
-        if (Selectable(list, item) && FoldedLabel(list, item).compare(0, wanted.size(), wanted) == 0) {
+        if (list_item_selectable(list, item) && FoldedLabel(list, item).compare(0, wanted.size(), wanted) == 0) {
             return item;
         }
     }
@@ -301,7 +301,7 @@ bool MenuForKey(DBHandle list, int32_t focus, bool on_heading, uint32_t key) {
     int32_t y = 0;
     constexpr int kScreenPositionOp = 2005;
     constexpr int kMenuSetLocationOp = 2295;
-    if (PositionRect(list, focus, true, true, &rect) == 0 &&
+    if (_ui_list_position_rect(list, focus, true, true, &rect) == 0 &&
         _ui_krn_do_operation_v(list, kScreenPositionOp, &x, &y) == 0) {
         rect.x += x;
         rect.y += y;
@@ -325,13 +325,13 @@ PageMove PageTarget(DBHandle list, int32_t focus, bool up) {
     const int n = ItemCount(list);
     if (Headings(list)) {
         ui_krn_rect rect{};
-        if (PositionRect(list, focus, true, true, &rect) != 0) {
+        if (_ui_list_position_rect(list, focus, true, true, &rect) != 0) {
             move.instead = up ? 12 : 14;
             return move;
         }
         const int page = std::max(1, Int(list, k_ListVScrollSize));
         const int y = up ? rect.y - page : rect.y + rect.height - 1 + page;
-        const HitResult hit = HitTest(list, rect.x + 1, y, false);
+        const HitResult hit = _ui_list_hit_test(list, rect.x + 1, y, false);
         if (hit.code == -1) {
             move.instead = up ? 12 : 14;
         } else if (hit.code == focus) {
@@ -421,7 +421,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 target = walk([&](int32_t p) { return Sideways(list, p, kind == 4 ? -1 : 1); });
                 direction = kind == 4 ? -1 : 1;
             } else {
-                HScroll(list, uint32_t(kind == 4 ? 6 : 7) << 16, 1, 0, true);
+                _ui_list_hscroll(list, uint32_t(kind == 4 ? 6 : 7) << 16, 1, 0, true);
             }
             used = true;
         }
@@ -466,7 +466,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             target = kind == 12 ? HomePosition(list) : EndPosition(list);
             direction = kind == 12 ? -1 : 1;
             if ((modifiers & kControl) != 0) {
-                HScroll(list, uint32_t(kind == 12 ? 12 : 14) << 16, 0, 0, true);
+                _ui_list_hscroll(list, uint32_t(kind == 12 ? 12 : 14) << 16, 0, 0, true);
             }
             used = true;
         }
@@ -489,9 +489,9 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 _ui_list_toggle_group(list, GroupOf(focus));
             }
             used = true;
-        } else if (n > 0 && focus >= 0 && Selectable(list, focus)) {
-            if (!IsSelected(list, focus)) {
-                SelectItem(list, focus, 0, redraw);
+        } else if (n > 0 && focus >= 0 && list_item_selectable(list, focus)) {
+            if (!list_item_selected(list, focus)) {
+                _ui_list_select_item(list, focus, 0, redraw);
                 _ui_list_selected_names_from_items(list);
             }
             SetInt(list, k_ListLastColumn, -1);
@@ -512,7 +512,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 return 1;
             }
             if (focus >= 0 && focus < n) {
-                KeySelect(list, focus, modifiers, redraw);
+                _ui_list_key_select(list, focus, modifiers, redraw);
                 return 1;
             }
             return 0;
@@ -524,7 +524,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             if (policy == kMultiple || policy == kExtended) {
                 std::vector<const char*> names;
                 for (int i = 0; i < n; ++i) {
-                    if (Selectable(list, i)) {
+                    if (list_item_selectable(list, i)) {
                         names.push_back(Texts(list, a::kNames)[i]);
                     }
                 }
@@ -573,8 +573,8 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             if (IsHeading(target) && GroupSensitive(list, GroupOf(target))) {
                 _ui_list_select_group(list, GroupOf(target), modifiers, false);
                 selected = true;
-            } else if (!IsHeading(target) && Selectable(list, target)) {
-                SelectItem(list, target, modifiers, false);
+            } else if (!IsHeading(target) && list_item_selectable(list, target)) {
+                _ui_list_select_item(list, target, modifiers, false);
                 selected = true;
             }
             if (selected && (notify || !defer)) {
@@ -614,7 +614,7 @@ int list_move_focus(DBHandle list, DBHandle, int key) {
 }
 
 // The insert_key operation, the pointer's auto-scroll and the body's keys.
-int ListKey(DBHandle list, uint32_t key) {
+int _ui_list_key(DBHandle list, uint32_t key) {
     return HandleKey(list, key, uint32_t(Int(list, k_ListKeyTime)), false, true, true);
 }
 

@@ -133,7 +133,7 @@ struct Entries {
     int (*modify)(DBHandle, int, ui_krn_args*);
     int (*inquire)(DBHandle, int, ui_krn_args*, bool);
 };
-const Entries kItems{a::kNames, "an item", ItemCount, ItemModify, ItemInquire};
+const Entries kItems{a::kNames, "an item", ItemCount, list_item_vmodify, list_item_vinquire};
 const Entries kGroups{a::kGroupNames, "a group", GroupCount, GroupModify, GroupInquire};
 
 int ByName(DBHandle list, const Row& row, ui_krn_args* args, const Entries& entries) {
@@ -349,11 +349,11 @@ int ItemFromPosition(DBHandle list, const Row&, ui_krn_args* args) {
     }
     *out = nullptr;
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     if (point->y >= areas.header.y && point->y < areas.header.y + areas.header.height) {
         return 0;
     }
-    const HitResult hit = HitTest(list, point->x, point->y, true);
+    const HitResult hit = _ui_list_hit_test(list, point->x, point->y, true);
     if (hit.code >= 0 && !IsHeading(hit.code) && hit.code < ItemCount(list)) {
         *out = _ui_attr_copy_text(Texts(list, a::kNames)[hit.code]);
     }
@@ -385,7 +385,7 @@ int StringSize(DBHandle list, const Row&, ui_krn_args* args) {
 }
 
 int InsertKey(DBHandle list, const Row&, ui_krn_args* args) {
-    ListKey(list, uint32_t(args->next_int()));
+    _ui_list_key(list, uint32_t(args->next_int()));
     return 0;
 }
 
@@ -414,14 +414,14 @@ int Obsolete(DBHandle list, const Row& row, ui_krn_args* args) {
 }
 
 int FinishPress(DBHandle list, const Row&, ui_krn_args*) {
-    return Event(list, 61, 0, 0, 0, 0);
+    return _ui_list_event(list, 61, 0, 0, 0, 0);
 }
 
 int DropPosition(DBHandle list, const Row&, ui_krn_args* args) {
     const int x = args->next_int();
     const int y = args->next_int();
     auto* flag = static_cast<int32_t*>(args->next_pointer());
-    const HitResult hit = HitTest(list, x, y, false);
+    const HitResult hit = _ui_list_hit_test(list, x, y, false);
     SetInt(list, a::k_LastEnteredItemId, hit.code);
     SetInt(list, a::k_DropItemIndex, hit.code);
     if (flag != nullptr) {
@@ -487,10 +487,10 @@ int ReplayAction(DBHandle list, const Row& row, ui_krn_args* args) {
     const auto* names = static_cast<const char* const*>(peek.next_pointer());
     va_end(scan);
     if (action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION) {
-        if (CheckSelectedNames(list, count, names) != 0) {
+        if (_ui_list_check_selected_names(list, count, names) != 0) {
             return -1;
         }
-        ReplaySelection(list, action, count, names);
+        _ui_list_replay_selection(list, action, count, names);
         _ui_help_bubble_event(uint32_t(list), 1);
         return 0;
     }

@@ -30,7 +30,7 @@ constexpr int kMoveCursorOp = 2185;
 int BarMoved(void* data, void*);
 
 // The bar's other actions: the pointer crossing it, and its ARM and DISARM as the List's own.
-int BarAction(void* data, void* action) {
+int _ui_list_scrollbar_action(void* data, void* action) {
     const auto list = DBHandle(uint32_t(uintptr_t(data) >> 1));
     switch (int(intptr_t(action))) {
     case UI_ENTER_ACTION:
@@ -53,7 +53,7 @@ int BarMoved(void* data, void*) {
     const auto list = DBHandle(uint32_t(word >> 1));
     const DBHandle bar = _ui_krn_get_sub_component(list, int(word & 1));
     if ((word & 1) == 0) {
-        HScroll(list, 0, 0, bar != DB_NULL_HANDLE ? Int(bar, a::kInteger) : Int(list, k_ListHScrollPos), true);
+        _ui_list_hscroll(list, 0, 0, bar != DB_NULL_HANDLE ? Int(bar, a::kInteger) : Int(list, k_ListHScrollPos), true);
     } else {
         const int value = bar != DB_NULL_HANDLE ? Int(bar, a::kInteger) - Int(bar, a::kPageIntervals)
                                                 : Int(list, k_ListVScrollPos);
@@ -85,7 +85,7 @@ DBHandle MakeBar(DBHandle list, int index) {
         const auto word = reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(index));
         _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), word, nullptr);
         for (const int action : {UI_ENTER_ACTION, UI_EXIT_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION}) {
-            _ui_krn_class_add_action(bar, action, reinterpret_cast<void*>(BarAction), word,
+            _ui_krn_class_add_action(bar, action, reinterpret_cast<void*>(_ui_list_scrollbar_action), word,
                                      reinterpret_cast<void*>(intptr_t(action)));
         }
     }
@@ -98,7 +98,7 @@ int CeilDiv(int a, int b) {
 
 } // namespace
 
-void UpdateScrollBars(DBHandle list, bool refresh) {
+void _ui_list_scroll_bars(DBHandle list, bool refresh) {
     if (PartsOf(list) == nullptr) {
         return;
     }
@@ -185,13 +185,13 @@ void SyncScrollBar(DBHandle list, int index) {
 
 // Bars that appear take room from the items: a List smaller than its least size with the bars it
 // needs grows to it, and the parent hears of a new size or a new least size.
-void GrowForScrollBars(DBHandle list) {
+void _ui_list_grow_for_scroll_bars(DBHandle list) {
     if (PartsOf(list) == nullptr || Int(list, a::kScrollBarsWhenNeeded) == 0 || _ui_list_scrollbar_sides(list) == 0) {
         return;
     }
     ui_krn_size size{};
     ui_krn_size minimum{};
-    PreferredSize(list, &size, &minimum);
+    _ui_list_preferred_size(list, &size, &minimum);
     bool raised = false;
     for (const auto& [attribute, least] :
          {std::pair{a::k_Width, minimum.width}, std::pair{a::k_Height, minimum.height}}) {
@@ -228,7 +228,7 @@ int ReplayScroll(DBHandle list, bool horizontal, int position) {
 
 // Before a replayed click: an item out of view comes in as its bar would bring it, then the pointer
 // goes to the item's middle, or to the middle of its check box.
-void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags) {
+void _ui_list_show_item_for_replay(DBHandle list, int32_t index, bool on_check, int flags) {
     if (index < 0 || index >= ItemCount(list)) {
         return;
     }
@@ -238,7 +238,7 @@ void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags) {
         _ui_list_scroll_into_view(list, index);
     }
     ui_krn_rect rect{};
-    if (PositionRect(list, index, true, true, &rect) != 0) {
+    if (_ui_list_position_rect(list, index, true, true, &rect) != 0) {
         return;
     }
     // Cells of a wrapped vertical List are placed by their scrolled column already; others scroll by pixels.
@@ -255,17 +255,17 @@ int list_mousewheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr
         _ui_list_vscroll(list, uint32_t(code), int(amount), 0, true);
         scrolled = true;
     } else if (Int(list, k_ListHScrollMax) != 0) {
-        HScroll(list, uint32_t(code), int(amount), 0, true);
+        _ui_list_hscroll(list, uint32_t(code), int(amount), 0, true);
         scrolled = true;
     }
     if (!scrolled) {
         return 0;
     }
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     const ui_krn_rect& body = areas.items;
     if (x >= body.x && x < body.x + body.width && y >= body.y && y < body.y + body.height) {
-        Event(list, 12, 0, 0, int(x), int(y));
+        _ui_list_event(list, 12, 0, 0, int(x), int(y));
     }
     return 1;
 }

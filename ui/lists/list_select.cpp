@@ -67,7 +67,7 @@ int SelectDelay(DBHandle list) {
 int SelectDue(void* data, void*) {
     const auto list = DBHandle(uintptr_t(data));
     _ui_attr_modify(list, k_ListSelectTimer, 0, 0);
-    Event(list, 128, 0, 0, 0, 0);
+    _ui_list_event(list, 128, 0, 0, 0, 0);
     return 0;
 }
 
@@ -86,7 +86,7 @@ void FireNow(DBHandle list, int action) {
 
 } // namespace
 
-bool IsSelected(DBHandle list, int item) {
+bool list_item_selected(DBHandle list, int item) {
     return Contains(Selection(list), item);
 }
 
@@ -98,7 +98,7 @@ int SelectableCount(DBHandle list) {
     return Int(list, k_ListSelectable) != 0 ? ItemCount(list) : 0;
 }
 
-bool Selectable(DBHandle list, int item) {
+bool list_item_selectable(DBHandle list, int item) {
     if (item < 0 || item >= ItemCount(list)) {
         return false;
     }
@@ -112,7 +112,7 @@ bool Selectable(DBHandle list, int item) {
 
 bool CheckCountable(DBHandle list, int item) {
     const bool sensitive = item >= Count(list, k_ListCheckSensitive) || Ints(list, k_ListCheckSensitive)[item] != 0;
-    return sensitive && Selectable(list, item);
+    return sensitive && list_item_selectable(list, item);
 }
 
 int CheckCountableCount(DBHandle list) {
@@ -182,12 +182,12 @@ int CheckCount(DBHandle list, int count) {
 
 } // namespace
 
-int CheckSelectedItems(DBHandle list, int count, const int32_t* items) {
+int _ui_list_check_selected_items(DBHandle list, int count, const int32_t* items) {
     if (CheckCount(list, count) != 0) {
         return -1;
     }
     for (int i = 0; i < count; ++i) {
-        if (!Selectable(list, items[i])) {
+        if (!list_item_selectable(list, items[i])) {
             _ui_msg_error(UI_MSG_APPLICATION, "Did not find selectable item %d in List %s", items[i],
                           _ui_msg_component_path(list));
             return -1;
@@ -196,12 +196,12 @@ int CheckSelectedItems(DBHandle list, int count, const int32_t* items) {
     return 0;
 }
 
-int CheckSelectedNames(DBHandle list, int count, const char* const* names) {
+int _ui_list_check_selected_names(DBHandle list, int count, const char* const* names) {
     if (CheckCount(list, count) != 0) {
         return -1;
     }
     for (int i = 0; i < count; ++i) {
-        if (!Selectable(list, list_name_to_index(list, a::kNames, names[i]))) {
+        if (!list_item_selectable(list, list_name_to_index(list, a::kNames, names[i]))) {
             _ui_msg_error(UI_MSG_APPLICATION, "Did not find selectable item <%s> in List %s",
                           names[i] != nullptr ? names[i] : "", _ui_msg_component_path(list));
             return -1;
@@ -210,7 +210,7 @@ int CheckSelectedNames(DBHandle list, int count, const char* const* names) {
     return 0;
 }
 
-int CheckSelectableItems(DBHandle list, int count, const int32_t* items) {
+int _ui_list_check_selectable_items(DBHandle list, int count, const int32_t* items) {
     const int total = ItemCount(list);
     if (count > total) {
         _ui_msg_error(UI_MSG_APPLICATION, "List has %d items, but trying to set %d selectables", total, count);
@@ -226,7 +226,7 @@ int CheckSelectableItems(DBHandle list, int count, const int32_t* items) {
     return 0;
 }
 
-int CheckSelectableNames(DBHandle list, int count, const char* const* names) {
+int _ui_list_check_selectable_names(DBHandle list, int count, const char* const* names) {
     const int total = ItemCount(list);
     if (count > total && total > 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "List has %d items, but trying to set %d selectables", total, count);
@@ -242,7 +242,7 @@ int CheckSelectableNames(DBHandle list, int count, const char* const* names) {
     return 0;
 }
 
-int SelectItem(DBHandle list, int32_t p, uint32_t k, bool redraw) {
+int _ui_list_select_item(DBHandle list, int32_t p, uint32_t k, bool redraw) {
     SetInt(list, a::k_MixedValue, 0);
     const bool focus_moved = _ui_list_set_focus_item(list, p, false) != 0;
     if ((k & kShift) == 0) {
@@ -297,7 +297,7 @@ int SelectItem(DBHandle list, int32_t p, uint32_t k, bool redraw) {
                 for (int32_t i = lo; i <= hi; ++i) {
                     const auto at = std::lower_bound(base.begin(), base.end(), i);
                     const bool there = at != base.end() && *at == i;
-                    if (add && !there && Selectable(list, i)) {
+                    if (add && !there && list_item_selectable(list, i)) {
                         base.insert(at, i);
                     } else if (!add && there) {
                         base.erase(at);
@@ -328,7 +328,7 @@ int SelectItem(DBHandle list, int32_t p, uint32_t k, bool redraw) {
     return changed ? 1 : 0;
 }
 
-int SetItemSelected(DBHandle list, int item, bool selected) {
+int _ui_list_set_item_selected(DBHandle list, int item, bool selected) {
     std::vector<int32_t> s = Selection(list);
     int result = 0;
     const int policy = Policy(list);
@@ -370,13 +370,13 @@ void _ui_list_browse_default(DBHandle list) {
     _ui_list_selected_items_from_names(list);
 }
 
-int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
+int _ui_list_key_select(DBHandle list, int item, uint32_t key_state, bool redraw) {
     const bool reacts = (Int(list, a::kListType) & 2) != 0 && CheckCountable(list, item) &&
                         (item >= Count(list, k_ListCheckVisible) || Ints(list, k_ListCheckVisible)[item] != 0);
     if (reacts) {
         const int policy = Policy(list);
         if (policy == kSingle || policy == kMultiple) {
-            if (IsSelected(list, item) != (ItemState(list, item) == 1) &&
+            if (list_item_selected(list, item) != (ItemState(list, item) == 1) &&
                 _ui_list_set_check_state(list, item, -1, true, true, redraw) == 1) {
                 return 1;
             }
@@ -384,7 +384,7 @@ int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
             _ui_list_set_check_state(list, item, -1, true, true, redraw);
         }
     }
-    if (!Selectable(list, item) || SelectItem(list, item, key_state, false) == 0) {
+    if (!list_item_selectable(list, item) || _ui_list_select_item(list, item, key_state, false) == 0) {
         return 0;
     }
     if (redraw) {
@@ -397,15 +397,15 @@ int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw) {
     return 1;
 }
 
-void FocusSelect(DBHandle list, int32_t position, bool redraw) {
+void _ui_list_focus_select(DBHandle list, int32_t position, bool redraw) {
     const int policy = Policy(list);
     if (policy == kBrowse || policy == kExtended) {
         if (IsHeading(position) && GroupSensitive(list, GroupOf(position))) {
             _ui_list_select_group(list, GroupOf(position), kShift, redraw);
             return;
         }
-        if (Selectable(list, position)) {
-            SelectItem(list, position, kShift, redraw);
+        if (list_item_selectable(list, position)) {
+            _ui_list_select_item(list, position, kShift, redraw);
             return;
         }
     }
@@ -415,7 +415,7 @@ void FocusSelect(DBHandle list, int32_t position, bool redraw) {
 // A replayed click is followed by a pause of a fifteenth of the application's Delay.
 constexpr int kReplayPause = -1;
 
-int ReplaySelection(DBHandle list, int action, int count, const char* const* names) {
+int _ui_list_replay_selection(DBHandle list, int action, int count, const char* const* names) {
     std::vector<int32_t> recorded;
     for (int i = 0; i < count; ++i) {
         if (const int index = list_name_to_index(list, a::kNames, names[i]); index >= 0) {
@@ -428,24 +428,24 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
     if ((policy == kSingle || policy == kBrowse) && recorded.size() == 1) {
         if (current.empty() || current[0] != recorded[0] || action == UI_ACTIVATE_ACTION ||
             (policy == kBrowse && Int(list, a::kSelectCBRegardless) != 0)) {
-            ShowItemForReplay(list, recorded[0], false, 0);
+            _ui_list_show_item_for_replay(list, recorded[0], false, 0);
             if (!(current.size() == 1 && current[0] == recorded[0])) {
-                SelectItem(list, recorded[0], 0, true);
+                _ui_list_select_item(list, recorded[0], 0, true);
             }
             _ui_delay(kReplayPause);
         }
     } else if (policy == kSingle && recorded.empty()) {
         if (current.size() == 1) {
-            ShowItemForReplay(list, current[0], false, 0);
-            SelectItem(list, current[0], 0, true);
+            _ui_list_show_item_for_replay(list, current[0], false, 0);
+            _ui_list_select_item(list, current[0], 0, true);
             _ui_delay(kReplayPause);
         }
     } else if (policy == kMultiple || policy == kExtended) {
         const int items = ItemCount(list);
         for (int i = 0; i < items; ++i) {
             if (Contains(current, i) != Contains(recorded, i)) {
-                ShowItemForReplay(list, i, false, 0);
-                SelectItem(list, i, kControl, true);
+                _ui_list_show_item_for_replay(list, i, false, 0);
+                _ui_list_select_item(list, i, kControl, true);
                 _ui_delay(kReplayPause);
             }
         }
@@ -519,7 +519,7 @@ int ActionNotify(DBHandle list) {
 
 int _ui_list_set_check_state(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw) {
     const bool all = position == -1;
-    if (!all && state == -1 && !Selectable(list, position)) {
+    if (!all && state == -1 && !list_item_selectable(list, position)) {
         return 0;
     }
     if (!all && (position < 0 || position >= ItemCount(list))) {
@@ -579,8 +579,8 @@ void _ui_list_press_check(DBHandle list, int item, uint32_t modifiers, bool redr
     if (toggled && (policy == kNoSelect || policy == kSingle || policy == kMultiple)) {
         return;
     }
-    if (Selectable(list, item)) {
-        SelectItem(list, item, modifiers, redraw);
+    if (list_item_selectable(list, item)) {
+        _ui_list_select_item(list, item, modifiers, redraw);
         _ui_list_selected_names_from_items(list);
         SetInt(list, a::k_Closing, 1);
         StopSelectTimer(list);
@@ -589,7 +589,7 @@ void _ui_list_press_check(DBHandle list, int item, uint32_t modifiers, bool redr
 }
 
 int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw) {
-    if (IsHeading(position) ? !GroupSensitive(list, GroupOf(position)) : !Selectable(list, position)) {
+    if (IsHeading(position) ? !GroupSensitive(list, GroupOf(position)) : !list_item_selectable(list, position)) {
         return 0;
     }
     bool changed = false;
@@ -616,10 +616,10 @@ int _ui_list_select_group(DBHandle list, int group, uint32_t modifiers, bool red
         const int32_t anchor = Int(list, a::k_SelAnchorPos);
         const bool anchor_inside = anchor >= first && anchor <= last;
         if ((modifiers & kShift) == 0 || anchor_inside) {
-            result |= SelectItem(list, first, modifiers & ~kShift, false);
-            result |= SelectItem(list, last, modifiers | kShift, false);
+            result |= _ui_list_select_item(list, first, modifiers & ~kShift, false);
+            result |= _ui_list_select_item(list, last, modifiers | kShift, false);
         } else {
-            result |= SelectItem(list, anchor < first ? last : first, modifiers, false);
+            result |= _ui_list_select_item(list, anchor < first ? last : first, modifiers, false);
         }
     }
     const bool focus_moved = _ui_list_set_focus_item(list, kHeading + group, false) != 0;

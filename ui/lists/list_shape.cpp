@@ -275,7 +275,7 @@ void _ui_list_position_children(DBHandle list) {
     slots.rects.resize(size_t(slots.size()) * 4, 0);
     const int extra = Int(list, k_ListImageWidth) + Int(list, k_ListCheckWidth);
     Areas areas{};
-    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     for (int i = 0; i < slots.size(); ++i) {
         const auto child = DBHandle(uint32_t(slots.children[i]));
         if (child == DB_NULL_HANDLE || !db_key_is_valid(child)) {
@@ -284,10 +284,10 @@ void _ui_list_position_children(DBHandle list) {
         ui_krn_rect rect{0, 0, 0, 0};
         const int32_t code = slots.items[i];
         const int column = slots.columns[i];
-        bool shown = PositionRect(list, code, true, true, &rect) == 0 && rect.width > 0 && rect.height > 0;
+        bool shown = _ui_list_position_rect(list, code, true, true, &rect) == 0 && rect.width > 0 && rect.height > 0;
         if (shown && column >= 0 && !IsHeading(code)) {
-            const int left = ColumnX(list, column - 1) + (column > 0 ? extra : 0);
-            const int right = ColumnX(list, column) + extra;
+            const int left = _ui_list_column_x(list, column - 1) + (column > 0 ? extra : 0);
+            const int right = _ui_list_column_x(list, column) + extra;
             rect.x = left;
             rect.width = std::max(0, right - left);
         }
@@ -841,7 +841,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
         }
         later.push_back(0);
         ui_krn_args rest(later.data());
-        result = ItemModify(list, p, &rest);
+        result = list_item_vmodify(list, p, &rest);
     }
     if (_ui_krn_is_managed(list) == 1) {
         list_post_modify(list, a::k_Redraw);

@@ -228,7 +228,7 @@ int CellInquire(DBHandle table, int row, int column, ui_krn_args* args, bool ret
             break;
         case a::k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};
-            ItemRect(table, row * Columns(table) + column, true, &rect);
+            table_item_rect(table, row * Columns(table) + column, true, &rect);
             std::memcpy(out, &rect, sizeof rect);
             break;
         }
@@ -465,7 +465,7 @@ int ColumnInquire(DBHandle table, int column, ui_krn_args* args, bool retrieve) 
         }
         case a::k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};
-            ItemRect(table, kColumnHeader | column, true, &rect);
+            table_item_rect(table, kColumnHeader | column, true, &rect);
             std::memcpy(out, &rect, sizeof rect);
             break;
         }

@@ -148,9 +148,9 @@ void RedrawCell(DBHandle table, int row, int column) {
     int first_column = 0;
     int last_column = -1;
     VisibleRows(table, &first_row, &last_row);
-    VisibleColumns(table, &first_column, &last_column);
-    const bool locked_row = row < LockedRows(table);
-    const bool locked_column = column < LockedColumns(table);
+    table_visible_columns(table, &first_column, &last_column);
+    const bool locked_row = row < table_locked_rows(table);
+    const bool locked_column = column < table_locked_columns(table);
     if ((locked_row || (row >= first_row && row <= last_row)) &&
         (locked_column || (column >= first_column && column <= last_column))) {
         Refresh(table, 1);

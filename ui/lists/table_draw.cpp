@@ -104,7 +104,7 @@ struct Span {
 Span AreaColumns(DBHandle table, int area, int left) {
     Span span;
     const int columns = std::min(Columns(table), Count(table, k_FineColumnWidths));
-    const int locked = LockedColumns(table);
+    const int locked = table_locked_columns(table);
     if ((area & 2) != 0) {
         int x = left;
         for (int c = 0; c < locked; ++c) {
@@ -118,7 +118,7 @@ Span AreaColumns(DBHandle table, int area, int left) {
     }
     int first = 0;
     int last = -1;
-    VisibleColumns(table, &first, &last);
+    table_visible_columns(table, &first, &last);
     int x = left - Int(table, a::k_HorzScroll);
     for (int c = locked; c < columns && first >= 0 && c <= last; ++c) {
         if (c >= first && ColumnVisible(table, c)) {
@@ -133,7 +133,7 @@ Span AreaColumns(DBHandle table, int area, int left) {
 Span AreaRows(DBHandle table, int area, int top) {
     Span span;
     const int height = RowHeight(table);
-    const int locked = LockedRows(table);
+    const int locked = table_locked_rows(table);
     if ((area & 1) != 0) {
         int y = top;
         for (int r = 0; r < locked; ++r) {

@@ -96,7 +96,7 @@ void CancelDragArm() {
 
 void ArmDrag(DBHandle table, int32_t position) {
     ui_krn_rect rect{};
-    if (ItemRect(table, position, false, &rect) == 0) {
+    if (table_item_rect(table, position, false, &rect) == 0) {
         const uiRect box{rect.x, rect.y, rect.width, rect.height};
         _ui_dnd_arm(table, rect.x, rect.y, &box);
     }
@@ -118,7 +118,7 @@ void Press1(DBHandle table, uint32_t time, uint32_t state, int x, int y) {
         return;
     }
     const uint32_t modifiers = state & kAnyModifier;
-    const int32_t hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
+    const int32_t hit = table_cell_at_point(table, x, y, true, nullptr, nullptr);
     if (hit >= 0 && RangeSensitive(table, hit, modifiers)) {
         if (press.table == table && press.hit == hit && press.time != 0 &&
             _ui_is_double_click(press.time, press.x, press.y, time, x, y) != 0) {
@@ -239,16 +239,16 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
         const uint32_t modifiers = press.modifiers | kShift;
         int row = -1;
         int column = -1;
-        int32_t hit = CellAtPoint(table, x, y, false, &row, &column);
+        int32_t hit = table_cell_at_point(table, x, y, false, &row, &column);
         bool moved = false;
-        if ((area & 2) == 0 && column >= 0 && column < LockedColumns(table) && Int(table, a::k_HorzScroll) > 0) {
-            moved = ScrollHorizontal(table, 0, 0, 0, true) != 0 || moved;
+        if ((area & 2) == 0 && column >= 0 && column < table_locked_columns(table) && Int(table, a::k_HorzScroll) > 0) {
+            moved = table_scroll_horizontal(table, 0, 0, 0, true) != 0 || moved;
         }
-        if ((area & 1) == 0 && row >= 0 && row < LockedRows(table) && Int(table, a::k_VertScroll) > 0) {
-            moved = ScrollVertical(table, 0, 0, 0, true) != 0 || moved;
+        if ((area & 1) == 0 && row >= 0 && row < table_locked_rows(table) && Int(table, a::k_VertScroll) > 0) {
+            moved = table_scroll_vertical(table, 0, 0, 0, true) != 0 || moved;
         }
         if (moved) {
-            hit = CellAtPoint(table, x, y, false, &row, &column);
+            hit = table_cell_at_point(table, x, y, false, &row, &column);
         }
         if (hit >= 0 && RangeSensitive(table, hit, modifiers) && hit != Int(table, a::k_FocusItem)) {
             const int policy = Int(table, a::kSelectionPolicy);
@@ -258,13 +258,13 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
                 SetFocusCell(table, hit, true);
             }
         }
-        if (CellAtPoint(table, x, y, true, nullptr, nullptr) < 0) {
+        if (table_cell_at_point(table, x, y, true, nullptr, nullptr) < 0) {
             StartAutoScroll(table);
         }
         return;
     }
     _ui_help_bubble_event(uint32_t(table), 3);
-    const int32_t hit = CellAtPoint(table, x, y, false, nullptr, nullptr);
+    const int32_t hit = table_cell_at_point(table, x, y, false, nullptr, nullptr);
     if (hit != Int(table, a::k_LastEnteredItemId)) {
         _ui_html_hover_event(table, UI_EXIT_ACTION, raw_x, raw_y);
         ShowCellHelp(table, hit);
@@ -287,7 +287,7 @@ void AutoScrollStep(DBHandle table) {
     int c = focus % columns;
     int first_c = 0;
     int last_c = 0;
-    VisibleColumns(table, &first_c, &last_c);
+    table_visible_columns(table, &first_c, &last_c);
     int first_r = 0;
     int last_r = 0;
     VisibleRows(table, &first_r, &last_r);
@@ -303,7 +303,7 @@ void AutoScrollStep(DBHandle table) {
         if (r < Rows(table) - 1) {
             ++r;
         } else if (Int(table, a::k_VertScroll) < Int(table, a::k_BottomPos)) {
-            ScrollVertical(table, 7u << 16, 1, 0, true);
+            table_scroll_vertical(table, 7u << 16, 1, 0, true);
         }
     }
     focus = r * columns + c;
@@ -317,15 +317,15 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     int32_t hit = -1;
     if (x == UI_UNPLACED) {
         FromArea(table, area, &x, &y);
-        const int row = RowAtY(table, y, true);
+        const int row = table_row_at_y(table, y, true);
         hit = row >= 0 ? (kRowHeader | row) : -1;
     } else if (y == UI_UNPLACED) {
         FromArea(table, area, &x, &y);
-        const int column = ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
-        hit = column >= 0 ? (kColumnHeader | column) : CellAtPoint(table, x, y, true, nullptr, nullptr);
+        const int column = table_column_at_x(table, x - Int(table, k_ListInnerShadow), nullptr, true);
+        hit = column >= 0 ? (kColumnHeader | column) : table_cell_at_point(table, x, y, true, nullptr, nullptr);
     } else {
         FromArea(table, area, &x, &y);
-        hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
+        hit = table_cell_at_point(table, x, y, true, nullptr, nullptr);
     }
     SetInt(table, a::k_LastEnteredItemId, hit);
     SetInt(table, a::k_KeyPressed, int32_t(state & kAnyModifier));
@@ -407,17 +407,17 @@ void DragStarted(DBHandle table) {
 // A drop position: a row header for x UI_UNPLACED, a column header for y UI_UNPLACED, else a cell.
 int32_t DropHit(DBHandle table, int x, int y) {
     if (x == UI_UNPLACED && y >= 0) {
-        const int row = RowAtY(table, y, true);
+        const int row = table_row_at_y(table, y, true);
         return row >= 0 ? (kRowHeader | row) : -1;
     }
     if (y == UI_UNPLACED && x >= 0) {
-        const int column = ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
+        const int column = table_column_at_x(table, x - Int(table, k_ListInnerShadow), nullptr, true);
         return column >= 0 ? (kColumnHeader | column) : -1;
     }
     if (x < 0 || y < 0) {
         return -1;
     }
-    return CellAtPoint(table, x, y, true, nullptr, nullptr);
+    return table_cell_at_point(table, x, y, true, nullptr, nullptr);
 }
 
 void DragEnter(DBHandle table, int x, int y) {
@@ -434,7 +434,7 @@ void DragEnter(DBHandle table, int x, int y) {
         int first_c = 0;
         int last_c = 0;
         VisibleRows(table, &first_r, &last_r);
-        VisibleColumns(table, &first_c, &last_c);
+        table_visible_columns(table, &first_c, &last_c);
         const int r = hit / columns;
         const int c = hit % columns;
         if (r <= first_r || r >= last_r || c <= first_c || c >= last_c) {
@@ -460,15 +460,15 @@ void DragOver(DBHandle table) {
     int first_c = 0;
     int last_c = 0;
     VisibleRows(table, &first_r, &last_r);
-    VisibleColumns(table, &first_c, &last_c);
+    table_visible_columns(table, &first_c, &last_c);
     // A step shows the edge row (or column) whole first, and only then the next shown one.
     const auto row_step = [&](int edge, int direction) {
-        return ShowRow(table, edge, false, true) != 0 ||
-               ShowRow(table, StepVisible(table, a::k_RowVisibilities, edge, direction), false, true) != 0;
+        return table_show_row(table, edge, false, true) != 0 ||
+               table_show_row(table, table_step_visible(table, a::k_RowVisibilities, edge, direction), false, true) != 0;
     };
     const auto column_step = [&](int edge, int direction) {
-        return ShowColumn(table, edge, true, true) != 0 ||
-               ShowColumn(table, StepVisible(table, a::k_ColumnVisibilities, edge, direction), true, true) !=
+        return table_show_column(table, edge, true, true) != 0 ||
+               table_show_column(table, table_step_visible(table, a::k_ColumnVisibilities, edge, direction), true, true) !=
                    0;
     };
     bool moved = false;
@@ -508,7 +508,7 @@ int FocusChange(DBHandle table, bool in) {
 }
 
 int Key(DBHandle table, uint32_t key) {
-    if (const int used = KeyNavigation(table, key, true); used != 0) {
+    if (const int used = table_key_navigation(table, key, true); used != 0) {
         return used;
     }
     if (key == 0 || !Has(table, UI_KEY_ACTION)) {
@@ -576,7 +576,7 @@ int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int 
         _ui_help_bubble_event(uint32_t(table), 3);
         if (Int(table, a::kRowSelectionPolicy) != kNoSelect &&
             _ui_style_has_part(Style(table), kHeaderHorzPart, kHot) == 1 && _ui_dnd_feedback_running() == 0) {
-            const int row = y < 0 ? -1 : RowAtY(table, y, true);
+            const int row = y < 0 ? -1 : table_row_at_y(table, y, true);
             const int32_t hot = row >= 0 ? (kRowHeader | row) : -1;
             if (hot != Int(table, a::k_DragItemIndex)) {
                 SetInt(table, a::k_DragItemIndex, hot);
@@ -587,7 +587,7 @@ int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int 
     }
     case 0x8004: {
         _ui_help_bubble_event(uint32_t(table), 4);
-        const int row = RowAtY(table, y, true);
+        const int row = table_row_at_y(table, y, true);
         if (row < 0) {
             return 1;
         }
@@ -611,14 +611,14 @@ int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int 
 // Column headers: x runs along the header from the left of the whole cell area, unscrolled for
 // the locked part.
 int ColumnAtHeader(DBHandle table, int x) {
-    return ColumnAtX(table, x - Int(table, k_ListInnerShadow), nullptr, true);
+    return table_column_at_x(table, x - Int(table, k_ListInnerShadow), nullptr, true);
 }
 
 int BorderAt(DBHandle table, int area, int x, bool* resizable) {
     // Edges are found from the left of the columns: the locked part is not scrolled.
     const int flags = (area & 2) != 0 ? 2 : 0;
     const int along = (area & 2) != 0 ? x : x - Int(table, k_LockedColumnWidth);
-    return ColumnEdgeAtX(table, flags, along, resizable);
+    return table_column_edge_at_x(table, flags, along, resizable);
 }
 
 int ColumnRight(DBHandle table, int column) {
@@ -646,7 +646,7 @@ int ColumnMenuClosed(void* data, void* menu_word) {
 
 void OpenColumnMenu(DBHandle table, int column, DBHandle menu) {
     ui_krn_rect cell{};
-    ItemRect(table, kColumnHeader | column, false, &cell);
+    table_item_rect(table, kColumnHeader | column, false, &cell);
     const int width = Int(table, k_TableColumnMenuWidth);
     ui_krn_rect button{cell.x + cell.width - width, cell.y, width, cell.height};
     // The Table's frame origin on the screen.
@@ -676,7 +676,7 @@ void InvertBand(DBHandle table, int position) {
     if (parts == nullptr || position < 0) {
         return;
     }
-    const bool locked = press.column >= 0 && press.column < LockedColumns(table);
+    const bool locked = press.column >= 0 && press.column < table_locked_columns(table);
     const int x = Int(table, a::k_LeftDecorDim) + Int(table, k_TableRowHeaderWidth) + position -
                   (locked ? 0 : Int(table, a::k_HorzScroll));
     uiGC gc{};
@@ -923,10 +923,10 @@ int Event(DBHandle table, int area, int code, uint32_t time, uint32_t state, int
         Fire(table, UI_FOCUS_ACTION);
         return 0;
     case 0x8001:
-        ScrollHorizontal(table, 0, 0, x, true);
+        table_scroll_horizontal(table, 0, 0, x, true);
         return 0;
     case 0x8002:
-        ScrollVertical(table, 0, 0, x, true);
+        table_scroll_vertical(table, 0, 0, x, true);
         return 0;
     case 0x8003:
     case 0x8004:

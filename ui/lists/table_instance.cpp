@@ -165,8 +165,8 @@ int table_resize(DBHandle table, int x, int y, int width, int height) {
     UpdateGeometry(table);
     Areas areas{};
     ComputeAreas(table, width, height, &areas);
-    const ui_krn_rect& columns_area = LockedColumns(table) > 0 ? areas.cells[2] : areas.cells[0];
-    const ui_krn_rect& rows_area = LockedRows(table) > 0 ? areas.cells[1] : areas.cells[0];
+    const ui_krn_rect& columns_area = table_locked_columns(table) > 0 ? areas.cells[2] : areas.cells[0];
+    const ui_krn_rect& rows_area = table_locked_rows(table) > 0 ? areas.cells[1] : areas.cells[0];
     SetInt(table, k_TableActiveWidth, columns_area.width + areas.row_header[0].width);
     SetInt(table, k_TableActiveHeight, rows_area.height + Int(table, k_TableColumnHeaderHeight));
     const ui_krn_rect frame{x, y, width, height};

@@ -45,17 +45,17 @@ int VisibleColumnAtOrBefore(DBHandle table, int column) {
 
 } // namespace
 
-int LockedRows(DBHandle table) {
+int table_locked_rows(DBHandle table) {
     const int locked = Int(table, a::kLockedRows);
     return locked > 0 && locked < Rows(table) ? locked : 0;
 }
 
-int LockedColumns(DBHandle table) {
+int table_locked_columns(DBHandle table) {
     const int locked = Int(table, a::kLockedColumns);
     return locked > 0 && locked < Columns(table) ? locked : 0;
 }
 
-int StepVisible(DBHandle table, int visibility_attribute, int start, int steps) {
+int table_step_visible(DBHandle table, int visibility_attribute, int start, int steps) {
     const int count = visibility_attribute == a::k_RowVisibilities ? Rows(table) : Columns(table);
     if (count == 0) {
         return -1;
@@ -147,7 +147,7 @@ int VisibleRowCount(DBHandle table, int rows) {
 
 void VisibleRows(DBHandle table, int* first, int* last) {
     const int fit = (std::max(0, Int(table, a::k_TopPos)) + RowHeight(table) - 1) / RowHeight(table);
-    const int start = VisibleRowCount(table, LockedRows(table)) + Int(table, a::k_VertScroll);
+    const int start = VisibleRowCount(table, table_locked_rows(table)) + Int(table, a::k_VertScroll);
     *first = fit > 0 ? NthShownRow(table, start) : -1;
     if (*first < 0) {
         *last = -1;
@@ -157,14 +157,14 @@ void VisibleRows(DBHandle table, int* first, int* last) {
     *last = NthShownRow(table, end);
 }
 
-void VisibleColumns(DBHandle table, int* first, int* last) {
+void table_visible_columns(DBHandle table, int* first, int* last) {
     const int columns = std::min(Columns(table), Count(table, k_FineColumnWidths));
     const int scroll = Int(table, a::k_HorzScroll);
     const int end = scroll + std::max(0, Int(table, a::k_LeftPos));
     *first = -1;
     *last = -1;
     int x = 0;
-    for (int c = LockedColumns(table); c < columns; ++c) {
+    for (int c = table_locked_columns(table); c < columns; ++c) {
         const int width = FineWidth(table, c);
         if (width <= 0 && !ColumnVisible(table, c)) {
             continue;
@@ -179,7 +179,7 @@ void VisibleColumns(DBHandle table, int* first, int* last) {
     }
 }
 
-int ItemRect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect) {
+int table_item_rect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect) {
     Areas areas{};
     ComputeAreas(table, std::max(0, Int(table, a::k_Width)), std::max(0, Int(table, a::k_Height)), &areas);
     const int columns = Columns(table);
@@ -199,8 +199,8 @@ int ItemRect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect)
     } else {
         return -1;
     }
-    const int locked_columns = LockedColumns(table);
-    const int locked_rows = LockedRows(table);
+    const int locked_columns = table_locked_columns(table);
+    const int locked_rows = table_locked_rows(table);
     const int shadow = Int(table, k_ListInnerShadow);
     ui_krn_rect out{0, 0, 0, 0};
     if (column >= 0) {
@@ -234,7 +234,7 @@ int ItemRect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect)
     return 0;
 }
 
-int ColumnAtX(DBHandle table, int x, int* left, bool exact) {
+int table_column_at_x(DBHandle table, int x, int* left, bool exact) {
     const int columns = std::min(Columns(table), Count(table, k_FineColumnWidths));
     if (columns == 0) {
         return -1;
@@ -243,19 +243,19 @@ int ColumnAtX(DBHandle table, int x, int* left, bool exact) {
     const int scroll = Int(table, a::k_HorzScroll);
     const bool in_locked = locked_width > 0 && x >= 0 && x < locked_width;
     int first = 0;
-    int last = LockedColumns(table) - 1;
+    int last = table_locked_columns(table) - 1;
     int relative = x;
     int position = x;
     int origin = 0;
     int area = locked_width;
     if (!in_locked) {
-        VisibleColumns(table, &first, &last);
+        table_visible_columns(table, &first, &last);
         if (first < 0) {
             return -1;
         }
         relative = x - locked_width;
         position = relative + scroll;
-        for (int c = LockedColumns(table); c < first; ++c) {
+        for (int c = table_locked_columns(table); c < first; ++c) {
             origin += FineWidth(table, c);
         }
         area = std::max(0, Int(table, a::k_LeftPos));
@@ -289,14 +289,14 @@ int ColumnAtX(DBHandle table, int x, int* left, bool exact) {
     return std::clamp(answer, before >= 0 ? before : first, std::max(first, std::min(last, columns - 1)));
 }
 
-int RowAtY(DBHandle table, int y, bool exact) {
+int table_row_at_y(DBHandle table, int y, bool exact) {
     const int rows = Rows(table);
     if (rows == 0) {
         return -1;
     }
     const int height = RowHeight(table);
     const int locked_height = Int(table, k_LockedRowHeight);
-    const int locked = LockedRows(table);
+    const int locked = table_locked_rows(table);
     int number = 0;
     int lowest = 0;
     int highest = 0;
@@ -321,13 +321,13 @@ int RowAtY(DBHandle table, int y, bool exact) {
     number = std::clamp(number, lowest, std::max(lowest, highest));
     // The visible-row number becomes the index of that row.
     const int row = NthShownRow(table, number);
-    return row >= 0 || exact ? row : StepVisible(table, a::k_RowVisibilities, rows - 1, 0);
+    return row >= 0 || exact ? row : table_step_visible(table, a::k_RowVisibilities, rows - 1, 0);
 }
 
-int32_t CellAtPoint(DBHandle table, int x, int y, bool exact, int* row, int* column) {
+int32_t table_cell_at_point(DBHandle table, int x, int y, bool exact, int* row, int* column) {
     const int shadow = Int(table, k_ListInnerShadow);
-    const int c = ColumnAtX(table, x - shadow, nullptr, exact);
-    const int r = RowAtY(table, y - shadow, exact);
+    const int c = table_column_at_x(table, x - shadow, nullptr, exact);
+    const int r = table_row_at_y(table, y - shadow, exact);
     if (row != nullptr) {
         *row = r;
     }
@@ -337,7 +337,7 @@ int32_t CellAtPoint(DBHandle table, int x, int y, bool exact, int* row, int* col
     return r < 0 || c < 0 ? -1 : r * Columns(table) + c;
 }
 
-int ColumnX(DBHandle table, int column) {
+int table_column_x(DBHandle table, int column) {
     const int base = Int(table, k_TableRowHeaderWidth) + Int(table, a::k_LeftDecorDim) + Int(table, k_ListInnerShadow);
     if (column < 0) {
         return base;
@@ -349,21 +349,21 @@ int ColumnX(DBHandle table, int column) {
     for (int c = 0; c <= column; ++c) {
         x += FineWidth(table, c);
     }
-    return column < LockedColumns(table) ? x : x - Int(table, a::k_HorzScroll);
+    return column < table_locked_columns(table) ? x : x - Int(table, a::k_HorzScroll);
 }
 
-int RowY(DBHandle table, int row) {
+int table_row_y(DBHandle table, int row) {
     if (row < 0 || row >= Rows(table)) {
         return 0;
     }
     int count = VisibleRowCount(table, row);
-    if (count >= VisibleRowCount(table, LockedRows(table))) {
+    if (count >= VisibleRowCount(table, table_locked_rows(table))) {
         count -= Int(table, a::k_VertScroll);
     }
     return Int(table, a::k_TopDecorDim) + Int(table, k_ListInnerShadow) + RowHeight(table) * count;
 }
 
-int ColumnEdgeAtX(DBHandle table, int flags, int x, bool* resizable) {
+int table_column_edge_at_x(DBHandle table, int flags, int x, bool* resizable) {
     if ((flags & 2) == 0) {
         x += Int(table, a::k_HorzScroll) + Int(table, k_LockedColumnWidth);
     }
@@ -394,7 +394,7 @@ int ColumnEdgeAtX(DBHandle table, int flags, int x, bool* resizable) {
     return best;
 }
 
-int RowBoundaryAtY(DBHandle table, int flags, int y) {
+int table_row_boundary_at_y(DBHandle table, int flags, int y) {
     if ((flags & 1) == 0) {
         y += Int(table, k_LockedRowHeight);
     }
@@ -405,7 +405,7 @@ int RowBoundaryAtY(DBHandle table, int flags, int y) {
     if (k > 0 && rest < height - rest) {
         --k;
     }
-    return StepVisible(table, a::k_RowVisibilities, 0, k);
+    return table_step_visible(table, a::k_RowVisibilities, 0, k);
 }
 
 // Scrolling.
@@ -449,7 +449,7 @@ int ScrollTarget(uint32_t code, int current, int step, int page, int most, int p
 
 } // namespace
 
-int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
+int table_scroll_horizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
     const int current = Int(table, a::k_HorzScroll);
     const int next = ScrollTarget(code, current, steps * CharWidth(table), Int(table, a::k_LeftPos),
                                   Int(table, a::k_RightPos), position);
@@ -463,7 +463,7 @@ int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, boo
 }
 
 // Rows have no Control form: a step is at most the lines in view.
-int ScrollVertical(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
+int table_scroll_vertical(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
     const int current = Int(table, a::k_VertScroll);
     const int lines = Int(table, a::k_VisibleLines);
     const int next = ScrollTarget(code & ~kControl, current, std::min(steps, std::max(lines, 1)), lines,
@@ -483,21 +483,21 @@ int MouseWheel(DBHandle table, uint32_t code, int steps) {
     const int before_v = Int(table, a::k_VertScroll);
     const int before_h = Int(table, a::k_HorzScroll);
     if (kind != 4 && kind != 5 && Int(table, a::k_BottomPos) != 0) {
-        ScrollVertical(table, code, steps, 0, true);
+        table_scroll_vertical(table, code, steps, 0, true);
     } else if (Int(table, a::k_RightPos) != 0) {
         // A vertical wheel on a Table that scrolls only sideways moves it sideways.
         const uint32_t sideways = kind == 6 || kind == 10 ? (4u << 16) : (kind == 7 || kind == 11 ? (5u << 16) : code);
-        ScrollHorizontal(table, kind == 4 || kind == 5 ? code : sideways, steps, 0, true);
+        table_scroll_horizontal(table, kind == 4 || kind == 5 ? code : sideways, steps, 0, true);
     }
     return Int(table, a::k_VertScroll) != before_v || Int(table, a::k_HorzScroll) != before_h ? 1 : 0;
 }
 
 int ColumnScrollTarget(DBHandle table, int column, bool whole) {
-    if (column < LockedColumns(table) || column >= Count(table, k_FineColumnWidths)) {
+    if (column < table_locked_columns(table) || column >= Count(table, k_FineColumnWidths)) {
         return -1;
     }
     int x = 0;
-    for (int c = LockedColumns(table); c < column; ++c) {
+    for (int c = table_locked_columns(table); c < column; ++c) {
         x += FineWidth(table, c);
     }
     const int scroll = Int(table, a::k_HorzScroll);
@@ -513,18 +513,18 @@ int ColumnScrollTarget(DBHandle table, int column, bool whole) {
     return target == scroll ? -1 : target;
 }
 
-int ShowColumn(DBHandle table, int column, bool whole, bool redraw) {
+int table_show_column(DBHandle table, int column, bool whole, bool redraw) {
     const int target = ColumnScrollTarget(table, column, whole);
     if (target < 0) {
         return 0;
     }
     const int scroll = Int(table, a::k_HorzScroll);
-    const int moved = ScrollHorizontal(table, 0, 0, target, redraw);
+    const int moved = table_scroll_horizontal(table, 0, 0, target, redraw);
     return moved != 0 || Int(table, a::k_HorzScroll) != scroll ? 1 : 0;
 }
 
 int RowScrollTarget(DBHandle table, int row, bool whole_page) {
-    const int locked = LockedRows(table);
+    const int locked = table_locked_rows(table);
     if (row < locked || row >= Rows(table)) {
         return -1;
     }
@@ -540,20 +540,20 @@ int RowScrollTarget(DBHandle table, int row, bool whole_page) {
     return target == scroll ? -1 : target;
 }
 
-int ShowRow(DBHandle table, int row, bool whole_page, bool redraw) {
+int table_show_row(DBHandle table, int row, bool whole_page, bool redraw) {
     const int target = RowScrollTarget(table, row, whole_page);
     if (target < 0) {
         return 0;
     }
     const int scroll = Int(table, a::k_VertScroll);
-    ScrollVertical(table, 0, 0, target, redraw);
+    table_scroll_vertical(table, 0, 0, target, redraw);
     return Int(table, a::k_VertScroll) != scroll ? 1 : 0;
 }
 
-int SetFocusRow(DBHandle table, int row, bool redraw) {
+int table_set_focus_row(DBHandle table, int row, bool redraw) {
     const bool changed = Int(table, k_FocusRow) != row;
     SetInt(table, k_FocusRow, row);
-    return ShowRow(table, row, false, redraw) != 0 || changed ? 1 : 0;
+    return table_show_row(table, row, false, redraw) != 0 || changed ? 1 : 0;
 }
 
 bool SetFocusCell(DBHandle table, int32_t index, bool redraw) {
@@ -563,8 +563,8 @@ bool SetFocusCell(DBHandle table, int32_t index, bool redraw) {
     }
     const bool changed = Int(table, a::k_FocusItem) != index;
     SetInt(table, a::k_FocusItem, index);
-    const bool scrolled = ShowColumn(table, index % columns, true, false) != 0;
-    const bool rows = ShowRow(table, index / columns, false, false) != 0;
+    const bool scrolled = table_show_column(table, index % columns, true, false) != 0;
+    const bool rows = table_show_row(table, index / columns, false, false) != 0;
     if ((changed || scrolled || rows) && redraw) {
         Refresh(table, 1);
     }
@@ -597,7 +597,7 @@ int OfferToCellComponent(DBHandle table, uint32_t key) {
     const int32_t accelerator = _ui_attr_int_or(cell->component, a::kAcceleratorCode, 0);
     if (special == 27 || (accelerator != 0 && uint32_t(accelerator) == key)) {
         ui_krn_rect rect{};
-        ItemRect(table, focus, false, &rect);
+        table_item_rect(table, focus, false, &rect);
         ui_krn_point point{rect.x, rect.y + rect.height};
         constexpr int kMenuSetLocationOp = 2295;
         _ui_krn_class_do_operation(cell->component, kMenuSetLocationOp, &point, &rect);
@@ -608,16 +608,16 @@ int OfferToCellComponent(DBHandle table, uint32_t key) {
 
 int LastVisible(DBHandle table, int attribute) {
     const int count = attribute == a::k_RowVisibilities ? Rows(table) : Columns(table);
-    return StepVisible(table, attribute, count - 1, 0);
+    return table_step_visible(table, attribute, count - 1, 0);
 }
 
 int FirstVisible(DBHandle table, int attribute) {
-    return StepVisible(table, attribute, 0, 0);
+    return table_step_visible(table, attribute, 0, 0);
 }
 
 } // namespace
 
-int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
+int table_key_navigation(DBHandle table, uint32_t key, bool redraw) {
     if ((key & kAlt) != 0) {
         return 0;
     }
@@ -675,40 +675,40 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
     VisibleRows(table, &first_row, &last_row);
     int first_column = 0;
     int last_column = 0;
-    VisibleColumns(table, &first_column, &last_column);
+    table_visible_columns(table, &first_column, &last_column);
     switch (special) {
     case 4:
-        c = control ? FirstVisible(table, a::k_ColumnVisibilities) : StepVisible(table, a::k_ColumnVisibilities, c, -1);
+        c = control ? FirstVisible(table, a::k_ColumnVisibilities) : table_step_visible(table, a::k_ColumnVisibilities, c, -1);
         break;
     case 5:
-        c = control ? LastVisible(table, a::k_ColumnVisibilities) : StepVisible(table, a::k_ColumnVisibilities, c, 1);
+        c = control ? LastVisible(table, a::k_ColumnVisibilities) : table_step_visible(table, a::k_ColumnVisibilities, c, 1);
         break;
     case 6:
-        r = control ? FirstVisible(table, a::k_RowVisibilities) : StepVisible(table, a::k_RowVisibilities, r, -1);
+        r = control ? FirstVisible(table, a::k_RowVisibilities) : table_step_visible(table, a::k_RowVisibilities, r, -1);
         break;
     case 7:
-        r = control ? LastVisible(table, a::k_RowVisibilities) : StepVisible(table, a::k_RowVisibilities, r, 1);
+        r = control ? LastVisible(table, a::k_RowVisibilities) : table_step_visible(table, a::k_RowVisibilities, r, 1);
         break;
     case 10:
         if (control) {
             if (c == first_column) {
-                ScrollHorizontal(table, 10u << 16, 1, 0, redraw);
-                VisibleColumns(table, &first_column, &last_column);
+                table_scroll_horizontal(table, 10u << 16, 1, 0, redraw);
+                table_visible_columns(table, &first_column, &last_column);
             }
             c = first_column >= 0 ? first_column : columns - 1;
         } else {
-            r = r == first_row || first_row < 0 ? StepVisible(table, a::k_RowVisibilities, r, -row_steps) : first_row;
+            r = r == first_row || first_row < 0 ? table_step_visible(table, a::k_RowVisibilities, r, -row_steps) : first_row;
         }
         break;
     case 11:
         if (control) {
             if (c == last_column) {
-                ScrollHorizontal(table, 11u << 16, 1, 0, redraw);
-                VisibleColumns(table, &first_column, &last_column);
+                table_scroll_horizontal(table, 11u << 16, 1, 0, redraw);
+                table_visible_columns(table, &first_column, &last_column);
             }
             c = last_column >= 0 ? last_column : 0;
         } else {
-            r = r == last_row || last_row < 0 ? StepVisible(table, a::k_RowVisibilities, r, row_steps) : last_row;
+            r = r == last_row || last_row < 0 ? table_step_visible(table, a::k_RowVisibilities, r, row_steps) : last_row;
         }
         break;
     case 12:
@@ -735,8 +735,8 @@ int KeyNavigation(DBHandle table, uint32_t key, bool redraw) {
         (ranged && !RangeSensitive(table, target, modifiers))) {
         return OfferToCellComponent(table, key);
     }
-    ShowColumn(table, c, true, false);
-    ShowRow(table, r, special == 10 || special == 11, false);
+    table_show_column(table, c, true, false);
+    table_show_row(table, r, special == 10 || special == 11, false);
     if (policy == kBrowse || policy == kExtended) {
         table_select_cell(table, target, modifiers, false);
         CellNamesFromItems(table);

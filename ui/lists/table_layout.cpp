@@ -229,13 +229,13 @@ void InitialWidths(DBHandle table, bool fit_children) {
 void ScrollExtents(DBHandle table) {
     const int columns = std::min(Columns(table), Count(table, k_InitColumnWidths));
     int width = 0;
-    for (int c = LockedColumns(table); c < columns; ++c) {
+    for (int c = table_locked_columns(table); c < columns; ++c) {
         if (ColumnVisible(table, c)) {
             width += Ints(table, k_InitColumnWidths)[c];
         }
     }
     SetInt(table, a::k_MaxWidth, width);
-    const int locked = LockedRows(table);
+    const int locked = table_locked_rows(table);
     SetInt(table, a::k_MaxHeight, std::max(0, ShownRows(table) - VisibleRowCount(table, locked)) * RowHeight(table));
 }
 
@@ -270,7 +270,7 @@ void ComputeAreas(DBHandle table, int width, int height, Areas* areas) {
     const int right = Int(table, a::k_RightDecorDim);
     const int bottom = Int(table, a::k_BottomDecorDim);
     const int columns = Columns(table);
-    const int locked_columns = LockedColumns(table);
+    const int locked_columns = table_locked_columns(table);
     int locked_width = 0;
     for (int c = 0; c < locked_columns && c < Count(table, k_FineColumnWidths); ++c) {
         if (ColumnVisible(table, c)) {
@@ -278,7 +278,7 @@ void ComputeAreas(DBHandle table, int width, int height, Areas* areas) {
         }
     }
     (void)columns;
-    const int locked_height = VisibleRowCount(table, LockedRows(table)) * (LockedRows(table) > 0 ? RowHeight(table) : 0);
+    const int locked_height = VisibleRowCount(table, table_locked_rows(table)) * (table_locked_rows(table) > 0 ? RowHeight(table) : 0);
     SetInt(table, k_LockedColumnWidth, locked_width);
     SetInt(table, k_LockedRowHeight, locked_height);
     const int header_h = Int(table, k_TableColumnHeaderHeight);
@@ -381,7 +381,7 @@ void UpdateGeometry(DBHandle table) {
         SetInt(table, a::k_HorzScroll, 0);
     }
     if (areas.vbar_shown) {
-        const int scrolled = ShownRows(table) - VisibleRowCount(table, LockedRows(table));
+        const int scrolled = ShownRows(table) - VisibleRowCount(table, table_locked_rows(table));
         const int partial = Int(table, a::k_TopPos) % RowHeight(table) != 0 ? 1 : 0;
         const int most = std::max(0, scrolled - (Int(table, a::kVisibleRows) - partial));
         SetInt(table, a::k_BottomPos, most);
@@ -557,7 +557,7 @@ void UpdateScrollBars(DBHandle table) {
             SetIfDiffers(bar, a::kPageIntervals, std::max(1, Int(table, a::k_MaxWidth) - most));
             SetIfDiffers(bar, a::kInteger, Int(table, a::k_HorzScroll));
         } else {
-            const int rows = ShownRows(table) - VisibleRowCount(table, LockedRows(table));
+            const int rows = ShownRows(table) - VisibleRowCount(table, table_locked_rows(table));
             SetIfDiffers(bar, a::kMinInteger, std::max(1, rows));
             SetIfDiffers(bar, a::kIntervals, std::max(1, rows));
             SetIfDiffers(bar, a::kPageIntervals, std::max(1, rows - most));

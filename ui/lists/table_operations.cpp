@@ -617,7 +617,7 @@ int SetFont(DBHandle table, const Row&, ui_krn_args* args) {
 }
 
 int InsertKey(DBHandle table, const Row&, ui_krn_args* args) {
-    KeyNavigation(table, uint32_t(args->next_int()), true);
+    table_key_navigation(table, uint32_t(args->next_int()), true);
     return 0;
 }
 
@@ -680,8 +680,8 @@ int ShowChild(DBHandle table, const Row&, ui_krn_args* args) {
     int r = -1;
     int c = -1;
     if (_ui_krn_is_managed(table) == 1 && FindComponentCell(table, child, &r, &c)) {
-        const bool moved = ShowColumn(table, c, true, false) != 0;
-        if ((ShowRow(table, r, false, false) != 0 || moved)) {
+        const bool moved = table_show_column(table, c, true, false) != 0;
+        if ((table_show_row(table, r, false, false) != 0 || moved)) {
             Refresh(table, 1);
         }
     }
@@ -709,20 +709,20 @@ int DisplayText(DBHandle table, const Row&, ui_krn_args* args) {
     ui_krn_rect found{0, 0, 0, 0};
     int32_t position = -1;
     if (y < 0 && x >= 0) {
-        const int column = ColumnAtX(table, x, nullptr, true);
+        const int column = table_column_at_x(table, x, nullptr, true);
         if (column >= 0) {
             position = kColumnHeader | column;
             text = column < Count(table, a::kColumnLabels) ? Wides(table, a::kColumnLabels)[column] : nullptr;
             help_text = column < Count(table, k_ColumnHelpText) ? Wides(table, k_ColumnHelpText)[column] : nullptr;
         }
     } else if (x < 0 && y >= 0) {
-        const int r = RowAtY(table, y, true);
+        const int r = table_row_at_y(table, y, true);
         if (r >= 0) {
             position = kRowHeader | r;
             text = r < Count(table, a::kRowLabels) ? Wides(table, a::kRowLabels)[r] : nullptr;
         }
     } else {
-        position = CellAtPoint(table, x, y, true, nullptr, nullptr);
+        position = table_cell_at_point(table, x, y, true, nullptr, nullptr);
         if (position >= 0 && columns > 0) {
             const TableCellRecord* cell = Cell(table, position / columns, position % columns);
             text = cell != nullptr ? cell->label : nullptr;
@@ -730,7 +730,7 @@ int DisplayText(DBHandle table, const Row&, ui_krn_args* args) {
         }
     }
     if (position >= 0) {
-        ItemRect(table, position, false, &found);
+        table_item_rect(table, position, false, &found);
     }
     if (help_text == nullptr || help_text[0] == 0) {
         help_text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kDefaultHelpText));

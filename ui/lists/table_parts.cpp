@@ -172,7 +172,7 @@ void PaintCells(uiView* view, uiGC* gc) {
     if (HasFocus(table) && focus >= 0 && focus < Count(table, k_Table) * Columns(table)) {
         // The input method's window follows the focus cell.
         ui_krn_rect r{0, 0, 0, 0};
-        ItemRect(table, focus, false, &r);
+        table_item_rect(table, focus, false, &r);
         const uiRect caret{r.x, r.y, r.width, r.height};
         _ui_view_set_caret_rect(PartsOf(table)->frame, &caret, nullptr);
     }

@@ -74,7 +74,7 @@ int SetLineLabels(DBHandle table, int first, int count, const char16_t* const* t
         int from = 0;
         int to = -1;
         if (columns_axis) {
-            VisibleColumns(table, &from, &to);
+            table_visible_columns(table, &from, &to);
         } else {
             VisibleRows(table, &from, &to);
         }
@@ -111,7 +111,7 @@ int table_row_inquire(DBHandle table, int row, ui_krn_args* args, bool retrieve)
             break;
         case a::k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};
-            ItemRect(table, kRowHeader | row, true, &rect);
+            table_item_rect(table, kRowHeader | row, true, &rect);
             std::memcpy(out, &rect, sizeof rect);
             break;
         }

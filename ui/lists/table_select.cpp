@@ -182,10 +182,10 @@ int SelectOnAxis(DBHandle table, const Axis& axis, int index, uint32_t modifiers
 }
 
 int ShowRowBy(DBHandle table, int row, bool whole, bool redraw) {
-    return ShowRow(table, row, whole, redraw);
+    return table_show_row(table, row, whole, redraw);
 }
 int ShowColumnBy(DBHandle table, int column, bool whole, bool redraw) {
-    return ShowColumn(table, column, whole, redraw);
+    return table_show_column(table, column, whole, redraw);
 }
 
 } // namespace

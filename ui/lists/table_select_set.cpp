@@ -130,9 +130,9 @@ int SelectLines(DBHandle table, int count, const int32_t* lines, bool select, bo
     CellNamesFromItems(table);
     if (select && Managed(table) && highest >= 0) {
         if (columns_axis) {
-            ShowColumn(table, highest, true, false);
+            table_show_column(table, highest, true, false);
         } else {
-            ShowRow(table, highest, false, false);
+            table_show_row(table, highest, false, false);
         }
     }
     Refresh(table, 1);
@@ -254,7 +254,7 @@ void RowBrowseDefault(DBHandle table, bool reset) {
     RowNamesFromItems(table);
     if (reset && Rows(table) > 0 && Managed(table)) {
         SetInt(table, k_FocusRow, 0);
-        ShowRow(table, 0, false, false);
+        table_show_row(table, 0, false, false);
     }
 }
 
@@ -267,7 +267,7 @@ void ColumnBrowseDefault(DBHandle table, bool reset) {
     ColumnNamesFromItems(table);
     if (reset && Columns(table) > 0 && Managed(table)) {
         SetInt(table, k_FocusColumn, 0);
-        ShowColumn(table, 0, true, false);
+        table_show_column(table, 0, true, false);
     }
 }
 
@@ -298,8 +298,8 @@ void SelectionSet(DBHandle table, int attribute) {
         if (Managed(table) && last >= 0) {
             SetInt(table, a::k_SelAnchorRow, last);
             _ui_attr_modify(table, k_InitSelectedRows, 0, 0);
-            SetFocusRow(table, last, false);
-            ShowRow(table, last, false, false);
+            table_set_focus_row(table, last, false);
+            table_show_row(table, last, false, false);
         }
         Refresh(table, 16 | 1);
         break;
@@ -311,7 +311,7 @@ void SelectionSet(DBHandle table, int attribute) {
             SetInt(table, a::k_SelAnchorColumn, last);
             _ui_attr_modify(table, k_InitSelectedColumns, 0, 0);
             SetInt(table, k_FocusColumn, last);
-            ShowColumn(table, last, true, false);
+            table_show_column(table, last, true, false);
         }
         Refresh(table, 8 | 1);
         break;
@@ -409,16 +409,16 @@ void PointAtCell(DBHandle table, int32_t position, bool press) {
     // a bar that can move scrolls itself.
     bool moved = false;
     if (const int top = row >= 0 ? RowScrollTarget(table, row, true) : -1; top >= 0) {
-        moved = ReplayScroll(table, false, top) == 0 || ShowRow(table, row, true, false) != 0;
+        moved = ReplayScroll(table, false, top) == 0 || table_show_row(table, row, true, false) != 0;
     }
     if (const int left = column >= 0 ? ColumnScrollTarget(table, column, true) : -1; left >= 0) {
-        moved = ReplayScroll(table, true, left) == 0 || ShowColumn(table, column, true, false) != 0 || moved;
+        moved = ReplayScroll(table, true, left) == 0 || table_show_column(table, column, true, false) != 0 || moved;
     }
     if (moved) {
         Refresh(table, -1);
     }
     ui_krn_rect rect{};
-    if (ItemRect(table, position, false, &rect) == 0) {
+    if (table_item_rect(table, position, false, &rect) == 0) {
         _ui_krn_do_operation_v(table, kMoveCursorOp, rect.x + rect.width / 2, rect.y + rect.height / 2, press ? 1 : 0);
     }
 }

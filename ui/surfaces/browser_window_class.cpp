@@ -602,7 +602,7 @@ int browserwin_modify(DBHandle browser, int attribute, intptr_t value, int count
     return _ui_genclass_modify(browser, attribute, value, count, browserwin_validate, nullptr, browserwin_post_modify, SysModify);
 }
 
-int Inquire(DBHandle browser, int attribute, void* value, int* count) {
+int browserwin_inquire(DBHandle browser, int attribute, void* value, int* count) {
     if (attribute == kValue) {
         if (value == nullptr) {
             return -1;
@@ -760,7 +760,7 @@ int _ui_browserwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creatio
     inherited = *methods;
     creation->create_instance = browserwin_create_instance;
     methods->modify = browserwin_modify;
-    methods->inquire = Inquire;
+    methods->inquire = browserwin_inquire;
     methods->do_operation = browserwin_do_operation;
     methods->pre_callback = browserwin_pre_callback;
     methods->destroy = browserwin_destroy;

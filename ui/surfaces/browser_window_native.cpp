@@ -141,6 +141,10 @@ int Modify(DBHandle browser, int attribute) {
     return 0;
 }
 
+int _uint_browserwin_destroy(DBHandle browser) {
+    return surface_destroy_view_parts(browser);
+}
+
 int _uint_browserwin_set_geometry(DBHandle browser, const uiRect& rect) {
     uiView* view = ViewOf(browser);
     if (view == nullptr) {
@@ -165,7 +169,8 @@ int RefusedGeometry(DBHandle, const uiRect&) {
 
 const BrowserSysdepOps kLevel0 = {};
 const BrowserSysdepOps kIdle = {Refused, RefusedModify, RefusedDestroy, RefusedGeometry};
-const BrowserSysdepOps kWindowLevel = {_uint_browserwin_create, Modify, surface_destroy_view_parts, _uint_browserwin_set_geometry};
+const BrowserSysdepOps kWindowLevel = {_uint_browserwin_create, Modify, _uint_browserwin_destroy,
+                                       _uint_browserwin_set_geometry};
 
 } // namespace
 

@@ -5,5 +5,5 @@
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 
-int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+int _ui_drawarea_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                 ui_creation_methods* creation, ui_inst_methods* methods);

@@ -64,6 +64,8 @@ namespace {
 using namespace uiattr;
 using namespace drawarea;
 
+int drawarea_get_size(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum);
+
 constexpr int kKeep = -32768;
 
 enum : int32_t {
@@ -297,9 +299,6 @@ int SysModify(DBHandle area, int attribute) {
     case k_Redraw:
         _ui_view_invalidate(content, nullptr);
         break;
-    case kDoubleBuffered:
-        buffer_wish_changed(area);
-        break;
     case k_NakedWindow:
         if (content->window == nullptr) {
             _ui_view_add_window(content);
@@ -351,12 +350,16 @@ bool OwnView(DBHandle, DBHandle child) {
     return _ui_krn_is_container_class(child) != 1 || id == UI_CLASS_CASCADE_BUTTON;
 }
 
-int drawarea_get_size(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum);
+} // namespace
 
-// Views on demand: sizes first when unmanaged, then the views with their geometry.
-int Realize(DBHandle area) {
+namespace drawarea {
+
+int drawarea_get_class_parts(DBHandle area) {
     if (surface_parts(area) != nullptr) {
         return 0;
+    }
+    if (_ui_sysdep_class_level() == 0) {
+        return -1;
     }
     if (!Managed(area)) {
         ui_krn_size preferred{};
@@ -372,6 +375,14 @@ int Realize(DBHandle area) {
     SysSetGeometry(area, uiRect{0, 0, width, height},
                    uiRect{m.left, m.top, width - m.left - m.right, height - m.top - m.bottom});
     return 0;
+}
+
+} // namespace drawarea
+
+namespace {
+
+int Realize(DBHandle area) {
+    return drawarea_get_class_parts(area);
 }
 
 const SurfaceKind kKind = {
@@ -425,9 +436,12 @@ int drawarea_change_size(DBHandle area, int width, int height) {
         Store(area, k_InitHeight, height);
         Store(area, kDrawingHeight, -1);
     }
+    // A kept dimension asks for what it holds.
+    const int wanted_width = width >= 0 ? width : Int(area, k_Width);
+    const int wanted_height = height >= 0 ? height : Int(area, k_Height);
     const int result = _ui_krn_child_changed(area);
-    if (Int(area, k_Width) == width && Int(area, k_Height) == height) {
-        ui_krn_size size{width, height};
+    if (Int(area, k_Width) == wanted_width && Int(area, k_Height) == wanted_height) {
+        ui_krn_size size{wanted_width, wanted_height};
         _ui_krn_child_resize(area, &size);
     }
     return result;
@@ -456,11 +470,9 @@ int drawarea_resize(DBHandle area, int x, int y, int width, int height) {
         result = SysSetGeometry(area, uiRect{x, y, width, height},
                                 uiRect{m.left, m.top, inner_width, inner_height});
     }
+    buffer_resized(area, changed);
     if (grew) {
         surface_place_children(kKind, area, true);
-    }
-    if (changed) {
-        buffer_wish_changed(area);
     }
     if (changed && _ui_krn_action_is_set(area, UI_RESIZE_ACTION) == 1) {
         _ui_krn_callback_with_data(area, UI_RESIZE_ACTION, 0);
@@ -576,6 +588,9 @@ int drawarea_post_modify(DBHandle area, int attribute) {
     case kDrawingMinWidth:
     case kDrawingMinHeight:
         return Managed(area) ? SetContentMinSize(area, kKeep, kKeep) : 0;
+    case kDoubleBuffered:
+        buffer_wish_changed(area);
+        return 0;
     case k_Highlight:
         if (uiView* outer = OuterView(area)) {
             _ui_view_redraw(outer);
@@ -625,7 +640,12 @@ int drawarea_modify(DBHandle area, int attribute, intptr_t value, int count) {
     }
 }
 
-int Inquire(DBHandle area, int attribute, void* value, int* count) {
+void NullOutput(const char* function, DBHandle area, const char* attribute) {
+    _ui_msg_error(UI_MSG_INTERNAL, "%s - NULL argument found inquiring attribute: %s, for component: %s", function,
+                  attribute, Path(area).c_str());
+}
+
+int drawarea_inquire(DBHandle area, int attribute, void* value, int* count) {
     static const char* const kName = "drawarea_inquire";
     switch (attribute) {
     case k_Rectangle:
@@ -638,10 +658,15 @@ int Inquire(DBHandle area, int attribute, void* value, int* count) {
             }
         }
         break;
+    case k_DragItem:
+        if (value == nullptr) {
+            NullOutput(kName, area, "_DragItem");
+            return -1;
+        }
+        break;
     case k_LastEnteredItem: {
         if (value == nullptr) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - NULL argument found inquiring attribute: %s, for component: %s",
-                          kName, "_LastEnteredItem", Path(area).c_str());
+            NullOutput(kName, area, "_LastEnteredItem");
             return -1;
         }
         const int selection = Int(area, k_MenuSelection);
@@ -766,9 +791,9 @@ int drawarea_focus(DBHandle area) {
 
 } // namespace
 
-int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
+int _ui_drawarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
                                 ui_inst_methods* methods) {
-    static const char* const kName = "_ui_drawingarea_get_methods";
+    static const char* const kName = "_ui_drawarea_get_methods";
     _ui_krn_register_class_attrs(class_key, kAttrNames);
     if (_ui_krn_add_class_table(class_key, nullptr, kDefaults, kName) != 0) {
         return -1;
@@ -785,7 +810,7 @@ int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creati
     creation->init_instance = drawarea_init_instance;
     creation->create_instance = nakedwin_create_instance;
     methods->modify = drawarea_modify;
-    methods->inquire = Inquire;
+    methods->inquire = drawarea_inquire;
     methods->do_operation = drawarea_do_operation;
     methods->destroy = drawarea_destroy;
     methods->refresh_colors = drawarea_refresh_colors;

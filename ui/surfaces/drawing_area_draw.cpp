@@ -670,7 +670,7 @@ struct BufferGC {
     bool compatible = false;
 };
 
-BufferGC OpenBuffer(DBHandle area, uiGC* like) {
+BufferGC drawarea_get_buffer_gc(DBHandle area, uiGC* like) {
     BufferGC out;
     if (uiGC* kept = KeptBufferContext(area)) {
         out.gc = *kept;
@@ -728,7 +728,7 @@ void FillBuffer(DBHandle area, uiGC* gc, int width, int height) {
     Background(area, gc, uiRect{0, 0, width, height}, Int(area, kBackgroundColor));
 }
 
-int NativeCreateBuffer(DBHandle area, uiGC* given, int width, int height, int run_update) {
+int drawarea_create_buffer(DBHandle area, uiGC* given, int width, int height, int run_update) {
     width = std::max(1, width);
     height = std::max(1, height);
     ViewGC view(given == nullptr ? surface_content_view(area) : nullptr, 1);
@@ -753,7 +753,7 @@ int NativeCreateBuffer(DBHandle area, uiGC* given, int width, int height, int ru
         Store(area, k_DrawingAreaBuffer, 0);
         Store(area, k_DrawingAreaBufferContext, intptr_t(kept));
     }
-    BufferGC buffer = OpenBuffer(area, like);
+    BufferGC buffer = drawarea_get_buffer_gc(area, like);
     if (!buffer.open) {
         return -1;
     }
@@ -765,7 +765,7 @@ int NativeCreateBuffer(DBHandle area, uiGC* given, int width, int height, int ru
     return 0;
 }
 
-void NativeDestroyBuffer(DBHandle area) {
+void drawarea_destroy_buffer(DBHandle area) {
     if (uiGC* kept = KeptBufferContext(area)) {
         _ui_gfx_destroy_offscreen_gc(kept);
         delete kept;
@@ -783,7 +783,7 @@ void EnsureBuffer(DBHandle area, uiGC* like) {
     }
 }
 
-int NativeDraw(DBHandle area, uiView* content, int operation, ui_krn_args* arguments) {
+int drawarea_do_draw(DBHandle area, uiView* content, int operation, ui_krn_args* arguments) {
     Call call;
     if (!Read(operation, arguments, &call)) {
         return -1;
@@ -809,7 +809,7 @@ int NativeDraw(DBHandle area, uiView* content, int operation, ui_krn_args* argum
     }
     EnsureBuffer(area, &view.gc);
     if (HasBuffer(area)) {
-        BufferGC buffer = OpenBuffer(area, &view.gc);
+        BufferGC buffer = drawarea_get_buffer_gc(area, &view.gc);
         if (buffer.open) {
             DrawOn(area, &buffer.gc, call, look);
             CloseBuffer(&buffer);
@@ -824,7 +824,7 @@ int NativeDraw(DBHandle area, uiView* content, int operation, ui_krn_args* argum
 
 // The rectangle must start inside the drawing size (unscaled) and is clipped to it, then scaled
 // and clipped to the drawing in pixels.
-int NativeCapture(DBHandle area, uiView* content, const int32_t* rect, plat::win::Hbitmap* out) {
+int drawarea_capture(DBHandle area, uiView* content, const int32_t* rect, plat::win::Hbitmap* out) {
     if (rect == nullptr || out == nullptr || !HasBuffer(area)) {
         return -1;
     }
@@ -847,7 +847,7 @@ int NativeCapture(DBHandle area, uiView* content, const int32_t* rect, plat::win
     if (!view.open) {
         return -1;
     }
-    BufferGC buffer = OpenBuffer(area, &view.gc);
+    BufferGC buffer = drawarea_get_buffer_gc(area, &view.gc);
     if (!buffer.open) {
         return -1;
     }
@@ -904,8 +904,8 @@ int NoBaseline(DBHandle, int32_t*) {
 }
 
 constexpr LevelOps kLevel0 = {NoDraw, NoCapture, NoBuffer, NoDestroy, NoStringSize, NoBaseline};
-constexpr LevelOps kNative = {NativeDraw,        NativeCapture,    NativeCreateBuffer,
-                              NativeDestroyBuffer, NativeStringSize, NativeBaseline};
+constexpr LevelOps kNative = {drawarea_do_draw,        drawarea_capture,    drawarea_create_buffer,
+                              drawarea_destroy_buffer, NativeStringSize, NativeBaseline};
 
 int drawarea_catchup_background(DBHandle area) {
     if (Int(area, k_DrawingAreaEmpty) == 0) {
@@ -929,7 +929,7 @@ int drawarea_catchup_background(DBHandle area) {
 int drawarea_draw_drawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
     EnsureBuffer(area, gc);
     if (HasBuffer(area)) {
-        BufferGC buffer = OpenBuffer(area, gc);
+        BufferGC buffer = drawarea_get_buffer_gc(area, gc);
         if (buffer.open) {
             _ui_gfx_copy_area(gc, rect.x, rect.y, rect.width, rect.height, &buffer.gc, rect.x, rect.y, 0);
             CloseBuffer(&buffer);
@@ -1006,6 +1006,9 @@ bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int
     case UI_capture_image_Op: {
         const auto* rect = static_cast<const int32_t*>(arguments->next_pointer());
         void* out = arguments->next_pointer();
+        if (Managed(area)) {
+            (void)drawarea_get_class_parts(area);
+        }
         uiView* content = surface_content_view(area);
         plat::win::Hbitmap bitmap = nullptr;
         if (!Managed(area) || content == nullptr || out == nullptr ||
@@ -1103,6 +1106,7 @@ bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int
             *result = 0;
             return true;
         }
+        (void)drawarea_get_class_parts(area);
         *result = level_ops().draw(area, surface_content_view(area), operation, arguments);
         return true;
     default:
@@ -1150,7 +1154,7 @@ int drawarea_draw_background(DBHandle area, DBHandle, const ui_krn_rect* rect, v
         if (inside.width <= 0 || inside.height <= 0) {
             return 0;
         }
-        BufferGC buffer = OpenBuffer(area, gc);
+        BufferGC buffer = drawarea_get_buffer_gc(area, gc);
         if (buffer.open) {
             _ui_gfx_copy_area(gc, inside.x, inside.y, inside.width, inside.height, &buffer.gc, inside.x - corner.x,
                               inside.y - corner.y, 0);
@@ -1206,12 +1210,25 @@ void drop_buffer(DBHandle area) {
     level_ops().destroy_buffer(area);
 }
 
-// DoubleBuffered changed, or the drawing's size: the next repaint or drawing makes the buffer anew.
 void buffer_wish_changed(DBHandle area) {
-    level_ops().destroy_buffer(area);
-    if (uiView* content = surface_content_view(area)) {
-        _ui_view_invalidate(content, nullptr);
+    if (surface_parts(area) == nullptr || BufferWished(area) == HasBuffer(area)) {
+        return;
     }
+    if (HasBuffer(area)) {
+        level_ops().destroy_buffer(area);
+    } else {
+        EnsureBuffer(area, nullptr);
+    }
+}
+
+// A missing buffer is left to the first drawing or repaint: made while a new dialog is laid out,
+// before its application has added UPDATE, it would keep a blank picture for good.
+void buffer_resized(DBHandle area, bool size_changed) {
+    if (surface_parts(area) == nullptr || !BufferWished(area) || !HasBuffer(area) || !size_changed) {
+        return;
+    }
+    level_ops().destroy_buffer(area);
+    EnsureBuffer(area, nullptr);
 }
 
 } // namespace drawarea

@@ -381,12 +381,24 @@ int drawarea_pre_callback(DBHandle area, int action) {
     return super.pre_callback != nullptr ? super.pre_callback(area, action) : 0;
 }
 
+// The drag rectangle when it has a size, else the system's drag-start rectangle around the point.
+uiRect DragRectangle(DBHandle area, int32_t x, int32_t y) {
+    const auto* kept = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(area, k_Rectangle));
+    if (kept != nullptr && kept[2] > 0 && kept[3] > 0) {
+        return uiRect{kept[0], kept[1], kept[2], kept[3]};
+    }
+    ui_monitor_rect start{};
+    _ui_get_drag_rect(&start);
+    return uiRect{x + start.x, y + start.y, start.width, start.height};
+}
+
 int drawarea_post_callback(DBHandle area, int action, int flag) {
     if (flag != 0 && _ui_trail_playback_active() == 0) {
         if (action == UI_LBUTTON_ARM_ACTION && Int(area, kValidDragSite) != 0) {
             int32_t* position = nullptr;
             if (_ui_attr_retrieve(area, k_CursorPos, &position) == 2 && position != nullptr) {
-                _ui_dnd_arm(area, position[0], position[1], nullptr);
+                const uiRect rect = DragRectangle(area, position[0], position[1]);
+                _ui_dnd_arm(area, position[0], position[1], &rect);
             }
         }
         if (action == UI_KEY_ACTION && Int(area, k_LastKeyPressed) == Int(area, k_KeyPressed)) {
@@ -417,11 +429,8 @@ int drawarea_mousewheel(DBHandle area, intptr_t x, intptr_t y, intptr_t key, int
     }
     uint32_t code = uint32_t(key);
     const uint32_t special = ui_key_value(code);
-    if (special == 6 || special == UI_KEY_DOWN) {
-        code |= 0x2000000;
-        if (flag == 1) {
-            code &= 0x0FFFFFFF;
-        }
+    if ((special == 6 || special == UI_KEY_DOWN) && flag == 1) {
+        code = (code | 0x2000000) & 0x0FFFFFFF;
     }
     Note(area, code, px, py);
     Queue(area, UI_WHEEL_ACTION);
@@ -443,20 +452,31 @@ bool PositionAction(int action) {
 // The pointer, key and drag lines go through the trail's shared rows; the rest is the superclass's.
 int drawarea_write_trail_data(DBHandle area, void* data) {
     const int action = int(intptr_t(data));
-    if (super.write_trail_data != nullptr) {
-        return super.write_trail_data(area, data);
+    if (PositionAction(action)) {
+        return _ui_trail_write_cursor_pos(area, action);
     }
-    // Attributes registered for the action (a trail action's name and data) make up its line; else
-    // nothing is added and the line ends here.
-    if (_ui_trail_write_class_action_attrs(area, action) == 1) {
-        return 0;
+    if (action == UI_DRAG_ACTION) {
+        return _ui_trail_write_drag_item(area, action);
     }
-    _ui_trail_end_line();
-    return 0;
+    if (action == UI_KEY_ACTION) {
+        return _ui_trail_write_key_pressed(area, action);
+    }
+    return super.write_trail_data != nullptr ? super.write_trail_data(area, data) : 0;
 }
 
-int drawarea_read_trail_data(DBHandle area, intptr_t action, intptr_t data) {
-    return super.read_trail_data != nullptr ? super.read_trail_data(area, action, data) : 0;
+int drawarea_read_trail_data(DBHandle area, intptr_t word1, intptr_t word2) {
+    const int action = int(word1);
+    const auto* text = reinterpret_cast<const char16_t*>(word2);
+    if (PositionAction(action)) {
+        return _ui_trl_get_cursor_pos(area, action, text);
+    }
+    if (action == UI_DRAG_ACTION) {
+        return _ui_trl_get_drag_item(area, action, text);
+    }
+    if (action == UI_KEY_ACTION) {
+        return _ui_trl_get_key_pressed(area, action, text);
+    }
+    return super.read_trail_data != nullptr ? super.read_trail_data(area, word1, word2) : 0;
 }
 
 // ---------------------------------------------------------------- operations

@@ -70,7 +70,13 @@ int drawarea_draw_background(DBHandle area, DBHandle child, const ui_krn_rect* r
                     void* paint);
 int drawarea_draw_foreground(DBHandle area, void* target, void* paint);
 void drop_buffer(DBHandle area);
+// A realized area whose wish for a buffer changed makes or drops it.
 void buffer_wish_changed(DBHandle area);
+// After a resize that changed the drawing size the buffer is made anew at it, UPDATE run into it.
+void buffer_resized(DBHandle area, bool size_changed);
+// The views on demand (sizes first when unmanaged) and their geometry; the buffer comes with the
+// first drawing or repaint.
+int drawarea_get_class_parts(DBHandle area);
 
 // The input file: the content view's event handlers, the operations it answers, and the slots.
 void install_input_handlers(uiViewHandler* handlers);

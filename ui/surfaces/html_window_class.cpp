@@ -317,7 +317,7 @@ Document* Stored(DBHandle w) {
 
 // The runs' starts in the exported text. Characters the export writes before the first run (a list
 // marker) belong to no run and are counted ahead of it.
-void ReadText(Document* d) {
+void htmlwin_get_text(Document* d) {
     char16_t* text = nullptr;
     int32_t* lengths = nullptr;
     int32_t* numbers = nullptr;
@@ -435,7 +435,7 @@ void ClearSelection(DBHandle w) {
 
 // An item of that name, looked for from the end (the later of two wins), without regard to case.
 int32_t ItemByName(DBHandle w, const char* name) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr || name == nullptr || name[0] == '\0') {
         return -1;
     }
@@ -455,7 +455,7 @@ void FullRefresh(DBHandle w) {
 // A new layout after the font or the text changed, keeping the selection and the focus.
 void Relayout(DBHandle w) {
     Set(w, k_HTMLWidth, 0);
-    ReleaseDocument(w, false);
+    htmlwin_release_document(w, false);
     FullRefresh(w);
 }
 
@@ -482,7 +482,7 @@ bool PlayedLinkShown(DBHandle w, const char* link) {
     if (link[0] == '\0') {
         return true;
     }
-    const Document* d = DocumentOf(w);
+    const Document* d = htmlwin_document(w);
     if (d == nullptr) {
         return false;
     }
@@ -515,7 +515,7 @@ int htmlwin_post_modify(DBHandle w, int attribute) {
         return 0;
     case kLinkColor:
     case kBackgroundColor:
-        ReleaseDocument(w, false);
+        htmlwin_release_document(w, false);
         if (Managed(w)) {
             Set(w, k_HTMLWidth, 0);
             FullRefresh(w);
@@ -531,7 +531,7 @@ int htmlwin_post_modify(DBHandle w, int attribute) {
         Set(w, k_HTMLHScrollPos, gravity == 3 || gravity == 9 ? -1 : 0);
         Set(w, k_HTMLVScrollPos, gravity == 7 || gravity == 9 ? -1 : 0);
         Set(w, k_HTMLWidth, 0);
-        ReleaseDocument(w, true);
+        htmlwin_release_document(w, true);
         FullRefresh(w);
         return 0;
     }
@@ -544,7 +544,7 @@ int htmlwin_post_modify(DBHandle w, int attribute) {
             return -1;
         }
         Set(w, k_HTMLReplay, _ui_trail_playback_active() == 1 && _ui_trail_tutorial_mode() == 1 ? 1 : 0);
-        ActivateLink(w, false);
+        htmlwin_activate_link(w, false);
         Set(w, k_HTMLReplay, 0);
         return 0;
     case kSensitive:
@@ -598,7 +598,7 @@ int htmlwin_validate(DBHandle w, int attribute, intptr_t value, int) {
 
 int SysModify(DBHandle w, int attribute) {
     if (PartsOf(w) != nullptr) {
-        ViewModify(w, attribute);
+        htmlwin_view_modify(w, attribute);
     }
     return 0;
 }
@@ -709,7 +709,7 @@ int htmlwin_inquire(DBHandle w, int attribute, void* out, int* count) {
         if (out == nullptr) {
             return -1;
         }
-        const Document* d = DocumentOf(w);
+        const Document* d = htmlwin_document(w);
         const std::u16string text = d == nullptr             ? std::u16string()
                                     : attribute == kRichValue ? Markup(d, 0, int64_t(d->text.size()))
                                                               : d->text;
@@ -785,7 +785,7 @@ int FindText(DBHandle w, ui_krn_args* args) {
     if (found != nullptr) {
         *found = 0;
     }
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (find == nullptr || find[0] == 0 || d == nullptr || d->text.empty()) {
         return 0;
     }
@@ -806,7 +806,7 @@ int FindText(DBHandle w, ui_krn_args* args) {
 }
 
 int SelectAll(DBHandle w) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d != nullptr && !d->items.empty()) {
         ClearItemSelections(d);
         const int32_t last = int32_t(d->items.size()) - 1;
@@ -886,15 +886,15 @@ int32_t ItemColour(const uiHtmlBox* box, bool foreground) {
     }
 }
 
-int ItemInquire(DBHandle w, int32_t index, ui_krn_args* args, bool retrieve) {
+int htmlwin_item_inquire(DBHandle w, int32_t index, ui_krn_args* args, bool retrieve) {
     const uiHtmlBox* item = Item(w, index);
     if (item == nullptr) {
         return -1;
     }
     std::vector<intptr_t> returned;
     int status = 0;
-    for (int id = _ui_krn_next_attr("ItemInquire", w, args, &status); id != 0 && status == 0;
-         id = _ui_krn_next_attr("ItemInquire", w, args, &status)) {
+    for (int id = _ui_krn_next_attr("htmlwin_item_inquire", w, args, &status); id != 0 && status == 0;
+         id = _ui_krn_next_attr("htmlwin_item_inquire", w, args, &status)) {
         void* out = args->next_pointer();
         if (out == nullptr) {
             continue;
@@ -972,7 +972,7 @@ int SelectionOut(DBHandle w, ui_krn_args* args, bool rich) {
 int ItemFromPosition(DBHandle w, ui_krn_args* args) {
     const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
     auto** out = static_cast<char**>(args->next_pointer());
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr || point == nullptr || out == nullptr) {
         return -1;
     }
@@ -999,12 +999,12 @@ int htmlwin_do_operation(DBHandle w, int operation, ui_krn_args* args) {
     case kSetFontOp:
         return SetFont(w, args);
     case kClipboardCopyOp:
-        Key(w, (uint32_t(2) << 16) | 0x2000000u, true);
+        htmlwin_key(w, (uint32_t(2) << 16) | 0x2000000u, true);
         return 0;
     case kItemInquireOp:
     case kItemRetrieveOp: {
         const auto* name = static_cast<const char*>(args->next_pointer());
-        return ItemInquire(w, ItemByName(w, name), args, operation == kItemRetrieveOp);
+        return htmlwin_item_inquire(w, ItemByName(w, name), args, operation == kItemRetrieveOp);
     }
     case kItemIndexInquireOp:
     case kItemIndexRetrieveOp: {
@@ -1012,7 +1012,7 @@ int htmlwin_do_operation(DBHandle w, int operation, ui_krn_args* args) {
         if (index < 0 || index >= ItemCount(w)) {
             return -1;
         }
-        return ItemInquire(w, index, args, operation == kItemIndexRetrieveOp);
+        return htmlwin_item_inquire(w, index, args, operation == kItemIndexRetrieveOp);
     }
     case kItemFromPositionOp:
         return ItemFromPosition(w, args);
@@ -1069,9 +1069,9 @@ int htmlwin_create_instance(DBHandle w) {
 int htmlwin_destroy(DBHandle w, intptr_t word) {
     KillScrollTimer(w);
     if (PartsOf(w) != nullptr) {
-        DestroyViews(w);
+        htmlwin_destroy_views(w);
     }
-    ReleaseDocument(w, true);
+    htmlwin_release_document(w, true);
     // Another component may show the same cursor: only its last user frees it.
     (void)_ui_image_drop_user(Text(w, kCursor));
     _ui_attr_reset_class_parts(w);
@@ -1086,7 +1086,7 @@ Document* CurrentDocument(DBHandle w) {
     return Stored(w);
 }
 
-Document* DocumentOf(DBHandle w) {
+Document* htmlwin_document(DBHandle w) {
     if (Document* d = Stored(w)) {
         return d;
     }
@@ -1119,7 +1119,7 @@ Document* DocumentOf(DBHandle w) {
     const int32_t count = _ui_html_number_boxes(d->doc, &boxes);
     d->items.assign(boxes, boxes + count);
     freemem(boxes);
-    ReadText(d);
+    htmlwin_get_text(d);
     Set(w, k_HTMLDisplayTree, intptr_t(d));
     _ui_attr_modify(w, k_HTMLDisplayList, intptr_t(d->items.data()), int(d->items.size()));
     Set(w, k_HTMLObject, 0);
@@ -1128,7 +1128,7 @@ Document* DocumentOf(DBHandle w) {
     return d;
 }
 
-void ReleaseDocument(DBHandle w, bool reset) {
+void htmlwin_release_document(DBHandle w, bool reset) {
     Document* d = Stored(w);
     if (d != nullptr) {
         Set(w, k_HTMLDisplayTree, 0);
@@ -1148,7 +1148,7 @@ void ReleaseDocument(DBHandle w, bool reset) {
 }
 
 uiHtmlBox* Item(DBHandle w, int32_t index) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr || index < 0 || index >= int32_t(d->items.size())) {
         return nullptr;
     }
@@ -1156,7 +1156,7 @@ uiHtmlBox* Item(DBHandle w, int32_t index) {
 }
 
 int32_t ItemCount(DBHandle w) {
-    const Document* d = DocumentOf(w);
+    const Document* d = htmlwin_document(w);
     return d != nullptr ? int32_t(d->items.size()) : 0;
 }
 
@@ -1184,7 +1184,7 @@ const char* LiveLink(DBHandle w, const uiHtmlBox* item) {
     return link;
 }
 
-int ActivateLink(DBHandle w, bool with_action) {
+int htmlwin_activate_link(DBHandle w, bool with_action) {
     const std::string link = Text(w, k_Link);
     if (link.empty()) {
         return 0;
@@ -1199,7 +1199,7 @@ int ActivateLink(DBHandle w, bool with_action) {
 }
 
 std::u16string SelectionText(DBHandle w, bool rich) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr) {
         return {};
     }

@@ -87,12 +87,12 @@ int BarMoved(void* data, void*) {
 }
 
 int BarEnter(void* data, void*) {
-    Event(DBHandle(uint32_t(uintptr_t(data) >> 1)), 39, 0, 0, 0, 1);
+    htmlwin_event(DBHandle(uint32_t(uintptr_t(data) >> 1)), 39, 0, 0, 0, 1);
     return 0;
 }
 
 int BarExit(void* data, void*) {
-    Event(DBHandle(uint32_t(uintptr_t(data) >> 1)), 40, 0, 0, 0, 1);
+    htmlwin_event(DBHandle(uint32_t(uintptr_t(data) >> 1)), 40, 0, 0, 0, 1);
     return 0;
 }
 
@@ -282,10 +282,10 @@ void PlaceViews(DBHandle w, const Areas& a, int x, int y, int width, int height)
 
 int htmlwin_resize(DBHandle w, int x, int y, int width, int height) {
     if (!Realized(w)) {
-        if (_ui_sysdep_class_level() >= 4 && CreateViews(w) != 0) {
+        if (_ui_sysdep_class_level() >= 4 && htmlwin_create_views(w) != 0) {
             return 0;
         }
-        ViewModify(w, kSensitive);
+        htmlwin_view_modify(w, kSensitive);
     }
     if (width < 0 || height < 0) {
         return 0;
@@ -295,7 +295,7 @@ int htmlwin_resize(DBHandle w, int x, int y, int width, int height) {
     UpdateBar(w, 0);
     UpdateBar(w, 1);
     if (Realized(w)) {
-        Invalidate(w);
+        htmlwin_invalidate(w);
         InvalidateFrame(w);
     }
     return 0;
@@ -363,7 +363,7 @@ int htmlwin_refresh_colors(DBHandle w, int flags) {
     if ((flags & 4) != 0 || !Realized(w)) {
         return 0;
     }
-    Invalidate(w);
+    htmlwin_invalidate(w);
     InvalidateFrame(w);
     return 0;
 }
@@ -385,7 +385,7 @@ int htmlwin_unrealize(DBHandle w) {
         }
     }
     KillScrollTimer(w);
-    DestroyViews(w);
+    htmlwin_destroy_views(w);
     return 0;
 }
 
@@ -502,7 +502,7 @@ void htmlwin_refresh(DBHandle w, int flags) {
         flags = kRefreshAll;
     }
     if ((flags & kRefreshContent) != 0) {
-        Invalidate(w);
+        htmlwin_invalidate(w);
     }
     if ((flags & kRefreshHBar) != 0) {
         UpdateBar(w, 0);
@@ -536,7 +536,7 @@ void htmlwin_create_scrollbars(DBHandle w, bool create) {
 }
 
 void htmlwin_layout(DBHandle w) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     const int width = Int(w, k_HTMLWidth);
     if (d == nullptr || width <= 0) {
         Set(w, k_HTMLMaxWidth, 0);
@@ -593,7 +593,7 @@ namespace {
 // The document over its background in the area of the context.
 void PaintDocument(DBHandle w, uiGC* gc, const uiRect& inner, int32_t background) {
     Fill(gc, background, inner.x, inner.y, inner.width, inner.height);
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr) {
         return;
     }
@@ -627,7 +627,7 @@ void htmlwin_draw_content(DBHandle w, uiGC* gc, int x, int y, int width, int hei
         background = _ui_style_get_bg_color(Style(w), kContentPart, 0);
         background = background < 0 ? 20 : background;
     }
-    if (DocumentOf(w) != nullptr && Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
+    if (htmlwin_document(w) != nullptr && Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
         htmlwin_layout(w);
     }
     // Drawn aside and copied in at once, so that a repaint never shows the background alone.

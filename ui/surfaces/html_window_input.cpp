@@ -89,7 +89,7 @@ bool ItemInView(DBHandle w, int32_t index) {
 // The item under the point becomes _HTMLObject; _Link, HelpText and _HTMLCursor follow it. True over a
 // link.
 bool htmlwin_hover(DBHandle w, int32_t x, int32_t y, bool take_focus) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr) {
         return false;
     }
@@ -122,7 +122,7 @@ bool htmlwin_hover(DBHandle w, int32_t x, int32_t y, bool take_focus) {
 
 // Moves the selection's end (and with mode bit 1 its anchor) to the point; 1 when it changed.
 int htmlwin_select_at(DBHandle w, int32_t x, int32_t y, uint32_t mode, bool redraw) {
-    Document* d = DocumentOf(w);
+    Document* d = htmlwin_document(w);
     if (d == nullptr) {
         return 0;
     }
@@ -264,7 +264,7 @@ void FocusChange(DBHandle w, bool in) {
     InvalidateFrame(w);
     _ui_help_bubble_event(uint32_t(w), UI_HELP_FOCUS);
     if (ItemInView(w, focus)) {
-        Invalidate(w);
+        htmlwin_invalidate(w);
     }
 }
 
@@ -311,12 +311,12 @@ int ViewEvent(uiView* view, uiEvent* event, int code) {
     int x = event->x;
     int y = event->y;
     ToContent(view, &x, &y);
-    return Event(view->component, code, event->time, Modifiers(event), x, y);
+    return htmlwin_event(view->component, code, event->time, Modifiers(event), x, y);
 }
 
 // Enter and leave as the scroll bars' are handled, with the help events of the content view.
 int OnEnter(uiView* view, uiEvent*) {
-    return Sensitive(view->component) ? Event(view->component, 39, 0, 0, 0, 0) : 0;
+    return Sensitive(view->component) ? htmlwin_event(view->component, 39, 0, 0, 0, 0) : 0;
 }
 
 int OnMotion(uiView* view, uiEvent* event) {
@@ -334,7 +334,7 @@ int OnMotion(uiView* view, uiEvent* event) {
 }
 
 int OnLeave(uiView* view, uiEvent*) {
-    return Sensitive(view->component) ? Event(view->component, 40, 0, 0, 0, 0) : 0;
+    return Sensitive(view->component) ? htmlwin_event(view->component, 40, 0, 0, 0, 0) : 0;
 }
 
 int OnPress(uiView* view, uiEvent* event) {
@@ -391,7 +391,7 @@ int OnKey(uiView* view, uiEvent* event) {
         return 0;
     }
     event->key = 0;
-    if ((ui_key_value(key) == 0 && (key & 0xFFFF) == 0) || Key(w, key, true) == 0) {
+    if ((ui_key_value(key) == 0 && (key & 0xFFFF) == 0) || htmlwin_key(w, key, true) == 0) {
         _ui_dispatch_key(w, key);
     }
     return 0;
@@ -442,7 +442,7 @@ int TabKey(DBHandle w, uint32_t key, uint32_t modifiers) {
     if (!backward && (modifiers & UI_KEY_ALT) != 0) {
         return 0;
     }
-    if ((modifiers & UI_KEY_CTRL) != 0 || FocusNextLink(w, !backward, true) == 0) {
+    if ((modifiers & UI_KEY_CTRL) != 0 || htmlwin_focus_next_link(w, !backward, true) == 0) {
         _ui_focus_key(w, key);
     }
     return 1;
@@ -456,7 +456,7 @@ int ActivateFocusedLink(DBHandle w) {
     }
     const std::string copy(link);
     Set(w, k_Link, intptr_t(copy.c_str()));
-    return ActivateLink(w, true);
+    return htmlwin_activate_link(w, true);
 }
 
 void CopySelection(DBHandle w) {
@@ -472,12 +472,12 @@ void CopySelection(DBHandle w) {
 
 namespace htmlwin {
 
-int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y) {
+int htmlwin_event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y) {
     switch (code) {
     case 1:
         if (htmlwin_hover(w, x, y, true)) {
             if (ItemInView(w, Int(w, k_FocusItem))) {
-                Invalidate(w);
+                htmlwin_invalidate(w);
             }
         } else if (Int(w, kSelectionVisible) != 0) {
             StartSelection(w, time, keys, x, y);
@@ -486,7 +486,7 @@ int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t
         return 0;
     case 2:
         EndSelecting(w);
-        ActivateLink(w, true);
+        htmlwin_activate_link(w, true);
         return 0;
     case 12:
         return Motion(w, x, y);
@@ -497,7 +497,7 @@ int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t
         FocusChange(w, code == 31);
         return 0;
     case 34:
-        return Key(w, keys, true);
+        return htmlwin_key(w, keys, true);
     case 39:
     case 40:
         SetHighlight(w, code == 39);
@@ -513,7 +513,7 @@ int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t
     }
 }
 
-int Key(DBHandle w, uint32_t key, bool redraw) {
+int htmlwin_key(DBHandle w, uint32_t key, bool redraw) {
     uint32_t value = ui_key_value(key);
     const uint32_t modifiers = (key >> UI_KEY_MODIFIER_SHIFT) & 0xF;
     const char16_t character = char16_t(key & 0xFFFF);
@@ -563,8 +563,8 @@ int Key(DBHandle w, uint32_t key, bool redraw) {
     return used;
 }
 
-int FocusNextLink(DBHandle w, bool forward, bool show) {
-    const Document* d = DocumentOf(w);
+int htmlwin_focus_next_link(DBHandle w, bool forward, bool show) {
+    const Document* d = htmlwin_document(w);
     if (d == nullptr) {
         return 0;
     }
@@ -622,12 +622,12 @@ int htmlwin_move_focus(DBHandle w, DBHandle, int key) {
     }
     if (value >= 4 && value <= 7) {
         Set(w, k_FocusItem, -1);
-        FocusNextLink(w, value == 5 || value == 7, true);
+        htmlwin_focus_next_link(w, value == 5 || value == 7, true);
     }
     return 0;
 }
 
-int CreateViews(DBHandle w) {
+int htmlwin_create_views(DBHandle w) {
     void* nursery = nullptr;
     if (_ui_krn_get_nursery(db_parent_key(w), w, &nursery) == -1 || nursery == nullptr) {
         return -1;
@@ -650,7 +650,7 @@ int CreateViews(DBHandle w) {
     return 0;
 }
 
-void ViewModify(DBHandle w, int attribute) {
+void htmlwin_view_modify(DBHandle w, int attribute) {
     Parts* parts = PartsOf(w);
     switch (attribute) {
     case kVisible:
@@ -671,7 +671,7 @@ void ViewModify(DBHandle w, int attribute) {
     }
 }
 
-void DestroyViews(DBHandle w) {
+void htmlwin_destroy_views(DBHandle w) {
     Parts* parts = PartsOf(w);
     if (parts == nullptr) {
         return;
@@ -688,7 +688,7 @@ void DestroyViews(DBHandle w) {
     _ui_attr_modify(w, k_ClassParts, 0, 0);
 }
 
-void Invalidate(DBHandle w) {
+void htmlwin_invalidate(DBHandle w) {
     if (uiView* content = ContentOf(w)) {
         _ui_view_invalidate(content, nullptr);
         _ui_krn_child_overlap_notify(w, 0);

@@ -176,8 +176,8 @@ const NakedSysdepOps& Sys() {
 
 // ---------------------------------------------------------------- pending child changes
 
-// A change a child asked for while _Redraw was false: its position among the children and the kind,
-// kept in _ChildChanged as pairs of integers, so that no position can run into the kind.
+// A change a child asked for while _Redraw was false: its position among the children, with the
+// kind in bits 24 to 31 of the same integer in _ChildChanged.
 enum class ChangeKind { reposition = 1, resize = 2 };
 struct ChildChange {
     int32_t position;
@@ -186,12 +186,15 @@ struct ChildChange {
 };
 using ChildChanges = std::vector<ChildChange>;
 
+constexpr int kKindShift = 24;
+constexpr int32_t kPositionMask = (1 << kKindShift) - 1;
+
 ChildChanges Pending(DBHandle naked) {
     int32_t* words = nullptr;
     const int count = _ui_attr_retrieve(naked, k_NakedChildChanged, &words);
     ChildChanges list;
-    for (int i = 0; words != nullptr && i + 1 < count; i += 2) {
-        list.push_back(ChildChange{words[i], ChangeKind(words[i + 1])});
+    for (int i = 0; words != nullptr && i < count; ++i) {
+        list.push_back(ChildChange{words[i] & kPositionMask, ChangeKind(uint32_t(words[i]) >> kKindShift)});
     }
     return list;
 }
@@ -199,15 +202,14 @@ ChildChanges Pending(DBHandle naked) {
 void StorePending(DBHandle naked, const ChildChanges& list) {
     std::vector<int32_t> words;
     for (const ChildChange& c : list) {
-        words.push_back(c.position);
-        words.push_back(int32_t(c.kind));
+        words.push_back(int32_t(uint32_t(c.position) | uint32_t(c.kind) << kKindShift));
     }
     _ui_attr_modify(naked, k_NakedChildChanged, words.empty() ? 0 : intptr_t(words.data()), int(words.size()));
 }
 
 void AddPending(DBHandle naked, DBHandle child, ChangeKind kind) {
     const int position = surface_child_position(naked, child);
-    if (position >= 0) {
+    if (position >= 0 && position <= kPositionMask) {
         ChildChanges list = Pending(naked);
         list.push_back(ChildChange{position, kind});
         StorePending(naked, list);
@@ -282,7 +284,7 @@ void RestackChildView(DBHandle naked, uiView* view, uiView* sibling, const uiRec
 
 // The placement a moved-in component must carry before the move: its attachments, offsets and
 // stacking values from the operation's list.
-int BeforeReparent(DBHandle, DBHandle component, ui_krn_args* arguments) {
+int nakedwin_reparent_set_attrs(DBHandle, DBHandle component, ui_krn_args* arguments) {
     static const int32_t kPlacement[] = {kAttachLeft, kAttachRight, kAttachTop,   kAttachBottom,
                                          kLeftOffset, kTopOffset,   kRightOffset, kBottomOffset,
                                          kHorzOffset, kVertOffset,  kAlwaysOnTop};
@@ -300,7 +302,7 @@ int BeforeReparent(DBHandle, DBHandle component, ui_krn_args* arguments) {
 
 const SurfaceKind kKind = {
     "NakedWindow",   "nakedwin",       Available,        OwnView, Realize, CreateChildView, DestroyChildView,
-    RestackChildView, BeforeReparent,  ChildDeleted,
+    RestackChildView, nakedwin_reparent_set_attrs,  ChildDeleted,
 };
 
 // ---------------------------------------------------------------- sizes
@@ -432,8 +434,7 @@ int SetContentSize(DBHandle naked, int width, int height) {
     const int w = Scaled(naked, Int(naked, kNakedWidth));
     const int h = Scaled(naked, Int(naked, kNakedHeight));
     if (w != Int(naked, k_Width) || h != Int(naked, k_Height)) {
-        // Whether the size step acted is no failure: the operation answers 0 either way.
-        nakedwin_change_size(naked, w, h);
+        return nakedwin_change_size(naked, w, h);
     }
     return 0;
 }
@@ -700,7 +701,7 @@ int nakedwin_modify(DBHandle naked, int attribute, intptr_t value, int count) {
     return _ui_genclass_modify(naked, attribute, value, count, nakedwin_validate, nullptr, nakedwin_post_modify, SysModify);
 }
 
-int Inquire(DBHandle naked, int attribute, void* value, int* count) {
+int nakedwin_inquire(DBHandle naked, int attribute, void* value, int* count) {
     static const char* const kName = "nakedwin_inquire";
     switch (attribute) {
     case k_Rectangle:
@@ -962,7 +963,7 @@ int _ui_nakedwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_
     creation->init_instance = nakedwin_init_instance;
     creation->create_instance = nakedwin_create_instance;
     methods->modify = nakedwin_modify;
-    methods->inquire = Inquire;
+    methods->inquire = nakedwin_inquire;
     methods->do_operation = nakedwin_do_operation;
     methods->set_callback = nakedwin_set_callback;
     methods->post_callback = nakedwin_post_callback;

@@ -7,6 +7,7 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -190,6 +191,10 @@ int Create(DBHandle naked) {
     _ui_view_reparent(static_cast<uiView*>(nursery), view, 1, nullptr);
     void** parts = new void* [3] { view, view, nullptr };
     Store(naked, k_ClassParts, intptr_t(parts));
+    // Where the display asks for it, each child gets a native window of its own.
+    if (_ui_get_display_type() == 23) {
+        Store(naked, k_NakedChildWindows, 1);
+    }
     Store(naked, k_NakedWindow, 0);
     _ui_view_set_mouse_transparent(view, Int(naked, kMouseInput) == 0 ? 1 : 0);
     ApplyCursor(naked);

@@ -163,7 +163,7 @@ void surface_forget(DBHandle surface) {
     Stacks().erase(surface);
 }
 
-DBHandle surface_list_child(DBHandle surface, DBHandle child, bool insert) {
+DBHandle drawarea_list_child(DBHandle surface, DBHandle child, bool insert) {
     std::vector<DBHandle>& list = Stacks()[surface];
     list.erase(std::remove(list.begin(), list.end(), child), list.end());
     if (!insert) {
@@ -201,7 +201,7 @@ DBHandle surface_list_child(DBHandle surface, DBHandle child, bool insert) {
     return at == list.begin() || at == list.end() ? DB_NULL_HANDLE : *(at - 1);
 }
 
-int surface_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle child, int x, int y, int w, int h,
+int drawarea_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle child, int x, int y, int w, int h,
                          bool force) {
     if (w >= 0 && h >= 0) {
         int width = 0;
@@ -269,15 +269,15 @@ int surface_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle chi
         rect.width = 0;
         rect.height = 0;
     }
-    const DBHandle above = surface_list_child(surface, child, true);
+    const DBHandle above = drawarea_list_child(surface, child, true);
     uiView* sibling = above != DB_NULL_HANDLE ? StackedView(kind, surface, above) : nullptr;
     kind.restack_child_view(surface, view, sibling, kind.own_view(surface, child) ? &rect : nullptr);
     _ui_krn_child_overlap_notify(child, 0);
     return 0;
 }
 
-int surface_resize_child(const SurfaceKind& kind, DBHandle surface, DBHandle child) {
-    return surface_layout_child(kind, surface, child, Int(child, k_X), Int(child, k_Y), Int(child, k_Width),
+int drawarea_resize_child(const SurfaceKind& kind, DBHandle surface, DBHandle child) {
+    return drawarea_layout_child(kind, surface, child, Int(child, k_X), Int(child, k_Y), Int(child, k_Width),
                                 Int(child, k_Height), true);
 }
 
@@ -291,7 +291,7 @@ int surface_child_resized(const SurfaceKind& kind, DBHandle surface, DBHandle ch
         _ui_krn_callback_with_data(child, UI_CHILD_RESIZE_ACTION, 0);
     }
     if (Int(surface, k_Resized) != 0 && Int(child, k_Resized) == 0) {
-        return surface_resize_child(kind, surface, child);
+        return drawarea_resize_child(kind, surface, child);
     }
     return 0;
 }
@@ -300,7 +300,7 @@ int surface_child_reposition(const SurfaceKind& kind, DBHandle surface, DBHandle
     if (point == nullptr) {
         return -1;
     }
-    return surface_layout_child(kind, surface, child, point->x, point->y, Int(child, k_Width), Int(child, k_Height),
+    return drawarea_layout_child(kind, surface, child, point->x, point->y, Int(child, k_Width), Int(child, k_Height),
                                 false);
 }
 
@@ -308,7 +308,7 @@ int surface_child_resize(const SurfaceKind& kind, DBHandle surface, DBHandle chi
     if (size == nullptr) {
         return -1;
     }
-    return surface_layout_child(kind, surface, child, Int(child, k_X), Int(child, k_Y), size->width, size->height,
+    return drawarea_layout_child(kind, surface, child, Int(child, k_X), Int(child, k_Y), size->width, size->height,
                                 true);
 }
 
@@ -353,7 +353,7 @@ int surface_pre_reparent_child(const SurfaceKind& kind, DBHandle surface, DBHand
         }
         views->views.erase(views->views.begin() + position);
     }
-    surface_list_child(surface, child, false);
+    drawarea_list_child(surface, child, false);
     return 0;
 }
 
@@ -404,12 +404,13 @@ void surface_release_cursors(DBHandle surface) {
 int surface_add_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     const auto class_arg = uintptr_t(arguments->next_word());
+    const std::string label = std::string(kind.class_label) + " AddComponent";
     if (name == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s AddComponent: New component name is NULL", kind.class_label);
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: New component name is NULL", label.c_str());
         return -1;
     }
     if (class_arg == 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s AddComponent: New component class is NULL", kind.class_label);
+        _ui_msg_error(UI_MSG_APPLICATION, kind.no_class_message, label.c_str());
         return -1;
     }
     const std::string function = std::string(kind.prefix) + "_add_component";
@@ -492,7 +493,7 @@ int surface_delete_component(const SurfaceKind& kind, DBHandle surface, ui_krn_a
         }
         views->views.erase(views->views.begin() + position);
     }
-    surface_list_child(surface, child, false);
+    drawarea_list_child(surface, child, false);
     if (kind.child_deleted != nullptr) {
         kind.child_deleted(surface, position);
     }
@@ -626,10 +627,10 @@ void surface_place_children(const SurfaceKind& kind, DBHandle surface, bool unse
         const bool realized = _ui_krn_is_realized(child) == 1;
         if (unset_only) {
             if (realized && (Int(child, k_X) == kSurfaceUnset || Int(child, k_Y) == kSurfaceUnset)) {
-                surface_resize_child(kind, surface, child);
+                drawarea_resize_child(kind, surface, child);
             }
         } else if (!realized || Int(child, k_Resized) == 0) {
-            surface_resize_child(kind, surface, child);
+            drawarea_resize_child(kind, surface, child);
         }
     }
 }

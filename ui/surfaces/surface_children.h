@@ -39,6 +39,8 @@ struct SurfaceKind {
     int (*before_reparent)(DBHandle surface, DBHandle component, ui_krn_args* arguments) = nullptr;
     // Optional: the child at the position was deleted (later children moved down by one).
     void (*child_deleted)(DBHandle surface, int position) = nullptr;
+    // The message of an AddComponent without a class, with "<class_label> AddComponent" for its %s.
+    const char* no_class_message = "%s: New component class is NULL";
 };
 
 inline constexpr int kSurfaceUnset = -32768;
@@ -64,12 +66,12 @@ void surface_forget(DBHandle surface);
 
 // Moves the child in the stacking order (insert) or takes it out; the child directly above it after
 // the move, or the null handle.
-DBHandle surface_list_child(DBHandle surface, DBHandle child, bool insert);
+DBHandle drawarea_list_child(DBHandle surface, DBHandle child, bool insert);
 // Places one child in the rectangle; force makes the kernel resize it.
-int surface_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle child, int x, int y, int width,
+int drawarea_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle child, int x, int y, int width,
                          int height, bool force);
 // Places the child again with its current position and size, forcing.
-int surface_resize_child(const SurfaceKind& kind, DBHandle surface, DBHandle child);
+int drawarea_resize_child(const SurfaceKind& kind, DBHandle surface, DBHandle child);
 
 // The child operations; results as the operations answer.
 int surface_add_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments);

@@ -105,11 +105,11 @@ template <typename F> F Take(const char* name) {
     return ozm_is_bound(name) ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(ozm_call(name))) : nullptr;
 }
 
-void RedrawCB(void* window, uintptr_t component);
+void zglwin_redraw_cb(void* window, uintptr_t component);
 
 } // namespace
 
-bool api_available() {
+bool _ui_zglwin_api_available() {
     if (available >= 0) {
         return available == 1;
     }
@@ -125,7 +125,7 @@ bool api_available() {
         bound.blocked_cb = Take<ZGLBlockedCBFn>(kZGLBlockedCBName);
         bound.selection_highlight = Take<ZGLSelectionHighlightFn>(kZGLSelectionHighlightName);
         if (bound.set_redraw_cb != nullptr) {
-            bound.set_redraw_cb(RedrawCB);
+            bound.set_redraw_cb(zglwin_redraw_cb);
         }
         available = 1;
         _ui_msg_info(UI_MSG_INTERNAL, "%ssing embedded ZGLWindow API", "U");
@@ -137,7 +137,7 @@ bool api_available() {
 }
 
 const Api& api() {
-    api_available();
+    _ui_zglwin_api_available();
     return bound;
 }
 
@@ -329,7 +329,7 @@ void Colours(DBHandle zgl, int32_t* top, int32_t* bottom) {
     *top = kDefaultTopColor;
     *bottom = kDefaultBottomColor;
     void* window = Window(zgl);
-    if (api_available() && window != nullptr && api().get_bg_colors != nullptr &&
+    if (_ui_zglwin_api_available() && window != nullptr && api().get_bg_colors != nullptr &&
         api().get_bg_colors(window, top, bottom) != 0) {
         *top = kDefaultTopColor;
         *bottom = kDefaultBottomColor;
@@ -342,7 +342,7 @@ bool DrawImage(DBHandle zgl, uiGC* gc, int x, int y, const uiRect& rect) {
     void* window = Window(zgl);
     const int width = Int(zgl, k_ZGLWidth);
     const int height = Int(zgl, k_ZGLHeight);
-    if (!api_available() || window == nullptr || api().get_bg_image == nullptr || width <= 0 || height <= 0 ||
+    if (!_ui_zglwin_api_available() || window == nullptr || api().get_bg_image == nullptr || width <= 0 || height <= 0 ||
         rect.x < 0 || rect.y < 0 || rect.x + rect.width > width || rect.y + rect.height > height) {
         return false;
     }
@@ -439,7 +439,7 @@ void RepaintTransparentChildren(DBHandle zgl) {
     }
 }
 
-void RedrawCB(void*, uintptr_t component) {
+void zglwin_redraw_cb(void*, uintptr_t component) {
     const auto zgl = DBHandle(component);
     if (!db_key_is_valid(zgl) || !Realized(zgl)) {
         return;
@@ -656,7 +656,7 @@ int Realize(DBHandle zgl) {
         ui_krn_size minimum{};
         zglwin_get_size(zgl, &preferred, &minimum);
     }
-    if (SysCreate(zgl, api_available()) != 0 || !Realized(zgl)) {
+    if (SysCreate(zgl, _ui_zglwin_api_available()) != 0 || !Realized(zgl)) {
         return -1;
     }
     const Margins m = MarginsOf(zgl);
@@ -669,7 +669,7 @@ int Realize(DBHandle zgl) {
 
 const SurfaceKind kKind = {
     "ZGLWindow", "zglwin", Available, OwnView, Realize, SysCreateChildView, SysDestroyChildView,
-    SysRestackChildView,
+    SysRestackChildView, nullptr, nullptr, "%s: AddComponent: New component class is NULL",
 };
 
 // ---------------------------------------------------------------- sizes
@@ -773,7 +773,7 @@ int zglwin_resize(DBHandle zgl, int x, int y, int width, int height) {
     Store(zgl, k_ZGLHeight, content_height);
     const bool changed = Int(zgl, kNakedWidth) != old_width || Int(zgl, kNakedHeight) != old_height;
     if (!Realized(zgl)) {
-        SysCreate(zgl, api_available());
+        SysCreate(zgl, _ui_zglwin_api_available());
     }
     if (Int(zgl, kUseAttachments) != 0) {
         surface_resize_pass(zgl, content_width, content_height);
@@ -781,7 +781,7 @@ int zglwin_resize(DBHandle zgl, int x, int y, int width, int height) {
     const int result = SysSetGeometry(zgl, uiRect{x, y, width, height},
                                       uiRect{m.left, m.top, content_width, content_height});
     void* window = Window(zgl);
-    if (api_available() && window != nullptr) {
+    if (_ui_zglwin_api_available() && window != nullptr) {
         api().resize(window, 0, 0, content_width, content_height);
     }
     surface_place_children(kKind, zgl, false);
@@ -917,7 +917,7 @@ int zglwin_do_operation(DBHandle zgl, int operation, ui_krn_args* arguments) {
 
 // ---------------------------------------------------------------- modify and inquire
 
-int Validate(DBHandle zgl, int attribute, intptr_t, int) {
+int zglwin_check_modify(DBHandle zgl, int attribute, intptr_t, int) {
     if ((attribute == kDoubleBuffered && Managed(zgl)) || attribute == k_ZGLWindow) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s for ZGLWindow %s", _ui_krn_attr_name(zgl, attribute),
                       Path(zgl).c_str());
@@ -926,7 +926,7 @@ int Validate(DBHandle zgl, int attribute, intptr_t, int) {
     return 0;
 }
 
-int PostModify(DBHandle zgl, int attribute) {
+int zglwin_after_modify(DBHandle zgl, int attribute) {
     switch (attribute) {
     case kVisible:
     case kMapped:
@@ -996,7 +996,7 @@ int zglwin_modify(DBHandle zgl, int attribute, intptr_t value, int count) {
     default:
         break;
     }
-    return _ui_genclass_modify(zgl, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
+    return _ui_genclass_modify(zgl, attribute, value, count, zglwin_check_modify, nullptr, zglwin_after_modify, NativeModify);
 }
 
 int zglwin_inquire(DBHandle zgl, int attribute, void* value, int* count) {
@@ -1021,7 +1021,7 @@ int zglwin_inquire(DBHandle zgl, int attribute, void* value, int* count) {
 
 int zglwin_init_instance(DBHandle, DBHandle zgl, const char*) {
     _ui_style_comp_update(zgl);
-    if (api_available()) {
+    if (_ui_zglwin_api_available()) {
         const DBHandle top = _ui_krn_get_top_device(zgl);
         if (top != DB_NULL_HANDLE) {
             Store(top, k_OverlayPlane, 0);
@@ -1039,7 +1039,7 @@ int zglwin_init_instance(DBHandle, DBHandle zgl, const char*) {
 }
 
 int zglwin_create_instance(DBHandle zgl) {
-    const bool with_api = api_available();
+    const bool with_api = _ui_zglwin_api_available();
     const int search = _ui_krn_get_search_id(zgl);
     for (const int attribute : kCursorAttrs) {
         const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(zgl, attribute));
@@ -1091,7 +1091,7 @@ void DestroyGraphicsWindow(DBHandle zgl) {
     if (Realized(zgl)) {
         EnableInput(zgl, 0);
     }
-    if (api_available() && window != nullptr) {
+    if (_ui_zglwin_api_available() && window != nullptr) {
         WatchBlocking(zgl, false);
         api().destroy(window);
     }

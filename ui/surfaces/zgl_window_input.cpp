@@ -84,7 +84,7 @@ bool Inside(DBHandle zgl, int32_t x, int32_t y) {
 }
 
 // _CursorPos and _KeyPressed for an event; whether the point lies in the graphics area.
-bool SetCursorPos(DBHandle zgl, int32_t x, int32_t y, uint32_t key, uint32_t state) {
+bool zglwin_set_cursor_pos(DBHandle zgl, int32_t x, int32_t y, uint32_t key, uint32_t state) {
     int32_t old[kCursorWords];
     const int count = cursor_words(zgl, old);
     if (count >= kCursorWords) {
@@ -109,7 +109,7 @@ bool SetCursorPos(DBHandle zgl, int32_t x, int32_t y, uint32_t key, uint32_t sta
 
 constexpr int kNotDelivered = -2;
 
-int Dispatch(DBHandle zgl, int action, bool force) {
+int zglwin_dispatch(DBHandle zgl, int action, bool force) {
     if (_ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0) {
         return kNotDelivered;
     }
@@ -171,8 +171,8 @@ int Press(DBHandle zgl, int action, uint32_t time, uint32_t key, uint32_t state,
     if (!double_click) {
         presses = Presses{zgl, action, time, x, y, false};
     }
-    SetCursorPos(zgl, x, y, key, state);
-    Dispatch(zgl, action, false);
+    zglwin_set_cursor_pos(zgl, x, y, key, state);
+    zglwin_dispatch(zgl, action, false);
     return 1;
 }
 
@@ -184,10 +184,10 @@ int Release(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x, i
         presses.double_click = false;
         return 1;
     }
-    const bool inside = SetCursorPos(zgl, x, y, key, state);
-    const bool delivered = Dispatch(zgl, action, false) != kNotDelivered;
+    const bool inside = zglwin_set_cursor_pos(zgl, x, y, key, state);
+    const bool delivered = zglwin_dispatch(zgl, action, false) != kNotDelivered;
     if (delivered && db_key_is_valid(zgl) && presses.component == zgl && inside && presses.arm == arm) {
-        Dispatch(zgl, surface_activate_of(arm, presses.double_click), false);
+        zglwin_dispatch(zgl, surface_activate_of(arm, presses.double_click), false);
     }
     if (db_key_is_valid(zgl)) {
         Help(zgl, UI_HELP_LEAVE);
@@ -206,8 +206,8 @@ int Motion(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x, in
     if (Int(zgl, k_AllowChording) == 0 && presses.arm != 0 && (state & ButtonOfArm(presses.arm)) != 0) {
         state &= ~(kStateButtons & ~ButtonOfArm(presses.arm));
     }
-    SetCursorPos(zgl, x, y, key, state);
-    if (Dispatch(zgl, action, false) != kNotDelivered && db_key_is_valid(zgl)) {
+    zglwin_set_cursor_pos(zgl, x, y, key, state);
+    if (zglwin_dispatch(zgl, action, false) != kNotDelivered && db_key_is_valid(zgl)) {
         Help(zgl, action == UI_MOVE_ACTION ? UI_HELP_MOVE : action == UI_ENTER_ACTION ? UI_HELP_ENTER : UI_HELP_LEAVE);
     }
     return 1;
@@ -240,13 +240,13 @@ int Key(DBHandle zgl, uint32_t key) {
         words[2] = int32_t(key);
         _ui_attr_modify(zgl, k_CursorPos, intptr_t(words), kCursorWords);
     } else {
-        SetCursorPos(zgl, -1, -1, key, 0);
+        zglwin_set_cursor_pos(zgl, -1, -1, key, 0);
     }
     if ((key & 0xFFFFFFu) == 0) {
         _ui_krn_callback(zgl, UI_KEY_ACTION);
         return 1;
     }
-    if (Dispatch(zgl, UI_KEY_ACTION, false) == kNotDelivered && db_key_is_valid(zgl)) {
+    if (zglwin_dispatch(zgl, UI_KEY_ACTION, false) == kNotDelivered && db_key_is_valid(zgl)) {
         keys.pop_back();
         _ui_attr_modify(zgl, k_ZGLKeysPressed, keys.empty() ? 0 : intptr_t(keys.data()), int(keys.size()));
     }
@@ -259,8 +259,8 @@ int GrabRemoved(DBHandle zgl, uint32_t time) {
     int32_t words[kCursorWords];
     if (presses.arm != 0 && cursor_words(zgl, words) >= kCursorWords &&
         (uint32_t(words[3]) & ButtonOfArm(presses.arm)) != 0) {
-        const bool inside = SetCursorPos(zgl, 0, 0, 0, kStateKeep);
-        Dispatch(zgl, surface_disarm_of(presses.arm), true);
+        const bool inside = zglwin_set_cursor_pos(zgl, 0, 0, 0, kStateKeep);
+        zglwin_dispatch(zgl, surface_disarm_of(presses.arm), true);
         if (db_key_is_valid(zgl)) {
             Help(zgl, UI_HELP_LEAVE);
             if (inside && time == 0) {
@@ -279,8 +279,8 @@ int GrabRemoved(DBHandle zgl, uint32_t time) {
 
 void TouchSend(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x, int32_t y) {
     if (action == UI_MOVE_ACTION) {
-        SetCursorPos(zgl, x, y, key, state);
-        Dispatch(zgl, action, false);
+        zglwin_set_cursor_pos(zgl, x, y, key, state);
+        zglwin_dispatch(zgl, action, false);
     } else if (action == UI_LBUTTON_ARM_ACTION || action == UI_MBUTTON_ARM_ACTION || action == UI_RBUTTON_ARM_ACTION) {
         Press(zgl, action, 0, key, state & ~kStateButtons, x, y);
     } else {
@@ -714,7 +714,7 @@ int zglwin_mousewheel(DBHandle zgl, intptr_t x, intptr_t y, intptr_t key, intptr
         code = (code & ~0xFF0000u) | (swapped << 16);
         value = swapped;
     }
-    SetCursorPos(zgl, px, py, code, 0);
+    zglwin_set_cursor_pos(zgl, px, py, code, 0);
     if (_ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0 ||
         (_ui_comp_can_get_input(zgl) != 1 && Int(zgl, kAlwaysAllowEvents) == 0)) {
         return 1;

@@ -293,7 +293,7 @@ bool KeyInTrailForm(DBHandle zgl) {
 
 int zglwin_queue_action(DBHandle zgl, int action) {
     int32_t words[kCursorWords];
-    if (api().mouse_cb == nullptr || !api_available() || Window(zgl) == nullptr || cursor_words(zgl, words) < 10 ||
+    if (api().mouse_cb == nullptr || !_ui_zglwin_api_available() || Window(zgl) == nullptr || cursor_words(zgl, words) < 10 ||
         !Accepted(action)) {
         return -1;
     }

@@ -6,6 +6,8 @@
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_rings.h"
 #include "ui/trees/graph_sysdep.h"
+#include "ui/trees/tree_input.h"
+#include "ui/trees/tree_ops.h"
 
 #include <cstdlib>
 
@@ -524,26 +526,21 @@ int request_code(int kind) {
     }
 }
 
-// Toggles the check state: off and mixed become on, on becomes off.
-void toggle_check(uiGraphNode* n) {
-    if ((n->flags & kNodeChecked) != 0 && (n->flags & kNodeDontCare) == 0) {
-        n->flags &= ~(kNodeChecked | kNodeDontCare);
-    } else {
-        n->flags = (n->flags | kNodeChecked) & ~kNodeDontCare;
-    }
-    graph_push_node_redraw(n->graph, n);
-}
-
-uiGraphNode* press_target(uiGraphTop* g, uiGraphNode* node, int x, int y, int flags) {
-    if ((flags & 0x8) != 0) {
-        x = -1;
-    }
+uiGraphNode* press_target(uiGraphTop* g, uiGraphNode* node, int x, int y) {
     return node != nullptr ? node : g->node_at(g, x, y);
 }
 
 bool on_check_box(uiGraphTop* g, uiGraphNode* n, int x, int flags) {
     return g->check_boxes != 0 && g->check_width > 0 && (flags & 0x18) == 0 &&
            (n->flags & kNodeCheckVisible) != 0 && (x < n->x + g->check_width || g->selection_policy == 0);
+}
+
+// A press on a sensitive node's check box toggles it; -1 when the press is not on the check box.
+int check_box_press(uiGraphTop* g, uiGraphNode* n, int x, int flags) {
+    if (!on_check_box(g, n, x, flags)) {
+        return -1;
+    }
+    return (n->flags & kNodeCheckSensitive) != 0 ? tree_toggle_check_step(g, n) : 0;
 }
 
 } // namespace
@@ -562,57 +559,68 @@ int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLin
         report(1);
         return 0;
     }
-    (void)link;
-    uiGraphNode* n = press_target(g, node, x, y, flags);
-    if (n == nullptr) {
-        if (g->expander_at != nullptr && (flags & 0x18) == 0) {
-            if (uiGraphNode* e = g->expander_at(g, x, y)) {
-                report(1);
-                if ((e->flags & kNodeExpanded) != 0) {
-                    tree_expander_collapse_step(g, e);
-                } else {
-                    tree_expander_expand_step(g, e);
+    if ((flags & 0x8) != 0) {
+        if (tree_cell_press_step(g, x, y, flags, 0) != 0) {
+            return 0;
+        }
+        x = -1;
+    }
+    uiGraphNode* n = node;
+    if (n == nullptr || g->selection_policy == 0) {
+        if (link != nullptr) {
+            return process_link_selection(g, link, flags);
+        }
+        n = press_target(g, node, x, y);
+        if (n == nullptr) {
+            if (g->expander_at != nullptr) {
+                if (uiGraphNode* e = g->expander_at(g, x, y); e != nullptr && (flags & 0x18) == 0) {
+                    report(1);
+                    return (e->flags & kNodeExpanded) != 0 ? tree_expander_collapse_step(g, e)
+                                                           : tree_expander_expand_step(g, e);
                 }
             }
+            return tree_empty_click_step(g, flags, code != 0 ? 1 : 0);
         }
-        return 0;
     }
     if ((n->flags & kNodeSensitive) == 0) {
         return 0;
     }
-    if (on_check_box(g, n, x, flags)) {
-        if ((n->flags & kNodeCheckSensitive) != 0) {
-            toggle_check(n);
+    if (const int checked = check_box_press(g, n, x, flags); checked != -1) {
+        if (checked != 0) {
             report(2048);
         }
-        return 0;
-    }
-    if (g->selection_policy == 0) {
-        return 0;
+        return checked;
     }
     report(2);
-    const int r = _ui_graph_select_node(g, n, 1, g->selection_policy != 3 ? 1 : 0);
-    _ui_tree_dispatch_select(g, code);
-    return r;
+    return tree_select_node_step(g, n, flags, code);
 }
 
 int _ui_graph_process_activate_action(uiGraphTop* g, uiGraphNode* node, uiGraphLink* link, int x, int y,
                                       int flags) {
-    if (link != nullptr) {
-        _ui_msg_info(4, "process_link_activate: DUMMY");
-        return 0;
-    }
-    uiGraphNode* n = press_target(g, node, x, y, flags);
-    if (n == nullptr || (n->flags & kNodeSensitive) == 0) {
-        return 0;
-    }
-    if (on_check_box(g, n, x, flags)) {
-        if ((n->flags & kNodeCheckSensitive) != 0) {
-            toggle_check(n);
+    if ((flags & 0x8) != 0) {
+        if (tree_cell_press_step(g, x, y, flags, 1) != 0) {
+            return 0;
         }
+        x = -1;
+    }
+    uiGraphNode* n = node;
+    if (n == nullptr || g->selection_policy == 0) {
+        if (link != nullptr) {
+            _ui_msg_info(4, "process_link_activate: DUMMY");
+            return 0;
+        }
+        n = press_target(g, node, x, y);
+        if (n == nullptr) {
+            return 0;
+        }
+    }
+    if ((n->flags & kNodeSensitive) == 0) {
         return 0;
     }
-    return tree_process_event(g, 3);
+    if (const int checked = check_box_press(g, n, x, flags); checked != -1) {
+        return checked;
+    }
+    return tree_activate_node_step(g, n, flags);
 }
 
 namespace {

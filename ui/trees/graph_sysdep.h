@@ -39,6 +39,13 @@ int tree_process_event(uiGraphTop*, int code);
 // or EXPAND, the node changed first when the Tree opens nodes itself; 1.
 int tree_expander_collapse_step(uiGraphTop*, uiGraphNode*);
 int tree_expander_expand_step(uiGraphTop*, uiGraphNode*);
+// The Tree's steps for activating a node and a press on a link or on nothing (1 when handled).
+int tree_activate_node_step(uiGraphTop*, uiGraphNode*, int flags);
+int tree_empty_click_step(uiGraphTop*, int flags, int action);
+int process_link_selection(uiGraphTop*, uiGraphLink*, int flags);
+// A press in the attribute window under SelectByCell selects (or activates) the cell there: 1 when
+// SelectByCell took the press, 0 when the press counts as one on the row.
+int tree_cell_press_step(uiGraphTop*, int x, int y, int flags, int activate);
 // The Tree's action of the code, for the select dispatch.
 int tree_run_action(uiGraphTop*, int code);
 // The SELECT action of the Tree; counted so that the delayed select can be observed.

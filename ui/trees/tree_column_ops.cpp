@@ -2,6 +2,7 @@
 // pixels or as a factor, the fit to the title, justification, visibility, colours, menus), running
 // one by name, the lookups by name and index, ColumnInquire, ColumnModify and InsertColumns.
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -10,6 +11,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_draw.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
@@ -26,6 +28,7 @@ namespace {
 using namespace uiattr;
 
 constexpr int kHeaderPart = 37;
+constexpr int kHeaderFontPart = 83;
 // The classic sort arrow, drawn by the header painter where the style has no image.
 constexpr int kClassicArrowWidth = 8;
 
@@ -37,9 +40,18 @@ bool IsDefault(const TreeColumn* c) {
     return (c->flags & kColumnDefault) != 0;
 }
 
+// The graph's character width; before the graph measured, that of the header font (style part 83).
 int ColCharWidth(const TreeData* data) {
     const int w = data->graph != nullptr ? data->graph->char_width : 0;
-    return w > 0 ? w : 10;
+    if (w > 0) {
+        return w;
+    }
+    ui_font_metrics metrics{};
+    const DBHandle font = _ui_comp_style_font(data->component, kHeaderFontPart);
+    if (font != DB_NULL_HANDLE && _ui_font_get_metrics(font, &metrics) == 0 && metrics.average_width > 0) {
+        return metrics.average_width;
+    }
+    return 10;
 }
 
 int ColStyle(const TreeData* data) {
@@ -59,7 +71,10 @@ int FittedWidth(TreeData* data, const TreeColumn* c) {
     uiGraphTop* g = data->graph;
     const std::u16string title = c->title != nullptr ? c->title : u"";
     int width = 0, height = 0;
-    if (g != nullptr && g->measure_text != nullptr) {
+    if (tree_font(data->component) == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to get Tree font", "modify_tree_col");
+        width = 10;
+    } else if (g != nullptr && g->measure_text != nullptr) {
         g->measure_text(g, nullptr, title, &width, &height);
     } else {
         width = int(title.size()) * ColCharWidth(data);

@@ -1,5 +1,6 @@
 // Creating a Tree's tree data and graph, realizing and destroying it, the callback of its scroll
 // bars, and the slots of the class's life cycle that these need.
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 
@@ -122,8 +124,27 @@ int tree_node_types_from_resources(DBHandle tree, uiGraphTop* g) {
         type.image_name = narrow_at(kTreeNodeTypeExpandedImages, i);
         type.second_image_name = narrow_at(kTreeNodeTypeCollapsedImages, i);
         _ui_graph_add_node_type(g, &type);
+        // The Tree counts itself in as a user of the types' images until it goes.
+        for (const char* image : {type.image_name, type.second_image_name}) {
+            if (image[0] != '\0') {
+                (void)_ui_image_add_user(image);
+            }
+        }
     }
     return 0;
+}
+
+// At destruction: the Tree lets go of the images of the resource node types; an image another
+// component still shows stays.
+void tree_release_node_type_images(DBHandle tree) {
+    for (const int attribute : {kTreeNodeTypeExpandedImages, kTreeNodeTypeCollapsedImages}) {
+        for (const std::string& image : Names(tree, attribute)) {
+            if (!image.empty()) {
+                // A name the Tree never counted itself in for answers -1: nothing to let go.
+                (void)_ui_image_drop_user(image.c_str());
+            }
+        }
+    }
 }
 
 } // namespace
@@ -167,8 +188,11 @@ int _uiGraphCreate(DBHandle component, TreeData* data) {
     return 0;
 }
 
-int _uiGraphDestroy(DBHandle, TreeData* data) {
+int _uiGraphDestroy(DBHandle component, TreeData* data) {
     if (data->graph != nullptr) {
+        if (Count(component, kTreeNodeTypeNames) > 0) {
+            tree_release_node_type_images(component);
+        }
         _ui_graph_delete_graph(data->graph);
         data->graph = nullptr;
     }
@@ -302,10 +326,7 @@ int tree_scrollbar_cb(DBHandle component, int bar) {
     if (bar == kTreeHsb) {
         _ui_graph_scroll_h(g, value - g->x_offset);
     } else if (bar == kTreeAttribHsb) {
-        const int before = data->h_offset;
-        data->h_offset = std::clamp(value, 0, std::max(0, data->h_max));
-        tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
-        _ui_tree_layout_attr_window(data, 0);
+        _ui_tree_attr_window_scroll_h(data, value - data->h_offset);
         tree_sysdep()->redraw_headers(data);
     } else if (bar == kTreeVsb) {
         const int before = g->y_offset;

@@ -28,6 +28,15 @@
 
 #include <algorithm>
 
+DBHandle tree_font(DBHandle tree) {
+    DBHandle font = DB_NULL_HANDLE;
+    if (_ui_attr_retrieve(tree, k_Font, &font) < 0 || font == DB_NULL_HANDLE) {
+        const UiSystemFontEntry* fonts = _ui_system_font_table();
+        font = fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT ? fonts[0].font : DB_NULL_HANDLE;
+    }
+    return font;
+}
+
 namespace {
 
 using namespace uiattr;
@@ -71,14 +80,6 @@ void Line(uiGC* gc, int32_t colour, int style, int x1, int y1, int x2, int y2) {
     _ui_gfx_destroy_pen(&pen);
 }
 
-DBHandle Font(DBHandle tree) {
-    DBHandle font = DB_NULL_HANDLE;
-    if (_ui_attr_retrieve(tree, k_Font, &font) < 0 || font == DB_NULL_HANDLE) {
-        const UiSystemFontEntry* fonts = _ui_system_font_table();
-        font = fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT ? fonts[0].font : DB_NULL_HANDLE;
-    }
-    return font;
-}
 
 // A node's display text, laid out as the Tree's RichText says.
 void DrwNodeText(uiGC* gc, const uiGraphTop* g, DBHandle font, int32_t colour, const std::u16string& text, int x,
@@ -534,7 +535,7 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
         Fill(gc, state == 2 ? kInactiveSelection : kSelection, x, ty, tw + 2, text_height);
     }
     const int32_t colour = tree_node_text_colour(tree, n, state, w->foreground);
-    DrwNodeText(gc, g, tree_node_font(Font(tree), n), colour, text, x + 1, ty, tw + 1);
+    DrwNodeText(gc, g, tree_node_font(tree_font(tree), n), colour, text, x + 1, ty, tw + 1);
     // 9. The drop target.
     if (g->drop_node == n && DrwInt(tree, kAutoHighlight) != 0) {
         uiPen pen = _ui_gfx_create_pen(gc, kDropFrame, 0, 1);
@@ -625,7 +626,7 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
             }
             if (cell != nullptr && cell->label != nullptr && cell->label[0] != 0) {
                 const std::u16string label = cell->label;
-                const DBHandle font = tree_styled_font(Font(tree), cell->font_style);
+                const DBHandle font = tree_styled_font(tree_font(tree), cell->font_style);
                 const uint32_t flags = tree_text_flags(g);
                 ui_text_size size{0, 0};
                 if (flags != 0) {
@@ -862,7 +863,7 @@ void tree_draw_header_cell(DBHandle tree, int state, TreeColumn* c, uiGC* gc, in
         _ui_style_draw_part(gc, style, 43, button_state, &box, nullptr, nullptr);
         right -= button;
     }
-    const DBHandle font = Font(tree);
+    const DBHandle font = tree_font(tree);
     const int32_t style_colour = _ui_style_get_fg_color(style, part, state);
     const int32_t colour = Real(style_colour) ? style_colour : 36;
     const int margin = DrwS(4);

@@ -7,6 +7,9 @@
 
 struct uiView;
 
+// The Tree's font: _Font, else the system's default font; the null handle when there is none.
+DBHandle tree_font(DBHandle tree);
+
 struct TreeWindow {
     DBHandle component = DB_NULL_HANDLE;
     uiGraphTop* graph = nullptr;

@@ -11,7 +11,9 @@
 int _ui_tree_button_press(uiGraphTop*, int x, int y, int flags);
 // A press as a pane hands it over: the press, then the select processing it asks for; in the
 // attribute window (flag 0x8) that of the cell under SelectByCell, else that of the row.
-void tree_pane_press(uiGraphTop*, int x, int y, int flags);
+// A press in a pane: the Tree's press, then the select processing; the processing's result (1 or
+// 2048 when an expander or a check box took the press).
+int tree_pane_press(uiGraphTop*, int x, int y, int flags);
 // The right press at a shown node's row, or with a column at the node's cell in the attribute window
 // (event 32774), then RBUTTON_ARM; other events as without a cell. 0 when the node is not shown or
 // the column is not a visible one.
@@ -29,6 +31,9 @@ int _ui_tree_drag_cancel(DBHandle component);
 int _ui_tree_finish_click(DBHandle component);
 // The click rule: 1 done, 0 nothing to do; the flags may be cleared.
 int _ui_tree_select_by_click(TreeData*, uiGraphNode*, int* flags);
+// Shift under policy 5: every sensitive node from the anchor to the node, in display order, joins the
+// selection (the others stay); 1.
+int tree_range_select_step(TreeData*, uiGraphNode*, int flags);
 // The node select request: the click rule, then the select dispatch with the code.
 int tree_select_node_step(uiGraphTop*, uiGraphNode*, int flags, int code);
 int _ui_tree_hover(TreeData*, int x, int y, int flags);
@@ -36,9 +41,14 @@ int _ui_tree_pointer_leave(TreeData*);
 // A press in the attribute window under SelectByCell: the cell at (x, y) becomes the selected cell, a
 // second left press on it clears the selection; TREE_CELL_SELECT runs. 1 when there is a cell.
 int _ui_tree_select_cell_at(TreeData*, int x, int y, int flags);
+// An activating press there: the cell becomes the selected cell and TREE_CELL_ACTIVATE runs.
+int _ui_tree_activate_cell_at(TreeData*, int x, int y);
 // The pointer moving in (ENTER or 0), over, or out of (EXIT) the attribute window: the last-entered
 // and pointer cells, the cell's help text, and TRIGGER_HIGHLIGHT with Tracking.
 int _ui_tree_attr_window_pointer(TreeData*, int event, int x, int y, int flags);
+// The attribute window's horizontal offset moved by the amount (kept within its range), the window
+// scrolled by what it moved and its layout refreshed; 1.
+int _ui_tree_attr_window_scroll_h(TreeData*, int amount);
 // The shown node after or before the node in display order, null at the end.
 uiGraphNode* tree_next_shown(uiGraphNode*);
 uiGraphNode* tree_prev_shown(uiGraphNode*);
@@ -51,6 +61,16 @@ int tree_type_ahead(TreeData*, uint32_t key, uint32_t time);
 // One navigation step of the current node by key code (4 collapse or parent, 5 expand or child,
 // 6 previous, 7 next, 8 parent, 10 page up, 11 page down, 12 first, 14 last); 0 without a current node.
 int tree_nav_step(TreeData*, int code, int modifiers);
+// The navigation steps: the chosen node becomes current; 0 when there is no current node.
+int tree_nav_parent(uiGraphTop*, int modifiers);
+int tree_nav_next(uiGraphTop*, int modifiers);
+int tree_nav_previous(uiGraphTop*, int modifiers);
+int tree_nav_first(uiGraphTop*, int modifiers);
+int tree_nav_last(uiGraphTop*, int modifiers);
+int tree_nav_page_down(uiGraphTop*, int modifiers);
+int tree_nav_page_up(uiGraphTop*, int modifiers);
+int tree_nav_collapse_or_parent(uiGraphTop*, int modifiers);
+int tree_nav_expand_or_child(uiGraphTop*, int modifiers);
 // The navigation key with range selection under Shift; 1 when the graph took it.
 int _ui_graph_process_key(uiGraphTop*, int code, int modifiers);
 // A key word in the tree part (attr_window 0) or the attribute window: 1 when used, else whether a KEY

@@ -211,65 +211,125 @@ uiGraphNode* PageFrom(uiGraphTop* g, uiGraphNode* from, bool down) {
 
 } // namespace
 
-int tree_nav_step(TreeData* data, int code, int modifiers) {
-    uiGraphTop* g = data->graph;
-    uiGraphNode* c = g->current;
-    if (c == nullptr) {
-        return 0;
-    }
-    uiGraphNode* n = nullptr;
-    auto parent = [&]() {
-        uiGraphNode* p = _ui_tree_first_parent(c);
-        while (p != nullptr && !Selectable(p)) {
-            p = _ui_tree_first_parent(p);
-        }
-        return p;
-    };
-    switch (code) {
-    case 4:
-        if ((c->flags & kNodeExpanded) != 0 && Expandable(c)) {
-            return tree_expander_step(g, c, 0);
-        }
-        n = parent();
-        break;
-    case 5:
-        if ((c->flags & kNodeExpanded) == 0 && Expandable(c)) {
-            return tree_expander_step(g, c, 1);
-        }
-        for (n = _ui_graph_first_child(c); n != nullptr && !Selectable(n); n = _ui_graph_next_sibling(n)) {
-        }
-        break;
-    case 6:
-        for (n = PrevShown(c); n != nullptr && !Selectable(n); n = PrevShown(n)) {
-        }
-        break;
-    case 7:
-        for (n = NextShown(c); n != nullptr && !Selectable(n); n = NextShown(n)) {
-        }
-        break;
-    case 8:
-        n = parent();
-        break;
-    case 10:
-    case 11:
-        n = PageFrom(g, c, code == 11);
-        break;
-    case 12:
-        for (n = data->root; n != nullptr && !Selectable(n); n = NextShown(n)) {
-        }
-        break;
-    case 14:
-        for (n = LastShown(data); n != nullptr && !Selectable(n); n = PrevShown(n)) {
-        }
-        break;
-    default:
-        return 1;
-    }
+namespace {
+
+// The chosen node becomes current (extending only without modifiers) and is scrolled into view.
+int FinishNav(uiGraphTop* g, uiGraphNode* n, int modifiers) {
     MakeCurrent(g, n, modifiers);
     if (n != nullptr) {
         _ui_graph_make_node_visible(g, n, 0, 1);
     }
     return 1;
+}
+
+uiGraphNode* SelectableParent(uiGraphNode* c) {
+    uiGraphNode* p = _ui_tree_first_parent(c);
+    while (p != nullptr && !Selectable(p)) {
+        p = _ui_tree_first_parent(p);
+    }
+    return p;
+}
+
+} // namespace
+
+int tree_nav_parent(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, SelectableParent(g->current), modifiers) : 0;
+}
+
+namespace {
+
+// The next (or previous) selectable node in display order from the node itself.
+uiGraphNode* SelectableFrom(uiGraphNode* n, bool forward) {
+    while (n != nullptr && !Selectable(n)) {
+        n = forward ? NextShown(n) : PrevShown(n);
+    }
+    return n;
+}
+
+} // namespace
+
+int tree_nav_next(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, SelectableFrom(NextShown(g->current), true), modifiers) : 0;
+}
+
+int tree_nav_previous(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, SelectableFrom(PrevShown(g->current), false), modifiers) : 0;
+}
+
+int tree_nav_first(uiGraphTop* g, int modifiers) {
+    TreeData* data = tree_data_of_graph(g);
+    if (g->current == nullptr || data == nullptr) {
+        return 0;
+    }
+    return FinishNav(g, SelectableFrom(data->root, true), modifiers);
+}
+
+int tree_nav_last(uiGraphTop* g, int modifiers) {
+    TreeData* data = tree_data_of_graph(g);
+    if (g->current == nullptr || data == nullptr) {
+        return 0;
+    }
+    return FinishNav(g, SelectableFrom(LastShown(data), false), modifiers);
+}
+
+int tree_nav_page_down(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, PageFrom(g, g->current, true), modifiers) : 0;
+}
+
+int tree_nav_page_up(uiGraphTop* g, int modifiers) {
+    return g->current != nullptr ? FinishNav(g, PageFrom(g, g->current, false), modifiers) : 0;
+}
+
+int tree_nav_collapse_or_parent(uiGraphTop* g, int modifiers) {
+    uiGraphNode* c = g->current;
+    if (c == nullptr) {
+        return 0;
+    }
+    if ((c->flags & kNodeExpanded) != 0 && Expandable(c)) {
+        return tree_expander_step(g, c, 0);
+    }
+    return tree_nav_parent(g, modifiers);
+}
+
+int tree_nav_expand_or_child(uiGraphTop* g, int modifiers) {
+    uiGraphNode* c = g->current;
+    if (c == nullptr) {
+        return 0;
+    }
+    if ((c->flags & kNodeExpanded) == 0 && Expandable(c)) {
+        return tree_expander_step(g, c, 1);
+    }
+    uiGraphNode* n = _ui_graph_first_child(c);
+    while (n != nullptr && !Selectable(n)) {
+        n = _ui_graph_next_sibling(n);
+    }
+    return FinishNav(g, n, modifiers);
+}
+
+int tree_nav_step(TreeData* data, int code, int modifiers) {
+    uiGraphTop* g = data->graph;
+    switch (code) {
+    case 4:
+        return tree_nav_collapse_or_parent(g, modifiers);
+    case 5:
+        return tree_nav_expand_or_child(g, modifiers);
+    case 6:
+        return tree_nav_previous(g, modifiers);
+    case 7:
+        return tree_nav_next(g, modifiers);
+    case 8:
+        return tree_nav_parent(g, modifiers);
+    case 10:
+        return tree_nav_page_up(g, modifiers);
+    case 11:
+        return tree_nav_page_down(g, modifiers);
+    case 12:
+        return tree_nav_first(g, modifiers);
+    case 14:
+        return tree_nav_last(g, modifiers);
+    default:
+        return g->current != nullptr ? 1 : 0;
+    }
 }
 
 int _ui_graph_process_key(uiGraphTop* g, int code, int modifiers) {
@@ -353,6 +413,40 @@ void CellAction(TreeData* data, int action) {
 
 } // namespace
 
+int _ui_tree_attr_window_scroll_h(TreeData* data, int amount) {
+    const int before = data->h_offset;
+    data->h_offset = std::clamp(before + amount, 0, std::max(0, data->h_max));
+    tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
+    _ui_tree_layout_attr_window(data, 0);
+    return 1;
+}
+
+namespace {
+
+// The attribute window scrolls sideways so that the column shows: whole when it fits, else from its
+// left edge.
+void ShowColumn(TreeData* data, const TreeColumn* column) {
+    int left = 0;
+    for (TreeColumn* m = data->columns.next; m != &data->columns && m != column; m = m->next) {
+        if (ColumnShown(m)) {
+            left += m->width_pixels;
+        }
+    }
+    const int room = data->pane_width - data->graph->attr_vbar_width;
+    int target = data->h_offset;
+    if (left < data->h_offset || column->width_pixels > room) {
+        target = left;
+    } else if (left + column->width_pixels > data->h_offset + room) {
+        target = left + column->width_pixels - room;
+    }
+    if (target != data->h_offset) {
+        _ui_tree_attr_window_scroll_h(data, target - data->h_offset);
+        tree_sysdep()->redraw_headers(data);
+    }
+}
+
+} // namespace
+
 int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
     const DBHandle tree = data->component;
     uiGraphTop* g = data->graph;
@@ -429,6 +523,9 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
     if (n != node) {
         _ui_graph_make_node_visible(g, n, 0, 1);
     }
+    if (c != column) {
+        ShowColumn(data, c);
+    }
     if (n != node || c != column) {
         _ui_tree_set_cell_selected(data, n->detail()->name, c->name);
         CellAction(data, UI_TREE_CELL_SELECT_ACTION);
@@ -500,6 +597,11 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     }
     if (attr_window != 0) {
         if (code != 0 && code < 32 && _ui_tree_attr_window_key(data, key) != 0) {
+            return 1;
+        }
+        // A key without a character is the Tree's, but for one the dialog holds as an accelerator.
+        if ((key & 0xFFFF) == 0 && _ui_krn_handles_key(tree, key) == 0) {
+            RunKeyAction(data, key);
             return 1;
         }
         if (ch >= 32 && _ui_attr_retrieve_int(tree, kTreeKeyboardInput) != 0) {

@@ -184,6 +184,32 @@ void tree_publish_selected_names(uiGraphTop* g) {
     _ui_attr_modify(graph_component(g), k_SelectedNames, intptr_t(words.data()), int(words.size()));
 }
 
+int tree_range_select_step(TreeData* data, uiGraphNode* n, int flags) {
+    uiGraphTop* g = data->graph;
+    uiGraphNode* anchor = g->anchor;
+    if ((flags & kShift) == 0 || anchor == nullptr || n == nullptr) {
+        return 1;
+    }
+    uiGraphNode* upper = anchor->y <= n->y ? anchor : n;
+    uiGraphNode* lower = upper == anchor ? n : anchor;
+    _ui_tree_begin_hold(data);
+    for (uiGraphNode* m = upper; m != nullptr; m = NextShown(m)) {
+        if (Sensitive(m) && !Selected(m)) {
+            if (g->selection_policy == 0) {
+                _ui_msg_info(UI_MSG_APPLICATION, "Selection disabled");
+            } else {
+                _ui_graph_select_node(g, m, 1, 0);
+            }
+        }
+        if (m == lower) {
+            break;
+        }
+    }
+    g->anchor = anchor;
+    _ui_tree_end_hold(data);
+    return 1;
+}
+
 int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = graph_component(g);
@@ -197,9 +223,13 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
         if (!Shown(anchor)) {
             return 0;
         }
-        if (p == 5 && _ui_tree_first_parent(anchor) != _ui_tree_first_parent(n)) {
-            *flags = 0;
-            return 0;
+        if (p == 5) {
+            if (_ui_tree_first_parent(anchor) != _ui_tree_first_parent(n)) {
+                *flags = 0;
+                return 0;
+            }
+            g->anchor = anchor;
+            return tree_range_select_step(data, n, f);
         }
         _ui_graph_hold_layout(g, 1);
         int state = 1;
@@ -234,8 +264,14 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
 
 int tree_select_node_step(uiGraphTop* g, uiGraphNode* n, int flags, int code) {
     TreeData* data = tree_data_of_graph(g);
-    if (data == nullptr || n == nullptr) {
+    if (n == nullptr) {
         return 0;
+    }
+    if (data == nullptr) {
+        // A graph of no Tree has no click rule: the node is selected under the policy.
+        const int r = _ui_graph_select_node(g, n, 1, g->selection_policy != 3 ? 1 : 0);
+        _ui_tree_dispatch_select(g, code);
+        return r;
     }
     int f = flags;
     const int r = _ui_tree_select_by_click(data, n, &f);
@@ -268,25 +304,16 @@ bool HtmlLabel(uiGraphTop* g, uiGraphNode* n) {
 
 } // namespace
 
-void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
+int tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
     const int pressed = _ui_tree_button_press(g, x, y, flags);
-    TreeData* data = tree_data_of_graph(g);
     int result = 0;
     // A left press selects with the delayed SELECT that closes a menu, a right one with the one that
     // does not.
     const int kind = (flags & kRight) != 0 ? 130 : 129;
-    if ((flags & kAttrWindow) == 0) {
-        if (pressed == 1 && (g->flags & kGraphClickSuppressed) != 0) {
-            // The press is eaten: a link took it, or a drag had begun.
-            g->flags &= ~kGraphClickSuppressed;
-        } else if (pressed == 1) {
-            _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, kind, &result);
-        }
-    } else if (data != nullptr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
-        _ui_tree_select_cell_at(data, x, y, flags);
-    } else {
-        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, kind, &result);
+    if (pressed != 0 || (flags & kAttrWindow) != 0) {
+        _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, kind, &result);
     }
+    return result;
 }
 
 int _ui_tree_button_press(uiGraphTop* g, int x, int y, int flags) {
@@ -565,6 +592,30 @@ int _ui_tree_select_cell_at(TreeData* data, int x, int y, int flags) {
         _ui_tree_set_cell_selected(data, "", "");
     }
     _ui_krn_callback(data->component, UI_TREE_CELL_SELECT_ACTION);
+    return 1;
+}
+
+int _ui_tree_activate_cell_at(TreeData* data, int x, int y) {
+    uiGraphNode* n = nullptr;
+    TreeColumn* c = nullptr;
+    if (!CellAt(data, x, y, &n, &c)) {
+        return 0;
+    }
+    _ui_tree_set_cell_selected(data, n->detail()->name, c->name);
+    _ui_krn_callback(data->component, UI_TREE_CELL_ACTIVATE_ACTION);
+    return 1;
+}
+
+int tree_cell_press_step(uiGraphTop* g, int x, int y, int flags, int activate) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr || _ui_attr_retrieve_int(data->component, kSelectByCell) == 0) {
+        return 0;
+    }
+    if (activate != 0) {
+        _ui_tree_activate_cell_at(data, x, y);
+    } else {
+        _ui_tree_select_cell_at(data, x, y, flags);
+    }
     return 1;
 }
 

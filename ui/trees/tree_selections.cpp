@@ -10,6 +10,8 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_sysdep.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
@@ -155,7 +157,11 @@ int tree_modify_tree_selections(DBHandle tree, const TreeSelectionRequest* reque
 int tree_toggle_check_step(uiGraphTop* g, uiGraphNode* n) {
     TreeData* data = tree_data_of_graph(g);
     if (data == nullptr) {
-        return 0;
+        // A graph of no Tree keeps the state in the node alone.
+        const bool set = (n->flags & kNodeChecked) != 0 && (n->flags & kNodeDontCare) == 0;
+        n->flags = set ? n->flags & ~(kNodeChecked | kNodeDontCare) : (n->flags | kNodeChecked) & ~kNodeDontCare;
+        graph_push_node_redraw(g, n);
+        return 1;
     }
     g->last_entered = n;
     // A set box becomes unset; an unset or mixed one becomes set.
@@ -207,6 +213,60 @@ int tree_expander_collapse_step(uiGraphTop* g, uiGraphNode* n) {
 
 int tree_expander_expand_step(uiGraphTop* g, uiGraphNode* n) {
     return tree_expander_step(g, n, 1);
+}
+
+int tree_activate_node_step(uiGraphTop* g, uiGraphNode* n, int flags) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return 0;
+    }
+    _ui_attr_modify(data->component, k_LastModifier, flags & 7, 0);
+    const int p = g->selection_policy;
+    if (p == 0) {
+        _ui_msg_info(4, "Selection disabled");
+        return 0;
+    }
+    if (p == 1 || p == 3) {
+        _ui_graph_select_node(g, n, 1, (flags & 2) == 0 ? 1 : 0);
+    }
+    if (!SelectedNames(g).empty()) {
+        tree_publish_selected_names(g);
+    }
+    tree_process_event(g, UI_ACTIVATE_ACTION);
+    return 1;
+}
+
+int tree_empty_click_step(uiGraphTop* g, int flags, int action) {
+    TreeData* data = tree_data_of_graph(g);
+    const int p = g->selection_policy;
+    if (data == nullptr || p == 2 || (p >= 3 && (flags & 1) != 0) || (p >= 4 && (flags & 2) != 0)) {
+        return 0;
+    }
+    if (g->selected_head != nullptr) {
+        _ui_graph_clear_node_selection(g);
+    } else if (action == 0 || _ui_attr_retrieve_int(data->component, kSelectCBRegardless) == 0) {
+        return 1;
+    }
+    if (action != 0) {
+        tree_publish_selected_names(g);
+        _ui_tree_dispatch_select(g, 131);
+    }
+    return 1;
+}
+
+int process_link_selection(uiGraphTop* g, uiGraphLink* link, int) {
+    const bool selected = (link->flags & kLinkSelected) != 0;
+    if (selected) {
+        _ui_graph_remove_link_select(g, link);
+    } else {
+        _ui_graph_add_link_select(g, link);
+    }
+    graph_push_link_redraw(g, link);
+    if (!selected) {
+        // Links carry no action of their own.
+        _ui_msg_info(4, "process_link_selection: NO CALLBACK");
+    }
+    return 1;
 }
 
 int tree_replay_selection(DBHandle tree, int count, const char* const* names) {

@@ -2,6 +2,7 @@
 // window and their header views, the rows of operations both tables hold at level 4, and the pane
 // geometry and scroll bars the graph asks the Tree to place.
 #include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -100,25 +101,77 @@ void ToGraph(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, in
     *y += g->y_offset;
 }
 
-int NodesPress(uiView* view, uiEvent* event) {
+// The attribute window: x stays the window's (the columns scroll on their own), y is the rows'.
+void ToAttr(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, int* y) {
+    ToGraph(view, g, event, x, y);
+    *x -= g->x_offset;
+}
+
+
+// The last left press of any pane, for the double click: one for the process.
+struct ClickMemory {
+    uiView* view = nullptr;
+    uint32_t time = 0;
+    int x = 0, y = 0;
+};
+ClickMemory click_memory;
+// The last press of a header, for a double click on a border.
+ClickMemory header_click;
+
+// A second left press on the same pane within the double-click time and distance activates.
+bool DoubleClicked(uiView* view, const uiEvent* event, bool right) {
+    if (right) {
+        click_memory = ClickMemory{};
+        return false;
+    }
+    if (click_memory.view == view &&
+        _ui_is_double_click(click_memory.time, click_memory.x, click_memory.y, event->time, event->x, event->y) != 0) {
+        click_memory = ClickMemory{};
+        return true;
+    }
+    click_memory = ClickMemory{view, event->time, event->x, event->y};
+    return false;
+}
+
+int PanePress(uiView* view, uiEvent* event, bool attr) {
     uiGraphTop* g = GraphOf(view);
-    if (g == nullptr) {
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (data == nullptr) {
         return 0;
     }
     const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
-    if (_ui_attr_retrieve_int(graph_component(g), kSensitive) != 0) {
-        _ui_view_set_focus(view);
+    const int flags = PointerFlags(event, right) | (attr ? 0x8 : 0);
+    int x = 0, y = 0;
+    if (attr) {
+        ToAttr(view, g, event, &x, &y);
+    } else {
+        ToGraph(view, g, event, &x, &y);
     }
-    if (!right) {
+    if (DoubleClicked(view, event, right)) {
+        _ui_graph_process_activate_action(g, nullptr, nullptr, x, y, flags);
+        return 1;
+    }
+    if (_ui_attr_retrieve_int(data->component, kSensitive) != 0) {
+        // The cells take the keys only while they are selected one by one.
+        TreeWindow* w = static_cast<PaneView*>(view)->record;
+        const bool cells = attr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0;
+        _ui_view_set_focus(cells || w == nullptr || w->nodes == nullptr ? view : w->nodes);
+    }
+    if (!right && !attr) {
         _ui_view_set_grab(view, 1);
     }
-    int x = 0, y = 0;
-    ToGraph(view, g, event, &x, &y);
-    tree_pane_press(g, x, y, PointerFlags(event, right));
+    const int result = tree_pane_press(g, x, y, flags);
+    if ((result == 1 || result == 2048) && _ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
     if (right) {
         tree_process_event(g, UI_RBUTTON_ARM_ACTION);
     }
     return 1;
+}
+
+int NodesPress(uiView* view, uiEvent* event) {
+    return PanePress(view, event, false);
 }
 
 int NodesRelease(uiView* view, uiEvent* event) {
@@ -158,29 +211,9 @@ int NodesLeave(uiView* view, uiEvent*) {
     return 0;
 }
 
-// The attribute window: x stays the window's (the columns scroll on their own), y is the rows'.
-void ToAttr(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, int* y) {
-    ToGraph(view, g, event, x, y);
-    *x -= g->x_offset;
-}
 
 int AttrPress(uiView* view, uiEvent* event) {
-    uiGraphTop* g = GraphOf(view);
-    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
-    if (data == nullptr) {
-        return 0;
-    }
-    const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
-    if (_ui_attr_retrieve_int(data->component, kSensitive) != 0) {
-        _ui_view_set_focus(view);
-    }
-    int x = 0, y = 0;
-    ToAttr(view, g, event, &x, &y);
-    tree_pane_press(g, x, y, PointerFlags(event, right) | 0x8);
-    if (right) {
-        tree_process_event(g, UI_RBUTTON_ARM_ACTION);
-    }
-    return 1;
+    return PanePress(view, event, true);
 }
 
 int AttrPointer(uiView* view, uiEvent* event) {
@@ -266,9 +299,21 @@ int HeaderButton(uiView* view, uiEvent* event) {
     const int x = HeaderX(view, event);
     const int modifiers = int(event->key & 0x0F000000u);
     switch (event->type) {
-    case UI_EVENT_BUTTON1_PRESS:
+    case UI_EVENT_BUTTON1_PRESS: {
+        // A double click on a border fits the column to its title (the tree column's resets the sash).
+        int resizable = 0;
+        const int border = tree_column_border_at_x(data->component, x, attr, &resizable);
+        const bool twice = header_click.view == view &&
+                           _ui_is_double_click(header_click.time, header_click.x, header_click.y, event->time,
+                                               event->x, event->y) != 0;
+        header_click = twice ? ClickMemory{} : ClickMemory{view, event->time, event->x, event->y};
+        if (resizable != 0 && twice) {
+            tree_reset_column_width(data->component, attr != 0 ? border : -1);
+            return 1;
+        }
         _ui_view_set_grab(view, 1);
         return tree_header_event(data, kTreeHeaderPress, x, attr, modifiers);
+    }
     case UI_EVENT_BUTTON1_MOTION:
         return tree_header_event(data, kTreeHeaderResizeMotion, x, attr, modifiers);
     default:
@@ -379,6 +424,13 @@ int GraphDestroy(void* component) {
         if (*v != nullptr) {
             if (_ui_view_get_grab() == *v) {
                 _ui_view_set_grab(*v, 0);
+            }
+            // A new pane may come at the same address: it has had no first click yet.
+            if (click_memory.view == *v) {
+                click_memory = ClickMemory{};
+            }
+            if (header_click.view == *v) {
+                header_click = ClickMemory{};
             }
             _ui_view_destroy(v);
         }

@@ -163,7 +163,7 @@ void HeaderHeight(DBHandle list);
 void ColumnStops(DBHandle list, bool keep);
 void CellSize(DBHandle list);
 void GroupHeadingSize(DBHandle list);
-int ListAreas(DBHandle list, int width, int height, Areas* areas);
+int _ui_list_areas(DBHandle list, int width, int height, Areas* areas);
 void ScrollRanges(DBHandle list);
 // The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
 void VisibleCells(DBHandle list, const Areas& areas);
@@ -171,15 +171,15 @@ void GroupButtonRect(DBHandle list, int body_width);
 int GroupButtonPart(DBHandle list, bool expanded);
 // Moves every cell component onto its cell (out of view when the cell is not shown).
 void _ui_list_position_children(DBHandle list);
-void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
+void _ui_list_preferred_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
-void UpdateScrollBars(DBHandle list, bool refresh);
+void _ui_list_scroll_bars(DBHandle list, bool refresh);
 // Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
 bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target);
 int ReplayScroll(DBHandle list, bool horizontal, int position);
-void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags);
-void GrowForScrollBars(DBHandle list);
+void _ui_list_show_item_for_replay(DBHandle list, int32_t index, bool on_check, int flags);
+void _ui_list_grow_for_scroll_bars(DBHandle list);
 void SyncScrollBar(DBHandle list, int index);
 // The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
 int list_mousewheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
@@ -192,7 +192,7 @@ bool GroupExpanded(DBHandle list, int group);
 bool GroupSensitive(DBHandle list, int group);
 // The stop of a column in pixels from the label area's start (a stretching stop resolved).
 int ResolvedStop(DBHandle list, int column, int body_width);
-int PositionRect(DBHandle list, int32_t code, bool with_origin, bool scrolled, ui_krn_rect* rect);
+int _ui_list_position_rect(DBHandle list, int32_t code, bool with_origin, bool scrolled, ui_krn_rect* rect);
 struct HitResult {
     int32_t code = -1;
     int direction = 0;
@@ -200,7 +200,7 @@ struct HitResult {
     bool on_link = false;
 };
 // The point in List coordinates.
-HitResult HitTest(DBHandle list, int x, int y, bool clip);
+HitResult _ui_list_hit_test(DBHandle list, int x, int y, bool clip);
 // The text flags of the List's labels by RichText: RTF-like markup, HTML, or none.
 uint32_t LabelFlags(DBHandle list);
 // Whether the point lies on a link of the HTML label painted for the position code; the link's target
@@ -213,50 +213,50 @@ struct HeaderHit {
     bool border = false;
     bool all_items = false;
 };
-HeaderHit HeaderColumnAt(DBHandle list, int x);
-int ColumnX(DBHandle list, int column);
-int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
+HeaderHit _ui_list_header_column_at(DBHandle list, int x);
+int _ui_list_column_x(DBHandle list, int column);
+int _ui_list_hscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
 void SetColumnWidth(DBHandle list, int column, int width);
-void StoreColumnStops(DBHandle list);
+void _ui_list_store_column_stops(DBHandle list);
 void SizeColumnToContents(DBHandle list, int column);
 
 // Drawing (List coordinates, drawn at minus the origin).
-void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background);
-void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
+void _ui_list_draw_frame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background);
+void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
                bool record);
-void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y);
+void _ui_list_draw_header(DBHandle list, uiGC* gc, int origin_x, int origin_y);
 // The draw_background and draw_foreground slots.
 int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
                    const ui_krn_point* offset, void* paint);
 int list_draw_foreground(DBHandle list, void* target, void* paint);
 
 // Input.
-int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
+int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
 void BarCrossed(DBHandle list, bool entered);
 void ForgetPress(DBHandle list);
 // HelpText for a position code (-1: the default): 1 when it changed or an item's own text applies.
 int _ui_list_update_help_text(DBHandle list, int32_t code);
 
 // Selections and checks.
-bool Selectable(DBHandle list, int item);
+bool list_item_selectable(DBHandle list, int item);
 int SelectableCount(DBHandle list);
 bool CheckCountable(DBHandle list, int item);
 int CheckCountableCount(DBHandle list);
 void RecountChecks(DBHandle list);
-bool IsSelected(DBHandle list, int item);
+bool list_item_selected(DBHandle list, int item);
 void _ui_list_selected_names_from_items(DBHandle list);
 void _ui_list_selected_items_from_names(DBHandle list);
 void GroupIndicesFromItems(DBHandle list);
-int CheckSelectedItems(DBHandle list, int count, const int32_t* items);
-int CheckSelectedNames(DBHandle list, int count, const char* const* names);
-int CheckSelectableItems(DBHandle list, int count, const int32_t* items);
-int CheckSelectableNames(DBHandle list, int count, const char* const* names);
-int SelectItem(DBHandle list, int32_t position, uint32_t key_state, bool redraw);
-int SetItemSelected(DBHandle list, int item, bool selected);
+int _ui_list_check_selected_items(DBHandle list, int count, const int32_t* items);
+int _ui_list_check_selected_names(DBHandle list, int count, const char* const* names);
+int _ui_list_check_selectable_items(DBHandle list, int count, const int32_t* items);
+int _ui_list_check_selectable_names(DBHandle list, int count, const char* const* names);
+int _ui_list_select_item(DBHandle list, int32_t position, uint32_t key_state, bool redraw);
+int _ui_list_set_item_selected(DBHandle list, int item, bool selected);
 void _ui_list_browse_default(DBHandle list);
-int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw);
-void FocusSelect(DBHandle list, int32_t position, bool redraw);
-int ReplaySelection(DBHandle list, int action, int count, const char* const* names);
+int _ui_list_key_select(DBHandle list, int item, uint32_t key_state, bool redraw);
+void _ui_list_focus_select(DBHandle list, int32_t position, bool redraw);
+int _ui_list_replay_selection(DBHandle list, int action, int count, const char* const* names);
 
 // Actions, checks and groups.
 int _ui_list_callback(DBHandle list, int kind);
@@ -278,8 +278,8 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
 int _ui_list_delete_items(DBHandle list, int count, const char* const* names, const int32_t* indexes);
 int MoveItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
               const int32_t* indexes);
-int ItemModify(DBHandle list, int item, ui_krn_args* attributes);
-int ItemInquire(DBHandle list, int item, ui_krn_args* attributes, bool retrieve);
+int list_item_vmodify(DBHandle list, int item, ui_krn_args* attributes);
+int list_item_vinquire(DBHandle list, int item, ui_krn_args* attributes, bool retrieve);
 int InsertGroups(DBHandle list, const char* relative, int count, const char* const* names, ui_krn_args* attributes);
 int _ui_list_delete_groups(DBHandle list, int count, const char* const* names);
 int GroupModify(DBHandle list, int group, ui_krn_args* attributes);
@@ -288,7 +288,7 @@ int list_column_vmodify(DBHandle list, int column, ui_krn_args* attributes);
 int list_column_vinquire(DBHandle list, int column, ui_krn_args* attributes);
 int list_cell_vmodify(DBHandle list, int item, int column, ui_krn_args* attributes);
 int list_cell_vinquire(DBHandle list, int item, int column, ui_krn_args* attributes);
-int ListKey(DBHandle list, uint32_t key);
+int _ui_list_key(DBHandle list, uint32_t key);
 // The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
 DBHandle _ui_list_group_menu(DBHandle list, int group);
 // The group's application menu (`_GroupPopupMenus`), none when it has none or it was destroyed.

@@ -310,33 +310,33 @@ void FireSelect(DBHandle table);
 void StopSelectTimer(DBHandle table);
 
 // Keys, scrolling and geometry.
-int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw);
-int ScrollVertical(DBHandle table, uint32_t code, int steps, int position, bool redraw);
+int table_scroll_horizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw);
+int table_scroll_vertical(DBHandle table, uint32_t code, int steps, int position, bool redraw);
 int MouseWheel(DBHandle table, uint32_t code, int steps);
-int ShowColumn(DBHandle table, int column, bool whole, bool redraw);
-int ShowRow(DBHandle table, int row, bool whole_page, bool redraw);
+int table_show_column(DBHandle table, int column, bool whole, bool redraw);
+int table_show_row(DBHandle table, int row, bool whole_page, bool redraw);
 // The scroll position that brings the column (row) into view as ShowColumn (ShowRow) would, -1 when
 // it is in view already or cannot scroll.
 int ColumnScrollTarget(DBHandle table, int column, bool whole);
 int RowScrollTarget(DBHandle table, int row, bool whole_page);
-int SetFocusRow(DBHandle table, int row, bool redraw);
-int KeyNavigation(DBHandle table, uint32_t key, bool redraw);
-int ItemRect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect);
-int ColumnAtX(DBHandle table, int x, int* left, bool exact);
-int RowAtY(DBHandle table, int y, bool exact);
-int32_t CellAtPoint(DBHandle table, int x, int y, bool exact, int* row, int* column);
-int ColumnX(DBHandle table, int column);
-int RowY(DBHandle table, int row);
-int ColumnEdgeAtX(DBHandle table, int flags, int x, bool* resizable);
-int RowBoundaryAtY(DBHandle table, int flags, int y);
-int StepVisible(DBHandle table, int visibility_attribute, int start, int steps);
+int table_set_focus_row(DBHandle table, int row, bool redraw);
+int table_key_navigation(DBHandle table, uint32_t key, bool redraw);
+int table_item_rect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect);
+int table_column_at_x(DBHandle table, int x, int* left, bool exact);
+int table_row_at_y(DBHandle table, int y, bool exact);
+int32_t table_cell_at_point(DBHandle table, int x, int y, bool exact, int* row, int* column);
+int table_column_x(DBHandle table, int column);
+int table_row_y(DBHandle table, int row);
+int table_column_edge_at_x(DBHandle table, int flags, int x, bool* resizable);
+int table_row_boundary_at_y(DBHandle table, int flags, int y);
+int table_step_visible(DBHandle table, int visibility_attribute, int start, int steps);
 int VisibleRowCount(DBHandle table, int rows);
 // Drops the Table's count of shown rows; a change of visibilities in place must call it.
 void ForgetShownRows(DBHandle table);
 void VisibleRows(DBHandle table, int* first, int* last);
-void VisibleColumns(DBHandle table, int* first, int* last);
-int LockedRows(DBHandle table);
-int LockedColumns(DBHandle table);
+void table_visible_columns(DBHandle table, int* first, int* last);
+int table_locked_rows(DBHandle table);
+int table_locked_columns(DBHandle table);
 bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column);
 // Moves the focus cell and scrolls it into view; true when either changed anything.
 bool SetFocusCell(DBHandle table, int32_t index, bool redraw);

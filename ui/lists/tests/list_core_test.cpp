@@ -88,7 +88,7 @@ protected:
     // Clicks item k (a little inside its left edge), with the modifier key held when given.
     static void ClickItem(int item, win::Uint modifier = 0, int dx = 30) {
         ui_krn_rect rect{};
-        ASSERT_EQ(list::PositionRect(L(), item, true, true, &rect), 0) << item;
+        ASSERT_EQ(list::_ui_list_position_rect(L(), item, true, true, &rect), 0) << item;
         if (modifier != 0) {
             ui_testing::key(modifier, KeyAction::down);
         }
@@ -217,7 +217,7 @@ TEST_F(Lists, SizeByContentsStaysWithinMaxColumns) {
     ASSERT_GT(average, 0);
     ui_krn_size size{};
     ui_krn_size minimum{};
-    list::PreferredSize(L(), &size, &minimum);
+    list::_ui_list_preferred_size(L(), &size, &minimum);
     EXPECT_LE(size.width, 10 * average) << "no bar is needed for one row";
     EXPECT_GT(size.width, 5 * average);
 }
@@ -240,18 +240,18 @@ TEST_F(Lists, ScrolledRowsAndCollapsedGroupsInGeometry) {
               0);
     ASSERT_GT(Int(list::k_ListGroupHeight), 0);
     ui_krn_rect heading{};
-    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
-    EXPECT_EQ(list::HitTest(L(), heading.x + 5, heading.y + 2, false).code, list::kHeading + 1);
-    EXPECT_EQ(list::HitTest(L(), heading.x + 5, heading.y + heading.height + 2, false).code, -1)
+    ASSERT_EQ(list::_ui_list_position_rect(L(), list::kHeading + 1, true, true, &heading), 0);
+    EXPECT_EQ(list::_ui_list_hit_test(L(), heading.x + 5, heading.y + 2, false).code, list::kHeading + 1);
+    EXPECT_EQ(list::_ui_list_hit_test(L(), heading.x + 5, heading.y + heading.height + 2, false).code, -1)
         << "below the heading of a collapsed group nothing is hit";
     ui_krn_rect item{};
-    EXPECT_EQ(list::PositionRect(L(), 3, true, true, &item), -1) << "an item of a collapsed group has no place";
+    EXPECT_EQ(list::_ui_list_position_rect(L(), 3, true, true, &item), -1) << "an item of a collapsed group has no place";
 }
 
 TEST_F(Lists, EmptyLabelsHitAndScrollNothing) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.Labels \"\" \"\" \"\") (l.Orientation 0)"), 0);
-    list::HitTest(L(), 3, 3, false);
-    list::HScroll(L(), 11u << 16, 1, 0, false);
+    list::_ui_list_hit_test(L(), 3, 3, false);
+    list::_ui_list_hscroll(L(), 11u << 16, 1, 0, false);
     list::ScrollRanges(L());
     SUCCEED() << "a wrapped list of empty labels divides by no zero width";
 }
@@ -340,7 +340,7 @@ TEST_F(Lists, APressOnEmptySpaceClearsExceptInBrowse) {
         ClickItem(1);
         ui_testing::advance(1000);
         ui_krn_rect last{};
-        ASSERT_EQ(list::PositionRect(L(), 1, true, true, &last), 0);
+        ASSERT_EQ(list::_ui_list_position_rect(L(), 1, true, true, &last), 0);
         ASSERT_TRUE(ui_testing::click_at(L(), last.x + 10, last.y + 3 * last.height));
         ui_testing::run_until_idle();
         EXPECT_EQ(Ints(a::k_SelectedItems), policy == list::kBrowse ? std::vector<int32_t>{1} : std::vector<int32_t>{})
@@ -495,10 +495,10 @@ TEST_F(Lists, DraggingAHeaderBorderResizesItsColumn) {
     ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"Name\tSize\") (l.Names \"x\" \"y\") (l.Labels \"One\t1\" \"Two\t2\")"),
               0);
     const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
-    const int edge = list::ColumnX(L(), 0);
+    const int edge = list::_ui_list_column_x(L(), 0);
     PressMoveRelease(L(), {{edge - 2, y}, {edge + 10, y}, {edge + 28, y}});
-    EXPECT_NEAR(list::ColumnX(L(), 0), edge + 30 - 1, 2) << "the border follows the pointer";
-    EXPECT_LT(list::ColumnX(L(), 0), list::ColumnX(L(), 1)) << "the next column keeps its width after it";
+    EXPECT_NEAR(list::_ui_list_column_x(L(), 0), edge + 30 - 1, 2) << "the border follows the pointer";
+    EXPECT_LT(list::_ui_list_column_x(L(), 0), list::_ui_list_column_x(L(), 1)) << "the next column keeps its width after it";
 }
 
 TEST_F(Lists, ADoubleClickOnAHeaderBorderSizesTheColumnToItsContents) {
@@ -506,13 +506,13 @@ TEST_F(Lists, ADoubleClickOnAHeaderBorderSizesTheColumnToItsContents) {
                      "(l.TabStops 12) (l.Columns 30)"),
               0);
     const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
-    const int edge = list::ColumnX(L(), 0);
+    const int edge = list::_ui_list_column_x(L(), 0);
     ASSERT_TRUE(ui_testing::click_at(L(), edge - 2, y));
     ui_testing::advance(100);
     ASSERT_TRUE(ui_testing::click_at(L(), edge - 2, y));
-    const int narrowed = list::ColumnX(L(), 0);
+    const int narrowed = list::_ui_list_column_x(L(), 0);
     EXPECT_LT(narrowed, edge - 30) << "twelve characters shrink to the width of \"One\" and \"Two\"";
-    EXPECT_GT(narrowed, list::ColumnX(L(), -1) + 10);
+    EXPECT_GT(narrowed, list::_ui_list_column_x(L(), -1) + 10);
 }
 
 TEST_F(Lists, DraggingBelowTheLastRowScrollsAndExtends) {
@@ -522,7 +522,7 @@ TEST_F(Lists, DraggingBelowTheLastRowScrollsAndExtends) {
     }
     ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 5) (l.SelectionPolicy 4)"), 0);
     ui_krn_rect first{};
-    ASSERT_EQ(list::PositionRect(L(), 1, true, true, &first), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(L(), 1, true, true, &first), 0);
     const int below = Int(a::k_Height) + 10;
     PressMoveRelease(L(), {{first.x + 20, first.y + 2}, {first.x + 20, below}, {first.x + 20, below + 1}}, 50, 4);
     const int focus = Int(a::k_FocusItem);
@@ -557,7 +557,7 @@ TEST_F(Lists, LeavingThePressedRowOfADragSiteStartsTheDrag) {
         Watch({UI_DRAG_ACTION});
         ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedItems, 2, std::vector<int32_t>{1, 2}.data(), 0), 0);
         ui_krn_rect row{};
-        ASSERT_EQ(list::PositionRect(L(), 2, true, true, &row), 0);
+        ASSERT_EQ(list::_ui_list_position_rect(L(), 2, true, true, &row), 0);
         const int y = row.y + row.height / 2;
         ASSERT_GT(row.height, 2);
         const int dy = c.dy < row.height ? c.dy : row.height + 2;
@@ -628,7 +628,7 @@ TEST_F(Lists, ScrollBarPositionsPlaceTheBarsAroundTheItems) {
                   0);
         EXPECT_EQ(_ui_list_scrollbar_sides(L()), (c.horizontal ? 1 : 0) | (c.vertical ? 2 : 0)) << c.position;
         list::Areas areas{};
-        list::ListAreas(L(), 100, 80, &areas);
+        list::_ui_list_areas(L(), 100, 80, &areas);
         const int hb = c.horizontal ? Int(a::k_HorzScrollHeight) : 0;
         const int vb = c.vertical ? Int(a::k_VertScrollWidth) : 0;
         ASSERT_TRUE(!c.horizontal || hb > 0) << c.position;

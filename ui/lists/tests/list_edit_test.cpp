@@ -807,7 +807,7 @@ TEST_F(Edits, FocusAndVisibilitySetByACallScrollTheList) {
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::kItemVisible, "n12", 0), 0);
     ui_testing::run_until_idle();
     ui_krn_rect heading{};
-    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, false, true, &heading), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(L(), list::kHeading + 1, false, true, &heading), 0);
     EXPECT_GE(heading.y, 0) << "the heading above n12 is shown";
 
     // New names put the focus on the first selectable item without scrolling.
@@ -1014,7 +1014,7 @@ TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
         _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
         key_list = c.replace ? L() : DB_NULL_HANDLE;
         fired.clear();
-        list::Event(L(), 34, 1, Special(7), 0, 0);
+        list::_ui_list_event(L(), 34, 1, Special(7), 0, 0);
         ui_testing::run_until_idle();
         EXPECT_EQ(fired, c.fired) << c.what;
         EXPECT_EQ(Int(a::k_FocusItem), c.focus) << c.what;
@@ -1080,7 +1080,7 @@ TEST_F(Edits, TheMenuKeyOpensTheFocusPositionsMenuBelowIt) {
         }
         if (expected != DB_NULL_HANDLE) {
             ui_krn_rect rect{};
-            ASSERT_EQ(list::PositionRect(L(), c.focus, true, true, &rect), 0);
+            ASSERT_EQ(list::_ui_list_position_rect(L(), c.focus, true, true, &rect), 0);
             int x = 0;
             int y = 0;
             ASSERT_EQ(_ui_krn_do_operation_v(L(), 2005, &x, &y), 0);
@@ -1121,7 +1121,7 @@ TEST_F(Edits, ASelectByKeyKeepsAMenuOpenAndAClickClosesIt) {
         {"a click", 2,
          [] {
              ui_krn_rect row{};
-             ASSERT_EQ(list::PositionRect(L(), 1, true, true, &row), 0);
+             ASSERT_EQ(list::_ui_list_position_rect(L(), 1, true, true, &row), 0);
              ASSERT_TRUE(ui_testing::click_at(L(), row.x + 4, row.y + row.height / 2));
          },
          1},
@@ -1363,7 +1363,7 @@ TEST_F(Edits, AListTooSmallForItsBarsGrowsToItsLeastSize) {
         ui_testing::run_until_idle();
         ui_krn_size size{};
         ui_krn_size least{};
-        list::PreferredSize(L(), &size, &least);
+        list::_ui_list_preferred_size(L(), &size, &least);
         ASSERT_GT(least.width, 4) << c.what;
         ASSERT_GT(least.height, 4) << c.what;
         if (c.grows) {
@@ -1410,7 +1410,7 @@ TEST_F(Edits, AReplayedSelectionBringsEachItemInByItsBarAndThePointerOntoIt) {
         EXPECT_EQ(_ui_attr_retrieve_int(bar, a::kInteger) - _ui_attr_retrieve_int(bar, a::kPageIntervals), c.top)
             << "the bar moved with the List";
         ui_krn_rect rect{};
-        ASSERT_EQ(list::PositionRect(L(), list_name_to_index(L(), a::kNames, names.back()), true, true, &rect), 0);
+        ASSERT_EQ(list::_ui_list_position_rect(L(), list_name_to_index(L(), a::kNames, names.back()), true, true, &rect), 0);
         int x = 0;
         int y = 0;
         ASSERT_EQ(_ui_get_comp_screen_pos(L(), &x, &y), 1);
@@ -1517,7 +1517,7 @@ TEST_F(Edits, ALinkInAnHtmlColumnLabelTakesThePress) {
     const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
     const int name_x = Int(a::k_LeftDecorDim) + Int(list::k_ListInnerShadow) + 4;
     int size_x = name_x;
-    while (size_x < Int(a::k_Width) && (list::HeaderColumnAt(L(), size_x).column != 1 || list::HeaderColumnAt(L(), size_x).border)) {
+    while (size_x < Int(a::k_Width) && (list::_ui_list_header_column_at(L(), size_x).column != 1 || list::_ui_list_header_column_at(L(), size_x).border)) {
         ++size_x;
     }
     size_x += 4;
@@ -1564,10 +1564,10 @@ TEST_F(Edits, AnItemShownForAReplayOnItsCheckBoxTakesThePointerThere) {
     ASSERT_EQ(Create("(l.ListType 2) (l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)"), 0);
     const int check = Int(list::k_ListCheckWidth);
     ASSERT_GT(check, 0);
-    list::ShowItemForReplay(L(), 6, true, 0);
+    list::_ui_list_show_item_for_replay(L(), 6, true, 0);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 4) << "6 - 3 + 1";
     ui_krn_rect rect{};
-    ASSERT_EQ(list::PositionRect(L(), 6, true, true, &rect), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(L(), 6, true, true, &rect), 0);
     int x = 0;
     int y = 0;
     ASSERT_EQ(_ui_get_comp_screen_pos(L(), &x, &y), 1);
@@ -1600,12 +1600,12 @@ TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
     ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 4 8 12) (l.Names \"a\" \"b\") "
                      "(l.Labels \"a rather long first field\tx\ty\" \"b\tz\tw\")"),
               0);
-    const int before0 = list::ColumnX(L(), 0);
-    const int before1 = list::ColumnX(L(), 1);
+    const int before0 = list::_ui_list_column_x(L(), 0);
+    const int before1 = list::_ui_list_column_x(L(), 1);
     ASSERT_EQ(Op(UI_column_index_modify_Op, 0, a::k_Width, -32768, 0), 0);
-    const int grown = list::ColumnX(L(), 0) - before0;
+    const int grown = list::_ui_list_column_x(L(), 0) - before0;
     EXPECT_GT(grown, 0);
-    EXPECT_EQ(list::ColumnX(L(), 1) - before1, grown) << "the next column keeps its width";
+    EXPECT_EQ(list::_ui_list_column_x(L(), 1) - before1, grown) << "the next column keeps its width";
 }
 
 // The heading's expand button lies within the heading; a click on it toggles the group, a click on
@@ -1624,7 +1624,7 @@ TEST_F(Edits, AClickOnAHeadingsButtonTogglesItsGroup) {
     const std::vector<int32_t> button = Ints(list::k_ListGroupButtonRect);
     ASSERT_EQ(button.size(), 4u) << "the style has an expand button";
     ui_krn_rect heading{};
-    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(L(), list::kHeading + 1, true, true, &heading), 0);
     EXPECT_GE(button[0], 0);
     EXPECT_LE(button[0] + button[2], heading.width);
     EXPECT_GE(button[1], 0);
@@ -1636,7 +1636,7 @@ TEST_F(Edits, AClickOnAHeadingsButtonTogglesItsGroup) {
     EXPECT_TRUE(list::GroupExpanded(L(), 1)) << "beside the button";
     EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b", "c"})) << "the group selected";
     // The selection may have scrolled the heading: find it again.
-    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(L(), list::kHeading + 1, true, true, &heading), 0);
     ui_testing::advance(1000);
     ASSERT_TRUE(ui_testing::click_at(L(), heading.x + button[0] + button[2] / 2, heading.y + button[1] + button[3] / 2));
     ui_testing::run_until_idle();

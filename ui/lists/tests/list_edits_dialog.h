@@ -74,13 +74,13 @@ inline bool Make() {
     ui_testing::run_until_idle();
     // A double click on the border of the first column fits it to its widest field.
     const int header_y = list::Int(l, uiattr::k_TopDecorDim) + list::Int(l, list::k_ListHeaderHeight) / 2;
-    const int border = list::ColumnX(l, 0);
+    const int border = list::_ui_list_column_x(l, 0);
     if (!ui_testing::click_at(l, border, header_y) || !ui_testing::click_at(l, border, header_y)) {
         return false;
     }
     // The keyboard focus to the List by a click on "apple".
     ui_krn_rect rect{};
-    if (list::PositionRect(l, 1, true, true, &rect) != 0 ||
+    if (list::_ui_list_position_rect(l, 1, true, true, &rect) != 0 ||
         !ui_testing::click_at(l, rect.x + 20, rect.y + rect.height / 2)) {
         return false;
     }

@@ -46,11 +46,11 @@ TEST(ListLook, FourListsInOneDialog) {
     const DBHandle checks = ui_testing::component("looks", "checks");
     // The check box of "One" clicked, the border of the first column dragged 20 pixels right.
     ui_krn_rect one{};
-    ASSERT_EQ(list::PositionRect(checks, 0, true, true, &one), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(checks, 0, true, true, &one), 0);
     ASSERT_TRUE(ui_testing::click_at(checks, one.x + 3, one.y + one.height / 2));
     ui_testing::advance(1000);
     const int header_y = list::Int(checks, a::k_TopDecorDim) + list::Int(checks, list::k_ListHeaderHeight) / 2;
-    const int edge = list::ColumnX(checks, 0);
+    const int edge = list::_ui_list_column_x(checks, 0);
     ASSERT_TRUE(ui_testing::move_at(checks, edge - 2, header_y));
     plat::win::test::mouse_press(plat::win::test::MouseButton::left);
     ui_testing::run_until_idle();

@@ -22,7 +22,7 @@ protected:
     }
     static ui_krn_rect CellBox(int row, int column) {
         ui_krn_rect rect{0, 0, 0, 0};
-        table::ItemRect(T(), row * table::Columns(T()) + column, true, &rect);
+        table::table_item_rect(T(), row * table::Columns(T()) + column, true, &rect);
         return rect;
     }
 };
@@ -85,7 +85,7 @@ TEST_F(TableCells, ACrowdedTableUnrealizesTheComponentsOutOfView) {
     EXPECT_NE(_ui_krn_is_realized(Child("b200")), 1) << "out of view, over 256 children";
     EXPECT_EQ(table::Int(Child("b200"), a::k_X), -32768);
     // Scrolled to it: placed again.
-    table::ShowRow(T(), 200, false, true);
+    table::table_show_row(T(), 200, false, true);
     table::Refresh(T(), 4);
     ui_testing::run_until_idle();
     EXPECT_NE(table::Int(Child("b200"), a::k_X), -32768);
@@ -155,7 +155,7 @@ TEST_F(TableCells, ScrollingMovesTheComponentsWithTheirCells) {
     const int top = ty - Int(a::k_Height) / 2;
     const int row = Int(a::k_VertScroll) + 1; // in view before and after
     ui_krn_rect cell{};
-    ASSERT_EQ(table::ItemRect(T(), row * 2, false, &cell), 0);
+    ASSERT_EQ(table::table_item_rect(T(), row * 2, false, &cell), 0);
     int bx = 0;
     int by = 0;
     ASSERT_TRUE(ui_testing::point_of(Child(("b" + std::to_string(row)).c_str()), &bx, &by));

@@ -110,7 +110,7 @@ protected:
     // The point of a position (cell or header) in the Table's frame, a little inside its left edge.
     static void PointOf(int32_t position, int* x, int* y, int dx = 4) {
         ui_krn_rect rect{};
-        ASSERT_EQ(table::ItemRect(T(), position, false, &rect), 0);
+        ASSERT_EQ(table::table_item_rect(T(), position, false, &rect), 0);
         *x = rect.x + dx;
         *y = rect.y + rect.height / 2;
     }
@@ -328,7 +328,7 @@ TEST_F(Tables, ScrollBarPositionsAndLockedColumns) {
     }
     Destroy();
     ASSERT_EQ(Create(wide + " (t.LockedColumns 6)"), 0);
-    EXPECT_EQ(table::LockedColumns(T()), 0) << "as many locked columns as columns lock none";
+    EXPECT_EQ(table::table_locked_columns(T()), 0) << "as many locked columns as columns lock none";
     EXPECT_EQ(Int(table::k_LockedColumnWidth), 0);
 }
 
@@ -382,7 +382,7 @@ TEST_F(Tables, TheHoveredCellsHelpFollowsThePointerAndLeavesWithIt) {
             return std::u16string(text != nullptr ? text : u"");
         };
         ui_krn_rect cell{};
-        ASSERT_EQ(table::ItemRect(T(), 1 * 4 + 3, false, &cell), 0);
+        ASSERT_EQ(table::table_item_rect(T(), 1 * 4 + 3, false, &cell), 0);
         ASSERT_TRUE(ui_testing::move_at(T(), cell.x + cell.width + 30, cell.y + cell.height / 2));
         ui_testing::run_until_idle();
         EXPECT_EQ(Int(a::k_LastEnteredItemId), 7) << c.what << ": the last cell of the row under the pointer";
@@ -432,7 +432,7 @@ TEST_F(Tables, APressOutsideTheCellsClearsUnlessBrowsing) {
         ClickCell(1, 1);
         ASSERT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{5})) << c.policy;
         ui_krn_rect cell{};
-        table::ItemRect(T(), 3, false, &cell);
+        table::table_item_rect(T(), 3, false, &cell);
         ASSERT_TRUE(ui_testing::click_at(T(), cell.x + cell.width + 40, cell.y + 2));
         ui_testing::run_until_idle();
         EXPECT_EQ(Ints(a::k_SelectedItems), c.after) << c.policy;
@@ -508,7 +508,7 @@ TEST_F(Tables, AColumnsMenuButtonOpensItsMenuUntilItCloses) {
     const DBHandle menu = ui_testing::component(device, "m");
     table::SetInts(T(), table::k_ColumnChildMenus, {int32_t(DB_NULL_HANDLE), int32_t(menu)});
     ui_krn_rect header{};
-    ASSERT_EQ(table::ItemRect(T(), table::kColumnHeader | 1, false, &header), 0);
+    ASSERT_EQ(table::table_item_rect(T(), table::kColumnHeader | 1, false, &header), 0);
     const int x = header.x + header.width - 8;
     const int y = header.y + header.height / 2;
     ASSERT_TRUE(ui_testing::move_at(T(), x, y));
@@ -549,7 +549,7 @@ TEST_F(Tables, ArrowKeysMoveTheFocusCell) {
     for (const Case& c : cases) {
         table::SetInts(T(), a::k_ColumnVisibilities, c.visibilities);
         table::SetInt(T(), a::k_FocusItem, c.from);
-        EXPECT_EQ(table::KeyNavigation(T(), c.key, true), c.used) << c.what;
+        EXPECT_EQ(table::table_key_navigation(T(), c.key, true), c.used) << c.what;
         EXPECT_EQ(Int(a::k_FocusItem), c.to) << c.what;
     }
 }
@@ -563,11 +563,11 @@ TEST_F(Tables, TheMenuKeyGoesToTheComponentInTheFocusCell) {
     const uint32_t menu_key = 27u << 16;
     const uint32_t escape = 1u << 16;
     table::SetInt(T(), a::k_FocusItem, 5);
-    EXPECT_EQ(table::KeyNavigation(T(), menu_key, true), 0) << "no component in the cell";
+    EXPECT_EQ(table::table_key_navigation(T(), menu_key, true), 0) << "no component in the cell";
     // What a cell operation will do: the button stands in the focus cell.
     table::Cell(T(), 1, 1)->component = ui_testing::component(device, "b");
-    EXPECT_EQ(table::KeyNavigation(T(), menu_key, true), 1) << "the menu key is 27";
-    EXPECT_EQ(table::KeyNavigation(T(), escape, true), 0) << "Escape is 1 and not the menu key";
+    EXPECT_EQ(table::table_key_navigation(T(), menu_key, true), 1) << "the menu key is 27";
+    EXPECT_EQ(table::table_key_navigation(T(), escape, true), 0) << "Escape is 1 and not the menu key";
     table::Cell(T(), 1, 1)->component = DB_NULL_HANDLE;
 }
 
@@ -587,7 +587,7 @@ TEST_F(Tables, ScrollingStepsAndTheWheel) {
     table::SetInt(T(), a::k_BottomPos, 10);
     table::SetInt(T(), a::k_VertScroll, 5);
     table::SetInt(T(), a::k_VisibleLines, 1);
-    table::ScrollVertical(T(), 6u << 16, 3, 0, true);
+    table::table_scroll_vertical(T(), 6u << 16, 3, 0, true);
     EXPECT_EQ(Int(a::k_VertScroll), 4) << "a step of 3 with one visible line moves one row";
     table::SetInt(T(), a::k_BottomPos, 0);
     table::SetInt(T(), a::k_VertScroll, 0);

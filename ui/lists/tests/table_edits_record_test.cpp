@@ -13,7 +13,7 @@ void ClickCell(DBHandle table, const char* row, const char* column, win::Uint mo
     const int r = table::RowIndex(table, row);
     const int c = table::ColumnIndex(table, column);
     ui_krn_rect rect{};
-    ASSERT_EQ(table::ItemRect(table, r * table::Columns(table) + c, false, &rect), 0) << row << " " << column;
+    ASSERT_EQ(table::table_item_rect(table, r * table::Columns(table) + c, false, &rect), 0) << row << " " << column;
     if (modifier != 0) {
         ui_testing::key(modifier, KeyAction::down);
     }

@@ -52,7 +52,7 @@ void HeadersOn(DBHandle table) {
 
 void ClickCell(DBHandle table, int row, int column, win::Uint modifier = 0) {
     ui_krn_rect rect{};
-    ASSERT_EQ(table::ItemRect(table, row * table::Columns(table) + column, false, &rect), 0);
+    ASSERT_EQ(table::table_item_rect(table, row * table::Columns(table) + column, false, &rect), 0);
     if (modifier != 0) {
         ui_testing::key(modifier, KeyAction::down);
     }
@@ -140,7 +140,7 @@ TEST(TableLook, TwoTablesInOneDialog) {
     EXPECT_EQ(table::IntVector(t, a::k_SelectedItems), (std::vector<int32_t>{1, 2, 18, 19}));
     EXPECT_EQ(table::Int(t, a::k_FocusItem), 19) << "Ctrl+Right to the last column";
     ui_krn_rect header{};
-    ASSERT_EQ(table::ItemRect(t, table::kColumnHeader | 3, false, &header), 0);
+    ASSERT_EQ(table::table_item_rect(t, table::kColumnHeader | 3, false, &header), 0);
     const int edge = header.x + header.width - 1;
     const int before = table::IntVector(t, table::k_FineColumnWidths)[3];
     ASSERT_TRUE(ui_testing::move_at(t, edge, header.y + header.height / 2));
@@ -187,7 +187,7 @@ TEST(TableLook, TheInputMethodTypesCharactersAndFindsTheFocusCell) {
     ASSERT_EQ(_ui_get_focus_component(), t);
     uiView* frame = table::PartsOf(t)->frame;
     ui_krn_rect focus{};
-    ASSERT_EQ(table::ItemRect(t, table::Int(t, a::k_FocusItem), false, &focus), 0);
+    ASSERT_EQ(table::table_item_rect(t, table::Int(t, a::k_FocusItem), false, &focus), 0);
     ASSERT_EQ(table::Int(t, a::k_FocusItem), 1 * table::Columns(t) + 2);
     EXPECT_EQ(frame->caret.x, focus.x);
     EXPECT_EQ(frame->caret.y, focus.y);

@@ -87,7 +87,7 @@ TEST_F(TableEdits, ARowsLabelAndVisibilityTakeTheirPlaceInTheLayout) {
     ASSERT_EQ(CreateGrid(3, 2), 0);
     auto rect = [](int32_t position) {
         ui_krn_rect r{0, 0, 0, 0};
-        table::ItemRect(T(), position, false, &r);
+        table::table_item_rect(T(), position, false, &r);
         return r;
     };
     const ui_krn_rect first = rect(0);

@@ -168,7 +168,7 @@ TEST_F(TableTrails, AKeyCallbackThatReplacesTheKeyKeepsItFromTheDialog) {
         table::SetInt(T(), a::k_AllowTab, 1);
         ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_KEY_ACTION, ReplaceKey, nullptr, nullptr), 0);
         ui_krn_rect cell{};
-        table::ItemRect(T(), 0, true, &cell);
+        table::table_item_rect(T(), 0, true, &cell);
         ASSERT_TRUE(ui_testing::click_at(T(), cell.x + 2, cell.y + 2));
         ui_testing::run_until_idle();
         ASSERT_EQ(_ui_get_focus_component(), T());
@@ -220,7 +220,7 @@ TEST_F(TableTrails, AReplayedCellBringsThePointerOntoItsMiddle) {
             const int top = Int(a::k_VertScroll);
             EXPECT_TRUE(row >= top && row < top + Int(a::k_VisibleLines)) << c.row << " in view, from " << top;
             ui_krn_rect rect{};
-            ASSERT_EQ(table::ItemRect(T(), c.cell, false, &rect), 0);
+            ASSERT_EQ(table::table_item_rect(T(), c.cell, false, &rect), 0);
             int x = 0;
             int y = 0;
             ASSERT_EQ(_ui_get_comp_screen_pos(T(), &x, &y), 1);
@@ -288,11 +288,11 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
             table::SetInts(T(), a::k_RowVisibilities, shown);
             table::ForgetShownRows(T());
         }
-        table::ScrollVertical(T(), 0, 0, c.scroll, true);
+        table::table_scroll_vertical(T(), 0, 0, c.scroll, true);
         ui_testing::run_until_idle();
         ASSERT_EQ(Int(a::k_VertScroll), c.scroll);
         ui_krn_rect rect{};
-        ASSERT_EQ(table::ItemRect(T(), c.row * 3 + 1, true, &rect), 0);
+        ASSERT_EQ(table::table_item_rect(T(), c.row * 3 + 1, true, &rect), 0);
         const int x = rect.x + 2 + Int(a::k_LeftDecorDim) + table::Int(T(), table::k_TableRowHeaderWidth);
         const int y = rect.y + 2 + Int(a::k_TopDecorDim) + table::Int(T(), table::k_TableColumnHeaderHeight);
         int32_t accepted = 0;
@@ -305,7 +305,7 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
         int last = 0;
         table::VisibleRows(T(), &first, &last);
         EXPECT_EQ(last, c.last) << "entered row " << c.row;
-        const int32_t under = table::CellAtPoint(T(), rect.x + 2, rect.y + 2, true, nullptr, nullptr);
+        const int32_t under = table::table_cell_at_point(T(), rect.x + 2, rect.y + 2, true, nullptr, nullptr);
         EXPECT_EQ(Int(a::k_DropItemIndex), under) << "the cell now under the point";
         ASSERT_EQ(Op(2124), 0);
         TearDown();
@@ -316,7 +316,7 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
 TEST_F(TableTrails, ADragOverAHeaderLineNamesTheHeader) {
     ASSERT_EQ(CreateGrid(4, 3), 0);
     ui_krn_rect rect{};
-    ASSERT_EQ(table::ItemRect(T(), 1 * 3 + 2, true, &rect), 0);
+    ASSERT_EQ(table::table_item_rect(T(), 1 * 3 + 2, true, &rect), 0);
     const int left = Int(a::k_LeftDecorDim) + table::Int(T(), table::k_TableRowHeaderWidth);
     const int top = Int(a::k_TopDecorDim) + table::Int(T(), table::k_TableColumnHeaderHeight);
     struct Case {
@@ -363,7 +363,7 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
         ui_testing::run_until_idle();
         ASSERT_EQ(ui_add_action(device.c_str(), "t", c.action, Heard, nullptr, nullptr), 0);
         ui_krn_rect cell{};
-        ASSERT_EQ(table::ItemRect(T(), 3, false, &cell), 0);
+        ASSERT_EQ(table::table_item_rect(T(), 3, false, &cell), 0);
         int sx = 0;
         int sy = 0;
         ASSERT_EQ(_ui_get_comp_screen_pos(T(), &sx, &sy), 1);
@@ -513,9 +513,9 @@ TEST_F(TableTrails, ALinkInAnHtmlCellTakesThePointer) {
     ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_HTML_ACTIVATE_ACTION, CountHtmlActivate, nullptr, nullptr), 0);
     ui_testing::run_until_idle();
     ui_krn_rect link{};
-    ASSERT_EQ(table::ItemRect(T(), 0, false, &link), 0);
+    ASSERT_EQ(table::table_item_rect(T(), 0, false, &link), 0);
     ui_krn_rect plain{};
-    ASSERT_EQ(table::ItemRect(T(), 3, false, &plain), 0);
+    ASSERT_EQ(table::table_item_rect(T(), 3, false, &plain), 0);
     html_enters = html_activates = 0;
     ASSERT_TRUE(ui_testing::move_at(T(), plain.x + 4, plain.y + plain.height / 2));
     ui_testing::run_until_idle();

@@ -69,27 +69,27 @@ bool Managed(DBHandle w);
 Parts* PartsOf(DBHandle w);
 
 // Document life (class file).
-Document* DocumentOf(DBHandle w); // built on demand; null when the text gives none
+Document* htmlwin_document(DBHandle w); // built on demand; null when the text gives none
 Document* CurrentDocument(DBHandle w);
-void ReleaseDocument(DBHandle w, bool reset);
+void htmlwin_release_document(DBHandle w, bool reset);
 uiHtmlBox* Item(DBHandle w, int32_t index);
 int32_t ItemCount(DBHandle w);
 // The link of an item that resolves (a fragment, or a file below the document's folder), else null.
 const char* LiveLink(DBHandle w, const uiHtmlBox* item);
-int ActivateLink(DBHandle w, bool with_action);
+int htmlwin_activate_link(DBHandle w, bool with_action);
 // The selected text, plain or as markup; empty without a selection.
 std::u16string SelectionText(DBHandle w, bool rich);
 int ModifyItemVisible(DBHandle w, const char* name);
 
 // Input (input file).
-int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y);
-int Key(DBHandle w, uint32_t key, bool redraw);
+int htmlwin_event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y);
+int htmlwin_key(DBHandle w, uint32_t key, bool redraw);
 int htmlwin_move_focus(DBHandle w, DBHandle from, int key);
-int FocusNextLink(DBHandle w, bool forward, bool show);
-int CreateViews(DBHandle w);
-void ViewModify(DBHandle w, int attribute);
-void DestroyViews(DBHandle w);
-void Invalidate(DBHandle w);
+int htmlwin_focus_next_link(DBHandle w, bool forward, bool show);
+int htmlwin_create_views(DBHandle w);
+void htmlwin_view_modify(DBHandle w, int attribute);
+void htmlwin_destroy_views(DBHandle w);
+void htmlwin_invalidate(DBHandle w);
 void InvalidateFrame(DBHandle w);
 void KillScrollTimer(DBHandle w);
 

@@ -58,7 +58,7 @@ struct Api {
     ZGLSelectionHighlightFn selection_highlight = nullptr;
 };
 // Whether the first three are bound (asked once, with the notice); the functions taken.
-bool api_available();
+bool _ui_zglwin_api_available();
 const Api& api();
 // Whether the component translates the graphics window's native input itself (UI_ZGL_OWN_INPUT).
 bool own_input();

@@ -468,3 +468,50 @@ TEST_F(DrawingAreaDraw, PaintUnderASiblingRepaintsTheSibling) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> heard;
+std::string heard_device;
+
+int RedUpdate(void*, void*) {
+    heard.push_back("UPDATE");
+    const DBHandle area = ui_testing::component(heard_device.c_str(), "area");
+    _ui_attr_modify(area, k_FGColor, kRed, 0);
+    return _ui_krn_do_operation_v(area, kFillRect, 0, 0, 10, 10);
+}
+
+int HeardResize(void*, void*) {
+    heard.push_back("RESIZE");
+    return 0;
+}
+
+// Turning DoubleBuffered on makes the buffer at once with UPDATE drawn into it, off drops it; a
+// new drawing size makes the buffer anew at that size, UPDATE before RESIZE, and the repaint that
+// follows copies it without asking the application again.
+TEST_F(DrawingAreaDraw, TheBufferFollowsDoubleBufferedAndTheDrawingSize) {
+    const DBHandle area = Make();
+    heard_device = device_;
+    ASSERT_EQ(ui_add_action(device_.c_str(), "area", UI_UPDATE_ACTION, RedUpdate, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_add_action(device_.c_str(), "area", UI_RESIZE_ACTION, HeardResize, nullptr, nullptr), 0);
+    Set("area", kDoubleBuffered, 0);
+    EXPECT_EQ(Buffer(area), nullptr);
+    heard.clear();
+    Set("area", kDoubleBuffered, 1);
+    EXPECT_EQ(heard, std::vector<std::string>{"UPDATE"});
+    EXPECT_EQ(Buffered(area, 5, 5), kRedRgb);
+    EXPECT_EQ(Buffered(area, 30, 30), kBlueRgb);
+    ui_testing::run_until_idle();
+
+    heard.clear();
+    ASSERT_EQ(_ui_krn_do_operation_v(area, 2078, 80, 50), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"UPDATE", "RESIZE"}));
+    ASSERT_NE(Buffer(area), nullptr);
+    const win::test::Image buffer = win::test::snapshot_bitmap(Buffer(area));
+    EXPECT_EQ(buffer.width, 80);
+    EXPECT_EQ(buffer.height, 50);
+    EXPECT_EQ(Shown(area, 5, 5), kRedRgb);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -289,7 +290,8 @@ TEST_F(DrawingAreaInput, ReplayedActionsKeepTheirPointAndArmsArePaced) {
     ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, delay, 0), 0);
 }
 
-// The wheel at a screen point queues WHEEL with the point in the drawing; Up and Down gain Ctrl.
+// The wheel at a screen point queues WHEEL with the point in the drawing; Up and Down gain Ctrl
+// when the wheel turned by one step.
 TEST_F(DrawingAreaInput, WheelIsReportedAtItsPointWithCtrlOnUpAndDown) {
     Make();
     Watch("area", {UI_WHEEL_ACTION});
@@ -298,14 +300,17 @@ TEST_F(DrawingAreaInput, WheelIsReportedAtItsPointWithCtrlOnUpAndDown) {
     Screen(30, 25, &sx, &sy);
     struct Case {
         uint32_t key;
+        int flag;
         uint32_t noted;
     } const cases[] = {
-        {ui_key_code(0, UI_KEY_DOWN), ui_key_code(UI_KEY_CTRL, UI_KEY_DOWN)},
-        {ui_key_code(0, 6), ui_key_code(UI_KEY_CTRL, 6)},
-        {ui_key_code(0, 4), ui_key_code(0, 4)},
+        {ui_key_code(0, UI_KEY_DOWN), 1, ui_key_code(UI_KEY_CTRL, UI_KEY_DOWN)},
+        {ui_key_code(0, 6), 1, ui_key_code(UI_KEY_CTRL, 6)},
+        {ui_key_code(0, 4), 1, ui_key_code(0, 4)},
+        {ui_key_code(0, UI_KEY_DOWN), 2, ui_key_code(0, UI_KEY_DOWN)},
+        {ui_key_code(0, 6), 2, ui_key_code(0, 6)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(_ui_krn_mousewheel(area_, sx, sy, intptr_t(c.key), 1, nullptr), 1) << c.key;
+        EXPECT_EQ(_ui_krn_mousewheel(area_, sx, sy, intptr_t(c.key), c.flag, nullptr), 1) << c.key;
         EXPECT_EQ(Take(), std::vector<std::string>{"area WHEEL"}) << c.key;
         EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(area_, uiattr::k_KeyPressed)), c.noted) << c.key;
         int32_t point[2] = {};
@@ -367,6 +372,26 @@ TEST_F(DrawingAreaInput, MenuPaneOperationsDeliverTheirActions) {
         EXPECT_EQ(container, 0) << character;
         EXPECT_EQ(target, DB_NULL_HANDLE) << character;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A press the application hears arms the drag after its callback, within the drag rectangle when
+// one is set: a move out of the rectangle starts the drag though it stays inside the drawing.
+TEST_F(DrawingAreaInput, AHeardPressArmsTheDragWithinTheDragRectangle) {
+    Make(" (area.ValidDragSite True)");
+    Watch("area", {UI_LBUTTON_ARM_ACTION, UI_DRAG_ACTION});
+    const int32_t rectangle[4] = {0, 0, 30, 30};
+    ASSERT_EQ(_ui_krn_modify(area_, uiattr::k_Rectangle, intptr_t(rectangle), 0), 0);
+    Press(10, 10);
+    EXPECT_EQ(Take(), std::vector<std::string>{"area LBUTTON_ARM"});
+    Move(20, 20);
+    EXPECT_EQ(Take(), std::vector<std::string>{}) << "still inside the drag rectangle";
+    Move(50, 40);
+    EXPECT_EQ(Take(), std::vector<std::string>{"area DRAG"});
+    Release(50, 40);
 }
 
 } // namespace

@@ -295,12 +295,12 @@ TEST_F(DrawingAreaTest, StackingOrderHonoursAlwaysOnTopAndAlwaysAbove) {
     EXPECT_EQ(order[1], c);
     // "a" asks to stand above "c", which stands above it: it moves in front of "c".
     ASSERT_EQ(_ui_krn_modify(a, kAlwaysAbove, intptr_t("c"), 0), 0);
-    EXPECT_EQ(surface_list_child(area, a, true), top);
+    EXPECT_EQ(drawarea_list_child(area, a, true), top);
     order = surface_stacking_order(area);
     EXPECT_EQ(order, (std::vector<DBHandle>{top, a, c, b}));
     // "c" names "b", which already stands below it: it stays.
     ASSERT_EQ(_ui_krn_modify(c, kAlwaysAbove, intptr_t("b"), 0), 0);
-    surface_list_child(area, c, true);
+    drawarea_list_child(area, c, true);
     order = surface_stacking_order(area);
     EXPECT_LT(std::find(order.begin(), order.end(), c) - order.begin(),
               std::find(order.begin(), order.end(), b) - order.begin());
@@ -378,6 +378,7 @@ TEST_F(DrawingAreaTest, ChildOperationFailuresAreReported) {
         {kDeleteComponent, nullptr, "DrawingArea DeleteComponent: Component name is NULL"},
         {kDeleteComponent, "elsewhere", "failed to destroy component instance of PushButton under"},
         {kAddComponent, nullptr, "DrawingArea AddComponent: New component name is NULL"},
+        {kAddComponent, "child", "DrawingArea AddComponent: New component class is NULL"},
     };
     for (const Case& c : cases) {
         const std::string text =

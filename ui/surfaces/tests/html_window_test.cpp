@@ -478,7 +478,7 @@ TEST_F(HtmlWindowTest, AMissingPageLeavesOnlyFragmentLinks) {
     EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(w_, kFileName)), "");
     ASSERT_EQ(ui_modify(device_.c_str(), "html", kString, LongDocument().c_str(), 0), 0);
     ui_testing::run_until_idle();
-    const Document* d = DocumentOf(w_);
+    const Document* d = htmlwin_document(w_);
     ASSERT_NE(d, nullptr);
     for (const uiHtmlBox* box : d->items) {
         if (box->href != nullptr) {
@@ -487,7 +487,7 @@ TEST_F(HtmlWindowTest, AMissingPageLeavesOnlyFragmentLinks) {
     }
     // Naming a page that is there brings the file links to life.
     ASSERT_EQ(ui_modify(device_.c_str(), "html", kFileName, "html_page.html", 0), 0);
-    d = DocumentOf(w_);
+    d = htmlwin_document(w_);
     ASSERT_NE(d, nullptr);
     for (const uiHtmlBox* box : d->items) {
         if (box->href != nullptr) {

@@ -177,7 +177,8 @@ TEST_F(NakedWindowTest, DependentInfoGivesTheHandleTwice) {
 }
 
 // The content size is the NakedWindow's size; a minimum above it grows it, one below only becomes the
-// minimum; a negative value keeps what there is.
+// minimum; a negative value keeps what there is. A new content size answers 1 when it changed the
+// size, 0 when there was nothing to do.
 TEST_F(NakedWindowTest, ContentSizeAndMinimumSetTheSize) {
     enum : int { kGetContentSize = 2077, kSetContentSize = 2078, kSetContentMinSize = 2082 };
     struct Case {
@@ -185,15 +186,17 @@ TEST_F(NakedWindowTest, ContentSizeAndMinimumSetTheSize) {
         int width, height;
         int want_width, want_height;
         int want_min_width;
+        int want_result;
     } const cases[] = {
-        {kSetContentSize, 150, 80, 150, 80, -1},
-        {kSetContentSize, -1, 60, 100, 60, -1},
-        {kSetContentMinSize, 130, -1, 130, 100, 130},
-        {kSetContentMinSize, 40, -1, 100, 100, 40},
+        {kSetContentSize, 150, 80, 150, 80, -1, 1},
+        {kSetContentSize, -1, 60, 100, 60, -1, 1},
+        {kSetContentSize, 100, 100, 100, 100, -1, 0},
+        {kSetContentMinSize, 130, -1, 130, 100, 130, 0},
+        {kSetContentMinSize, 40, -1, 100, 100, 40, 0},
     };
     for (const Case& c : cases) {
         const DBHandle naked = ui_testing::component(Make(), "naked");
-        ASSERT_EQ(_ui_krn_do_operation_v(naked, c.operation, c.width, c.height), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(naked, c.operation, c.width, c.height), c.want_result);
         ui_testing::run_until_idle();
         int width = 0;
         int height = 0;
@@ -224,6 +227,14 @@ TEST_F(NakedWindowTest, HeldBackChildChangesApplyOnceEach) {
     ASSERT_EQ(_ui_krn_child_resize(child, &size), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(label_resizes + label_repositions, 0) << "nothing moves while _Redraw is false";
+    // One integer per request: the child's position, the kind (1 move, 2 resize) in bits 24 to 31.
+    int32_t* held = nullptr;
+    const int count = _ui_attr_retrieve(naked, 696, &held);
+    ASSERT_EQ(count, 3);
+    const int32_t position = db_key_index(child);
+    EXPECT_EQ(held[0], position | 1 << 24);
+    EXPECT_EQ(held[1], position | 1 << 24);
+    EXPECT_EQ(held[2], position | 2 << 24);
 
     testing::internal::CaptureStderr();
     ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);

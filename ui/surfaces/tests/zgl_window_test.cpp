@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 #include "ui/surfaces/tests/zgl_window_doubles.h"
 #include "ui/surfaces/zgl_window_api.h"
 #include "ui/testing/fixture.h"
@@ -95,6 +96,24 @@ std::string ZGLWindowTest::device;
 
 TEST_F(ZGLWindowTest, UsesTheBoundApi) {
     EXPECT_NE(notice.find("Using embedded ZGLWindow API"), std::string::npos) << notice;
+}
+
+// AddComponent without a name or a class fails with the ZGLWindow's own wording.
+TEST_F(ZGLWindowTest, AddComponentNamesWhatIsMissing) {
+    const DBHandle zgl = Make("");
+    struct Case {
+        const char* name;
+        const char* message;
+    } const cases[] = {
+        {nullptr, "ZGLWindow AddComponent: New component name is NULL"},
+        {"child", "ZGLWindow AddComponent: AddComponent: New component class is NULL"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_krn_do_operation_v(zgl, 2053, c.name, 0, 0), -1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
 }
 
 // The graphics window is made at the content size in device pixels: NakedWidth scaled by the display

@@ -178,7 +178,9 @@ protected:
         ASSERT_TRUE(ui_testing::move_at(tree, left + c->width_pixels / 2, panes[2].y + n->y + n->height / 2));
         ui_testing::run_until_idle();
     }
+    // A press of its own: the last one is past the double-click time.
     void Press() {
+        ui_testing::advance(1000);
         wt::mouse_press(wt::MouseButton::left);
         ui_testing::run_until_idle();
         wt::mouse_release(wt::MouseButton::left);
@@ -296,6 +298,20 @@ TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, before + 20);
     EXPECT_EQ(tree_selected_columns(tree), std::vector<int32_t>{}) << "a border drag selects nothing";
+
+    // A double click on the border fits the column to its title, as a width of -1 characters does.
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + before + 19, header_y));
+    ui_testing::advance(1000);
+    for (int i = 0; i < 2; ++i) {
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+    }
+    const int fitted = _ui_tree_col_find(data, "size")->width_pixels;
+    EXPECT_NE(fitted, before + 20);
+    tree_reset_column_width(tree, 1);
+    EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, fitted);
 }
 
 // The pixels where two pictures differ, as (x, y) pairs.

@@ -32,6 +32,9 @@
 namespace {
 
 using namespace uiattr;
+
+// Longer than the double-click time: a press after it starts a click of its own.
+constexpr int kPastDoubleClick = 1000;
 namespace wt = plat::win::test;
 
 enum : int { kItemModify = 2201, kItemInquire = 2202, kInsertItemByIndex = 2332 };
@@ -113,7 +116,9 @@ protected:
         const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y - g->y_offset + n->height / 2 + dy;
         ASSERT_TRUE(ui_testing::move_at(tree, x, y)) << name;
     }
+    // A click of its own: the last press is past the double-click time.
     void Click(const char* name, wt::MouseButton button = wt::MouseButton::left) {
+        ui_testing::advance(kPastDoubleClick);
         PointAt(name);
         wt::mouse_press(button);
         ui_testing::run_until_idle();
@@ -277,6 +282,7 @@ TEST_F(TreeInput, ADragBeginningEndsTheClickThatSelectedItsNode) {
     };
     for (const Case c : {Case{"n1", 1}, Case{"n1", 0}}) {
         seen.clear();
+        ui_testing::advance(kPastDoubleClick);
         PointAt(c.from);
         wt::mouse_press(wt::MouseButton::left);
         ui_testing::run_until_idle();
@@ -558,7 +564,8 @@ TEST_F(TreeInput, AttributeWindowKeysMoveTheSelectedCell) {
         ui_testing::run_until_idle();
         return used;
     };
-    press(0, 7);
+    // Without a selected cell the keys move nothing, yet a key without a character stays the Tree's.
+    EXPECT_EQ(press(0, 7), 1);
     EXPECT_EQ(cell(), "/") << "no selected cell: the keys move nothing";
     _ui_tree_set_cell_selected(data, "n3", "kind");
     EXPECT_EQ(press(0, 12), 1);
@@ -810,6 +817,130 @@ TEST_F(TreeInput, ALinkInAnHtmlLabelTakesThePress) {
     EXPECT_EQ(Selected(), (std::vector<std::string>{"n0"})) << "beside the link";
     EXPECT_EQ(Selects(), 1);
     EXPECT_EQ(seen.size(), 1u) << "no link callback beside the link";
+}
+
+} // namespace
+
+namespace {
+
+int LogActivate(void*, void*) {
+    seen.push_back({UI_ACTIVATE_ACTION, 0});
+    return 0;
+}
+
+// A second press on a node within the double-click time activates it: the node is selected first
+// under policies 1 and 3 and ACTIVATE runs once; under policy 0 nothing is activated.
+TEST_F(TreeInput, ADoubleClickSelectsAndActivatesTheNode) {
+    struct Case {
+        int policy;
+        std::vector<std::string> selected;
+        int activates;
+    } const cases[] = {{1, {"n2"}, 1}, {3, {"n2"}, 1}, {0, {}, 0}};
+    for (const Case& c : cases) {
+        Build("", 4, {{kSelectionPolicy, c.policy}});
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_ACTIVATE_ACTION, LogActivate, nullptr, nullptr), 0);
+        Click("n2");
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_ACTIVATE_ACTION; }),
+                  c.activates)
+            << c.policy;
+        EXPECT_EQ(Selected(), c.selected) << c.policy;
+        TearDown();
+    }
+}
+
+// With ActivateOnReturn, Return activates the current node: ACTIVATE runs, not SELECT.
+TEST_F(TreeInput, ReturnActivatesTheCurrentNode) {
+    Build("(t.ActivateOnReturn True) (t.SelectDelay 0)", 3, {{kSelectionPolicy, 1}});
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_ACTIVATE_ACTION, LogActivate, nullptr, nullptr), 0);
+    Click("n1");
+    seen.clear();
+    ui_testing::key(plat::win::Uint(0x0D));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_ACTIVATE_ACTION; }), 1);
+    EXPECT_EQ(Selects(), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+}
+
+// A click below the last row clears the selection and reports SELECT at once; under browse policy
+// the current node stays selected.
+TEST_F(TreeInput, AClickOnNoRowClearsTheSelection) {
+    struct Case {
+        int policy;
+        std::vector<std::string> selected;
+        int selects;
+    } const cases[] = {{1, {}, 1}, {4, {}, 1}, {2, {"n1"}, 0}};
+    for (const Case& c : cases) {
+        Build("(t.SelectDelay 0)", 2, {{kSelectionPolicy, c.policy}});
+        Click("n1");
+        ASSERT_EQ(Selected(), std::vector<std::string>{"n1"}) << c.policy;
+        seen.clear();
+        ui_testing::advance(kPastDoubleClick);
+        PointAt("n1", 3 * _ui_graph_find_node(data->graph, "n1")->height);
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selected(), c.selected) << c.policy;
+        EXPECT_EQ(Selects(), c.selects) << c.policy;
+        TearDown();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Under policy 5 a Shift-click adds the range from the anchor to the node and keeps what was
+// selected before; under policy 4 the range replaces the selection.
+TEST_F(TreeInput, ShiftClickUnderSparseSelectionAddsTheRange) {
+    struct Case {
+        int policy;
+        std::vector<std::string> selected;
+    } const cases[] = {{5, {"n0", "n2", "n3", "n4"}}, {4, {"n2", "n3", "n4"}}};
+    for (const Case& c : cases) {
+        Build("", 5, {{kSelectionPolicy, c.policy}});
+        Click("n0");
+        ui_testing::key(plat::win::VK_CONTROL, wt::KeyAction::down);
+        Click("n4");
+        ui_testing::key(plat::win::VK_CONTROL, wt::KeyAction::up);
+        ui_testing::key(plat::win::VK_SHIFT, wt::KeyAction::down);
+        Click("n2");
+        ui_testing::key(plat::win::VK_SHIFT, wt::KeyAction::up);
+        std::vector<std::string> selected = Selected();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, c.selected) << c.policy;
+        TearDown();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Moving the selected cell to a column the attribute window does not show scrolls the window
+// sideways until the column shows whole.
+TEST_F(TreeInput, MovingToAHiddenColumnScrollsItIntoView) {
+    Build("(t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\" \"kind\" \"note\")"
+          " (t.TreeColumnsTitles \"Size\" \"Kind\" \"Note\") (t.TreeColumnsWidths 20 20 20) (t.Rows 5)",
+          3);
+    ASSERT_GT(data->h_max, 0) << "the columns must not fit";
+    _ui_tree_set_cell_selected(data, "n0", "size");
+    EXPECT_EQ(data->h_offset, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(tree_key_input(data, 1, ui_key_code(0, 5), 0), 1);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelCol)), "note");
+    const TreeColumn* note = _ui_tree_col_find(data, "note");
+    const int left = _ui_tree_col_find(data, "size")->width_pixels + _ui_tree_col_find(data, "kind")->width_pixels;
+    const int room = data->pane_width - data->graph->attr_vbar_width;
+    EXPECT_GT(data->h_offset, 0);
+    EXPECT_LE(left + note->width_pixels - data->h_offset, room) << "the right edge shows";
+    EXPECT_GE(left - data->h_offset, 0) << "the left edge shows";
 }
 
 } // namespace

@@ -1241,4 +1241,21 @@ TEST_F(TreeTest, SettlingOutOfTheWindowInTheWalkAnswersAsTheQueues) {
     }
 }
 
+// A Tree counts itself in as a user of the images its resource node types name and lets go of them
+// when it goes, so an image another component still shows stays.
+TEST_F(TreeTest, TheNodeTypesImagesAreHeldUntilTheTreeGoes) {
+    uint8_t pixel[4] = {0, 0, 0, 0xFF};
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 1, 1, 32, -1, -1, pixel};
+    for (const char* name : {"open_folder", "shut_folder"}) {
+        ASSERT_EQ(_ui_image_define(name, &frame, nullptr), 0) << name;
+    }
+    Make(" (t.TreeNodeTypeNames \"folder\") (t.TreeNodeTypeExpandedImages \"open_folder\")"
+         " (t.TreeNodeTypeCollapsedImages \"shut_folder\")");
+    ASSERT_EQ(_ui_image_add_user("open_folder"), 2) << "the Tree and this test";
+    ui_testing::destroy_device(device_);
+    device_.clear();
+    EXPECT_EQ(_ui_image_drop_user("open_folder"), 0) << "only this test was left";
+    EXPECT_EQ(_ui_image_drop_user("shut_folder"), -1) << "the Tree let go of it";
+}
+
 } // namespace

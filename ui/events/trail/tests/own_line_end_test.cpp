@@ -34,7 +34,7 @@ int DialogOnABaseWithoutWriter(DBHandle key, ui_class_methods* class_methods, ui
 int DrawingAreaOnABaseWithoutWriter(DBHandle key, ui_class_methods* class_methods,
                                     ui_creation_methods* creation, ui_inst_methods* methods) {
     methods->write_trail_data = nullptr;
-    return _ui_drawingarea_get_methods(key, class_methods, creation, methods);
+    return _ui_drawarea_get_methods(key, class_methods, creation, methods);
 }
 
 struct Case {
