@@ -53,17 +53,13 @@ TEST_F(Attach, OlderHostReleaseIsRefusedWithTheSkewMessage) {
     EXPECT_TRUE(fake_host::record().resource_paths.empty());
 }
 
-TEST_F(Attach, OlderBuildOfTheSameReleaseIgnoresTheLibraryTheHostNames) {
-    // tvq100.so carries the marker of build 2012130, but only the markers of the module that holds
-    // the check count, and this test program exports none between the two builds.
+TEST_F(Attach, AnOlderBuildOfTheSameReleaseIsRefusedByTheLibrarysMarker) {
+    // The check reads the markers of the library the host names: tvq100.so carries build 2012130,
+    // newer than the host's 2012000, so the start-up ends with -96 and the message for the host.
     std::string library = std::string(std::getenv("ULMAR_BINARY_DIR")) + "/lib/tvq100.so";
-    // The check reads the marker of the running plug-in, which its host keeps loaded; so does the
-    // test, for the whole process, as the plug-in's own runtime copy expects.
-    static void* const loaded = plat::module::open(library.c_str(), plat::module::kNow);
-    ASSERT_NE(loaded, nullptr) << plat::module::last_error();
     char16_t skew[128] = {};
-    EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), 0);
-    EXPECT_EQ(skew[0], 0);
+    EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), -96);
+    EXPECT_NE(skew[0], 0);
 }
 
 TEST_F(Attach, MissingLanguageDirectoriesFallBack) {
