@@ -41,6 +41,7 @@
 #include "ui/graphics/draw/layered.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace menu_pane {
@@ -552,6 +553,13 @@ int GrabWatch(const uiEvent* event, void*) {
     return 1;
 }
 
+// Panes whose popup waits as a DELAY action: one wait each, or two waits on one pane would each
+// find the other still queued and queue themselves again for ever.
+std::set<DBHandle>& PopupsWaiting() {
+    static std::set<DBHandle> waiting;
+    return waiting;
+}
+
 } // namespace
 
 bool InsideWindow(DBHandle pane, int x, int y) {
@@ -716,8 +724,12 @@ int NativeResize(DBHandle pane, const ui_krn_rect& rect, int) {
 int DelayedPopup(DBHandle pane, int with_actions) {
     static const char* const kName = "delayed_menu_popup";
     if (!Playing() && !_ui_krn_is_virtual(pane) && _ui_krn_actions_pending() != 0) {
+        if (!PopupsWaiting().insert(pane).second) {
+            return 0;
+        }
         _ui_krn_class_set_action(pane, UI_DELAY_ACTION,
                                  reinterpret_cast<void*>(+[](void* data, void* with) {
+                                     PopupsWaiting().erase(DBHandle(uintptr_t(data)));
                                      DelayedPopup(DBHandle(uintptr_t(data)), int(intptr_t(with)));
                                      return 0;
                                  }),
@@ -751,6 +763,7 @@ int Popup(DBHandle pane) {
         _ui_msg_error(UI_MSG_APPLICATION, "MenuPopup: MenuPane %s is already displayed", Path(pane));
     }
     _ui_krn_class_remove_action(pane, UI_DELAY_ACTION, nullptr, reinterpret_cast<void*>(uintptr_t(pane)), nullptr);
+    PopupsWaiting().erase(pane);
     const std::vector<int32_t> position = IntArray(pane, k_MenuPosition);
     const std::vector<int32_t> exclude = IntArray(pane, k_MenuExcludeRect);
     plat::win::Point mouse{0, 0};

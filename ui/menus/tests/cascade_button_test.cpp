@@ -144,6 +144,21 @@ protected:
 
 // --- the component and its attribute rules
 
+// A popup asked for twice while other actions wait is posted once the queue reaches it, not queued
+// again for ever behind its own second wait.
+TEST_F(CascadeButtons, APopupAskedForTwiceWhileActionsWaitIsPostedOnce) {
+    CreatePlain();
+    Watch("p", {UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_push_action_simple(C("p"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_NE(_ui_krn_actions_pending(), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopupOp), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopupOp), 0);
+    EXPECT_FALSE(Managed("ctx")) << "the popup waits for the queue";
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Managed("ctx"));
+    EXPECT_EQ(_ui_krn_actions_pending(), 0);
+}
+
 TEST_F(CascadeButtons, ACheckStyleInAResourceIsReportedAndGivesAToggleButton) {
     ::testing::internal::CaptureStderr();
     Create("(CascadeButton c)", "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.ButtonStyle 0)");
