@@ -1,6 +1,7 @@
 // The native level of the Tree: its window record, the main view with the node area, the attribute
 // window and their header views, the rows of operations both tables hold at level 4, and the pane
 // geometry and scroll bars the graph asks the Tree to place.
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
@@ -9,10 +10,12 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/resources/db/db.h"
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_draw.h"
@@ -336,8 +339,15 @@ int PaneFocus(uiView* view, uiEvent* event) {
         return 0;
     }
     const bool in = event->type == UI_EVENT_FOCUS_IN;
+    const DBHandle component = pane->record->component;
     if (in) {
         pane->record->focused = view;
+        _ui_focus_in(component);
+    } else {
+        _ui_focus_out(component);
+        if (!db_key_is_valid(component)) {
+            return 0;
+        }
     }
     tree_focus_feedback(pane->record, pane->kind == kAttr ? 1 : 0);
     tree_process_event(g, in ? UI_FOCUSIN_ACTION : UI_FOCUSOUT_ACTION);
