@@ -6,6 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus_search.h"
@@ -127,7 +128,8 @@ DBHandle NextFocusCandidate(DBHandle component, bool forward) {
     }
     DBHandle base = component;
     const DBHandle top = _ui_krn_get_top_device(component);
-    if (_ui_trail_playback_active() == 0 && _ui_krn_get_device_value(component) == top) {
+    if (_ui_trail_playback_active() == 0 && _ui_modal_hook_active() == 0 &&
+        _ui_krn_get_device_value(component) == top) {
         base = FocusBase(top, forward);
     }
     const DBHandle answer = forward ? _ui_krn_get_focus_target(base) : _ui_krn_last_focusable(base);
@@ -169,8 +171,9 @@ bool Internal(DBHandle key) {
     return _ui_krn_hidden_child_name(key) == 1;
 }
 
-bool Playing() {
-    return _ui_trail_playback_active() != 0;
+// A trail playing back and an active modal hook both replace the focus timer with direct actions.
+bool PlaybackOrModal() {
+    return _ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0;
 }
 
 bool MenuActive() {
@@ -205,7 +208,14 @@ int OutTimerFired(void*, void*) {
     return 0;
 }
 
-// Runs a FocusIn action of the component: with an application change queued unless a trail plays.
+// A FocusIn at the head of the action queue keeps a focus-out from running ahead of it.
+bool FocusInQueuedNext() {
+    int action = 0;
+    return _ui_krn_queued_dialog_action(nullptr, &action) == 1 && action == kFocusInAction;
+}
+
+// Runs a FocusIn action of the component: with an application change queued unless a trail plays or
+// the modal hook answers.
 void FocusInAction(DBHandle component, int changed) {
     if (changed == 0) {
         if (!MenuActive()) {
@@ -213,7 +223,7 @@ void FocusInAction(DBHandle component, int changed) {
         } else {
             _ui_krn_push_action_simple(component, kFocusInAction);
         }
-    } else if (Playing()) {
+    } else if (PlaybackOrModal()) {
         _ui_krn_process_action(component, kFocusInAction);
     } else {
         _ui_krn_push_action_simple(component, kFocusInAction);
@@ -290,7 +300,7 @@ int _ui_focus_out_begin(DBHandle component, int keep_unfocusable) {
     }
     holder.component = DB_NULL_HANDLE;
     holder.out_component = component;
-    if (Playing()) {
+    if (PlaybackOrModal()) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - No timer in trail file mode", kName);
         return 1;
     }
@@ -393,7 +403,7 @@ int _ui_apply_deferred_focus() {
         return -1;
     }
     const DBHandle current = Holder().component;
-    if (Playing()) {
+    if (PlaybackOrModal()) {
         _ui_focus_in(LiveKey(current) && _ui_krn_get_real_component(current) == target ? current : target);
     } else if (!(device == Holder().device && _ui_krn_get_focus(device) != DB_NULL_HANDLE)) {
         _ui_record_device_focus(target);
@@ -441,8 +451,10 @@ int _ui_focus_in(DBHandle component) {
                         StopOutTimer();
                         const bool has_focus_in =
                             HasAction(device != holder.device ? device : real, kFocusInAction);
-                        const int data = changed == 0 && !Playing() && has_focus_in ? 1 : 0;
-                        _ui_focus_out_actions(holder.out_device, holder.out_component, device, data, 1, 1);
+                        const bool at_once =
+                            changed == 0 && !PlaybackOrModal() && has_focus_in && !FocusInQueuedNext();
+                        _ui_focus_out_actions(holder.out_device, holder.out_component, device,
+                                              at_once ? 1 : 0, 1, 1);
                     }
                     focus_in_due = true;
                     int flag = 0;
@@ -472,7 +484,7 @@ int _ui_focus_in(DBHandle component) {
     if (changed != 0) {
         _ui_attr_modify(device, uiattr::k_ProgFocusChange, 0, 0);
     }
-    if (!focus_in_due || (changed == 0 && Playing())) {
+    if (!focus_in_due || (changed == 0 && PlaybackOrModal())) {
         holder.device = device;
         return result;
     }
@@ -612,7 +624,7 @@ int _ui_update_focus(DBHandle component) {
         _ui_swap_deferred_focus(real, changed, nullptr);
         return 0;
     }
-    const bool playback = Playing();
+    const bool playback = PlaybackOrModal();
     if (!playback) {
         const DBHandle target = _ui_krn_has_component_flags(real) == 1 ? component : real;
         const int result = _ui_krn_set_focus(target);
@@ -622,7 +634,7 @@ int _ui_update_focus(DBHandle component) {
         }
         return result;
     }
-    if (!HasAction(real, kFocusInAction) || changed == 0 || real != earlier || earlier_flag == -1) {
+    if ((!HasAction(real, kFocusInAction) || changed == 0) && (real != earlier || earlier_flag == -1)) {
         const int result = _ui_krn_set_focus(real);
         if (result == -1) {
             _ui_msg_info(UI_MSG_INTERNAL, "Could not set focus onto component <%s>",

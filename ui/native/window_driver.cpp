@@ -310,7 +310,8 @@ void ReportFailure() {
     const unsigned gdi_peak = win::GetGuiResources(process, kGdiPeak);
     const unsigned user = win::GetGuiResources(process, win::GR_USEROBJECTS);
     const unsigned user_peak = win::GetGuiResources(process, kUserPeak);
-    TrailComment("%08x %04x %04x %04x %04x", unsigned(error), gdi, gdi_peak, user, user_peak);
+    // The blank after the comment character is the caller's to write.
+    TrailComment(" %08x %04x %04x %04x %04x", unsigned(error), gdi, gdi_peak, user, user_peak);
     dbg_err_crash("_uint_window_create", "Error %08x (%04x %04x %04x %04x)", unsigned(error), gdi, gdi_peak,
                   user, user_peak);
 }

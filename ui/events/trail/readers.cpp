@@ -519,12 +519,6 @@ int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
     if (ReadAttr(attribute, &value, &data) != 0) {
         return -1;
     }
-    // A password field's recorded line holds one asterisk per character, never its text: the mask is
-    // not typed back into the field.
-    if (IsPassword(component) && !value.wide_texts.empty() && !value.wide_texts[0].empty() &&
-        value.wide_texts[0].find_first_not_of(u'*') == std::u16string::npos) {
-        return 0;
-    }
     int result = Tutorial() && !value.wide_texts.empty() ? Replay(component, action, value.wide_texts[0].c_str())
                                                          : _ui_trail_set_attr_value(component, attribute, value);
     // The value was stored on the key: the class hears of it as of a modify, unless it reads its own

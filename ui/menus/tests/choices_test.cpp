@@ -229,7 +229,7 @@ TEST_F(Choices, TypedValuesAndTheirTrail) {
 }
 
 // trails/choices.txt, the lines recorded above played back: the typed values return, the password
-// field's asterisks are not typed into it, the group ends on Star and the fruit menu on apricot.
+// field holds the recorded asterisks, the group ends on Star and the fruit menu on apricot.
 TEST_F(Choices, ATrailDrivesTheDialog) {
     ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     selects = 0;
@@ -237,7 +237,7 @@ TEST_F(Choices, ATrailDrivesTheDialog) {
         ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/choices.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(played.lines_played, 7);
-    EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 0\n"
+    EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 6\n"
                         "shape star selects 2\nfruit apricot \"apricot\"\n");
 }
 

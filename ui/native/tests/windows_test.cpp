@@ -1244,7 +1244,8 @@ TEST_F(NativeWindows, AFailedCreationWritesTheSystemsCountsIntoTheTrailBeingReco
     EXPECT_EQ(window->hwnd, nullptr);
     std::ifstream in(output);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::regex counts("[0-9a-f]{8} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4}");
+    // A comment line of its own: the comment character, a blank and the counts.
+    const std::regex counts("(^|\n)! [0-9a-f]{8} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4} [0-9a-f]{4}(\r?\n|$)");
     EXPECT_TRUE(std::regex_search(text, counts)) << text;
     // Released, it leaves the stacking list with its last reference.
     _uint_window_release(&made_.back());

@@ -8,12 +8,14 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
@@ -167,6 +169,65 @@ TEST_F(Focus, WhileATrailPlaysAFocusOutStartsNoTimer) {
     ui_testing::run_until_idle();
     EXPECT_EQ(focus_log, (std::vector<std::string>{})) << "no FocusOut action runs";
     EXPECT_EQ(_ui_focus_out_pending(), 0);
+}
+
+int ModalHookOn() {
+    return 1;
+}
+
+// While the modal hook answers, the focus moves as during playback: no focus-out timer, and only
+// a focus change the application asked for runs its FocusIn.
+TEST_F(Focus, WhileTheModalHookAnswersTabRunsNoFocusActions) {
+    _ui_set_modal_hook(ModalHookOn);
+    Tab();
+    EXPECT_EQ(win::GetFocus(), W("b"));
+    EXPECT_EQ(_ui_krn_get_focus(C("f")), C("b"));
+    EXPECT_EQ(_ui_focus_out_pending(), 0);
+    ui_testing::advance(200);
+    ui_testing::run_until_idle();
+    _ui_set_modal_hook(nullptr);
+    EXPECT_EQ(focus_log, (std::vector<std::string>{}));
+}
+
+TEST_F(Focus, WhileTheModalHookAnswersAnApplicationFocusChangeWaitsForTheAction) {
+    struct Case {
+        int prog_focus_change;
+        bool deferred_before; // b was deferred before, with earlier_flag
+        int earlier_flag;
+        bool waits;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, false, 0, false, "a user's change moves at once"},
+        {1, false, 0, true, "an application change to a component with FocusIn waits"},
+        {0, true, 1, true, "a component deferred before stays deferred with its flag"},
+        {0, true, -1, false, "a component deferred before with flag -1 moves at once"},
+    };
+    _ui_set_modal_hook(ModalHookOn);
+    for (const Case& c : cases) {
+        Give("a");
+        focus_log.clear();
+        _ui_swap_deferred_focus(c.deferred_before ? C("b") : DB_NULL_HANDLE, c.earlier_flag, nullptr);
+        ASSERT_EQ(_ui_attr_modify(C("f"), uiattr::k_ProgFocusChange, c.prog_focus_change, 0), 0);
+        EXPECT_EQ(_ui_update_focus(C("b")), 0) << c.why;
+        EXPECT_EQ(win::GetFocus(), W(c.waits ? "a" : "b")) << c.why;
+        EXPECT_EQ(_ui_get_focus_component(), C("b")) << c.why;
+        EXPECT_EQ(_ui_apply_deferred_focus(), 0) << c.why;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(win::GetFocus(), W("b")) << c.why;
+        EXPECT_EQ(focus_log, c.waits ? std::vector<std::string>{"FocusIn b"} : std::vector<std::string>{})
+            << c.why;
+    }
+    _ui_set_modal_hook(nullptr);
+}
+
+// A FocusIn waiting at the head of the queue runs before the FocusOut of the component left.
+TEST_F(Focus, AQueuedFocusInRunsAheadOfTheFocusOut) {
+    ASSERT_EQ(_ui_krn_push_action_simple(C("c"), kFocusIn), 0);
+    ASSERT_EQ(_ui_focus_out(C("a")), 0);
+    ASSERT_EQ(_ui_focus_in(C("b")), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(focus_log, (std::vector<std::string>{"FocusIn c", "FocusOut a", "FocusIn b"}));
 }
 
 TEST_F(Focus, ADialogOfLabelsHasNothingToFocusFirst) {
