@@ -1177,6 +1177,25 @@ int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int p
     return db_modify_value(value, new_value, position);
 }
 
+namespace {
+
+// Takes back the elements [first, first + n) that a failed append or insert made, and the array when
+// they were all it held: the failed operation leaves the value as it found it.
+void TakeBackElements(DBPlace& place, int first, int n) {
+    void** slot = static_cast<void**>(place.place);
+    if (IsStringArray(place.kind)) {
+        FreeStrings(*slot, first, n);
+    }
+    if (Count(place) == n) {
+        xar_free(slot);
+        *slot = nullptr;
+    } else {
+        xar_remove(slot, first, n);
+    }
+}
+
+} // namespace
+
 int db_append_to_value_array(DBHandle value, const void* source, int n) {
     db_note_value_write(value);
     DBPlace place;
@@ -1210,6 +1229,7 @@ int db_append_to_value_array(DBHandle value, const void* source, int n) {
     }
     if (!info->add(place.place, source, first, n)) {
         _ui_msg_error(4, "DB: db_append_value_to_array - add method function failed");
+        TakeBackElements(place, first, n);
         return 0;
     }
     return 1;
@@ -1248,6 +1268,7 @@ int db_insert_into_value_array(DBHandle value, const void* source, int n, int po
     }
     if (!info->add(place.place, source, position, n)) {
         _ui_msg_error(4, "DB: db_insert_into_value_array - add method function failed");
+        TakeBackElements(place, position, n);
         return 0;
     }
     return 1;
