@@ -15,7 +15,6 @@ constexpr int32_t kBuckets = 131;
 DBHandle image_root = DB_NULL_HANDLE;
 ui_name_hash_t* names = nullptr;
 int counter = 0; // only grows: a removed image's number is never given again
-void (*fill_hook)(DBHandle) = nullptr;
 
 int32_t IntValue(DBHandle key, int name) {
     int32_t value = 0;
@@ -121,9 +120,6 @@ int _ui_krn_image_set_flag(DBHandle image, int32_t flags) {
 
 int _ui_krn_image_get_info(DBHandle image, int32_t* width, int32_t* height, int32_t* depth, int32_t* hot_spot,
                            void** data) {
-    if (fill_hook != nullptr) {
-        fill_hook(image);
-    }
     int32_t* outs[] = {width, height, depth, hot_spot};
     for (int v = 2; v <= 5; ++v) {
         if (outs[v - 2] != nullptr) {
@@ -138,10 +134,6 @@ int _ui_krn_image_get_info(DBHandle image, int32_t* width, int32_t* height, int3
 
 int _ui_krn_image_set_info(DBHandle image, int32_t width, int32_t height, int32_t depth, int32_t hot_spot,
                            void* data) {
-    // A write lands on the full contents, as it would had they been made at start.
-    if (fill_hook != nullptr) {
-        fill_hook(image);
-    }
     const int32_t values[] = {width, height, depth, hot_spot};
     for (int v = 2; v <= 5; ++v) {
         db_modify_value_by_name(image, v, db_int(values[v - 2]), 0);
@@ -258,8 +250,4 @@ int _ui_krn_image_remove(DBHandle image) {
     const int removed = name != nullptr ? _ui_name_hash_remove(names, name, image) : -1;
     db_del_key(image);
     return removed;
-}
-
-void _ui_krn_image_set_fill_hook(void (*fill)(DBHandle image)) {
-    fill_hook = fill;
 }

@@ -32,6 +32,3 @@ int _ui_krn_image_set_arrays(DBHandle image, int count, const int32_t* first, co
 // The number of image keys; with keys, a block in stored order that the caller frees with freemem.
 int _ui_krn_image_get_all(DBHandle** keys);
 int _ui_krn_image_remove(DBHandle image);
-// The drawing layer makes some entries' contents only when they are first read or written: the hook
-// runs before every size or pixel access and fills the entry when it is still owed.
-void _ui_krn_image_set_fill_hook(void (*fill)(DBHandle image));

@@ -11,7 +11,6 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 
-#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -74,7 +73,7 @@ bool layer_builtin(const char* name) {
     return name != nullptr && (is_logo(name) || builtin_row(name) != nullptr);
 }
 
-// The pixels a built-in's entry holds now, read without paying what it is owed.
+// The pixels a built-in's entry holds now, read without decoding the logo.
 void* held_pixels(DBHandle image) {
     if (image == DB_NULL_HANDLE || image == 0 || !db_key_is_valid(image) ||
         !layer_builtin(_ui_krn_image_name(image))) {
@@ -167,153 +166,6 @@ const char* text_of(const BuiltinRow& row, int look, int display_bits) {
     return classic && row.classic != nullptr ? row.classic : row.rich != nullptr ? row.rich : row.classic;
 }
 
-// What an entry shows before its pixels are decoded: the size, depth and hotspot of an image text,
-// taken from its resource lines when the program is compiled, so that the start reads no text.
-struct Shape {
-    int32_t width = 0, height = 0, depth = 0, hotspot = -1;
-};
-
-constexpr bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-constexpr bool same_word(const char* at, int length, const char* word) {
-    int i = 0;
-    for (; i < length && word[i] != '\0'; ++i) {
-        if (at[i] != word[i]) {
-            return false;
-        }
-    }
-    return i == length && word[i] == '\0';
-}
-
-constexpr Shape shape_of(const char* text) {
-    Shape shape;
-    if (text == nullptr) {
-        return shape;
-    }
-    int64_t hotspot = -1;
-    for (const char* line = text; *line != '\0';) {
-        const char* at = line;
-        while (blank(*at)) {
-            ++at;
-        }
-        if (*at == '(') {
-            ++at;
-        }
-        const char* word = at;
-        while (*at != '\0' && *at != '\n' && !blank(*at)) {
-            ++at;
-        }
-        const int length = int(at - word);
-        while (blank(*at)) {
-            ++at;
-        }
-        int64_t value = 0;
-        for (; *at >= '0' && *at <= '9'; ++at) {
-            value = value * 10 + (*at - '0');
-        }
-        if (same_word(word, length, "Data")) {
-            break;
-        }
-        if (same_word(word, length, ".Width")) {
-            shape.width = int32_t(value);
-        } else if (same_word(word, length, ".Height")) {
-            shape.height = int32_t(value);
-        } else if (same_word(word, length, ".Depth")) {
-            shape.depth = int32_t(value);
-        } else if (same_word(word, length, ".HotSpot")) {
-            hotspot = value;
-        }
-        while (*at != '\0' && *at != '\n') {
-            ++at;
-        }
-        line = *at == '\n' ? at + 1 : at;
-    }
-    if (hotspot >= 0 && hotspot < int64_t(shape.width) * shape.height) {
-        shape.hotspot = int32_t(hotspot);
-    }
-    return shape;
-}
-
-struct RowShapes {
-    Shape classic, rich;
-};
-
-constexpr auto kShapes = [] {
-    std::array<RowShapes, sizeof kBuiltins / sizeof kBuiltins[0]> shapes{};
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        shapes[i] = RowShapes{shape_of(kBuiltins[i].classic), shape_of(kBuiltins[i].rich)};
-    }
-    return shapes;
-}();
-
-constexpr bool every_text_has_a_shape() {
-    for (size_t i = 0; i < kShapes.size(); ++i) {
-        for (const Shape& s : {kShapes[i].classic, kShapes[i].rich}) {
-            if ((s.width | s.height | s.depth) == 0) {
-                continue;
-            }
-            if (s.width < 1 || s.height < 1 || s.depth < 1) {
-                return false;
-            }
-        }
-        if (kBuiltins[i].classic != nullptr && kShapes[i].classic.width == 0) {
-            return false;
-        }
-        if (kBuiltins[i].rich != nullptr && kShapes[i].rich.width == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(every_text_has_a_shape());
-
-const Shape& shape_of_text(size_t row, const char* text) {
-    return text == kBuiltins[row].classic ? kShapes[row].classic : kShapes[row].rich;
-}
-
-// Each built-in entry waits for its pixels, its system picture or both until it is first read or
-// written: most programs draw few of them.
-struct Owed {
-    const BuiltinRow* row = nullptr;
-    const char* text = nullptr;
-    bool picture = false;
-};
-std::unordered_map<DBHandle, Owed> owed;
-
-void pay_owed(DBHandle image);
-
-void set_owed_hook() {
-    _ui_krn_image_set_fill_hook(owed.empty() ? nullptr : pay_owed);
-}
-
-// The entry is made now with the text's size and no pixels; the text is read on first use.
-void enter_builtins() {
-    owed.clear();
-    _ui_krn_image_set_fill_hook(nullptr);
-    const int look = _ui_get_look_and_feel();
-    const int bits = display_depth();
-    for (size_t i = 0; i < kShapes.size(); ++i) {
-        const BuiltinRow& row = kBuiltins[i];
-        const char* text = text_of(row, look, bits);
-        if (text == nullptr) {
-            _ui_msg_error(UI_MSG_INTERNAL, "Could not parse image \"%s\"", row.name);
-            continue;
-        }
-        const Shape& shape = shape_of_text(i, text);
-        const DBHandle image = _ui_krn_image_add(row.name, 1);
-        if (uint8_t* before = entry_read(image).pixels; before != nullptr) {
-            pixels_free(before);
-            _ui_krn_image_set_info(image, 0, 0, 0, -1, nullptr);
-        }
-        _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
-        _ui_krn_image_set_info(image, shape.width, shape.height, shape.depth, shape.hotspot, nullptr);
-        owed[image] = Owed{&row, text, false};
-    }
-    set_owed_hook();
-}
-
 // The pixels of a built-in from its text; a text that cannot be read leaves the entry empty.
 void decode_text(DBHandle image, const BuiltinRow& row, const char* text) {
     ui::image_files::Frame frame;
@@ -329,6 +181,23 @@ void decode_text(DBHandle image, const BuiltinRow& row, const char* text) {
     const int32_t hotspot =
         (frame.flags & ui::image_files::kHotspot) ? frame.hot_y * frame.width + frame.hot_x : -1;
     _ui_krn_image_set_info(image, frame.width, frame.height, frame.depth, hotspot, pixels);
+}
+
+// Each row's text, as the look and the display choose it, read into a static entry of the row's name.
+void enter_builtins() {
+    const int look = _ui_get_look_and_feel();
+    const int bits = display_depth();
+    for (const BuiltinRow& row : kBuiltins) {
+        const char* text = text_of(row, look, bits);
+        if (text == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "Could not parse image \"%s\"", row.name);
+            continue;
+        }
+        const DBHandle image = _ui_krn_image_add(row.name, 1);
+        pixels_free(entry_read(image).pixels);
+        _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+        decode_text(image, row, text);
+    }
 }
 
 // The offset of a system picture of `system` pixels in a built-in of `builtin`, keeping the hotspot
@@ -459,32 +328,6 @@ void load_system_picture(DBHandle image) {
     _ui_krn_image_set_info(image, system.width, system.height, system.depth, hotspot, system.pixels);
 }
 
-// Drawing the system's pictures costs a fifth of a program's start, and reading the texts another
-// sixth: an entry's debts are paid, text first, when it is first read or written.
-void pay_owed(DBHandle image) {
-    const auto found = owed.find(image);
-    if (found == owed.end()) {
-        return;
-    }
-    // Taken out first: the reads and writes below come back through this hook.
-    const Owed debt = found->second;
-    owed.erase(found);
-    if (owed.empty()) {
-        _ui_krn_image_set_fill_hook(nullptr);
-    }
-    // A removed entry's handle may have gone to another image since.
-    const char* name = db_key_is_valid(image) ? _ui_krn_image_name(image) : nullptr;
-    if (name == nullptr || std::strcmp(name, debt.row->name) != 0) {
-        return;
-    }
-    if (debt.text != nullptr) {
-        decode_text(image, *debt.row, debt.text);
-    }
-    if (debt.picture) {
-        load_system_picture(image);
-    }
-}
-
 } // namespace
 
 void ui_images::forget_left_pixels(void* pixels) {
@@ -494,29 +337,7 @@ void ui_images::forget_left_pixels(void* pixels) {
     }
 }
 
-void ui_images::owe_system_pictures() {
-    for (auto it = owed.begin(); it != owed.end();) {
-        it->second.picture = false;
-        it = it->second.text == nullptr ? owed.erase(it) : std::next(it);
-    }
-    for (const BuiltinRow& row : kBuiltins) {
-        const DBHandle image = _ui_krn_image_handle(row.name);
-        if (entry_usable(image)) {
-            Owed& debt = owed[image];
-            debt.row = &row;
-            debt.picture = true;
-        }
-    }
-    set_owed_hook();
-}
-
 int _ui_image_load_system_images() {
-    // The texts still owed are read as the pictures need them; no picture stays owed.
-    for (auto it = owed.begin(); it != owed.end();) {
-        it->second.picture = false;
-        it = it->second.text == nullptr ? owed.erase(it) : std::next(it);
-    }
-    set_owed_hook();
     for (const BuiltinRow& row : kBuiltins) {
         load_system_picture(_ui_krn_image_handle(row.name));
     }
@@ -527,7 +348,7 @@ int _ui_image_initialize() {
     free_orphaned_pixels();
     enter_logo();
     enter_builtins();
-    owe_system_pictures();
+    _ui_image_load_system_images();
     const int look = _ui_get_look_and_feel();
     if (look >= 4 && look <= 6) {
         _ui_menu_scroll_images();
@@ -569,10 +390,6 @@ int _ui_image_clean_cache() {
 }
 
 int _ui_image_destroy_all() {
-    // What is still owed is not made only to be thrown away: such an entry keeps its size without
-    // pixels, as the logo does until it is first read.
-    owed.clear();
-    _ui_krn_image_set_fill_hook(nullptr);
     if (cleaning_timer != nullptr) {
         _ui_timer_kill(cleaning_timer);
         cleaning_timer = nullptr;

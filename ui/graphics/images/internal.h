@@ -77,8 +77,6 @@ int shutdown();
 
 // Fills a static entry whose pixels wait to be decoded on first use; whether it did.
 bool fill_pending(DBHandle image);
-// The built-in entries there are get their system pictures when first read or written.
-void owe_system_pictures();
 // The image text a built-in is entered from with that look-and-feel code and display depth.
 const char* builtin_text(const char* name, int look, int display_bits);
 // Stops every animation and forgets its watchers.

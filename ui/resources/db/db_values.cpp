@@ -237,29 +237,44 @@ bool db_classed_place(DBKey* key, int name, DBPlace& place) {
     return true;
 }
 
+namespace {
+
+// The key of a classed value handle, checked as every operation decodes it; null after the message.
+DBKey* ClassedHandleKey(DBHandle value, const char* op) {
+    const DBStore& s = db_store();
+    DBKey* key = db_slot_key(value);
+    if (key == nullptr || s.table[value & DB_SLOT_MASK].type != DB_SLOT_KEY) {
+        _ui_msg_error(4, "DB: %s - can't find key for %s (%08x)", op, "classed value handle", value);
+        return nullptr;
+    }
+    const int n = int((value >> 20) & 0x7FF);
+    if (key->keyclass == DB_KC_DIRECT_CLASS) {
+        if (n >= key->value_count) {
+            _ui_msg_error(4, "DB: %s - index %d out of range (%d) in direct keyclass", op, n,
+                          key->value_count);
+            return nullptr;
+        }
+    } else if (key->keyclass >= s.keyclass_count) {
+        _ui_msg_error(4, "DB: %s - invalid keyclass %d", op, int(key->keyclass));
+        return nullptr;
+    }
+    return key;
+}
+
+} // namespace
+
 bool db_decode_value(DBHandle value, const char* op, DBPlace& place) {
     DBStore& s = db_store();
     if (value != DB_NULL_HANDLE && (value & DB_CLASS_FLAG)) {
-        DBKey* key = db_slot_key(value);
-        const uint32_t slot = value & DB_SLOT_MASK;
-        if (key == nullptr || s.table[slot].type != DB_SLOT_KEY) {
-            _ui_msg_error(4, "DB: %s - can't find key for %s (%08x)", op, "classed value handle", value);
+        DBKey* key = ClassedHandleKey(value, op);
+        if (key == nullptr) {
             return false;
         }
         const int n = int((value >> 20) & 0x7FF);
         if (key->keyclass == DB_KC_DIRECT_CLASS) {
-            if (n >= key->value_count) {
-                _ui_msg_error(4, "DB: %s - index %d out of range (%d) in direct keyclass", op, n,
-                              key->value_count);
-                return false;
-            }
             DBValue* record = &Records(key)[n];
             place.open(key, record->type, record->data.bytes, 0xFF);
             return place.kind >= 0;
-        }
-        if (key->keyclass >= s.keyclass_count) {
-            _ui_msg_error(4, "DB: %s - invalid keyclass %d", op, int(key->keyclass));
-            return false;
         }
         return db_classed_place(key, n, place) && place.kind >= 0;
     }
@@ -303,8 +318,10 @@ void db_prepare_place(DBPlace& place, int count) {
     }
 }
 
-void* db_scratch(int32_t size) {
-    static void* buffer = nullptr;
+namespace {
+
+// A shared read buffer grown to at least size bytes; null when memory fails.
+void* GrowBuffer(void*& buffer, int32_t size) {
     if (size < 8) {
         size = 8;
     }
@@ -316,6 +333,13 @@ void* db_scratch(int32_t size) {
         buffer = grown;
     }
     return buffer;
+}
+
+} // namespace
+
+void* db_scratch(int32_t size) {
+    static void* buffer = nullptr;
+    return GrowBuffer(buffer, size);
 }
 
 int32_t db_element_read_size(const DBPlace& place, int position) {
@@ -801,6 +825,15 @@ DBHandle db_value_by_name_get_tscv(DBHandle key_handle, int name, void* destinat
         return value;
     }
     if (destination == nullptr) {
+        // Read all the same, into this call's own buffer, so that a value that cannot be read fails here.
+        static void* shared = nullptr;
+        void* buffer = GrowBuffer(shared, db_element_read_size(place, 0));
+        if (buffer == nullptr || !db_type_info(place.type)->get(place.place, buffer, 0, 0, place.mask)) {
+            _ui_msg_error(4, place.kind == 3 || place.kind == 4
+                                 ? "DB:  db_value_by_name_get_tscv - get method function failed"
+                                 : "DB: db_inquire_value - Internal get method function failed");
+            return DB_NULL_HANDLE;
+        }
         return value;
     }
     if (place.kind == 3 || place.kind == 4) {
@@ -863,8 +896,12 @@ void* db_inquire_value_copy(DBHandle value, void* destination, int position) {
         return db_inquire_value(value, nullptr, position);
     }
     int kind = 0;
-    if (!db_value_info_type(value, &kind)) {
-        return nullptr;
+    {
+        DBPlace place;
+        if (!db_decode_value(value, "db_inquire_value_copy", place)) {
+            return nullptr;
+        }
+        kind = place.kind;
     }
     const int base = kind & ~DB_KIND_ARRAY;
     if (base < 1 || base > 8) {
@@ -1140,6 +1177,25 @@ int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int p
     return db_modify_value(value, new_value, position);
 }
 
+namespace {
+
+// Takes back the elements [first, first + n) that a failed append or insert made, and the array when
+// they were all it held: the failed operation leaves the value as it found it.
+void TakeBackElements(DBPlace& place, int first, int n) {
+    void** slot = static_cast<void**>(place.place);
+    if (IsStringArray(place.kind)) {
+        FreeStrings(*slot, first, n);
+    }
+    if (Count(place) == n) {
+        xar_free(slot);
+        *slot = nullptr;
+    } else {
+        xar_remove(slot, first, n);
+    }
+}
+
+} // namespace
+
 int db_append_to_value_array(DBHandle value, const void* source, int n) {
     db_note_value_write(value);
     DBPlace place;
@@ -1173,6 +1229,7 @@ int db_append_to_value_array(DBHandle value, const void* source, int n) {
     }
     if (!info->add(place.place, source, first, n)) {
         _ui_msg_error(4, "DB: db_append_value_to_array - add method function failed");
+        TakeBackElements(place, first, n);
         return 0;
     }
     return 1;
@@ -1211,6 +1268,7 @@ int db_insert_into_value_array(DBHandle value, const void* source, int n, int po
     }
     if (!info->add(place.place, source, position, n)) {
         _ui_msg_error(4, "DB: db_insert_into_value_array - add method function failed");
+        TakeBackElements(place, position, n);
         return 0;
     }
     return 1;
@@ -1246,8 +1304,12 @@ int db_modify_value_array(DBHandle value, const void* source, int n) {
     db_note_value_write(value);
     int kind = 0;
     int count = 0;
-    if (!db_value_info_tsc(value, &kind, nullptr, &count)) {
-        return 0;
+    {
+        DBPlace place;
+        if (!db_decode_value(value, "db_modify_value_array", place)) {
+            return 0;
+        }
+        Tsc(place, &kind, nullptr, &count);
     }
     if (!(kind & DB_KIND_ARRAY)) {
         _ui_msg_error(4, "DB: db_modify_value_array - value_handle is not an array");
@@ -1318,14 +1380,14 @@ int db_value_info_count(DBHandle value, int* count) {
 int db_value_info_name(DBHandle value, int* name) {
     int result = -1;
     if (value != DB_NULL_HANDLE && (value & DB_CLASS_FLAG)) {
-        result = int((value >> 20) & 0x7FF);
+        // The handle carries the name, or a direct keyclass's position, once its key is checked.
+        if (ClassedHandleKey(value, "db_value_info_name") != nullptr) {
+            result = int((value >> 20) & 0x7FF);
+        }
     } else {
-        const DBStore& s = db_store();
-        const uint32_t slot = value & DB_SLOT_MASK;
-        if (value != DB_NULL_HANDLE && int32_t(slot) < s.entries && s.table[slot].type == DB_SLOT_VALUE) {
-            result = static_cast<const DBValue*>(s.table[slot].address)->name;
-        } else {
-            _ui_msg_error(4, "DB: db_value_info_name - vh is not a value handle (%08x)", value);
+        DBPlace place;
+        if (db_decode_value(value, "db_value_info_name", place)) {
+            result = static_cast<const DBValue*>(db_store().table[value & DB_SLOT_MASK].address)->name;
         }
     }
     if (name) {

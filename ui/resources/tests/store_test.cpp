@@ -417,6 +417,77 @@ TEST_F(Store, StringAndArrayValues) {
     EXPECT_EQ(count, 5);
 }
 
+TEST_F(Store, AnArrayAddedWithACountAndNoSourceHoldsThatManyZeros) {
+    const DBHandle key = Key("/", "Z");
+    const DBHandle zeros = db_add_value(key, 1, DB_IntArray, nullptr, 3);
+    int count = 0;
+    ASSERT_EQ(db_value_info_count(zeros, &count), 1);
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < 3; ++i) {
+        int32_t out = -1;
+        ASSERT_NE(db_inquire_value(zeros, &out, i), nullptr);
+        EXPECT_EQ(out, 0) << i;
+    }
+}
+
+// Every operation on a value handle names itself when the handle does not decode, and answers failure.
+TEST_F(Store, ABadValueHandleIsReportedUnderTheOperationsOwnName) {
+    const DBHandle key = Key("/", "B");
+    const DBHandle text = db_add_value(key, 1, DB_Ascii, "a", 0);
+    ASSERT_EQ(db_del_value(key, 1), 1);
+    struct Case {
+        const char* op;
+        std::function<bool()> fails;
+    };
+    const int32_t one = 1;
+    char slot[sizeof(void*)];
+    const Case cases[] = {
+        {"db_modify_value_array", [&] { return db_modify_value_array(text, &one, 1) == 0; }},
+        {"db_inquire_value_copy", [&] { return db_inquire_value_copy(text, slot, 0) == nullptr; }},
+        {"db_retrieve_value", [&] { return db_retrieve_value(text, slot) == nullptr; }},
+        {"db_value_info_tsc", [&] { return db_value_info_tsc(text, nullptr, nullptr, nullptr) == 0; }},
+        {"db_value_info_name",
+         [&] {
+             int name = 0;
+             return db_value_info_name(text, &name) == 1 && name == -1;
+         }},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.fails()) << c.op;
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(std::string("DB: ") + c.op + " - vh is not a value handle"), std::string::npos)
+            << c.op << ": " << errors;
+    }
+}
+
+// A handle of a key of the direct keyclass names no value once its key or its position is gone.
+TEST_F(Store, TheNameOfAPositionHandleIsCheckedAgainstItsKey) {
+    const DBHandle key = Key("/", "P", DB_DIRECT_KEYCLASS);
+    db_add_value(key, 0, DB_Int32, db_int(7), 0);
+    const DBHandle second = db_add_value(key, 1, DB_Int32, db_int(8), 0);
+    int name = -1;
+    ASSERT_EQ(db_value_info_name(second, &name), 1);
+    ASSERT_EQ(name, 1);
+    ASSERT_EQ(db_del_value(key, 0), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_value_info_name(second, &name), 1);
+    EXPECT_EQ(name, -1);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("DB: db_value_info_name - index 1 out of range (1) in direct keyclass"),
+              std::string::npos)
+        << errors;
+    const DBHandle first = db_value_by_index(key, 0);
+    ASSERT_EQ(db_del_key(key), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_value_info_name(first, &name), 1);
+    EXPECT_EQ(name, -1);
+    errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("DB: db_value_info_name - can't find key for classed value handle"),
+              std::string::npos)
+        << errors;
+}
+
 // Values 7 Float, 3 Int32, 1 Ascii, 5 Int1, 2 Int1, 9 Int16, 4 Int8.
 DBHandle LayoutTemplate(DBHandle parent) {
     const DBHandle t = db_add_key_by_handle(parent, "template", DB_DIRECT_KEY);

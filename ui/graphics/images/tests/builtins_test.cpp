@@ -329,9 +329,8 @@ TEST_F(SystemImagesTest, ARefreshLoadsTheSystemPictures) {
     EXPECT_EQ(pixels(), refreshed) << "as loading them at once gives";
 }
 
-// The start-up leaves the system's pictures to be drawn when an image is first read or written:
-// whatever reads it, it must see what loading them at once gives.
-class OwedSystemImagesTest : public SystemImagesTest {
+// Larger system cursors, fitted into the built-ins' size.
+class LargeSystemCursorsTest : public SystemImagesTest {
 protected:
     void SetUp() override {
         SystemImagesTest::SetUp();
@@ -340,7 +339,6 @@ protected:
         plat::win::test::set_metric(plat::win::SM_CYCURSOR, 48);
     }
     void TearDown() override {
-        // Leaves nothing owed to the tests after.
         _ui_image_destroy_all();
         SystemImagesTest::TearDown();
     }
@@ -364,15 +362,15 @@ protected:
     }
 };
 
-TEST_F(OwedSystemImagesTest, AReadOrAWriteGetsTheSystemPictureThatLoadingAtOnceGives) {
+TEST_F(LargeSystemCursorsTest, LoadingOverTheBuiltinsAgainGivesTheSamePicturesAndAWriteKeepsThem) {
     const Seen builtin = Read("UI arrow cursor image");
     ASSERT_EQ(_ui_image_load_system_images(), 0);
     const Seen arrow = Read("UI arrow cursor image"), ibeam = Read("UI ibeam cursor image");
     ASSERT_FALSE(arrow == builtin) << "a system picture replaced the built-in";
     // The built-ins entered again, as the start-up enters them.
     EnterBuiltins();
-    ui_images::owe_system_pictures();
-    EXPECT_TRUE(Read("UI arrow cursor image") == arrow) << "read first";
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
+    EXPECT_TRUE(Read("UI arrow cursor image") == arrow) << "loaded again";
     // A new hotspot with null data keeps the pixels: those must be the system's, not the built-in's.
     ASSERT_EQ(_ui_krn_image_set_info(_ui_image_find("UI ibeam cursor image"), ibeam.width, ibeam.height,
                                      ibeam.depth, 5, nullptr),
@@ -383,8 +381,8 @@ TEST_F(OwedSystemImagesTest, AReadOrAWriteGetsTheSystemPictureThatLoadingAtOnceG
     EXPECT_TRUE(written == ibeam) << "written first";
 }
 
-TEST_F(OwedSystemImagesTest, AnEntryRemovedBeforeItsFirstReadIsNotFilledUnderAnotherName) {
-    ui_images::owe_system_pictures();
+TEST_F(LargeSystemCursorsTest, AnImageAddedAfterABuiltinWasRemovedHoldsItsOwnPixels) {
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
     const DBHandle arrow = _ui_image_find("UI arrow cursor image");
     ASSERT_EQ(_ui_image_destroy(arrow), 0);
     uiImageFrame frame{};
@@ -397,8 +395,7 @@ TEST_F(OwedSystemImagesTest, AnEntryRemovedBeforeItsFirstReadIsNotFilledUnderAno
     EXPECT_EQ(mine.pixels, px);
 }
 
-// What the registry holds for an image, read from the store itself: the kernel's accessor would first
-// make whatever the entry is still owed.
+// What the registry holds for an image, read from the store itself.
 struct Stored {
     int32_t width = 0, height = 0, depth = 0, hotspot = 0;
     const void* pixels = nullptr;
@@ -430,7 +427,7 @@ std::vector<DBHandle> BuiltinKeys() {
     return found;
 }
 
-class PendingBuiltinsTest : public ImageTest {
+class StartedBuiltinsTest : public ImageTest {
 protected:
     void TearDown() override {
         _ui_image_destroy_all();
@@ -438,10 +435,10 @@ protected:
     }
 };
 
-// The start enters every built-in with its text's size, depth and hotspot and reads no text; the
-// first read through the kernel gives the pixels the text gives, on every display depth (the classic
-// texts below 24 bits).
-TEST_F(PendingBuiltinsTest, EachWaitsWithItsTextsShapeAndAFirstReadGivesTheTextsPixels) {
+// The start reads every built-in from its text: the store holds the text's size, depth, hotspot and
+// pixels on every display depth (the classic texts below 24 bits), and the kernel's accessor answers
+// the same.
+TEST_F(StartedBuiltinsTest, EachHoldsItsTextsPixelsFromTheStart) {
     for (const int bits : {8, 16, 24, 32}) {
         SCOPED_TRACE(bits);
         ASSERT_EQ(_ui_krn_color_set_depth(bits), 0);
@@ -456,28 +453,22 @@ TEST_F(PendingBuiltinsTest, EachWaitsWithItsTextsShapeAndAFirstReadGivesTheTexts
             ASSERT_EQ(ui::image_files::_ui_image_text_read(text, std::strlen(text), frame), 0);
             const int32_t hotspot =
                 (frame.flags & ui::image_files::kHotspot) ? frame.hot_y * frame.width + frame.hot_x : -1;
-            const Stored waiting = StoredOf(image);
-            EXPECT_EQ(waiting.pixels, nullptr) << "not read at start";
-            EXPECT_EQ(waiting.width, frame.width);
-            EXPECT_EQ(waiting.height, frame.height);
-            EXPECT_EQ(waiting.depth, frame.depth);
-            EXPECT_EQ(waiting.hotspot, hotspot);
-            int32_t width = 0, height = 0, depth = 0, hot = 0;
-            void* data = nullptr;
-            _ui_krn_image_get_info(image, &width, &height, &depth, &hot, &data);
-            EXPECT_EQ(std::vector<int32_t>({width, height, depth, hot}),
+            const Stored stored = StoredOf(image);
+            EXPECT_EQ(std::vector<int32_t>({stored.width, stored.height, stored.depth, stored.hotspot}),
                       std::vector<int32_t>({frame.width, frame.height, frame.depth, hotspot}));
-            ASSERT_NE(data, nullptr);
-            const auto* px = static_cast<const uint8_t*>(data);
-            EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), px));
-            EXPECT_EQ(StoredOf(image).pixels, data) << "decoded once";
+            ASSERT_NE(stored.pixels, nullptr) << "read at start";
+            EXPECT_TRUE(
+                std::equal(frame.pixels.begin(), frame.pixels.end(), static_cast<const uint8_t*>(stored.pixels)));
+            void* data = nullptr;
+            _ui_krn_image_get_info(image, nullptr, nullptr, nullptr, nullptr, &data);
+            EXPECT_EQ(data, stored.pixels);
         }
         _ui_image_destroy_all();
     }
 }
 
 // A write that keeps the pixels (null data with a size) lands on the text's pixels.
-TEST_F(PendingBuiltinsTest, AWriteFirstLandsOnTheTextsPixels) {
+TEST_F(StartedBuiltinsTest, AWriteFirstLandsOnTheTextsPixels) {
     ASSERT_EQ(_ui_image_initialize(), 0);
     const char* name = "UI error image";
     const char* text = ui_images::builtin_text(name, _ui_get_look_and_feel(), ui_images::display_depth());
@@ -492,9 +483,9 @@ TEST_F(PendingBuiltinsTest, AWriteFirstLandsOnTheTextsPixels) {
         std::equal(frame.pixels.begin(), frame.pixels.end(), static_cast<const uint8_t*>(written.pixels)));
 }
 
-// At level 2 the start's entries owe their text and their system picture: a first read pays both,
-// text first, and sees what loading the pictures at once gives. Without the toolkit's application
-// window the window system keeps the cleaning pass's timer, which the reset at the end drops.
+// At level 2 the start puts the system's pictures in place of the built-ins it has. Without the
+// toolkit's application window the window system keeps the cleaning pass's timer, which the reset at
+// the end drops.
 class StartedSystemImagesTest : public ImageTest {
 protected:
     void SetUp() override {
@@ -525,58 +516,52 @@ protected:
     }
 };
 
-TEST_F(StartedSystemImagesTest, AFirstReadGetsWhatLoadingEverythingAtOnceGives) {
+TEST_F(StartedSystemImagesTest, TheStartHoldsWhatLoadingTheSystemPicturesGives) {
     const char* names[] = {"UI arrow cursor image", "UI ibeam cursor image", "UI error image"};
     ASSERT_EQ(_ui_image_initialize(), 0);
-    ASSERT_EQ(_ui_image_load_system_images(), 0);
-    std::vector<std::vector<int32_t>> at_once;
+    std::vector<std::vector<int32_t>> at_start;
     for (const char* name : names) {
-        at_once.push_back(Read(name));
+        at_start.push_back(Read(name));
     }
     const char* text = ui_images::builtin_text(names[0], _ui_get_look_and_feel(), ui_images::display_depth());
     ui::image_files::Frame builtin;
     ASSERT_EQ(ui::image_files::_ui_image_text_read(text, std::strlen(text), builtin), 0);
-    ASSERT_NE(std::vector<int32_t>(at_once[0].begin() + 4, at_once[0].end()),
+    EXPECT_NE(std::vector<int32_t>(at_start[0].begin() + 4, at_start[0].end()),
               std::vector<int32_t>(builtin.pixels.begin(), builtin.pixels.end()))
-        << "the system's arrow, fitted, replaced the built-in";
-    _ui_image_destroy_all();
-    ASSERT_EQ(_ui_image_initialize(), 0);
-    for (size_t i = 0; i < std::size(names); ++i) {
-        EXPECT_EQ(Read(names[i]), at_once[i]) << names[i] << ", read first";
-    }
-    _ui_image_destroy_all();
-    ASSERT_EQ(_ui_image_initialize(), 0);
+        << "the system's arrow, fitted, replaced the built-in at start";
+    EXPECT_EQ(at_start[0][0], 32) << "in the built-in's size";
     ASSERT_EQ(_ui_image_load_system_images(), 0);
-    EXPECT_EQ(Read(names[0]), at_once[0]) << "loaded at once over a text still owed";
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(Read(names[i]), at_start[i]) << names[i] << ", loaded again";
+    }
 }
 
-// Shut-down releases what is native and leaves static pixels alone: nothing still waiting is decoded
-// for it, neither the logo nor an unread built-in, while one that was read keeps its pixels.
-TEST_F(PendingBuiltinsTest, ShutDownDecodesNothingThatWasNeverRead) {
+// Shut-down releases what is native and leaves static pixels alone: the built-ins keep theirs, and
+// the logo, never read, is not decoded for it.
+TEST_F(StartedBuiltinsTest, ShutDownLeavesStaticPixelsAndDecodesNoLogo) {
     ASSERT_EQ(_ui_image_initialize(), 0);
-    const DBHandle read = _ui_image_find("UI warning image");
-    ASSERT_NE(ui_images::entry_read(read).pixels, nullptr);
     ASSERT_EQ(_ui_image_destroy_all(), 0);
-    for (const char* name : {"Ulmar logo icon", "Ulmar logo image", "Ulmar small logo image",
-                             "UI error image", "UI arrow cursor image"}) {
+    for (const char* name : {"Ulmar logo icon", "Ulmar logo image", "Ulmar small logo image"}) {
         SCOPED_TRACE(name);
         const Stored s = StoredOf(_ui_krn_image_handle(name));
         EXPECT_EQ(s.pixels, nullptr);
         EXPECT_GT(s.width, 0) << "its size stays";
     }
-    EXPECT_NE(StoredOf(read).pixels, nullptr);
+    for (const char* name : {"UI error image", "UI arrow cursor image", "UI warning image"}) {
+        EXPECT_NE(StoredOf(_ui_krn_image_handle(name)).pixels, nullptr) << name;
+    }
 }
 
 // Shut-down leaves the built-ins' pixels with their static entries, and releasing the store then takes
 // the entries: the next start frees what the last one left, so start-ups on fresh stores hold no more
 // memory one after another.
-TEST_F(PendingBuiltinsTest, AStartOnAFreshStoreFreesThePixelsTheLastShutDownLeft) {
+TEST_F(StartedBuiltinsTest, AStartOnAFreshStoreFreesThePixelsTheLastShutDownLeft) {
     const auto run = [this]() -> int64_t {
         EXPECT_EQ(_ui_image_initialize(), 0);
         DBHandle* keys = nullptr;
         const int count = _ui_krn_image_get_all(&keys);
         for (int i = 0; i < count; ++i) {
-            ui_images::entry_read(keys[i]); // decodes every built-in
+            ui_images::entry_read(keys[i]); // decodes the logo
         }
         freemem(keys);
         _ui_image_destroy_all();
