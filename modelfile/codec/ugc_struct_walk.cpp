@@ -574,7 +574,7 @@ void* allocate(Walk& w, const ugc_dd_entry* entry) {
     if (entry->allocator != nullptr) {
         return entry->allocator(entry->size, entry, w.file);
     }
-    return std::calloc(1, size_t(std::max(entry->size, 1)));
+    return ugc_getmem(w.file, std::max(entry->size, 1));
 }
 
 bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level);
@@ -670,7 +670,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
         void* block =
             field->allocator != nullptr
                 ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
-                : std::calloc(size_t(std::max<int64_t>(count, 1)), size_t(ugc_dd_element_size(field)));
+                : ugc_getmem(w.file, int32_t(std::max<int64_t>(count, 1) * ugc_dd_element_size(field)));
         if (block == nullptr) {
             return corrupt(w, "ugc_dd_alloc_array");
         }
