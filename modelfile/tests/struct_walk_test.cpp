@@ -3,7 +3,9 @@
 // pointed-to parts, unknown fields are skipped, and corrupt or hostile items
 // end the read with 26 (or 100 for a wrong opening) without a crash.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_file.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 #include "modelfile/codec/ugc_text_struct.h"
@@ -263,6 +265,41 @@ TEST(StructWalk, EveryCutOfTheItemsEndsCleanly) {
 }
 
 // A field at an absolute address is read there: the table, not the file, names the address.
+// A string through a pointer is read into new memory of its own and a null item leaves none; an
+// unknown pointer string is stepped over with its null.
+TEST(StructWalk, StringsThroughPointersGetTheirOwnCopies) {
+    struct Notes {
+        char* note;
+        char16_t* title;
+        int32_t after;
+    };
+    static const ugc_dd_entry fields[] = {
+        dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Notes, note)),
+        dd::field("title", UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Notes, title)),
+        dd::field("after", UGC_DD_INT, 4, offsetof(Notes, after)),
+    };
+    static const ugc_dd_entry entry = dd::structure("Notes", sizeof(Notes), fields, 3);
+    ugc_file* file = ugc_file_new(nullptr, u"notes");
+    file->version = 1883;
+    ASSERT_EQ(ugc_setup_converters(file, 3, 1, 0), 0);
+    ASSERT_EQ(ugc_setup_type_tables(file), 0);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Notes").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_STRING | UGC_DD_POINTER, "note").text("M6 bolt");
+    items.declare(UGC_DD_WSTRING | UGC_DD_POINTER, "title").raw({UGC22C_NULL_PTR});
+    items.declare(UGC_DD_STRING | UGC_DD_POINTER, "gone").raw({UGC22C_NULL_PTR});
+    items.declare(UGC_DD_INT, "after").value(ugc22_write_signed_int, 5);
+    Notes notes{};
+    notes.title = reinterpret_cast<char16_t*>(&notes);
+    EXPECT_EQ(ugc22_read_struct_bytes(file, &entry, &notes, items.bytes.data(), int32_t(items.bytes.size())), 0);
+    ASSERT_NE(notes.note, nullptr);
+    EXPECT_STREQ(notes.note, "M6 bolt");
+    EXPECT_EQ(notes.title, nullptr);
+    EXPECT_EQ(notes.after, 5);
+    freemem(notes.note);
+    ugc_dispose(&file);
+}
+
 // What a read allocates, the pointed-to structure and a string read into new memory, is the file's.
 TEST(StructWalk, NewBlocksComeFromTheFilesPool) {
     static btk_memmgr* const pool = memmgr_create(0, 0);
