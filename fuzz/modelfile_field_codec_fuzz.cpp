@@ -1,6 +1,7 @@
 // Fuzz target: the binary field codec's readers over any bytes. Each step
 // takes a type from the input, reads one value of it and, when that worked,
 // writes the value again and reads it back, which must give the same bits.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_file.h"
@@ -37,7 +38,7 @@ void read_converted(const std::vector<uint8_t>& input) {
                 if (through != 0) {
                     void* made = nullptr;
                     std::memcpy(&made, value, sizeof made);
-                    std::free(made);
+                    freemem(made);
                 }
                 if (read == 0) {
                     break;

@@ -71,7 +71,7 @@ const ugc_dd_entry kSampleEntry = dd::structure("Sample", sizeof(Sample), kSampl
 void free_list(Part* part) {
     for (Part* next = part != nullptr ? part->next : nullptr; next != nullptr;) {
         Part* after = next->next;
-        std::free(next);
+        freemem(next);
         next = after;
     }
 }
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    &read); // every outcome is an answer; only a crash is a finding
     for (Sample& sample : samples) {
         free_list(sample.link);
-        std::free(sample.link);
+        freemem(sample.link);
         free_list(&sample.part);
         for (Part& part : sample.parts) {
             free_list(&part);

@@ -4,6 +4,7 @@
 // fields also named through the part by declarator), and lists linked one
 // level out and at their own level; the first byte picks the file's version
 // (old files announce and count their arrays otherwise).
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "fuzz/support.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
@@ -19,7 +20,7 @@ namespace {
 void free_chain(dd::Chain* chain) {
     while (chain != nullptr) {
         dd::Chain* next = chain->next;
-        std::free(chain);
+        freemem(chain);
         chain = next;
     }
 }
@@ -90,11 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ugc_read_next_level(file)) {
         (void)ugc_read_text_struct(file, file->lookahead_level, &kSample, &sample); // any result will do
     }
-    std::free(sample.values);
-    std::free(sample.weights);
-    std::free(sample.link);
-    std::free(sample.note);
-    std::free(sample.wide_note);
+    freemem(sample.values);
+    freemem(sample.weights);
+    freemem(sample.link);
+    freemem(sample.note);
+    freemem(sample.wide_note);
     free_chain(sample.out);
     free_chain(sample.here);
     ugc_dispose(&file);

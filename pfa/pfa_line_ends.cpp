@@ -4,6 +4,7 @@
 #include "pfa/pfa_scan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -72,17 +73,10 @@ int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag) {
     line[std::clamp<int32_t>(count, 0, 80)] = '\0';
     int kind = 0;
     if (LineStartsWith(line, "#UGC")) {
-        // The ninth blank-separated field; those before it are skipped whatever they hold.
-        const char* field = line;
-        size_t length = 0;
-        for (int i = 0; i < 9; ++i) {
-            field += length;
-            field += std::strspn(field, " \t");
-            length = std::strcspn(field, " \t\r\n");
+        // The ninth field, behind the version and five numbers; a line without them has no tag.
+        if (std::sscanf(line, "%*s %*s %*d %*d %*d %*d %*d %*d %4s", tag) != 1) {
+            tag[0] = '\0';
         }
-        length = std::min<size_t>(length, 4);
-        std::memcpy(tag, field, length);
-        tag[length] = '\0';
         if (EndsWithCrLf(line)) {
             kind = 1;
         } else {

@@ -142,6 +142,17 @@ int OzmQuiltInit_v(int, OzmMdl model, int id, OzmQuilt* quilt) {
     return OZM_TK_E_NOT_FOUND;
 }
 
+// A quilt that a visit of the solid handed out, as the solid's geometry item of that type.
+int OzmQuiltToGeomitem_v(int application, OzmMdl solid, OzmQuilt quilt, OzmModelitem* item) {
+    if (quilt.type != OZM_TYPE_QUILT || quilt.owner != solid || !item) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (quilt.id == 0) {
+        return OZM_TK_E_NOT_FOUND; // the surfaces of no quilt
+    }
+    return OzmQuiltInit_v(application, solid, quilt.id, item);
+}
+
 // Ends with the action's first status other than 0, else 0 once every surface was visited.
 int OzmQuiltSurfaceVisit_v(int, const OzmQuilt* quilt, OzmSurfaceVisitAction action,
                            OzmSurfaceFilterAction filter, void* data) {

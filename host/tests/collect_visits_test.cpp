@@ -117,6 +117,32 @@ TEST_F(CollectVisits, SurfacesQuiltsAxesAndDimensionsInModelOrder) {
     EXPECT_EQ(api::OzmSolidAxisVisit_v(1, handle_of(plate), nullptr, nullptr, &seen), OZM_TK_BAD_INPUTS);
 }
 
+// A visited quilt is its solid's geometry item; one of another type, another solid or none the solid
+// has is refused.
+TEST_F(CollectVisits, AVisitedQuiltIsAGeometryItemOfItsSolid) {
+    struct Case {
+        OzmQuilt quilt;
+        int status;
+    };
+    const Case cases[] = {
+        {{OZM_TYPE_QUILT, 6, handle_of(plate)}, OZM_TK_NO_ERROR},
+        {{OZM_TYPE_QUILT, 7, handle_of(plate)}, OZM_TK_E_NOT_FOUND},
+        {{OZM_TYPE_QUILT, 0, handle_of(plate)}, OZM_TK_E_NOT_FOUND},
+        {{OZM_TYPE_SURFACE, 6, handle_of(plate)}, OZM_TK_BAD_INPUTS},
+        {{OZM_TYPE_QUILT, 6, handle_of(sheet)}, OZM_TK_BAD_INPUTS},
+    };
+    for (const Case& c : cases) {
+        OzmModelitem item{};
+        EXPECT_EQ(api::OzmQuiltToGeomitem_v(1, handle_of(plate), c.quilt, &item), c.status)
+            << c.quilt.type << ":" << c.quilt.id;
+        if (c.status == OZM_TK_NO_ERROR) {
+            EXPECT_EQ(item.type, OZM_TYPE_QUILT);
+            EXPECT_EQ(item.id, 6);
+            EXPECT_EQ(item.owner, handle_of(plate));
+        }
+    }
+}
+
 TEST_F(CollectVisits, KindsNoModelHoldsVisitNothing) {
     const OzmMdl part = handle_of(plate);
     const OzmMdl drawing = handle_of(sheet);

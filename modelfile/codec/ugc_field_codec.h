@@ -125,8 +125,9 @@ int32_t ugc_setup_type_tables(ugc_file* file);
 // The file's table once set up, else the base one.
 const ugc_type_row* ugc_file_type_table(const ugc_file* file, int through_pointer);
 
-// String variants. The alloc readers store a new string (malloc) at the
-// `char*` or `char16_t*` slot `destination` points to; `size` is unused.
+// String variants. The alloc readers store a new string (from the cursor's
+// file's pool, freemem frees it) at the `char*` or `char16_t*` slot
+// `destination` points to; `size` is unused.
 int32_t ugc22_read_string_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
 int32_t ugc22_read_wstring_alloc(ugc22_cursor* cursor, void* destination, int32_t size);
 // Files up to version 1418: texts widened by the legacy 8-bit conversion.

@@ -1,5 +1,6 @@
 #include "modelfile/codec/ugc_file.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
@@ -29,8 +30,13 @@ ugc_file* ugc_file_new(pfa* stream, const char16_t* name) {
     auto* file = new ugc_file;
     file->stream = stream;
     file->name = name != nullptr ? name : u"";
+    file->pool = memmgr_current();
     ugc_buffer_setup(file, kDefaultReadSize);
     return file;
+}
+
+void* ugc_getmem(const ugc_file* file, int32_t size) {
+    return memmgr_getmem(file != nullptr ? file->pool : nullptr, size);
 }
 
 int ugc_is_valid(const ugc_file* file) {

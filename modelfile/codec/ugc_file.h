@@ -90,9 +90,14 @@ struct ugc_field_name_entry {
     const void* dd_table;
 };
 
+struct btk_memmgr;
+
 struct ugc_file {
     int32_t magic = UGC_MAGIC;
     pfa* stream = nullptr;
+    // The memory manager every structure read takes its blocks from (null: the current one); the
+    // caller frees them with freemem.
+    btk_memmgr* pool = nullptr;
     // The object first opened, kept while a repaired copy stands in for it.
     pfa* first_pfa = nullptr;
     std::u16string name;
@@ -251,6 +256,8 @@ extern "C" {
 ugc_file* ugc_file_new(pfa* stream, const char16_t* name);
 // 1 for a record that is still valid.
 int ugc_is_valid(const ugc_file* file);
+// New zero-filled memory from the file's pool (any file may be null).
+void* ugc_getmem(const ugc_file* file, int32_t size);
 // Releases what the record holds and clears its magic: 92 for an invalid
 // record, else the table of contents' release result (1).
 int32_t ugc_free(ugc_file* file);

@@ -21,6 +21,7 @@
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelformat/ug_file_cache.h"
+#include "msgcat/msg.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_hints.h"
@@ -52,6 +53,13 @@ constexpr const char* banner_prefixes[] = {
 constexpr char kHeaderEnd[] = "#-END_OF_UGC_HEADER";
 constexpr int32_t kKindTwoLineSize = 256;
 constexpr int32_t kDossedReadSize = 256;
+// Catalogue messages of a file too new for this program: the plain one with the file's name, and
+// the ones for the odd compatibility numbers of the releases in between.
+constexpr int32_t kTooNewMessage = 14962713;
+constexpr int32_t kTooNewReleaseMessage = 14962752;
+constexpr int32_t kTooNewReleaseNamedMessage = 14962753;
+constexpr int32_t kFirstReleaseNumber = 1265;
+constexpr int32_t kLastReleaseNumber = 1279;
 
 void widen_bytes(std::string_view text, char16_t* out, size_t units) {
     size_t i = 0;
@@ -652,6 +660,14 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
     }
     if (file->compat_num > long_term) {
         file->error = UGC_TOO_NEW;
+        bool shown = false;
+        if (file->compat_num % 2 != 0 && file->compat_num >= kFirstReleaseNumber &&
+            file->compat_num <= kLastReleaseNumber) {
+            const pfa* object = file->first_pfa != nullptr ? file->first_pfa : file->stream;
+            const int32_t type = object != nullptr ? pfa_get_obj_type(object) : 0;
+            shown = (type == 315 || type == 316 ? msg_print_id(kTooNewReleaseMessage)
+                                                : msg_print_id(kTooNewReleaseNamedMessage, file->name.c_str())) == 0;
+        }
         // A caller that may retrieve too-new files learns it from the code alone.
         if (dbmsop_retr_can_retr_too_new(file->dbmsop)) {
             (void)dbmsop_retr_suppress_too_new_msg(file->dbmsop); // a block that allows it is valid
@@ -659,6 +675,9 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
         }
         dbg_info_msg("ugc_check_version_dbtype", "%s is too new (%d > %d)", narrow(file->name).c_str(),
                      file->compat_num, long_term);
+        if (!shown) {
+            (void)msg_print_id(kTooNewMessage, file->name.c_str()); // shown when the catalogue has it
+        }
         return 0;
     }
     *object_type = found;

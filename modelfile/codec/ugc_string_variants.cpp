@@ -91,8 +91,9 @@ bool pivot_all(btkUConverter* to, btkUConverter* from, const std::string& text, 
     return true;
 }
 
-template <typename T> void store_new(void* destination, const T* text, size_t units) {
-    auto* copy = static_cast<T*>(std::malloc((units + 1) * sizeof(T)));
+// A new copy of the text, from the read file's pool, into the slot `destination` points to.
+template <typename T> void store_new(const ugc22_cursor* c, void* destination, const T* text, size_t units) {
+    auto* copy = static_cast<T*>(ugc_getmem(c->file, int32_t((units + 1) * sizeof(T))));
     if (copy != nullptr) {
         std::memcpy(copy, text, units * sizeof(T));
         copy[units] = T(0);
@@ -136,11 +137,11 @@ int32_t read_wide_buf(ugc22_cursor* c, void* destination, int32_t size, bool leg
 int32_t read_wide_alloc(ugc22_cursor* c, void* destination, bool legacy, const char* name) {
     std::string text;
     if (!take_text(c, &text, name)) {
-        store_new(destination, u"", 0);
+        store_new(c, destination, u"", 0);
         return 0;
     }
     const std::u16string wide = widened(text, legacy);
-    store_new(destination, wide.data(), wide.size());
+    store_new(c, destination, wide.data(), wide.size());
     return 1;
 }
 
@@ -185,7 +186,7 @@ int32_t ugc22_read_string_alloc(ugc22_cursor* cursor, void* destination, int32_t
     if (length < text.size()) {
         cursor->truncated = 1;
     }
-    store_new(destination, text.data(), length);
+    store_new(cursor, destination, text.data(), length);
     return ok ? 1 : 0;
 }
 
@@ -233,7 +234,7 @@ int32_t ugc22_conv_read_string_buf(ugc22_cursor* cursor, void* destination, int3
 int32_t ugc22_mbconv_read_string_alloc(ugc22_cursor* cursor, void* destination, int32_t) {
     std::vector<char> work(kAllocWork);
     const int32_t ok = ugc22_conv_read_string_buf_low(cursor, work.data(), kAllocWork);
-    store_new(destination, work.data(), std::strlen(work.data()));
+    store_new(cursor, destination, work.data(), std::strlen(work.data()));
     return ok;
 }
 
@@ -274,17 +275,17 @@ int32_t ugc22_conv_read_wstring_alloc(ugc22_cursor* cursor, void* destination, i
     std::string wide;
     ugc_file* file = cursor->file;
     if (!take_text(cursor, &text, kName)) {
-        store_new(destination, u"", 0);
+        store_new(cursor, destination, u"", 0);
         return 0;
     }
     if (file == nullptr || file->conv.wide == nullptr || file->conv.file == nullptr ||
         !pivot_all(file->conv.wide, file->conv.file, text, &wide)) {
-        store_new(destination, u"", 0);
+        store_new(cursor, destination, u"", 0);
         return convert_fault(cursor, kName) ? 1 : 0;
     }
     std::u16string units(wide.size() / 2, u'\0');
     std::memcpy(units.data(), wide.data(), units.size() * 2);
-    store_new(destination, units.data(), units.size());
+    store_new(cursor, destination, units.data(), units.size());
     return 1;
 }
 
@@ -307,11 +308,11 @@ int32_t ugc22_mbconv_read_wstring_alloc(ugc22_cursor* cursor, void* destination,
     std::string native;
     if (!file_to_native(cursor, &native, "ugc22_mbconv_read_wstring_alloc",
                         "ugc22_mbconv_read_wstring_alloc")) {
-        store_new(destination, u"", 0);
+        store_new(cursor, destination, u"", 0);
         return 0;
     }
     const std::u16string wide = widened(native, false);
-    store_new(destination, wide.data(), wide.size());
+    store_new(cursor, destination, wide.data(), wide.size());
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "modelfile/codec/ugc_strongbox.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_file.h"
 #include "modelformat/wcs_compare.h"
@@ -47,7 +48,7 @@ void ugc_sbox_free(ugc_sbox** sbox) {
     ugc_sbox* s = *sbox;
     if (s->members != nullptr) {
         wipe(s->members, sizeof(ugc_sbox_member) * size_t(s->capacity));
-        std::free(s->members);
+        freemem(s->members);
     }
     wipe(s, sizeof *s);
     std::free(s);
@@ -98,14 +99,15 @@ int32_t ugc_sbox_set_key(ugc_sbox** sbox, const char16_t* tag, const uint8_t key
     }
     if (s->count == s->capacity) {
         const int32_t capacity = s->capacity + kGrowth;
-        auto* grown = static_cast<ugc_sbox_member*>(std::calloc(size_t(capacity), sizeof(ugc_sbox_member)));
+        // The memory API's, as the members a read makes are.
+        auto* grown = static_cast<ugc_sbox_member*>(getmem(int32_t(sizeof(ugc_sbox_member)) * capacity));
         if (grown == nullptr) {
             return UGC_FAILURE;
         }
         if (s->members != nullptr) {
             std::memcpy(grown, s->members, sizeof(ugc_sbox_member) * size_t(s->count));
             wipe(s->members, sizeof(ugc_sbox_member) * size_t(s->capacity));
-            std::free(s->members);
+            freemem(s->members);
         }
         s->members = grown;
         s->capacity = capacity;

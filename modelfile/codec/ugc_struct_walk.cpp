@@ -386,18 +386,22 @@ struct Carry {
     std::vector<char> value;
 };
 
-// Values of one row with their repeat codes, each into `step` bytes at `base`.
+// Values with their repeat codes, each into `step` bytes at `base`; with
+// `nulls`, an element may be a null pointer (0xE1), stored as zero bytes.
 // With a carry, a repeat left over from the row before fills this one first
 // and a repeat past this row's end is left for the next.
 bool read_values(Walk& w, const ugc_type_row& row, char* base, int64_t count, int32_t step, int32_t size,
-                 Carry* carry = nullptr) {
+                 Carry* carry = nullptr, bool nulls = false) {
     int64_t n = 0;
     for (; carry != nullptr && carry->left > 0 && n < count; ++n, --carry->left) {
         std::memcpy(base + n * step, carry->value.data(), size_t(step));
     }
     while (n < count) {
         refill(w);
-        if (row.reader(&w.cur, base + n * step, size) != 1) {
+        if (nulls && peek(w) == UGC22C_NULL_PTR) {
+            ++w.cur.at;
+            std::memset(base + n * step, 0, size_t(step));
+        } else if (row.reader(&w.cur, base + n * step, size) != 1) {
             return false;
         }
         ++n;
@@ -425,6 +429,38 @@ bool read_values(Walk& w, const ugc_type_row& row, char* base, int64_t count, in
     return true;
 }
 
+// `count` values of the type word's type into `destination`: through the
+// pointer table for a pointer field (a new block per element, or null), else
+// in place, strings and wide strings in `declared_length` characters. A
+// repeat past the end goes to `carry` when given. False when the type has no
+// reader or a value is bad.
+bool ugc22_read_data(uint32_t type, Walk& w, char* destination, int64_t count, int32_t declared_length,
+                     Carry* carry = nullptr) {
+    const int32_t data_type = int32_t(type & UGC_DD_TYPE_MASK);
+    const bool pointer = (type & UGC_DD_POINTER) != 0;
+    const ugc_type_row* row =
+        data_type < UGC_DD_TYPES ? &ugc_file_type_table(w.file, pointer ? 1 : 0)[data_type] : nullptr;
+    if (row == nullptr || row->reader == nullptr) {
+        return corrupt(w, "eggplant");
+    }
+    int32_t step = row->size;
+    if (pointer) {
+        step = int32_t(sizeof(void*));
+    } else if (declared_length > 0) {
+        step = row->size * declared_length;
+    } else if (data_type == UGC_DD_STRING || data_type == UGC_DD_WSTRING) {
+        // A field of unknown room is refused rather than filled with a whole buffer's worth.
+        dbg_err_crash("ugc22_read_data", "string buffer length unspecified");
+        return corrupt(w, "ugc22_read_data");
+    }
+    const int32_t truncated = w.cur.truncated;
+    const bool read = read_values(w, *row, destination, count, step, step, carry, pointer);
+    if (w.cur.truncated != truncated && w.file != nullptr) {
+        w.file->string_truncated = 1;
+    }
+    return read;
+}
+
 // A dual-dimension array: the field holds row pointers, each row a growable
 // array whose own length says how many values of the data belong to it.
 bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
@@ -437,7 +473,7 @@ bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, v
     if ((field->type & UGC_DD_POINTER) != 0 || data_type >= UGC_DD_TYPES) {
         return corrupt(w, "eggplant");
     }
-    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
+    const int32_t size = ugc_file_type_table(w.file, 0)[data_type].size;
     auto* rows = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
     if (rows == nullptr) {
         return corrupt(w, "ugc22_read_struct");
@@ -458,10 +494,10 @@ bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, v
         int32_t most = 0;
         xar_params(slot, &element, &growth, &length, &most);
         // A row of another element size would be written past its end.
-        if (element != row.size || length < 0) {
+        if (element != size || length < 0) {
             return corrupt(w, "ugc22_read_struct");
         }
-        if (!read_values(w, row, static_cast<char*>(line), length, row.size, row.size, &carry)) {
+        if (!ugc22_read_data(field->type, w, static_cast<char*>(line), length, 0, &carry)) {
             return false;
         }
     }
@@ -487,7 +523,24 @@ struct Progress {
     }
 };
 
-bool skip_items(Walk& w, int32_t level);
+bool ugc22_skip_items(Walk& w, int32_t level);
+
+// Past `count` values of the type word's type that are not stored: each read
+// into a scratch area; null pointers and repeats are stepped over.
+bool ugc22_skip_data(int64_t count, Walk& w, uint32_t type) {
+    const int32_t data_type = int32_t(type & UGC_DD_TYPE_MASK);
+    if (data_type >= UGC_DD_TYPES || ugc_file_type_table(w.file, 0)[data_type].reader == nullptr) {
+        return corrupt(w, "ugc22_skip_data");
+    }
+    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
+    std::vector<char> scratch(kScratch);
+    for (int64_t n = 0; n < count; ++n) {
+        if (!read_values(w, row, scratch.data(), 1, 0, kScratch, nullptr, true)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool skip_item(Walk& w, int32_t id, int32_t level) {
     const uint32_t type = w.fs->info[size_t(id)].type;
@@ -508,7 +561,7 @@ bool skip_item(Walk& w, int32_t id, int32_t level) {
             } else if (code == UGC22C_STRUCT || code == UGC22C_POINTER) {
                 ++w.cur.at;
                 w.fs->depth = level + 1;
-                if (!skip_items(w, level + 1)) {
+                if (!ugc22_skip_items(w, level + 1)) {
                     return false;
                 }
             } else {
@@ -517,20 +570,10 @@ bool skip_item(Walk& w, int32_t id, int32_t level) {
         }
         return !broken(w);
     }
-    if (data_type >= UGC_DD_TYPES) {
-        return corrupt(w, "ugc22_skip_data");
-    }
-    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
-    std::vector<char> scratch(kScratch);
-    for (int64_t n = 0; n < count; ++n) {
-        if (!read_values(w, row, scratch.data(), 1, 0, kScratch)) {
-            return false;
-        }
-    }
-    return true;
+    return ugc22_skip_data(count, w, type);
 }
 
-bool skip_items(Walk& w, int32_t level) {
+bool ugc22_skip_items(Walk& w, int32_t level) {
     if (++w.nesting > kDeepest) {
         return corrupt(w, "ugc22_skip_items");
     }
@@ -574,10 +617,10 @@ void* allocate(Walk& w, const ugc_dd_entry* entry) {
     if (entry->allocator != nullptr) {
         return entry->allocator(entry->size, entry, w.file);
     }
-    return std::calloc(1, size_t(std::max(entry->size, 1)));
+    return ugc_getmem(w.file, std::max(entry->size, 1));
 }
 
-bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level);
+bool ugc22_read_struct(Walk& w, int32_t level, const ugc_dd_entry* entry, void* address);
 
 // A structure value (or one element of a structure array) after its field reference.
 bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t level) {
@@ -597,7 +640,7 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
     if (pointer && code == UGC22C_STRUCT) {
         // Stored in place but held through a pointer here: not this field's data.
         w.fs->depth = level + 1;
-        return skip_items(w, level + 1);
+        return ugc22_skip_items(w, level + 1);
     }
     void* target = slot;
     if (pointer) {
@@ -611,7 +654,7 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
         std::memcpy(slot, &target, sizeof(void*));
     }
     w.fs->depth = level + 1;
-    return read_struct(w, field, target, level + 1);
+    return ugc22_read_struct(w, level + 1, field, target);
 }
 
 bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure, int32_t id,
@@ -670,7 +713,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
         void* block =
             field->allocator != nullptr
                 ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
-                : std::calloc(size_t(std::max<int64_t>(count, 1)), size_t(ugc_dd_element_size(field)));
+                : ugc_getmem(w.file, int32_t(std::max<int64_t>(count, 1) * ugc_dd_element_size(field)));
         if (block == nullptr) {
             return corrupt(w, "ugc_dd_alloc_array");
         }
@@ -703,24 +746,12 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
         }
         return true;
     }
-    if ((field->type & UGC_DD_POINTER) != 0 || data_type >= UGC_DD_TYPES) {
-        return corrupt(w, "eggplant");
-    }
-    const ugc_type_row& row = ugc_file_type_table(w.file, 0)[data_type];
-    int32_t size = row.size;
-    if (text) {
-        if (field->declared_length <= 0) {
-            dbg_err_crash("ugc22_read_data", "string buffer length unspecified");
-            return corrupt(w, "ugc22_read_data");
-        }
-        size = row.size * field->declared_length;
-    }
-    const int32_t truncated = w.cur.truncated;
-    if (!read_values(w, row, base, count, size, size)) {
+    // A string through a pointer gets one block per read, as a pointed-to structure does.
+    if ((field->type & UGC_DD_POINTER) != 0 && !allocated && !claim(w, base)) {
         return false;
     }
-    if (w.cur.truncated != truncated && w.file != nullptr) {
-        w.file->string_truncated = 1;
+    if (!ugc22_read_data(field->type, w, base, count, text ? field->declared_length : 0)) {
+        return false;
     }
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
         field->post_read(base, field, w.file, level);
@@ -834,7 +865,7 @@ void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link,
 }
 
 // A structure and, one after the other, the elements of the list it heads.
-bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level) {
+bool ugc22_read_struct(Walk& w, int32_t level, const ugc_dd_entry* entry, void* address) {
     if (++w.nesting > kDeepest) {
         return corrupt(w, "ugc22_read_struct");
     }
@@ -890,7 +921,7 @@ int32_t walk_guarded(Walk& w, const ugc_dd_entry* entry, void* address) {
         if (target == nullptr) {
             corrupt(w, "ugc22_read_struct");
         } else {
-            read_struct(w, entry, target, 1);
+            ugc22_read_struct(w, 1, entry, target);
         }
     }
     if (broken(w)) {

@@ -18,7 +18,8 @@ extern "C" {
 // every structure still open). 0, 26 after corrupt data or a field at an
 // absolute address the file does not allow, 100 when the structure does not
 // open with 0xE2 (0xE3 for a pointer entry). Structures reached through
-// pointers are allocated with the entry's allocator hook, else with calloc.
+// pointers are allocated with the entry's allocator hook, else from the
+// file's pool (freemem frees them).
 int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void* address,
                                 const uint8_t* bytes, int32_t length);
 // `count` structures of `entry` one after the other, the i-th into

@@ -2,6 +2,7 @@
 
 #include "modelfile/codec/internal/ugc_text.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "coretools/unicode/utf8_utf16.h"
@@ -188,7 +189,7 @@ int32_t ugc_conv_make_scopy(const char* source, ugc_file* file, char** copy) {
         return 0;
     }
     text.resize(std::min(text.size(), kCopyWorkArea - 1));
-    *copy = static_cast<char*>(std::calloc(text.size() + 1, 1));
+    *copy = static_cast<char*>(ugc_getmem(file, int32_t(text.size() + 1)));
     if (*copy == nullptr) {
         return 0;
     }
@@ -245,12 +246,12 @@ int32_t store_string_pointer(ugc_file* file, const ugc_dd_entry* field, void* sl
         } else {
             // Twice the text's length and 2 bytes: no text widens to more units than it has bytes.
             const int32_t units = int32_t(std::strlen(value)) + 1;
-            auto* wide = static_cast<char16_t*>(std::calloc(size_t(units), sizeof(char16_t)));
+            auto* wide = static_cast<char16_t*>(ugc_getmem(file, int32_t(units * sizeof(char16_t))));
             if (wide == nullptr) {
                 return corrupt(file);
             }
             if (ugc_conv_wcscpy(file, wide, units, value) == -1) {
-                std::free(wide);
+                freemem(wide);
                 return UGC_STRUCT_ABANDONED;
             }
             copy = wide;
@@ -519,7 +520,7 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
 
 void* allocate(ugc_file* file, const ugc_dd_entry* field) {
     return field->allocator != nullptr ? field->allocator(field->size, field, file)
-                                       : std::calloc(1, size_t(std::max(field->size, 1)));
+                                       : ugc_getmem(file, std::max(field->size, 1));
 }
 
 // A structure field or element: "NULL", or its fields on the lines one level deeper.
@@ -609,7 +610,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
             return corrupt(file);
         }
         void* block = field->allocator != nullptr ? field->allocator(int32_t(count * step), field, file)
-                                                  : std::calloc(size_t(count), size_t(step));
+                                                  : ugc_getmem(file, int32_t(count * step));
         if (block == nullptr) {
             return corrupt(file);
         }
@@ -654,7 +655,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
     if (allocated && from_data && count == kUncountedOldArray && got < count) {
         // Only the elements that followed belong to the array.
         if (field->allocator == nullptr && got > 0) {
-            if (void* kept = std::realloc(base, size_t(got * step)); kept != nullptr) {
+            if (void* kept = relocmem(base, int32_t(got * step)); kept != nullptr) {
                 std::memcpy(ugc_dd_element_address(file, field, structure, -1), &kept, sizeof(void*));
             }
         }

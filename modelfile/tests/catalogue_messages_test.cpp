@@ -5,6 +5,7 @@
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "msgcat/msg.h"
@@ -31,10 +32,14 @@ protected:
     static void SetUpTestSuite() {
         const auto text = std::filesystem::current_path() / "inst/text/usascii";
         std::filesystem::create_directories(text);
-        // Messages 14,962,714 and 14,962,741: file 14, class E, numbers 26 and 53.
-        modelfile_test::write(
-            (text / "model.msg").string(),
-            msgtest::IdBased(14, 60, {{26, "File %0w is truncated"}, {53, "File is corrupt"}}));
+        // Messages 14,962,713, 714, 741, 752 and 753: file 14, class E, numbers 25, 26, 53, 64 and 65.
+        modelfile_test::write((text / "model.msg").string(),
+                              msgtest::IdBased(14, 70,
+                                               {{25, "File %0w is too new"},
+                                                {26, "File %0w is truncated"},
+                                                {53, "File is corrupt"},
+                                                {64, "Saved by a later release"},
+                                                {65, "File %0w saved by a later release"}}));
         modelfile_test::write((text / "model.ndx").string(), "model.msg\n");
         msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
         ozm_bind("msg_put_in_trl", reinterpret_cast<ozm_bound_fn>(trail_writer));
@@ -88,6 +93,37 @@ TEST_F(CatalogueMessages, ATruncatedFileIsNamed) {
         ASSERT_NE(last, nullptr);
         const int64_t start = ugc_toc_absolute_offset(file, last);
         (void)ugc_check_toc_error(file, u"SECOND", UGC_SHORT_READ, start, start + last->bytes); // shown above
+        EXPECT_EQ(shown, c.shown);
+        ugc_dispose(&file);
+    }
+}
+
+// A file too new for this program is named by one message: the release's for the odd numbers of
+// the releases in between, else the plain one; an option block that allows it keeps the plain one back.
+TEST_F(CatalogueMessages, ATooNewFileIsNamedOnce) {
+    struct Case {
+        const char* first_line;
+        int32_t too_new;
+        std::vector<std::u16string> shown;
+    };
+    const Case cases[] = {
+        {"#UGC:2 PART 1883 1270 5 0 0 11 12 13 1ab", 0, {u"File new.prt is too new"}},
+        {"#UGC:2 PART 1883 1270 5 0 0 11 12 13 1ab", 1, {}},
+        {"#UGC:2 PART 1883 1271 5 0 0 11 12 13 1ab", 0, {u"File new.prt saved by a later release"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_line);
+        shown.clear();
+        modelfile_test::ModelFile model = two_chapters();
+        model.first_line = c.first_line;
+        modelfile_test::write("new.prt", model.text());
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        options.area.retrieve.too_new = c.too_new;
+        ugc_file* file = ugc_file_new(pfa_fopen_name("new.prt", "rb", 0), u"new.prt");
+        file->dbmsop = &options;
+        EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        EXPECT_EQ(file->error, UGC_TOO_NEW);
         EXPECT_EQ(shown, c.shown);
         ugc_dispose(&file);
     }

@@ -232,6 +232,7 @@ TEST(FormatTables, FileKindFromTheFirstLines) {
         {"tag and CRLF on the first line", "#UGC:2 PART 1883 1 2 3 4 5 OZME9 more\r\nrest\n", 1, "OZME"},
         {"CRLF only on the banner", "#UGC:2 PART 1883 1 2 3 4 5 UG\n#- x\n#Ozm/ENGINEER\r\n", 1, "UG"},
         {"plain line ends", "#UGC:2 PART 1883 1 2 3 4 5 UG\n#Ozm/ENGINEER\n", 0, "UG"},
+        {"a word where a number belongs", "#UGC:2 PART 1883 1 x 3 4 5 UG\r\n", 1, ""},
         {"not a model file", "plain text\r\n", 0, ""},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 // pointed-to parts, unknown fields are skipped, and corrupt or hostile items
 // end the read with 26 (or 100 for a wrong opening) without a crash.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_file.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 #include "modelfile/codec/ugc_text_struct.h"
@@ -154,7 +156,7 @@ uint64_t bits(double v) {
 TEST(StructWalk, ReadsEveryFieldOfTheTable) {
     Read r = read(record_items().bytes);
     ASSERT_EQ(r.result, 0);
-    std::unique_ptr<Part, decltype(&std::free)> link(r.record.link, &std::free);
+    std::unique_ptr<Part, decltype(&freemem)> link(r.record.link, &freemem);
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(r.record.ints[i], kInts[i]) << i;
     }
@@ -243,7 +245,7 @@ TEST(StructWalk, CorruptItemsEndTheReadWith26) {
         if (c.result == 0) {
             EXPECT_EQ(r.record.link, nullptr) << c.name;
         }
-        std::free(r.record.link);
+        freemem(r.record.link);
         EXPECT_EQ(global_target, 0) << c.name;
     }
 }
@@ -257,12 +259,69 @@ TEST(StructWalk, EveryCutOfTheItemsEndsCleanly) {
         Record record{};
         const int32_t result =
             ugc22_read_struct_bytes(nullptr, &kRecordEntry, &record, cut.get(), int32_t(length));
-        std::free(record.link);
+        freemem(record.link);
         EXPECT_TRUE(result == 0 || result == UGC_STRUCT_ABANDONED || result == UGC_FAILURE) << length;
     }
 }
 
 // A field at an absolute address is read there: the table, not the file, names the address.
+// A string through a pointer is read into new memory of its own and a null item leaves none; an
+// unknown pointer string is stepped over with its null.
+TEST(StructWalk, StringsThroughPointersGetTheirOwnCopies) {
+    struct Notes {
+        char* note;
+        char16_t* title;
+        int32_t after;
+    };
+    static const ugc_dd_entry fields[] = {
+        dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Notes, note)),
+        dd::field("title", UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Notes, title)),
+        dd::field("after", UGC_DD_INT, 4, offsetof(Notes, after)),
+    };
+    static const ugc_dd_entry entry = dd::structure("Notes", sizeof(Notes), fields, 3);
+    ugc_file* file = ugc_file_new(nullptr, u"notes");
+    file->version = 1883;
+    ASSERT_EQ(ugc_setup_converters(file, 3, 1, 0), 0);
+    ASSERT_EQ(ugc_setup_type_tables(file), 0);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Notes").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_STRING | UGC_DD_POINTER, "note").text("M6 bolt");
+    items.declare(UGC_DD_WSTRING | UGC_DD_POINTER, "title").raw({UGC22C_NULL_PTR});
+    items.declare(UGC_DD_STRING | UGC_DD_POINTER, "gone").raw({UGC22C_NULL_PTR});
+    items.declare(UGC_DD_INT, "after").value(ugc22_write_signed_int, 5);
+    Notes notes{};
+    notes.title = reinterpret_cast<char16_t*>(&notes);
+    EXPECT_EQ(ugc22_read_struct_bytes(file, &entry, &notes, items.bytes.data(), int32_t(items.bytes.size())), 0);
+    ASSERT_NE(notes.note, nullptr);
+    EXPECT_STREQ(notes.note, "M6 bolt");
+    EXPECT_EQ(notes.title, nullptr);
+    EXPECT_EQ(notes.after, 5);
+    freemem(notes.note);
+    ugc_dispose(&file);
+}
+
+// What a read allocates, the pointed-to structure and a string read into new memory, is the file's.
+TEST(StructWalk, NewBlocksComeFromTheFilesPool) {
+    static btk_memmgr* const pool = memmgr_create(0, 0);
+    ASSERT_NE(pool, nullptr);
+    ugc_file file;
+    file.pool = pool;
+    Read r = read(record_items().bytes, &file);
+    ASSERT_EQ(r.result, 0);
+    ASSERT_NE(r.record.link, nullptr);
+    EXPECT_EQ(memmgr_of_block(r.record.link), pool);
+    freemem(r.record.link);
+
+    const Bytes text = Items().text("bore").bytes;
+    ugc22_cursor cursor{text.data(), text.data() + text.size(), 0, 0, nullptr, &file};
+    char* copy = nullptr;
+    ASSERT_EQ(ugc22_read_string_alloc(&cursor, &copy, 0), 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "bore");
+    EXPECT_EQ(memmgr_of_block(copy), pool);
+    freemem(copy);
+}
+
 TEST(StructWalk, AGlobalFieldIsReadAtItsAddress) {
     const Bytes items = Items(record_items())
                             .raw({UGC22C_POP_0 + 1})
@@ -272,7 +331,7 @@ TEST(StructWalk, AGlobalFieldIsReadAtItsAddress) {
     ugc_file file;
     global_target = 0;
     Read r = read(items, &file);
-    std::free(r.record.link);
+    freemem(r.record.link);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(global_target, 77);
     global_target = 0;
@@ -319,7 +378,7 @@ TEST(StructWalk, AGlobalStructureIsReportedWhenTheFileChecksGlobalWrites) {
             ugc22_read_struct_bytes(&file, &global_entry, &record, items.data(), int32_t(items.size()));
         const std::string printed = testing::internal::GetCapturedStdout();
         ugc_set_global_write_hook(nullptr);
-        std::free(record.link);
+        freemem(record.link);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(hook_calls, c.hook_calls) << c.what;
         if (c.hook) {
@@ -364,7 +423,7 @@ std::vector<int32_t> values(Node* node, bool first_is_made) {
         seen.push_back(node->v);
         Node* next = node->next;
         if (made) {
-            std::free(node);
+            freemem(node);
         }
         node = next;
     }
@@ -516,7 +575,7 @@ TEST(StructWalk, LengthFromDataArrayIsReadIntoABlockOfItsOwn) {
     ASSERT_NE(c.values, nullptr);
     EXPECT_EQ(std::vector<int32_t>(c.values, c.values + 3), (std::vector<int32_t>{4, 5, 6}));
     EXPECT_EQ(c.tail, 7);
-    std::free(c.values);
+    freemem(c.values);
 }
 
 } // namespace

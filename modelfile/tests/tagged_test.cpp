@@ -6,6 +6,7 @@
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "model_writer.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -540,8 +541,8 @@ TEST(TaggedChapters, ChapterOfTwoStructuresFillsTwoSlots) {
     EXPECT_NE(blocks[0], blocks[1]);
     EXPECT_STREQ(blocks[0]->name, "A");
     EXPECT_STREQ(blocks[1]->name, "B");
-    std::free(blocks[0]);
-    std::free(blocks[1]);
+    freemem(blocks[0]);
+    freemem(blocks[1]);
 
     struct Short {
         const char16_t* tag;

@@ -2,6 +2,7 @@
 // doubles in files that ask for them), arrays from value lines with repeats
 // and continuation lines, nested and pointed-to structures, unknown fields
 // skipped with their deeper lines, and a field at an absolute address refused.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
@@ -71,7 +72,7 @@ struct Read {
         result = ugc_read_text_struct(file, 1, &kSample, &sample);
     }
     ~Read() {
-        std::free(sample.link);
+        freemem(sample.link);
         ugc_dispose(&file);
     }
 };
@@ -267,7 +268,7 @@ TEST(TextStruct, ArraysTakeTheirLengthAndLinesByTheFilesVersion) {
         }
         EXPECT_EQ(counted.count, c.count);
         EXPECT_EQ(std::vector<int32_t>(counted.fixed, counted.fixed + 3), c.fixed);
-        std::free(counted.values);
+        freemem(counted.values);
         ugc_dispose(&file);
     }
 }
@@ -310,9 +311,13 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
          u"W\u00FCrth", "k\xC3\xB6pfe"},
         {"a field given twice", 0, "1 note first\n1 note second\n", UGC_CORRUPT_FILE, "first", u"", ""},
     };
+    // The copies are the file's: they come from its pool.
+    static btk_memmgr* const pool = memmgr_create(0, 0);
+    ASSERT_NE(pool, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ugc_file* file = lines_file("notes.prt", c.lines, 1883);
+        file->pool = pool;
         file->conv.transcoding = c.transcoding;
         file->conv.file_kind = c.transcoding != 0 ? kLatin1 : 1;
         ugc_read_next_level(file);
@@ -325,8 +330,12 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
         // Left as it was without its line.
         EXPECT_EQ(notes.none, std::strstr(c.lines, "none NULL") != nullptr ? nullptr : notes.label);
         EXPECT_STREQ(notes.label, c.label);
-        std::free(notes.note);
-        std::free(notes.title);
+        EXPECT_EQ(memmgr_of_block(notes.note), pool);
+        if (notes.title != nullptr) {
+            EXPECT_EQ(memmgr_of_block(notes.title), pool);
+        }
+        freemem(notes.note);
+        freemem(notes.title);
         ugc_dispose(&file);
     }
 }
@@ -352,7 +361,7 @@ std::vector<int32_t> ids_of(dd::Chain* chain) {
     while (chain != nullptr) {
         ids.push_back(chain->id);
         dd::Chain* next = chain->next;
-        std::free(chain);
+        freemem(chain);
         chain = next;
     }
     return ids;
@@ -583,10 +592,10 @@ TEST(TextStruct, ValueLinesFillStringPointersAndDimensionedRows) {
         }
     }
     for (char* word : words.words) {
-        std::free(word);
+        freemem(word);
     }
     for (char16_t* title : words.titles) {
-        std::free(title);
+        freemem(title);
     }
     ugc_dispose(&file);
 }
@@ -607,7 +616,7 @@ TEST(TextStruct, APointerEntryFillsItsOwnBlock) {
         EXPECT_EQ(slot->id, 9);
         EXPECT_EQ(slot->weight, 2.5) << "the defaults of the block";
         if (!given) {
-            std::free(slot);
+            freemem(slot);
         }
         ugc_dispose(&file);
     }

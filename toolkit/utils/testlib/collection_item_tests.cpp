@@ -28,7 +28,8 @@ int OzmTestCollectSolidQuilts(void* model, int) {
     if (status != 0) {
         return status;
     }
-    return write_names("OzmTestCollectSolidQuilts()", &quilts, "Number of solid quilts:\t", true);
+    return write_names("OzmTestCollectSolidQuilts()", &quilts, "Number of solid quilts:\t", true,
+                       OZM_TYPE_QUILT);
 }
 
 int OzmTestCollectModelNotes(void* model, int) {

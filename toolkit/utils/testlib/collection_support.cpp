@@ -164,16 +164,22 @@ int write_names(const char* test, OzmArray* items, const char* count_line, bool 
     write(count_line + std::to_string(size) + "\n");
     for (int i = 0; i < size; ++i) {
         OzmModelitem item = static_cast<OzmModelitem*>(*items)[i];
+        const char* conversion = nullptr;
         if (visited_type == OZM_TYPE_CSYS) {
             const OzmCsys csys = item;
             status = OzmCsysToGeomitem(csys.owner, csys, &item);
+            conversion = "OzmCsysToGeomitem()";
         } else if (visited_type == OZM_TYPE_AXIS) {
             const OzmAxis axis = item;
             status = OzmAxisToGeomitem(axis.owner, axis, &item);
+            conversion = "OzmAxisToGeomitem()";
+        } else if (visited_type == OZM_TYPE_QUILT) {
+            const OzmQuilt quilt = item;
+            status = OzmQuiltToGeomitem(quilt.owner, quilt, &item);
+            conversion = "OzmQuiltToGeomitem()";
         }
-        if (visited_type != 0 && report_each) {
-            reported(visited_type == OZM_TYPE_CSYS ? "OzmCsysToGeomitem()" : "OzmAxisToGeomitem()", test,
-                     status);
+        if (conversion && report_each) {
+            reported(conversion, test, status);
         }
         OzmName name = {};
         status = OzmModelitemNameGet(&item, name);

@@ -40,6 +40,7 @@ TEST(CollectionKormo, TestsOverAJsonPartWriteTheGoldenLinesAndTheirReports) {
                                     report("OzmCsysToGeomitem()", "OzmTestCollectSolidCsys()", 0),
                                     report("OzmModelitemNameGet()", "OzmTestCollectSolidCsys()", 0),
                                     report("OzmSolidQuiltVisit", "OzmUtilCollectSolidQuilts()", 0),
+                                    report("OzmQuiltToGeomitem()", "OzmTestCollectSolidQuilts()", 0),
                                     report("OzmMdlNoteVisit", "OzmUtilCollectModelNotes()", 0)}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
     }

@@ -690,7 +690,9 @@ TEST_F(Collectors, QuiltsSimprepsNotesAndToolsWriteTheirLines) {
                                              item_of(0, 3, u"T3", 4096), item_of(0, 4, u"", 1)};
     open_visitcollect();
     OzmMdl model = solid();
+    fake_host().conversions = 0;
     EXPECT_EQ(OzmTestCollectSolidQuilts(&model, 0), 0);
+    EXPECT_EQ(fake_host().conversions, 2) << "each quilt is named by its geometry item";
     EXPECT_EQ(OzmTestCollectSolidSimpreps(&model, 0), 0);
     EXPECT_EQ(OzmTestCollectModelNotes(&model, 0), 0);
     EXPECT_EQ(OzmTestCollectModelNotes(nullptr, 0), OZM_TK_GENERAL_ERROR);
@@ -714,6 +716,9 @@ TEST_F(Collectors, QuiltsSimprepsNotesAndToolsWriteTheirLines) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         report("OzmModelitemNameGet()", "OzmTestCollectSolidQuilts()", -4)),
               lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         report("OzmQuiltToGeomitem()", "OzmTestCollectSolidQuilts()", 0)),
+              2);
 }
 
 TEST_F(Collectors, ExternalObjectsWithTheirReferenceTypes) {

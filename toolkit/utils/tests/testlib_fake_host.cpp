@@ -257,7 +257,7 @@ extern "C" int OzmSurfaceToGeomitem(OzmMdl model, OzmSurface surface, OzmModelit
     return OZM_TK_NO_ERROR;
 }
 
-// A visited axis or coordinate system stands for itself; the conversion is counted.
+// A visited axis, coordinate system or quilt stands for itself; the conversion is counted.
 extern "C" int OzmAxisToGeomitem(OzmMdl, OzmAxis axis, OzmModelitem* item) {
     ++fake_host().conversions;
     *item = axis;
@@ -267,6 +267,12 @@ extern "C" int OzmAxisToGeomitem(OzmMdl, OzmAxis axis, OzmModelitem* item) {
 extern "C" int OzmCsysToGeomitem(OzmMdl, OzmCsys csys, OzmModelitem* item) {
     ++fake_host().conversions;
     *item = csys;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmQuiltToGeomitem(OzmMdl, OzmQuilt quilt, OzmModelitem* item) {
+    ++fake_host().conversions;
+    *item = quilt;
     return OZM_TK_NO_ERROR;
 }
 

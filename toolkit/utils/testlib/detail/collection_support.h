@@ -37,7 +37,7 @@ int select_picks(const char* test, const char16_t* prompt, const char* filter, i
 // The same for exactly one pick of the filter's kind; -1 otherwise.
 int select_one(const char* test, const char16_t* prompt, const char* filter, OzmSelection* pick);
 // The count line, then the name of each model item of the array, which is freed; the free's status.
-// Coordinate systems and axes (`visited_type`) are named by their geometry items.
+// Coordinate systems, axes and quilts (`visited_type`) are named by their geometry items.
 int write_names(const char* test, OzmArray* items, const char* count_line, bool report_each,
                 int visited_type = 0);
 
