@@ -56,28 +56,6 @@ struct LoopbackPair {
     btkMsgTChannel* server = nullptr;
 };
 
-// A threaded handler that keeps the codes posted to it.
-struct Answers {
-    Answers() { CreateHandler(&handler, &note, this, nullptr, 0, btkEv::kThreaded); }
-    ~Answers() { handler->Release(); }
-    bool WaitFor(uintptr_t code) {
-        return mtp_wait_until([&] {
-            std::lock_guard<std::mutex> held(guard);
-            return std::find(codes.begin(), codes.end(), code) != codes.end();
-        });
-    }
-    btkEvHandler* handler = nullptr;
-
-private:
-    static void note(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void*, void*, void* self) {
-        auto* answers = static_cast<Answers*>(self);
-        std::lock_guard<std::mutex> held(answers->guard);
-        answers->codes.push_back(code);
-    }
-    std::mutex guard;
-    std::vector<uintptr_t> codes;
-};
-
 TEST(MtpProtocol, AnnouncementsAddProxiesThatOnlyTheirOwnChannelMayWithdraw) {
     LoopbackPair& pair = mtp_lasting<LoopbackPair>();
     ASSERT_NE(pair.client, nullptr);
