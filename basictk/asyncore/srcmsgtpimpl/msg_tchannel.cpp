@@ -210,6 +210,10 @@ void btkMsgTChannel::RemovePeerEntry(const std::string& local, const std::string
 
 void btkMsgTChannel::DeletePeerEntry(PeerT* entry) {
     ConnectedPeerT* owner = entry->owner;
+    // A request still parked would have an acceptor registered later store its proxy in this entry.
+    if (entry->parked) {
+        GetTransport()->UnparkRecoverRequest(entry->remoteName.c_str(), owner->localName.c_str());
+    }
     owner->remotes.erase(entry->remoteName);
     if (owner->remotes.empty()) {
         peers_.erase(owner->localName);
@@ -677,17 +681,20 @@ void btkMsgTChannel::OnVRecover(btkMsgEnvelopeImpl* request) {
     bool answered = false;
     btkVCAcceptor* acceptor = nullptr;
     int32_t status = 0;
+    bool parked = false;
     if (GetTransport()->FindAcceptor(&acceptor, local.c_str())) {
         status = acceptor->AcceptRecover(request, proxyHandler_, &entry->handler, 1);
         acceptor->Release();
     } else {
         status = GetTransport()->ParkRecoverRequest(local.c_str(), request, proxyHandler_, &entry->handler);
+        parked = status == kNotFound;
     }
     if (status == 0 || status == kPending) {
         FileEntry(entry, request->Source(), entry->handler);
         answered = true;
-    } else if (status == kNotFound) {
-        // Parked: filed when the acceptor registers (4223), answered by the transport otherwise.
+    } else if (parked) {
+        // Filed when the acceptor registers (4223), answered by the transport otherwise.
+        entry->parked = true;
         FileEntry(entry, request->Source(), nullptr);
         answered = true;
     } else {
@@ -890,6 +897,7 @@ void btkMsgTChannel::FileParkedEntry(void* handler) {
     for (auto& [name, owner] : peers_) {
         for (auto& [remote, entry] : owner->remotes) {
             if (&entry->handler == handler) {
+                entry->parked = false;
                 FileEntry(entry, nullptr, entry->handler);
             }
         }

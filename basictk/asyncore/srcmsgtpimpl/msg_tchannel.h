@@ -130,6 +130,8 @@ private:
         ConnectedPeerT* owner = nullptr;
         btkMsgEnvelopeImpl* heldEnvelope = nullptr;
         bool filed = false;
+        // A recover request of the pair waits in the transport for its acceptor.
+        bool parked = false;
     };
     struct ConnectedPeerT {
         btkMsgPeer* localPeer = nullptr;

@@ -145,6 +145,36 @@ TEST(MtpProtocol, AConnectToANameWithoutAcceptorIsRefusedAndLeavesNoEntry) {
     mtp_end_route(pair.server);
 }
 
+// A recover request parked until its acceptor registers goes with the channel that received it: an
+// acceptor registered after that channel has ended makes no channel for the request.
+TEST(MtpProtocol, ARequestParkedByAChannelThatEndedIsNotAcceptedLater) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    btkMsgTransportImpl* mtp = btk_msg_transport();
+    ASSERT_EQ(mtp->Start(nullptr), 0);
+    pair.SendControl(btkMtp::kVRecover, "parked-asker", "parked-service");
+    ASSERT_TRUE(mtp_wait_until([&] { return mtp->ParkedRecoverRequests("parked-service") == 1; }));
+    {
+        std::lock_guard<std::mutex> held(pair.server->Lock());
+        pair.server->RequestError();
+    }
+    ASSERT_TRUE(mtp_wait_until([&] { return (pair.server->Flags() & btkEvObj::kFinished) != 0; }));
+
+    btkMsgPeer* servicePeer = mtp_peer("parked-service");
+    btkChannelAcceptorImpl* service = nullptr;
+    ASSERT_EQ(mtp->CreateChannelAcceptor(&service, nullptr, servicePeer, btkEv::kThreaded, nullptr,
+                                         btkMtp::kRecoverable),
+              0);
+    EXPECT_EQ(service->PendingChannels(), 0) << "nobody is left to recover with";
+    EXPECT_EQ(mtp->ParkedRecoverRequests("parked-service"), 0U);
+    EXPECT_TRUE(mtp->RemoveAcceptor(nullptr, "parked-service"));
+    service->Abandon();
+    service->Release();
+    servicePeer->Release();
+    mtp_end_route(pair.client);
+}
+
 TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQueue) {
     LoopbackPair& pair = mtp_lasting<LoopbackPair>();
     ASSERT_NE(pair.client, nullptr);
