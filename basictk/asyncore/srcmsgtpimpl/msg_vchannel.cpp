@@ -58,6 +58,18 @@ void btkMsgVChannel::OnFinished() {
     drop_proxy(proxy_);
 }
 
+void btkMsgVChannel::OnPendingBegin() {
+    if (proxy_ != nullptr) {
+        proxy_->StartHandler();
+    }
+}
+
+void btkMsgVChannel::OnPendingEnd() {
+    if (proxy_ != nullptr) {
+        proxy_->Stop(false);
+    }
+}
+
 int32_t btkMsgVChannel::Execute() {
     btkMsgEnvelopeImpl* close = nullptr;
     if (!NextCloseEnvelope(&close)) {
@@ -73,9 +85,7 @@ void btkMsgVChannel::OnProxyEvent(intptr_t, intptr_t code, intptr_t, intptr_t da
     std::lock_guard<std::mutex> held(Lock());
     switch (static_cast<uintptr_t>(code)) {
     case btkMtp::kPostData:
-        if ((Flags() & kFaultRequestBits) == 0) {
-            QueueInput(reinterpret_cast<btkMsgEnvelopeImpl*>(data), 0);
-        }
+        QueueInput(reinterpret_cast<btkMsgEnvelopeImpl*>(data), 0);
         break;
     case btkMtp::kPostVClose:
         if ((Flags() & (kWaiting | kSignaled)) != 0) {

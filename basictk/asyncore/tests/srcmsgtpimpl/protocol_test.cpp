@@ -175,6 +175,55 @@ TEST(MtpProtocol, ARequestParkedByAChannelThatEndedIsNotAcceptedLater) {
     mtp_end_route(pair.client);
 }
 
+// Each channel an acceptor accepts gets a proxy of its own; an acceptor announced by another process
+// forwards the request to its transport channel and hands out that channel's handler.
+TEST(MtpProtocol, AcceptedChannelsGetProxiesOfTheirOwnAndAnAnnouncedAcceptorForwards) {
+    Answers& answers = mtp_lasting<Answers>();
+    btkMsgPeer* servicePeer = mtp_peer("own-proxies");
+    auto* local = new btkVCAcceptor(btkEv::kThreaded, servicePeer, false, nullptr);
+    btkEvHandler* slots[2] = {};
+    for (btkEvHandler*& slot : slots) {
+        btkMsgPeer* from = mtp_peer(nullptr);
+        btkMsgEnvelopeImpl* request = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, from, servicePeer);
+        EXPECT_EQ(local->Accept(request, answers.handler, &slot, 1), 0);
+        request->Release();
+        from->Release();
+    }
+    ASSERT_NE(slots[0], nullptr);
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_EQ(local->PendingChannels(), 2);
+    EXPECT_TRUE(answers.WaitFor(btkMtp::kPostVAck));
+
+    KeptChannel kept("forwarding-local", "forwarding-remote");
+    ASSERT_TRUE(kept.made);
+    auto* announced = new btkVCAcceptor(btkEv::kThreaded, kept.remote, false, kept.channel);
+    btkMsgEnvelopeImpl* request =
+        btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, kept.local, kept.remote);
+    btkEvHandler* forwardedTo = nullptr;
+    EXPECT_EQ(announced->Accept(request, answers.handler, &forwardedTo, 1), btkEvObj::kPending);
+    EXPECT_EQ(forwardedTo, kept.channel->ProxyHandler());
+    EXPECT_TRUE(mtp_wait_until([&] {
+        std::lock_guard<std::mutex> held(kept.channel->Lock());
+        return kept.connection->Written() > 0;
+    })) << "the request went out over the transport channel";
+    request->Release();
+    if (forwardedTo != nullptr) {
+        forwardedTo->Release();
+    }
+    kept.End();
+    for (btkEvHandler* slot : slots) {
+        if (slot != nullptr) {
+            slot->Release();
+        }
+    }
+    for (btkVCAcceptor* acceptor : {local, announced}) {
+        // Never started: given up.
+        acceptor->Abandon();
+        acceptor->Release();
+    }
+    servicePeer->Release();
+}
+
 TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQueue) {
     LoopbackPair& pair = mtp_lasting<LoopbackPair>();
     ASSERT_NE(pair.client, nullptr);
