@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srcmsgtpimpl/msg_envelope.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_tchannel.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_tcinstantiators.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_transport.h"
 #include "basictk/baselib/timeval.h"
 
@@ -59,15 +60,11 @@ void btkMsgVChannel::OnFinished() {
 }
 
 void btkMsgVChannel::OnPendingBegin() {
-    if (proxy_ != nullptr) {
-        proxy_->StartHandler();
-    }
+    btk_mtp_start_handler(proxy_);
 }
 
 void btkMsgVChannel::OnPendingEnd() {
-    if (proxy_ != nullptr) {
-        proxy_->Stop(false);
-    }
+    btk_mtp_stop_handler(proxy_);
 }
 
 int32_t btkMsgVChannel::Execute() {
