@@ -15,6 +15,7 @@
 #include "toolkit/async/transport.h"
 #include "toolkit/async/wait_hook.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -308,8 +309,8 @@ extern "C" void rpc_stub_release(int32_t function_number, void* result) {
 extern "C" int call_server(int32_t type_index, int32_t program_id, int32_t function_number,
                            rpc_call_header_cs* request, rpc_reply_record* reply, int allocate_reply) {
     server_call_error = kServerCallOk;
-    trace("call_server", "Entered: request %d, function %d", request != nullptr ? request->function_code : 0,
-          function_number);
+    trace("call_server", "Entered: request %d, function %d",
+          request != nullptr ? request->function_code : function_number, function_number);
     if (function_number == -1) {
         return 1;
     }
@@ -627,6 +628,22 @@ rpc_unwanted_signals_blocked::~rpc_unwanted_signals_blocked() {
     if (blocked_) {
         ctsu_sigprocmask(&previous_, nullptr);
     }
+}
+
+extern "C" bool_t rpc_xdr_int_keep_error(XDR* xdrs, int* value) {
+    int error = 0;
+    bool_t coded = FALSE;
+    {
+        rpc_unwanted_signals_blocked blocked;
+        coded = xdr_int(xdrs, value);
+        if (!coded) {
+            error = errno;
+        }
+    }
+    if (!coded) {
+        errno = error;
+    }
+    return coded;
 }
 
 // Record coders.

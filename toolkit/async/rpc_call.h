@@ -75,6 +75,9 @@ bool_t xdr_server_to_client_in16_existing(XDR* xdrs, void* cell, u_int host_size
 bool_t xdr_server_to_client_out16_existing(XDR* xdrs, void* cell);
 bool_t xdr_client_to_server_in16_existing(XDR* xdrs, void* cell, u_int host_size);
 bool_t xdr_client_to_server_out16_existing(XDR* xdrs, void* cell);
+// One integer, coded with the unwanted signals blocked as a record is; when the coding fails, the
+// system's error of that failure is what errno holds afterwards, whatever restoring the mask did.
+bool_t rpc_xdr_int_keep_error(XDR* xdrs, int* value);
 typedef bool_t (*rpc_cell_coder)(XDR* xdrs, void* cell);
 rpc_cell_coder xdr_server_to_client_in16top(int32_t function_number);
 rpc_cell_coder xdr_server_to_client_out16top(int32_t function_number);

@@ -42,10 +42,10 @@ struct V1Step {
 // The framing word, the record, and the buffer forced out, each step failing with its own label.
 bool write_v1(const char* area, XDR* xdrs, int word, ozm_xdr_coder coder, void** cell,
               const V1Step (&steps)[3], transp_status* status) {
-    const V1Step* failed = !xdr_int(xdrs, &word)           ? &steps[0]
-                           : !code_with(coder, xdrs, cell) ? &steps[1]
-                           : !xdrpipe_flush(xdrs)          ? &steps[2]
-                                                           : nullptr;
+    const V1Step* failed = !rpc_xdr_int_keep_error(xdrs, &word) ? &steps[0]
+                           : !code_with(coder, xdrs, cell)      ? &steps[1]
+                           : !xdrpipe_flush(xdrs)               ? &steps[2]
+                                                                : nullptr;
     if (failed != nullptr) {
         fail_v1(area, failed->label, failed->text, status);
     }
@@ -274,7 +274,7 @@ void receive_data_pipes_VER_1(Session_transp_data* record, transp_status* status
     *status = {};
     const comm_pipe_record pipes = comm_pipe_record_of(record->channel);
     int word = 0;
-    if (pipes.read_stream == nullptr || !xdr_int(pipes.read_stream, &word)) {
+    if (pipes.read_stream == nullptr || !rpc_xdr_int_keep_error(pipes.read_stream, &word)) {
         fail_v1(area, "NULL_02", "xdr_int_nointr failed", status);
         return;
     }

@@ -351,7 +351,7 @@ int32_t prod_peer(peer_handle peer) {
         result = 2;
     } else {
         int zero = 0;
-        if (!xdr_int(&stream, &zero)) {
+        if (!rpc_xdr_int_keep_error(&stream, &zero)) {
             ozm_net_log_at(kNetLogLevel, area, "Failed to send integer");
             invalidate_peer(peer);
             result = 2;

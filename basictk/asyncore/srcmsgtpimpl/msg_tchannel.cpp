@@ -162,7 +162,7 @@ btkMsgTChannel::PeerT* btkMsgTChannel::GetOrCreatePeerEntry(const std::string& l
     return entry;
 }
 
-btkMsgTChannel::PeerT* btkMsgTChannel::findPeerEntry(const std::string& local, const std::string& remote) {
+btkMsgTChannel::PeerT* btkMsgTChannel::FindPeerEntry(const std::string& local, const std::string& remote) {
     auto owner = peers_.find(local);
     if (owner == peers_.end()) {
         return nullptr;
@@ -201,15 +201,19 @@ void btkMsgTChannel::unfile(PeerT* entry) {
     entry->filed = false;
 }
 
-void btkMsgTChannel::removePeerEntry(const std::string& local, const std::string& remote) {
-    if (PeerT* entry = findPeerEntry(local, remote)) {
+void btkMsgTChannel::RemovePeerEntry(const std::string& local, const std::string& remote) {
+    if (PeerT* entry = FindPeerEntry(local, remote)) {
         unfile(entry);
-        deletePeerEntry(entry);
+        DeletePeerEntry(entry);
     }
 }
 
-void btkMsgTChannel::deletePeerEntry(PeerT* entry) {
+void btkMsgTChannel::DeletePeerEntry(PeerT* entry) {
     ConnectedPeerT* owner = entry->owner;
+    // A request still parked would have an acceptor registered later store its proxy in this entry.
+    if (entry->parked) {
+        GetTransport()->UnparkRecoverRequest(entry->remoteName.c_str(), owner->localName.c_str());
+    }
     owner->remotes.erase(entry->remoteName);
     if (owner->remotes.empty()) {
         peers_.erase(owner->localName);
@@ -358,7 +362,7 @@ int32_t btkMsgTChannel::openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handle
         return btkMtp::kAlreadyExists;
     }
     if (!recover && recovering_) {
-        removePeerEntry(local, remote);
+        RemovePeerEntry(local, remote);
         return btkMsg::kNoRoute;
     }
     if (recover || request->Recoverable() != 0) {
@@ -371,7 +375,7 @@ int32_t btkMsgTChannel::openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handle
     entry->handler = handler;
     const int32_t status = DoSend(request, 0, nullptr);
     if (status != 0) {
-        removePeerEntry(local, remote);
+        RemovePeerEntry(local, remote);
         return status;
     }
     FileEntry(entry, request->Destination(), handler);
@@ -566,7 +570,7 @@ void btkMsgTChannel::answerEntry(btkMsgEnvelopeImpl* envelope, uintptr_t code, b
     const std::string remote = envelope->GetSourceName().c_str();
     btk_mtp_post(entry->handler, code, envelope);
     if (remove) {
-        removePeerEntry(local, remote);
+        RemovePeerEntry(local, remote);
     }
 }
 
@@ -598,7 +602,7 @@ void btkMsgTChannel::DeliverData(btkMsgEnvelopeImpl* envelope) {
         QueueInput(envelope, 0);
         return;
     }
-    PeerT* entry = findPeerEntry(local, envelope->GetSourceName().c_str());
+    PeerT* entry = FindPeerEntry(local, envelope->GetSourceName().c_str());
     if (entry == nullptr || (entry->flags & kConnected) == 0 ||
         !btk_mtp_post(entry->handler, btkMtp::kPostData, envelope)) {
         ++dropped_;
@@ -623,7 +627,7 @@ void btkMsgTChannel::OnVConnect(btkMsgEnvelopeImpl* request) {
                 FileEntry(entry, request->Source(), entry->handler);
                 answered = true;
             } else {
-                removePeerEntry(local, remote);
+                RemovePeerEntry(local, remote);
             }
         }
         acceptor->Release();
@@ -636,13 +640,13 @@ void btkMsgTChannel::OnVConnect(btkMsgEnvelopeImpl* request) {
 void btkMsgTChannel::OnVClose(btkMsgEnvelopeImpl* envelope) {
     const std::string local = envelope->GetDestinationName().c_str();
     const std::string remote = envelope->GetSourceName().c_str();
-    if (PeerT* entry = findPeerEntry(local, remote)) {
+    if (PeerT* entry = FindPeerEntry(local, remote)) {
         if ((entry->flags & kConnected) == 0) {
             return;
         }
         btk_mtp_post(entry->handler, btkMtp::kPostVClose, envelope);
         if (++entry->pending == 1) {
-            removePeerEntry(local, remote);
+            RemovePeerEntry(local, remote);
         }
         return;
     }
@@ -677,21 +681,24 @@ void btkMsgTChannel::OnVRecover(btkMsgEnvelopeImpl* request) {
     bool answered = false;
     btkVCAcceptor* acceptor = nullptr;
     int32_t status = 0;
+    bool parked = false;
     if (GetTransport()->FindAcceptor(&acceptor, local.c_str())) {
         status = acceptor->AcceptRecover(request, proxyHandler_, &entry->handler, 1);
         acceptor->Release();
     } else {
         status = GetTransport()->ParkRecoverRequest(local.c_str(), request, proxyHandler_, &entry->handler);
+        parked = status == kNotFound;
     }
     if (status == 0 || status == kPending) {
         FileEntry(entry, request->Source(), entry->handler);
         answered = true;
-    } else if (status == kNotFound) {
-        // Parked: filed when the acceptor registers (4223), answered by the transport otherwise.
+    } else if (parked) {
+        // Filed when the acceptor registers (4223), answered by the transport otherwise.
+        entry->parked = true;
         FileEntry(entry, request->Source(), nullptr);
         answered = true;
     } else {
-        removePeerEntry(local, remote);
+        RemovePeerEntry(local, remote);
     }
     if (!answered) {
         answerRequest(btkMtp::kVRecoverNack, request);
@@ -797,11 +804,11 @@ void btkMsgTChannel::proxyStep(uintptr_t code, void* data) {
 
 btkMsgTChannel::PeerT* btkMsgTChannel::receivedEntry(btkMsgEnvelopeImpl* received) {
     return requestPending() ? nullptr
-                            : findPeerEntry(received->GetDestinationName().c_str(), received->GetSourceName().c_str());
+                            : FindPeerEntry(received->GetDestinationName().c_str(), received->GetSourceName().c_str());
 }
 
 btkMsgTChannel::PeerT* btkMsgTChannel::sentEntry(btkMsgEnvelopeImpl* sent) {
-    return findPeerEntry(sent->GetSourceName().c_str(), sent->GetDestinationName().c_str());
+    return FindPeerEntry(sent->GetSourceName().c_str(), sent->GetDestinationName().c_str());
 }
 
 void btkMsgTChannel::SendVAck(btkMsgEnvelopeImpl* envelope) {
@@ -823,7 +830,7 @@ void btkMsgTChannel::SendVAck(btkMsgEnvelopeImpl* envelope) {
 void btkMsgTChannel::SendRefusal(uintptr_t code, btkMsgEnvelopeImpl* envelope) {
     if (!requestPending() && (!recovering_ || code == btkMtp::kPostVRecoverNack) && sentEntry(envelope) != nullptr) {
         DoSend(envelope, 0, nullptr);
-        removePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
+        RemovePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
     }
 }
 
@@ -840,7 +847,7 @@ void btkMsgTChannel::SendVClose(btkMsgEnvelopeImpl* envelope) {
         ++entry->pending;
         DoSend(envelope, 0, nullptr);
         if (entry->pending == 1) {
-            removePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
+            RemovePeerEntry(envelope->GetSourceName().c_str(), envelope->GetDestinationName().c_str());
         }
     }
 }
@@ -890,6 +897,7 @@ void btkMsgTChannel::FileParkedEntry(void* handler) {
     for (auto& [name, owner] : peers_) {
         for (auto& [remote, entry] : owner->remotes) {
             if (&entry->handler == handler) {
+                entry->parked = false;
                 FileEntry(entry, nullptr, entry->handler);
             }
         }
@@ -948,7 +956,7 @@ void btkMsgTChannel::notifyPeers(uintptr_t code, btkEvHandler* handler) {
             code == btkMtp::kPostRecoveryFailed && (entry->flags & kRecoveringEntry) != 0;
         sendAbout(entry, failedRecovery ? btkMtp::kVRecoveryFailed : btkMtp::kVError);
         unfile(entry);
-        deletePeerEntry(entry);
+        DeletePeerEntry(entry);
     }
 }
 
@@ -973,14 +981,14 @@ void btkMsgTChannel::cleanUp(uintptr_t code) {
         btk_mtp_post_handler(handler, code, proxyHandler_);
         for (PeerT* entry : entries) {
             entry->filed = false;
-            deletePeerEntry(entry);
+            DeletePeerEntry(entry);
         }
     }
     handlerLists_.clear();
     // Entries never filed (still connecting, or parked) go too.
     while (!peers_.empty()) {
         ConnectedPeerT* owner = peers_.begin()->second;
-        deletePeerEntry(owner->remotes.begin()->second);
+        DeletePeerEntry(owner->remotes.begin()->second);
     }
     dropProxyAcceptors();
 }
@@ -1160,7 +1168,7 @@ bool btkMsgTChannel::OnRecoveryStarted() {
             } else {
                 entry->filed = false;
                 it = entries.erase(it);
-                deletePeerEntry(entry);
+                DeletePeerEntry(entry);
             }
         }
         list = entries.empty() ? handlerLists_.erase(list) : std::next(list);

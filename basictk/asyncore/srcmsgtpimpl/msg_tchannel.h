@@ -130,6 +130,8 @@ private:
         ConnectedPeerT* owner = nullptr;
         btkMsgEnvelopeImpl* heldEnvelope = nullptr;
         bool filed = false;
+        // A recover request of the pair waits in the transport for its acceptor.
+        bool parked = false;
     };
     struct ConnectedPeerT {
         btkMsgPeer* localPeer = nullptr;
@@ -151,11 +153,11 @@ private:
     bool requestPending() const;
     PeerT* GetOrCreatePeerEntry(const std::string& local, const std::string& remote, btkMsgPeer* localPeer,
                                 bool* existed);
-    PeerT* findPeerEntry(const std::string& local, const std::string& remote);
+    PeerT* FindPeerEntry(const std::string& local, const std::string& remote);
     void FileEntry(PeerT* entry, btkMsgPeer* remote, btkEvHandler* handler);
     void unfile(PeerT* entry);
-    void removePeerEntry(const std::string& local, const std::string& remote);
-    void deletePeerEntry(PeerT* entry);
+    void RemovePeerEntry(const std::string& local, const std::string& remote);
+    void DeletePeerEntry(PeerT* entry);
     int32_t openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened, bool recover);
     int32_t forward(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened, bool recover,
                     bool deferred);

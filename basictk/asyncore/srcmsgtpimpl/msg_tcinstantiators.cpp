@@ -75,6 +75,18 @@ void drop_handler(btkEvObject::EventProxyBase*& handler, btkShutdownSubscription
 
 } // namespace
 
+void btk_mtp_start_handler(btkEvObject::EventProxyBase* handler) {
+    if (handler != nullptr) {
+        handler->StartHandler();
+    }
+}
+
+void btk_mtp_stop_handler(btkEvObject::EventProxyBase* handler) {
+    if (handler != nullptr) {
+        handler->Stop(false);
+    }
+}
+
 btkTCAcceptorImpl::btkTCAcceptorImpl(intptr_t context, btkAcceptorImpl* acceptor, btkMsgPeer* local)
     : btkEvObject(context), btkChannelAcceptorImpl(local), connectionAcceptor_(acceptor) {
     connectionAcceptor_->AddRef();
@@ -94,7 +106,7 @@ int32_t btkTCAcceptorImpl::DoStart(intptr_t start, intptr_t argument) {
     if (!ArmExpiry(reinterpret_cast<const btkTimeVal*>(start), argument)) {
         return btkComm::kNoMemory;
     }
-    return connectionAcceptor_ != nullptr ? connectionAcceptor_->Start(0, 0) : btkComm::kNotConnected;
+    return connectionAcceptor_ != nullptr ? connectionAcceptor_->Start(start, argument) : btkComm::kNotConnected;
 }
 
 bool btkTCAcceptorImpl::MakeEventHandler(btkEvBaseHandler** out) {
@@ -142,6 +154,10 @@ void btkTCAcceptorImpl::dropConnection(btkConnectionImpl* connection, bool close
         connection->Close();
     }
     connection->Release();
+}
+
+void btkTCAcceptorImpl::OnConnectionInputOpened(btkConnectionImpl*, btkIStream* input) {
+    input->SetSerializer(btkXDRSerializer::Instance());
 }
 
 void btkTCAcceptorImpl::OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) {
@@ -301,6 +317,10 @@ void btkTCConnectorImpl::OnConnected(btkConnectorImpl* connector) {
         RequestError();
     }
     request->Release();
+}
+
+void btkTCConnectorImpl::OnConnectionInputOpened(btkConnectionImpl*, btkIStream* input) {
+    input->SetSerializer(btkXDRSerializer::Instance());
 }
 
 void btkTCConnectorImpl::OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) {

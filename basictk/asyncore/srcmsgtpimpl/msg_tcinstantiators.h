@@ -12,6 +12,10 @@
 
 class btkMsgTChannel;
 
+// An instantiator's handler runs while it has work pending.
+void btk_mtp_start_handler(btkEvObject::EventProxyBase* handler);
+void btk_mtp_stop_handler(btkEvObject::EventProxyBase* handler);
+
 class btkTCAcceptorImpl : public btkChannelAcceptorImpl,
                           public btkAcceptorImpl::EventSink,
                           public btkConnectionImpl::EventSink {
@@ -24,12 +28,13 @@ public:
     bool MakeEventHandler(btkEvBaseHandler** out) override;
     intptr_t GetContextWord() override { return reinterpret_cast<intptr_t>(handler_); }
     void OnFinished() override;
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
+    void OnPendingEnd() override { btk_mtp_stop_handler(handler_); }
+    void OnPendingBegin() override { btk_mtp_start_handler(handler_); }
     int32_t Execute() override;
 
     void OnConnectionPending(btkAcceptorImpl* acceptor) override;
     void OnAcceptorFinished(btkAcceptorImpl* acceptor) override;
+    void OnConnectionInputOpened(btkConnectionImpl*, btkIStream* input) override;
     void OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) override;
     void OnConnectionFinished(btkConnectionImpl* connection) override;
 
@@ -86,14 +91,15 @@ public:
     bool MakeEventHandler(btkEvBaseHandler** out) override;
     intptr_t GetContextWord() override { return reinterpret_cast<intptr_t>(handler_); }
     void OnFinished() override;
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
+    void OnPendingEnd() override { btk_mtp_stop_handler(handler_); }
+    void OnPendingBegin() override { btk_mtp_start_handler(handler_); }
     int32_t Execute() override;
 
     void OnConnected(btkConnectorImpl* connector) override;
     void OnConnectorExpired(btkConnectorImpl*) override { RequestExpireLocked(); }
     void OnConnectorError(btkConnectorImpl*) override { RequestErrorLocked(); }
     void OnConnectorFinished(btkConnectorImpl* connector) override;
+    void OnConnectionInputOpened(btkConnectionImpl*, btkIStream* input) override;
     void OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) override;
     void OnConnectionEnd(btkConnectionImpl*) override { RequestErrorLocked(); }
     void OnConnectionError(btkConnectionImpl*) override { RequestErrorLocked(); }

@@ -211,6 +211,11 @@ void btkMsgTransportImpl::ReleaseShutdownHold() {
     }
 }
 
+int32_t btkMsgTransportImpl::DoNewEnvelope(btkMsgEnvelopeImpl** out) {
+    *out = new btkMsgEnvelopeImpl;
+    return 0;
+}
+
 int32_t btkMsgTransportImpl::NewEnvelope(btkMsgEnvelopeImpl** out, btkIStream* body, int32_t size) {
     if (out == nullptr || *out != nullptr) {
         return btkComm::kInvalidArg;
@@ -218,7 +223,10 @@ int32_t btkMsgTransportImpl::NewEnvelope(btkMsgEnvelopeImpl** out, btkIStream* b
     if (body != nullptr && body->IsFailed()) {
         return btkMtp::kBadStreamState;
     }
-    auto* envelope = new btkMsgEnvelopeImpl;
+    btkMsgEnvelopeImpl* envelope = nullptr;
+    if (const int32_t status = DoNewEnvelope(&envelope); status != 0 || envelope == nullptr) {
+        return status != 0 ? status : btkComm::kNoMemory;
+    }
     if (body != nullptr && size != 0) {
         if (envelope->AttachBody(body, size) != 0) {
             envelope->Release();
@@ -226,6 +234,19 @@ int32_t btkMsgTransportImpl::NewEnvelope(btkMsgEnvelopeImpl** out, btkIStream* b
         }
     }
     *out = envelope;
+    return 0;
+}
+
+int32_t btkMsgTransportImpl::DoCreateChannelAcceptor(btkChannelAcceptorImpl** out,
+                                                     btkAcceptorImpl* connectionAcceptor, btkMsgPeer* local,
+                                                     intptr_t context, int32_t flags) {
+    if (connectionAcceptor != nullptr) {
+        *out = new btkTCAcceptor(context, connectionAcceptor, local);
+    } else {
+        auto* acceptor = new btkVCAcceptor(context, local, (flags & btkMtp::kRecoverable) != 0, nullptr);
+        RegisterAcceptor(acceptor, local->GetName(nullptr).c_str());
+        *out = acceptor;
+    }
     return 0;
 }
 
@@ -238,14 +259,39 @@ int32_t btkMsgTransportImpl::CreateChannelAcceptor(btkChannelAcceptorImpl** out,
         return btkComm::kInvalidArg;
     }
     btkChannelAcceptorImpl* made = nullptr;
-    if (connectionAcceptor != nullptr) {
-        made = new btkTCAcceptor(context, connectionAcceptor, local);
-    } else {
-        auto* acceptor = new btkVCAcceptor(context, local, (flags & btkMtp::kRecoverable) != 0, nullptr);
-        RegisterAcceptor(acceptor, local->GetName(nullptr).c_str());
-        made = acceptor;
+    if (const int32_t status = DoCreateChannelAcceptor(&made, connectionAcceptor, local, context, flags);
+        status != 0 || made == nullptr) {
+        return status != 0 ? status : btkComm::kNoMemory;
     }
     return finish_channel_creation(out, made, handlerOut);
+}
+
+int32_t btkMsgTransportImpl::DoCreateChannelConnector(btkChannelConnectorImpl** out,
+                                                      btkConnectorImpl* connectionConnector, btkMsgPeer* target,
+                                                      btkMsgPeer* local, intptr_t context, int32_t flags) {
+    if (connectionConnector != nullptr) {
+        *out = new btkTCConnector(context, connectionConnector, local, nullptr);
+        return 0;
+    }
+    if (target == nullptr) {
+        return btkComm::kInvalidArg;
+    }
+    btkCommTransport* found = nullptr;
+    btkCommEndpoint* endpoint = target->FindEndpoint(-1, -1, &found);
+    auto* comm = dynamic_cast<btkTransportImplBase*>(found);
+    if (endpoint != nullptr && comm != nullptr) {
+        btkConnectorImpl* connector = nullptr;
+        if (const int32_t status =
+                comm->CreateConnector(&connector, endpoint->GetHostPort().c_str(), context, nullptr);
+            status != 0) {
+            return status;
+        }
+        *out = new btkTCConnector(context, connector, local, nullptr);
+        connector->Release();
+    } else {
+        *out = new btkVCConnector(context, local, target, (flags & btkMtp::kRecoverable) != 0);
+    }
+    return 0;
 }
 
 int32_t btkMsgTransportImpl::CreateChannelConnector(btkChannelConnectorImpl** out,
@@ -257,27 +303,10 @@ int32_t btkMsgTransportImpl::CreateChannelConnector(btkChannelConnectorImpl** ou
         return btkComm::kInvalidArg;
     }
     btkChannelConnectorImpl* made = nullptr;
-    if (connectionConnector != nullptr) {
-        made = new btkTCConnector(context, connectionConnector, local, nullptr);
-    } else {
-        if (target == nullptr) {
-            return btkComm::kInvalidArg;
-        }
-        btkCommTransport* found = nullptr;
-        btkCommEndpoint* endpoint = target->FindEndpoint(-1, -1, &found);
-        auto* comm = dynamic_cast<btkTransportImplBase*>(found);
-        if (endpoint != nullptr && comm != nullptr) {
-            btkConnectorImpl* connector = nullptr;
-            if (const int32_t status =
-                    comm->CreateConnector(&connector, endpoint->GetHostPort().c_str(), context, nullptr);
-                status != 0) {
-                return status;
-            }
-            made = new btkTCConnector(context, connector, local, nullptr);
-            connector->Release();
-        } else {
-            made = new btkVCConnector(context, local, target, (flags & btkMtp::kRecoverable) != 0);
-        }
+    if (const int32_t status =
+            DoCreateChannelConnector(&made, connectionConnector, target, local, context, flags);
+        status != 0 || made == nullptr) {
+        return status != 0 ? status : btkComm::kNoMemory;
     }
     return finish_channel_creation(out, made, handlerOut);
 }

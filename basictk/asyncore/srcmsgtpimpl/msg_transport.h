@@ -70,6 +70,15 @@ public:
                                    btkMsgPeer* target, btkMsgPeer* local, intptr_t context,
                                    btkEvBaseHandler** handlerOut, int32_t flags);
 
+    // The factory steps under the three above: the object only, without its handler. A new empty
+    // envelope (0, out null without memory).
+    int32_t DoNewEnvelope(btkMsgEnvelopeImpl** out);
+    int32_t DoCreateChannelAcceptor(btkChannelAcceptorImpl** out, btkAcceptorImpl* connectionAcceptor,
+                                    btkMsgPeer* local, intptr_t context, int32_t flags);
+    // 35 without a connection connector or target; a comm transport's failure as it is.
+    int32_t DoCreateChannelConnector(btkChannelConnectorImpl** out, btkConnectorImpl* connectionConnector,
+                                     btkMsgPeer* target, btkMsgPeer* local, intptr_t context, int32_t flags);
+
     // Routes are not added by name: reports and answers false.
     bool AddRoute(const char* name, btkMsgTChannel* channel);
     // Announces every registered local acceptor over the channel; true.

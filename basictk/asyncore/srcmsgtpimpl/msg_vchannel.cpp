@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srcmsgtpimpl/msg_envelope.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_tchannel.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_tcinstantiators.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_transport.h"
 #include "basictk/baselib/timeval.h"
 
@@ -58,6 +59,14 @@ void btkMsgVChannel::OnFinished() {
     drop_proxy(proxy_);
 }
 
+void btkMsgVChannel::OnPendingBegin() {
+    btk_mtp_start_handler(proxy_);
+}
+
+void btkMsgVChannel::OnPendingEnd() {
+    btk_mtp_stop_handler(proxy_);
+}
+
 int32_t btkMsgVChannel::Execute() {
     btkMsgEnvelopeImpl* close = nullptr;
     if (!NextCloseEnvelope(&close)) {
@@ -73,9 +82,7 @@ void btkMsgVChannel::OnProxyEvent(intptr_t, intptr_t code, intptr_t, intptr_t da
     std::lock_guard<std::mutex> held(Lock());
     switch (static_cast<uintptr_t>(code)) {
     case btkMtp::kPostData:
-        if ((Flags() & kFaultRequestBits) == 0) {
-            QueueInput(reinterpret_cast<btkMsgEnvelopeImpl*>(data), 0);
-        }
+        QueueInput(reinterpret_cast<btkMsgEnvelopeImpl*>(data), 0);
         break;
     case btkMtp::kPostVClose:
         if ((Flags() & (kWaiting | kSignaled)) != 0) {

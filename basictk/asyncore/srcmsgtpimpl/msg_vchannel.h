@@ -24,8 +24,8 @@ public:
     void OnFinished() override;
     void OnAbandoned() override { OnFinished(); }
     const char* GetTypeName() override { return "MsgVChannel"; }
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
+    void OnPendingEnd() override;
+    void OnPendingBegin() override;
     int32_t Execute() override;
     void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t value, intptr_t data, intptr_t target) override;
     bool IsRecoverable() const { return recoverable_; }

@@ -482,12 +482,13 @@ extern "C" int wait_for_ozme(void*, int started_by_us) {
     }
 }
 
-extern "C" int rpc_start_server_exec(const char* exe, const char* data, int32_t program) {
-    if (exe == nullptr) {
+extern "C" int rpc_start_server_exec(const char* exe, const char* data, const PeerChannelAddress* address) {
+    if (exe == nullptr || address == nullptr) {
         return 0;
     }
-    return start_words({exe, "-rpc:" + std::to_string(program) + ":" + (data != nullptr ? data : "")}) ? 1
-                                                                                                       : 0;
+    return start_words({exe, "-rpc:" + std::to_string(address->program) + ":" + (data != nullptr ? data : "")})
+               ? 1
+               : 0;
 }
 
 extern "C" int ozmdev_synchronized_exec(rpc_sync_fn function, void* argument, int32_t* status) {
@@ -503,11 +504,12 @@ extern "C" int ozmdev_synchronized_exec(rpc_sync_fn function, void* argument, in
     sync_stack[++sync_top] = {function, argument};
     const int answer = ozm_request_sync_exec(rpc_get_own_async_server_index());
     *status = rpc_get_last_call_status();
-    if (*status == 0 && answer != OZM_TK_COMM_ERROR && answer != 0) {
+    const bool failed = answer == OZM_TK_COMM_ERROR;
+    if (!failed && answer != 0) {
         return 0;
     }
     --sync_top;
-    return *status == 0 ? -3 : -2;
+    return failed ? -2 : -3;
 }
 
 extern "C" int exec_sync_function() {

@@ -43,7 +43,8 @@ int rpc_start_cad_session_status(const char* command, const char16_t* text_root)
 int rpc_start_cad_session_typed(const char* command, int start_type);
 int wait_for_ozme(void* ignored, int started_by_us);
 
-int rpc_start_server_exec(const char* exe, const char* data, int32_t program);
+// Starts exe in the background with "-rpc:<the address's program>:<data>".
+int rpc_start_server_exec(const char* exe, const char* data, const PeerChannelAddress* address);
 
 typedef int (*rpc_sync_fn)(void* argument);
 int ozmdev_synchronized_exec(rpc_sync_fn function, void* argument, int32_t* status);

@@ -3,6 +3,7 @@
 // and a node that connects to one.
 #pragma once
 
+#include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/srccommapi/msg_channel.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_envelope.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_tchannel.h"
@@ -12,6 +13,7 @@
 #include "platform/process/process.h"
 #include "testing/wait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -245,6 +247,28 @@ public:
     // Written under the channel's lock.
     std::vector<btkMemStream*> outputs;
     std::vector<int64_t> sidebands;
+};
+
+// A threaded handler that keeps the codes posted to it.
+struct Answers {
+    Answers() { CreateHandler(&handler, &note, this, nullptr, 0, btkEv::kThreaded); }
+    ~Answers() { handler->Release(); }
+    bool WaitFor(uintptr_t code) {
+        return mtp_wait_until([&] {
+            std::lock_guard<std::mutex> held(guard);
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        });
+    }
+    btkEvHandler* handler = nullptr;
+
+private:
+    static void note(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void*, void*, void* self) {
+        auto* answers = static_cast<Answers*>(self);
+        std::lock_guard<std::mutex> held(answers->guard);
+        answers->codes.push_back(code);
+    }
+    std::mutex guard;
+    std::vector<uintptr_t> codes;
 };
 
 // A transport channel between two new peers over a KeepingConnection. The channel lasts, as the other

@@ -56,28 +56,6 @@ struct LoopbackPair {
     btkMsgTChannel* server = nullptr;
 };
 
-// A threaded handler that keeps the codes posted to it.
-struct Answers {
-    Answers() { CreateHandler(&handler, &note, this, nullptr, 0, btkEv::kThreaded); }
-    ~Answers() { handler->Release(); }
-    bool WaitFor(uintptr_t code) {
-        return mtp_wait_until([&] {
-            std::lock_guard<std::mutex> held(guard);
-            return std::find(codes.begin(), codes.end(), code) != codes.end();
-        });
-    }
-    btkEvHandler* handler = nullptr;
-
-private:
-    static void note(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void*, void*, void* self) {
-        auto* answers = static_cast<Answers*>(self);
-        std::lock_guard<std::mutex> held(answers->guard);
-        answers->codes.push_back(code);
-    }
-    std::mutex guard;
-    std::vector<uintptr_t> codes;
-};
-
 TEST(MtpProtocol, AnnouncementsAddProxiesThatOnlyTheirOwnChannelMayWithdraw) {
     LoopbackPair& pair = mtp_lasting<LoopbackPair>();
     ASSERT_NE(pair.client, nullptr);
@@ -165,6 +143,85 @@ TEST(MtpProtocol, AConnectToANameWithoutAcceptorIsRefusedAndLeavesNoEntry) {
     to->Release();
     mtp_end_route(pair.client);
     mtp_end_route(pair.server);
+}
+
+// A recover request parked until its acceptor registers goes with the channel that received it: an
+// acceptor registered after that channel has ended makes no channel for the request.
+TEST(MtpProtocol, ARequestParkedByAChannelThatEndedIsNotAcceptedLater) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    btkMsgTransportImpl* mtp = btk_msg_transport();
+    ASSERT_EQ(mtp->Start(nullptr), 0);
+    pair.SendControl(btkMtp::kVRecover, "parked-asker", "parked-service");
+    ASSERT_TRUE(mtp_wait_until([&] { return mtp->ParkedRecoverRequests("parked-service") == 1; }));
+    {
+        std::lock_guard<std::mutex> held(pair.server->Lock());
+        pair.server->RequestError();
+    }
+    ASSERT_TRUE(mtp_wait_until([&] { return (pair.server->Flags() & btkEvObj::kFinished) != 0; }));
+
+    btkMsgPeer* servicePeer = mtp_peer("parked-service");
+    btkChannelAcceptorImpl* service = nullptr;
+    ASSERT_EQ(mtp->CreateChannelAcceptor(&service, nullptr, servicePeer, btkEv::kThreaded, nullptr,
+                                         btkMtp::kRecoverable),
+              0);
+    EXPECT_EQ(service->PendingChannels(), 0) << "nobody is left to recover with";
+    EXPECT_EQ(mtp->ParkedRecoverRequests("parked-service"), 0U);
+    EXPECT_TRUE(mtp->RemoveAcceptor(nullptr, "parked-service"));
+    service->Abandon();
+    service->Release();
+    servicePeer->Release();
+    mtp_end_route(pair.client);
+}
+
+// Each channel an acceptor accepts gets a proxy of its own; an acceptor announced by another process
+// forwards the request to its transport channel and hands out that channel's handler.
+TEST(MtpProtocol, AcceptedChannelsGetProxiesOfTheirOwnAndAnAnnouncedAcceptorForwards) {
+    Answers& answers = mtp_lasting<Answers>();
+    btkMsgPeer* servicePeer = mtp_peer("own-proxies");
+    auto* local = new btkVCAcceptor(btkEv::kThreaded, servicePeer, false, nullptr);
+    btkEvHandler* slots[2] = {};
+    for (btkEvHandler*& slot : slots) {
+        btkMsgPeer* from = mtp_peer(nullptr);
+        btkMsgEnvelopeImpl* request = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, from, servicePeer);
+        EXPECT_EQ(local->Accept(request, answers.handler, &slot, 1), 0);
+        request->Release();
+        from->Release();
+    }
+    ASSERT_NE(slots[0], nullptr);
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_EQ(local->PendingChannels(), 2);
+    EXPECT_TRUE(answers.WaitFor(btkMtp::kPostVAck));
+
+    KeptChannel kept("forwarding-local", "forwarding-remote");
+    ASSERT_TRUE(kept.made);
+    auto* announced = new btkVCAcceptor(btkEv::kThreaded, kept.remote, false, kept.channel);
+    btkMsgEnvelopeImpl* request =
+        btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, kept.local, kept.remote);
+    btkEvHandler* forwardedTo = nullptr;
+    EXPECT_EQ(announced->Accept(request, answers.handler, &forwardedTo, 1), btkEvObj::kPending);
+    EXPECT_EQ(forwardedTo, kept.channel->ProxyHandler());
+    EXPECT_TRUE(mtp_wait_until([&] {
+        std::lock_guard<std::mutex> held(kept.channel->Lock());
+        return kept.connection->Written() > 0;
+    })) << "the request went out over the transport channel";
+    request->Release();
+    if (forwardedTo != nullptr) {
+        forwardedTo->Release();
+    }
+    kept.End();
+    for (btkEvHandler* slot : slots) {
+        if (slot != nullptr) {
+            slot->Release();
+        }
+    }
+    for (btkVCAcceptor* acceptor : {local, announced}) {
+        // Never started: given up.
+        acceptor->Abandon();
+        acceptor->Release();
+    }
+    servicePeer->Release();
 }
 
 TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQueue) {
