@@ -330,15 +330,20 @@ TEST_F(DialogFixture, ValuesReachTheToolkitsComponentsAndEscapeAborts) {
     EXPECT_EQ(ui::toolkit::class_name(check), "CheckButton");
 }
 
-// A copy the plug-in puts into a table cell is the toolkit's component in that cell, of its
-// template's class, and a press on it reaches the action the plug-in gave the copy.
-TEST_F(DialogFixture, ACellsCopyIsTheToolkitsComponentInTheTable) {
+// Columns NR and TYPE, rows a and b, and in the cell (b, NR) a copy of pb_add named b_button.
+void table_with_a_copy() {
     std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
     auto r = words(rows), cl = words(columns);
     ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "b", "NR", dialog, "pb_add", "b_button"),
               OZM_TK_NO_ERROR);
+}
+
+// A copy the plug-in puts into a table cell is the toolkit's component in that cell, of its
+// template's class, and a press on it reaches the action the plug-in gave the copy.
+TEST_F(DialogFixture, ACellsCopyIsTheToolkitsComponentInTheTable) {
+    table_with_a_copy();
     ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "b_button", on_ok, &seen), OZM_TK_NO_ERROR);
     play("action test_dialog b_button\n");
     int status = 99;
@@ -378,12 +383,7 @@ void note_cell_and_exit(char* d, char*, OzmAppData) {
 }
 
 TEST_F(DialogFixture, ACellsCopyStaysInItsCellWhenRowsAreAdded) {
-    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
-    auto r = words(rows), cl = words(columns);
-    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
-    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "b", "NR", dialog, "pb_add", "b_button"),
-              OZM_TK_NO_ERROR);
+    table_with_a_copy();
     ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_add", add_row, nullptr), OZM_TK_NO_ERROR);
     ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "b_button", note_cell_and_exit, nullptr),
               OZM_TK_NO_ERROR);
