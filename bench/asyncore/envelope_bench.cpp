@@ -109,6 +109,8 @@ struct ChannelPair {
                             nullptr);
         mtp->CreateChannelConnector(&connector, socketConnector, nullptr, clientPeer, btkEv::kThreaded,
                                     nullptr, 0);
+        // The channel connector holds its own reference.
+        socketConnector->Release();
         connector->SetSink(&connected, btkEv::kThreaded, nullptr);
         connector->Start(0, 0);
         client = connected.Wait();

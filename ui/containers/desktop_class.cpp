@@ -1129,7 +1129,10 @@ int desktop_destroy(DBHandle desktop, intptr_t word) {
     FillRects(desktop, Cache(desktop));
     CacheStore().clear();
     _ui_attr_modify(desktop, uiattr::k_ClassParts, 0, 0);
-    return super.destroy != nullptr ? super.destroy(desktop, word) : 0;
+    const int result = super.destroy != nullptr ? super.destroy(desktop, word) : 0;
+    // Its own device: the shortcuts that hold in every dialog are entered in its table.
+    _ui_krn_delete_shortcut_table(desktop);
+    return result;
 }
 
 int desktop_resize(DBHandle, int, int, int, int) {

@@ -53,11 +53,11 @@ int _ui_name_to_index(DBHandle component, int names_attribute, const char* name)
     return found != entry.index.end() ? found->second : -1;
 }
 
-void _ui_forget_names(DBHandle component) {
-    auto& indexes = Indexes();
-    for (auto it = indexes.begin(); it != indexes.end();) {
-        it = it->first.first == component ? indexes.erase(it) : std::next(it);
-    }
+void _ui_forget_names(DBHandle) {
+    // Another component may show this one's stored names (an OptionMenu's drop-down list shares its
+    // menu's): the array keeps its place and count when its texts are replaced, so no index over it
+    // can tell, and every one goes. The next lookups build afresh.
+    Indexes().clear();
 }
 
 int _ui_selectable_names_to_items(DBHandle component, int names_attribute, int selectable_attribute,

@@ -8,7 +8,8 @@
 // The index of the name in the component's names attribute, -1 when absent (or null). The first of
 // two equal names wins, as a scan from the start would find it.
 int _ui_name_to_index(DBHandle component, int names_attribute, const char* name);
-// Drops the component's lookup hashes; a modify of the names calls it.
+// Drops the lookup hashes, the component's and those of any component that shows its names; a modify
+// of the names calls it.
 void _ui_forget_names(DBHandle component);
 
 // Selectable names to item indexes (names that are not items drop out) and back, in the order of the

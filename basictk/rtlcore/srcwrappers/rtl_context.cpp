@@ -600,15 +600,28 @@ void* btk_env_record_get(const char* name) {
     return reinterpret_cast<void*>(pointer);
 }
 
-void btk_set_abort_hook(btk_abort_hook hook) {
+namespace {
+
+// A hook set before anything else used the runtime binds it, so that the hook is kept.
+btkRtlContext* bound_context() {
     if (btkRtlContext* ctx = btk_rtl_context(); ctx != nullptr) {
+        return ctx;
+    }
+    btk_rtl_ensure_init_for_module();
+    return btk_rtl_context();
+}
+
+} // namespace
+
+void btk_set_abort_hook(btk_abort_hook hook) {
+    if (btkRtlContext* ctx = bound_context(); ctx != nullptr) {
         btkRtlContextLock hold(ctx);
         ctx->abort_hooks[0] = hook;
     }
 }
 
 void btk_set_crash_hook(btk_crash_hook hook) {
-    if (btkRtlContext* ctx = btk_rtl_context(); ctx != nullptr) {
+    if (btkRtlContext* ctx = bound_context(); ctx != nullptr) {
         btkRtlContextLock hold(ctx);
         ctx->crash_hook = hook;
     }

@@ -501,4 +501,7 @@ void _ui_mgr_destroy_all() {
 
 void _ui_mgr_exit() {
     _ui_mgr_destroy_all();
+    // The loaded resources' grids are theirs alone; the database that ends next would drop only the
+    // pointers.
+    _ui_mgr_free_resource_grids();
 }

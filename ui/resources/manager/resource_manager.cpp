@@ -785,6 +785,15 @@ int _ui_mgr_free_block(void** block) {
     return 0;
 }
 
+void _ui_mgr_free_resource_grids() {
+    int status = 1;
+    for (const DBHandle root : {_ui_mgr_resource_root(), _ui_mgr_pholder_root()}) {
+        if (root != DB_NULL_HANDLE && db_key_is_valid(root)) {
+            _ui_mgr_walk_destroy(root, nullptr, FreeGridVisitor, nullptr, &status);
+        }
+    }
+}
+
 int _ui_mgr_delete_resource_key(DBHandle key) {
     int status = 1;
     _ui_mgr_walk_destroy(key, nullptr, FreeGridVisitor, nullptr, &status);

@@ -88,3 +88,6 @@ int _ui_mgr_destroy_pholder_resource(const char* file_name, const char* componen
 int _ui_mgr_free_block(void** block);
 // Deletes a resource key with its subtree, freeing the grids of its Layout values; 0 or -1.
 int _ui_mgr_delete_resource_key(DBHandle key);
+// Frees the grids of the Layout values of every resource and place-holder resource left; their keys
+// stay, with no grid, until the database ends.
+void _ui_mgr_free_resource_grids();
