@@ -254,10 +254,27 @@ std::string first_name(int status, int count, char** names) {
     return first;
 }
 
-// A host name list as names cut to the wrappers' name buffers; empty when the host refuses.
+// A table's row or column names as its elements hold them: in wide name buffers of KRZ_NAME_SIZE
+// characters, so a name is cut by characters, not by its UTF-8 bytes; empty when the host refuses.
 std::vector<std::string> host_names(NamesGetCall call, const char* dialog, const char* component) {
     std::vector<std::string> out;
-    KRZ_ReadHostNames(call, dialog, component, out);
+    int count = 0;
+    char** held = nullptr;
+    int status = call(dialog, component, &count, &held);
+    for (int i = 0; status == 0 && i < count; ++i) {
+        std::u16string name = btk::u16::from_utf8(held[i] ? held[i] : "");
+        if (name.size() > std::size_t(KRZ_NAME_SIZE - 1)) {
+            std::size_t n = KRZ_NAME_SIZE - 1;
+            if (name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) {
+                --n; // the first half of a pair whose second half does not fit
+            }
+            name.resize(n);
+        }
+        out.push_back(btk::u16::to_utf8(name));
+    }
+    if (held) {
+        OzmStringarrayFree(held, count);
+    }
     return out;
 }
 

@@ -312,6 +312,41 @@ TEST_F(Table, RowColumnAndCellElements) {
     EXPECT_EQ(table->FindComponent("NR", "r3"), nullptr);
 }
 
+// Elements hold their names in wide buffers: a name of up to 31 characters stays whole however many
+// UTF-8 bytes it takes, so its label is read and its cell is set under the host's own name.
+TEST_F(Table, ElementNamesAreCutByCharactersNotBytes) {
+    std::string column, row = "Zeile";
+    for (int i = 0; i < 20; ++i) {
+        column += "\xC3\x98"; // 20 characters, 40 bytes
+    }
+    for (int i = 0; i < 13; ++i) {
+        row += "\xC3\xA4"; // 18 characters, 31 bytes
+    }
+    char* columns[] = {column.data()};
+    char* rows[] = {row.data()};
+    ASSERT_EQ(OzmUITableColumnsInsert(dialog_name, "holes", nullptr, 1, columns), 0);
+    ASSERT_EQ(OzmUITableRowsInsert(dialog_name, "holes", nullptr, 1, rows), 0);
+    ASSERT_EQ(OzmUITableColumnLabelSet(dialog_name, "holes", column.c_str(), u"Durchmesser"), 0);
+    SetCell(row.c_str(), column.c_str(), u"8.5");
+
+    table->ReadTableColumns();
+    table->ReadTableRows();
+    ASSERT_EQ(table->m_Elements.GetCount(), 2);
+    CKRZ_TKUIComponent* column_element = table->m_Elements.GetAt(0);
+    CKRZ_TKUIComponent* row_element = table->m_Elements.GetAt(1);
+    EXPECT_TRUE(column_element->m_Name.EqualsUtf8(column.c_str()));
+    EXPECT_EQ(std::u16string(column_element->GetLabel()), u"Durchmesser");
+    EXPECT_TRUE(row_element->m_Name.EqualsUtf8(row.c_str()));
+
+    row_element->BuildRowCells();
+    ASSERT_EQ(row_element->m_Elements.GetCount(), 1);
+    CKRZ_TKUIComponent* cell = row_element->m_Elements.GetAt(0);
+    EXPECT_TRUE(cell->m_Name.EqualsUtf8((column + ";" + row).c_str()));
+    EXPECT_EQ(std::u16string(cell->m_Text.GetWide()), u"8.5");
+    ASSERT_EQ(cell->SetText(u"9"), 0);
+    EXPECT_EQ(Table::cell(row.c_str(), column.c_str()), "9|");
+}
+
 // FindComponent looks among the cell elements of the list, then depth first in the cell elements'
 // own lists, and never in the list of an element that is no cell.
 TEST_F(Table, FindComponentSearchesCellElementsAndTheirListsOnly) {
