@@ -1,5 +1,6 @@
 #include "toolkit/async/message_module.h"
 
+#include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/local_socket.h"
@@ -559,6 +560,8 @@ void comm_shutdown(int /*kind*/) {
     if (!comm_layer_is_initialized()) {
         return;
     }
+    // The shutdown is one recorded call: what it does inside is neither recorded nor replayed.
+    btk_sb_guard(1);
     shutdown_in_channel(0);
     send_shutdown();
     reset_all_peers();
@@ -566,6 +569,7 @@ void comm_shutdown(int /*kind*/) {
     comm_layer_set_uninitialized();
     while (comm_stack_pop(nullptr)) {
     }
+    btk_sb_guard(0);
 }
 
 int pcm_get_all_request_message(mm_queued_array* out) {

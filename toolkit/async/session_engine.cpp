@@ -324,9 +324,14 @@ int serve_call(EngineContext& context) {
                 }
                 send_data(&record, &status, 30);
                 if (status.status != TRANSP_STATUS_OK) {
-                    // A REPLY the caller may never have had counts as failed.
                     ozm_net_log_at(kNetLogLevel, "change_state", "send data returned %s",
                                    transp_status_name(status.status));
+                }
+                // The caller took the REPLY in and went before answering: it was delivered.
+                const bool taken_in =
+                    status.status == TRANSP_STATUS_RPCERR && status.error.re_status == RPC_CANTRECV;
+                if (status.status != TRANSP_STATUS_OK && !taken_in) {
+                    // A REPLY the caller may never have had counts as failed.
                     last_send_failed = true;
                     if (record.comm_version == 0 && status.status == TRANSP_STATUS_RPCERR) {
                         ozm_net_log_at(kNetLogLevel, "change_state", "Invalidating version 1 peer");

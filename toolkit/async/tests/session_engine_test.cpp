@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int32_t kTestInterface = 5;
-enum : int32_t { kFnSessionId = 1, kFnCallBack = 2, kFnIncrement = 3 };
+enum : int32_t { kFnSessionId = 1, kFnCallBack = 2, kFnIncrement = 3, kFnLeaveOnReply = 4 };
 
 bool_t code_int(XDR* x, void* value) {
     return xdr_int(x, static_cast<int*>(value));
@@ -50,14 +50,24 @@ bool_t code_sid_cell(XDR* x, void* cell) {
     return xdr_ozm_reference(x, static_cast<void**>(cell), sizeof(Session_Id), code_sid);
 }
 
+// The caller of this function ends while it takes the answer in, before it can confirm it.
+bool_t code_int_cell_then_leave(XDR* x, void* cell) {
+    if (x->x_op == XDR_DECODE) {
+        _exit(0);
+    }
+    return code_int_cell(x, cell);
+}
+
 ozm_xdr_coder request_coder(int32_t function) {
-    return function >= kFnSessionId && function <= kFnIncrement ? code_int_cell : nullptr;
+    return function >= kFnSessionId && function <= kFnLeaveOnReply ? code_int_cell : nullptr;
 }
 
 ozm_xdr_coder reply_coder(int32_t function) {
     return function == kFnSessionId
                ? code_sid_cell
-               : (function == kFnCallBack || function == kFnIncrement ? code_int_cell : nullptr);
+               : (function == kFnCallBack || function == kFnIncrement
+                      ? code_int_cell
+                      : (function == kFnLeaveOnReply ? code_int_cell_then_leave : nullptr));
 }
 
 using Release = void (*)(void*, void*);
@@ -102,8 +112,19 @@ int serve_call_back(void** in, Release release, void* argument, void** out, void
     return 1;
 }
 
+Session_Id served_session = {};
+int served_calls = 0;
+
+int serve_and_note_session(void** in, Release release, void* argument, void** out, void**) {
+    ++served_calls;
+    ozm_session_id_get_current(&served_session);
+    return serve_increment(in, release, argument, out, nullptr);
+}
+
 comm_service_fn service(int32_t function) {
     switch (function) {
+    case kFnLeaveOnReply:
+        return reinterpret_cast<comm_service_fn>(serve_and_note_session);
     case kFnSessionId:
         return reinterpret_cast<comm_service_fn>(serve_session_id);
     case kFnCallBack:
@@ -247,6 +268,36 @@ TEST_F(SessionEngine, SessionRequestAndCallWithCallback) {
     ASSERT_NE(arrived, std::string::npos) << x_log;
     EXPECT_NE(x_log.find("Sending ack: data_kind 2, func 2", arrived), std::string::npos);
     EXPECT_EQ(count_of(log_of(y), "send data returned"), 0u);
+}
+
+TEST_F(SessionEngine, AReplyTheCallerTookInBeforeItEndedAbortsNoSession) {
+    Node y([](peer_handle, int) {
+        while (served_calls == 0) {
+            comm_engine_serve(30, 0);
+        }
+        Report report;
+        report.value = served_calls;
+        int32_t reason = -1;
+        report.result = abort_cache_find(&served_session, &reason);
+        report.p_error_session = reason;
+        return report;
+    });
+    Node x([](peer_handle y_peer, int) {
+        Report report;
+        int value = 4;
+        int* request = &value;
+        int* answer = nullptr;
+        comm_request(y_peer, kTestInterface, kFnLeaveOnReply, 0, reinterpret_cast<void**>(&request),
+                     reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
+        return report;
+    });
+    pair(x, y);
+    const Report report = y.report();
+    EXPECT_EQ(report.value, 1);
+    EXPECT_EQ(report.result, 0) << "the session was aborted with reason " << report.p_error_session;
+    const std::string y_log = log_of(y);
+    EXPECT_NE(y_log.find("send data returned TRANSP_STATUS_RPCERR"), std::string::npos) << y_log;
+    EXPECT_EQ(y_log.find("Failed sending abort"), std::string::npos);
 }
 
 TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
