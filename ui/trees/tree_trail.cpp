@@ -1,8 +1,8 @@
-// The Tree's trail data of its own: a right press or highlight as the entered node and column, a
-// drop as the drop position and the node, a drag over or out of the Tree as the drag position and
-// the node, a link in a cell as the entered cell, the link's id and action; reading hands the values
-// to the replay operation, which acts as the user did. Its selection, dragged and expanded nodes
-// and pointer go through the shared Tree rows, a check change through the item rows.
+// The Tree's trail data of its own: a highlight as the entered node and column, a drop as the drop
+// position and the node, a drag over or out of the Tree as the drag position and the node, a link in
+// a cell as the entered cell, the link's id and action; reading hands the values to the replay
+// operation, which acts as the user did. Its selection, current, dragged and expanded nodes and
+// pointer go through the shared Tree rows, a check change through the item rows.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
@@ -185,6 +185,7 @@ int tree_write_trail_data(DBHandle tree, void* data) {
     const int action = int(intptr_t(data));
     switch (action) {
     case UI_RBUTTON_ARM_ACTION:
+        return _ui_trail_write_tree_current_node(tree, action);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
         return WriteEnteredCell(tree);
     case UI_UPDATE_ACTION:
@@ -222,6 +223,7 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     const auto* data = reinterpret_cast<const char16_t*>(word2);
     switch (action) {
     case UI_RBUTTON_ARM_ACTION:
+        return _ui_trl_get_tree_current_node(tree, action, data);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
         return ReadCell(tree, action, data);
     case UI_UPDATE_ACTION:

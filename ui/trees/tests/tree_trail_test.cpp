@@ -96,7 +96,8 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     Build();
     const std::string& file = RecordingTo();
     const size_t before = DataLines(file).size();
-    // A right press on b's row and a highlight on a's Pick cell; a drop onto a.
+    // A right press on b's row (b the current node) and a highlight on a's Pick cell; a drop onto a.
+    ASSERT_EQ(tree_modify(tree, k_TreeCurrentNode, intptr_t("b"), 0), 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "b", ""), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_RBUTTON_ARM_ACTION), 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", "pick"), 0);
@@ -118,10 +119,16 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_MOVE_ACTION), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_TreeDropNode, intptr_t(""), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DRAG_LEAVE_ACTION), 0);
+    // A right press on a's Pick cell.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", "pick"), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_RBUTTON_ARM_ACTION), 0);
     _ui_trail_output_enable(0);
     const std::vector<std::string> lines = DataLinesSince(file, before);
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], " `b` ``");
+    ASSERT_EQ(lines.size(), 9u);
+    // A right press writes the current node alone, or over a cell the entered node, the attribute
+    // focus and the column.
+    EXPECT_EQ(lines[0], " `b`");
+    EXPECT_EQ(lines[8], " `a` 0 `pick`");
     EXPECT_EQ(lines[1], " `a` `pick`");
     EXPECT_NE(lines[2].find("`a`"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3], " `b`");
@@ -155,11 +162,12 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     };
     const Case cases[] = {
         {UI_RBUTTON_ARM_ACTION, lines[0], 0, "b"},
+        {UI_RBUTTON_ARM_ACTION, lines[8], 0, "a"},
         {UI_TRIGGER_HIGHLIGHT_ACTION, lines[1], 0, "a"},
         {UI_DROP_ACTION, lines[2], 0, nullptr},
-        // A node the Tree does not hold, a missing column, nothing at all, a broken quote.
-        {UI_RBUTTON_ARM_ACTION, " `zz` ``", -1, nullptr},
-        {UI_RBUTTON_ARM_ACTION, " `b`", -1, nullptr},
+        // A node the Tree does not hold, a column without the focus flag, nothing at all, a broken quote.
+        {UI_RBUTTON_ARM_ACTION, " `zz`", -1, nullptr},
+        {UI_RBUTTON_ARM_ACTION, " `b` ``", -1, nullptr},
         {UI_RBUTTON_ARM_ACTION, "", -1, nullptr},
         {UI_TRIGGER_HIGHLIGHT_ACTION, " `a", -1, nullptr},
         // A check state the Tree's check takes as set; none at all, an unknown node.
