@@ -1,8 +1,8 @@
-// The Tree's trail data of its own: a highlight as the entered node and column, a drop as the drop
-// position and the node, a drag over or out of the Tree as the drag position and the node, a link in
-// a cell as the entered cell, the link's id and action; reading hands the values to the replay
-// operation, which acts as the user did. Its selection, current, dragged and expanded nodes and
-// pointer go through the shared Tree rows, a check change through the item rows.
+// The Tree's trail data of its own: a drop as the drop position and the node, a drag over or out of
+// the Tree as the drag position and the node, a link in a cell as the entered cell, the link's id and
+// action; reading hands the values to the replay operation, which acts as the user did. Its
+// selection, current, tracked, dragged and expanded nodes and pointer go through the shared Tree
+// rows, a check change through the item rows.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
@@ -67,15 +67,6 @@ bool EnteredCell(DBHandle tree, std::string* n, std::string* c) {
     return true;
 }
 
-// The entered cell: the node and, over the attribute window, the column.
-int WriteEnteredCell(DBHandle tree) {
-    std::string n, c;
-    if (!EnteredCell(tree, &n, &c) || n.empty()) {
-        return -1;
-    }
-    return WriteName(n, 1, 0) == 0 && WriteName(c, 0, 1) == 0 ? 0 : -1;
-}
-
 // The drop: the pointer within the Tree and within the node's row, then the node.
 int WriteDrop(DBHandle tree) {
     const auto* node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
@@ -105,15 +96,6 @@ int WriteDragPosition(DBHandle tree) {
         return -1;
     }
     return WriteName(name, 0, 1);
-}
-
-int ReadCell(DBHandle tree, int action, const char16_t* text) {
-    std::string node;
-    std::string column;
-    if (ReadName(&text, &node) != 0 || ReadName(&text, &column) != 0 || !IsNode(tree, node)) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), column.c_str()) == 0 ? 0 : -1;
 }
 
 int ReadDrop(DBHandle tree, int action, const char16_t* text) {
@@ -187,7 +169,7 @@ int tree_write_trail_data(DBHandle tree, void* data) {
     case UI_RBUTTON_ARM_ACTION:
         return _ui_trail_write_tree_current_node(tree, action);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
-        return WriteEnteredCell(tree);
+        return _ui_trail_write_tree_tracking(tree, action);
     case UI_UPDATE_ACTION:
         return _ui_trail_write_item_set(tree, action);
     case UI_DROP_ACTION:
@@ -225,7 +207,7 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     case UI_RBUTTON_ARM_ACTION:
         return _ui_trl_get_tree_current_node(tree, action, data);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
-        return ReadCell(tree, action, data);
+        return _ui_trl_get_tree_tracking(tree, action, data);
     case UI_UPDATE_ACTION:
         return _ui_trl_get_item_set(tree, action, data);
     case UI_DROP_ACTION:

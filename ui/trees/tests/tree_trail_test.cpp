@@ -101,6 +101,7 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "b", ""), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_RBUTTON_ARM_ACTION), 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", "pick"), 0);
+    ASSERT_EQ(tree_modify(tree, k_LastEnteredItem, intptr_t("a"), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_TRIGGER_HIGHLIGHT_ACTION), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_TreeDropNode, intptr_t("a"), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DROP_ACTION), 0);
@@ -129,7 +130,8 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     // focus and the column.
     EXPECT_EQ(lines[0], " `b`");
     EXPECT_EQ(lines[8], " `a` 0 `pick`");
-    EXPECT_EQ(lines[1], " `a` `pick`");
+    // Without Tracking a highlight is the entered node alone.
+    EXPECT_EQ(lines[1], " `a`");
     EXPECT_NE(lines[2].find("`a`"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3], " `b`");
     // The drag over a is the drop onto it without the dragged data's type: six numbers, not seven.
