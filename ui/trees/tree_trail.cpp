@@ -1,8 +1,8 @@
-// The Tree's trail data of its own: a right press or highlight as the entered node and column, a
-// check change as the node and its state, a drop as the drop position and the node, a drag over or
-// out of the Tree as the drag position and the node, a link in a cell as the entered cell, the link's
-// id and action; reading hands the values to the replay operation, which acts as the user did. Its
-// selection, dragged and expanded nodes and pointer go through the shared Tree rows.
+// The Tree's trail data of its own: a drop as the drop position and the node, a drag over or out of
+// the Tree as the drag position and the node, a link in a cell as the entered cell, the link's id and
+// action; reading hands the values to the replay operation, which acts as the user did. Its
+// selection, current, tracked, dragged and expanded nodes and pointer go through the shared Tree
+// rows, a check change through the item rows.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
@@ -67,31 +67,6 @@ bool EnteredCell(DBHandle tree, std::string* n, std::string* c) {
     return true;
 }
 
-// The entered cell: the node and, over the attribute window, the column.
-int WriteEnteredCell(DBHandle tree) {
-    std::string n, c;
-    if (!EnteredCell(tree, &n, &c) || n.empty()) {
-        return -1;
-    }
-    return WriteName(n, 1, 0) == 0 && WriteName(c, 0, 1) == 0 ? 0 : -1;
-}
-
-int WriteCheck(DBHandle tree) {
-    const TreeData* data = tree_data_of(tree);
-    const uiGraphNode* n = data != nullptr && data->graph != nullptr ? data->graph->last_entered : nullptr;
-    if (n == nullptr || n->detail()->name == nullptr) {
-        return -1;
-    }
-    if (WriteName(n->detail()->name, 1, 0) != 0) {
-        return -1;
-    }
-    ui_trail_value state;
-    state.type = 1;
-    state.ints.push_back(tree_check_state(n));
-    state.count = 1;
-    return _ui_trail_write_value_by_type(state, 1, 0, 1);
-}
-
 // The drop: the pointer within the Tree and within the node's row, then the node.
 int WriteDrop(DBHandle tree) {
     const auto* node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
@@ -121,27 +96,6 @@ int WriteDragPosition(DBHandle tree) {
         return -1;
     }
     return WriteName(name, 0, 1);
-}
-
-int ReadCell(DBHandle tree, int action, const char16_t* text) {
-    std::string node;
-    std::string column;
-    if (ReadName(&text, &node) != 0 || ReadName(&text, &column) != 0 || !IsNode(tree, node)) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), column.c_str()) == 0 ? 0 : -1;
-}
-
-int ReadCheck(DBHandle tree, const char16_t* text) {
-    std::string node;
-    ui_trail_value state;
-    if (ReadName(&text, &node) != 0 || text == nullptr || _ui_trail_read_value_by_type(&state, &text, 1) < 0 ||
-        state.ints.empty() || state.ints[0] < 0 || state.ints[0] > 2 || !IsNode(tree, node)) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_UPDATE_ACTION, node.c_str(), int(state.ints[0])) == 0
-               ? 0
-               : -1;
 }
 
 int ReadDrop(DBHandle tree, int action, const char16_t* text) {
@@ -213,10 +167,11 @@ int tree_write_trail_data(DBHandle tree, void* data) {
     const int action = int(intptr_t(data));
     switch (action) {
     case UI_RBUTTON_ARM_ACTION:
+        return _ui_trail_write_tree_current_node(tree, action);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
-        return WriteEnteredCell(tree);
+        return _ui_trail_write_tree_tracking(tree, action);
     case UI_UPDATE_ACTION:
-        return WriteCheck(tree);
+        return _ui_trail_write_item_set(tree, action);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
         return WriteDrop(tree);
@@ -250,10 +205,11 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     const auto* data = reinterpret_cast<const char16_t*>(word2);
     switch (action) {
     case UI_RBUTTON_ARM_ACTION:
+        return _ui_trl_get_tree_current_node(tree, action, data);
     case UI_TRIGGER_HIGHLIGHT_ACTION:
-        return ReadCell(tree, action, data);
+        return _ui_trl_get_tree_tracking(tree, action, data);
     case UI_UPDATE_ACTION:
-        return ReadCheck(tree, data);
+        return _ui_trl_get_item_set(tree, action, data);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
         return ReadDrop(tree, action, data);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -22,7 +23,7 @@ namespace {
 
 using namespace uiattr;
 
-enum : int { kInsertItemByIndex = 2332, kSetLastEnteredCell = 2215 };
+enum : int { kInsertItemByIndex = 2332, kSetLastEnteredCell = 2215, kItemModify = 2201, kItemInquire = 2202 };
 
 DBHandle tree = DB_NULL_HANDLE;
 
@@ -64,6 +65,28 @@ std::vector<std::string> DataLines(const std::string& file) {
     return lines;
 }
 
+// The test program's trail output, opened by the first test that records and kept open after (its
+// file cannot change once output has started), with output switched on.
+const std::string& RecordingTo() {
+    static const std::string file = [] {
+        const std::string name = "tree_trail_written.txt";
+        std::remove(name.c_str());
+        _ui_trail_set_output_file_name(name.c_str());
+        _ui_trail_output_enable(1);
+        _ui_trail_open_output_stream("tt");
+        return name;
+    }();
+    _ui_trail_output_enable(1);
+    return file;
+}
+
+// The action lines written since the file held `before` of them.
+std::vector<std::string> DataLinesSince(const std::string& file, size_t before) {
+    std::vector<std::string> lines = DataLines(file);
+    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(std::min(before, lines.size())));
+    return lines;
+}
+
 const char* EnteredNode() {
     const TreeData* data = tree_data_of(tree);
     return data != nullptr && data->last_entered_node != nullptr ? data->last_entered_node->detail()->name : "";
@@ -71,15 +94,14 @@ const char* EnteredNode() {
 
 TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     Build();
-    const std::string file = "tree_trail_written.txt";
-    std::remove(file.c_str());
-    _ui_trail_set_output_file_name(file.c_str());
-    _ui_trail_output_enable(1);
-    _ui_trail_open_output_stream("tt");
-    // A right press on b's row and a highlight on a's Pick cell; a drop onto a.
+    const std::string& file = RecordingTo();
+    const size_t before = DataLines(file).size();
+    // A right press on b's row (b the current node) and a highlight on a's Pick cell; a drop onto a.
+    ASSERT_EQ(tree_modify(tree, k_TreeCurrentNode, intptr_t("b"), 0), 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "b", ""), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_RBUTTON_ARM_ACTION), 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", "pick"), 0);
+    ASSERT_EQ(tree_modify(tree, k_LastEnteredItem, intptr_t("a"), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_TRIGGER_HIGHLIGHT_ACTION), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_TreeDropNode, intptr_t("a"), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DROP_ACTION), 0);
@@ -98,11 +120,18 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_MOVE_ACTION), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_TreeDropNode, intptr_t(""), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DRAG_LEAVE_ACTION), 0);
+    // A right press on a's Pick cell.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", "pick"), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_RBUTTON_ARM_ACTION), 0);
     _ui_trail_output_enable(0);
-    const std::vector<std::string> lines = DataLines(file);
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], " `b` ``");
-    EXPECT_EQ(lines[1], " `a` `pick`");
+    const std::vector<std::string> lines = DataLinesSince(file, before);
+    ASSERT_EQ(lines.size(), 9u);
+    // A right press writes the current node alone, or over a cell the entered node, the attribute
+    // focus and the column.
+    EXPECT_EQ(lines[0], " `b`");
+    EXPECT_EQ(lines[8], " `a` 0 `pick`");
+    // Without Tracking a highlight is the entered node alone.
+    EXPECT_EQ(lines[1], " `a`");
     EXPECT_NE(lines[2].find("`a`"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3], " `b`");
     // The drag over a is the drop onto it without the dragged data's type: six numbers, not seven.
@@ -135,15 +164,16 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     };
     const Case cases[] = {
         {UI_RBUTTON_ARM_ACTION, lines[0], 0, "b"},
+        {UI_RBUTTON_ARM_ACTION, lines[8], 0, "a"},
         {UI_TRIGGER_HIGHLIGHT_ACTION, lines[1], 0, "a"},
         {UI_DROP_ACTION, lines[2], 0, nullptr},
-        // A node the Tree does not hold, a missing column, nothing at all, a broken quote.
-        {UI_RBUTTON_ARM_ACTION, " `zz` ``", -1, nullptr},
-        {UI_RBUTTON_ARM_ACTION, " `b`", -1, nullptr},
+        // A node the Tree does not hold, a column without the focus flag, nothing at all, a broken quote.
+        {UI_RBUTTON_ARM_ACTION, " `zz`", -1, nullptr},
+        {UI_RBUTTON_ARM_ACTION, " `b` ``", -1, nullptr},
         {UI_RBUTTON_ARM_ACTION, "", -1, nullptr},
         {UI_TRIGGER_HIGHLIGHT_ACTION, " `a", -1, nullptr},
-        // A check state out of range or without one, an unknown node.
-        {UI_UPDATE_ACTION, " `a` 7", -1, nullptr},
+        // A check state the Tree's check takes as set; none at all, an unknown node.
+        {UI_UPDATE_ACTION, " `a` 7", 0, "a"},
         {UI_UPDATE_ACTION, " `a`", -1, nullptr},
         {UI_UPDATE_ACTION, " `zz` 1", -1, nullptr},
         // A drop without its node, onto an unknown node, with no position.
@@ -205,6 +235,58 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     }
     // No data at all is refused too.
     EXPECT_EQ(tree_read_trail_data(tree, UI_RBUTTON_ARM_ACTION, 0), -1);
+    ui_testing::destroy_device("tt");
+}
+
+// A check change on a node is recorded as the entered node and its check state; playing the line
+// back sets that node's check and makes it the entered node, and a node whose check the user could
+// not reach is refused with the reason.
+TEST(TreeTrail, UpdateLineSetsTheEnteredNodesCheck) {
+    Build();
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "a", kCheckVisible, 1, kCheckSensitive, 1, kSet, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", ""), 0);
+    const std::string& file = RecordingTo();
+    const size_t before = DataLines(file).size();
+    EXPECT_EQ(_ui_trail_write_action_line(tree, UI_UPDATE_ACTION), 0);
+    _ui_trail_output_enable(0);
+    const std::vector<std::string> lines = DataLinesSince(file, before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], " `a` 1");
+
+    const auto check_of = [](const char* node) {
+        int32_t state = -1;
+        _ui_krn_do_operation_v(tree, kItemInquire, node, kSet, &state, 0);
+        return state;
+    };
+    struct Case {
+        const char* what;
+        int32_t check_sensitive;
+        int32_t check_visible;
+        int result;
+        int32_t check_after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"reachable", 1, 1, 0, 1, nullptr},
+        {"insensitive check", 0, 1, -1, 0, "is not available (insensitive)"},
+        {"hidden check", 1, 0, -1, 0, "is not available (invisible)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "a", kCheckSensitive, c.check_sensitive, kCheckVisible,
+                                         c.check_visible, kSet, 0, 0),
+                  0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "b", ""), 0);
+        const std::u16string data = Wide(lines[0]);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(tree_read_trail_data(tree, UI_UPDATE_ACTION, reinterpret_cast<intptr_t>(data.c_str())), c.result);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(check_of("a"), c.check_after);
+        EXPECT_STREQ(EnteredNode(), "a") << "the line's node is the entered one";
+        if (c.message != nullptr) {
+            EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        }
+    }
     ui_testing::destroy_device("tt");
 }
 
