@@ -10,6 +10,7 @@
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
@@ -1169,6 +1170,39 @@ TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
             EXPECT_NE(ugc_find_tag_entry(in, u"Data"), nullptr);
         }
         in->dbmsop = nullptr;
+        ugc_dispose(&in);
+    }
+}
+
+// A stored file of an age with user data has it when its user-data chapter is there.
+TEST_F(ZstStorage, StoredFileUserDataIsItsChapter) {
+    struct Case {
+        const char* path;
+        bool chapter;
+        int32_t user_data;
+    };
+    const Case cases[] = {
+        {"/models/@stored/with_ud.prt", true, UGC_HAS_USER_DATA},
+        {"/models/@stored/without_ud.prt", false, -1},
+    };
+    const std::string header = "#UGC:2 PART 959 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
+                               "#Ozm/ENGINEER Release 9.0\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ugc_file* out = internal_file("wb", c.path);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ugc_write_binary_tag_low(out, u"UGC_HEADER", header.data(), int32_t(header.size()),
+                                           UGC_PORTION_WHOLE, 0),
+                  0);
+        if (c.chapter) {
+            ASSERT_EQ(ugc_write_binary_tag_low(out, u"LEGACY_UD", "kept", 4, UGC_PORTION_WHOLE, 0), 0);
+        }
+        ASSERT_EQ(ugc_write_binary_tag_low(out, u"Data", "d", 1, UGC_PORTION_WHOLE, 0), 0);
+        ASSERT_EQ(ugc_dispose(&out), 0);
+        ugc_file* in = internal_file("rb", c.path);
+        ASSERT_NE(in, nullptr);
+        ASSERT_TRUE(ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        EXPECT_EQ(ugc_has_user_data(in), c.user_data);
         ugc_dispose(&in);
     }
 }
