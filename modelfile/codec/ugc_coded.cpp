@@ -274,6 +274,10 @@ int32_t ugcd_read(ugc_file* file) {
     if (entry == nullptr || entry->bytes == -1) {
         return 1;
     }
+    if (ugc_is_stored(file, nullptr)) {
+        // The rights chapter's stream stands in for the file's own; one open already would be lost.
+        (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
+    }
     const ugcd_hooks h = hooks();
     if (h.cookie == nullptr) {
         dbg_info_msg("ugcd_read", "no function");
@@ -289,7 +293,7 @@ int32_t ugcd_read(ugc_file* file) {
         dbg_err_crash("ugcd_read", "couldn't alloc info");
         return 0;
     }
-    const int32_t length = std::max<int32_t>(entry->bytes, 0);
+    int32_t length = std::max<int32_t>(entry->bytes, 0);
     // The length comes from the file: one that cannot be had is a failed read, not an abort.
     info->cookie = new (std::nothrow) char[size_t(length) + 1];
     if (info->cookie == nullptr) {
@@ -297,18 +301,19 @@ int32_t ugcd_read(ugc_file* file) {
         return 0;
     }
     int32_t got = 0;
-    // A stored rights chapter is read from its own stream.
+    // A stored rights chapter is read from its own stream, as a binary chapter: its
+    // length counts the tag line ahead of the cookie.
     const bool stored = (entry->format & UGC_FORMAT_STORED) != 0;
-    if (!stored || ugc_create_morvelstorage_tag_file(u"AppendTOC", file, 0) == 0) {
+    if (stored) {
+        got = ugc_read_binary_tagstruct_low(file, u"AppendTOC", info->cookie, length, UGC_PORTION_WHOLE);
+        length = got;
+    } else {
         if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), length, 1) == 0) {
             got = ugc_read_bytes(file, info->cookie, length, 0);
         }
         ugc_chapter_read_end(file);
-        if (stored) {
-            (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
-        }
     }
-    if (got != length) {
+    if (got < 0 || got != length) {
         dbg_err_crash("ugcd_read", "couldn't read");
         delete[] info->cookie;
         return 0;

@@ -9,6 +9,7 @@
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
+#include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_record_lines.h"
@@ -1205,6 +1206,40 @@ TEST_F(ZstStorage, StoredFileUserDataIsItsChapter) {
         EXPECT_EQ(ugc_has_user_data(in), c.user_data);
         ugc_dispose(&in);
     }
+}
+
+int take_the_cookie(ugc_file*, void**, const char* cookie, int32_t length) {
+    return std::string(cookie, size_t(length)) == "cookie";
+}
+
+// Setting up the rights record of a stored file while one of its chapters is open reads
+// the rights chapter and gives the file its own stream back afterwards.
+TEST_F(ZstStorage, RightsRecordOfAStoredFileLeavesItsOwnStream) {
+    const char* path = "/models/@stored/rights_open.prt";
+    ugc_file* out = internal_file("wb", path);
+    ASSERT_NE(out, nullptr);
+    const std::string header = "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
+                               "#Ozm/ENGINEER Release 9.0\n";
+    ASSERT_EQ(ugc_write_binary_tag_low(out, u"UGC_HEADER", header.data(), int32_t(header.size()),
+                                       UGC_PORTION_WHOLE, 0),
+              0);
+    ASSERT_EQ(ugc_write_binary_tag_low(out, u"AppendTOC", "cookie", 6, UGC_PORTION_WHOLE, 0), 0);
+    ASSERT_EQ(ugc_write_binary_tag_low(out, u"Data", "d", 1, UGC_PORTION_WHOLE, 0), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+    ugcd_hooks hooks{};
+    hooks.cookie = take_the_cookie;
+    ugcd_set_hooks(&hooks);
+    ugc_file* in = internal_file("rb", path);
+    ASSERT_NE(in, nullptr);
+    pfa* own = in->stream;
+    EXPECT_TRUE(ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"Data", in, 0), 0);
+    EXPECT_EQ(ugcd_read(in), 1);
+    EXPECT_NE(in->rights, nullptr);
+    (void)ugc_close_morvelstorage_tag_file(in, 0); // nothing is open any more
+    EXPECT_EQ(in->stream, own);
+    ugc_dispose(&in);
+    ugcd_set_hooks(nullptr);
 }
 
 } // namespace
