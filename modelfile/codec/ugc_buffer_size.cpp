@@ -3,6 +3,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_compress.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_write_buffer.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr uint8_t kOldMagic[2] = {0x1F, 0x9D};
+constexpr int32_t kBannerLook = 512;
+constexpr int32_t kMagicLook = 4;
 
 bool has_buffer(const ugc_file* file) {
     return ugc_is_valid(file) && !file->buffer.empty();
@@ -85,14 +88,29 @@ int ugc_is_old_compressed(ugc_file* file, int64_t* position, int32_t kind) {
     if (kind == 3 || !ugc_is_valid(file)) {
         return 0;
     }
+    // Only the few bytes looked at are read, so the stream stays near where the caller left it.
+    int32_t lowered = 0;
+    int32_t old_size = 0;
+    const bool buffered = has_buffer(file);
     if (kind == 2) {
-        if (go_to_ugc_banner_low(nullptr, file, 1) != 0) {
-            return 0;
+        if (buffered) {
+            ugc_limit_read_size(file, kBannerLook, &lowered, &old_size);
         }
-        ugc_tell(file, position);
-        return next_is_old_compressed(file) ? 1 : 0;
+        char banner[UGC_BANNER_LINE_SIZE] = {};
+        int compressed = 0;
+        if (go_to_ugc_banner_low(banner, file, 1) == 0) {
+            (void)ugc_check_record_banner_dossed(file, banner); // the verdict lands in the flags
+            ugc_tell(file, position);
+            compressed = next_is_old_compressed(file) ? 1 : 0;
+        }
+        ugc_temp_restore_buffer_size(lowered, file, old_size);
+        return compressed;
+    }
+    if (buffered) {
+        ugc_limit_read_size(file, kMagicLook, &lowered, &old_size);
     }
     const bool compressed = next_is_old_compressed(file);
+    ugc_temp_restore_buffer_size(lowered, file, old_size);
     if (kind == 4 && compressed) {
         ugc_tell(file, position);
     } else if ((kind == 1 || kind == 4) && !compressed) {

@@ -6,6 +6,7 @@
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
@@ -33,30 +34,20 @@ using ugc_records::kMarker;
 using ugc_records::put_le32;
 
 int32_t write_counted(ugc_file* file, const void* data, int32_t length) {
-    if (length == 0) {
-        return 0;
-    }
-    if (file->stream == nullptr) {
-        dbg_err_crash("ugc_write_to_file_low", "nowhere to write");
-        return UGC_FAILURE;
-    }
-    const int32_t status = pfa_write_file(file->stream, length, data);
-    if (status != 0) {
-        return status;
-    }
-    (void)pfa_fflush(file->stream); // a failed flush shows in the next write
-    file->write_pos += length;
-    ugc_chapter_checksum(&file->check1, &file->check2, data, length);
-    return 0;
+    // A stored file's chapter stream and a writer file's scratch stream both stand in the
+    // place of the file's own stream, so every chapter byte leaves through it.
+    return ugc_write_to_file_low(nullptr, nullptr, file->stream, &file->check1, &file->check2, data, length,
+                                 &file->write_pos);
 }
 
-// Plain bytes of a coded chapter's stream, as they lie in the file.
+// Bytes of a coded chapter as they lie in the file: from the attached stored
+// chapter when there is one, else from the stream.
 int32_t read_stored(ugc_file* file, char* destination, int32_t count, int32_t* read) {
     *read = 0;
     if (count == 0) {
         return 0;
     }
-    return pfa_read_file(file->stream, count, read, destination);
+    return ugc_read_source(file, count, read, destination);
 }
 
 void release_plain(ugc_file* file, const ugcd_hooks& h) {
@@ -70,6 +61,32 @@ void release_plain(ugc_file* file, const ugcd_hooks& h) {
 }
 
 } // namespace
+
+int32_t ugc_write_to_file_low(pfa* storage_stream, zst_writer_holder* chapter_writer, pfa* stream,
+                              uint16_t* check1, uint16_t* check2, const void* data, int32_t length,
+                              int64_t* position) {
+    if (length <= 0 || data == nullptr) {
+        return 0;
+    }
+    int32_t status = 0;
+    if (storage_stream != nullptr) {
+        status = pfa_write_file(storage_stream, length, data);
+    } else if (chapter_writer != nullptr) {
+        status = zschapterwriter_write(chapter_writer, length, data);
+    } else if (stream != nullptr) {
+        status = pfa_write_file(stream, length, data);
+        (void)pfa_fflush(stream); // a failed flush shows in the next write
+    } else {
+        dbg_err_crash("ugc_write_to_file_low", "nowhere to write");
+        return UGC_FAILURE;
+    }
+    // Bytes that did not go out are not counted: the position stays where the file ends.
+    if (status == 0) {
+        *position += length;
+        ugc_chapter_checksum(check1, check2, data, length);
+    }
+    return status;
+}
 
 void ugcd_set_hooks(const ugcd_hooks* with) {
     std::lock_guard<std::mutex> hold(hooks_lock);
@@ -257,6 +274,10 @@ int32_t ugcd_read(ugc_file* file) {
     if (entry == nullptr || entry->bytes == -1) {
         return 1;
     }
+    if (ugc_is_stored(file, nullptr)) {
+        // The rights chapter's stream stands in for the file's own; one open already would be lost.
+        (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
+    }
     const ugcd_hooks h = hooks();
     if (h.cookie == nullptr) {
         dbg_info_msg("ugcd_read", "no function");
@@ -272,7 +293,7 @@ int32_t ugcd_read(ugc_file* file) {
         dbg_err_crash("ugcd_read", "couldn't alloc info");
         return 0;
     }
-    const int32_t length = std::max<int32_t>(entry->bytes, 0);
+    int32_t length = std::max<int32_t>(entry->bytes, 0);
     // The length comes from the file: one that cannot be had is a failed read, not an abort.
     info->cookie = new (std::nothrow) char[size_t(length) + 1];
     if (info->cookie == nullptr) {
@@ -280,18 +301,19 @@ int32_t ugcd_read(ugc_file* file) {
         return 0;
     }
     int32_t got = 0;
-    // A stored rights chapter is read from its own stream.
+    // A stored rights chapter is read from its own stream, as a binary chapter: its
+    // length counts the tag line ahead of the cookie.
     const bool stored = (entry->format & UGC_FORMAT_STORED) != 0;
-    if (!stored || ugc_create_morvelstorage_tag_file(u"AppendTOC", file, 0) == 0) {
+    if (stored) {
+        got = ugc_read_binary_tagstruct_low(file, u"AppendTOC", info->cookie, length, UGC_PORTION_WHOLE);
+        length = got;
+    } else {
         if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), length, 1) == 0) {
             got = ugc_read_bytes(file, info->cookie, length, 0);
         }
         ugc_chapter_read_end(file);
-        if (stored) {
-            (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
-        }
     }
-    if (got != length) {
+    if (got < 0 || got != length) {
         dbg_err_crash("ugcd_read", "couldn't read");
         delete[] info->cookie;
         return 0;

@@ -40,6 +40,12 @@ extern "C" {
 // Installs the hooks (copied); null removes them.
 void ugcd_set_hooks(const ugcd_hooks* hooks);
 
+// Writes to the first target given: the storage stream, the chapter writer, or the stream (then
+// flushed); the position and sums follow. The writer's result, 0 for no bytes, 100 with no target.
+int32_t ugc_write_to_file_low(pfa* storage_stream, zst_writer_holder* chapter_writer, pfa* stream,
+                              uint16_t* check1, uint16_t* check2, const void* data, int32_t length,
+                              int64_t* position);
+
 // Running sums of the bytes of a chapter as written.
 void ugc_chapter_checksum(uint16_t* check1, uint16_t* check2, const void* data, int64_t length);
 

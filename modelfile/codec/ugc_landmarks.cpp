@@ -192,6 +192,10 @@ int32_t ugc_has_user_data(ugc_file* file) {
     if (!ugc_is_valid(file) || file->version >= kFirstVersionWithoutUserData) {
         return UGC_CORRUPT_FILE;
     }
+    if (ugc_is_stored(file, nullptr)) {
+        // The storage keeps user data as a chapter of its own, not behind the end line.
+        return ugc_has_tag(file, kStoredUserData) ? UGC_HAS_USER_DATA : -1;
+    }
     int64_t start = 0;
     ugc_tell(file, &start);
     int32_t result = -1;

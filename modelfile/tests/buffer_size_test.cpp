@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,6 +77,35 @@ TEST(BufferSize, OldCompressedModelAfterTheBanner) {
         EXPECT_EQ(at, c.compressed ? int64_t(model.header().size() + model.banner.size() + 1) : -1) << c.name;
         EXPECT_EQ(ugc_is_old_compressed(file, &at, 3), 0);
         EXPECT_EQ(ugc_is_old_compressed(file, &at, 6), 0);
+        ugc_dispose(&file);
+    }
+}
+
+// Looking for the old compression after the banner also settles the file's line ends:
+// asked again with a banner line ending the other way, the file keeps its own verdict.
+TEST(BufferSize, OldCompressedCheckSettlesTheBannerLineEnds) {
+    modelfile_test::ModelFile model;
+    struct Case {
+        const char* name;
+        const char* file_end;
+        const char* asked_end;
+        int dos;
+    };
+    for (const Case& c : {Case{"unix", "\n", "\r\n", 0}, Case{"dos", "\r\n", "\n", 1}}) {
+        SCOPED_TRACE(c.name);
+        std::string text = model.text();
+        const size_t at = text.find(model.banner + "\n");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, model.banner.size() + 1, model.banner + c.file_end);
+        modelfile_test::write("dossed.prt", text);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("dossed.prt", "rb", 0), u"dossed.prt");
+        ugc_buffer_setup(file, 4096);
+        const int32_t read_size = file->read_size;
+        int64_t after = -2;
+        EXPECT_EQ(ugc_is_old_compressed(file, &after, 2), 0);
+        EXPECT_EQ(after, int64_t(at + model.banner.size() + std::strlen(c.file_end)));
+        EXPECT_EQ(ugc_check_record_banner_dossed(file, (model.banner + c.asked_end).c_str()), c.dos);
+        EXPECT_EQ(file->read_size, read_size) << "the read size comes back";
         ugc_dispose(&file);
     }
 }

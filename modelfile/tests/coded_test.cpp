@@ -5,7 +5,10 @@
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,45 @@ TEST(CodedRecords, ReadBackIdenticalInSmallRequests) {
     }
 }
 
+// A chapter held in the storage is read from its attached content, coded or not,
+// and never from the file's own stream.
+TEST(CodedRecords, AttachedStoredChapterIsReadInPlaceOfTheStream) {
+    Hooks hooks(true);
+    const int64_t stored = write_records("held_records.bin");
+    const std::string coded = ulmar::test::read_file("held_records.bin");
+    std::ofstream("held.bin", std::ios::binary) << "skip" + coded;
+    std::ofstream("own.bin", std::ios::binary) << std::string(size_t(stored), 'o');
+    struct Case {
+        const char* what;
+        bool rights;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"coded records", true, records[0] + records[1] + records[2]},
+        {"plain bytes", false, coded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ugc_file* file = open_file("own.bin", "rb");
+        auto* content = new zst_content;
+        content->file = pfa_new_file_from_name("held.bin");
+        content->offset = 4;
+        content->length = stored;
+        ugc_attach_chapter_storage(file, content);
+        if (c.rights) {
+            ASSERT_EQ(ugcd_chapter_start(file, stored), 0);
+        }
+        std::string read(c.expected.size() + 16, '\0');
+        int32_t got = 0;
+        int last = 0;
+        EXPECT_EQ(ugcd_read_bytes(file, int32_t(read.size()), read.data(), &got, &last), 0);
+        read.resize(size_t(got));
+        EXPECT_EQ(read, c.expected);
+        ugcd_chapter_end(file);
+        ugc_dispose(&file);
+    }
+}
+
 TEST(CodedRecords, ChapterReadsThroughTheReadBuffer) {
     Hooks hooks(true);
     const int64_t stored = write_records("buffered.bin");
@@ -188,6 +230,42 @@ TEST(CodedRecords, WritesPlainWithoutRightsButNeverARightsChapterInTheClear) {
     ugcd_chapter_end(file);
     ugc_dispose(&file);
     EXPECT_EQ(ulmar::test::read_file("clear.bin"), "");
+}
+
+TEST(CodedRecords, LowWriterTakesTheFirstTargetGiven) {
+    struct Case {
+        const char* what;
+        bool storage;
+        bool stream;
+        int32_t length;
+        int32_t result;
+        const char* in_storage;
+        const char* in_stream;
+    };
+    const Case cases[] = {
+        {"storage stream before the stream", true, true, 3, 0, "abc", ""},
+        {"the stream alone", false, true, 3, 0, "", "abc"},
+        {"no target", false, false, 3, UGC_FAILURE, "", ""},
+        {"no bytes", false, false, 0, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pfa* storage = pfa_fopen_name("low_storage.bin", "wb", 0);
+        pfa* stream = pfa_fopen_name("low_stream.bin", "wb", 0);
+        uint16_t check1 = 0;
+        uint16_t check2 = 0;
+        int64_t position = 10;
+        EXPECT_EQ(ugc_write_to_file_low(c.storage ? storage : nullptr, nullptr, c.stream ? stream : nullptr,
+                                        &check1, &check2, "abc", c.length, &position),
+                  c.result);
+        const bool written = c.result == 0 && c.length > 0;
+        EXPECT_EQ(position, written ? 13 : 10);
+        EXPECT_EQ(check1, written ? 294 : 0);
+        pfa_dispose(&storage);
+        pfa_dispose(&stream);
+        EXPECT_EQ(ulmar::test::read_file("low_storage.bin"), c.in_storage);
+        EXPECT_EQ(ulmar::test::read_file("low_stream.bin"), c.in_stream);
+    }
 }
 
 std::string cookie_seen;

@@ -9,7 +9,9 @@
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
+#include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
@@ -40,6 +42,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -1171,6 +1174,80 @@ TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
         in->dbmsop = nullptr;
         ugc_dispose(&in);
     }
+}
+
+// Writes a stored file of that version with a header chapter, the given chapters and a
+// data chapter, then opens it for reading: the opened file, or null.
+ugc_file* stored_with(const char* path, int32_t version,
+                      const std::vector<std::pair<const char16_t*, std::string>>& chapters) {
+    ugc_file* out = internal_file("wb", path);
+    if (out == nullptr) {
+        return nullptr;
+    }
+    const std::string header = "#UGC:2 PART " + std::to_string(version) +
+                               " 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
+                               "#Ozm/ENGINEER Release 9.0\n";
+    bool written = ugc_write_binary_tag_low(out, u"UGC_HEADER", header.data(), int32_t(header.size()),
+                                            UGC_PORTION_WHOLE, 0) == 0;
+    for (const auto& [tag, bytes] : chapters) {
+        written = written && ugc_write_binary_tag_low(out, tag, bytes.data(), int32_t(bytes.size()),
+                                                      UGC_PORTION_WHOLE, 0) == 0;
+    }
+    written = written && ugc_write_binary_tag_low(out, u"Data", "d", 1, UGC_PORTION_WHOLE, 0) == 0;
+    if (ugc_dispose(&out) != 0 || !written) {
+        return nullptr;
+    }
+    ugc_file* in = internal_file("rb", path);
+    if (in != nullptr && !ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) {
+        ugc_dispose(&in);
+    }
+    return in;
+}
+
+// A stored file of an age with user data has it when its user-data chapter is there.
+TEST_F(ZstStorage, StoredFileUserDataIsItsChapter) {
+    struct Case {
+        const char* path;
+        bool chapter;
+        int32_t user_data;
+    };
+    const Case cases[] = {
+        {"/models/@stored/with_ud.prt", true, UGC_HAS_USER_DATA},
+        {"/models/@stored/without_ud.prt", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::pair<const char16_t*, std::string>> chapters;
+        if (c.chapter) {
+            chapters.emplace_back(u"LEGACY_UD", "kept");
+        }
+        ugc_file* in = stored_with(c.path, 959, chapters);
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(ugc_has_user_data(in), c.user_data);
+        ugc_dispose(&in);
+    }
+}
+
+int take_the_cookie(ugc_file*, void**, const char* cookie, int32_t length) {
+    return std::string(cookie, size_t(length)) == "cookie";
+}
+
+// Setting up the rights record of a stored file while one of its chapters is open reads
+// the rights chapter and gives the file its own stream back afterwards.
+TEST_F(ZstStorage, RightsRecordOfAStoredFileLeavesItsOwnStream) {
+    ugcd_hooks hooks{};
+    hooks.cookie = take_the_cookie;
+    ugcd_set_hooks(&hooks);
+    const std::unique_ptr<void, void (*)(void*)> unhook(&hooks, [](void*) { ugcd_set_hooks(nullptr); });
+    ugc_file* in = stored_with("/models/@stored/rights_open.prt", 1883, {{u"AppendTOC", "cookie"}});
+    ASSERT_NE(in, nullptr) << "the rights record is set up at the open too";
+    pfa* own = in->stream;
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"Data", in, 0), 0);
+    EXPECT_EQ(ugcd_read(in), 1);
+    EXPECT_NE(in->rights, nullptr);
+    (void)ugc_close_morvelstorage_tag_file(in, 0); // nothing is open any more
+    EXPECT_EQ(in->stream, own);
+    ugc_dispose(&in);
 }
 
 } // namespace
