@@ -262,15 +262,7 @@ std::vector<std::string> host_names(NamesGetCall call, const char* dialog, const
     char** held = nullptr;
     int status = call(dialog, component, &count, &held);
     for (int i = 0; status == 0 && i < count; ++i) {
-        std::u16string name = btk::u16::from_utf8(held[i] ? held[i] : "");
-        if (name.size() > std::size_t(KRZ_NAME_SIZE - 1)) {
-            std::size_t n = KRZ_NAME_SIZE - 1;
-            if (name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) {
-                --n; // the first half of a pair whose second half does not fit
-            }
-            name.resize(n);
-        }
-        out.push_back(btk::u16::to_utf8(name));
+        out.push_back(KRZ_CharacterName(btk::u16::from_utf8(held[i] ? held[i] : "")));
     }
     if (held) {
         OzmStringarrayFree(held, count);

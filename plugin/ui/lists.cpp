@@ -93,6 +93,18 @@ char* WideToUtf8(char* destination, const char16_t* source) {
     return destination;
 }
 
+std::string KRZ_CharacterName(std::u16string name) {
+    constexpr std::size_t kMost = 31;
+    if (name.size() > kMost) {
+        std::size_t n = kMost;
+        if (name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) {
+            --n; // the first half of a pair whose second half does not fit
+        }
+        name.resize(n);
+    }
+    return btk::u16::to_utf8(name);
+}
+
 char* KRZ_CopyName(char* destination, const char* source, int size) {
     int n = 0;
     if (source) {

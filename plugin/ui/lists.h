@@ -13,6 +13,9 @@ char* WideToUtf8(char* destination, const char16_t* source);
 // A UTF-8 name cut to a buffer of size bytes (32 unless told) at a character's start; a null
 // source gives the empty name. Returns the destination.
 char* KRZ_CopyName(char* destination, const char* source, int size = 32);
+// A row, column or cell name as the wrappers hold it, in UTF-8: at most 31 characters, never cut
+// between the halves of a pair.
+std::string KRZ_CharacterName(std::u16string name);
 
 // The ";"-items in arrays of their own; without any item, one empty item.
 void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count);

@@ -17,12 +17,11 @@ constexpr char kNoComponent[] = "no_component_found";
 constexpr int kPolicy = 4; // the host's selection policy the tables use
 constexpr int kLongNameSize = 256;
 
-// The ";"-entries of a list (empty ones left out) as UTF-8 names of at most 31 bytes.
+// The ";"-entries of a list (empty ones left out) as UTF-8 names of at most 31 characters.
 std::vector<std::string> entries_of(const char16_t* list) {
     std::vector<std::string> out;
     for (const std::u16string& item : KRZ_ListItems(list)) {
-        char name[KRZ_NAME_SIZE];
-        out.emplace_back(KRZ_CopyName(name, btk::u16::to_utf8(item).c_str()));
+        out.push_back(KRZ_CharacterName(item));
     }
     return out;
 }

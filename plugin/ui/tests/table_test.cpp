@@ -347,6 +347,28 @@ TEST_F(Table, ElementNamesAreCutByCharactersNotBytes) {
     EXPECT_EQ(Table::cell(row.c_str(), column.c_str()), "9|");
 }
 
+// Inserted rows and columns keep names of up to 31 characters whole, however many bytes they take;
+// a longer one loses its characters after the 31st.
+TEST_F(Table, InsertedNamesAreCutByCharactersNotBytes) {
+    std::u16string wide(20, u'\u00D8'); // 20 characters, 40 bytes in UTF-8
+    std::u16string longer(40, u'\u00E4');
+    table->InsertColumns((wide + u";" + longer).c_str());
+    table->InsertRow(wide.c_str(), nullptr);
+    const auto names = [](int (*get)(const char*, const char*, int*, char***)) {
+        int count = 0;
+        char** held = nullptr;
+        std::vector<std::string> out;
+        if (get(dialog_name, "holes", &count, &held) == 0) {
+            out.assign(held, held + count);
+            OzmStringarrayFree(held, count);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(OzmUITableColumnnamesGet),
+              (std::vector<std::string>{btk::u16::to_utf8(wide), btk::u16::to_utf8(longer.substr(0, 31))}));
+    EXPECT_EQ(names(OzmUITableRownamesGet), (std::vector<std::string>{btk::u16::to_utf8(wide)}));
+}
+
 // FindComponent looks among the cell elements of the list, then depth first in the cell elements'
 // own lists, and never in the list of an element that is no cell.
 TEST_F(Table, FindComponentSearchesCellElementsAndTheirListsOnly) {
