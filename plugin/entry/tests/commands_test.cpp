@@ -98,9 +98,7 @@ TEST(Commands, TrailLinesAndNamesCutAt31Bytes) {
     fake_host::offered()["OzmCmdActionAdd_v"] = reinterpret_cast<void*>(&cmd_action_add);
     fake_host::offered()["OzmCmdIconSet_v"] = reinterpret_cast<void*>(&cmd_icon_set);
     fake_host::offered()["OzmCmdDesignate_v"] = reinterpret_cast<void*>(&cmd_designate);
-    // The host keeps the text folder's name for its session, as a host's own start string lives.
-    static const std::string text_dir = fs::absolute("commands_no_help").string();
-    ASSERT_EQ(fake_host::attach("31", "2012130", text_dir.c_str(), 3), 0);
+    ASSERT_EQ(fake_host::attach("31", "2012130", fs::absolute("commands_no_help").c_str(), 3), 0);
     const char16_t* prefix = u"an_embedding_app_prefix_x_"; // 26 bytes
     const std::vector<std::u16string> head = {u"TVQ Prefix", prefix, u"TVQ Menu File", u"menu.txt"};
     const std::u16string refusal =
