@@ -3,6 +3,7 @@
 // placeholders of such a text pass by pass and render what is left.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -35,9 +36,13 @@ Placeholder ParsePlaceholder(std::u16string_view raw);
 // The name as written, in lower case or in upper case.
 bool NameMatches(std::u16string_view written, std::u16string_view name);
 
+// The text behaves as the one buffer its format lives in: a value put in is part of the text for every
+// later search, and what goes past the capacity is cut after each replacement.
 class Text {
 public:
-    explicit Text(std::u16string_view text) : tokens_(Lex(text)) {}
+    explicit Text(std::u16string_view text, std::size_t capacity = 256)
+        : tokens_(Lex(text.substr(0, capacity ? std::min(text.size(), capacity - 1) : text.size()))),
+          capacity_(capacity) {}
 
     std::u16string Render() const;
     std::size_t CountOpen() const;
@@ -53,11 +58,9 @@ public:
                                                  char16_t mark = u';') const;
     int ReplaceSame(const Placeholder& placeholder, std::u16string_view value);
 
-    // Lexes the rendered text again, after a replacement that brought in placeholders.
-    void Relex() { tokens_ = Lex(Render()); }
-
 private:
     std::vector<Token> tokens_;
+    std::size_t capacity_;
 };
 
 // Cuts the text to capacity - 1 units and stores it terminated.

@@ -110,15 +110,29 @@ std::size_t Text::CountOpen() const {
 
 int Text::Resolve(const Resolver& resolver) {
     int filled = 0;
+    bool brackets = false;
     for (Token& t : tokens_) {
         if (!t.placeholder) {
             continue;
         }
         if (std::optional<std::u16string> value = resolver(*t.placeholder)) {
+            brackets = brackets || value->find_first_of(u"<>") != std::u16string::npos;
             t.text = std::move(*value);
             t.placeholder.reset();
             ++filled;
         }
+    }
+    if (filled == 0) {
+        return 0;
+    }
+    // Later searches see the values as text: a "<" or ">" put in can open or close a placeholder.
+    std::u16string all = Render();
+    bool cut = capacity_ != 0 && all.size() > capacity_ - 1;
+    if (cut) {
+        all.resize(capacity_ - 1);
+    }
+    if (brackets || cut) {
+        tokens_ = Lex(all);
     }
     return filled;
 }

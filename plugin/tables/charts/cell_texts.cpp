@@ -1,5 +1,5 @@
-// The chart's cell-text language over hole, element, parameter, run and drawing values: the format
-// text is lexed once, each step fills the placeholders it knows, and what is left decides the end.
+// The chart's cell-text language over hole, element, parameter, run and drawing values: each step
+// fills the placeholders it knows in the text as it stands, and what is left decides the end.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/config/options.h"
@@ -443,7 +443,7 @@ int CTabelle::ReplacePlaceholders(SHoleData* hole, char16_t* out, std::size_t ca
     if (original.find(u'<') == std::u16string_view::npos || !hole) {
         return 0;
     }
-    Text text(original);
+    Text text(original, capacity);
     std::size_t count = text.CountOpen();
     std::u16string_view note_format = btk::u16::view(g_Options.NOTE_FORMAT);
     if (hole->szNoteText[0] == 0 && note_format.starts_with(u"<PARAM=")) {
@@ -466,7 +466,6 @@ int CTabelle::ReplacePlaceholders(SHoleData* hole, char16_t* out, std::size_t ca
             return 0;
         }
         count = user_open + count - 1;
-        text.Relex();
     }
     for (const std::u16string& name : names_of(kNr)) {
         text.ReplacePlain(name, btk::u16::view(hole->szNoteText));

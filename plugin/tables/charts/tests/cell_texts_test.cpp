@@ -183,6 +183,11 @@ TEST_F(CellTexts, EdgeCases) {
         {"user text", u"<USER>", [](SHoleData& h) { h.UserFormat = CString(u"U<X;1>"); }, "U12.5"},
         {"user text without placeholders", u"<USER>", [](SHoleData& h) { h.UserFormat = CString(u"u"); },
          "u"},
+        // The text is one buffer: what a step puts in is searched by every later step.
+        {"a type name read by a later step", u"<TYPE>",
+         [](SHoleData& h) { btk::u16::copy(h.szTypeName, 256, u"T<Y;0>"); }, "T-3"},
+        {"a direction completing a placeholder", u"<X;<DIR>",
+         [](SHoleData& h) { btk::u16::copy(h.szDirection, 32, u"1>"); }, "12.5"},
         {"direction signs", u"<DIR_SIGN>|<-DIR_SIGN>", [](SHoleData& h) { h.szDirection[0] = u'-'; }, "-|+"},
         {"feature", u"<KEID> <KENAME>", none, "7 FEAT_7"},
         {"line break", u"a<\\n>b", none, "a\nb"},
@@ -212,6 +217,11 @@ TEST_F(CellTexts, TextsAreCutAtTheirCapacity) {
     std::u16string user(300, u'u');
     hole.UserFormat = CString(user.c_str());
     EXPECT_EQ(expand(hole, u"<USER>").size(), 255u);
+
+    // Each replacement is cut at once, so a placeholder pushed past the end is not filled later.
+    btk::u16::copy(hole.szNoteText, 256, std::u16string(22, u'n'));
+    std::u16string format = std::u16string(230, u'a') + u"<NR><KEID>";
+    EXPECT_EQ(expand(hole, format.c_str()), std::string(230, 'a') + std::string(22, 'n') + "<KE");
 }
 
 TEST_F(CellTexts, IdentifiersTablesAndViews) {
