@@ -115,6 +115,9 @@ struct SHoleData {
     OzmModelitem PointFeature;
     OzmSelection PointCsys;
     CArray<SIntersection> Intersections;
+    // The first two steps of a stepped hole given by user parameters (STAVOLEN).
+    double dStepDiameter[2];
+    double dStepDepth[2];
 };
 
 // One surface region: the surfaces of one run along one axis, in axis order.

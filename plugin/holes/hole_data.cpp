@@ -37,7 +37,7 @@ SHoleData::SHoleData()
       iColorState(0), Color(), iViewId(-1), iTableId(-1), iNoteId(-1), iRefId(-1), szRefText(), szName(),
       UdfOrientation(), UdfCsysOrientation(), MergeFeature(kNoReference), RefItem(kNoReference),
       pTableEntry(nullptr), iDirectionSign(1), AxisFeature(kNoDatum), PointFeature(kNoDatum),
-      PointCsys(nullptr) {}
+      PointCsys(nullptr), dStepDiameter(), dStepDepth() {}
 
 SHoleData::SHoleData(const SHoleData& other) : SHoleData() {
     *this = other;
@@ -103,6 +103,8 @@ SHoleData& SHoleData::operator=(const SHoleData& o) {
     Integers = o.Integers;
     pTableEntry = o.pTableEntry;
     iDirectionSign = o.iDirectionSign;
+    copy_point(dStepDiameter, o.dStepDiameter);
+    copy_point(dStepDepth, o.dStepDepth);
     AxisFeature = o.AxisFeature;
     PointFeature = o.PointFeature;
     PointCsys = nullptr;

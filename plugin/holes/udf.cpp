@@ -8,6 +8,7 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/tables/tabelle.h"
 #include "plugin/holes/visit.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/geomitemdata.h"
@@ -398,7 +399,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
             }
         }
     }
-    CUtilities::UserColumns(&hole);
+    CTabelle::UserColumns(&hole);
     if (result != 0) {
         free_selections(hole.FeatureSelections);
         return result;

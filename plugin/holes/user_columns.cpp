@@ -1,11 +1,11 @@
 // The user columns of a hole, in the customer variant STAVOLEN only: each step i (1 to 5) given by
 // the type parameters U_DM<i> (diameter) and U_T<i> (depth) becomes a cylinder element whose
 // measures are named by STAVOLEN_DM and STAVOLEN_TIEFE; U_DG1 and U_TG1 give the thread diameter and
-// depth.
+// depth. The record keeps the diameters and depths of steps 1 and 2.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
-#include "plugin/holes/utilities.h"
+#include "plugin/tables/tabelle.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ const SParameter* parameter(const SHoleData& hole, std::u16string_view name) {
 
 } // namespace
 
-void CUtilities::UserColumns(SHoleData* hole) {
+void CTabelle::UserColumns(SHoleData* hole) {
     if (!g_Options.STAVOLEN || !hole) {
         return;
     }
@@ -40,6 +40,10 @@ void CUtilities::UserColumns(SHoleData* hole) {
             element.dDepth = depth->dValue;
         }
         hole->Elements.Add(element);
+        if (step <= 2) {
+            hole->dStepDiameter[step - 1] = element.dValue;
+            hole->dStepDepth[step - 1] = element.dDepth;
+        }
     }
     if (const SParameter* thread = parameter(*hole, u"U_DG1")) {
         hole->dThreadDiameter = thread->dValue;

@@ -119,8 +119,6 @@ public:
     static void AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& parameters);
     static int GetPatternParameters(const OzmModelitem* feature, CArray<SParameter>& parameters);
     static void MergeParameters(CArray<SParameter>& parameters, const CArray<SParameter>& more);
-    // The hole's user columns from its parameters; only with the option STAVOLEN.
-    static void UserColumns(SHoleData* hole);
     static bool GetUseFlag(const OzmModelitem* feature);
     static void TransformHoleToChartCsys(SHoleData* hole, OzmSelection csys);
     static void VectorDirectionText(const double* vector, char16_t* text);

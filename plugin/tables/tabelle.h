@@ -55,6 +55,9 @@ public:
     static int ReplaceFilePlaceholders(const SChartContext* chart, const SOutputTable* table, char16_t* text);
     // 0 when the cone format gave a text, -4 when nothing was replaced, -2 for no cone or no format.
     static int ConeCellText(const SElement* element, const char16_t* format, char16_t* out);
+    // The hole's user columns from its parameters; only with the option STAVOLEN (its code lies with
+    // hole recognition, which calls it).
+    static void UserColumns(SHoleData* hole);
     // The customer variant STAVOLEN's rewrite of a cell text; only with that option.
     static void StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out,
                                  std::size_t capacity);

@@ -1,6 +1,10 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/tests/fake_host.h"
 #include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
+#include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/parameter.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +143,50 @@ TEST_F(Texts, ParameterPlaceholdersDirectionsAndLineEnds) {
     char16_t empty[4] = u"";
     CUtilities::StripLineEnd(empty, 4);
     EXPECT_EQ(empty[0], 0);
+}
+
+// STAVOLEN: the steps a user-defined hole gives by parameters become cylinders in step order; the record
+// keeps steps 1 and 2 and the thread; without the option nothing is added.
+TEST(UserColumns, StepParametersBecomeCylindersAndTheFirstTwoStayOnTheRecord) {
+    const SOptions saved = g_Options;
+    auto add = [](SHoleData& hole, const char16_t* name, double value) {
+        SParameter p;
+        btk::u16::copy(p.szName, 32, std::u16string_view(name));
+        p.iType = 50;
+        p.dValue = value;
+        hole.Parameters.Add(p);
+    };
+    SHoleData hole;
+    for (auto [name, value] : {std::pair{u"U_DM1", 10.0}, {u"U_T1", 4.0}, {u"U_DM2", 8.0}, {u"U_T2", 5.0},
+                               {u"U_DM3", 6.0}, {u"U_DG1", 12.0}, {u"U_TG1", 9.0}}) {
+        add(hole, name, value);
+    }
+    SHoleData plain = hole;
+    g_Options.STAVOLEN = 0;
+    CTabelle::UserColumns(&plain);
+    EXPECT_EQ(plain.Elements.GetSize(), 0);
+
+    g_Options.STAVOLEN = 1;
+    CTabelle::UserColumns(&hole);
+    ASSERT_EQ(hole.Elements.GetSize(), 3);
+    const double diameters[] = {10, 8, 6}, depths[] = {4, 5, 0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::u16string(hole.Elements[i].szKind), u"CYLINDER");
+        EXPECT_EQ(std::u16string(hole.Elements[i].szNames[0]), std::u16string(g_Options.STAVOLEN_DM));
+        EXPECT_EQ(hole.Elements[i].dValue, diameters[i]);
+        EXPECT_EQ(hole.Elements[i].dDepth, depths[i]);
+    }
+    EXPECT_EQ(hole.dStepDiameter[0], 10);
+    EXPECT_EQ(hole.dStepDiameter[1], 8);
+    EXPECT_EQ(hole.dStepDepth[0], 4);
+    EXPECT_EQ(hole.dStepDepth[1], 5);
+    EXPECT_EQ(hole.dThreadDiameter, 12);
+    EXPECT_EQ(hole.dThreadDepth, 9);
+    // A copy of the record carries the steps too (the tables take copies).
+    SHoleData copy = hole;
+    EXPECT_EQ(copy.dStepDepth[1], 5);
+    g_Options = saved;
 }
 
 } // namespace
