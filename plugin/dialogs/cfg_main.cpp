@@ -303,7 +303,7 @@ void CDlg_Cfg_Main_OzmUi::ReleasePages() {
     }
     m_TableFormats.RemoveAll();
     m_iTableFormatCount = 0;
-    m_OptionEntries.RemoveAll();
+    FreeOptionEntries();
 }
 
 void CDlg_Cfg_Main_OzmUi::OnTabSelected() {

@@ -105,7 +105,12 @@ public:
     std::string m_StartPage = "options";
     int32_t m_iReadOnly = 0;
     CKRZ_Language m_OptionTexts;
-    CArray<SOptionEntry> m_OptionEntries;
+    // A host array of SOptionEntry records, null before the page is built.
+    OzmArray m_OptionEntries = nullptr;
+    int OptionEntryCount() const;
+    SOptionEntry& OptionEntryAt(int index) const;
+    // Frees every entry's choices and the array.
+    void FreeOptionEntries();
     int32_t m_iCurrentOption = 0;
     std::vector<std::u16string> m_KeptLines;
 
@@ -227,5 +232,6 @@ public:
 private:
     // The option label of a key from the option texts; empty without one.
     std::u16string OptionText(const std::u16string& key) const;
-    SOptionEntry& NewOptionEntry(const char16_t* key, int32_t kind);
+    // Appends the entry to the host array; the host status (a refused entry's choices are freed).
+    int AppendOptionEntry(SOptionEntry& entry);
 };

@@ -8,10 +8,11 @@
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/ui/item.h"
+#include "toolkit/api/ozm_calls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -372,59 +373,93 @@ std::u16string CDlg_Cfg_Main_OzmUi::OptionText(const std::u16string& key) const 
     return m_OptionTexts.GetText(key.c_str(), text) == 0 ? std::u16string(text) : std::u16string();
 }
 
-SOptionEntry& CDlg_Cfg_Main_OzmUi::NewOptionEntry(const char16_t* key, int32_t kind) {
+int CDlg_Cfg_Main_OzmUi::OptionEntryCount() const {
+    int count = 0;
+    return m_OptionEntries && OzmArraySizeGet(m_OptionEntries, &count) == 0 ? count : 0;
+}
+
+SOptionEntry& CDlg_Cfg_Main_OzmUi::OptionEntryAt(int index) const {
+    return static_cast<SOptionEntry*>(m_OptionEntries)[index];
+}
+
+void CDlg_Cfg_Main_OzmUi::FreeOptionEntries() {
+    for (int i = 0; i < OptionEntryCount(); ++i) {
+        delete[] OptionEntryAt(i).textChoices;
+        delete[] OptionEntryAt(i).intChoices;
+    }
+    if (m_OptionEntries) {
+        OzmArrayFree(&m_OptionEntries);
+        m_OptionEntries = nullptr;
+    }
+}
+
+int CDlg_Cfg_Main_OzmUi::AppendOptionEntry(SOptionEntry& entry) {
+    const int status =
+        m_OptionEntries ? OzmArrayObjectAdd(&m_OptionEntries, -1, 1, &entry) : OZM_TK_GENERAL_ERROR;
+    if (status != 0) {
+        delete[] entry.textChoices;
+        delete[] entry.intChoices;
+    }
+    return status;
+}
+
+namespace {
+
+SOptionEntry option_entry(const char16_t* key, int32_t kind) {
     SOptionEntry entry;
     btk::u16::copy(entry.key, 256, btk::u16::view(key));
     entry.kind = kind;
-    return m_OptionEntries[m_OptionEntries.Add(entry)];
+    return entry;
 }
 
+} // namespace
+
 int CDlg_Cfg_Main_OzmUi::AddOptionHeading(const char16_t* key) {
-    SOptionEntry& e = NewOptionEntry(key, KRZ_OPTION_HEADING);
+    SOptionEntry e = option_entry(key, KRZ_OPTION_HEADING);
     char16_t text[256] = {};
     m_OptionTexts.GetText(key, text); // without a text the heading shows its key
     btk::u16::copy(e.label, 256, btk::u16::view(text));
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 int CDlg_Cfg_Main_OzmUi::AddStringOption(const char16_t* key, const char16_t* text) {
-    SOptionEntry& e = NewOptionEntry(key, KRZ_OPTION_TEXT);
+    SOptionEntry e = option_entry(key, KRZ_OPTION_TEXT);
     btk::u16::copy(e.valueText, 256, btk::u16::view(text));
     btk::u16::copy(e.label, 256, OptionText(key));
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 int CDlg_Cfg_Main_OzmUi::AddRealOption(const char16_t* key, double value) {
-    SOptionEntry& e = NewOptionEntry(key, KRZ_OPTION_REAL);
+    SOptionEntry e = option_entry(key, KRZ_OPTION_REAL);
     e.realValue = value;
     btk::u16::copy(e.valueText, 256, option_real_text(value));
     btk::u16::copy(e.label, 256, OptionText(key));
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 int CDlg_Cfg_Main_OzmUi::AddDigitsOption(int value) {
-    SOptionEntry& e = NewOptionEntry(u"DIGITS", KRZ_OPTION_INT_RANGE);
+    SOptionEntry e = option_entry(u"DIGITS", KRZ_OPTION_INT_RANGE);
     e.intValue = value;
     btk::u16::copy(e.valueText, 256, option_int_text(value));
     e.intMin = 0;
     e.intMax = 8;
     btk::u16::copy(e.label, 256, OptionText(u"DIGITS"));
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 int CDlg_Cfg_Main_OzmUi::AddYesNoOption(const char16_t* key, int value) {
-    SOptionEntry& e = NewOptionEntry(key, KRZ_OPTION_YES_NO);
+    SOptionEntry e = option_entry(key, KRZ_OPTION_YES_NO);
     e.flag = value;
-    for (const char16_t* state : {u"NO", u"YES"}) {
-        SOptionTextChoice choice;
-        btk::u16::copy(choice.value, 256, state);
-        btk::u16::copy(choice.label, 256, OptionText(std::u16string(key) + u"_" + state));
-        e.textChoices.push_back(choice);
+    e.textChoices = new SOptionTextChoice[2];
+    const char16_t* const states[2] = {u"NO", u"YES"};
+    for (int i = 0; i < 2; ++i) {
+        btk::u16::copy(e.textChoices[i].value, 256, states[i]);
+        btk::u16::copy(e.textChoices[i].label, 256, OptionText(std::u16string(key) + u"_" + states[i]));
     }
     e.choiceCount = 2;
     btk::u16::copy(e.label, 256, btk::u16::view(e.textChoices[value != 0 ? 1 : 0].label));
     btk::u16::copy(e.valueText, 256, value != 0 ? u"YES" : u"NO");
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 int CDlg_Cfg_Main_OzmUi::AddIntChoiceOption(const char16_t* key, int value, int count, int first) {
@@ -436,30 +471,31 @@ int CDlg_Cfg_Main_OzmUi::AddIntChoiceOption(const char16_t* key, int value, int 
 }
 
 int CDlg_Cfg_Main_OzmUi::AddIntListOption(const char16_t* key, int value, int count, const int* values) {
-    SOptionEntry& e = NewOptionEntry(key, KRZ_OPTION_INT_CHOICE);
+    SOptionEntry e = option_entry(key, KRZ_OPTION_INT_CHOICE);
     e.intValue = value;
     btk::u16::copy(e.valueText, 256, option_int_text(value));
+    e.intChoices = new SOptionIntChoice[std::max(count, 0)];
     for (int i = 0; i < count; ++i) {
-        SOptionIntChoice choice;
+        SOptionIntChoice& choice = e.intChoices[i];
         choice.value = values[i];
         btk::u16::copy(choice.label, 256,
                        OptionText(std::u16string(key) + u"_" + option_int_text(values[i])));
         if (choice.value == value && !e.label[0]) {
             btk::u16::copy(e.label, 256, btk::u16::view(choice.label));
         }
-        e.intChoices.push_back(choice);
     }
     e.choiceCount = count;
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 int CDlg_Cfg_Main_OzmUi::AddTextChoiceOption(const char16_t* key, const char16_t* text, int count,
                                              const char16_t* const* texts) {
-    SOptionEntry& e = NewOptionEntry(key, KRZ_OPTION_TEXT_CHOICE);
+    SOptionEntry e = option_entry(key, KRZ_OPTION_TEXT_CHOICE);
     btk::u16::copy(e.valueText, 256, btk::u16::view(text));
+    e.textChoices = new SOptionTextChoice[std::max(count, 0)];
     bool labelled = false;
     for (int i = 0; i < count; ++i) {
-        SOptionTextChoice choice;
+        SOptionTextChoice& choice = e.textChoices[i];
         btk::u16::copy(choice.value, 256, btk::u16::view(texts[i]));
         std::u16string label = OptionText(std::u16string(key) + u"_" + texts[i]);
         if (label.empty()) {
@@ -470,20 +506,19 @@ int CDlg_Cfg_Main_OzmUi::AddTextChoiceOption(const char16_t* key, const char16_t
             btk::u16::copy(e.label, 256, label);
             labelled = true;
         }
-        e.textChoices.push_back(choice);
     }
     e.choiceCount = count;
-    return 0;
+    return AppendOptionEntry(e);
 }
 
 void CDlg_Cfg_Main_OzmUi::BuildOptionList() {
-    m_OptionEntries.RemoveAll();
-    try {
-        AddOptionEntries();
-    } catch (const std::bad_alloc&) {
-        // Without memory for the entries the page has none, and the dialog reports the load error.
-        m_OptionEntries.RemoveAll();
+    FreeOptionEntries();
+    // Without the array no entry is built, and the dialog reports the load error.
+    if (OzmArrayAlloc(0, int(sizeof(SOptionEntry)), 1, &m_OptionEntries) != 0) {
+        m_OptionEntries = nullptr;
+        return;
     }
+    AddOptionEntries();
 }
 
 void CDlg_Cfg_Main_OzmUi::AddOptionEntries() {
@@ -559,7 +594,7 @@ void CDlg_Cfg_Main_OzmUi::FillOptionList() {
     }
     MigrateOptions();
     BuildOptionList();
-    if (m_OptionEntries.GetSize() == 0) {
+    if (OptionEntryCount() == 0) {
         OptionLoadFailed();
         return;
     }
@@ -567,8 +602,8 @@ void CDlg_Cfg_Main_OzmUi::FillOptionList() {
         return;
     }
     // The item calls fail only for a component the dialog lacks, which the pointer rules out.
-    for (INT_PTR i = 0; i < m_OptionEntries.GetSize(); ++i) {
-        const SOptionEntry& e = m_OptionEntries[i];
+    for (INT_PTR i = 0; i < OptionEntryCount(); ++i) {
+        const SOptionEntry& e = OptionEntryAt(int(i));
         m_pOptionList->InsertItem(option_item(option_narrow_key(e.key), option_row_text(e)), -1);
     }
     m_pOptionList->SelectIndex(0);
@@ -592,11 +627,11 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
     CKRZ_UIItem::SItem row;
     row.Init();
     const bool one_row = m_pOptionList->GetSelectedItem(&row) == 0;
-    for (INT_PTR i = 0; one_row && i < m_OptionEntries.GetSize(); ++i) {
-        if (option_narrow_key(m_OptionEntries[i].key) == row.name) {
+    for (INT_PTR i = 0; one_row && i < OptionEntryCount(); ++i) {
+        if (option_narrow_key(OptionEntryAt(int(i)).key) == row.name) {
             m_iCurrentOption = static_cast<int32_t>(i);
             if (m_pOptionEdit) {
-                m_pOptionEdit->SetValue(m_OptionEntries[i].key);
+                m_pOptionEdit->SetValue(OptionEntryAt(int(i)).key);
             }
             break;
         }
@@ -612,7 +647,7 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
         }
         return;
     }
-    SOptionEntry& e = m_OptionEntries[m_iCurrentOption];
+    SOptionEntry& e = OptionEntryAt(m_iCurrentOption);
     const std::string key = option_narrow_key(e.key);
     // As for the rows, the menu's calls fail only for a menu the dialog lacks.
     const auto add_item = [&](const std::string& name, const std::u16string& label) {
@@ -673,16 +708,16 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
 }
 
 void CDlg_Cfg_Main_OzmUi::OnOptionValueChanged() {
-    if (m_iCurrentOption < 0 || m_iCurrentOption >= m_OptionEntries.GetSize() || !m_pValueCombo) {
+    if (m_iCurrentOption < 0 || m_iCurrentOption >= OptionEntryCount() || !m_pValueCombo) {
         return;
     }
-    SOptionEntry& e = m_OptionEntries[m_iCurrentOption];
+    SOptionEntry& e = OptionEntryAt(m_iCurrentOption);
     const std::u16string typed(btk::u16::view(m_pValueCombo->GetValue()));
     int d = -1;
     if (m_pValueCombo->GetSelectedIndex(&d) == 0 && d >= 0) {
         switch (e.kind) {
         case KRZ_OPTION_TEXT_CHOICE:
-            if (d < static_cast<int>(e.textChoices.size())) {
+            if (d < e.choiceCount) {
                 btk::u16::copy(e.valueText, 256, btk::u16::view(e.textChoices[d].value));
                 btk::u16::copy(e.label, 256, btk::u16::view(e.textChoices[d].label));
             }
@@ -695,7 +730,7 @@ void CDlg_Cfg_Main_OzmUi::OnOptionValueChanged() {
             }
             break;
         case KRZ_OPTION_INT_CHOICE:
-            if (d < static_cast<int>(e.intChoices.size())) {
+            if (d < e.choiceCount) {
                 btk::u16::copy(e.valueText, 256, option_int_text(e.intChoices[d].value));
                 btk::u16::copy(e.label, 256, btk::u16::view(e.intChoices[d].label));
                 e.intValue = e.intChoices[d].value;
@@ -756,9 +791,9 @@ void CDlg_Cfg_Main_OzmUi::WriteOptions() {
     }
     const auto entry_of = [&](const std::u16string& key) -> const SOptionEntry* {
         // Headings are never written: "HALDRING" names a heading and a setting.
-        for (INT_PTR i = 0; i < m_OptionEntries.GetSize(); ++i) {
-            if (m_OptionEntries[i].kind != KRZ_OPTION_HEADING && key == m_OptionEntries[i].key) {
-                return &m_OptionEntries[i];
+        for (INT_PTR i = 0; i < OptionEntryCount(); ++i) {
+            if (OptionEntryAt(int(i)).kind != KRZ_OPTION_HEADING && key == OptionEntryAt(int(i)).key) {
+                return &OptionEntryAt(int(i));
             }
         }
         return nullptr;
@@ -785,8 +820,8 @@ void CDlg_Cfg_Main_OzmUi::WriteOptions() {
     for (const std::u16string& line : m_KeptLines) {
         option_put(file, written(line));
     }
-    for (INT_PTR i = 0; i < m_OptionEntries.GetSize(); ++i) {
-        const SOptionEntry& e = m_OptionEntries[i];
+    for (INT_PTR i = 0; i < OptionEntryCount(); ++i) {
+        const SOptionEntry& e = OptionEntryAt(int(i));
         if (e.kind == KRZ_OPTION_HEADING) {
             continue;
         }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 // What a row holds and how the value menu offers it.
 enum : int32_t {
@@ -35,7 +34,8 @@ struct SOptionEntry {
     int32_t intValue = 0;
     int32_t flag = 0;
     int32_t choiceCount = 0;
-    std::vector<SOptionTextChoice> textChoices; // a YES/NO row: NO first, YES second
-    std::vector<SOptionIntChoice> intChoices;
+    // Owned by the entry and freed with the entry array; a YES/NO row: NO first, YES second.
+    SOptionTextChoice* textChoices = nullptr;
+    SOptionIntChoice* intChoices = nullptr;
     int32_t intMin = 0, intMax = 0;
 };

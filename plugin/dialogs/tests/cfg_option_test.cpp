@@ -220,15 +220,13 @@ TEST_F(CfgOption, TheRowsShowEveryOptionUnderItsHeadingAndTheGroupsOnlyWhenSwitc
     EXPECT_EQ(row("EPSILON_BORETABLE"), u"EPSILON_BORETABLE\t0.001\tTolerance of the comparisons");
     EXPECT_EQ(row("STAVOLEN_GEWINDEDM"), u"STAVOLEN_GEWINDEDM\t\u00D8G\tParameter of the thread diameter");
     // Every row and every choice has its description in the installation's texts.
-    for (INT_PTR i = 0; i < dialog.m_OptionEntries.GetSize(); ++i) {
-        const SOptionEntry& e = dialog.m_OptionEntries[i];
+    ASSERT_GT(dialog.OptionEntryCount(), 0);
+    for (int i = 0; i < dialog.OptionEntryCount(); ++i) {
+        const SOptionEntry& e = dialog.OptionEntryAt(i);
         SCOPED_TRACE(btk::u16::narrow(e.key));
         EXPECT_NE(e.label[0], u'\0');
-        for (const SOptionTextChoice& choice : e.textChoices) {
-            EXPECT_NE(choice.label[0], u'\0');
-        }
-        for (const SOptionIntChoice& choice : e.intChoices) {
-            EXPECT_NE(choice.label[0], u'\0');
+        for (int c = 0; c < e.choiceCount; ++c) {
+            EXPECT_NE((e.textChoices ? e.textChoices[c].label : e.intChoices[c].label)[0], u'\0');
         }
     }
 }
