@@ -16,9 +16,10 @@ namespace {
 
 constexpr int the_window = 1;
 int g_color = 0;
-// Windows opened on models, after window 1; the current one.
+// Windows opened on models, after window 1; the current one; the model each shows.
 int g_windows = 1;
 int g_current_window = the_window;
+std::map<int, const Model*> g_window_models;
 
 bool window_known(int window) {
     return window >= the_window && window <= g_windows;
@@ -130,7 +131,27 @@ int OzmObjectwindowMdlnameCreate_v(int, const char16_t* name, OzmMdlType type, i
         return OZM_TK_BAD_INPUTS;
     }
     *window = ++g_windows;
+    g_window_models[*window] = m;
     session().record("window", std::to_string(*window) + " opened on " + m->name);
+    return OZM_TK_NO_ERROR;
+}
+
+// The newest window opened on the model, else window 1 when the model is the current one.
+int OzmMdlWindowGet_v(int, OzmMdl model, int* window) {
+    const Model* m = model_of(model);
+    if (!m || !window) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (auto it = g_window_models.rbegin(); it != g_window_models.rend(); ++it) {
+        if (it->second == m) {
+            *window = it->first;
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    if (session().current != m) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *window = the_window;
     return OZM_TK_NO_ERROR;
 }
 

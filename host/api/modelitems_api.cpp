@@ -253,4 +253,26 @@ int OzmDrawingViewSolidGet_v(int, OzmMdl drawing, OzmView view, OzmMdl* solid) {
     return OZM_TK_BAD_INPUTS;
 }
 
+OzmMdl ozmdrw_get_view_model_v(int, int view_id) {
+    Model* d = session().current;
+    if (!d || d->kind != ModelKind::drawing) {
+        return nullptr;
+    }
+    for (const View& v : d->views) {
+        if (v.id == view_id) {
+            Model* shown = session().models.find(v.model);
+            return shown ? handle_of(shown) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// kormo keeps no family tables, so no model is an instance of one.
+int OzmFaminstanceGenericGet_v(int, OzmMdl instance, OzmMdl* generic) {
+    if (!model_of(instance) || !generic) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
 } // namespace kormo::api

@@ -207,4 +207,33 @@ TEST_F(SelectionsFixture, DrawingViewsShowTheirSolid) {
     EXPECT_EQ(api::OzmSelectionViewGet_v(1, in_model, &got), OZM_TK_E_NOT_FOUND);
 }
 
+// The older look-up by view id works on the current drawing; no model is a family-table instance here.
+TEST_F(SelectionsFixture, AViewIdNamesTheModelOfTheCurrentDrawingsView) {
+    Model* const before = session().current;
+    session().current = drawing;
+    EXPECT_EQ(api::ozmdrw_get_view_model_v(1, 1), handle_of(part));
+    EXPECT_EQ(api::ozmdrw_get_view_model_v(1, 2), nullptr);
+    session().current = part;
+    EXPECT_EQ(api::ozmdrw_get_view_model_v(1, 1), nullptr);
+    session().current = before;
+    OzmMdl generic = nullptr;
+    EXPECT_EQ(api::OzmFaminstanceGenericGet_v(1, handle_of(part), &generic), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(api::OzmFaminstanceGenericGet_v(1, nullptr, &generic), OZM_TK_BAD_INPUTS);
+}
+
+// A model's window: the newest one opened on it, else window 1 for the current model.
+TEST_F(SelectionsFixture, AModelsWindowIsTheNewestOpenedOnIt) {
+    Model* const before = session().current;
+    session().current = drawing;
+    int window = 0;
+    ASSERT_EQ(api::OzmMdlWindowGet_v(1, handle_of(drawing), &window), 0);
+    EXPECT_EQ(window, 1);
+    EXPECT_EQ(api::OzmMdlWindowGet_v(1, handle_of(sub_assembly), &window), OZM_TK_E_NOT_FOUND);
+    int opened = 0;
+    ASSERT_EQ(api::OzmObjectwindowMdlnameCreate_v(1, u"SEL_SUB", OZM_MDL_ASSEMBLY, &opened), 0);
+    ASSERT_EQ(api::OzmMdlWindowGet_v(1, handle_of(sub_assembly), &window), 0);
+    EXPECT_EQ(window, opened);
+    session().current = before;
+}
+
 } // namespace

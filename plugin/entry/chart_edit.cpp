@@ -305,9 +305,15 @@ bool view_has_chart(const CExtdata* link, int view) {
     return false;
 }
 
-void delete_csys(OzmMdl drawing, OzmView view, int feature_id) {
-    OzmMdl model = nullptr;
-    int status = OzmDrawingViewSolidGet(drawing, view, &model);
+// The coordinate system lies in the model the view shows, or in its generic when that model is an
+// instance of a family table.
+void delete_csys(int view_id, int feature_id) {
+    OzmMdl model = ozmdrw_get_view_model(view_id);
+    int status = model ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
+    OzmMdl generic = nullptr;
+    if (status == 0 && OzmFaminstanceGenericGet(model, &generic) == 0 && generic) {
+        model = generic;
+    }
     OzmModelitem feature{};
     if (status == 0) {
         status = OzmModelitemInit(model, feature_id, OZM_TYPE_FEATURE, &feature);
@@ -329,7 +335,7 @@ void delete_parameter(OzmMdl drawing, const std::u16string& name) {
 
 // What a view without charts no longer needs: its symbols, further notes, notes and coordinate
 // systems, and its highest-id parameter.
-void clean_up_view(OzmMdl drawing, CExtdata* link, OzmView view, int view_id) {
+void clean_up_view(OzmMdl drawing, CExtdata* link, int view_id) {
     for (const std::u16string& name : link->m_SlotNames) {
         int a = -1;
         int b = -1;
@@ -347,7 +353,7 @@ void clean_up_view(OzmMdl drawing, CExtdata* link, OzmView view, int view_id) {
             CExtdata::SlotDelete(&link->m_Class, name.c_str());
         } else if (kind_numbers(name, "csys_", 2, &a, &b) && a == view_id) {
             CExtdata::SlotDelete(&link->m_Class, name.c_str());
-            delete_csys(drawing, view, b);
+            delete_csys(view_id, b);
         }
     }
     if (g_Options.START_WITH_ZERO) {
@@ -365,7 +371,7 @@ void clean_up_views(OzmMdl drawing, CExtdata* link) {
         OzmView view = static_cast<OzmView*>(views)[i];
         int view_id = -1;
         if (OzmDrawingViewIdGet(drawing, view, &view_id) == 0 && !view_has_chart(link, view_id)) {
-            clean_up_view(drawing, link, view, view_id);
+            clean_up_view(drawing, link, view_id);
         }
     }
     OzmArrayFree(&views);
@@ -428,7 +434,7 @@ int HCMain::BohrtabellenLoeschen() {
         return status;
     }
     int window = -1;
-    OzmWindowCurrentGet(&window);
+    OzmMdlWindowGet(drawing, &window);
     CExtdata* link = CExtdata::Instance();
     for (;;) {
         show(u"bohrtab_loesch");
