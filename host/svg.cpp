@@ -57,7 +57,8 @@ public:
     SheetPicture(const Session& s, const Model& drawing, int sheet) : s_(s), d_(drawing), sheet_(sheet) {
         double h = 0;
         // The session's own answer, so the picture shows the text height the plug-in was told.
-        if (api::ozm_get_drawing_text_height_v(0, handle_of(const_cast<Model*>(&d_)), &h) == 0 && h > 0) {
+        // It answers non-zero when it read the height.
+        if (api::ozm_get_drawing_text_height_v(0, handle_of(const_cast<Model*>(&d_)), &h) != 0 && h > 0) {
             text_height_ = h;
         }
         for (const Sheet& sh : d_.sheets) {
