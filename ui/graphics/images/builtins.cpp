@@ -30,10 +30,9 @@ static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 79);
 
 constexpr int kCleaningPeriod = 120000;
 constexpr const char* kLogoIcon = "Ulmar logo icon";
-// The logo's entries, decoded together from one picture.
+// The logo's entries, made together from one picture.
 constexpr const char* kLogoNames[] = {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"};
 constexpr const char* kScratch = "UI Icon";
-constexpr int kLogoSide = 174;
 
 void* cleaning_timer = nullptr;
 
@@ -73,7 +72,7 @@ bool layer_builtin(const char* name) {
     return name != nullptr && (is_logo(name) || builtin_row(name) != nullptr);
 }
 
-// The pixels a built-in's entry holds now, read without decoding the logo.
+// The pixels a built-in's entry holds now, read straight from its store.
 void* held_pixels(DBHandle image) {
     if (image == DB_NULL_HANDLE || image == 0 || !db_key_is_valid(image) ||
         !layer_builtin(_ui_krn_image_name(image))) {
@@ -111,43 +110,22 @@ void enter_static_copy(const char* name, const uiImageDesc& desc, DBHandle base)
     _ui_krn_image_set_related(image, base);
 }
 
-// The logo is decoded when its pixels are first read, so that a program that shows no image never
-// opens the PNG library. Until then its entries hold sizes without pixels.
-bool logo_decoded = false;
-bool logo_decoding = false;
-
-void enter_pending(const char* name, int side, DBHandle base) {
-    const DBHandle image = _ui_krn_image_add(name, 1);
-    _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
-    _ui_krn_image_set_info(image, side, side, 32, -1, nullptr);
-    if (base != DB_NULL_HANDLE) {
-        _ui_krn_image_set_related(image, base);
-    }
-}
-
+// The logo icon from the embedded PNG, and the 32- and 16-pixel images made from it; without the PNG
+// library only the icon's entry stands, empty.
 void enter_logo() {
-    logo_decoded = false;
-    enter_pending(kLogoIcon, kLogoSide, DB_NULL_HANDLE);
-    const DBHandle icon = _ui_krn_image_handle(kLogoIcon);
-    enter_pending("Ulmar logo image", 32, icon);
-    enter_pending("Ulmar small logo image", 16, icon);
-}
-
-void decode_logo() {
-    const DBHandle icon = _ui_krn_image_handle(kLogoIcon);
+    const DBHandle icon = _ui_krn_image_add(kLogoIcon, 1);
+    pixels_free(entry_read(icon).pixels);
+    _ui_krn_image_set_info(icon, 0, 0, 32, -1, nullptr);
+    _ui_krn_image_set_flag(icon, UI_IMAGE_STATIC);
     uiImageDesc desc;
     desc.name = kLogoIcon;
     desc.handle = icon;
     if (_ui_image_load_file_data(&desc, kLogoPng, int32_t(sizeof kLogoPng)) != 0) {
-        // Without the PNG library the logo images stay empty rather than sized without pixels.
-        for (const char* name : kLogoNames) {
-            const DBHandle image = _ui_krn_image_handle(name);
-            _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
-            _ui_krn_image_set_info(image, 0, 0, 32, -1, nullptr);
-        }
         return;
     }
     _ui_krn_image_set_flag(icon, _ui_krn_image_get_flag(icon) | UI_IMAGE_STATIC);
+    // Sizes made from an earlier start's icon are stale, and a new fit would find them emptied.
+    _ui_image_drop_variants(icon, 0);
     uiImageDesc work;
     desc_from_entry(icon, &work);
     if (work.width != 32 || work.height != 32) {
@@ -268,21 +246,6 @@ int clean_tick(void*, void*) {
 
 namespace ui_images {
 
-bool fill_pending(DBHandle image) {
-    if (logo_decoded || logo_decoding) {
-        return false;
-    }
-    const char* name = _ui_krn_image_name(image);
-    if (name == nullptr || !is_logo(name)) {
-        return false;
-    }
-    logo_decoding = true;
-    decode_logo();
-    logo_decoding = false;
-    logo_decoded = true;
-    return true;
-}
-
 const char* builtin_text(const char* name, int look, int display_bits) {
     const BuiltinRow* row = builtin_row(name);
     return row != nullptr ? text_of(*row, look, display_bits) : nullptr;
@@ -399,7 +362,7 @@ int _ui_image_destroy_all() {
     DBHandle* keys = nullptr;
     const int count = _ui_krn_image_get_all(&keys);
     for (int i = 0; i < count; ++i) {
-        // A static entry's pixels stay, so they are not read: a full read would decode the logo.
+        // A static entry's pixels stay with it.
         if ((_ui_krn_image_get_flag(keys[i]) & UI_IMAGE_STATIC) == 0) {
             const Entry e = entry_read(keys[i]);
             pixels_free(e.pixels);

@@ -75,8 +75,6 @@ int capture(uint32_t component, int width, int height, void** bitmap, uiImageFra
 int startup();
 int shutdown();
 
-// Fills a static entry whose pixels wait to be decoded on first use; whether it did.
-bool fill_pending(DBHandle image);
 // The image text a built-in is entered from with that look-and-feel code and display depth.
 const char* builtin_text(const char* name, int look, int display_bits);
 // Stops every animation and forgets its watchers.

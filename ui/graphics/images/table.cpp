@@ -153,9 +153,6 @@ Entry entry_read(DBHandle image) {
     e.flags = _ui_krn_image_get_flag(image);
     _ui_krn_image_get_info(image, &e.width, &e.height, &e.depth, &e.hotspot, &pixels);
     e.pixels = static_cast<uint8_t*>(pixels);
-    if (e.pixels == nullptr && (e.flags & UI_IMAGE_STATIC) && e.width > 0 && fill_pending(image)) {
-        return entry_read(image);
-    }
     return e;
 }
 

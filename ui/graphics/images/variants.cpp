@@ -156,6 +156,11 @@ DBHandle _ui_image_variant(uiImageDesc* desc, int width, int height, int create,
         frame.hot_x = s.hotspot % s.width;
         frame.hot_y = s.hotspot / s.width;
     }
+    // A copy of that size left emptied by a shut-down holds nothing to scale: it is made again.
+    if (const DBHandle stale = _ui_krn_image_handle(name.c_str());
+        stale != DB_NULL_HANDLE && entry_usable(stale) && entry_read(stale).pixels == nullptr) {
+        _ui_image_remove_entry(stale);
+    }
     const DBHandle variant = _ui_image_add(name.c_str(), &frame);
     if (variant == DB_NULL_HANDLE) {
         return DB_NULL_HANDLE;

@@ -134,13 +134,13 @@ TEST_F(BuiltinImagesTest, EveryBuiltinHasItsSizeDepthAndHotspot) {
     EXPECT_EQ(Of("UI arrow cursor image").pixels[0], 0);
 }
 
-TEST_F(BuiltinImagesTest, TheLogoIconIsDecodedOnFirstUseAndItsSmallerImagesHaveItAsBase) {
+TEST_F(BuiltinImagesTest, TheLogoIconIsDecodedAtStartAndItsSmallerImagesHaveItAsBase) {
     const DBHandle icon = _ui_image_find("Ulmar logo icon");
-    void* pixels = &pixels;
+    void* pixels = nullptr;
     int32_t width = 0;
     _ui_krn_image_get_info(icon, &width, nullptr, nullptr, nullptr, &pixels);
-    EXPECT_EQ(pixels, nullptr) << "not decoded at start-up";
-    EXPECT_EQ(width, 174) << "but its size is known";
+    EXPECT_NE(pixels, nullptr) << "decoded at start-up";
+    EXPECT_EQ(width, 174);
     const ui_images::Entry e = ui_images::entry_read(icon);
     EXPECT_EQ(e.width, 174);
     EXPECT_EQ(e.height, 174);
@@ -536,19 +536,17 @@ TEST_F(StartedSystemImagesTest, TheStartHoldsWhatLoadingTheSystemPicturesGives) 
     }
 }
 
-// Shut-down releases what is native and leaves static pixels alone: the built-ins keep theirs, and
-// the logo, never read, is not decoded for it.
-TEST_F(StartedBuiltinsTest, ShutDownLeavesStaticPixelsAndDecodesNoLogo) {
+// Shut-down releases what is native and leaves static pixels alone: the logo images and the
+// built-ins keep theirs.
+TEST_F(StartedBuiltinsTest, ShutDownLeavesStaticPixels) {
     ASSERT_EQ(_ui_image_initialize(), 0);
     ASSERT_EQ(_ui_image_destroy_all(), 0);
-    for (const char* name : {"Ulmar logo icon", "Ulmar logo image", "Ulmar small logo image"}) {
+    for (const char* name : {"Ulmar logo icon", "Ulmar logo image", "Ulmar small logo image", "UI error image",
+                             "UI arrow cursor image", "UI warning image"}) {
         SCOPED_TRACE(name);
         const Stored s = StoredOf(_ui_krn_image_handle(name));
-        EXPECT_EQ(s.pixels, nullptr);
-        EXPECT_GT(s.width, 0) << "its size stays";
-    }
-    for (const char* name : {"UI error image", "UI arrow cursor image", "UI warning image"}) {
-        EXPECT_NE(StoredOf(_ui_krn_image_handle(name)).pixels, nullptr) << name;
+        EXPECT_NE(s.pixels, nullptr);
+        EXPECT_GT(s.width, 0);
     }
 }
 
@@ -561,7 +559,7 @@ TEST_F(StartedBuiltinsTest, AStartOnAFreshStoreFreesThePixelsTheLastShutDownLeft
         DBHandle* keys = nullptr;
         const int count = _ui_krn_image_get_all(&keys);
         for (int i = 0; i < count; ++i) {
-            ui_images::entry_read(keys[i]); // decodes the logo
+            ui_images::entry_read(keys[i]);
         }
         freemem(keys);
         _ui_image_destroy_all();
