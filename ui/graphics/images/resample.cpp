@@ -19,14 +19,6 @@ float cubic(float before, float p0, float next, float after, float f) {
     return p0 + f * (c - b / 3 - d / 6) + f * f * (b / 2 + c / 2) + f * f * f * (d / 6 - b / 6 - c / 2);
 }
 
-float row_value(const uint8_t* row, int width, int ix, float fx, int channel) {
-    const int i0 = std::clamp(ix, 0, width - 1);
-    const int before = ix <= 0 ? i0 : i0 - 1;
-    const int next = std::min(ix + 1, width - 1), after = std::min(ix + 2, width - 1);
-    return cubic(row[before * 4 + channel], row[i0 * 4 + channel], row[next * 4 + channel],
-                 row[after * 4 + channel], fx);
-}
-
 // The equality count of lines a and b (rows of a column plan, columns of a row plan); -1 outside.
 template <typename Pixel> int32_t same_count(const Pixel& pixel, int lines, int across, int a, int b) {
     if (b < 0 || b >= lines) {
@@ -137,26 +129,51 @@ void _ui_image_bicubic(uint8_t* target, int target_width, int target_height, con
                        int source_width, int source_height) {
     const float step_x = float(source_width) / float(target_width), offset_x = (1 - step_x) / 2;
     const float step_y = float(source_height) / float(target_height), offset_y = (1 - step_y) / 2;
+    // The four source columns and the fraction of each target column.
+    struct Tap {
+        int before, at, next, after;
+        float f;
+    };
+    std::vector<Tap> taps(static_cast<size_t>(target_width));
+    for (int col = 0; col < target_width; ++col) {
+        const float sx = float(col) * step_x - offset_x;
+        const int ix = int(sx);
+        const int at = std::clamp(ix, 0, source_width - 1);
+        taps[size_t(col)] = {ix <= 0 ? at : at - 1, at, std::min(ix + 1, source_width - 1),
+                             std::min(ix + 2, source_width - 1), sx - float(ix)};
+    }
+    // A source row interpolated across once serves every target row that reads it; the rows one target
+    // row reads are at most four consecutive ones, so four slots by row number never collide.
+    const size_t line = size_t(target_width) * 4;
+    std::vector<float> across(4 * line);
+    int held[4] = {-1, -1, -1, -1};
+    const auto across_row = [&](int sy) -> const float* {
+        float* h = across.data() + size_t(sy & 3) * line;
+        if (held[sy & 3] != sy) {
+            const uint8_t* row = source + int64_t(sy) * source_width * 4;
+            for (int col = 0; col < target_width; ++col) {
+                const Tap& t = taps[size_t(col)];
+                for (int channel = 0; channel < 4; ++channel) {
+                    h[size_t(col) * 4 + size_t(channel)] =
+                        cubic(row[t.before * 4 + channel], row[t.at * 4 + channel], row[t.next * 4 + channel],
+                              row[t.after * 4 + channel], t.f);
+                }
+            }
+            held[sy & 3] = sy;
+        }
+        return h;
+    };
     for (int row = 0; row < target_height; ++row) {
         const float sy = float(row) * step_y - offset_y;
         const int iy = int(sy);
         const float fy = sy - float(iy);
-        const uint8_t* rows[4];
+        const float* rows[4];
         for (int k = 0; k < 4; ++k) {
-            rows[k] = source + int64_t(std::clamp(iy - 1 + k, 0, source_height - 1)) * source_width * 4;
+            rows[k] = across_row(std::clamp(iy - 1 + k, 0, source_height - 1));
         }
         uint8_t* out = target + int64_t(row) * target_width * 4;
-        for (int col = 0; col < target_width; ++col) {
-            const float sx = float(col) * step_x - offset_x;
-            const int ix = int(sx);
-            const float fx = sx - float(ix);
-            for (int channel = 0; channel < 4; ++channel) {
-                float v[4];
-                for (int k = 0; k < 4; ++k) {
-                    v[k] = row_value(rows[k], source_width, ix, fx, channel);
-                }
-                out[col * 4 + channel] = uint8_t(std::clamp(cubic(v[0], v[1], v[2], v[3], fy), 0.0f, 255.0f));
-            }
+        for (size_t i = 0; i < line; ++i) {
+            out[i] = uint8_t(std::clamp(cubic(rows[0][i], rows[1][i], rows[2][i], rows[3][i], fy), 0.0f, 255.0f));
         }
     }
 }
