@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
@@ -22,6 +23,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "platform/win/user.h"
@@ -287,6 +289,33 @@ int PreModify(DBHandle dialog, int attribute, intptr_t value, int count) {
     return dialog_pre_modify(dialog, attribute, value, count);
 }
 
+// Docked, a dialog's own title bar (when the system draws none) gives way to the dock; undocked, a
+// shown dialog is displayed in its own window again.
+void AfterDocking(DBHandle dialog) {
+    const auto dock = DBHandle(uint32_t(dialog::Int(dialog, dialog::k_DockedParent)));
+    const bool docked = dock != DB_NULL_HANDLE && db_key_is_valid(dock) != 0;
+    if (dialog::Int(dialog, uiattr::kSystemTitleBar) == 0) {
+        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+        if (bar != DB_NULL_HANDLE && (dialog::Int(bar, uiattr::kVisible) != 0) == docked) {
+            _ui_krn_class_modify(bar, uiattr::kVisible, docked ? 0 : 1, 0);
+        }
+    }
+    _ui_krn_dock_notify_tree(dialog, 1, docked ? 1 : 0);
+    const int action = docked ? UI_DOCKED_ACTION : UI_UNDOCKED_ACTION;
+    if (_ui_krn_action_is_set(dialog, action) == 1) {
+        _ui_krn_callback_with_data(dialog, action, 0);
+    }
+    if (!Managed(dialog) || dialog::Int(dialog, uiattr::kMapped) == 0) {
+        return;
+    }
+    if (!docked) {
+        int size_changed = 0;
+        display_dialog(dialog, 1, &size_changed);
+    } else if (auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog)); view != nullptr) {
+        _ui_view_redraw(view);
+    }
+}
+
 } // namespace
 
 int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
@@ -388,6 +417,8 @@ int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
         _ui_attr_modify(dialog, uiattr::k_OwnerID, owner, 0);
         return 0;
     }
+    case dialog::k_DockedParent:
+        return _ui_krn_dock_notify_tree(dialog, 0, value != intptr_t(DB_NULL_HANDLE) ? 1 : 0);
     default:
         return 0;
     }
@@ -479,6 +510,9 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         }
         return 0;
     }
+    case dialog::k_DockedParent:
+        AfterDocking(dialog);
+        return 0;
     default:
         return 0;
     }
