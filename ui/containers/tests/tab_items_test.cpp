@@ -78,6 +78,23 @@ TEST_F(TabItems, AnImageForANewItemBuildsTheImagesOfAllItems) {
     EXPECT_EQ(ui_testing::destroy_device("image"), 0);
 }
 
+// The colours likewise: the items there already keep their pages' own colours.
+TEST_F(TabItems, AColourForANewItemBuildsTheColoursOfAllItemsFromTheirPages) {
+    const DBHandle tabs = Make("colour", "(.Decorated True)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    ASSERT_EQ(ModifyTab("colour", uiattr::kItemForegroundColors, 0, 0), 0);
+    const char* three[] = {"three"};
+    ASSERT_EQ(ui_do_operation("colour", "tabs", kDeleteItemsOp, 1, three), 0);
+    ASSERT_EQ(_ui_attr_modify(component("colour", "one"), uiattr::kForegroundColor, 5, 0), 0);
+    const int32_t two = _ui_attr_int_or(component("colour", "two"), uiattr::kForegroundColor, -1);
+    ASSERT_EQ(ui_do_operation("colour", "tabs", kInsertItemsOp, "two", 1, three, uiattr::kForegroundColor, 7, 0), 0);
+    EXPECT_EQ(tab::Ints(tabs, uiattr::kItemForegroundColors), (std::vector<int32_t>{5, two, 7}));
+    int32_t answered = 0;
+    ASSERT_EQ(ui_do_operation("colour", "tabs", kItemIndexRetrieveOp, 0, uiattr::kForegroundColor, &answered, 0), 0);
+    EXPECT_EQ(answered, 5) << "the first item's colour, as an inquiry answers it";
+    EXPECT_EQ(ui_testing::destroy_device("colour"), 0);
+}
+
 TEST_F(TabItems, DeletionsOfAnUnknownNameDeleteNothing) {
     const DBHandle tabs = Make("unknown", "(.Decorated True) (.SelectableNames \"two\" \"three\")");
     ASSERT_NE(tabs, DB_NULL_HANDLE);
