@@ -6,7 +6,10 @@
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -468,7 +471,9 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         }
         return 0;
     case uiattr::kMapped:
-        if (dialog::Int(dialog, uiattr::kMapped) == 0 && _ui_get_focus_device() == dialog) {
+        if (dialog::Int(dialog, uiattr::kMapped) != 0) {
+            _ui_restore_device_focus(dialog);
+        } else if (_ui_get_focus_device() == dialog) {
             _ui_clear_pending_focus();
         }
         return 0;
@@ -524,6 +529,7 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     }
     // What is read before the change is read only for the attributes that need it.
     const int32_t redraw_before = attribute == uiattr::k_Redraw ? dialog::Int(dialog, uiattr::k_Redraw) : 0;
+    const bool mapped_before = attribute == uiattr::kMapped && dialog::Int(dialog, uiattr::kMapped) != 0;
     if (attribute == uiattr::kMapped && (value != 0) != (dialog::Int(dialog, uiattr::kMapped) != 0) &&
         Managed(dialog)) {
         if (value != 0) {
@@ -567,6 +573,16 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     } else if (attribute == uiattr::k_Maximized || attribute == uiattr::k_FullScreen) {
         _ui_dialog_update_system_part(dialog, UI_PART_MAXIMIZE, 1);
         _ui_dialog_update_system_part(dialog, UI_PART_GROUP_CLOSE + 2, 1);
+    }
+    if (attribute == uiattr::kMapped && Managed(dialog) && mapped_before != (dialog::Int(dialog, uiattr::kMapped) != 0)) {
+        if (!mapped_before && _ui_trail_playback_active() == 0) {
+            _ui_restore_device_focus(dialog);
+            if (_ui_get_snap_to_default_button() != 0) {
+                _ui_dialog_snap_pointer(dialog);
+            }
+        }
+        // The pointer over the dialog shown or gone takes the toolkit's cursor again.
+        _ui_set_cursor_image(_ui_get_cursor_image_name(), 0);
     }
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && dialog::Int(dialog, uiattr::k_Redraw) != 0 &&
         dialog::Int(dialog, dialog::k_HaveChildResized) != 0) {
