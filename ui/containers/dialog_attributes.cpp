@@ -27,6 +27,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "platform/win/user.h"
@@ -35,6 +36,9 @@
 #include <string>
 
 namespace {
+
+// The native layer is asked for a frame's decoration it has not measured yet.
+constexpr int kDecorationQueryOp = 2451;
 
 // Kernel actions run on the dialog when it gains or loses the window focus.
 constexpr int kFocusedNotice = UI_FIRST_USER_ACTION;
@@ -377,10 +381,17 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
 
 int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
     switch (attribute) {
-    case uiattr::kStartLocation:
-        _ui_attr_modify(dialog, uiattr::kX_Pos, dialog::kUnsetPosition, 0);
-        _ui_attr_modify(dialog, uiattr::kY_Pos, dialog::kUnsetPosition, 0);
+    case uiattr::kStartLocation: {
+        // The remembered position is forgotten where the next showing would find it too.
+        const DBHandle resource = _ui_krn_get_resource(dialog);
+        for (const DBHandle key : {dialog, resource}) {
+            if (key != DB_NULL_HANDLE && db_key_is_valid(key) != 0) {
+                _ui_attr_modify(key, uiattr::kX_Pos, dialog::kUnsetPosition, 0);
+                _ui_attr_modify(key, uiattr::kY_Pos, dialog::kUnsetPosition, 0);
+            }
+        }
         return 0;
+    }
     case uiattr::kMapped:
         if (Managed(dialog) && dialog::Int(dialog, uiattr::kMapped) == 0 && value != 0) {
             if (_ui_trail_playback_active() == 0) {
@@ -487,8 +498,14 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         return 0;
     case dialog::k_Focused: {
         const bool focused = dialog::Int(dialog, dialog::k_Focused) != 0;
-        // A native frame needs no repaint here: the window system draws it from the window's state.
         _ui_dialog_refresh_focus_look(dialog);
+        if (_ui_dialog_has_own_frame(dialog) == 0 && _ui_dialog_is_top_level(dialog) == 1) {
+            const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
+            if (view != nullptr && view->window != nullptr && view->window->hwnd != nullptr) {
+                plat::win::RedrawWindow(view->window->hwnd, nullptr, nullptr,
+                                        plat::win::RDW_INVALIDATE | plat::win::RDW_FRAME);
+            }
+        }
         if (focused && Managed(dialog)) {
             _ui_dialog_raise(dialog, 0, 1, nullptr);
         }
@@ -644,6 +661,11 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count) {
     case uiattr::k_BottomDecorDim:
     case uiattr::k_LeftDecorDim:
     case uiattr::k_RightDecorDim: {
+        if (Managed(dialog) && _ui_dialog_is_top_level(dialog) == 1 && _ui_dialog_has_own_frame(dialog) == 0 &&
+            (dialog::Int(dialog, uiattr::kDecorated) != 0 || dialog::Int(dialog, uiattr::kTitleBar) != 0) &&
+            dialog::Int(dialog, uiattr::k_TopDecorDim) == 0) {
+            _ui_krn_do_operation_v(dialog, kDecorationQueryOp);
+        }
         int32_t dimension = Managed(dialog) ? dialog::Int(dialog, attribute) : 0;
         if (dimension < 0) {
             dimension = 0;
