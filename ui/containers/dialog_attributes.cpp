@@ -570,6 +570,9 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     case uiattr::k_Activated:
         result = value != 0 ? _ui_krn_do_operation_v(dialog, dialog::kActivateDialogOp) : -1;
         break;
+    case uiattr::kSystemFunction:
+        // A component that became or stopped being a frame part: the parts are collected again.
+        return _ui_dialog_collect_system_functions(dialog);
     default:
         result = _ui_genclass_modify(dialog, attribute, value, count, Validate, PreModify, dialog_post_modify,
                                      NativeModify);
@@ -577,10 +580,6 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     }
     if (result != 0) {
         return result;
-    }
-    // A component that became or stopped being a frame part: the parts are collected again.
-    if (attribute == uiattr::kSystemFunction) {
-        _ui_dialog_collect_system_functions(dialog);
     }
     // The own frame's parts show the title and whether the dialog is maximized.
     if (attribute == uiattr::kLabel) {
