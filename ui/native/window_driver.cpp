@@ -1152,7 +1152,7 @@ void SystemMenu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
     if (command == win::SC_CLOSE) {
         win::PostMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     } else if (command != 0) {
-        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
+        _uint_send_to_window(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     }
 }
 
