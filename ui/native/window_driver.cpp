@@ -1012,13 +1012,28 @@ int ActiveWindow(uiNativeWindow** out) {
         *out = object;
         return 1;
     }
-    for (uiNativeWindow* at = _uint_window_first(0, 1); at != nullptr; at = _uint_window_next(at, 0, 1)) {
-        if (at->foreign_parent != nullptr && win::GetAncestor(at->foreign_parent, win::GA_ROOT) == fore) {
-            *out = at;
+    // The topmost of the shown windows embedded under the foreground window: its children are
+    // enumerated from the top of the z-order down.
+    struct Search {
+        win::Hwnd fore;
+        uiNativeWindow* found;
+    } search{fore, nullptr};
+    win::EnumChildWindows(
+        fore,
+        [](win::Hwnd hwnd, win::Lparam data) -> win::Bool {
+            auto* s = reinterpret_cast<Search*>(data);
+            uiNativeWindow* object = nullptr;
+            if (_uint_window_from_handle(hwnd, &object) != 0 && object != nullptr && object->hidden == 0 &&
+                object->foreign_parent != nullptr &&
+                win::GetAncestor(object->foreign_parent, win::GA_ROOT) == s->fore) {
+                s->found = object;
+                return 0;
+            }
             return 1;
-        }
-    }
-    return 0;
+        },
+        reinterpret_cast<win::Lparam>(&search));
+    *out = search.found;
+    return search.found != nullptr ? 1 : 0;
 }
 
 void PlaceCaret(uiNativeWindow* window) {
