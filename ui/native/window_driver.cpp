@@ -722,8 +722,7 @@ void ShowBatch(uiNativeWindow** windows, int count, uiNativeWindow* activate) {
             batch = win::DeferWindowPos(batch, window->hwnd, nullptr, 0, 0, 0, 0, kHide);
         } else {
             const win::Hwnd above = VisibleAbove(window);
-            batch = win::DeferWindowPos(batch, window->hwnd, above, 0, 0, 0, 0,
-                                        above != nullptr ? kShowBelow : kShowBelow | win::SWP_NOZORDER);
+            batch = win::DeferWindowPos(batch, window->hwnd, above, 0, 0, 0, 0, kShowBelow);
         }
     }
     if (batch != nullptr) {
@@ -885,7 +884,7 @@ void Maximize(uiNativeWindow* window, int on) {
         return;
     }
     if ((win::IsZoomed(window->hwnd) != 0) != (on != 0)) {
-        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
+        _uint_send_to_window(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
     }
 }
 
@@ -1183,7 +1182,7 @@ void BeginMoveSize(uiNativeWindow* window, int edge) {
         edge >= 1 && edge <= 9 && edge != 5 ? win::SC_SIZE + kEdges[edge] : kSystemCommandMove;
     win::Point cursor{};
     win::GetCursorPos(&cursor);
-    win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, command,
+    _uint_send_to_window(window->hwnd, win::WM_SYSCOMMAND, command,
                       win::Lparam((uint32_t(cursor.y & 0xFFFF) << 16) | uint32_t(cursor.x & 0xFFFF)));
 }
 
