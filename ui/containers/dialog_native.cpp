@@ -15,6 +15,8 @@
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -306,10 +308,20 @@ void _ui_dialog_activated_CB(uiNativeWindow* window) {
     }
     dialog_modify(dialog, dialog::k_Focused, 1, 0);
     _ui_dialog_restack(dialog);
+    _ui_restore_device_focus(dialog);
 }
 
 void _ui_dialog_deactivated_CB(uiNativeWindow* window) {
-    dialog_modify(DialogOf(window), dialog::k_Focused, 0, 0);
+    const DBHandle dialog = DialogOf(window);
+    // A menu of this dialog, or of a device nobody manages, takes the activation without taking
+    // the dialog's focused look.
+    if (const DBHandle menu = _ui_active_menu_top(); menu != DB_NULL_HANDLE && db_key_is_valid(menu) != 0) {
+        const DBHandle owner = _ui_krn_get_device(menu);
+        if (owner == dialog || _ui_krn_is_managed(owner) != 1) {
+            return;
+        }
+    }
+    dialog_modify(dialog, dialog::k_Focused, 0, 0);
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.
