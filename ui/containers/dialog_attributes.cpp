@@ -27,7 +27,6 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
-#include "ui/native/window.h"
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "platform/win/user.h"
@@ -498,14 +497,9 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         return 0;
     case dialog::k_Focused: {
         const bool focused = dialog::Int(dialog, dialog::k_Focused) != 0;
+        // A system frame needs no request here: the window system repaints it in its new state as
+        // it tells the window of the activation.
         _ui_dialog_refresh_focus_look(dialog);
-        if (_ui_dialog_has_own_frame(dialog) == 0 && _ui_dialog_is_top_level(dialog) == 1) {
-            const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
-            if (view != nullptr && view->window != nullptr && view->window->hwnd != nullptr) {
-                plat::win::RedrawWindow(view->window->hwnd, nullptr, nullptr,
-                                        plat::win::RDW_INVALIDATE | plat::win::RDW_FRAME);
-            }
-        }
         if (focused && Managed(dialog)) {
             _ui_dialog_raise(dialog, 0, 1, nullptr);
         }
