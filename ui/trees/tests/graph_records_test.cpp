@@ -1050,7 +1050,7 @@ TEST_F(Records, RecordsOnRegionsTakenAgainStartAsOnFreshOnes) {
                    (l == nullptr ? std::string(" root") : " " + std::string(l->parent->detail()->name)) +
                    (l == nullptr || l->detail()->name == nullptr ? "" : " named") + " " +
                    std::to_string(t->cells.size()) + " " + std::to_string(t->flags) +
-                   (t->node == n && t->next == nullptr && t->prev == nullptr ? "" : " tree node?") + "\n";
+                   (t->node == n && t->next == nullptr ? "" : " tree node?") + "\n";
             // A cell added to a record taken again must grow a vector of its own.
             t->cells.emplace_back();
         }

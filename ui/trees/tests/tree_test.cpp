@@ -4,6 +4,7 @@
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -110,6 +111,29 @@ TEST_F(TreeTest, NewTreeHasOneInvisibleDefaultColumn) {
     EXPECT_EQ(data->sash_position, kSashUnplaced);
 }
 
+// Each index operation takes its own attribute list: the item attributes for item_index_modify, the
+// cell attributes for cell_index_modify, and so on.
+TEST_F(TreeTest, EachOperationTakesItsOwnArgumentAttributes) {
+    Make();
+    const char* device = device_.c_str();
+    struct Case {
+        int operation;
+        int attribute;
+        int32_t taken;
+    };
+    const Case cases[] = {
+        {2279, k_Expanded, 1},   {2280, k_ParentName, 1}, {2281, k_Rectangle, 1}, {2231, kTreeColorStrip, 1},
+        {2232, k_Rectangle, 1},  {2233, kTreeColorStrip, 1}, {2237, k_Link, 1},  {2238, k_Link, 1},
+        {2239, k_Link, 1},       {2087, k_CopyActions, 1}, {2237, k_Expanded, 0}, {2229, kTreeColorStrip, 0},
+        {2070, k_CopyActions, 0}, {2240, k_Link, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t taken = -1;
+        EXPECT_EQ(ui_do_operation(device, "t", 2394, c.operation, c.attribute, &taken), 0) << c.operation;
+        EXPECT_EQ(taken, c.taken) << c.operation << " " << c.attribute;
+    }
+}
+
 TEST_F(TreeTest, NodePoolGrowsByTheIncrementAndReusesFreedNodesFirst) {
     TreeData* data = Make(" (t.TreeIncNodeNum 7)");
     std::vector<uiTreeNode*> taken;
@@ -118,6 +142,12 @@ TEST_F(TreeTest, NodePoolGrowsByTheIncrementAndReusesFreedNodesFirst) {
     }
     EXPECT_EQ(data->block_count, 2);
     EXPECT_EQ(data->node_capacity, 57);
+    ASSERT_NE(data->block_list, nullptr);
+    EXPECT_EQ(data->block_list->sequence, 1) << "the oldest block first";
+    EXPECT_EQ(data->block_list->node_count, 50);
+    ASSERT_NE(data->block_list->next, nullptr);
+    EXPECT_EQ(data->block_list->next->sequence, 2);
+    EXPECT_EQ(data->block_list->next->node_count, 7);
     uiTreeNode* freed = taken[10];
     uiGraphLoneNode fake;
     fake.detail()->tree_node = freed;
