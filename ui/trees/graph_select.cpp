@@ -43,6 +43,17 @@ int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
 }
 
 int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
+    // Every ancestor up the first parent links must be shown and expanded: a collapse that only
+    // cleared a node's expanded flag leaves its shown descendants shown.
+    if (shown != 0) {
+        int steps = n->graph->active_node_count;
+        for (uiGraphLink* up = _ui_graph_parent_link(n); up != nullptr && steps-- > 0;
+             up = _ui_graph_parent_link(up->parent)) {
+            if ((up->parent->flags & (kNodeExpanded | kNodeVisible)) != (kNodeExpanded | kNodeVisible)) {
+                return 0;
+            }
+        }
+    }
     return graph_set_node_shown_via(n, shown, nullptr);
 }
 
@@ -224,7 +235,14 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((m & kReqCheckState) != 0) {
         const int state = (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
         const int wanted = r->check_state == 1 ? 1 : r->check_state == 2 ? 2 : 0;
-        if (state != wanted) {
+        TreeData* tree = tree_data_of_graph(g);
+        if (state != wanted && tree != nullptr && tree_auto_check(tree)) {
+            // The Tree's rule carries the state to the subtree and the ancestors and redraws them.
+            _ui_tree_begin_hold(tree);
+            tree_check_set_subtree(g, n, wanted);
+            tree_check_update_ancestors(g, n);
+            _ui_tree_end_hold(tree);
+        } else if (state != wanted) {
             if (wanted == 1) {
                 n->flags = (n->flags | kNodeChecked) & ~kNodeDontCare;
             } else if (wanted == 2) {

@@ -41,8 +41,9 @@ bool tree_rename_in_place(TreeData*, uiGraphNode*, const char* name);
 int tree_check_state(const uiGraphNode*);
 void tree_check_set_subtree(uiGraphTop*, uiGraphNode*, int state);
 void tree_check_update_ancestors(uiGraphTop*, uiGraphNode*);
-// A check-state change of one node, carried to its subtree and ancestors under AutoCheck.
+// A check-state change of one node (a node request), carried to its subtree and ancestors under AutoCheck.
 int tree_apply_check_state(TreeData*, uiGraphNode*, int state);
+bool tree_auto_check(const TreeData*);
 
 // Items.
 // InsertItem with the Tree's record, its anchor (null for none) and the hash of the item's name found

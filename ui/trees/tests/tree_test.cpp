@@ -15,6 +15,7 @@
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 #include "ui/trees/tests/redraw_log.h"
@@ -1286,6 +1287,52 @@ TEST_F(TreeTest, TheNodeTypesImagesAreHeldUntilTheTreeGoes) {
     device_.clear();
     EXPECT_EQ(_ui_image_drop_user("open_folder"), 0) << "only this test was left";
     EXPECT_EQ(_ui_image_drop_user("shut_folder"), -1) << "the Tree let go of it";
+}
+
+} // namespace
+
+namespace {
+
+// A node is shown only when every ancestor is shown and expanded, not only its parent.
+TEST_F(TreeTest, ShowingNeedsEveryAncestorShownAndExpanded) {
+    TreeData* data = Make();
+    uiGraphNode* r = Add(data, "r");
+    uiGraphNode* a = Add(data, "a", "r");
+    uiGraphNode* b = Add(data, "b", "a");
+    _ui_graph_set_node_shown(r, 1);
+    _ui_tree_expand_node(data, r, 0);
+    _ui_graph_set_node_expanded(a, 1);
+    _ui_graph_set_node_shown(b, 0);
+    ASSERT_NE(a->flags & kNodeVisible, 0);
+    EXPECT_EQ(_ui_graph_set_node_shown(b, 1), 1) << "under a shown, expanded chain";
+    _ui_graph_set_node_shown(b, 0);
+    uiGraphNodeRequest collapse;
+    collapse.expanded = 0;
+    collapse.mask = kReqExpanded;
+    _ui_graph_modify_node(data->graph, r, &collapse);
+    ASSERT_EQ(r->flags & kNodeExpanded, 0);
+    EXPECT_EQ(_ui_graph_set_node_shown(b, 1), 0) << "the grandparent is collapsed";
+    EXPECT_EQ(b->flags & kNodeVisible, 0);
+    data->root = nullptr;
+}
+
+// Under AutoCheck every node request that sets a check state carries it to the subtree and the
+// ancestors, not only ItemModify.
+TEST_F(TreeTest, ANodeRequestChecksTheSubtreeUnderAutoCheck) {
+    TreeData* data = Make(" (t.AutoCheck 1)");
+    uiGraphNode* r = Add(data, "r");
+    uiGraphNode* a = Add(data, "a", "r");
+    uiGraphNode* b = Add(data, "b", "r");
+    uiGraphNodeRequest check;
+    check.check_state = 1;
+    check.mask = kReqCheckState;
+    EXPECT_EQ(_ui_graph_modify_node(data->graph, r, &check), 1);
+    EXPECT_EQ(tree_check_state(a), 1);
+    EXPECT_EQ(tree_check_state(b), 1);
+    check.check_state = 0;
+    _ui_graph_modify_node(data->graph, a, &check);
+    EXPECT_EQ(tree_check_state(r), 2) << "the parent of one checked and one unchecked child is mixed";
+    data->root = nullptr;
 }
 
 } // namespace
