@@ -331,6 +331,15 @@ TEST_F(TreeOpsTest, PositionsAroundTheChildCountPlaceTheItemAsTheWalkDoes) {
 
 // InsertItem's Component goes into the row of the item made, which a _Name pair names in place of
 // the operation's name.
+// A popup menu that the dialog does not hold is named with the dialog.
+TEST_F(TreeOpsTest, AnUnknownItemMenuNamesTheDialog) {
+    Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string text =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kPopupMenu, "nomenu", 0), -1); });
+    EXPECT_NE(text.find("Tree: Dialog " + device_ + " has no MenuPane named nomenu"), std::string::npos) << text;
+}
+
 TEST_F(TreeOpsTest, AnInsertedItemsComponentIsPlacedInItsOwnRow) {
     struct Case {
         const char* given_name; // the _Name pair, null for none
