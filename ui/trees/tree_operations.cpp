@@ -2,6 +2,7 @@
 // reads its arguments, checks them and carries it out; ids without a row go to the inherited routine.
 // Beside it, the node-request dispatch and the replay of recorded actions.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -43,6 +44,8 @@ using namespace uiattr;
 constexpr int kOpsFillRects = 2064;
 constexpr int kOpsMoveCursor = 2185;
 constexpr int kOpsReplayAction = 2182;
+// The standard wait of a playback step.
+constexpr int kPlaybackDelay = -1;
 constexpr int kOpsItemInquire = 2202;
 constexpr int kOpsItemModify = 2201;
 constexpr int kOpsSetLastEnteredCell = 2215;
@@ -1436,7 +1439,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     switch (action) {
     case UI_SELECT_ACTION:
     case UI_ACTIVATE_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const int count = cursor.next_int();
         const auto* names = static_cast<const char* const*>(cursor.next_pointer());
         tree_replay_selection(tree, count, names);
@@ -1446,7 +1449,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     }
     case UI_EXPAND_ACTION:
     case UI_COLLAPSE_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         TreeData* data = DataOf(tree);
         uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
@@ -1463,7 +1466,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         break;
     }
     case UI_UPDATE_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const int value = cursor.next_int();
         TreeData* data = DataOf(tree);
@@ -1477,11 +1480,12 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
             _ui_attr_modify(tree, kHelpText, intptr_t(help != nullptr ? help : u""), 0);
             _ui_help_bubble_event(uint32_t(tree), 1);
             result = _ui_krn_do_operation_v(tree, kOpsItemModify, node, kSet, value, 0);
+            _ui_delay(kPlaybackDelay);
         }
         break;
     }
     case UI_RBUTTON_ARM_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const char* column = static_cast<const char*>(cursor.next_pointer());
         result = _ui_krn_do_operation_v(tree, kOpsSetLastEnteredCell, node != nullptr ? node : "",
@@ -1496,7 +1500,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     case UI_DROP_ACTION:
     case UI_DRAG_OVER_ACTION:
     case UI_DRAG_ENTER_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const int x = cursor.next_int();
         const int y = cursor.next_int();
@@ -1522,7 +1526,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     }
     case UI_DRAG_ACTION: {
         // The drag starts from the node under the pointer.
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         TreeData* data = DataOf(tree);
         uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
@@ -1535,7 +1539,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         break;
     }
     case UI_TRIGGER_HIGHLIGHT_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const char* column = static_cast<const char*>(cursor.next_pointer());
         if (_ui_attr_retrieve_int(tree, kTracking) != 0) {
@@ -1552,10 +1556,10 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     case UI_TREE_CELL_SELECT_ACTION:
     case UI_TREE_CELL_ACTIVATE_ACTION:
     case UI_TREE_CELL_INPUT_ACTION:
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         break;
     case UI_COLUMN_SELECT_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const int count = cursor.next_int();
         const auto* names = static_cast<const char* const*>(cursor.next_pointer());
         result = tree_modify(tree, k_SelectedColumnNames, intptr_t(names), count);
