@@ -2150,3 +2150,41 @@ TEST_F(Edits, AnUpdateReplaysOnlyOnACheckList) {
 }
 
 } // namespace
+
+namespace {
+
+// A right press on an item with a popup menu selects it under SelectOnRMB; on a heading the heading's
+// menu pops up and, under SelectOnRMB, the group's items are selected.
+TEST_F(Edits, ARightPressSelectsWhatItsMenuIsFor) {
+    ASSERT_EQ(Create("(l.SelectionPolicy 3) (l.ShowGroupHeading True) (l.SelectOnRMB True) (l.PopupMenu \"own\") "
+                     "(l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"c\") "
+                     "(l.GroupLabels \"One\" \"Two\")",
+                     " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Heard, nullptr,
+                            reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+              0);
+    auto right_click = [](int32_t code) {
+        ui_krn_rect rect{};
+        ASSERT_EQ(list::_ui_list_position_rect(L(), code, true, true, &rect), 0) << code;
+        ASSERT_TRUE(ui_testing::click_at(L(), rect.x + 10, rect.y + rect.height / 2, ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+    };
+    heard.clear();
+    right_click(1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+    EXPECT_EQ(Int(a::k_FocusItem), 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"SELECT"}));
+    _ui_krn_dismiss_menus(L());
+    ui_testing::run_until_idle();
+
+    heard.clear();
+    right_click(list::kHeading + 1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b", "c", "d"})) << "the heading's group joins the selection";
+    EXPECT_EQ(heard, (std::vector<std::string>{"SELECT"}));
+    EXPECT_EQ(_ui_active_menu_top(), _ui_krn_get_sub_component(L(), 2)) << "the heading's menu is up";
+    _ui_krn_dismiss_menus(L());
+    ui_testing::run_until_idle();
+}
+
+} // namespace
