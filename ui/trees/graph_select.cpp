@@ -2,6 +2,7 @@
 // selection and the delayed select.
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
+#include "ui/native/event_component.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_rings.h"
@@ -597,7 +598,8 @@ int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLin
                                                            : tree_expander_expand_step(g, e);
                 }
             }
-            return tree_empty_click_step(g, flags, code != 0 ? 1 : 0);
+            // Only a press the user made on empty space: a request from elsewhere clears nothing.
+            return _ui_view_current_event() != nullptr ? tree_empty_click_step(g, flags, code != 0 ? 1 : 0) : 0;
         }
     }
     if ((n->flags & kNodeSensitive) == 0) {

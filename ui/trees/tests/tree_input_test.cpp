@@ -890,6 +890,18 @@ TEST_F(TreeInput, AClickOnNoRowClearsTheSelection) {
     }
 }
 
+// The same press asked for outside an input event (by a program, not the pointer) clears nothing.
+TEST_F(TreeInput, ASelectRequestOnNoRowOutsideAnEventKeepsTheSelection) {
+    Build("(t.SelectDelay 0)", 2, {{kSelectionPolicy, 1}});
+    Click("n1");
+    ASSERT_EQ(Selected(), std::vector<std::string>{"n1"});
+    uiGraphNode* n1 = _ui_graph_find_node(data->graph, "n1");
+    int result = -1;
+    _ui_graph_process_select_action(data->graph, nullptr, nullptr, n1->x + 2, n1->y + 3 * n1->height, 0, 129, &result);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+}
+
 } // namespace
 
 namespace {
