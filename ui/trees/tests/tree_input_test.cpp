@@ -956,3 +956,48 @@ TEST_F(TreeInput, MovingToAHiddenColumnScrollsItIntoView) {
 }
 
 } // namespace
+
+namespace {
+
+int LogFocus(void* action, void*) {
+    seen.push_back({int(intptr_t(action)), 0});
+    return 0;
+}
+
+// The keyboard focus coming to the Tree from another dialog's component runs its FOCUSIN, and
+// leaving again its FOCUSOUT.
+TEST_F(TreeInput, FocusComingAndGoingRunsTheFocusActions) {
+    Build("", 2);
+    ASSERT_EQ(ui_testing::create_device(
+                  "away", "(Dialog away (Components (PushButton b)) (Resources (.DialogStyle 1) "
+                          "(.Layout (Grid (Rows 1) (Cols 1) b))))"),
+              0);
+    for (const int action : {UI_FOCUSIN_ACTION, UI_FOCUSOUT_ACTION}) {
+        ASSERT_EQ(ui_add_action(dev.c_str(), "t", action, LogFocus, reinterpret_cast<void*>(intptr_t(action)), nullptr),
+                  0);
+    }
+    const DBHandle away = ui_testing::component("away", "b");
+    ASSERT_NE(away, DB_NULL_HANDLE);
+    ASSERT_TRUE(ui_testing::click(away));
+    ui_testing::run_until_idle();
+    // Out of the Tree's way, keeping the focus.
+    ASSERT_EQ(ui_modify("away", "away", kX_Pos, 0, kY_Pos, 0, 0), 0);
+    ui_testing::run_until_idle();
+    seen.clear();
+    // A press on a row gives the Tree the keyboard focus.
+    Click("n1");
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    auto count = [](int action) {
+        return std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.action == action; });
+    };
+    EXPECT_EQ(count(UI_FOCUSIN_ACTION), 1);
+    seen.clear();
+    ASSERT_TRUE(ui_testing::click(away));
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(count(UI_FOCUSOUT_ACTION), 1);
+    ui_testing::destroy_device("away");
+}
+
+} // namespace
