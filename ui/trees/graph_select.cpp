@@ -303,23 +303,21 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     if ((m & kReqChildCount) != 0) {
         r->child_count = n->ring.child_count;
     }
-    auto walk = [n](bool children) {
+    auto walk = [n](int kind) {
         std::vector<std::string> names;
-        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-             l = l->parent == n ? l->parent_next : l->child_next) {
-            if (children && l->parent == n) {
-                names.emplace_back(l->child->detail()->name);
-            } else if (!children && l->child == n && l->parent != n) {
-                names.emplace_back(l->parent->detail()->name);
-            }
+        char** array = make_offspring_array(n, nullptr, kind);
+        for (char** at = array; at != nullptr && *at != nullptr; ++at) {
+            names.emplace_back(*at);
+            std::free(*at);
         }
+        std::free(array);
         return names;
     };
     if ((m & kReqChildren) != 0) {
-        r->children = walk(true);
+        r->children = walk(2);
     }
     if ((m & kReqParent) != 0) {
-        r->parents = walk(false);
+        r->parents = walk(1);
     }
     if ((m & kReqVisible) != 0) {
         r->visible = (n->flags & kNodeVisible) != 0 ? 1 : 0;

@@ -348,8 +348,6 @@ char* TextCopy(const std::string& text) {
 // Each field's value is where its answer goes; texts are copies the caller frees.
 int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     const char* name = Word(args);
-    TreeData* data = DataOf(tree);
-    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
     struct Field {
         int code;
         void* out;
@@ -358,14 +356,16 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     for (int code = args->next_int(); code != 0; code = args->next_int()) {
         fields.push_back({code, args->next_pointer()});
     }
-    if (n == nullptr) {
-        return -1;
-    }
     uiGraphNodeRequest r;
+    r.name = name;
+    r.operation = 5;
     for (const Field& f : fields) {
         r.mask |= uint32_t(f.code);
     }
-    _ui_graph_get_node_info(n, &r);
+    if (tree_inquire_node(tree, &r) != 0) {
+        return -1;
+    }
+    uiGraphNode* n = _ui_graph_find_node(DataOf(tree)->graph, name);
     static const struct {
         int code;
         const char* name;
@@ -387,7 +387,7 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
             *static_cast<char16_t**>(f.out) = WideCopy(r.help_text_out);
             break;
         case kReqParent:
-            *static_cast<char**>(f.out) = r.parents.empty() ? nullptr : TextCopy(r.parents.front());
+            *static_cast<char**>(f.out) = r.parent != nullptr ? TextCopy(r.parent) : nullptr;
             break;
         case kReqNodeType:
             *static_cast<char**>(f.out) = TextCopy(r.node_type_out);
@@ -1106,10 +1106,9 @@ int NodesOfTypeOp(DBHandle tree, const Row&, ui_krn_args* args) {
     if (count != nullptr) {
         *count = found;
     }
+    // The array stays the Tree's until the next call.
     if (names != nullptr) {
         *names = array;
-    } else {
-        tree_free_names(array, found);
     }
     return result;
 }
