@@ -177,7 +177,7 @@ TEST_F(TreeInput, ClickSelectsAtThePressAndReportsAfterTheDelay) {
 
     Click("n1");
     EXPECT_EQ(Selects(), 2) << "a click on the selected node reports at once";
-    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+    EXPECT_EQ(Selected(), std::vector<std::string>{}) << "and, under policy 1, unselects it";
 
     Click("n3");
     ui_testing::advance(210);
