@@ -2,6 +2,7 @@
 // selection and the delayed select.
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
+#include "ui/native/event_component.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_rings.h"
@@ -43,6 +44,17 @@ int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
 }
 
 int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
+    // Every ancestor up the first parent links must be shown and expanded: a collapse that only
+    // cleared a node's expanded flag leaves its shown descendants shown.
+    if (shown != 0) {
+        int steps = n->graph->active_node_count;
+        for (uiGraphLink* up = _ui_graph_parent_link(n); up != nullptr && steps-- > 0;
+             up = _ui_graph_parent_link(up->parent)) {
+            if ((up->parent->flags & (kNodeExpanded | kNodeVisible)) != (kNodeExpanded | kNodeVisible)) {
+                return 0;
+            }
+        }
+    }
     return graph_set_node_shown_via(n, shown, nullptr);
 }
 
@@ -224,7 +236,14 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((m & kReqCheckState) != 0) {
         const int state = (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
         const int wanted = r->check_state == 1 ? 1 : r->check_state == 2 ? 2 : 0;
-        if (state != wanted) {
+        TreeData* tree = tree_data_of_graph(g);
+        if (state != wanted && tree != nullptr && tree_auto_check(tree)) {
+            // The Tree's rule carries the state to the subtree and the ancestors and redraws them.
+            _ui_tree_begin_hold(tree);
+            tree_check_set_subtree(g, n, wanted);
+            tree_check_update_ancestors(g, n);
+            _ui_tree_end_hold(tree);
+        } else if (state != wanted) {
             if (wanted == 1) {
                 n->flags = (n->flags | kNodeChecked) & ~kNodeDontCare;
             } else if (wanted == 2) {
@@ -284,23 +303,21 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     if ((m & kReqChildCount) != 0) {
         r->child_count = n->ring.child_count;
     }
-    auto walk = [n](bool children) {
+    auto walk = [n](int kind) {
         std::vector<std::string> names;
-        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-             l = l->parent == n ? l->parent_next : l->child_next) {
-            if (children && l->parent == n) {
-                names.emplace_back(l->child->detail()->name);
-            } else if (!children && l->child == n && l->parent != n) {
-                names.emplace_back(l->parent->detail()->name);
-            }
+        char** array = make_offspring_array(n, nullptr, kind);
+        for (char** at = array; at != nullptr && *at != nullptr; ++at) {
+            names.emplace_back(*at);
+            std::free(*at);
         }
+        std::free(array);
         return names;
     };
     if ((m & kReqChildren) != 0) {
-        r->children = walk(true);
+        r->children = walk(2);
     }
     if ((m & kReqParent) != 0) {
-        r->parents = walk(false);
+        r->parents = walk(1);
     }
     if ((m & kReqVisible) != 0) {
         r->visible = (n->flags & kNodeVisible) != 0 ? 1 : 0;
@@ -579,7 +596,8 @@ int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLin
                                                            : tree_expander_expand_step(g, e);
                 }
             }
-            return tree_empty_click_step(g, flags, code != 0 ? 1 : 0);
+            // Only a press the user made on empty space: a request from elsewhere clears nothing.
+            return _ui_view_current_event() != nullptr ? tree_empty_click_step(g, flags, code != 0 ? 1 : 0) : 0;
         }
     }
     if ((n->flags & kNodeSensitive) == 0) {
