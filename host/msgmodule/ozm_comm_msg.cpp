@@ -60,6 +60,7 @@ struct Entry {
 std::deque<Entry> queue;
 int next_entry = 1;
 long incarnation = 0;
+int own_port = 0;
 pid_t client = 0;
 int lock = -1;
 bool lock_held = false;
@@ -273,8 +274,9 @@ void dispatch(svc_req* call, SVCXPRT* transport) {
         reply.type = 6;
         break;
     case 7:
+        // The value assigned at initialize: the port this module listens on.
         reply.type = 7;
-        reply.value = 1;
+        reply.value = own_port;
         break;
     case 8:
         reply.type = 9;
@@ -328,6 +330,7 @@ int main(int argc, char** argv) {
         std::perror("ozm_comm_msg: listen");
         return 1;
     }
+    own_port = ntohs(address.sin_port);
     SVCXPRT* transport = svctcp_create(listener, 0, 0);
     // The client reserved the number with a port of its own (find_free_program_number); a real
     // portmapper refuses a second mapping, so the reservation goes first.

@@ -1,10 +1,12 @@
 // Two processes X and Y, each with its own stand-in message module, negotiate sessions through the
 // modules and call each other through the session engine over loopback.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/rpc_table.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/session_stack.h"
@@ -516,6 +518,44 @@ TEST_F(SessionEngine, AProcessThatEndsTakesItsPipeFileWithIt) {
     ASSERT_EQ(waitid(P_PID, static_cast<id_t>(node.pid()), &ended, WEXITED | WNOWAIT), 0);
     EXPECT_EQ(ended.si_code, CLD_EXITED);
     EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
+
+// A start with the initialize flag keeps the module's answer (here its port) in row 0's first server
+// spec as a socket record on this computer's host name; a start without it leaves the spec alone.
+struct InitializeAnswer {
+    int32_t answer = -1;
+    int32_t kind = -1;
+    int32_t port = -1;
+    int32_t on_own_host = 0;
+};
+
+InitializeAnswer first_server_entry(peer_handle) {
+    const rpc_conn_record& conn = get_rpc_table_entry16(0)->specs[0].conn;
+    char host[256] = {};
+    btk_gethostname(host, sizeof host - 1);
+    return {get_initialize_answer(), conn.kind, conn.port, std::string(conn.host) == host};
+}
+
+TEST_F(SessionEngine, AnInitializingStartKeepsTheModulesAnswerInTheFirstServerEntry) {
+    using AnswerNode = session_pair::Node<InitializeAnswer>;
+    AnswerNode initializing([] { return comm_layer_initialize(1); }, first_server_entry);
+    AnswerNode plain([] { return comm_layer_initialize(0); }, first_server_entry);
+    session_pair::pair(initializing, plain);
+    const PeerChannelAddress mm = initializing.addresses().mm;
+    const auto module_port = static_cast<int32_t>(
+        nt_reg_pmap_get(static_cast<uint32_t>(mm.program), static_cast<uint32_t>(mm.version), IPPROTO_TCP));
+    ASSERT_NE(module_port, 0);
+
+    const InitializeAnswer kept = initializing.report();
+    EXPECT_EQ(kept.answer, module_port);
+    EXPECT_EQ(kept.kind, kConnSocket);
+    EXPECT_EQ(kept.port, module_port);
+    EXPECT_EQ(kept.on_own_host, 1);
+
+    const InitializeAnswer untouched = plain.report();
+    EXPECT_EQ(untouched.answer, 0);
+    EXPECT_EQ(untouched.kind, 0);
+    EXPECT_EQ(untouched.on_own_host, 0);
 }
 
 } // namespace
