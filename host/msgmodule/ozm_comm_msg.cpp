@@ -7,7 +7,8 @@
 // something is. It ends on a shutdown request or when its client ends.
 // The protocol is coded here on its own, not with the client's coders, so
 // that a fault on either side shows. Left out: more than one client, error
-// answers (discriminant 8) other than for unknown discriminants.
+// answers (discriminant 8) other than for unknown discriminants and for a
+// posted message of no known type.
 #include "platform/namedmutex/namedmutex.h"
 #include "toolkit/async/port_registry.h"
 
@@ -61,6 +62,8 @@ std::deque<Entry> queue;
 int next_entry = 1;
 long incarnation = 0;
 int own_port = 0;
+// The error code of the answer to a posted message of no known type.
+constexpr int kErrorBadMessage = 2;
 pid_t client = 0;
 int lock = -1;
 bool lock_held = false;
@@ -230,6 +233,12 @@ void dispatch(svc_req* call, SVCXPRT* transport) {
     Entry taken = {};
     switch (call->rq_proc) {
     case 1:
+        // A message of no known type is refused with an error answer and not queued.
+        if (request.message.type < 1 || request.message.type > 5) {
+            reply.type = 8;
+            reply.value = kErrorBadMessage;
+            break;
+        }
         queue.push_back({next_entry++, request.message});
         reply.type = 1;
         reply.value = incarnation;

@@ -637,4 +637,26 @@ TEST_F(SessionEngine, AWaitWithNothingToPollFailsAtOnce) {
     EXPECT_NE(log_of(x).find("comm_test_for_input failed"), std::string::npos) << log_of(x);
 }
 
+// A message module's error answer to a posted message carries an error code where a message answer
+// carries the module's incarnation: the code is not kept as the peer's incarnation, so the live peer
+// still passes a liveness test.
+TEST_F(SessionEngine, AnErrorAnswerLeavesThePeersIncarnationUnknown) {
+    Node y(serve_forever);
+    Node x([](peer_handle y_peer, int) {
+        Report report;
+        const Session_Id session = {7, 7, 7, 7};
+        session_message unknown = {};
+        build_session_message(&session, 9, &unknown);
+        report.status = send_session_request(y_peer, &unknown);
+        get_peer_incarnation_number(y_peer, &report.result);
+        report.value = peer_is_alive(y_peer, 0);
+        return report;
+    });
+    pair(x, y);
+    const Report report = x.report();
+    EXPECT_EQ(report.status, COM_SES_APPL_ERR);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(report.value, 1);
+}
+
 } // namespace
