@@ -5,6 +5,7 @@
 // chapter is checked once more with Python's zlib.
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "chapter_coding.h"
 #include "coretools/bind.h"
 #include "model_writer.h"
@@ -411,9 +412,14 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
                 break;
             }
             EXPECT_NE(file->decoding, nullptr) << "decoded as it is read, not whole";
+            EXPECT_EQ(file->read_size, 900000 + 1600) << "the whole chapter fits the buffer";
+            EXPECT_NE(file->pipeline, nullptr);
+            EXPECT_EQ(file->compressing, 1);
             portion = got < int32_t(piece.size()) ? UGC_PORTION_LAST : UGC_PORTION_MIDDLE;
         }
         EXPECT_EQ(file->decoding, nullptr);
+        EXPECT_EQ(file->pipeline, nullptr) << "the coding state goes with the chapter";
+        EXPECT_EQ(file->read_size, 0x20000);
         EXPECT_TRUE(back == plain);
         EXPECT_EQ(threaded, workers > 1);
     }
@@ -573,6 +579,32 @@ TEST(OpenFiles, AFreedFileLeavesTheList) {
     const ugc_file* freed = file;
     ugc_dispose(&file);
     EXPECT_EQ(ugc_file_arr_holds(freed), 0);
+}
+
+TEST(UncompressGrowth, RoomFromTheOffsetAndWhatWasProduced) {
+    int32_t capacity = 100;
+    int32_t produced = 40;
+    auto* block = static_cast<char*>(std::malloc(size_t(capacity)));
+    std::memset(block, 'k', 40);
+    ugc_uncompress_growth* growth = ugc_uncompress_alloc_data(&block, nullptr, 40, &capacity, &produced);
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(ugc_uncompress_size(growth), 0);
+    struct Case {
+        int32_t n;
+        int32_t capacity;
+    };
+    for (const Case c : {Case{30, 100}, Case{59, 100}, Case{60, 101}, Case{1000, 1041}}) {
+        char* at = ugc_uncompress_grow(c.n, growth);
+        ASSERT_NE(at, nullptr) << c.n;
+        EXPECT_EQ(at, block + 40) << c.n;
+        EXPECT_EQ(capacity, c.capacity) << c.n;
+        EXPECT_EQ(produced, 40 + c.n) << c.n;
+        EXPECT_EQ(ugc_uncompress_size(growth), c.n);
+        std::memset(at, 'n', size_t(c.n));
+    }
+    EXPECT_EQ(std::string(block, 40), std::string(40, 'k')) << "the bytes before the offset stay";
+    freemem(growth);
+    std::free(block);
 }
 
 TEST(CodedReadSize, ByPlainLengthAndRatio) {
