@@ -261,7 +261,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
             return UGC_FAILURE;
         }
         if (!p->coding.continuous) {
-            ugc_xor_scramble(out.bytes + at, out.length, p->skip4 && at == 0 ? 4 : 0);
+            ugc_xor_scramble(out.bytes + at, out.length - at, p->skip4 && at == 0 ? 4 : 0);
         }
     }
     if (!p->cipher_active) {

@@ -59,13 +59,18 @@ int32_t ugc_actually_write(ugc_file* file, int data_present, int last) {
     }
     const int32_t length = data_present != 0 ? file->offset : 0;
     const auto* data = reinterpret_cast<const uint8_t*>(file->buffer.data());
+    file->plain_written += length;
     ugc_pipeline* p = writing_pipeline(file);
     if (p == nullptr) {
         return ugcd_to_file(file, reinterpret_cast<const char*>(data), length, last);
     }
     // A rights-managed chapter's compressed sizes are worth a note.
-    file->pipeline->report_sizes = file->rights != nullptr && file->rights->in_use && file->rights->cookie != nullptr;
-    return ugc_write_pipeline(p, data, length, last, store, file);
+    p->report_sizes = file->rights != nullptr && file->rights->in_use && file->rights->cookie != nullptr;
+    const int32_t result = ugc_write_pipeline(p, data, length, last, store, file);
+    if (result == UGC_WRITE_AGAIN_PLAIN) {
+        file->plain_written -= length; // the buffer is handed in again
+    }
+    return result;
 }
 
 int32_t ugc_compress_buffer(ugc_file* file, ugc_coder* coder) {
@@ -101,7 +106,6 @@ int32_t ugc_flush_buffer(ugc_file* file, int last) {
         }
         write_failure_seen = 1;
     } else {
-        file->plain_written += file->offset;
         file->buffer_pos += file->offset;
     }
     file->flags &= ~uint32_t(UGC_FLAG_UNWRITTEN);
