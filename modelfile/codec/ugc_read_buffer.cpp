@@ -140,7 +140,7 @@ int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
     return take;
 }
 
-void reader_thread_main(void* data) {
+void ugc_reader_thread_main(void* data) {
     auto* file = static_cast<ugc_file*>(data);
     while (file->thread != nullptr) {
         int64_t position = 0;
@@ -388,7 +388,7 @@ void ugc_maybe_start_thread(ugc_file* file) {
     file->go = thr_semaphore_new();
     thrCThread* thread = thr_cthread_new();
     file->thread = thread;
-    thr_cthread_set_func(thread, reader_thread_main, file);
+    thr_cthread_set_func(thread, ugc_reader_thread_main, file);
     file->thread_state = 2;
     if (thread == nullptr || file->ready == nullptr || file->go == nullptr || !thr_thread_start(thread)) {
         dbg_info_msg("ugc_maybe_start_thread", "failed to start thread");

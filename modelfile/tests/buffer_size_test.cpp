@@ -230,7 +230,7 @@ TEST(BufferSize, HeaderReaderConvertsOldCompressedFilesWhenAsked) {
         modelfile_test::write("opened_old.prt", header + old_stream(plain));
         ugc_file* file = ugc_file_new(pfa_fopen_name("opened_old.prt", "rb", 0), u"opened_old.prt");
         ASSERT_TRUE(
-            ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, c.old_check, nullptr))
+            ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, c.old_check, 0, nullptr))
             << c.name;
         EXPECT_EQ((file->flags & UGC_FLAG_CONVERTED) != 0, c.converted) << c.name;
         if (c.converted) {

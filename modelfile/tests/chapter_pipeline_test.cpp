@@ -203,7 +203,7 @@ TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
     pfa* stream = pfa_fopen_name("kinds.prt", "rb", 0);
     ASSERT_NE(stream, nullptr);
     ugc_file* file = ugc_file_new(stream, u"kinds.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::u16string tag(cases[i].tag, cases[i].tag + std::strlen(cases[i].tag));
         const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
@@ -231,7 +231,7 @@ ugc_file* open_for_update(const char* name, const modelfile_test::ModelFile& mod
     std::u16string wide(name, name + std::strlen(name));
     ugc_file* file = ugc_file_new(pfa_fopen_name(name, "rb+", 0), wide.c_str());
     file->mode = "rb+";
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr) == 0) {
         ugc_dispose(&file);
     }
     return file;
@@ -345,7 +345,7 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     for (const char* path : {"written.prt", "reopened.prt"}) {
         SCOPED_TRACE(path);
         file = ugc_file_new(pfa_fopen_name(path, "rb", 0), u"reopened.prt");
-        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
         file->sbox = keys;
         for (const Case& c : cases) {
             const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
@@ -435,7 +435,7 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
     bytes[size_t(spoiled_at)] = char(bytes[size_t(spoiled_at)] ^ 0x01);
     modelfile_test::write("portions.prt", bytes);
     file = ugc_file_new(pfa_fopen_name("portions.prt", "rb", 0), u"portions.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     ASSERT_EQ(ugc_write_toc_entry(file, &written), 0); // the host keeps entries the library wrote
     Bytes whole(plain.size() + 1);
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file, u"Long", reinterpret_cast<char*>(whole.data()),

@@ -297,7 +297,7 @@ TEST(CodedRecords, RightsRecordComesFromTheAppendTocChapter) {
         model.chapters = {{"FIRST", "abc"}, {"AppendTOC", c.cookie}};
         modelfile_test::write("rights.prt", model.text());
         ugc_file* file = open_file("rights.prt", "rb");
-        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
         cookie_seen.clear();
         EXPECT_EQ(ugcd_read(file), c.result);
         EXPECT_EQ(file->rights != nullptr, c.record);

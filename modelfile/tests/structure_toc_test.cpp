@@ -87,7 +87,7 @@ struct StructureFile {
 
 ugc_file* opened(const std::string& path) {
     ugc_file* file = ugc_file_new(pfa_fopen_name(path.c_str(), "rb", 0), u"structure.prt");
-    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
     return file;
 }
 
@@ -163,7 +163,7 @@ TEST(StructureToc, TheFormFollowsTheFileVersion) {
         SCOPED_TRACE(c.name);
         modelfile_test::write("form.prt", c.text);
         ugc_file* file = ugc_file_new(pfa_fopen_name("form.prt", "rb", 0), u"form.prt");
-        (void)ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+        (void)ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
                              nullptr); // the open may refuse the table already
         EXPECT_FALSE(ugc_toc_is_read(ugc_toc_ensure_read(file)));
         EXPECT_EQ(ugc_find_tag_entry(file, u"FIRST"), nullptr);
