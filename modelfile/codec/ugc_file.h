@@ -185,6 +185,8 @@ struct ugc_file {
     ugc_chapter_reading* reading = nullptr;
 
     ugcd_info* rights = nullptr;
+    // The bytes of the read that ended the last rights-managed chapter.
+    int32_t last_read_count = 0;
     int32_t rights_flag = 0;
     int32_t exempt = 0;
     // New chapters of this file are compressed and keep text records, whatever the caller asks.
