@@ -1218,6 +1218,10 @@ TEST_F(CascadeButtons, TheRightButtonOpensTheContextMenuOfWhatLiesUnderIt) {
             EXPECT_FALSE(Managed("sub")) << "closing the context menu lets the gallery go";
             EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
         }
+        // A closed pane holds no view: the button's view would outlive the button.
+        for (const char* pane : {"ctx", "sub"}) {
+            EXPECT_EQ(_ui_attr_retrieve_ptr(C(pane), menu_pane::k_MenuSavedGrab), nullptr) << pane;
+        }
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }
