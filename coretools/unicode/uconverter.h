@@ -6,7 +6,6 @@
 #include "coretools/unicode/encoding.h"
 
 #include <cstdint>
-#include <string>
 
 class btkUConverter {
 public:
@@ -51,14 +50,16 @@ public:
 
 private:
     static constexpr int32_t kPivotUnits = 512;
+    static constexpr int32_t kByteBufferSize = 80;
+    static constexpr int32_t kUnitBufferSize = 26;
+    static constexpr int32_t kWideBufferSize = 18;
 
     int32_t ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
                         const char* source_end, bool flush, int32_t* offsets, int32_t position);
-    // The steps of one ToUnicodeAt call.
+    // The steps of one to-Unicode and one from-Unicode call.
     class ToUnicodeCall;
+    class FromUnicodeCall;
     bool Plain() const { return code_ >= 1 && code_ <= 5; }
-    bool DrainToUnicode(char16_t** target, const char16_t* target_end, int32_t* status);
-    bool DrainFromUnicode(char** target, const char* target_end, int32_t* status);
     void FixUnits(char16_t* from, char16_t* to) const;
 
     UConverter* converter_ = nullptr;
@@ -66,12 +67,34 @@ private:
     uint8_t is_multibyte_ = 0;
     int32_t substitution_;
     uint8_t euro1_ = 0, euro2_ = 0;
-    std::string held_bytes_;     // an escape (or its start) that a piece ended in
-    std::u16string held_units_;  // a symbol escape (or its start) of UTF-16 input
-    std::u16string out_units_;   // units of a decided escape that did not fit the target yet
-    std::string out_bytes_;      // bytes of a decided escape that did not fit the target yet
-    bool to_overflow_ = false;   // ICU holds to-Unicode output that did not fit
-    bool from_overflow_ = false; // ICU holds from-Unicode output that did not fit
+
+    // To Unicode. State 0 scanning; 1 bytes held from an earlier call that opened no escape are
+    // scanned again ahead of the input; 2 the byte buffer holds a symbol escape, complete (it ends in
+    // 0x02) and being emitted, or not yet decided; 3 it holds the start of a Unicode escape, or units
+    // decoded from one wait in the unit buffer. Bytes after a complete escape, still to be scanned
+    // again, follow it in the byte buffer.
+    int32_t to_state_ = 0;
+    uint8_t bytes_[kByteBufferSize] = {};
+    int32_t bytes_read_ = 0, bytes_write_ = 0;
+    char16_t units_[kUnitBufferSize] = {};
+    int32_t units_read_ = 0, units_write_ = 0;
+    uint16_t escape_unit_ = 0; // the unit being assembled from a triplet's symbols
+    uint16_t escape_high_ = 0; // a high surrogate waiting for its low half
+    // Bytes at the start of what comes next (the held bytes, else the input) that the last call
+    // scanned as part of a run ICU did not take; they go straight to ICU.
+    int32_t to_carry_ = 0;
+    bool to_full_ = false;           // the last ICU call stopped on a full target
+    bool to_first_ordinary_ = false; // in state 1 the first held byte opened no escape
+
+    // From Unicode. State 0 scanning; 1 held units that opened no symbol escape are scanned again ahead
+    // of the source; 2 the wide buffer holds a symbol escape, complete and being emitted, or undecided.
+    int32_t from_state_ = 0;
+    char16_t wide_[kWideBufferSize] = {};
+    int32_t wide_read_ = 0, wide_write_ = 0;
+    int32_t from_carry_ = 0;
+    bool from_full_ = false;
+    bool from_first_ordinary_ = false;
+
     btkDecodeCallbackData to_data_{};
     btkEncodeCallbackData from_data_{};
 };
