@@ -137,61 +137,272 @@ void btkUConverter::FixUnits(char16_t* from, char16_t* to) const {
 }
 
 void btkUConverter::Reset() {
-    to_state_ = from_state_ = 0;
-    bytes_read_ = bytes_write_ = units_read_ = units_write_ = wide_read_ = wide_write_ = 0;
+    to_ = {};
+    from_ = {};
+    units_read_ = units_write_ = 0;
     escape_unit_ = escape_high_ = 0;
-    to_carry_ = from_carry_ = 0;
-    to_full_ = from_full_ = to_first_ordinary_ = from_first_ordinary_ = false;
     if (converter_)
         ucnv_reset(converter_);
 }
 
 int32_t btkUConverter::ToUnicodePending() const {
-    if (bytes_write_ > bytes_read_)
-        return bytes_write_ - bytes_read_;
+    if (to_.Held() > 0)
+        return to_.Held();
     UErrorCode err = U_ZERO_ERROR;
     return converter_ ? ucnv_toUCountPending(converter_, &err) : 0;
 }
 
 int32_t btkUConverter::FromUnicodePending() const {
-    if (wide_write_ > wide_read_)
-        return wide_write_ - wide_read_;
+    if (from_.Held() > 0)
+        return from_.Held();
     UErrorCode err = U_ZERO_ERROR;
     return converter_ ? ucnv_fromUCountPending(converter_, &err) : 0;
 }
 
-// One to-Unicode call of a legacy encoding. The text it scans is the bytes held from the last call
-// (state 1) followed by this call's input, indexed as one text: an index below `held_count_` is a
-// held byte. Bytes 0x80 and up gather in a pending run that ICU converts whole; euro bytes, escapes
-// and ASCII outside a run are written directly. An escape gathers in the converter's byte buffer as
-// it is read, so one that a piece ends in waits there for the next call.
-class btkUConverter::ToUnicodeCall {
+// The scan both directions share. A call's text is the units held from the last call (state 1)
+// followed by its input, indexed as one: an index below `held_count_` is a held unit. Units 0x80 and
+// up gather in a pending run that ICU converts whole; escapes and ASCII outside a run are written
+// directly. An escape gathers in the direction's buffer as it is read, so one that a piece ends in
+// waits there for the next call. Derived gives Icu, IcuPending, Feed, ResetEscape, PutOrdinary,
+// Completed and FinishHeldEscape.
+template <class Derived, class Unit, int32_t Size> class btkUConverter::ScanCall {
+protected:
+    using State = Direction<Unit, Size>;
+    static constexpr size_t kNoRun = size_t(-1);
+
+    ScanCall(State& state, const Unit** source, const Unit* source_end, bool flush)
+        : st_(state), source_(source), in0_(*source), in_(*source), in_end_(source_end), flush_(flush) {}
+
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    // The Unicode encodings are one ICU call with the caller's flush; the others take steps 1 to 4.
+    template <class Out> int32_t RunScan(bool plain, Out** target, Out*& d) {
+        if (plain) {
+            self().Icu(source_, in_end_, flush_, false);
+        } else if (HandCarry() && self().Resume()) {
+            self().Scan();
+        }
+        *target = d;
+        return status_;
+    }
+    size_t Count() const { return held_count_ + size_t(in_end_ - in_); }
+    Unit At(size_t i) const { return i < held_count_ ? held_[i] : in_[i - held_count_]; }
+    const Unit* Ptr(size_t i) const { return i < held_count_ ? held_ + i : in_ + (i - held_count_); }
+    bool HeldInBuffer() const { return st_.Held() > 0; }
+
+    // Up to `limit` units of the held buffer (or, when it is empty, of the input) straight to ICU.
+    bool IcuFromNext(int32_t limit) {
+        if (st_.state == 1 && HeldInBuffer()) {
+            const Unit* from = st_.buffer + st_.read;
+            const Unit* s = from;
+            const bool ok = self().Icu(&s, from + std::min(limit, st_.Held()), false, true);
+            const int32_t used = int32_t(s - from);
+            st_.read += used;
+            st_.carry = std::max(0, st_.carry - used);
+            if (used > 0)
+                st_.first_ordinary = false;
+            return ok;
+        }
+        const Unit* s = in_;
+        const Unit* e = in_ + std::min<ptrdiff_t>(limit, in_end_ - in_);
+        const bool ok = self().Icu(&s, e, flush_ && e == in_end_, false);
+        st_.carry = std::max(0, st_.carry - int32_t(s - in_));
+        in_ = s;
+        if (!ok)
+            *source_ = in_;
+        return ok;
+    }
+
+    // Step 1: units the last call scanned past the point where ICU stopped go straight to ICU, and a
+    // partial character that ICU holds takes the next units one at a time.
+    bool HandCarry() {
+        if (st_.carry > 0 || st_.full) {
+            if (!IcuFromNext(st_.carry))
+                return false;
+            st_.carry = 0;
+        }
+        while (st_.state <= 1 && self().IcuPending() && ((st_.state == 1 && HeldInBuffer()) || in_ < in_end_)) {
+            if (!IcuFromNext(1))
+                return false;
+        }
+        return true;
+    }
+
+    // The buffer's units become the start of the text to scan.
+    void TakeHeld(bool first_ordinary) {
+        held_count_ = size_t(st_.Held());
+        std::copy(st_.buffer + st_.read, st_.buffer + st_.write, held_);
+        first_ordinary_ = first_ordinary && held_count_ > 0;
+        st_.Clear();
+        st_.state = 0;
+        st_.first_ordinary = false;
+    }
+
+    bool SymbolDecided() const {
+        return std::find(st_.buffer + st_.read, st_.buffer + st_.write, Unit(0x02)) != st_.buffer + st_.write;
+    }
+
+    // An escape an earlier call held, continued with this call's input; false when the call ends.
+    bool ContinueEscape() {
+        const int32_t held = st_.Held();
+        const Unit* p = in_;
+        Step step = Step::More;
+        while (p < in_end_ && (step = self().Feed(*p)) == Step::More)
+            ++p;
+        if (step == Step::Complete) {
+            in_ = p + 1;
+            return self().FinishHeldEscape();
+        }
+        if (step == Step::More && !flush_) {
+            *source_ = in_end_;
+            return false;
+        }
+        // Not an escape: the held units are scanned again, the first as ordinary text, then the input.
+        st_.write = st_.read + held;
+        self().ResetEscape();
+        TakeHeld(true);
+        return true;
+    }
+
+    // The escape that unit q opens (the derived call has set its state and first unit), gathered
+    // until it completes, breaks or the text ends.
+    bool Escape(size_t q, size_t* next) {
+        const size_t n = Count();
+        size_t j = q + 1;
+        Step step = Step::More;
+        while (j < n && (step = self().Feed(At(j))) == Step::More)
+            ++j;
+        if (step == Step::Complete)
+            return self().Completed(q, j + 1, next);
+        if (step == Step::More && !flush_) {
+            // Undecided: the escape waits in the buffer for the next call.
+            *source_ = in_end_;
+            st_.carry = 0;
+            return false;
+        }
+        // Not an escape: its first unit is ordinary text and the scan goes back to the one after it.
+        st_.Clear();
+        self().ResetEscape();
+        st_.state = 0;
+        if (!self().PutOrdinary(q)) {
+            Stop(q, 0, true);
+            return false;
+        }
+        *next = q + 1;
+        return true;
+    }
+
+    // After a complete escape from q to before `end` was emitted (`done`) or not fully: the scan goes
+    // on after it; or one that held units follow is taken back (the target `d` back to `before`) and
+    // read again from them next time; else its rest waits in the buffer.
+    template <class Out> bool AfterEscape(bool done, size_t q, size_t end, size_t* next, Out*& d, Out* before) {
+        if (done) {
+            st_.Clear();
+            self().ResetEscape();
+            st_.state = 0;
+            *next = end;
+            return true;
+        }
+        if (end < held_count_) {
+            d = before;
+            self().ResetEscape();
+            Stop(q, 0, false);
+            return false;
+        }
+        const int32_t kept = st_.Held();
+        std::copy(st_.buffer + st_.read, st_.buffer + st_.write, st_.buffer);
+        st_.read = 0;
+        st_.write = kept;
+        *source_ = in_ + (end - held_count_);
+        st_.carry = 0;
+        return false;
+    }
+
+    // The call ends at index i: held units from i on wait in the buffer (state 1), or the input goes on
+    // from i. `carry` units from i on were scanned into a run that ICU did not take.
+    void Stop(size_t i, int32_t carry, bool first_ordinary) {
+        st_.Clear();
+        st_.first_ordinary = false;
+        if (i < held_count_) {
+            std::copy(held_ + i, held_ + held_count_, st_.buffer);
+            st_.write = int32_t(held_count_ - i);
+            st_.state = 1;
+            st_.first_ordinary = first_ordinary;
+            *source_ = in_;
+        } else {
+            st_.state = 0;
+            *source_ = in_ + (i - held_count_);
+        }
+        st_.carry = carry;
+    }
+
+    // Hands the run [*run, end) to ICU, its held part first; on failure the call stops where ICU
+    // stopped, and after a full target the run's units past that point are the carry.
+    bool FlushRun(size_t* run, size_t end, bool last) {
+        size_t at = *run;
+        *run = kNoRun;
+        const size_t n = Count();
+        bool held_last = false;
+        if (at < held_count_) {
+            const size_t stop = std::min(end, held_count_);
+            held_last = last && stop == n;
+            const Unit* from = Ptr(at);
+            const Unit* s = from;
+            const bool ok = self().Icu(&s, from + (stop - at), held_last, true);
+            at += size_t(s - from);
+            if (!ok) {
+                Stop(at, st_.full ? int32_t(stop - at) : 0, false);
+                return false;
+            }
+        }
+        if (end > at || (last && end == n && !held_last)) {
+            const Unit* from = Ptr(at);
+            const Unit* s = from;
+            const bool ok = self().Icu(&s, from + (end - at), last, false);
+            at += size_t(s - from);
+            if (!ok) {
+                Stop(at, st_.full ? int32_t(end - at) : 0, false);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Step 4: the pending run (or nothing, to flush) goes to ICU with the caller's flush.
+    void ScanEnd(size_t run) {
+        const size_t n = Count();
+        if (run == kNoRun)
+            run = n;
+        if ((run < n || flush_) && !FlushRun(&run, n, flush_))
+            return;
+        Stop(n, 0, false);
+    }
+
+    State& st_;
+    const Unit** source_;
+    const Unit* const in0_; // the input as the call got it
+    const Unit* in_;        // the input after what step 1 handed to ICU
+    const Unit* in_end_;
+    bool flush_;
+    int32_t status_ = BTK_E_OK;
+    Unit held_[Size] = {};
+    size_t held_count_ = 0;
+    bool first_ordinary_ = false;
+};
+
+// One to-Unicode call of a legacy encoding: euro bytes, symbol escapes and Unicode escapes.
+class btkUConverter::ToUnicodeCall : public ScanCall<ToUnicodeCall, char, btkUConverter::kByteBufferSize> {
+    friend class ScanCall<ToUnicodeCall, char, btkUConverter::kByteBufferSize>;
+
 public:
     ToUnicodeCall(btkUConverter& c, char16_t** target, const char16_t* target_end, const char** source,
                   const char* source_end, bool flush, int32_t* offsets, int32_t position)
-        : c_(c), target_(target), target_end_(target_end), source_(source), in0_(*source), in_(*source),
-          in_end_(source_end), flush_(flush), offsets_(offsets), t0_(*target), position_(position),
-          d_(*target) {}
+        : ScanCall(c.to_, source, source_end, flush), c_(c), target_(target), target_end_(target_end),
+          offsets_(offsets), t0_(*target), position_(position), d_(*target) {}
 
-    int32_t Run() {
-        if (c_.Plain()) {
-            // The Unicode encodings: a plain ICU call with the caller's flush.
-            Icu(source_, in_end_, flush_, false);
-        } else if (HandCarry() && Resume()) {
-            Scan();
-        }
-        *target_ = d_;
-        return status_;
-    }
+    int32_t Run() { return RunScan(c_.Plain(), target_, d_); }
 
 private:
-    static constexpr size_t kNoRun = size_t(-1);
-
-    size_t Count() const { return held_count_ + size_t(in_end_ - in_); }
-    uint8_t At(size_t i) const { return i < held_count_ ? held_[i] : uint8_t(in_[i - held_count_]); }
-    const char* Ptr(size_t i) const {
-        return i < held_count_ ? reinterpret_cast<const char*>(held_) + i : in_ + (i - held_count_);
-    }
     // The source position of a byte; bytes held from an earlier call have none.
     int32_t PosOf(size_t i) const {
         return i < held_count_ ? -1 : position_ + int32_t(in_ - in0_) + int32_t(i - held_count_);
@@ -202,7 +413,6 @@ private:
         return ucnv_toUCountPending(c_.converter_, &err) > 0;
     }
     bool IsEuro(uint8_t b) const { return (c_.euro1_ && b == c_.euro1_) || (c_.euro2_ && b == c_.euro2_); }
-    bool HeldInBuffer() const { return c_.bytes_write_ > c_.bytes_read_; }
 
     // Hands [*s, e) to ICU; false when the target filled or ICU failed (*s then stands where ICU
     // stopped and the status says which).
@@ -220,116 +430,45 @@ private:
                 *o = *o < 0 || held ? -1 : base + *o;
         }
         c_.FixUnits(start, d_);
-        c_.to_full_ = err == U_BUFFER_OVERFLOW_ERROR;
+        st_.full = err == U_BUFFER_OVERFLOW_ERROR;
         if (U_SUCCESS(err))
             return true;
-        status_ = c_.to_full_ ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
+        status_ = st_.full ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
         return false;
-    }
-
-    // One byte of the held buffer (or, when it is empty, of the input) straight to ICU.
-    bool IcuFromNext(int32_t limit) {
-        if (c_.to_state_ == 1 && HeldInBuffer()) {
-            const char* from = reinterpret_cast<const char*>(c_.bytes_ + c_.bytes_read_);
-            const char* s = from;
-            const bool ok = Icu(&s, from + std::min(limit, c_.bytes_write_ - c_.bytes_read_), false, true);
-            const int32_t used = int32_t(s - from);
-            c_.bytes_read_ += used;
-            c_.to_carry_ = std::max(0, c_.to_carry_ - used);
-            if (used > 0)
-                c_.to_first_ordinary_ = false;
-            return ok;
-        }
-        const char* s = in_;
-        const char* e = in_ + std::min<ptrdiff_t>(limit, in_end_ - in_);
-        const bool ok = Icu(&s, e, flush_ && e == in_end_, false);
-        c_.to_carry_ = std::max(0, c_.to_carry_ - int32_t(s - in_));
-        in_ = s;
-        if (!ok)
-            *source_ = in_;
-        return ok;
-    }
-
-    // Step 1: bytes the last call scanned past the point where ICU stopped go straight to ICU, and a
-    // partial character that ICU holds takes the next bytes one at a time.
-    bool HandCarry() {
-        if (c_.to_carry_ > 0 || c_.to_full_) {
-            if (!IcuFromNext(c_.to_carry_))
-                return false;
-            c_.to_carry_ = 0;
-        }
-        while (c_.to_state_ <= 1 && IcuPending() && ((c_.to_state_ == 1 && HeldInBuffer()) || in_ < in_end_)) {
-            if (!IcuFromNext(1))
-                return false;
-        }
-        return true;
     }
 
     // Step 2: what the last call left in the buffers; false when the call ends there.
     bool Resume() {
-        if (c_.to_state_ == 3 && !HeldInBuffer()) {
-            if (!EmitUnits(-1))
-                return StopInBuffers();
+        if (st_.state == 3 && !HeldInBuffer()) {
+            if (!EmitUnits(-1)) {
+                *source_ = in_;
+                return false;
+            }
             ResetEscape();
             TakeHeld(false);
-        } else if (c_.to_state_ == 2 && SymbolDecided()) {
-            if (!EmitSymbol(-1))
-                return StopInBuffers();
+        } else if (st_.state == 2 && SymbolDecided()) {
+            if (!EmitSymbol(-1)) {
+                *source_ = in_;
+                return false;
+            }
             TakeHeld(false);
-        } else if (c_.to_state_ == 2 || c_.to_state_ == 3) {
+        } else if (st_.state == 2 || st_.state == 3) {
             return ContinueEscape();
         } else {
-            TakeHeld(c_.to_first_ordinary_);
+            TakeHeld(st_.first_ordinary);
         }
         return true;
     }
 
-    bool StopInBuffers() {
-        *source_ = in_;
-        return false;
-    }
-
-    // An escape an earlier call held, continued with this call's input.
-    bool ContinueEscape() {
-        const int32_t held = c_.bytes_write_ - c_.bytes_read_;
-        const char* p = in_;
-        Step step = Step::More;
-        while (p < in_end_ && (step = Feed(uint8_t(*p))) == Step::More)
-            ++p;
-        if (step == Step::Complete) {
-            in_ = p + 1;
-            size_t next = 0;
-            return Completed(0, -1, 0, &next);
-        }
-        if (step == Step::More && !flush_) {
-            *source_ = in_end_;
-            return false;
-        }
-        // Not an escape: the held bytes are scanned again, the first as ordinary text, then the input.
-        c_.bytes_write_ = c_.bytes_read_ + held;
-        ResetEscape();
-        TakeHeld(true);
-        return true;
-    }
-
-    // The byte buffer's bytes become the start of the text to scan.
-    void TakeHeld(bool first_ordinary) {
-        held_count_ = size_t(c_.bytes_write_ - c_.bytes_read_);
-        std::memcpy(held_, c_.bytes_ + c_.bytes_read_, held_count_);
-        first_ordinary_ = first_ordinary && held_count_ > 0;
-        c_.bytes_read_ = c_.bytes_write_ = 0;
-        c_.to_state_ = 0;
-        c_.to_first_ordinary_ = false;
+    // Its units come from bytes an earlier call held: they have no source position.
+    bool FinishHeldEscape() {
+        size_t next = 0;
+        return Completed(0, 0, &next, -1);
     }
 
     void ResetEscape() {
         c_.units_read_ = c_.units_write_ = 0;
         c_.escape_unit_ = c_.escape_high_ = 0;
-    }
-
-    bool SymbolDecided() const {
-        return std::find(c_.bytes_ + c_.bytes_read_, c_.bytes_ + c_.bytes_write_, 0x02) !=
-               c_.bytes_ + c_.bytes_write_;
     }
 
     bool Put(char16_t u, int32_t pos) {
@@ -343,13 +482,15 @@ private:
         return true;
     }
 
+    bool PutOrdinary(size_t i) { return Put(uint8_t(At(i)), PosOf(i)); }
+
     // A decided symbol escape from the byte buffer, one unit a byte, up to its 0x02.
     bool EmitSymbol(int32_t pos) {
-        while (c_.bytes_read_ < c_.bytes_write_) {
-            const uint8_t b = c_.bytes_[c_.bytes_read_];
+        while (st_.read < st_.write) {
+            const uint8_t b = uint8_t(st_.buffer[st_.read]);
             if (!Put(b, pos))
                 return false;
-            ++c_.bytes_read_;
+            ++st_.read;
             if (b == 0x02)
                 break;
         }
@@ -365,11 +506,12 @@ private:
     }
 
     // The next byte of the escape in the byte buffer; it joins the buffer unless it breaks the escape.
-    Step Feed(uint8_t b) {
-        const int32_t gathered = c_.bytes_write_ - c_.bytes_read_;
-        const Step step = c_.to_state_ == 2 ? SymbolEscapeStep(b, gathered) : UnicodeEscapeStep(b, gathered);
+    Step Feed(char c) {
+        const uint8_t b = uint8_t(c);
+        const int32_t gathered = st_.Held();
+        const Step step = st_.state == 2 ? SymbolEscapeStep(b, gathered) : UnicodeEscapeStep(b, gathered);
         if (step != Step::Broken)
-            c_.bytes_[c_.bytes_write_++] = b;
+            st_.buffer[st_.write++] = c;
         return step;
     }
 
@@ -380,7 +522,7 @@ private:
         if (gathered < 4)
             return b == uint8_t(kOpen[gathered]) ? Step::More : Step::Broken;
         const int32_t k = (gathered - 4) % 3;
-        if (k == 1 && c_.bytes_[c_.bytes_read_ + gathered - 1] == '%') {
+        if (k == 1 && st_.buffer[st_.read + gathered - 1] == '%') {
             if (b != '=' || gathered < 8)
                 return Step::Broken;
             if (c_.escape_high_) {
@@ -423,128 +565,26 @@ private:
     }
 
     // A complete escape from index q to before `end`: a symbol escape unchanged, one unit a byte; a
-    // Unicode escape as its units. What does not fit waits in its buffer; an escape that held bytes
-    // follow is taken back whole and read again from the held bytes next time.
-    bool Completed(size_t q, int32_t pos, size_t end, size_t* next) {
+    // Unicode escape as its units.
+    bool Completed(size_t q, size_t end, size_t* next) { return Completed(q, end, next, PosOf(q)); }
+    bool Completed(size_t q, size_t end, size_t* next, int32_t pos) {
         char16_t* const before = d_;
         bool done;
-        if (c_.to_state_ == 2) {
+        if (st_.state == 2) {
             done = EmitSymbol(pos);
         } else {
-            c_.bytes_read_ = c_.bytes_write_ = 0;
+            st_.Clear();
             done = EmitUnits(pos);
         }
-        if (done) {
-            c_.bytes_read_ = c_.bytes_write_ = 0;
-            ResetEscape();
-            c_.to_state_ = 0;
-            *next = end;
-            return true;
-        }
-        if (end < held_count_) {
-            d_ = before;
-            ResetEscape();
-            Stop(q, 0, false);
-            return false;
-        }
-        const int32_t kept = c_.bytes_write_ - c_.bytes_read_;
-        std::memmove(c_.bytes_, c_.bytes_ + c_.bytes_read_, size_t(kept));
-        c_.bytes_read_ = 0;
-        c_.bytes_write_ = kept;
-        *source_ = in_ + (end - held_count_);
-        c_.to_carry_ = 0;
-        return false;
+        return AfterEscape(done, q, end, next, d_, before);
     }
 
-    // The call ends at index i: held bytes from i on wait in the byte buffer (state 1), or the input
-    // goes on from i. `carry` bytes from i on were scanned into a run that ICU did not take.
-    void Stop(size_t i, int32_t carry, bool first_ordinary) {
-        c_.bytes_read_ = c_.bytes_write_ = 0;
-        c_.to_first_ordinary_ = false;
-        if (i < held_count_) {
-            std::memcpy(c_.bytes_, held_ + i, held_count_ - i);
-            c_.bytes_write_ = int32_t(held_count_ - i);
-            c_.to_state_ = 1;
-            c_.to_first_ordinary_ = first_ordinary;
-            *source_ = in_;
-        } else {
-            c_.to_state_ = 0;
-            *source_ = in_ + (i - held_count_);
-        }
-        c_.to_carry_ = carry;
-    }
-
-    // Hands the run [*run, end) to ICU, its held part first; on failure the call stops where ICU
-    // stopped and the run's bytes past that point are the carry.
-    bool FlushRun(size_t* run, size_t end, bool last) {
-        size_t at = *run;
-        *run = kNoRun;
-        const size_t n = Count();
-        bool held_last = false;
-        if (at < held_count_) {
-            const size_t stop = std::min(end, held_count_);
-            held_last = last && stop == n;
-            const char* from = Ptr(at);
-            const char* s = from;
-            const bool ok = Icu(&s, from + (stop - at), held_last, true);
-            at += size_t(s - from);
-            if (!ok) {
-                Stop(at, c_.to_full_ ? int32_t(stop - at) : 0, false);
-                return false;
-            }
-        }
-        if (end > at || (last && end == n && !held_last)) {
-            const char* from = Ptr(at);
-            const char* s = from;
-            const bool ok = Icu(&s, from + (end - at), last, false);
-            at += size_t(s - from);
-            if (!ok) {
-                Stop(at, c_.to_full_ ? int32_t(end - at) : 0, false);
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The escape that byte q opens, gathered until it completes, breaks or the text ends.
-    bool Escape(size_t q, size_t* next) {
-        const uint8_t b = At(q);
-        ResetEscape();
-        c_.to_state_ = b == 0x01 ? 2 : 3;
-        c_.bytes_read_ = 0;
-        c_.bytes_write_ = 1;
-        c_.bytes_[0] = b;
-        const size_t n = Count();
-        size_t j = q + 1;
-        Step step = Step::More;
-        while (j < n && (step = Feed(At(j))) == Step::More)
-            ++j;
-        if (step == Step::Complete)
-            return Completed(q, PosOf(q), j + 1, next);
-        if (step == Step::More && !flush_) {
-            // Undecided: the escape waits in the byte buffer for the next call.
-            *source_ = in_end_;
-            c_.to_carry_ = 0;
-            return false;
-        }
-        // Not an escape: its first byte is ordinary text and the scan goes back to the byte after it.
-        c_.bytes_read_ = c_.bytes_write_ = 0;
-        ResetEscape();
-        c_.to_state_ = 0;
-        if (!Put(b, PosOf(q))) {
-            Stop(q, 0, true);
-            return false;
-        }
-        *next = q + 1;
-        return true;
-    }
-
-    // Step 3 and 4: the scan, and the pending run handed to ICU at the end with the caller's flush.
+    // Steps 3 and 4.
     void Scan() {
         const size_t n = Count();
         size_t run = kNoRun;
         for (size_t i = 0; i < n;) {
-            const uint8_t b = At(i);
+            const uint8_t b = uint8_t(At(i));
             if (IsEuro(b)) {
                 if (run != kNoRun && !FlushRun(&run, i, false))
                     return;
@@ -563,6 +603,10 @@ private:
                     run = i++;
                     continue;
                 }
+                ResetEscape();
+                st_.state = b == 0x01 ? 2 : 3;
+                st_.Clear();
+                st_.buffer[st_.write++] = char(b);
                 if (!Escape(i, &i))
                     return;
             } else if (run != kNoRun) {
@@ -573,29 +617,16 @@ private:
                 ++i;
             }
         }
-        if (run == kNoRun)
-            run = n;
-        if ((run < n || flush_) && !FlushRun(&run, n, flush_))
-            return;
-        Stop(n, 0, false);
+        ScanEnd(run);
     }
 
     btkUConverter& c_;
     char16_t** target_;
     const char16_t* target_end_;
-    const char** source_;
-    const char* const in0_; // the input as the call got it, for source positions
-    const char* in_;        // the input after what step 1 handed to ICU
-    const char* in_end_;
-    bool flush_;
     int32_t* offsets_;
     char16_t* const t0_;
     int32_t position_;
     char16_t* d_;
-    int32_t status_ = BTK_E_OK;
-    uint8_t held_[kByteBufferSize] = {};
-    size_t held_count_ = 0;
-    bool first_ordinary_ = false;
 };
 
 int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, const char** source,
@@ -625,148 +656,70 @@ int32_t btkUConverter::ToUnicodeAt(char16_t** target, const char16_t* target_end
     return ToUnicodeCall(*this, target, target_end, source, source_end, flush, offsets, position).Run();
 }
 
-// One from-Unicode call of a legacy encoding: the units held from the last call (state 1), then the
-// source, scanned as one text. Units 0x80 and up gather in a pending run that ICU converts whole;
-// symbol escapes and ASCII outside a run are written directly, one byte a unit.
-class btkUConverter::FromUnicodeCall {
+// One from-Unicode call of a legacy encoding: symbol escapes, one byte a unit.
+class btkUConverter::FromUnicodeCall
+    : public ScanCall<FromUnicodeCall, char16_t, btkUConverter::kWideBufferSize> {
+    friend class ScanCall<FromUnicodeCall, char16_t, btkUConverter::kWideBufferSize>;
+
 public:
     FromUnicodeCall(btkUConverter& c, char** target, const char* target_end, const char16_t** source,
                     const char16_t* source_end, bool flush)
-        : c_(c), target_(target), target_end_(target_end), source_(source), in_(*source),
-          in_end_(source_end), flush_(flush), d_(*target) {}
+        : ScanCall(c.from_, source, source_end, flush), c_(c), target_(target), target_end_(target_end),
+          d_(*target) {}
 
-    int32_t Run() {
-        if (c_.Plain()) {
-            Icu(source_, in_end_, flush_);
-        } else if (HandCarry() && Resume()) {
-            Scan();
-        }
-        *target_ = d_;
-        return status_;
-    }
+    int32_t Run() { return RunScan(c_.Plain(), target_, d_); }
 
 private:
-    static constexpr size_t kNoRun = size_t(-1);
-
-    size_t Count() const { return held_count_ + size_t(in_end_ - in_); }
-    char16_t At(size_t i) const { return i < held_count_ ? held_[i] : in_[i - held_count_]; }
-    const char16_t* Ptr(size_t i) const { return i < held_count_ ? held_ + i : in_ + (i - held_count_); }
-    bool HeldInBuffer() const { return c_.wide_write_ > c_.wide_read_; }
     bool IcuPending() const {
         UErrorCode err = U_ZERO_ERROR;
         return ucnv_fromUCountPending(c_.converter_, &err) > 0;
     }
 
-    bool Icu(const char16_t** s, const char16_t* e, bool last) {
+    bool Icu(const char16_t** s, const char16_t* e, bool last, bool) {
         UErrorCode err = U_ZERO_ERROR;
         const UChar* u = reinterpret_cast<const UChar*>(*s);
         ucnv_fromUnicode(c_.converter_, &d_, target_end_, &u, reinterpret_cast<const UChar*>(e), nullptr, last,
                          &err);
         *s = reinterpret_cast<const char16_t*>(u);
-        c_.from_full_ = err == U_BUFFER_OVERFLOW_ERROR;
+        st_.full = err == U_BUFFER_OVERFLOW_ERROR;
         if (U_SUCCESS(err))
             return true;
         // After a refused character the source stands right after it.
-        status_ = c_.from_full_ ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
+        status_ = st_.full ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
         return false;
     }
 
-    bool IcuFromNext(int32_t limit) {
-        if (c_.from_state_ == 1 && HeldInBuffer()) {
-            const char16_t* from = c_.wide_ + c_.wide_read_;
-            const char16_t* s = from;
-            const bool ok = Icu(&s, from + std::min(limit, c_.wide_write_ - c_.wide_read_), false);
-            const int32_t used = int32_t(s - from);
-            c_.wide_read_ += used;
-            c_.from_carry_ = std::max(0, c_.from_carry_ - used);
-            if (used > 0)
-                c_.from_first_ordinary_ = false;
-            return ok;
-        }
-        const char16_t* s = in_;
-        const char16_t* e = in_ + std::min<ptrdiff_t>(limit, in_end_ - in_);
-        const bool ok = Icu(&s, e, flush_ && e == in_end_);
-        c_.from_carry_ = std::max(0, c_.from_carry_ - int32_t(s - in_));
-        in_ = s;
-        if (!ok)
-            *source_ = in_;
-        return ok;
-    }
-
-    // Step 1: the carried units go straight to ICU; a lone high surrogate that ICU holds takes the
-    // next units one at a time.
-    bool HandCarry() {
-        if (c_.from_carry_ > 0 || c_.from_full_) {
-            if (!IcuFromNext(c_.from_carry_))
-                return false;
-            c_.from_carry_ = 0;
-        }
-        while (c_.from_state_ <= 1 && IcuPending() &&
-               ((c_.from_state_ == 1 && HeldInBuffer()) || in_ < in_end_)) {
-            if (!IcuFromNext(1))
-                return false;
-        }
-        return true;
-    }
-
     bool Resume() {
-        if (c_.from_state_ == 2 && Decided()) {
+        if (st_.state == 2 && SymbolDecided()) {
             if (!EmitEscape()) {
                 *source_ = in_;
                 return false;
             }
             TakeHeld(false);
-        } else if (c_.from_state_ == 2) {
+        } else if (st_.state == 2) {
             return ContinueEscape();
         } else {
-            TakeHeld(c_.from_first_ordinary_);
+            TakeHeld(st_.first_ordinary);
         }
         return true;
     }
 
-    bool ContinueEscape() {
-        const int32_t held = c_.wide_write_ - c_.wide_read_;
-        const char16_t* p = in_;
-        Step step = Step::More;
-        while (p < in_end_ && (step = Feed(*p)) == Step::More)
-            ++p;
-        if (step == Step::Complete) {
-            in_ = p + 1;
-            if (!EmitEscape()) {
-                *source_ = in_;
-                return false;
-            }
-            c_.wide_read_ = c_.wide_write_ = 0;
-            c_.from_state_ = 0;
-            return true;
-        }
-        if (step == Step::More && !flush_) {
-            *source_ = in_end_;
+    bool FinishHeldEscape() {
+        if (!EmitEscape()) {
+            *source_ = in_;
             return false;
         }
-        c_.wide_write_ = c_.wide_read_ + held;
-        TakeHeld(true);
+        st_.Clear();
+        st_.state = 0;
         return true;
     }
 
-    void TakeHeld(bool first_ordinary) {
-        held_count_ = size_t(c_.wide_write_ - c_.wide_read_);
-        std::copy(c_.wide_ + c_.wide_read_, c_.wide_ + c_.wide_write_, held_);
-        first_ordinary_ = first_ordinary && held_count_ > 0;
-        c_.wide_read_ = c_.wide_write_ = 0;
-        c_.from_state_ = 0;
-        c_.from_first_ordinary_ = false;
-    }
-
-    bool Decided() const {
-        return std::find(c_.wide_ + c_.wide_read_, c_.wide_ + c_.wide_write_, char16_t(0x02)) !=
-               c_.wide_ + c_.wide_write_;
-    }
+    void ResetEscape() {}
 
     Step Feed(char16_t u) {
-        const Step step = SymbolEscapeStep(u, c_.wide_write_ - c_.wide_read_);
+        const Step step = SymbolEscapeStep(u, st_.Held());
         if (step != Step::Broken)
-            c_.wide_[c_.wide_write_++] = u;
+            st_.buffer[st_.write++] = u;
         return step;
     }
 
@@ -779,112 +732,25 @@ private:
         return true;
     }
 
+    bool PutOrdinary(size_t i) { return Put(uint8_t(At(i))); }
+
     // The escape in the wide buffer, one byte a unit (its low 8 bits), up to its 0x02.
     bool EmitEscape() {
-        while (c_.wide_read_ < c_.wide_write_) {
-            const char16_t u = c_.wide_[c_.wide_read_];
+        while (st_.read < st_.write) {
+            const char16_t u = st_.buffer[st_.read];
             if (!Put(uint8_t(u & 0xFF)))
                 return false;
-            ++c_.wide_read_;
+            ++st_.read;
             if (u == 0x02)
                 break;
         }
         return true;
     }
 
-    void Stop(size_t i, int32_t carry, bool first_ordinary) {
-        c_.wide_read_ = c_.wide_write_ = 0;
-        c_.from_first_ordinary_ = false;
-        if (i < held_count_) {
-            std::copy(held_ + i, held_ + held_count_, c_.wide_);
-            c_.wide_write_ = int32_t(held_count_ - i);
-            c_.from_state_ = 1;
-            c_.from_first_ordinary_ = first_ordinary;
-            *source_ = in_;
-        } else {
-            c_.from_state_ = 0;
-            *source_ = in_ + (i - held_count_);
-        }
-        c_.from_carry_ = carry;
-    }
-
-    bool FlushRun(size_t* run, size_t end, bool last) {
-        size_t at = *run;
-        *run = kNoRun;
-        const size_t n = Count();
-        bool held_last = false;
-        if (at < held_count_) {
-            const size_t stop = std::min(end, held_count_);
-            held_last = last && stop == n;
-            const char16_t* from = Ptr(at);
-            const char16_t* s = from;
-            const bool ok = Icu(&s, from + (stop - at), held_last);
-            at += size_t(s - from);
-            if (!ok) {
-                Stop(at, c_.from_full_ ? int32_t(stop - at) : 0, false);
-                return false;
-            }
-        }
-        if (end > at || (last && end == n && !held_last)) {
-            const char16_t* from = Ptr(at);
-            const char16_t* s = from;
-            const bool ok = Icu(&s, from + (end - at), last);
-            at += size_t(s - from);
-            if (!ok) {
-                Stop(at, c_.from_full_ ? int32_t(end - at) : 0, false);
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool Escape(size_t q, size_t* next) {
-        c_.from_state_ = 2;
-        c_.wide_read_ = 0;
-        c_.wide_write_ = 1;
-        c_.wide_[0] = 0x01;
-        const size_t n = Count();
-        size_t j = q + 1;
-        Step step = Step::More;
-        while (j < n && (step = Feed(At(j))) == Step::More)
-            ++j;
-        if (step == Step::Complete) {
-            const size_t end = j + 1;
-            char* const before = d_;
-            if (EmitEscape()) {
-                c_.wide_read_ = c_.wide_write_ = 0;
-                c_.from_state_ = 0;
-                *next = end;
-                return true;
-            }
-            if (end < held_count_) {
-                // Held units follow: the escape is taken back and read again from them next time.
-                d_ = before;
-                Stop(q, 0, false);
-                return false;
-            }
-            // The rest of the escape waits in the wide buffer.
-            const int32_t kept = c_.wide_write_ - c_.wide_read_;
-            std::copy(c_.wide_ + c_.wide_read_, c_.wide_ + c_.wide_write_, c_.wide_);
-            c_.wide_read_ = 0;
-            c_.wide_write_ = kept;
-            *source_ = in_ + (end - held_count_);
-            c_.from_carry_ = 0;
-            return false;
-        }
-        if (step == Step::More && !flush_) {
-            *source_ = in_end_;
-            c_.from_carry_ = 0;
-            return false;
-        }
-        c_.wide_read_ = c_.wide_write_ = 0;
-        c_.from_state_ = 0;
-        if (!Put(0x01)) {
-            Stop(q, 0, true);
-            return false;
-        }
-        *next = q + 1;
-        return true;
+    bool Completed(size_t q, size_t end, size_t* next) {
+        char* const before = d_;
+        const bool done = EmitEscape();
+        return AfterEscape(done, q, end, next, d_, before);
     }
 
     void Scan() {
@@ -899,6 +765,9 @@ private:
             } else if (u == 0x01 && !(i == 0 && first_ordinary_)) {
                 if (run != kNoRun && !FlushRun(&run, i, false))
                     return;
+                st_.state = 2;
+                st_.Clear();
+                st_.buffer[st_.write++] = u;
                 if (!Escape(i, &i))
                     return;
             } else if (run != kNoRun) {
@@ -909,25 +778,13 @@ private:
                 ++i;
             }
         }
-        if (run == kNoRun)
-            run = n;
-        if ((run < n || flush_) && !FlushRun(&run, n, flush_))
-            return;
-        Stop(n, 0, false);
+        ScanEnd(run);
     }
 
     btkUConverter& c_;
     char** target_;
     const char* target_end_;
-    const char16_t** source_;
-    const char16_t* in_;
-    const char16_t* in_end_;
-    bool flush_;
     char* d_;
-    int32_t status_ = BTK_E_OK;
-    char16_t held_[kWideBufferSize] = {};
-    size_t held_count_ = 0;
-    bool first_ordinary_ = false;
 };
 
 int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const char16_t** source,

@@ -56,7 +56,8 @@ private:
 
     int32_t ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
                         const char* source_end, bool flush, int32_t* offsets, int32_t position);
-    // The steps of one to-Unicode and one from-Unicode call.
+    // The steps of one to-Unicode and one from-Unicode call, over the scan both share.
+    template <class Derived, class Unit, int32_t Size> class ScanCall;
     class ToUnicodeCall;
     class FromUnicodeCall;
     bool Plain() const { return code_ >= 1 && code_ <= 5; }
@@ -68,32 +69,30 @@ private:
     int32_t substitution_;
     uint8_t euro1_ = 0, euro2_ = 0;
 
-    // To Unicode. State 0 scanning; 1 bytes held from an earlier call that opened no escape are
-    // scanned again ahead of the input; 2 the byte buffer holds a symbol escape, complete (it ends in
-    // 0x02) and being emitted, or not yet decided; 3 it holds the start of a Unicode escape, or units
-    // decoded from one wait in the unit buffer. Bytes after a complete escape, still to be scanned
-    // again, follow it in the byte buffer.
-    int32_t to_state_ = 0;
-    uint8_t bytes_[kByteBufferSize] = {};
-    int32_t bytes_read_ = 0, bytes_write_ = 0;
+    // One direction's stream state. To Unicode: 0 scanning; 1 bytes held from an earlier call that
+    // opened no escape are scanned again ahead of the input; 2 the buffer holds a symbol escape,
+    // complete (it ends in 0x02) and being emitted, or not yet decided; 3 it holds the start of a
+    // Unicode escape, or (the buffer empty) units decoded from one wait in the unit buffer. From
+    // Unicode: 0, 1 and 2 alike over UTF-16 units.
+    template <class Unit, int32_t Size> struct Direction {
+        int32_t state = 0;
+        Unit buffer[Size] = {};
+        int32_t read = 0, write = 0;
+        // Units at the start of what comes next (the held text, else the input) that the last call
+        // scanned as part of a run ICU did not take; they go straight to ICU.
+        int32_t carry = 0;
+        bool full = false;           // the last ICU call stopped on a full target
+        bool first_ordinary = false; // in state 1 the first held unit opened no escape
+        int32_t Held() const { return write - read; }
+        void Clear() { read = write = 0; }
+    };
+
+    Direction<char, kByteBufferSize> to_;
     char16_t units_[kUnitBufferSize] = {};
     int32_t units_read_ = 0, units_write_ = 0;
     uint16_t escape_unit_ = 0; // the unit being assembled from a triplet's symbols
     uint16_t escape_high_ = 0; // a high surrogate waiting for its low half
-    // Bytes at the start of what comes next (the held bytes, else the input) that the last call
-    // scanned as part of a run ICU did not take; they go straight to ICU.
-    int32_t to_carry_ = 0;
-    bool to_full_ = false;           // the last ICU call stopped on a full target
-    bool to_first_ordinary_ = false; // in state 1 the first held byte opened no escape
-
-    // From Unicode. State 0 scanning; 1 held units that opened no symbol escape are scanned again ahead
-    // of the source; 2 the wide buffer holds a symbol escape, complete and being emitted, or undecided.
-    int32_t from_state_ = 0;
-    char16_t wide_[kWideBufferSize] = {};
-    int32_t wide_read_ = 0, wide_write_ = 0;
-    int32_t from_carry_ = 0;
-    bool from_full_ = false;
-    bool from_first_ordinary_ = false;
+    Direction<char16_t, kWideBufferSize> from_;
 
     btkDecodeCallbackData to_data_{};
     btkEncodeCallbackData from_data_{};
