@@ -356,8 +356,8 @@ int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* na
     if (!pfa_substitute_name(name, text)) {
         dbg_err_crash("pfa_w_parse_to_ozm_file_private", "substitute failed");
     }
-    // A name rooted in "/" takes the drive of the base or of the current directory, when it has one.
-    prefix_current_drive(text, ParseValid(base) ? base : nullptr);
+    // A name rooted at "/" is a full path here (an absolute path begins with "/"): no drive of the base
+    // or of the current directory goes in front, or a mapped drive would move it into its folder.
     const int32_t rc = pfa_parse_components(text, 1, 0, mode, file, -1);
     if (rc != PFA_OK) {
         return rc;

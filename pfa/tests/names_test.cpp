@@ -206,14 +206,14 @@ TEST(PfaNames, ResolvesRelativeNamesAgainstADirectory) {
 
 // A name rooted in "/" stays on the base's drive; below a base that has a drive but no path the
 // relative text is the directory on that drive, not a path from its root.
-TEST(PfaNames, RootedAndRelativeNamesKeepTheBasesDrive) {
+TEST(PfaNames, RootedNamesStayFullPathsAndRelativeNamesKeepTheBasesDrive) {
     struct Case {
         const char* base;
         const char16_t* name;
         const char* expected;
     };
     const Case cases[] = {
-        {"C:/data/", u"/x.prt", "C:/x.prt"},
+        {"C:/data/", u"/x.prt", "/x.prt"},
         {"C:/data/", u"x.prt", "C:/data/x.prt"},
         {"/data/", u"/x.prt", "/x.prt"},
         {"C:", u"sub/x.prt", "C:sub/x.prt"},
