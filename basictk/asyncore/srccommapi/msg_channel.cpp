@@ -113,9 +113,9 @@ int32_t btkMsgChannelImpl::NewMessage(btkMsgEnvelopeImpl** out, btkIStream* body
     envelope->SetDestination(remotePeer_, false);
     envelope->SetId(++sendCount_);
     if (body != nullptr && size != 0) {
-        if (const int32_t status = envelope->AttachBody(body, size); status != 0) {
+        if (envelope->AttachBody(body, size) != 0) {
             envelope->Release();
-            return status;
+            return btkComm::kNoMemory;
         }
     }
     *out = envelope;

@@ -138,11 +138,15 @@ int set_text_dirs(const char16_t* text_root, const char16_t* app_dir) {
         }
     }
     std::u16string dir = app_dir;
+    // Without an application directory the running module's file stands for it.
     if (dir.empty()) {
         char module[kPathChars] = "";
-        if (module_file_of_address(module, sizeof module) == 0) {
+        char16_t wide[kPathChars] = {};
+        if (module_file_of_address(module, sizeof module) == 0 ||
+            btk_mbs_to_wcs_esc(wide, module, kPathChars - 1) < 0) {
             return OZM_TK_CANT_OPEN;
         }
+        dir = wide;
     }
     rpc_set_app_text_dirs(dir.c_str(), text_root, language);
     rpc_set_connected(1);
