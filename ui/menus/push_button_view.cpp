@@ -569,7 +569,7 @@ void ApplyCursor(DBHandle button, View* view) {
 } // namespace
 
 int Int(DBHandle button, int attribute) {
-    return _ui_attr_retrieve_int(button, attribute);
+    return _ui_attr_int_or(button, attribute, 0);
 }
 
 const char16_t* Text(DBHandle button, int attribute) {

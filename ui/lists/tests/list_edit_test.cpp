@@ -1750,8 +1750,10 @@ TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
     const int width = Int(a::k_Width);
     const int height = Int(a::k_Height);
 
-    list::SetInt(L(), a::k_StyleID, style);
+    // The new look names the style; the refresh resolves it into the List's style.
+    ASSERT_EQ(_ui_attr_modify(L(), a::kStyle, intptr_t(path.c_str()), 0), 0);
     _ui_krn_refresh_colors(L(), 2 | 4);
+    EXPECT_EQ(Int(a::k_StyleID), style) << "the style resolved again";
     EXPECT_EQ(Ints(list::k_GroupStyleIDs), named) << "named again";
     EXPECT_EQ(Int(a::k_LeftDecorDim), before[0]) << "no repaint: nothing measured";
 
@@ -1761,6 +1763,7 @@ TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
     EXPECT_EQ(Int(a::k_BottomDecorDim), thick);
     EXPECT_EQ(Int(a::k_Width) - width, 2 * thick - before[0] - before[2]);
     EXPECT_EQ(Int(a::k_Height) - height, 2 * thick - before[1] - before[3]);
+    _ui_attr_modify(L(), a::kStyle, intptr_t(""), 0);
     list::SetInt(L(), a::k_StyleID, 0);
     TearDown();
     _ui_style_unload(style);
