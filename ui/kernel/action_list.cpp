@@ -286,15 +286,24 @@ int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, voi
     return 0;
 }
 
+namespace {
+
+// The command-update word; a component that holds none has every bit off.
+uint64_t CmdUpdateBits(DBHandle component) {
+    void* word = nullptr;
+    return _ui_attr_probe(component, uiattr::k_ActionCmdUpdate, &word) < 0
+               ? 0
+               : uint64_t(reinterpret_cast<uintptr_t>(word));
+}
+
+} // namespace
+
 int _ui_krn_get_action_cmd_update(DBHandle component, int action) {
     const int position = ClassActionPosition(component, action);
     if (position < 0) {
         return -1;
     }
-    return position < UI_MAX_CLASS_ACTIONS &&
-                   ((_ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate) >> position) & 1u) != 0
-               ? 1
-               : 0;
+    return position < UI_MAX_CLASS_ACTIONS && ((CmdUpdateBits(component) >> position) & 1u) != 0 ? 1 : 0;
 }
 
 uint64_t _ui_krn_get_action_bits(DBHandle component, int attribute) {
@@ -318,7 +327,7 @@ int _ui_krn_set_action_cmd_update(DBHandle component, int action, int on) {
         return 0;
     }
     const uint64_t bit = uint64_t(1) << position;
-    const uint64_t word = _ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate);
+    const uint64_t word = CmdUpdateBits(component);
     return _ui_krn_set_action_bits(component, uiattr::k_ActionCmdUpdate, on != 0 ? word | bit : word & ~bit);
 }
 
