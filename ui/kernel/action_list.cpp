@@ -206,12 +206,14 @@ int _ui_krn_remove_action(DBHandle component, int action, void* function) {
     if (!Declared(component, action)) {
         return -1;
     }
-    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
-        return sets->change_action(UI_SET_REMOVE_ACTION, component, action, function, nullptr, nullptr);
-    }
+    // The component first, then every member of its set, itself included: a second matching record
+    // it holds goes too.
     const int result = _ui_krn_class_remove_action_func(component, action, function);
     if (result == 0) {
         _ui_krn_set_callback(component, action);
+        if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+            sets->change_action(UI_SET_REMOVE_ACTION, component, action, function, nullptr, nullptr);
+        }
     }
     return result;
 }
