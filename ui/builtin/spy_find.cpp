@@ -52,7 +52,6 @@ enum : int {
 };
 constexpr int kOutlineWidth = 2;
 enum : int { kWarning = 1, kOkButton = 32 };
-constexpr int kMaxHandleDigits = 8;
 
 const char* const kResourceText =
     "(Dialog uispy_find_tool (Components (Tab tab layout text_layout) (PushButton ok) (PushButton cancel))"
@@ -485,30 +484,35 @@ void Attach(dui_spy_finder* record) {
 
 } // namespace
 
+// Read as a "%x" conversion would: blanks first, an optional 0x, then the hex digits up to the first
+// other character. A number that does not fit a key is refused rather than cut.
 bool _dui_spy_parse_handle(const std::string& text, DBHandle* key) {
     *key = DB_NULL_HANDLE;
-    if (text.empty() || text.size() > size_t(kMaxHandleDigits)) {
+    size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at == std::string::npos) {
         return false;
     }
-    uint32_t value = 0;
-    for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
+    const auto digit_of = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
+        if (at + 2 < text.size() && digit_of(text[at + 2]) >= 0) {
+            at += 2;
         }
-        if (digit < 0) {
+    }
+    uint64_t value = 0;
+    bool any = false;
+    for (; at < text.size() && digit_of(text[at]) >= 0; ++at) {
+        value = value * 16 + uint64_t(digit_of(text[at]));
+        any = true;
+        if (value > UINT32_MAX) {
             return false;
         }
-        value = value * 16 + uint32_t(digit);
     }
-    if (value == DB_NULL_HANDLE || !db_key_is_valid(value)) {
+    if (!any || DBHandle(value) == DB_NULL_HANDLE || !db_key_is_valid(DBHandle(value))) {
         return false;
     }
-    *key = value;
+    *key = DBHandle(value);
     return true;
 }
 

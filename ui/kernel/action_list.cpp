@@ -206,12 +206,14 @@ int _ui_krn_remove_action(DBHandle component, int action, void* function) {
     if (!Declared(component, action)) {
         return -1;
     }
-    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
-        return sets->change_action(UI_SET_REMOVE_ACTION, component, action, function, nullptr, nullptr);
-    }
+    // The component first, then every member of its set, itself included: a second matching record
+    // it holds goes too.
     const int result = _ui_krn_class_remove_action_func(component, action, function);
     if (result == 0) {
         _ui_krn_set_callback(component, action);
+        if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+            sets->change_action(UI_SET_REMOVE_ACTION, component, action, function, nullptr, nullptr);
+        }
     }
     return result;
 }
@@ -286,15 +288,24 @@ int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, voi
     return 0;
 }
 
+namespace {
+
+// The command-update word; a component that holds none has every bit off.
+uint64_t CmdUpdateBits(DBHandle component) {
+    void* word = nullptr;
+    return _ui_attr_probe(component, uiattr::k_ActionCmdUpdate, &word) < 0
+               ? 0
+               : uint64_t(reinterpret_cast<uintptr_t>(word));
+}
+
+} // namespace
+
 int _ui_krn_get_action_cmd_update(DBHandle component, int action) {
     const int position = ClassActionPosition(component, action);
     if (position < 0) {
         return -1;
     }
-    return position < UI_MAX_CLASS_ACTIONS &&
-                   ((_ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate) >> position) & 1u) != 0
-               ? 1
-               : 0;
+    return position < UI_MAX_CLASS_ACTIONS && ((CmdUpdateBits(component) >> position) & 1u) != 0 ? 1 : 0;
 }
 
 uint64_t _ui_krn_get_action_bits(DBHandle component, int attribute) {
@@ -318,7 +329,7 @@ int _ui_krn_set_action_cmd_update(DBHandle component, int action, int on) {
         return 0;
     }
     const uint64_t bit = uint64_t(1) << position;
-    const uint64_t word = _ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate);
+    const uint64_t word = CmdUpdateBits(component);
     return _ui_krn_set_action_bits(component, uiattr::k_ActionCmdUpdate, on != 0 ? word | bit : word & ~bit);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win/user.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_access.h"
@@ -191,8 +192,9 @@ int Remove(std::vector<TimerRecord*>::iterator at) {
     return result;
 }
 
+// A trail that plays or drives the session without a user holds every new timer until it ends.
 bool Held() {
-    return _ui_trail_playback_active() != 0;
+    return _ui_trail_playback_active() != 0 || _ui_trail_noninteractive() != 0;
 }
 
 int IdleTimerCallback(void*, void*) {

@@ -1,8 +1,10 @@
 // Drives a built-in dialog while its blocking run is up: each step runs from a timer of the loop,
-// the next one 10 ms after it, so injected input reaches the dialog as a person's would.
+// the next one 10 ms after it, so injected input reaches the dialog as a person's would. The timers
+// are the window system's own: a person's input comes also while a trail holds the toolkit's timers.
 #pragma once
 
 #include "platform/win/test.h"
+#include "platform/win/user.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -29,15 +31,21 @@ inline size_t& Next() {
     return next;
 }
 
-inline int RunStep(void*, void*) {
+inline void ScheduleStep();
+
+inline void RunStep(plat::win::Hwnd, plat::win::Uint, uintptr_t id, plat::win::Dword) {
+    plat::win::KillTimer(nullptr, id);
     if (Next() < Steps().size()) {
         const Step step = Steps()[Next()++];
         step();
         if (Next() < Steps().size()) {
-            ui_set_timer(10, RunStep, nullptr, nullptr);
+            ScheduleStep();
         }
     }
-    return 0;
+}
+
+inline void ScheduleStep() {
+    plat::win::SetTimer(nullptr, 0, 10, RunStep);
 }
 
 // Input the blocking loop takes in, not run here: a press and release at a screen point, or at the
@@ -91,7 +99,7 @@ inline std::string Trail(const char* name) {
 template <typename Call> auto Drive(std::vector<Step> steps, Call call) {
     Steps() = std::move(steps);
     Next() = 0;
-    ui_set_timer(10, RunStep, nullptr, nullptr);
+    ScheduleStep();
     return call();
 }
 

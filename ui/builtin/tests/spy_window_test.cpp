@@ -770,7 +770,9 @@ TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
     EXPECT_EQ(messages.find("failed to get instance methods"), std::string::npos) << messages;
 }
 
-TEST_F(SpyWindow, TypedHandlesAreOneToEightHexDigitsOfALiveKey) {
+// A typed handle is read as hexadecimal the way "%x" reads it: blanks, 0x and leading zeros pass,
+// reading stops at the first other character.
+TEST_F(SpyWindow, TypedHandlesAreReadAsHexadecimalAndMustNameALiveKey) {
     const DBHandle ok = ui_testing::component("app", "ok");
     char upper[16];
     char lower[16];
@@ -782,13 +784,17 @@ TEST_F(SpyWindow, TypedHandlesAreOneToEightHexDigitsOfALiveKey) {
     } cases[] = {
         {upper, true},
         {lower, true},
+        {std::string(" ") + lower, true},
+        {std::string("0x") + lower, true},
+        {std::string("0000") + upper, true},
+        {std::string(lower) + " and more", true},
         {"", false},
-        {"000000000000", false}, // the finder's initial text: too many digits
-        {"1" + std::string(upper), false},
-        {"00zz00", false},
+        {"   ", false},
+        {"g" + std::string(lower), false},
+        {"1" + std::string(upper), false}, // more than a key holds
+        {"zz" + std::string(lower), false},
         {"80000001", false}, // the null handle
         {"000FFFFE", false}, // no live key
-        {std::string(" ") + lower, false},
     };
     for (const auto& c : cases) {
         DBHandle key = 0;

@@ -263,7 +263,7 @@ int _ui_color_init_schemes() {
     }
     for (const BuiltIn& scheme : kBuiltIn) {
         const ui_color_scheme record = BuiltInRecord(scheme);
-        const DBHandle key = _ui_krn_color_add_scheme(scheme.name, 0);
+        const DBHandle key = _ui_krn_color_add_scheme(scheme.name, _ui_color_verbose());
         if (_ui_krn_color_set_scheme_values(key, 0, record.user, record.window) != 0) {
             return -1;
         }

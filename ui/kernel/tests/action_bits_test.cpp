@@ -76,6 +76,24 @@ TEST_F(ActionBits, AFortyActionClassKeepsBit37OfEachSetApart) {
     EXPECT_EQ(_ui_krn_get_trail_flag(component, 41), 0);
 }
 
+// A component that holds no command-update word has every bit off; setting the action at position 3
+// writes bit 3 alone.
+TEST_F(ActionBits, WithoutACommandUpdateWordEveryBitIsOff) {
+    const int id = _ui_krn_register_component_class("Bare", WideClass<8>);
+    ASSERT_GE(id, UI_BUILTIN_CLASS_COUNT);
+    const DBHandle component = db_add_key_by_handle(root_, "bare", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(component, uiattr::k_ClassId, id, 0), 0);
+    const int action = 4; // position 3
+    std::string errors = Errors([&] { EXPECT_EQ(_ui_krn_get_action_cmd_update(component, action), 0); });
+    EXPECT_EQ(errors, "") << "a missing word is an answer";
+    errors = Errors([&] { EXPECT_EQ(_ui_krn_set_action_cmd_update(component, action, 1), 0); });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(_ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate), uint64_t(1) << 3);
+    EXPECT_EQ(_ui_krn_get_action_cmd_update(component, action), 1);
+    EXPECT_EQ(_ui_krn_get_action_cmd_update(component, action + 1), 0);
+    EXPECT_EQ(_ui_krn_get_action_cmd_update(component, 9), -1) << "the class lacks it";
+}
+
 TEST_F(ActionBits, MoreThanSixtyFourActionsAreRefused) {
     EXPECT_GE(_ui_krn_register_component_class("Full", WideClass<64>), UI_BUILTIN_CLASS_COUNT);
     int result = 0;

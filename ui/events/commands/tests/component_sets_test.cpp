@@ -91,7 +91,14 @@ TEST_F(Sets, ANewMemberStartsWithTheFirstMembersPropagatedValuesAndActions) {
     EXPECT_EQ(Label("c"), u"first");
     EXPECT_EQ(_ui_krn_action_is_set(C("c"), UI_ACTIVATE_ACTION), 1);
 
-    // Removing it from one member removes it from all.
+    // Removing it from one member removes it from all; the member asked holds a second record of the
+    // function, which goes too (once from it, once as a member).
+    ASSERT_EQ(_ui_krn_class_add_action_callback(C("b"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Nothing),
+                                                nullptr, nullptr),
+              0);
+    int count = 0;
+    ASSERT_EQ(_ui_krn_get_action_callbacks(C("b"), UI_ACTIVATE_ACTION, &count, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(count, 2);
     ASSERT_EQ(_ui_krn_remove_action(C("b"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Nothing)), 0);
     for (const char* name : {"a", "b", "c"}) {
         EXPECT_EQ(_ui_krn_action_is_set(C(name), UI_ACTIVATE_ACTION), 0) << name;

@@ -28,6 +28,7 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/kernel/timers.h"
 #include "ui/native/base/window_services.h"
 #include "ui/testing/fixture.h"
 
@@ -818,6 +819,50 @@ TEST_F(Trails, NobodyWaitsAtTheScreenWhileInputIsDrivenOrInTheTrailDrivenRunMode
     EXPECT_EQ(_ui_trail_noninteractive(), 1);
     run_mode_set(previous);
     EXPECT_EQ(_ui_trail_noninteractive(), 0);
+}
+
+static int CountTick(void* ticks, void*) {
+    ++*static_cast<int*>(ticks);
+    return 0;
+}
+
+// A timer made while input is driven or in the trail-driven run mode is held: it neither fires nor
+// restarts until the session has a user again, and one killed while held is gone for good.
+TEST_F(Trails, TimersMadeWithoutAUserWaitUntilTheSessionHasOneAgain) {
+    struct Case {
+        bool driven;
+        int32_t run_mode;
+    };
+    for (const Case c : {Case{true, -1}, Case{false, 1111}}) {
+        SCOPED_TRACE(c.driven ? "driven" : "run mode 1111");
+        tc_set_driven(c.driven);
+        const int32_t previous = c.run_mode >= 0 ? run_mode_set(c.run_mode) : -1;
+        int ticks = 0;
+        int killed_ticks = 0;
+        void* timer = _ui_timer_add(10, CountTick, &ticks, nullptr);
+        void* killed = _ui_timer_add(10, CountTick, &killed_ticks, nullptr);
+        ASSERT_NE(timer, nullptr);
+        ASSERT_NE(killed, nullptr);
+        ui_testing::advance(50);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(_ui_timer_restart_timers(), -1);
+        ui_testing::advance(50);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(_ui_timer_kill(killed), 0);
+        tc_set_driven(false);
+        if (previous >= 0) {
+            run_mode_set(previous);
+        }
+        EXPECT_EQ(_ui_timer_restart_timers(), 0);
+        ui_testing::advance(9);
+        EXPECT_EQ(ticks, 0);
+        ui_testing::advance(1);
+        EXPECT_EQ(ticks, 1);
+        ui_testing::advance(50);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_EQ(killed_ticks, 0);
+        EXPECT_EQ(_ui_timer_kill(timer), 0);
+    }
 }
 
 TEST_F(Trails, TheNextLineIsReadyByItsTagsOrByAnotherCommentCharacter) {
