@@ -1,4 +1,4 @@
-// The view layer's answers to the superclass's resize, refresh, focus and reposition defaults, for
+// The view layer's answers to the superclass's resize, refresh and reposition defaults, for
 // components whose class parts hold views (a display).
 #pragma once
 

@@ -1,13 +1,11 @@
-// The superclass's resize, refresh, focus and reposition defaults with a display: they place, show,
-// repaint and focus the component's own views, as a caller of the kernel sees them.
+// The superclass's resize, refresh and reposition defaults with a display: they place, show and repaint
+// the component's own views, as a caller of the kernel sees them.
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/superclass.h"
-#include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
@@ -32,7 +30,6 @@ protected:
         ASSERT_GE(_ui_attr_retrieve(label_, uiattr::k_ClassParts, &parts), 0);
         ASSERT_NE(parts, nullptr);
         view_ = static_cast<uiView*>(parts[0]);
-        focus_view_ = static_cast<uiView*>(parts[1]);
         ui_class_methods classes{};
         ui_creation_methods creation{};
         ASSERT_EQ(_ui_superclass_get_methods(_ui_krn_get_class_by_id(UI_CLASS_LABEL), &classes, &creation,
@@ -42,11 +39,10 @@ protected:
     void TearDown() override { ui_testing::destroy_device("v"); }
     DBHandle label_ = DB_NULL_HANDLE;
     uiView* view_ = nullptr;
-    uiView* focus_view_ = nullptr;
     ui_inst_methods defaults_{};
 };
 
-TEST_F(ViewHooks, TheDefaultsPlaceShowRepaintAndFocusTheComponentsViews) {
+TEST_F(ViewHooks, TheDefaultsPlaceShowAndRepaintTheComponentsViews) {
     ASSERT_EQ(_ui_sysdep_class_level(), UI_VIEW_LEVEL);
     // A move keeps the size: the view goes to the new place with it.
     const int width = view_->width;
@@ -74,10 +70,8 @@ TEST_F(ViewHooks, TheDefaultsPlaceShowRepaintAndFocusTheComponentsViews) {
     EXPECT_EQ(defaults_.resize(label_, x + 1, y + 2, 30, 40), 0);
     EXPECT_EQ(view_->hidden, 1u);
 
-    // New colours are asked to show; the focus goes to the view in the second word of the parts.
+    // New colours are asked to show.
     EXPECT_EQ(_ui_krn_refresh_colors(label_, 0), 1);
-    EXPECT_EQ(_ui_krn_set_focus(label_), 0);
-    EXPECT_EQ(_ui_view_get_focus(), focus_view_);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("failed"), std::string::npos) << errors;
 }
@@ -99,7 +93,6 @@ TEST_F(ViewHooks, PartsWithoutViewsAreLeftToTheKernel) {
     ASSERT_EQ(_ui_attr_modify(other, uiattr::k_ClassParts, intptr_t(empty), 0), 0);
     EXPECT_EQ(defaults_.resize(other, 1, 2, 30, 40), 0);
     EXPECT_EQ(defaults_.refresh_colors(other, 0), 0);
-    EXPECT_EQ(defaults_.set_focus(other), 0);
     EXPECT_EQ(defaults_.reposition(other, 5, 6), 0);
     ASSERT_EQ(_ui_attr_modify(other, uiattr::k_ClassParts, 0, 0), 0);
     db_del_key(other);
