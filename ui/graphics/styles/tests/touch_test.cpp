@@ -16,7 +16,8 @@ TEST(TouchDisplay, OnlyThePartsAFingerWorksAreEnlarged) {
     };
     // A header button, the frame grip and a window's title buttons are; the status bar, the border,
     // the help bubble, the balloons and the title bar itself (190-201) are not.
-    for (const Case c : {Case{37, true}, Case{215, true}, Case{190, false}, Case{192, false}, Case{200, false}}) {
+    for (const Case c :
+         {Case{37, true}, Case{215, true}, Case{190, false}, Case{192, false}, Case{200, false}}) {
         int32_t plain[4];
         int32_t out[4];
         _ui_style_get_margins(0, c.part, out);
