@@ -1,7 +1,6 @@
 #include "ui/kernel/superclass.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "platform/win/user.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -276,103 +275,66 @@ int superclass_child_resize(DBHandle, DBHandle child, void* request) {
                           _ui_attr_retrieve_int(child, uiattr::k_Y), size->width, size->height);
 }
 
-// The native parts of a component, or null without a display or without parts.
-void** NativeParts(DBHandle component) {
-    void** parts = nullptr;
-    if (_ui_sysdep_class_level() == 0 || _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0) {
-        return nullptr;
-    }
-    return parts;
+// The view-layer hooks of the five display levels: without a display nothing is there to change, so
+// level 0 answers done; levels 1 to 3 have no view layer and answer -1; level 4 holds what the view
+// layer installs (until it does, -1, so that the kernel takes its own way: a move becomes a resize).
+int NothingToResize(DBHandle, int, int, int, int) {
+    return 0;
+}
+int NothingToRefresh(DBHandle) {
+    return 0;
+}
+int NothingToFocus(DBHandle) {
+    return 0;
+}
+int NothingToReposition(void*, int, int) {
+    return 0;
+}
+int NoResize(DBHandle, int, int, int, int) {
+    return -1;
+}
+int NoRefresh(DBHandle) {
+    return -1;
+}
+int NoFocus(DBHandle) {
+    return -1;
+}
+int NoReposition(void*, int, int) {
+    return -1;
 }
 
-plat::win::Hwnd FrameWindow(DBHandle component) {
-    void** parts = NativeParts(component);
-    return parts != nullptr ? static_cast<plat::win::Hwnd>(parts[0]) : nullptr;
-}
+constexpr ui_superclass_view_hooks kNoDisplay{NothingToResize, NothingToRefresh, NothingToFocus,
+                                              NothingToReposition};
+constexpr ui_superclass_view_hooks kNoViewLayer{NoResize, NoRefresh, NoFocus, NoReposition};
 
-// The native layer moves and sizes a realized component's frame window.
-int NativeResize(DBHandle component, int x, int y, int width, int height) {
-    const plat::win::Hwnd frame = FrameWindow(component);
-    if (frame == nullptr) {
-        return 0;
-    }
-    return plat::win::MoveWindow(frame, x, y, width, height, 1) ? 0 : -1;
-}
+ui_superclass_view_hooks level_hooks[UI_VIEW_LEVEL + 1] = {kNoDisplay, kNoViewLayer, kNoViewLayer,
+                                                           kNoViewLayer, kNoViewLayer};
 
-// New colours show once the frame window repaints.
-int NativeRefreshColors(DBHandle component) {
-    const plat::win::Hwnd frame = FrameWindow(component);
-    if (frame == nullptr) {
-        return 0;
-    }
-    return plat::win::InvalidateRect(frame, nullptr, 1) ? 0 : -1;
-}
-
-// The native layer's focus for a realized component: its client window, else its frame window, takes
-// the keyboard focus. Without a display there is no native focus.
-int NativeSetFocus(DBHandle component) {
-    void** parts = NativeParts(component);
-    if (parts == nullptr) {
-        return 0;
-    }
-    const auto window = static_cast<plat::win::Hwnd>(parts[1] != nullptr ? parts[1] : parts[0]);
-    if (window == nullptr) {
-        return 0;
-    }
-    plat::win::SetFocus(window);
-    return plat::win::GetFocus() == window ? 0 : -1;
-}
-
-// The frame window moves and keeps its size.
-int NativeReposition(void* frame, int x, int y) {
-    if (_ui_sysdep_class_level() == 0) {
-        return 0;
-    }
-    const auto window = static_cast<plat::win::Hwnd>(frame);
-    plat::win::Rect rect;
-    if (!plat::win::GetWindowRect(window, &rect)) {
-        return -1;
-    }
-    return plat::win::MoveWindow(window, x, y, rect.right - rect.left, rect.bottom - rect.top, 1) ? 0 : -1;
-}
-
-ui_superclass_view_hooks view_hooks{};
-
-// On the view layer the view layer answers. The class level decides: with a display the requested
-// level is the native one while the class parts hold views. Until the view layer has installed its
-// hooks the answer is -1, so that the kernel takes its own way (a move becomes a resize).
-bool OnViews() {
-    return _ui_sysdep_class_level() == UI_VIEW_LEVEL;
+// The hooks of the current class level; before start-up (-1) nothing is displayed either.
+const ui_superclass_view_hooks& LevelHooks() {
+    const int level = _ui_sysdep_class_level();
+    return level <= 0 ? kNoDisplay : level <= UI_VIEW_LEVEL ? level_hooks[level] : kNoViewLayer;
 }
 
 int superclass_resize(DBHandle component, int x, int y, int width, int height) {
     if (_ui_krn_is_realized(component) != 1) {
         return 0;
     }
-    if (OnViews()) {
-        return view_hooks.resize ? view_hooks.resize(component, x, y, width, height) : -1;
-    }
-    return NativeResize(component, x, y, width, height);
+    return LevelHooks().resize(component, x, y, width, height);
 }
 
 int superclass_refresh_colors(DBHandle component, int) {
     if (_ui_krn_is_realized(component) != 1) {
         return 0;
     }
-    if (OnViews()) {
-        return view_hooks.refresh ? view_hooks.refresh(component) : -1;
-    }
-    return NativeRefreshColors(component);
+    return LevelHooks().refresh(component);
 }
 
 int superclass_focus(DBHandle component) {
     if (_ui_krn_is_realized(component) != 1) {
         return 0;
     }
-    if (OnViews()) {
-        return view_hooks.focus ? view_hooks.focus(component) : -1;
-    }
-    return NativeSetFocus(component);
+    return LevelHooks().focus(component);
 }
 
 int superclass_reposition(DBHandle component, int x, int y) {
@@ -381,10 +343,7 @@ int superclass_reposition(DBHandle component, int x, int y) {
         parts[0] == nullptr) {
         return 0;
     }
-    if (OnViews()) {
-        return view_hooks.reposition ? view_hooks.reposition(parts[0], x, y) : -1;
-    }
-    return NativeReposition(parts[0], x, y);
+    return LevelHooks().reposition(parts[0], x, y);
 }
 
 int superclass_mnemonic(DBHandle component, int) {
@@ -471,7 +430,12 @@ void _ui_superclass_set_paint_hooks(const ui_superclass_paint_hooks* hooks) {
 }
 
 void _ui_superclass_set_view_hooks(const ui_superclass_view_hooks* hooks) {
-    view_hooks = hooks != nullptr ? *hooks : ui_superclass_view_hooks{};
+    const ui_superclass_view_hooks& given = hooks != nullptr ? *hooks : kNoViewLayer;
+    ui_superclass_view_hooks& level = level_hooks[UI_VIEW_LEVEL];
+    level.resize = given.resize != nullptr ? given.resize : NoResize;
+    level.refresh = given.refresh != nullptr ? given.refresh : NoRefresh;
+    level.focus = given.focus != nullptr ? given.focus : NoFocus;
+    level.reposition = given.reposition != nullptr ? given.reposition : NoReposition;
 }
 
 int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_methods,

@@ -9,7 +9,8 @@ int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_metho
 
 // The view layer's answers to the superclass's resize, refresh, focus and reposition defaults while
 // the toolkit's classes run on its own view layer (class level 4, the level a display gives); the view
-// layer installs them. At other levels these defaults keep the native window layer's answers.
+// layer installs them (null, or a null entry: -1 until it does). Without a display (level 0) the
+// defaults answer 0; levels 1 to 3 have no view layer and answer -1.
 struct ui_superclass_view_hooks {
     int (*resize)(DBHandle component, int x, int y, int width, int height);
     int (*refresh)(DBHandle component);

@@ -1,5 +1,6 @@
 // The table of styles and the query chain with its built-in defaults.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/colors.h"
@@ -119,7 +120,8 @@ bool Touch(int part) {
                        {{0, 31},    {37, 38},   {40, 40},   {42, 54},   {56, 57},   {60, 61},   {68, 68},
                         {70, 72},   {74, 76},   {83, 83},   {90, 90},   {97, 100},  {104, 107}, {111, 114},
                         {118, 121}, {124, 126}, {128, 130}, {133, 134}, {163, 163}, {166, 166}, {173, 176},
-                        {178, 178}, {180, 180}, {182, 182}, {184, 211}, {215, 215}, {219, 228}, {232, 232}});
+                        {178, 178}, {180, 180}, {182, 182}, {184, 189}, {202, 211}, {215, 215}, {219, 228},
+                        {232, 232}});
 }
 
 bool ButtonFamily(int part) {
@@ -350,22 +352,11 @@ int _ui_style_part_is_flat(int index, int part, int state) {
     if (part == 167) {
         return 0;
     }
-    if (ButtonFamily(part) || ui_style_in(part, {{9, 29},
-                                                 {55, 66},
-                                                 {78, 81},
-                                                 {85, 88},
-                                                 {93, 93},
-                                                 {97, 101},
-                                                 {104, 108},
-                                                 {111, 115},
-                                                 {118, 122},
-                                                 {124, 135},
-                                                 {140, 140},
-                                                 {147, 147},
-                                                 {152, 152},
-                                                 {168, 171},
-                                                 {190, 190},
-                                                 {192, 192}})) {
+    // The check and radio buttons (4-8) are not of this set: their colours say nothing about flatness.
+    if (ui_style_in(part, {{0, 3},     {9, 29},    {37, 38},   {40, 40},   {42, 45},   {47, 47},
+                           {49, 50},   {52, 52},   {54, 54},   {55, 66},   {78, 81},   {85, 88},
+                           {93, 93},   {97, 101},  {104, 108}, {111, 115}, {118, 122}, {124, 135},
+                           {140, 140}, {147, 147}, {152, 152}, {168, 171}, {190, 190}, {192, 192}})) {
         return _ui_style_get_fg_color(index, part, state) == _ui_style_get_bg_color(index, part, state) ? 1
                                                                                                         : 0;
     }
@@ -422,7 +413,12 @@ int _ui_style_get_part_size(int index, int part, int32_t* out) {
 
 int _ui_style_image_size(int index, int part, int state, const char* image, int32_t* out) {
     const StyleScope scope;
-    if (Ask(index, &uiStyle::image_size, part, image, state, out)) {
+    // A built-in image that stands for a part the style has is measured as that part's own image.
+    const DBHandle handle = image != nullptr ? _ui_image_find(image) : DB_NULL_HANDLE;
+    const int d = handle != DB_NULL_HANDLE ? _ui_image_style_index(handle) : -1;
+    const bool as_part = d >= 0 && _ui_style_has_part(index, d, 0) != 0;
+    if (as_part ? Ask(index, &uiStyle::image_size, d, static_cast<const char*>(nullptr), state, out)
+                : Ask(index, &uiStyle::image_size, part, image, state, out)) {
         return 0;
     }
     // Nobody draws it for the part: the image's own size.
@@ -843,6 +839,21 @@ int _ui_style_init(int look_code) {
     }
     table[1].record.loaded = 1;
     table[1].record.in_use = 1;
+    // Style 1 is looked up by its record's name.
+    if (table[1].lookup != nullptr) {
+        if (names != nullptr) {
+            _ui_name_hash_remove(names, table[1].lookup, 1);
+        }
+        FreeEntry(table[1]);
+    }
+    if (table[1].record.name != nullptr && table[1].record.name[0] != '\0') {
+        table[1].lookup = Copy(table[1].record.name);
+        table[1].file = table[1].lookup;
+        if (names == nullptr) {
+            names = _ui_name_hash_create(31);
+        }
+        _ui_name_hash_insert(names, table[1].lookup, 1);
+    }
     ApplyStyleZero();
     RecomputePrefix();
     ApplyDialogDefaults(switch_code);
@@ -946,6 +957,17 @@ int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const
     }
     if (answer != 0) {
         answer = 0;
+        // The temporary clip holds for the fill and the outline as well, then the context's own returns.
+        plat::win::Hrgn kept = nullptr;
+        bool narrowed = false;
+        if (clip != nullptr) {
+            kept = plat::win::CreateRectRgn(0, 0, 0, 0);
+            if (plat::win::GetClipRgn(gc->dc, kept) != 1) {
+                plat::win::DeleteObject(kept);
+                kept = nullptr;
+            }
+            narrowed = _ui_gfx_and_logical_clip(gc, clip) == 0;
+        }
         const uint32_t saved = _ui_gfx_get_foreground(gc);
         const int32_t bg = _ui_style_get_bg_color(index, part, state);
         if (NothingDrawn(part)) {
@@ -966,6 +988,12 @@ int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const
             }
         }
         _ui_gfx_set_foreground_pixel(gc, saved);
+        if (narrowed) {
+            plat::win::SelectClipRgn(gc->dc, kept);
+        }
+        if (kept != nullptr) {
+            plat::win::DeleteObject(kept);
+        }
     }
     _ui_gfx_destroy_region(&clip);
     return answer;
@@ -1019,9 +1047,8 @@ int _ui_style_set_window_shape(plat::win::Hwnd window, int index, int part, int 
             return 0;
         }
     }
-    // No look shapes it: the display driver's default shape.
-    _ui_look_driver()->default_window_shape(window, rect, nullptr);
-    return 0;
+    // No look shapes it: the display driver's default shape, and its answer.
+    return _ui_look_driver()->default_window_shape(window, rect, nullptr) == 0 ? 0 : -1;
 }
 
 namespace {

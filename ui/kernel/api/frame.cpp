@@ -22,6 +22,7 @@
 #include "ui/kernel/api/backdrops.h"
 #include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/api/view_hooks.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
@@ -217,6 +218,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     ui_text_install();
     _ui_krn_set_font_charset_map(_ui_font_charset_for_language);
     _ui_krn_set_font_rescale(_ui_comp_rescale_font);
+    ui_view_hooks_install();
     ui_richtext_install();
     ui_animation_install();
     ui_html_install();

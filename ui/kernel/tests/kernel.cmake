@@ -40,3 +40,5 @@ ulmar_test(NAME ui_kernel_global_schemes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_kernel_menu_actions_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_actions_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_kernel_view_hooks_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_hooks_test.cpp LIBS ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

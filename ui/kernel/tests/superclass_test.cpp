@@ -15,6 +15,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/superclass.h"
@@ -542,29 +543,28 @@ TEST_F(SuperclassTest, ScreenPositionsNeedNativeParts) {
     Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), -1); });
 }
 
-TEST_F(SuperclassTest, OnlyRealizedComponentsMoveSizeAndRepaintTheirFrameWindow) {
+// Without a view layer the defaults answer without touching the native frame window in the parts:
+// no move, no size, no repaint, realized or not.
+TEST_F(SuperclassTest, WithoutAViewLayerTheDefaultsLeaveTheFrameWindowAlone) {
     using plat::win::Hwnd;
     using SlotCall = int (*)(const ui_inst_methods&, DBHandle);
     struct Case {
         const char* name;
         bool realized;
         SlotCall call;
-        std::vector<int32_t> rect; // the frame window's {left, top, right, bottom} afterwards
-        int painted;               // 1 a repaint is pending, 0 none, -1 the window system's choice
     };
     const SlotCall resize = [](const ui_inst_methods& m, DBHandle c) { return m.resize(c, 5, 6, 30, 15); };
     const SlotCall reposition = [](const ui_inst_methods& m, DBHandle c) { return m.reposition(c, 7, 8); };
     const SlotCall refresh = [](const ui_inst_methods& m, DBHandle c) { return m.refresh_colors(c, 0); };
+    const SlotCall focus = [](const ui_inst_methods& m, DBHandle c) { return m.set_focus(c); };
     const std::vector<int32_t> untouched{1, 2, 41, 22};
     const Case cases[] = {
-        {"resize, unrealized", false, resize, untouched, 0},
-        {"reposition, unrealized", false, reposition, untouched, 0},
-        {"refresh, unrealized", false, refresh, untouched, 0},
-        {"resize", true, resize, {5, 6, 35, 21}, 1},
-        // Whether a move of a hidden window repaints it is up to the window system.
-        {"reposition keeps the size", true, reposition, {7, 8, 47, 28}, -1},
-        {"refresh", true, refresh, untouched, 1},
+        {"resize, unrealized", false, resize},   {"reposition, unrealized", false, reposition},
+        {"refresh, unrealized", false, refresh}, {"resize", true, resize},
+        {"reposition", true, reposition},        {"refresh", true, refresh},
+        {"focus", true, focus},
     };
+    ASSERT_LE(_ui_sysdep_class_level(), 0);
     plat::win::WndClassExW wc;
     wc.lpfnWndProc = plat::win::DefWindowProcW;
     wc.lpszClassName = u"FrameProbe";
@@ -575,20 +575,21 @@ TEST_F(SuperclassTest, OnlyRealizedComponentsMoveSizeAndRepaintTheirFrameWindow)
         const Hwnd frame = plat::win::CreateWindowExW(0, u"FrameProbe", u"", plat::win::WS_POPUP, 1, 2, 40,
                                                       20, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(frame, nullptr) << c.name;
-        void* parts[3] = {frame, nullptr, nullptr};
+        void* parts[3] = {frame, frame, nullptr};
         if (c.realized) {
             ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0) << c.name;
         }
+        const Hwnd focused = plat::win::GetFocus();
         EXPECT_EQ(c.call(*methods, button_), 0) << c.name;
         plat::win::Rect rect;
         ASSERT_TRUE(plat::win::GetWindowRect(frame, &rect)) << c.name;
-        EXPECT_EQ(std::vector<int32_t>({rect.left, rect.top, rect.right, rect.bottom}), c.rect) << c.name;
+        EXPECT_EQ(std::vector<int32_t>({rect.left, rect.top, rect.right, rect.bottom}), untouched) << c.name;
         plat::win::Msg msg;
-        const int pending = plat::win::PeekMessageW(&msg, frame, plat::win::WM_PAINT, plat::win::WM_PAINT,
-                                                    plat::win::PM_NOREMOVE) != 0;
-        if (c.painted >= 0) {
-            EXPECT_EQ(pending, c.painted) << c.name;
-        }
+        EXPECT_EQ(plat::win::PeekMessageW(&msg, frame, plat::win::WM_PAINT, plat::win::WM_PAINT,
+                                          plat::win::PM_NOREMOVE),
+                  0)
+            << c.name;
+        EXPECT_EQ(plat::win::GetFocus(), focused) << c.name;
         EXPECT_EQ(_ui_attr_reset_class_parts(button_), 0) << c.name;
         plat::win::DestroyWindow(frame);
     }
@@ -852,6 +853,22 @@ TEST_F(SuperclassDefaults, ClassWithoutOverridesAnswersThroughTheDefaults) {
         EXPECT_EQ(methods.set_focus(DB_NULL_HANDLE), 0);
     }
     _ui_set_sysdep_level(0);
+
+    // A realized component reaches the hooks of its level; without a display they answer 0 and do
+    // nothing, whatever the view layer installed.
+    const DBHandle viewed = db_add_key("/", "t_viewed", DB_DIRECT_KEY);
+    ASSERT_NE(viewed, DB_NULL_HANDLE);
+    int word = 0;
+    void* parts[3] = {&word, &word, nullptr};
+    ASSERT_EQ(_ui_attr_modify(viewed, uiattr::k_ClassParts, intptr_t(parts), 0), 0);
+    ASSERT_EQ(_ui_krn_is_realized(viewed), 1);
+    ASSERT_LE(_ui_sysdep_class_level(), 0);
+    EXPECT_EQ(methods.resize(viewed, 1, 2, 30, 40), 0);
+    EXPECT_EQ(methods.refresh_colors(viewed, 0), 0);
+    EXPECT_EQ(methods.set_focus(viewed), 0);
+    EXPECT_EQ(methods.reposition(viewed, 5, 6), 0);
+    EXPECT_EQ(word, 0);
+    db_del_key(viewed);
     _ui_superclass_set_view_hooks(nullptr);
     EXPECT_TRUE(view_calls.empty());
 }

@@ -242,8 +242,8 @@ TEST_F(NakedWindowTest, HeldBackChildChangesApplyOnceEach) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("failed to reposition"), std::string::npos) << said;
     EXPECT_EQ(label_repositions, 1);
-    // A Label places a view of its own: the kernel makes its move through its resize.
-    EXPECT_EQ(label_resizes, 2);
+    // The move is the default reposition's, which moves the Label's view; the resize is the Label's.
+    EXPECT_EQ(label_resizes, 1);
     EXPECT_EQ(Int(child, k_X), 40);
     EXPECT_EQ(Int(child, k_Y), 25);
     SurfaceChildViews* views = surface_child_views(naked);
@@ -294,8 +294,7 @@ TEST_F(NakedWindowTest, AChildLeavingDropsItsHeldBackChanges) {
         ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);
         ui_testing::run_until_idle();
         EXPECT_EQ(label_repositions, 1) << "the second child moves";
-        EXPECT_EQ(label_resizes, 1)
-            << "only the move's, through the Label's resize: the resize was the first child's";
+        EXPECT_EQ(label_resizes, 0) << "the move moves the view; the resize was the first child's";
         EXPECT_EQ(Int(second, k_X), 50);
         SurfaceChildViews* views = surface_child_views(naked);
         ASSERT_NE(views, nullptr);

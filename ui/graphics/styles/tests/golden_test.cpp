@@ -1,5 +1,6 @@
 // The classic look's push buttons as drawn pictures, compared with reviewed goldens.
 #include "platform/win/testing/golden.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "ui/graphics/images/image.h"
@@ -109,6 +110,51 @@ TEST_F(ClassicButtons, APartIsDrawnOnlyInsideItsClipRegion) {
     }
 }
 
+// Before any look is set up the built-in drawing answers: the table's fill and outline keep inside the
+// clip rectangle and the clip region as a look's drawing does.
+class BuiltInDrawing : public images_test::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        int32_t* pixels = _ui_krn_color_get_colors();
+        ASSERT_NE(pixels, nullptr);
+        kept_[0] = pixels[21];
+        kept_[1] = pixels[22];
+        pixels[21] = 0x800000; // WindowText
+        pixels[22] = 0x00FF00; // SunkenBackground
+    }
+    void TearDown() override {
+        int32_t* pixels = _ui_krn_color_get_colors();
+        pixels[21] = kept_[0];
+        pixels[22] = kept_[1];
+        DrawTest::TearDown();
+    }
+    int32_t kept_[2] = {};
+};
+
+TEST_F(BuiltInDrawing, TheFillAndOutlineStayInsideTheClip) {
+    const uiRect rect{0, 0, 120, 40};
+    const uiRect left{0, 0, 60, 40};
+    plat::win::Hrgn region = _ui_gfx_create_rect_region(&left);
+    struct Case {
+        const uiRect* clip_rect;
+        plat::win::Hrgn clip_region;
+    } const cases[] = {{nullptr, nullptr}, {&left, nullptr}, {nullptr, region}};
+    for (const Case& c : cases) {
+        Clear(0xFFFFFF);
+        // A table: sunken background, window-text outline.
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, 78, 0, &rect, c.clip_rect, c.clip_region), 0);
+        const auto img = Pixels();
+        const bool clipped = c.clip_rect != nullptr || c.clip_region != nullptr;
+        EXPECT_NE(At(img, 30, 20), 0xFFFFFFu) << clipped;
+        EXPECT_NE(At(img, 0, 20), At(img, 30, 20)) << "the outline" << clipped;
+        EXPECT_EQ(At(img, 90, 20) == 0xFFFFFFu, clipped);
+        EXPECT_EQ(At(img, 119, 20) == 0xFFFFFFu, clipped);
+        EXPECT_EQ(At(img, 90, 0) == 0xFFFFFFu, clipped);
+    }
+    _ui_gfx_destroy_region(&region);
+}
+
 // The built-in scroll-bar and menu arrows, entered before the looks as at the toolkit's start-up, with the
 // image table's style hooks installed.
 class BuiltInImages : public ClassicButtons {
@@ -190,6 +236,11 @@ TEST_F(BuiltInImages, BuiltInImagesOfPartsAreMeasuredAndDrawnByStyleZero) {
         ASSERT_EQ(_ui_image_size(&sized), 0) << row.image;
         EXPECT_EQ(sized.width, row.width) << row.image;
         EXPECT_EQ(sized.height, row.height) << row.image;
+        // Asked for another part (a push button), the style measures it as the part it stands for.
+        int32_t measured[2] = {};
+        ASSERT_EQ(_ui_style_image_size(0, 0, 0, row.image, measured), 0) << row.image;
+        EXPECT_EQ(measured[0], row.width) << row.image;
+        EXPECT_EQ(measured[1], row.height) << row.image;
         const auto [rect, colour] = Painted(DrawAt10(row.image));
         EXPECT_EQ(rect.x, 10) << row.image;
         EXPECT_EQ(rect.y, 10) << row.image;

@@ -261,6 +261,10 @@ TEST(Defaults, MarginsBordersAndSizesOfAnEmptyTable) {
     EXPECT_EQ(_ui_style_part_is_flat(0, 167, 0), 0);
     EXPECT_EQ(_ui_style_part_is_flat(0, 0, 0), 0); // 3DText on WindowBackground
     EXPECT_EQ(_ui_style_part_is_flat(0, 200, 0), 1);
+    // Check and radio buttons are flat whatever their colours (3DText on WindowBackground as well).
+    for (int part = 4; part <= 8; ++part) {
+        EXPECT_EQ(_ui_style_part_is_flat(0, part, 0), 1) << part;
+    }
 }
 
 } // namespace

@@ -31,3 +31,6 @@ ulmar_test(NAME ui_styles_virtual_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
 ulmar_test(NAME ui_styles_scaled_metrics_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_metrics_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_USER_SCALING=150
   OWN_PROGRAM)
+# The touch switch is read once per program.
+ulmar_test(NAME ui_styles_touch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/touch_test.cpp
+  LIBS ui_styles ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UI_TOUCH_DISPLAY=T OWN_PROGRAM)

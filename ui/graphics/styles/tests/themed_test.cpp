@@ -83,6 +83,11 @@ protected:
 TEST_F(Themed, TheThemedLookIsInstalledNamedAfterTheThemeFile) {
     EXPECT_STREQ(_ui_style_name(0), "Fake Glass (Blue)"); // composition is on
     EXPECT_STREQ(_ui_style_name(1), "Glass");
+    // Style 1 goes by its name, and by name it cannot be unloaded either.
+    EXPECT_EQ(_ui_style_lookup("Glass"), 1);
+    EXPECT_EQ(_ui_style_load("Glass", 0, 0, nullptr), 1);
+    EXPECT_EQ(_ui_style_unload_named("Glass"), -1);
+    EXPECT_EQ(_ui_style_lookup("Glass"), 1);
     fake_theme::calls().composition = false;
     ASSERT_EQ(_ui_style_init(6), 0);
     EXPECT_STREQ(_ui_style_name(0), "Fake Basic (Blue)");
