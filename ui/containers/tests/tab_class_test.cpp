@@ -34,7 +34,8 @@ TEST_F(TabClass, WithoutItemsNothingIsSelectedAndNoPageShows) {
 
 TEST_F(TabClass, TheClassDeclaresItsPartsCommandIdAndAnimationDefaults) {
     const int tab_class = 30;
-    for (const int id : {int(uiattr::k_ClassParts), int(uiattr::k_SelectCommandID), int(tab::k_TabAnimationData)}) {
+    for (const int id :
+         {int(uiattr::k_ClassParts), int(uiattr::k_SelectCommandID), int(tab::k_TabAnimationData)}) {
         intptr_t value = -7;
         EXPECT_GE(_ui_krn_inquire_class_default(tab_class, id, &value), 0) << id;
         EXPECT_EQ(value, 0) << id;
