@@ -389,6 +389,9 @@ const ui_class_attr_name kTabAttrNames[] = {
     {UI_ATTR_NONE, nullptr},
 };
 
+// A Float default is stored through its address; 0 is the toolkit's default size.
+const double kDefaultFontSize = 0.0;
+
 const ui_attr_default kTabDefaults[] = {
     {uiattr::kAttachLeft, 1},
     {uiattr::kAttachRight, 1},
@@ -414,6 +417,7 @@ const ui_attr_default kTabDefaults[] = {
     {uiattr::kFontClass, 0},
     {uiattr::kFontStyle, 0},
     {uiattr::k_Font, 0},
+    {uiattr::kFontSize, reinterpret_cast<intptr_t>(&kDefaultFontSize)},
     {uiattr::kForegroundColor, 36},
     {uiattr::kBackgroundColor, 255},
     {uiattr::kModalOverride, 0},

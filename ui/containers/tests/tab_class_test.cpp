@@ -40,6 +40,8 @@ TEST_F(TabClass, TheClassDeclaresItsPartsCommandIdAndAnimationDefaults) {
         EXPECT_GE(_ui_krn_inquire_class_default(tab_class, id, &value), 0) << id;
         EXPECT_EQ(value, 0) << id;
     }
+    double size = -1.0;
+    EXPECT_GE(_ui_krn_inquire_class_default(tab_class, uiattr::kFontSize, &size), 0);
 }
 
 TEST_F(TabClass, AResourceSelectsItsFirstItemAndShowsOnlyThatPage) {
