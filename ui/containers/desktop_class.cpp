@@ -1139,12 +1139,11 @@ int desktop_resize(DBHandle, int, int, int, int) {
     return 0;
 }
 
-// The kernel makes its desktop through the init_resource slot, so the instance's set-up runs there.
-int desktop_init_instance(DBHandle desktop, DBHandle resource) {
+// The kernel sets its desktop up as its own device once it is made and its shortcut table exists.
+int desktop_init_instance(DBHandle, DBHandle desktop, const char*) {
     if (desktop != _ui_krn_get_desktop() && _ui_krn_get_desktop() != DB_NULL_HANDLE) {
         return 0;
     }
-    (void)resource;
     const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(desktop, uiattr::kLabel));
     if (label == nullptr || label[0] == 0) {
         const char* title = app_title_get();
@@ -1263,14 +1262,14 @@ int _ui_desktop_apply_move(DBHandle desktop, const ui_desktop_move& move) {
     return 0;
 }
 
-int _ui_desktop_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods*,
+int _ui_desktop_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
                             ui_inst_methods* methods) {
     if (_ui_container_class_setup(class_key, kNames, kDefaults, kApplication, int(std::size(kApplication)),
                                   "_ui_desktop_get_methods") != 0) {
         return -1;
     }
     super = *methods;
-    class_methods->init_resource = desktop_init_instance;
+    creation->init_instance = desktop_init_instance;
     methods->modify_notify = desktop_modify_notify;
     methods->modify = desktop_modify;
     methods->inquire = desktop_inquire;

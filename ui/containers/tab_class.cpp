@@ -389,6 +389,9 @@ const ui_class_attr_name kTabAttrNames[] = {
     {UI_ATTR_NONE, nullptr},
 };
 
+// A Float default is stored through its address; 0 is the toolkit's default size.
+const double kDefaultFontSize = 0.0;
+
 const ui_attr_default kTabDefaults[] = {
     {uiattr::kAttachLeft, 1},
     {uiattr::kAttachRight, 1},
@@ -402,6 +405,7 @@ const ui_attr_default kTabDefaults[] = {
     {uiattr::kRightOffset, -1},
     {uiattr::k_Width, -1},
     {uiattr::k_Height, -1},
+    {uiattr::k_ClassParts, 0},
     {uiattr::kVisible, 1},
     {uiattr::kMouseInput, 1},
     {uiattr::kSensitive, 1},
@@ -413,6 +417,7 @@ const ui_attr_default kTabDefaults[] = {
     {uiattr::kFontClass, 0},
     {uiattr::kFontStyle, 0},
     {uiattr::k_Font, 0},
+    {uiattr::kFontSize, reinterpret_cast<intptr_t>(&kDefaultFontSize)},
     {uiattr::kForegroundColor, 36},
     {uiattr::kBackgroundColor, 255},
     {uiattr::kModalOverride, 0},
@@ -427,6 +432,7 @@ const ui_attr_default kTabDefaults[] = {
     {uiattr::kValidDropSite, 1},
     {uiattr::kValidDropTypes, 0},
     {uiattr::kSelectCommand, ui_default_empty_text},
+    {uiattr::k_SelectCommandID, 0},
     {uiattr::kHelpText, ui_default_empty_wide},
     {uiattr::kDecorated, 0},
     {uiattr::kCollapsable, 0},
@@ -455,6 +461,7 @@ const ui_attr_default kTabDefaults[] = {
     {k_PrevOuterWidth, 0},
     {k_PrevOuterHeight, 0},
     {k_TabUnchanged, 0},
+    {k_TabAnimationData, 0},
     {k_TabButtonWidths, 0},
     {k_TabButtonMinWidths, 0},
     {k_TabButtonLayout, 0},

@@ -128,8 +128,7 @@ void _ui_view_set_caret_rect(uiView* view, const uiRect* caret, const uiRect* in
     const auto same = [](const uiRect& a, const uiRect& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     };
-    if (view == _ui_view_get_text_input() && caret != nullptr && input_area != nullptr &&
-        same(new_caret, view->caret) && same(new_area, view->input_area)) {
+    if (view == _ui_view_get_text_input() && same(new_caret, view->caret) && same(new_area, view->input_area)) {
         return;
     }
     view->caret = new_caret;

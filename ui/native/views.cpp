@@ -261,6 +261,8 @@ void _ui_view_destroy(uiView** variable) {
         if (view->hidden == 0) {
             Repaint(view);
             view->hidden = 1;
+            // The native windows it covered get back what it hid.
+            _ui_view_update_windows(view, nullptr);
         }
         _ui_view_detach(view);
         if (view->ref_count > 1) {
@@ -315,10 +317,10 @@ int _ui_view_reparent(uiView* parent, uiView* view, int placement, uiView* sibli
     if (same_parent) {
         bool overlapped = false;
         for (uiView* at = view->next; at != nullptr && at != old_next && !overlapped; at = at->next) {
-            overlapped = at->hidden == 0 && Overlap(at, view);
+            overlapped = Overlap(at, view);
         }
         for (uiView* at = view->prev; at != nullptr && at != old_prev && !overlapped; at = at->prev) {
-            overlapped = at->hidden == 0 && Overlap(at, view);
+            overlapped = Overlap(at, view);
         }
         if (overlapped) {
             Repaint(view);
@@ -581,7 +583,11 @@ void _ui_view_add_window(uiView* view) {
     uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), nullptr, 0, found->draw_hwnd);
     _ui_view_set_native_window(view, window);
     RestackWindow(view);
-    _ui_view_update_windows(view, nullptr);
+    if (view->hidden == 0) {
+        _uint_window_show_many(&window, 1, 0, 1);
+        // Views already over it cut its shape again.
+        _ui_view_update_windows(view, nullptr);
+    }
 }
 
 void _ui_view_set_native_window(uiView* view, uiNativeWindow* window) {
@@ -817,10 +823,7 @@ void _ui_view_update_windows(uiView* view, const uiRect* old) {
         view->parent->foreign != 0) {
         UpdateWindow(view->parent, view, old);
     }
-    for (const uiView* at = text_input_view; at != nullptr; at = at->parent) {
-        if (at == view) {
-            _ui_view_update_caret(text_input_view);
-            break;
-        }
+    if (text_input_view != nullptr && _ui_view_root(text_input_view) == _ui_view_root(view)) {
+        _ui_view_update_caret(text_input_view);
     }
 }

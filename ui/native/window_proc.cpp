@@ -911,6 +911,18 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
         if (lp != 0 && window != nullptr && IsTopLevel(hwnd)) {
             win::DefWindowProcW(hwnd, message, wp, lp);
             auto* info = reinterpret_cast<win::MinMaxInfo*>(lp);
+            if (IsCustomFrame(window)) {
+                // Maximized, a window without a system frame fills its monitor's work area.
+                win::Rect outer{};
+                win::GetWindowRect(hwnd, &outer);
+                const ui_monitor_rect rect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+                ui_monitor_rect work{};
+                _ui_get_comp_screen_rect(DB_NULL_HANDLE, &rect, nullptr, &work, nullptr, nullptr);
+                info->ptMaxSize = {work.width, work.height};
+                if ((window->flags & UI_WIN_CAPTION) == 0) {
+                    info->ptMaxPosition = {work.x, work.y};
+                }
+            }
             info->ptMinTrackSize.x = window->min_width + window->inset_left + window->inset_right;
             info->ptMinTrackSize.y = window->min_height + window->inset_top + window->inset_bottom;
             return 0;

@@ -308,7 +308,7 @@ TEST_F(FontChooser, Picture) {
              matched = ui_testing::expect_golden(
                  ui_testing::snapshot(ui_testing::component(kDevice, kDevice)), "font_chooser",
                  "a dialog titled \"Font\": Font, Font style and Size headings over read-only fields showing "
-                 "\"DejaVu Serif\", \"Bold\" and \"16\"; the family list with the three DejaVu families, "
+                 "\"DejaVu Serif\" (with the focus and its caret), \"Bold\" and \"16\"; the family list with the three DejaVu families, "
                  "each "
                  "marked with a small blue T, DejaVu Serif selected; the styles Regular, Italic, Bold, Bold "
                  "Italic with Bold selected; the sizes scrolled to the selected 16 at the top, with a scroll bar; a white "

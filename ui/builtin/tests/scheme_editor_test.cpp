@@ -332,7 +332,8 @@ TEST_F(SchemeEditor, Picture) {
     Drive({[&] {
                matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                    "scheme_editor",
-                   "a dialog titled \"Appearance\": the Scheme option menu at the top showing \"Standard\"; "
+                   "a dialog titled \"Appearance\": the Scheme option menu at the top showing \"Standard\", "
+                   "highlighted as it has the focus; "
                    "the dark cyan preview with a grey "
                    "inactive window titled \"Inactive Window\" (its bar shaded from grey to a lighter grey) "
                    "behind a window with a dark blue title bar \"Active Window\", each bar with the leaf logo "
@@ -362,7 +363,8 @@ TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
              ui_inquire(kDevice, "apply", a::kSensitive, &apply, 0);
              matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                  "scheme_editor_brick",
-                 "the Appearance dialog with the Brick scheme chosen: on the dark cyan preview, windows in khaki with title "
+                 "the Appearance dialog with the Brick scheme chosen (the Scheme option menu highlighted, with the "
+                 "focus): on the dark cyan preview, windows in khaki with title "
                  "bars shaded from dark red to a lighter red (the inactive one khaki), \"Inactive Window\", "
                  "\"Active Window\" and \"Message Window\" after the leaf logo, the window buttons' images at "
                  "the bars' right, the menu "

@@ -20,6 +20,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
 #include "ui/native/window.h"
@@ -188,6 +189,14 @@ TEST_F(DesktopClass, SetCursorPosMovesThePointerOnlyWhenTheOptionWordAllowsIt) {
         EXPECT_EQ(p.x, want.x);
         EXPECT_EQ(p.y, want.y);
     }
+}
+
+// The desktop's own key (AcceleratorCode's default) is in its shortcut table from the start.
+TEST_F(DesktopClass, TheDesktopsAcceleratorHoldsFromTheStart) {
+    DBHandle owner = DB_NULL_HANDLE;
+    int several = 0;
+    _ui_krn_key_find_shortcut(Desktop(), 0x30F0000, &owner, &several);
+    EXPECT_EQ(owner, Desktop());
 }
 
 // Without an application title the Desktop is named by the product prefix.

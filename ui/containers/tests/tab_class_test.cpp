@@ -3,6 +3,7 @@
 #include "ui/containers/tests/tab_test_support.h"
 
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ TEST_F(TabClass, WithoutItemsNothingIsSelectedAndNoPageShows) {
     tab::Buttons buttons;
     EXPECT_FALSE(tab::tab_calc_btn_rects(tabs, &buttons)) << "no buttons";
     EXPECT_EQ(ui_testing::destroy_device("empty"), 0);
+}
+
+TEST_F(TabClass, TheClassDeclaresItsPartsCommandIdAndAnimationDefaults) {
+    const int tab_class = 30;
+    for (const int id :
+         {int(uiattr::k_ClassParts), int(uiattr::k_SelectCommandID), int(tab::k_TabAnimationData)}) {
+        intptr_t value = -7;
+        EXPECT_GE(_ui_krn_inquire_class_default(tab_class, id, &value), 0) << id;
+        EXPECT_EQ(value, 0) << id;
+    }
+    double size = -1.0;
+    EXPECT_GE(_ui_krn_inquire_class_default(tab_class, uiattr::kFontSize, &size), 0);
 }
 
 TEST_F(TabClass, AResourceSelectsItsFirstItemAndShowsOnlyThatPage) {

@@ -140,6 +140,25 @@ TEST_F(Painting, AnOpaqueViewOverAChildWindowCutsAHoleInItsShape) {
     plat::win::DeleteObject(shape);
 }
 
+TEST_F(Painting, DestroyingAViewOverAChildWindowGivesTheWindowItsWholeShapeBack) {
+    uiView* owner = Make(root_, {10, 10, 60, 50}, kBlue, Fill);
+    _ui_view_add_window(owner);
+    ASSERT_NE(owner->window, nullptr);
+    const plat::win::Hwnd child = owner->window->hwnd;
+    uiView* cover = Make(root_, {0, 0, 120, 100}, kGreen, Fill);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(plat::win::IsWindowVisible(child), 0);
+    made_.pop_back();
+    _ui_view_destroy(&cover);
+    ui_testing::run_until_idle();
+    EXPECT_NE(plat::win::IsWindowVisible(child), 0);
+    plat::win::Hrgn shape = plat::win::CreateRectRgn(0, 0, 0, 0);
+    if (plat::win::GetWindowRgn(child, shape) != 0) {
+        EXPECT_NE(plat::win::PtInRegion(shape, 35, 25), 0);
+    }
+    plat::win::DeleteObject(shape);
+}
+
 } // namespace
 
 namespace {

@@ -927,6 +927,38 @@ TEST_F(NativeWindows, IconifyingAndRestoringAnInactiveWindowLeavesTheActiveOneAl
     EXPECT_EQ(b->x, 200);
 }
 
+TEST_F(NativeWindows, AMaximizedCustomFrameFillsTheWorkAreaAndAnyFrameKeepsItsMinimum) {
+    ui_monitor_rect work{};
+    _ui_get_point_screen_rect(150, 150, nullptr, &work, nullptr, nullptr);
+    const struct {
+        uint32_t flags;
+        bool fills;
+        bool placed;
+    } cases[] = {
+        {kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_MAXIMIZE, true, true},
+        {kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_MAXIMIZE | UI_WIN_CAPTION, true, false},
+        {kActivatable | UI_WIN_MAXIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION, false, false},
+    };
+    for (const auto& c : cases) {
+        uiNativeWindow* w = Shown(c.flags, {100, 100, 200, 150});
+        w->min_width = 40;
+        w->min_height = 30;
+        win::MinMaxInfo system{};
+        win::DefWindowProcW(w->hwnd, win::WM_GETMINMAXINFO, 0, win::Lparam(&system));
+        win::MinMaxInfo info{};
+        EXPECT_EQ(win::SendMessageW(w->hwnd, win::WM_GETMINMAXINFO, 0, win::Lparam(&info)), 0);
+        if (c.fills) {
+            EXPECT_EQ(info.ptMaxSize.x, work.width) << c.flags;
+            EXPECT_EQ(info.ptMaxSize.y, work.height) << c.flags;
+        } else {
+            EXPECT_EQ(info.ptMaxSize.x, system.ptMaxSize.x) << c.flags;
+        }
+        EXPECT_EQ(info.ptMaxPosition.x, c.placed ? work.x : system.ptMaxPosition.x) << c.flags;
+        EXPECT_EQ(info.ptMinTrackSize.x, 40 + w->inset_left + w->inset_right) << c.flags;
+        EXPECT_EQ(info.ptMinTrackSize.y, 30 + w->inset_top + w->inset_bottom) << c.flags;
+    }
+}
+
 TEST_F(NativeWindows, FullScreenOfAMaximizedCustomFrameCoversTheMonitorAndComesBackMaximized) {
     uiNativeWindow* w =
         Shown(kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_MAXIMIZE | UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE,
