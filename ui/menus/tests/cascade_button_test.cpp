@@ -35,7 +35,7 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
-#include "ui/menus/tests/help_heard.h"
+#include "ui/inputs/tests/help_heard.h"
 
 #include <gtest/gtest.h>
 
@@ -719,7 +719,7 @@ TEST_F(CascadeButtons, AResizeableButtonFollowsANewLabelAndANewFont) {
 TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
     CreatePlain();
     ui_testing::run_until_idle();
-    const menus_testing::HelpHeard help;
+    const help_testing::HelpHeard help;
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -734,7 +734,7 @@ TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
         SCOPED_TRACE(step.what);
         step.act();
         ui_testing::run_until_idle();
-        const std::vector<std::string> heard = menus_testing::HelpHeard::Take("c");
+        const std::vector<std::string> heard = help_testing::HelpHeard::Take("c");
         if (std::string(step.what) == "menu posted") {
             ASSERT_TRUE(Managed("sub"));
             continue;
