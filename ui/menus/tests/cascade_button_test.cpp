@@ -30,6 +30,7 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/fade_recorder.h"
 #include "ui/menus/tests/image_calls.h"
+#include "ui/menus/tests/see_through_parts.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -1323,44 +1324,12 @@ int32_t ColourOf(int index) {
     return rgb;
 }
 
-// A look whose ToggleButton part neither covers its rectangle nor draws anything, for as long as the
-// scope lives.
-class SeeThroughToggle {
-public:
-    explicit SeeThroughToggle(int style) : record_(_ui_style_record(style)), saved_(*record_) {
-        original = saved_;
-        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
-            if (part == kToggle) {
-                *out = 0;
-                return 0;
-            }
-            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
-        };
-        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
-                                const uiRect* rect, win::Hrgn clip) {
-            if (part == kToggle) {
-                return 0;
-            }
-            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
-                                                  : -1;
-        };
-    }
-    ~SeeThroughToggle() { *record_ = saved_; }
-    SeeThroughToggle(const SeeThroughToggle&) = delete;
-    SeeThroughToggle& operator=(const SeeThroughToggle&) = delete;
-
-private:
-    static constexpr int kToggle = 2;
-    static inline uiStyle original{};
-    uiStyle* record_;
-    uiStyle saved_;
-};
 
 // With BackgroundColor 255 a button whose part leaves its rectangle uncovered shows the dialog's
 // background there, not what the window held before.
 TEST_F(CascadeButtons, WithoutABackgroundColourTheDialogsBackgroundShowsThrough) {
     constexpr int32_t kRed = 0x01000000 | 0xFF;
-    SeeThroughToggle look(0);
+    const SeeThroughParts look(0, {2}); // ToggleButton
     Create("(CascadeButton c)", "(.BackgroundColor " + std::to_string(kRed) +
                                     ") (c.Label \"\") (c.Width 40) (c.Height 24) (c.Unselected_image \"\")"
                                     " (c.Selected_image \"\") (c.PopupMenu \"sub\") (.Layout (Grid (Rows 1) (Cols 1) c))");
