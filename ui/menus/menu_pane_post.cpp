@@ -192,7 +192,14 @@ int Motion(uiView* view, uiEvent* event) {
 int Press(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
     if (HoldsGrab(pane)) {
-        const Tracked at = Track(view, event, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0);
+        // A left press is first tracked as a press, then the point as the pointer stands.
+        if (event->type == UI_EVENT_BUTTON1_PRESS) {
+            Track(view, event, 1);
+            if (db_key_is_valid(pane) == 0) {
+                return 0;
+            }
+        }
+        const Tracked at = Track(view, event, 0);
         if (at.inside == 0) {
             const uiEvent press = *event;
             TrackOff(pane);
@@ -782,7 +789,7 @@ int Popup(DBHandle pane) {
     if (_ui_krn_class_modify(pane, uiattr::k_Parent, intptr_t(pane), 0) != 0) {
         return -1;
     }
-    if (Int(pane, uiattr::kVisible) == 0 || Int(pane, uiattr::k_Height) < 1 || Int(pane, uiattr::k_Shown) == 0) {
+    if (Int(pane, uiattr::kVisible) == 0 || Int(pane, uiattr::k_Height) < 1) {
         return 0;
     }
     if (position.size() >= 2) {
@@ -801,7 +808,7 @@ int Popup(DBHandle pane) {
         x = r.x + r.width - w;
         code = 7;
     } else if (x + w > right) {
-        const int limit = std::min(right, r.x + r.width > area.x ? r.x + r.width : right);
+        const int limit = std::min(right, int(r.x + r.width));
         if (limit - w >= area.x) {
             x = limit - w;
             code = 7;

@@ -4,11 +4,13 @@
 #include "ui/inputs/tests/images_let_go.h"
 
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/inputs/tests/overlap_listener.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "platform/clock/tick.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/kernel/api/ui_api.h"
@@ -26,6 +28,7 @@
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/tests/fade_recorder.h"
+#include "ui/menus/tests/see_through_parts.h"
 #include "ui/native/views.h"
 #include "platform/win/input.h"
 
@@ -103,6 +106,25 @@ TEST_F(MenuBars, DrawsItsTitlesInARowAtTheTopOfTheDialog) {
                                           "a dialog titled \"Bars\" with the titles \"File\", \"Edit\" and "
                                           "\"View\" in a row across its top, above the \"OK\" button, whose "
                                           "label has a dotted focus rectangle (it has the focus from the start)"));
+}
+
+
+// Where the bar's part leaves its rectangle uncovered, the dialog's background shows through the bar,
+// not the bar's own colour.
+TEST_F(MenuBars, APartThatDoesNotCoverTheBarShowsTheDialogsBackground) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;
+    constexpr int32_t kBlue = 0x01000000 | 0xFF0000;
+    const SeeThroughParts look(0, {165}); // MenuBar
+    Create("File", "(.BackgroundColor " + std::to_string(kRed) + ") (bar.BackgroundColor " + std::to_string(kBlue) + ")");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_StyleID), 0);
+    ASSERT_EQ(_ui_style_has_part(0, 165, 0), 1);
+    ASSERT_EQ(_ui_style_part_flag(0, 165, 0), 0);
+    const plat::win::test::Image shown = ui_testing::on_screen(Bar());
+    ASSERT_GT(shown.width, 4);
+    const uint8_t* p = &shown.rgba[(size_t(shown.height / 2) * size_t(shown.width) + size_t(shown.width - 2)) * 4];
+    EXPECT_EQ(std::vector<int>({p[0], p[1], p[2]}), std::vector<int>({255, 0, 0}))
+        << "the dialog's red right of the titles";
 }
 
 TEST_F(MenuBars, LabelsComeFromThePanesAndTheItemHeightHasTheBarsOwnId) {

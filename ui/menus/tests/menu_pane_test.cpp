@@ -192,7 +192,7 @@ TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
     EXPECT_EQ(allowed, 0);
 }
 
-TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitmap) {
+TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsThem) {
     struct Case {
         const char* resources;
         std::vector<std::string> created;
@@ -203,7 +203,7 @@ TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitma
         {"(.Cursor \"pane hand\") (.Bitmap \"pane logo\") (.SymbolNames \"a\" \"b\" \"c\")"
          " (.SymbolImages \"pane a\" \"\" \"pane c\")",
          {"cursor pane hand", "image pane a", "image pane c", "image pane logo"},
-         {"destroy pane logo", "destroy pane hand"}},
+         {"destroy pane a", "destroy pane c", "destroy pane logo", "destroy pane hand"}},
         {"(.Cursor \"\") (.Bitmap \"\") (.SymbolNames \"a\") (.SymbolImages \"\")", {}, {}},
     };
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitma
         EXPECT_EQ(ImageCalls::of("pane "), c.created) << "empty names are skipped";
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
-        EXPECT_EQ(ImageCalls::of("pane "), c.destroyed) << "symbol images stay loaded";
+        EXPECT_EQ(ImageCalls::of("pane "), c.destroyed) << "the symbol images first, then the Bitmap and Cursor";
     }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/events/help_bubble.h"
-#include "ui/menus/tests/help_heard.h"
+#include "ui/inputs/tests/help_heard.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -833,12 +833,12 @@ TEST_F(RadioGroups, TheHelpBubblesHearPressesAndReleasesAndNoEnteringWhileInsens
          3},
     };
     {
-        const menus_testing::HelpHeard help;
+        const help_testing::HelpHeard help;
         for (const Step& step : steps) {
-            menus_testing::HelpHeard::lines.clear();
+            help_testing::HelpHeard::lines.clear();
             step.act();
             ui_testing::run_until_idle();
-            EXPECT_EQ(menus_testing::HelpHeard::Take("group"), step.heard) << step.what;
+            EXPECT_EQ(help_testing::HelpHeard::Take("group"), step.heard) << step.what;
             EXPECT_EQ(selects, step.selects) << step.what;
         }
     }
@@ -895,6 +895,44 @@ TEST_F(RadioGroupsInMenus, AChoiceInAPostedPaneRecordsTheItemsScreenRectangle) {
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(std::vector<int32_t>(rect, rect + 4),
               (std::vector<int32_t>{gx + medium.x, gy + medium.y, medium.width, medium.height}));
+}
+
+// In a pane the group's labels stand in the pane's label column, as a push button's label does: the
+// same text in both rows shows the same pixels there.
+TEST_F(RadioGroupsInMenus, TheLabelsStandInThePanesLabelColumn) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menucolumns",
+                  "(Dialog menucolumns (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"columns\")"
+                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane columns (Components (PushButton plain) (RadioGroup sizes)) (Resources"
+                  " (plain.Label \"Small\") (sizes.Names \"s\" \"m\") (sizes.Labels \"Small\" \"Medium\")))"),
+              0);
+    ASSERT_TRUE(ui_testing::click(ui_testing::component("menucolumns", "ok"), ui_testing::MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle sizes = ui_testing::component("menucolumns", "sizes");
+    ASSERT_EQ(_ui_krn_is_realized(sizes), 1) << "the pane is posted";
+    const DBHandle plain = ui_testing::component("menucolumns", "plain");
+    const auto* pos = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(db_parent_key(sizes), uiattr::k_MenuPos));
+    ASSERT_NE(pos, nullptr);
+    ui_krn_size text{0, 0};
+    ASSERT_EQ(ui_do_operation("menucolumns", "plain", 2074, u"Small", &text), 0);
+    const win::test::Image button = ui_testing::on_screen(plain);
+    const win::test::Image group = ui_testing::on_screen(sizes);
+    // Two rows of the height of the button's: "Small" is the top one.
+    ASSERT_EQ(group.height, 2 * button.height);
+    ASSERT_GE(button.width, pos[2] + text.width);
+    const auto Column = [&](const win::test::Image& image, int top) {
+        std::vector<uint8_t> pixels;
+        for (int y = top; y < top + button.height; ++y) {
+            for (int x = pos[2]; x < pos[2] + text.width; ++x) {
+                const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                pixels.insert(pixels.end(), p, p + 3);
+            }
+        }
+        return pixels;
+    };
+    EXPECT_EQ(Column(group, 0), Column(button, 0)) << "\"Small\" at the label column in both rows";
+    ui_testing::destroy_device("menucolumns");
 }
 
 // A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
@@ -963,7 +1001,7 @@ TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight)
     const char16_t* helps[] = {u"Small size", u"Medium size", u"Large size"};
     ASSERT_EQ(ui_modify("menuradio", "sizes", uiattr::kItemHelpText, 3, helps, 0), 0);
     ASSERT_EQ(ui_add_action("menuradio", "sizes", UI_TRIGGER_HIGHLIGHT_ACTION, CountHighlight, nullptr, nullptr), 0);
-    const menus_testing::HelpHeard listening;
+    const help_testing::HelpHeard listening;
     highlights = 0;
     int handled = 0;
     ASSERT_EQ(Key(7, &handled), 0);
@@ -971,7 +1009,7 @@ TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight)
     const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(std::u16string(help), u"Small size");
-    EXPECT_EQ(menus_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1"}));
+    EXPECT_EQ(help_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1"}));
     EXPECT_EQ(highlights, 1);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(Key(7, &handled), 0);
@@ -979,7 +1017,7 @@ TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight)
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), 0) << "past the last item";
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), -1);
-    EXPECT_EQ(menus_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1", "sizes 1", "sizes 2"}));
+    EXPECT_EQ(help_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1", "sizes 1", "sizes 2"}));
     EXPECT_EQ(highlights, 4) << "one for each item highlighted, one as the highlight goes";
 }
 
