@@ -227,8 +227,7 @@ std::vector<std::string> ItemNames(DBHandle pane) {
     return names;
 }
 
-TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
-    Create(kThree, kThreeLabels);
+TEST_F(MenuPanes, AddItemsMakesTheOthersWhenOneFailsAndAnswersTheFailure) {
     struct Case {
         std::vector<const char*> names;
         std::vector<uintptr_t> classes;
@@ -237,16 +236,26 @@ TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
     };
     const auto name = [](const char* text) { return reinterpret_cast<uintptr_t>(text); };
     const Case cases[] = {
-        {{"a", "b"}, {name("PushButton"), name("NoSuchClass")}, -1, {"open", "save", "quit"}},
-        {{"a", "b"}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_DIALOG}, -1, {"open", "save", "quit"}},
-        {{"a", ""}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON}, -1, {"open", "save", "quit"}},
+        {{"a", "b", "c"}, {name("PushButton"), name("NoSuchClass"), UI_CLASS_SEPARATOR}, -1,
+         {"open", "save", "quit", "a", "c"}},
+        {{"a", "b"}, {UI_CLASS_DIALOG, UI_CLASS_PUSH_BUTTON}, -1, {"open", "save", "quit", "b"}},
+        {{"a", nullptr, "open"}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON}, -1,
+         {"open", "save", "quit", "a"}},
         {{"a", "b"}, {name("PushButton"), UI_CLASS_SEPARATOR}, 0, {"open", "save", "quit", "a", "b"}},
     };
     for (const Case& c : cases) {
+        Create(kThree, kThreeLabels);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemsOp, int(c.names.size()), c.names.data(),
                                   c.classes.data()),
                   c.answer);
-        EXPECT_EQ(ItemNames(Pane()), c.items) << "a refused call makes nothing";
+        const std::string heard = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ItemNames(Pane()), c.items) << "a failed item does not stop the others";
+        EXPECT_EQ(heard.find("menu_add_items - failed to create new component instance") != std::string::npos,
+                  c.answer != 0)
+            << heard;
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
     }
 }
 
@@ -273,6 +282,17 @@ TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsAfterButFails
     const char* before[] = {"w"};
     EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 0, "open", 1, before, classes), 0);
     EXPECT_EQ(ItemNames(Pane()).front(), "w");
+
+    // A failed index is told under the names of the steps and the others still go in, in order.
+    const char* mixed[] = {"m1", "m2", "m3"};
+    const uintptr_t mixed_classes[] = {UI_CLASS_PUSH_BUTTON, UI_CLASS_DIALOG, UI_CLASS_PUSH_BUTTON};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 1, "quit", 3, mixed, mixed_classes), -1);
+    std::string heard = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(heard.find("menu_insert_items - error adding component <m2>"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("menu_insert_item - error moving component <m3>"), std::string::npos)
+        << "the anchor is the failed name" << heard;
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"w", "open", "p", "q", "save", "x", "y", "z", "quit", "m1"}));
 }
 
 // An added item takes every pair of its attribute list, each read by the kind of its value.
