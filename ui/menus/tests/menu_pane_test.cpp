@@ -1704,3 +1704,51 @@ TEST_F(MenuPanes, AnEmptyLabelInThePaneIsAsLargeAsTheCheckMark) {
 }
 
 } // namespace
+
+// An embedded pane's view covers its whole rectangle, so a decorated pane's frame is inside it, and its
+// items sit at their place in the pane.
+TEST_F(MenuPanes, AnEmbeddedPaneDrawsItsFrameAroundItemsAtTheirPlace) {
+    constexpr int kFramePart = 161;
+    device = "m" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (Menu inner)) (Resources (.Label \"Embedded\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) inner))))" +
+                             " (MenuPane inner (Components (PushButton one) (PushButton two)) (Resources" +
+                             " (.Decorated True) (one.Label \"One\") (two.Label \"Two\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_find_menu(C(device.c_str()), "inner");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_TRUE(menu_pane::Embedded(pane));
+    const menu_pane::Parts* parts = menu_pane::PartsOf(pane);
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(parts->content, nullptr);
+    int32_t frame[4];
+    menu_pane::FrameMargins(pane, frame);
+    ASSERT_GT(frame[0] + frame[1], 0) << "a decorated pane has a frame";
+    const uiView* view = parts->content;
+    EXPECT_EQ(view->width, Int("inner", uiattr::k_Width));
+    EXPECT_EQ(view->height, Int("inner", uiattr::k_Height));
+    for (const char* name : {"one", "two"}) {
+        const uiView* item = view->first_child;
+        while (item != nullptr && item->component != C(name)) {
+            item = item->next;
+        }
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->x, Int(name, uiattr::k_X)) << name;
+        EXPECT_EQ(item->y, Int(name, uiattr::k_Y)) << name;
+    }
+    EXPECT_EQ(Int("one", uiattr::k_X), frame[0]) << "inside the frame";
+    EXPECT_EQ(Int("one", uiattr::k_Y), frame[1]);
+    const int width = view->width;
+    const int height = view->height;
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(Int("inner", uiattr::k_StyleID), kFramePart);
+        uiView* painted = parts->content;
+        painted->draw(painted, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen}) << "the frame is painted";
+        ASSERT_EQ(menus_testing::PartContexts::where.size(), 1u);
+        const uiRect at = menus_testing::PartContexts::where[0];
+        EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}), std::vector<int>({0, 0, width, height}))
+            << "over the whole view";
+    });
+}
