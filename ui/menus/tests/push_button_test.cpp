@@ -920,9 +920,24 @@ TEST_F(PushButtons, TheLeftButtonActivationLineCarriesTheKeyPressed) {
     ASSERT_FALSE(recorded.empty()) << "no line with the key pressed " << pressed << ":\n" << trail;
     _ui_attr_modify(C("start"), uiattr::k_KeyPressed, pressed + 7, 0);
     Take();
+    // The played key goes through the class's modify, as any change a subclass would hear of.
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("start"));
+    ASSERT_NE(methods, nullptr);
+    static decltype(methods->modify) inherited = nullptr;
+    static std::vector<intptr_t> keys;
+    keys.clear();
+    inherited = methods->modify;
+    methods->modify = [](DBHandle component, int attribute, intptr_t value, int count) {
+        if (attribute == uiattr::k_KeyPressed) {
+            keys.push_back(value);
+        }
+        return inherited(component, attribute, value, count);
+    };
     const ui_testing::TrailResult played = ui_testing::play_trail("push_button_lbutton_kept.txt");
+    methods->modify = inherited;
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line << ":\n" << trail;
     EXPECT_EQ(Int("start", uiattr::k_KeyPressed), pressed) << recorded;
+    EXPECT_EQ(keys, std::vector<intptr_t>{pressed});
 }
 
 } // namespace
