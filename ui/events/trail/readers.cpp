@@ -801,11 +801,17 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
                : !value.doubles.empty()               ? Replay(component, action, value.doubles[0])
                                                       : -1;
     }
-    // Stored on the key: the box hears of it as of a modify, so that its text shows the value.
-    if (_ui_trail_set_attr_value(component, attribute, value) != 0) {
-        return -1;
+    // Set through the box's class, so that a value outside its range is refused as a caller's would be,
+    // and its text shows the value.
+    if (input_type == 2) {
+        return !value.ints.empty() && _ui_krn_class_modify(component, attribute, intptr_t(value.ints[0]), 0) == 0
+                   ? 0
+                   : -1;
     }
-    return _ui_krn_modify_notify(component, attribute) == -1 ? -1 : 0;
+    return !value.doubles.empty() &&
+                   _ui_krn_class_modify(component, attribute, reinterpret_cast<intptr_t>(&value.doubles[0]), 0) == 0
+               ? 0
+               : -1;
 }
 
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data) {
