@@ -2,6 +2,7 @@
 // painting of frame, body, text, selection, placeholder and caret.
 #include "ui/inputs/detail/text_area.h"
 
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
@@ -985,6 +986,7 @@ int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
 }
 
 int mouse_wheel(DBHandle ta, intptr_t, intptr_t, intptr_t code, intptr_t count) {
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_INPUT);
     const int key = int((code >> 16) & 0xFF);
     const int amount = int(count < 0 ? -count : count);
     if (key == kKeyLeft || key == kKeyRight) {

@@ -189,6 +189,7 @@ void FocusIn(DBHandle ta) {
     if (Int(ta, k_Shown) == 0) {
         _ui_focus_in(ta);
     }
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_FOCUS);
     if (from_elsewhere && Int(ta, kAutoHighlight) != 0) {
         const int gravity = Int(ta, kGravity);
         if (gravity == 7 || gravity == 9) {
@@ -230,6 +231,7 @@ int Press(uiView* view, uiEvent* event) {
             return 0; // the focus arriving selected the text
         }
     }
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_INPUT);
     const int at = PositionAt(ta, event->x, event->y);
     const bool again = last_press.ta == ta && last_press.count > 0 &&
                        _ui_is_double_click(last_press.time, last_press.x, last_press.y, event->time, event->x,
@@ -275,7 +277,11 @@ int Press(uiView* view, uiEvent* event) {
 int Motion(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
     ShowHiddenPointer(ta);
-    if (!TakesInput(ta) || drag.ta != ta) {
+    if (Int(ta, k_UserInput) != 0 || drag.ta != ta) {
+        _ui_help_bubble_event(uint32_t(ta), UI_HELP_MOVE);
+        return 0;
+    }
+    if (!TakesInput(ta)) {
         return 0;
     }
     if (drag.timer != nullptr) {
@@ -314,6 +320,7 @@ int Release(uiView* view, uiEvent* event) {
 int Hovering(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
     ShowHiddenPointer(ta);
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_MOVE);
     if (!TakesInput(ta) || !HasLinkAction(ta)) {
         return 0;
     }
@@ -366,6 +373,7 @@ int Hover(uiView* view, uiEvent* event) {
         _ui_krn_callback(ta, action);
     }
     if (db_key_is_valid(ta)) {
+        _ui_help_bubble_event(uint32_t(ta), enter ? UI_HELP_ENTER : UI_HELP_LEAVE);
         redraw(ta, kPaintText);
     }
     return 0;
@@ -401,6 +409,16 @@ void KeyAction(DBHandle ta, int action, uint32_t code) {
     }
 }
 
+// The key held down: a second key down without a key up between is the key repeating. Main thread only.
+struct HeldKey {
+    DBHandle ta = DB_NULL_HANDLE;
+    uint32_t key = 0;
+} held;
+
+uint32_t KeyPart(uint32_t code) {
+    return code & 0xFFFFFF;
+}
+
 // Keys run as key commands (a character key inserts its character); the rest go to the dialog.
 int Key(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
@@ -412,9 +430,13 @@ int Key(uiView* view, uiEvent* event) {
         return 0; // a modifier alone
     }
     event->key = 0;
-    KeyAction(ta, UI_KEYDOWN_ACTION, code);
-    if (!db_key_is_valid(ta)) {
-        return 0;
+    const bool repeating = held.ta == ta && held.key == KeyPart(code);
+    held = {ta, KeyPart(code)};
+    if (!repeating) {
+        KeyAction(ta, UI_KEYDOWN_ACTION, code);
+        if (!db_key_is_valid(ta)) {
+            return 0;
+        }
     }
     if (key_event(ta, code) == 0 && db_key_is_valid(ta)) {
         _ui_dispatch_key(ta, code);
@@ -428,6 +450,17 @@ int KeyUp(uiView* view, uiEvent* event) {
     if (code == 0 || !TakesInput(ta)) {
         return 0;
     }
+    if (held.ta == ta && held.key == KeyPart(code)) {
+        held = {};
+    }
+    // A character typed with Alt alone comes as it is let go.
+    constexpr uint32_t kAltOnly = 4;
+    if (((code >> 16) & 0xFF) == 0 && ((code >> 24) & 0xF) == kAltOnly) {
+        key_event(ta, code);
+        if (!db_key_is_valid(ta)) {
+            return 0;
+        }
+    }
     KeyAction(ta, UI_KEYUP_ACTION, code);
     return 0;
 }
@@ -438,7 +471,11 @@ int Focus(uiView* view, uiEvent* event) {
         FocusIn(ta);
         return 0;
     }
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_FOCUS);
     StopCaretTimer(ta);
+    if (held.ta == ta) {
+        held = {}; // its key up goes elsewhere
+    }
     if (drag.ta == ta) {
         StopDrag();
     }

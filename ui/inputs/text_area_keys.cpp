@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
@@ -294,6 +295,7 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
             }
             return 1;
         }
+        _ui_help_bubble_event(uint32_t(ta), UI_HELP_INPUT);
         if (Int(ta, kActivateOnReturn) != 0) {
             fire_pending_update(ta);
             _ui_krn_callback(ta, UI_ACTIVATE_ACTION);

@@ -724,6 +724,9 @@ int PressHandler(uiView* base, uiEvent* event) {
         _ui_view_set_grab(view, 1);
     }
     view->pointer |= push_button::kPressed;
+    // The hover bit from the view under the point.
+    const bool inside = event->x >= 0 && event->y >= 0 && event->x < view->width && event->y < view->height;
+    view->pointer = inside ? (view->pointer | push_button::kInside) : (view->pointer & ~push_button::kInside);
     Press(button, event->x, event->y, event->time);
     _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
     Repaint(view);

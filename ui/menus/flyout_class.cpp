@@ -1006,6 +1006,7 @@ int ArrowPress(uiView* view, uiEvent*) {
     if (Int(button, kSensitive) == 0) {
         return 0;
     }
+    _ui_view_set_grab(view, 1);
     static_cast<View*>(view)->pointer |= kHovered;
     _ui_view_invalidate(view, nullptr);
     _ui_help_bubble_event(uint32_t(button), kBubbleHide);
@@ -1018,6 +1019,14 @@ int ArrowPress(uiView* view, uiEvent*) {
         Popup(button, 0, false);
     }
     _ui_view_invalidate(view, nullptr);
+    return 0;
+}
+
+// The arrow's own grab of its press goes with the release (an open popup has taken it over).
+int ArrowRelease(uiView* view, uiEvent*) {
+    if (_ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
     return 0;
 }
 
@@ -1051,6 +1060,7 @@ int CreateParts(DBHandle button) {
     arrow_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ArrowLeave;
     arrow_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = ArrowMotion;
     arrow_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ArrowPress;
+    arrow_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ArrowRelease;
     arrow_class.handlers[UI_EVENT_BUTTON2_PRESS - UI_EVENT_ENTER] = ArrowOtherPress;
     arrow_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = ArrowOtherPress;
     arrow_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = ArrowKey;

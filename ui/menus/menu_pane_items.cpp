@@ -115,7 +115,7 @@ int AddItem(DBHandle pane, const char* name, uintptr_t class_arg, const char16_t
         return Message(UI_MSG_APPLICATION, "MenuAddItem: New component class is NULL");
     }
     const int class_id = ClassIdOf(class_arg);
-    if (!Accepted(class_id)) {
+    if (class_id < 0) {
         std::string buffer;
         return Message(UI_MSG_APPLICATION, "MenuAddItem: %s is not a valid child type for component %s",
                        ClassText(class_arg, &buffer), Path(pane));
@@ -128,8 +128,7 @@ int AddItem(DBHandle pane, const char* name, uintptr_t class_arg, const char16_t
     return AddComponent(pane, name, class_arg, pairs, "menu_add_item");
 }
 
-// Every name and class is checked before the first item is made, and a failure takes back what the
-// call made, so the pane is left as it was.
+// A failed item is reported and the others are still made; the call then answers -1.
 int AddItems(DBHandle pane, int count, const char* const* names, const uintptr_t* classes) {
     static const char* const kName = "menu_add_items";
     if (names == nullptr) {
@@ -141,36 +140,50 @@ int AddItems(DBHandle pane, int count, const char* const* names, const uintptr_t
     if (count < 0 || Full(pane, size_t(count))) {
         return Message(UI_MSG_APPLICATION, "%s - MenuPane %s holds the most items it can", kName, Path(pane));
     }
+    int status = 0;
     for (int i = 0; i < count; ++i) {
-        std::string buffer;
-        if (names[i] == nullptr || names[i][0] == 0) {
-            return Message(UI_MSG_APPLICATION, "%s - Invalid item name or class type in menu <%s>", kName, Path(pane));
-        }
-        if (!Accepted(ClassIdOf(classes[i]))) {
-            return Message(UI_MSG_APPLICATION, "MenuAddItem: %s is not a valid child type for component %s",
-                           classes[i] != 0 ? ClassText(classes[i], &buffer) : "(null)", Path(pane));
-        }
-    }
-    std::vector<DBHandle> made;
-    for (int i = 0; i < count; ++i) {
-        DBHandle item = Create(pane, names[i], classes[i], nullptr);
+        const DBHandle item = names[i] != nullptr ? Create(pane, names[i], classes[i], nullptr) : DB_NULL_HANDLE;
         if (item == DB_NULL_HANDLE) {
-            Message(UI_MSG_INTERNAL, "%s - failed to create new component instance", kName);
+            status = Message(UI_MSG_INTERNAL, "%s - failed to create new component instance", kName);
         } else if (DeviceManaged(pane) && _ui_krn_create_instance(item) == -1) {
-            Message(UI_MSG_INTERNAL, "%s - failed to initialize new component instance", kName);
-            made.push_back(item);
-            item = DB_NULL_HANDLE;
+            status = Message(UI_MSG_INTERNAL, "%s - failed to initialize new component instance", kName);
         }
-        if (item == DB_NULL_HANDLE) {
-            for (auto it = made.rbegin(); it != made.rend(); ++it) {
-                _ui_krn_delete_component_handle(pane, *it);
-            }
-            return -1;
-        }
-        made.push_back(item);
     }
     if (FamilyChanged(pane) != 0) {
         return Message(UI_MSG_INTERNAL, "%s - error notifying family of change: %s", kName, Path(pane));
+    }
+    return status;
+}
+
+// The function names the messages of one insertion give: the adding and initializing step, the moving step.
+struct InsertNames {
+    const char* add;
+    const char* move;
+};
+
+int InsertOne(DBHandle pane, int where, const char* existing, const char* name, uintptr_t class_arg,
+              const std::vector<intptr_t>& pairs, InsertNames names) {
+    std::string buffer;
+    const char* class_text = ClassText(class_arg, &buffer);
+    if (Full(pane, 1)) {
+        return Message(UI_MSG_APPLICATION, "%s - MenuPane %s holds the most items it can", names.add, Path(pane));
+    }
+    const DBHandle item = Create(pane, name, class_arg, &pairs);
+    if (item == DB_NULL_HANDLE) {
+        return Message(UI_MSG_INTERNAL, "%s - error adding component <%s> of type <%s> to menu <%s>", names.add,
+                       name, class_text, Path(pane));
+    }
+    const DBHandle anchor = existing != nullptr ? _ui_krn_find_instance(_ui_krn_get_device_value(pane), existing)
+                                                : DB_NULL_HANDLE;
+    if (anchor == DB_NULL_HANDLE || db_parent_key(anchor) != pane ||
+        _ui_krn_move_component(anchor, where, item) != 0) {
+        _ui_krn_delete_component_handle(pane, item);
+        return Message(UI_MSG_INTERNAL, "%s - error moving component <%s> in menu <%s>", names.move, name,
+                       Path(pane));
+    }
+    if (DeviceManaged(pane) && _ui_krn_create_instance(item) == -1) {
+        return Message(UI_MSG_INTERNAL, "%s - error initializing component <%s> of type <%s> in menu <%s>",
+                       names.add, name, class_text, Path(pane));
     }
     return 0;
 }
@@ -189,26 +202,8 @@ int InsertComponent(DBHandle pane, int where, const char* existing, const char* 
         (class_arg >= uintptr_t(_ui_krn_class_count()) && reinterpret_cast<const char*>(class_arg)[0] == 0)) {
         return Message(UI_MSG_APPLICATION, "%s - new component class is NULL or empty", "UI_insert_component_Op");
     }
-    std::string buffer;
-    const char* class_text = ClassText(class_arg, &buffer);
-    if (Full(pane, 1)) {
-        return Message(UI_MSG_APPLICATION, "%s - MenuPane %s holds the most items it can", kName, Path(pane));
-    }
-    const DBHandle item = Create(pane, name, class_arg, &pairs);
-    if (item == DB_NULL_HANDLE) {
-        return Message(UI_MSG_INTERNAL, "%s - error adding component <%s> of type <%s> to menu <%s>", kName, name,
-                       class_text, Path(pane));
-    }
-    const DBHandle anchor = existing != nullptr ? _ui_krn_find_instance(_ui_krn_get_device_value(pane), existing)
-                                                : DB_NULL_HANDLE;
-    if (anchor == DB_NULL_HANDLE || db_parent_key(anchor) != pane ||
-        _ui_krn_move_component(anchor, where, item) != 0) {
-        _ui_krn_delete_component_handle(pane, item);
-        return Message(UI_MSG_INTERNAL, "%s - error moving component <%s> in menu <%s>", kName, name, Path(pane));
-    }
-    if (DeviceManaged(pane) && _ui_krn_create_instance(item) == -1) {
-        return Message(UI_MSG_INTERNAL, "%s - error initializing component <%s> of type <%s> in menu <%s>", kName,
-                       name, class_text, Path(pane));
+    if (InsertOne(pane, where, existing, name, class_arg, pairs, {kName, kName}) != 0) {
+        return -1;
     }
     if (FamilyChanged(pane) != 0) {
         return Message(UI_MSG_INTERNAL, "%s - error notifying family of change: %s", kName, Path(pane));
@@ -236,7 +231,8 @@ int InsertItems(DBHandle pane, int where, const char* existing, int count, const
     const std::vector<intptr_t> none{0};
     for (int i = 0; i < count; ++i) {
         if (names[i] != nullptr && names[i][0] != 0 && classes[i] != 0) {
-            if (InsertComponent(pane, where, anchor, names[i], classes[i], none) != 0) {
+            if (InsertOne(pane, where, anchor, names[i], classes[i], none, {"menu_insert_items", "menu_insert_item"}) !=
+                0) {
                 status = -1;
             }
         } else {
@@ -246,6 +242,9 @@ int InsertItems(DBHandle pane, int where, const char* existing, int count, const
         }
         anchor = names[i];
         where = 1;
+    }
+    if (FamilyChanged(pane) != 0) {
+        return Message(UI_MSG_INTERNAL, "%s - error notifying family of change: %s", "menu_insert_items", Path(pane));
     }
     return status;
 }

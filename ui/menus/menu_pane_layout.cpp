@@ -626,6 +626,11 @@ int SizeChildren(DBHandle pane, const std::vector<DBHandle>& items, int column_w
     std::vector<int32_t> pos = IntArray(pane, uiattr::k_MenuPos);
     pos.resize(6, 0);
     const int style = Int(pane, uiattr::k_StyleID);
+    // An embedded pane without scrolling has one view over its whole rectangle, so its items start at
+    // the content origin inside it; a popup's items sit in a content view of their own.
+    const bool own_view = Embedded(pane) && !scrolls;
+    const int view_x = own_view ? content.x : 0;
+    const int view_y = own_view ? content.y : 0;
     int x = 0;
     int y = 0;
     int column = 0;
@@ -671,7 +676,7 @@ int SizeChildren(DBHandle pane, const std::vector<DBHandle>& items, int column_w
             width = column_width - pos[2] + 4;
         }
         const int item_y = scrolls && y >= content.height ? -(h + content.y) : y;
-        if (_ui_krn_resize(item, item_x, item_y, width, h) != 0) {
+        if (_ui_krn_resize(item, view_x + item_x, view_y + item_y, width, h) != 0) {
             return -1;
         }
         Set(item, uiattr::k_X, content.x + item_x);
@@ -1209,7 +1214,7 @@ int DrawForeground(DBHandle pane, void* target, void* paint) {
 
 void PaintView(DBHandle pane, uiView*, void* target, bool outer) {
     auto* gc = static_cast<uiGC*>(target);
-    if (outer) {
+    if (outer || Embedded(pane)) {
         DrawPaneBackground(pane, gc, 0, 0);
         return;
     }

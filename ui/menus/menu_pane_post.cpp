@@ -699,7 +699,7 @@ int NativeResize(DBHandle pane, const ui_krn_rect& rect, int) {
     }
     const ui_krn_rect content = ContentRect(pane);
     if (Embedded(pane)) {
-        const uiRect at{rect.x + content.x, rect.y + content.y, content.width, content.height};
+        const uiRect at{rect.x, rect.y, rect.width, rect.height};
         _ui_view_set_geometry(parts->content, &at, 1, 1);
         if (Int(pane, uiattr::kVisible) != 0) {
             _ui_view_show(parts->content, 0);

@@ -1149,7 +1149,8 @@ int RefreshColors(DBHandle menu, int flags) {
 
 // Behind a sub-component: the frame part over the menu's rectangle moved by the offset, or without a
 // frame the background colour over the asked area, drawn into the asking child's context.
-int DrawBackground(DBHandle menu, DBHandle, const ui_krn_rect* area, void*, const ui_krn_point* offset, void* paint) {
+int DrawBackground(DBHandle menu, DBHandle, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                   void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
@@ -1158,6 +1159,12 @@ int DrawBackground(DBHandle menu, DBHandle, const ui_krn_rect* area, void*, cons
     const int y = offset != nullptr ? offset->y : 0;
     if (!Decorated(menu)) {
         if (const int32_t background = Int(menu, kBackgroundColor); background != kNoColour) {
+            // The clip region when one is given, else the area.
+            if (region != nullptr) {
+                _ui_gfx_set_foreground(gc, background);
+                _ui_gfx_fill_region(gc, nullptr, static_cast<plat::win::Hrgn>(region));
+                return 0;
+            }
             const ui_krn_rect whole{x, y, Int(menu, k_Width), Int(menu, k_Height)};
             const ui_krn_rect& r = area != nullptr ? *area : whole;
             Fill(gc, background, r.x, r.y, r.width, r.height);

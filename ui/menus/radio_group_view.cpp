@@ -238,7 +238,10 @@ uint32_t FillLabel(DBHandle group, int item, uiCompositeLabel* label, Look look)
     }
     const DBHandle dialog = _ui_krn_get_dialog_parent(group);
     const int32_t display = Int(dialog, k_DisplayFlags);
-    if (focus != 0 && Int(group, kKeyboardInput) != 0 && (display & 0xC) != 0 && _ui_krn_in_popup(group) != 1) {
+    // The focus shows only in the dialog that holds the focus.
+    const DBHandle focused = _ui_get_focus_component();
+    if (focus != 0 && Int(group, kKeyboardInput) != 0 && focused != DB_NULL_HANDLE &&
+        _ui_krn_get_dialog_parent(focused) == dialog && (display & 0xC) != 0 && _ui_krn_in_popup(group) != 1) {
         flags |= UI_LABEL_FOCUS;
     }
     if ((display & 0x3) == 0) {

@@ -166,6 +166,15 @@ int ReadNothing(DBHandle, int, const char16_t*) {
     return 0;
 }
 
+// A PushButton's left-button activation takes its key back through its class, as a change of it.
+int ReadKeyPressedByClass(DBHandle component, int, const char16_t* data) {
+    ui_trail_value value;
+    if (ReadAttr(uiattr::k_KeyPressed, &value, &data) != 0 || value.ints.empty()) {
+        return -1;
+    }
+    return _ui_krn_class_modify(component, uiattr::k_KeyPressed, intptr_t(value.ints[0]), 0) == 0 ? 0 : -1;
+}
+
 // The Slider and the ThumbWheel show a recorded value themselves in tutorial mode; otherwise the
 // value is played as their other class-listed attributes are.
 int ReadShownInteger(DBHandle component, int action, const char16_t* data) {
@@ -263,8 +272,8 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_SPIN_BOX, UI_UPDATE_ACTION, _ui_trl_get_spin_value, _ui_trail_write_spin_value},
     {UI_CLASS_SPIN_BOX, UI_INPUT_ACTION, _ui_trl_get_spin_value, _ui_trail_write_spin_value},
     {UI_CLASS_PUSH_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
-    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
-    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, _ui_trail_write_key_pressed},
+    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, ReadKeyPressedByClass, _ui_trail_write_key_pressed},
+    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, ReadKeyPressedByClass, _ui_trail_write_key_pressed},
     {UI_CLASS_STD_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
     {UI_CLASS_TOOL_BAR, UI_ACTIVATE_ACTION, _ui_trl_get_toolbar_item, _ui_trail_write_toolbar_item},
     {UI_CLASS_TOOL_BAR, UI_CLOSE_ACTION, _ui_trl_get_toolbar_close, nullptr},
@@ -792,11 +801,17 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
                : !value.doubles.empty()               ? Replay(component, action, value.doubles[0])
                                                       : -1;
     }
-    // Stored on the key: the box hears of it as of a modify, so that its text shows the value.
-    if (_ui_trail_set_attr_value(component, attribute, value) != 0) {
-        return -1;
+    // Set through the box's class, so that a value outside its range is refused as a caller's would be,
+    // and its text shows the value.
+    if (input_type == 2) {
+        return !value.ints.empty() && _ui_krn_class_modify(component, attribute, intptr_t(value.ints[0]), 0) == 0
+                   ? 0
+                   : -1;
     }
-    return _ui_krn_modify_notify(component, attribute) == -1 ? -1 : 0;
+    return !value.doubles.empty() &&
+                   _ui_krn_class_modify(component, attribute, reinterpret_cast<intptr_t>(&value.doubles[0]), 0) == 0
+               ? 0
+               : -1;
 }
 
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data) {

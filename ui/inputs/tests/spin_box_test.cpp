@@ -530,6 +530,25 @@ TEST_F(SpinBoxes, ATrailSetsTheValue) {
     EXPECT_EQ(Shown(), u"3");
 }
 
+// trails/spin_box_outside.txt: an Update line whose Integer lies outside the box's range is refused as
+// a caller's would be; the box keeps its value and its text.
+TEST_F(SpinBoxes, ATrailValueOutsideTheRangeIsRefused) {
+    device = "sbfar";
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog sbfar (Components (SpinBox spin))"
+                          " (Resources (.Label \"Spin\") (.Layout (Grid (Rows 1) (Cols 1) spin))"
+                          " (spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 4)))"),
+              0);
+    ::testing::internal::CaptureStderr();
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_INPUTS_TRAILS")) + "/spin_box_outside.txt");
+    const std::string heard = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(played.ok());
+    EXPECT_NE(heard.find("Integer value: 12 is outside of the current range"), std::string::npos) << heard;
+    EXPECT_EQ(Get(uiattr::kInteger), 4);
+    EXPECT_EQ(Shown(), u"4");
+}
+
 TEST_F(SpinBoxes, AWheelBurstArmsOnceAndEndsAfterTheDoubleClickTime) {
     ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 30) (spin.Integer 5)"), 0);
     // The kernel's wheel entry, as the views call it, with the key kind of the notch in bits 16-23.

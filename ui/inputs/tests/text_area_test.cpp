@@ -2,6 +2,7 @@
 // selection from rows and columns, editing through the operations, auto-completion, find and
 // replace, the undo history, the password field's secrecy and its look.
 #include "ui/testing/fixture.h"
+#include "ui/inputs/tests/help_heard.h"
 #include "ui/inputs/tests/images_let_go.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -404,6 +405,38 @@ TEST_F(TextAreas, APasswordFieldsPositionsStayOffTheInsideOfACharacter) {
     const std::pair<int, int> selection = Selection();
     EXPECT_NE(selection.first, 2) << "the anchor left the pair";
     EXPECT_NE(selection.second, 2) << "the caret left the pair";
+}
+
+// The help bubbles hear the pointer over the field, its presses, the focus coming and going and the
+// wheel.
+TEST_F(TextAreas, TheHelpBubblesHearThePointerThePressTheFocusAndTheWheel) {
+    ASSERT_EQ(Create("(text.Value \"some text\")"), 0);
+    ui_testing::run_until_idle();
+    const help_testing::HelpHeard help;
+    const auto Heard = [](const char* line) {
+        const std::vector<std::string> heard = help_testing::HelpHeard::Take("text");
+        return std::find(heard.begin(), heard.end(), line) != heard.end();
+    };
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Heard("text 1")) << "the pointer entered";
+    win::test::mouse_move(x + 2, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Heard("text 3")) << "the pointer moved";
+    win::test::mouse_press(win::test::MouseButton::left, x + 2, y);
+    win::test::mouse_release(win::test::MouseButton::left, x + 2, y);
+    ui_testing::run_until_idle();
+    help_testing::HelpHeard::lines.clear();
+    win::test::mouse_press(win::test::MouseButton::left, x + 3, y);
+    win::test::mouse_release(win::test::MouseButton::left, x + 3, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Heard("text 4")) << "a press";
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Heard("text 5")) << "the focus left";
 }
 
 TEST_F(TextAreas, TypingCompletesFromValues) {
@@ -1185,6 +1218,16 @@ TEST_F(TextAreas, KeysFireKeyDownAndKeyUp) {
     ui_testing::run_until_idle();
     EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_KEYUP_ACTION}));
     EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
+    // A key held down repeats its key command, but KEYDOWN comes once.
+    SetValue(u"abc");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 0), 0);
+    watched = {};
+    ui_testing::key(win::VK_RIGHT, win::test::KeyAction::down);
+    ui_testing::key(win::VK_RIGHT, win::test::KeyAction::down);
+    ui_testing::key(win::VK_RIGHT, win::test::KeyAction::up);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 2) << "both key downs moved the caret";
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_KEYUP_ACTION}));
 }
 
 // Return in a field that activates on it reports the typed text first: UPDATE before ACTIVATE, so

@@ -30,12 +30,13 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/tests/fade_recorder.h"
 #include "ui/menus/tests/image_calls.h"
+#include "ui/menus/tests/see_through_parts.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
-#include "ui/menus/tests/help_heard.h"
+#include "ui/inputs/tests/help_heard.h"
 
 #include <gtest/gtest.h>
 
@@ -719,7 +720,7 @@ TEST_F(CascadeButtons, AResizeableButtonFollowsANewLabelAndANewFont) {
 TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
     CreatePlain();
     ui_testing::run_until_idle();
-    const menus_testing::HelpHeard help;
+    const help_testing::HelpHeard help;
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -734,7 +735,7 @@ TEST_F(CascadeButtons, TheHelpBubblesFollowTheHighlightButNotOntoAnOpenMenu) {
         SCOPED_TRACE(step.what);
         step.act();
         ui_testing::run_until_idle();
-        const std::vector<std::string> heard = menus_testing::HelpHeard::Take("c");
+        const std::vector<std::string> heard = help_testing::HelpHeard::Take("c");
         if (std::string(step.what) == "menu posted") {
             ASSERT_TRUE(Managed("sub"));
             continue;
@@ -1327,44 +1328,12 @@ int32_t ColourOf(int index) {
     return rgb;
 }
 
-// A look whose ToggleButton part neither covers its rectangle nor draws anything, for as long as the
-// scope lives.
-class SeeThroughToggle {
-public:
-    explicit SeeThroughToggle(int style) : record_(_ui_style_record(style)), saved_(*record_) {
-        original = saved_;
-        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
-            if (part == kToggle) {
-                *out = 0;
-                return 0;
-            }
-            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
-        };
-        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
-                                const uiRect* rect, win::Hrgn clip) {
-            if (part == kToggle) {
-                return 0;
-            }
-            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
-                                                  : -1;
-        };
-    }
-    ~SeeThroughToggle() { *record_ = saved_; }
-    SeeThroughToggle(const SeeThroughToggle&) = delete;
-    SeeThroughToggle& operator=(const SeeThroughToggle&) = delete;
-
-private:
-    static constexpr int kToggle = 2;
-    static inline uiStyle original{};
-    uiStyle* record_;
-    uiStyle saved_;
-};
 
 // With BackgroundColor 255 a button whose part leaves its rectangle uncovered shows the dialog's
 // background there, not what the window held before.
 TEST_F(CascadeButtons, WithoutABackgroundColourTheDialogsBackgroundShowsThrough) {
     constexpr int32_t kRed = 0x01000000 | 0xFF;
-    SeeThroughToggle look(0);
+    const SeeThroughParts look(0, {2}); // ToggleButton
     Create("(CascadeButton c)", "(.BackgroundColor " + std::to_string(kRed) +
                                     ") (c.Label \"\") (c.Width 40) (c.Height 24) (c.Unselected_image \"\")"
                                     " (c.Selected_image \"\") (c.PopupMenu \"sub\") (.Layout (Grid (Rows 1) (Cols 1) c))");

@@ -227,8 +227,7 @@ std::vector<std::string> ItemNames(DBHandle pane) {
     return names;
 }
 
-TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
-    Create(kThree, kThreeLabels);
+TEST_F(MenuPanes, AddItemsMakesTheOthersWhenOneFailsAndAnswersTheFailure) {
     struct Case {
         std::vector<const char*> names;
         std::vector<uintptr_t> classes;
@@ -237,16 +236,26 @@ TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
     };
     const auto name = [](const char* text) { return reinterpret_cast<uintptr_t>(text); };
     const Case cases[] = {
-        {{"a", "b"}, {name("PushButton"), name("NoSuchClass")}, -1, {"open", "save", "quit"}},
-        {{"a", "b"}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_DIALOG}, -1, {"open", "save", "quit"}},
-        {{"a", ""}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON}, -1, {"open", "save", "quit"}},
+        {{"a", "b", "c"}, {name("PushButton"), name("NoSuchClass"), UI_CLASS_SEPARATOR}, -1,
+         {"open", "save", "quit", "a", "c"}},
+        {{"a", "b"}, {UI_CLASS_DIALOG, UI_CLASS_PUSH_BUTTON}, -1, {"open", "save", "quit", "b"}},
+        {{"a", nullptr, "open"}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON}, -1,
+         {"open", "save", "quit", "a"}},
         {{"a", "b"}, {name("PushButton"), UI_CLASS_SEPARATOR}, 0, {"open", "save", "quit", "a", "b"}},
     };
     for (const Case& c : cases) {
+        Create(kThree, kThreeLabels);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemsOp, int(c.names.size()), c.names.data(),
                                   c.classes.data()),
                   c.answer);
-        EXPECT_EQ(ItemNames(Pane()), c.items) << "a refused call makes nothing";
+        const std::string heard = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ItemNames(Pane()), c.items) << "a failed item does not stop the others";
+        EXPECT_EQ(heard.find("menu_add_items - failed to create new component instance") != std::string::npos,
+                  c.answer != 0)
+            << heard;
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
     }
 }
 
@@ -273,6 +282,17 @@ TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsAfterButFails
     const char* before[] = {"w"};
     EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 0, "open", 1, before, classes), 0);
     EXPECT_EQ(ItemNames(Pane()).front(), "w");
+
+    // A failed index is told under the names of the steps and the others still go in, in order.
+    const char* mixed[] = {"m1", "m2", "m3"};
+    const uintptr_t mixed_classes[] = {UI_CLASS_PUSH_BUTTON, UI_CLASS_DIALOG, UI_CLASS_PUSH_BUTTON};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 1, "quit", 3, mixed, mixed_classes), -1);
+    std::string heard = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(heard.find("menu_insert_items - error adding component <m2>"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("menu_insert_item - error moving component <m3>"), std::string::npos)
+        << "the anchor is the failed name" << heard;
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"w", "open", "p", "q", "save", "x", "y", "z", "quit", "m1"}));
 }
 
 // An added item takes every pair of its attribute list, each read by the kind of its value.
@@ -1726,3 +1746,51 @@ TEST_F(MenuPanes, AnEmptyLabelInThePaneIsAsLargeAsTheCheckMark) {
 }
 
 } // namespace
+
+// An embedded pane's view covers its whole rectangle, so a decorated pane's frame is inside it, and its
+// items sit at their place in the pane.
+TEST_F(MenuPanes, AnEmbeddedPaneDrawsItsFrameAroundItemsAtTheirPlace) {
+    constexpr int kFramePart = 161;
+    device = "m" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (Menu inner)) (Resources (.Label \"Embedded\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) inner))))" +
+                             " (MenuPane inner (Components (PushButton one) (PushButton two)) (Resources" +
+                             " (.Decorated True) (one.Label \"One\") (two.Label \"Two\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_find_menu(C(device.c_str()), "inner");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_TRUE(menu_pane::Embedded(pane));
+    const menu_pane::Parts* parts = menu_pane::PartsOf(pane);
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(parts->content, nullptr);
+    int32_t frame[4];
+    menu_pane::FrameMargins(pane, frame);
+    ASSERT_GT(frame[0] + frame[1], 0) << "a decorated pane has a frame";
+    const uiView* view = parts->content;
+    EXPECT_EQ(view->width, Int("inner", uiattr::k_Width));
+    EXPECT_EQ(view->height, Int("inner", uiattr::k_Height));
+    for (const char* name : {"one", "two"}) {
+        const uiView* item = view->first_child;
+        while (item != nullptr && item->component != C(name)) {
+            item = item->next;
+        }
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->x, Int(name, uiattr::k_X)) << name;
+        EXPECT_EQ(item->y, Int(name, uiattr::k_Y)) << name;
+    }
+    EXPECT_EQ(Int("one", uiattr::k_X), frame[0]) << "inside the frame";
+    EXPECT_EQ(Int("one", uiattr::k_Y), frame[1]);
+    const int width = view->width;
+    const int height = view->height;
+    menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+        const menus_testing::PartContexts look(Int("inner", uiattr::k_StyleID), kFramePart);
+        uiView* painted = parts->content;
+        painted->draw(painted, offscreen);
+        EXPECT_EQ(menus_testing::PartContexts::drawn, std::vector<uiGC*>{offscreen}) << "the frame is painted";
+        ASSERT_EQ(menus_testing::PartContexts::where.size(), 1u);
+        const uiRect at = menus_testing::PartContexts::where[0];
+        EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}), std::vector<int>({0, 0, width, height}))
+            << "over the whole view";
+    });
+}

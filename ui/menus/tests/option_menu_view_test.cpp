@@ -18,6 +18,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
 #include "ui/menus/tests/part_contexts.h"
+#include "ui/menus/tests/see_through_parts.h"
 #include "ui/inputs/tests/overlap_listener.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -308,48 +309,12 @@ TEST_F(OptionMenuViews, AnOverlappingAncestorHearsOfTheFrameAndButtonDrawn) {
     }
 }
 
-// A look whose option-menu frame and button parts (55, 56) exist but neither cover their rectangles
-// nor draw anything, for as long as the scope lives.
-class SeeThroughParts {
-public:
-    explicit SeeThroughParts(int style) : record_(_ui_style_record(style)), saved_(*record_) {
-        original = saved_;
-        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
-            return Ours(part) ? 0 : Pass(original.has_part, data, map, part, state);
-        };
-        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
-            if (Ours(part)) {
-                *out = 0;
-                return 0;
-            }
-            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
-        };
-        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
-                                const uiRect* rect, plat::win::Hrgn clip) {
-            if (Ours(part)) {
-                return 0;
-            }
-            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
-                                                  : -1;
-        };
-    }
-    ~SeeThroughParts() { *record_ = saved_; }
-
-private:
-    static bool Ours(int part) { return part == 55 || part == 56; }
-    static int Pass(int (*fn)(void*, const int32_t*, int, int), void* data, const int32_t* map, int part, int state) {
-        return fn != nullptr ? fn(data, map, part, state) : -1;
-    }
-    static inline uiStyle original{};
-    uiStyle* record_;
-    uiStyle saved_;
-};
 
 // Where the style's frame and button parts leave their rectangles uncovered, the dialog's background
 // shows through the button (behind it the frame, behind that the parent), not the empty buffer.
 TEST_F(OptionMenuViews, PartsThatDoNotCoverTheirRectangleShowTheParentsBackground) {
     constexpr int32_t kRed = 0x01000000 | 0xFF;
-    SeeThroughParts look(0);
+    SeeThroughParts look(0, {55, 56}); // the frame and button parts
     Create("(.BackgroundColor " + std::to_string(kRed) + ")");
     ASSERT_EQ(_ui_attr_retrieve_int(Menu(), a::k_StyleID), 0);
     ui_testing::run_until_idle();

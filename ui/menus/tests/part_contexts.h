@@ -22,6 +22,7 @@ public:
           draw_(record_->draw_part) {
         part_ = part;
         drawn.clear();
+        where.clear();
         // 0 answers that the style has the part.
         record_->has_part = [](void*, const int32_t*, int asked, int) { return asked == part_ ? 0 : -1; };
         if (see_through) {
@@ -30,10 +31,11 @@ public:
                 return 0;
             };
         }
-        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int asked, int, int, const uiRect*,
+        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int asked, int, int, const uiRect* rect,
                                 plat::win::Hrgn) {
             if (asked == part_) {
                 drawn.push_back(gc);
+                where.push_back(rect != nullptr ? *rect : uiRect{});
             }
             return 0;
         };
@@ -46,6 +48,8 @@ public:
     PartContexts(const PartContexts&) = delete;
     PartContexts& operator=(const PartContexts&) = delete;
     static inline std::vector<uiGC*> drawn;
+    // The rectangle of each drawing of the part.
+    static inline std::vector<uiRect> where;
 
 private:
     static inline int part_ = -1;

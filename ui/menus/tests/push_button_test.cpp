@@ -20,7 +20,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/events/help_bubble.h"
-#include "ui/menus/tests/help_heard.h"
+#include "ui/inputs/tests/help_heard.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
@@ -791,7 +791,7 @@ TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
     ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
     win::test::mouse_move(out_x, out_y);
     ui_testing::run_until_idle();
-    const menus_testing::HelpHeard help;
+    const help_testing::HelpHeard help;
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -825,10 +825,10 @@ TEST_F(PushButtons, TheHelpBubblesHearThePointerAndTheKeysOverTheButton) {
         {"unhighlight", [&] { _ui_krn_class_modify(C("start"), uiattr::k_Highlight, 0, 0); }, {"start 2"}},
     };
     for (const Step& step : steps) {
-        menus_testing::HelpHeard::lines.clear();
+        help_testing::HelpHeard::lines.clear();
         step.act();
         ui_testing::run_until_idle();
-        EXPECT_EQ(menus_testing::HelpHeard::Take("start"), step.heard) << step.what;
+        EXPECT_EQ(help_testing::HelpHeard::Take("start"), step.heard) << step.what;
     }
 }
 
@@ -920,9 +920,24 @@ TEST_F(PushButtons, TheLeftButtonActivationLineCarriesTheKeyPressed) {
     ASSERT_FALSE(recorded.empty()) << "no line with the key pressed " << pressed << ":\n" << trail;
     _ui_attr_modify(C("start"), uiattr::k_KeyPressed, pressed + 7, 0);
     Take();
+    // The played key goes through the class's modify, as any change a subclass would hear of.
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("start"));
+    ASSERT_NE(methods, nullptr);
+    static decltype(methods->modify) inherited = nullptr;
+    static std::vector<intptr_t> keys;
+    keys.clear();
+    inherited = methods->modify;
+    methods->modify = [](DBHandle component, int attribute, intptr_t value, int count) {
+        if (attribute == uiattr::k_KeyPressed) {
+            keys.push_back(value);
+        }
+        return inherited(component, attribute, value, count);
+    };
     const ui_testing::TrailResult played = ui_testing::play_trail("push_button_lbutton_kept.txt");
+    methods->modify = inherited;
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line << ":\n" << trail;
     EXPECT_EQ(Int("start", uiattr::k_KeyPressed), pressed) << recorded;
+    EXPECT_EQ(keys, std::vector<intptr_t>{pressed});
 }
 
 } // namespace

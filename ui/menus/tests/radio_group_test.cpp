@@ -8,7 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/events/help_bubble.h"
-#include "ui/menus/tests/help_heard.h"
+#include "ui/inputs/tests/help_heard.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -833,12 +833,12 @@ TEST_F(RadioGroups, TheHelpBubblesHearPressesAndReleasesAndNoEnteringWhileInsens
          3},
     };
     {
-        const menus_testing::HelpHeard help;
+        const help_testing::HelpHeard help;
         for (const Step& step : steps) {
-            menus_testing::HelpHeard::lines.clear();
+            help_testing::HelpHeard::lines.clear();
             step.act();
             ui_testing::run_until_idle();
-            EXPECT_EQ(menus_testing::HelpHeard::Take("group"), step.heard) << step.what;
+            EXPECT_EQ(help_testing::HelpHeard::Take("group"), step.heard) << step.what;
             EXPECT_EQ(selects, step.selects) << step.what;
         }
     }
@@ -1001,7 +1001,7 @@ TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight)
     const char16_t* helps[] = {u"Small size", u"Medium size", u"Large size"};
     ASSERT_EQ(ui_modify("menuradio", "sizes", uiattr::kItemHelpText, 3, helps, 0), 0);
     ASSERT_EQ(ui_add_action("menuradio", "sizes", UI_TRIGGER_HIGHLIGHT_ACTION, CountHighlight, nullptr, nullptr), 0);
-    const menus_testing::HelpHeard listening;
+    const help_testing::HelpHeard listening;
     highlights = 0;
     int handled = 0;
     ASSERT_EQ(Key(7, &handled), 0);
@@ -1009,7 +1009,7 @@ TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight)
     const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(std::u16string(help), u"Small size");
-    EXPECT_EQ(menus_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1"}));
+    EXPECT_EQ(help_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1"}));
     EXPECT_EQ(highlights, 1);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(Key(7, &handled), 0);
@@ -1017,7 +1017,7 @@ TEST_F(RadioGroupsInMenus, TheHighlightTakesTheHelpAlongAndRunsTriggerHighlight)
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), 0) << "past the last item";
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), -1);
-    EXPECT_EQ(menus_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1", "sizes 1", "sizes 2"}));
+    EXPECT_EQ(help_testing::HelpHeard::Take("sizes"), (std::vector<std::string>{"sizes 1", "sizes 1", "sizes 2"}));
     EXPECT_EQ(highlights, 4) << "one for each item highlighted, one as the highlight goes";
 }
 

@@ -1,5 +1,5 @@
 // What the help bubbles hear while a scope lives, one "<component name> <event>" line per event: the
-// menu tests check the help events of their components by these lines.
+// tests check the help events of their components by these lines.
 #pragma once
 
 #include "ui/events/help_bubble.h"
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace menus_testing {
+namespace help_testing {
 
 class HelpHeard {
 public:
@@ -41,4 +41,4 @@ private:
     static inline const ui_help_hooks kHooks = {Hear, None, None};
 };
 
-} // namespace menus_testing
+} // namespace help_testing
