@@ -3,6 +3,7 @@
 // layout, the preferred size, refresh, drawing and the remaining instance methods.
 #include "ui/surfaces/detail/html_window_internal.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
@@ -16,6 +17,8 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -561,6 +564,21 @@ void SetDecorations(DBHandle w) {
     Set(w, k_BottomDecorDim, margins[3]);
 }
 
+int htmlwin_frame_state(DBHandle w, int part) {
+    if (Int(w, kSensitive) == 0) {
+        return 4;
+    }
+    const DBHandle focus = _ui_get_focus_component();
+    const Parts* parts = PartsOf(w);
+    const bool focused = focus == w || (parts != nullptr && _ui_view_get_focus() == parts->content);
+    // A window that takes the focus from the pointer shows no hover while another one holds it.
+    const bool elsewhere = !focused && focus != DB_NULL_HANDLE && _ui_krn_focus_follows_pointer(w) != 0;
+    if (Int(w, k_Highlight) != 0 && !elsewhere) {
+        return 1;
+    }
+    return focused ? _ui_focus_visual_state(w, Style(w), part) : 0;
+}
+
 void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
     const int width = std::max(0, Int(w, k_Width)), height = std::max(0, Int(w, k_Height));
     const Areas a = CurrentAreas(w, false);
@@ -572,7 +590,7 @@ void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
         const bool h = a.hbar_shown && (sides & 1) != 0, v = a.vbar_shown && (sides & 2) != 0;
         part = h && v ? 66 : (h ? 64 : (v ? 65 : kFramePart));
     }
-    const int state = Int(w, kSensitive) == 0 ? 4 : (Int(w, k_Highlight) != 0 ? 1 : 0);
+    const int state = htmlwin_frame_state(w, part >= 0 ? part : kFramePart);
     const uiRect rect{-origin_x, -origin_y, width, height};
     if (part >= 0 && _ui_style_has_part(Style(w), part, state) == 1) {
         _ui_style_draw_part(gc, Style(w), part, state, &rect, nullptr, nullptr);
