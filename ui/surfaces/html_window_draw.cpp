@@ -35,6 +35,7 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -134,6 +135,12 @@ DBHandle MakeBar(DBHandle w, int index) {
     const DBHandle bar = _ui_krn_create_sub_component(w, horizontal ? ".HTMLWindowHorzScroll" : ".HTMLWindowVertScroll",
                                                       UI_CLASS_SCROLL_BAR, BarKeyclass(w), index, pairs);
     if (bar != DB_NULL_HANDLE) {
+        // The bar shows the dialog's pointer, not the window's own.
+        const DBHandle dialog = _ui_krn_get_dialog_parent(w);
+        const char* cursor = dialog != DB_NULL_HANDLE ? static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, kCursor)) : nullptr;
+        if (cursor != nullptr && cursor[0] != '\0') {
+            _ui_krn_modify(bar, kCursor, intptr_t(cursor), 0);
+        }
         void* data = reinterpret_cast<void*>((uintptr_t(w) << 1) | uintptr_t(index));
         _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), data, nullptr);
         _ui_krn_set_action(bar, UI_ENTER_ACTION, reinterpret_cast<void*>(BarEnter), data, nullptr);
@@ -159,19 +166,32 @@ void UpdateBar(DBHandle w, int index) {
         _ui_krn_modify(bar, kSensitive, intptr_t(sensitive ? 1 : 0), 0);
     }
     const int total_attribute = horizontal ? kMaxInteger : kMinInteger;
-    if (Int(bar, total_attribute) != total || Int(bar, kIntervals) != total || Int(bar, kPageIntervals) != page) {
-        _ui_krn_modify(bar, k_Redraw, 0, 0);
-        _ui_krn_modify(bar, total_attribute, intptr_t(total), kIntervals, intptr_t(total), kPageIntervals,
-                       intptr_t(page), 0);
-        _ui_krn_modify(bar, k_Redraw, 1, 0);
+    const std::pair<int, int> writes[] = {{total_attribute, total}, {kIntervals, total}, {kPageIntervals, page}};
+    const bool moved = Int(bar, kInteger) != value;
+    bool held = false;
+    for (const auto& [attribute, wanted] : writes) {
+        if (Int(bar, attribute) != wanted) {
+            if (!held) {
+                _ui_krn_modify(bar, k_Redraw, 0, 0);
+                held = true;
+            }
+            _ui_krn_modify(bar, attribute, intptr_t(wanted), 0);
+        }
     }
-    if (Int(bar, kInteger) != value) {
+    if (moved && !held) {
+        _ui_krn_modify(bar, k_Redraw, 0, 0);
+        held = true;
+    }
+    if (moved) {
         // A step replayed in tutorial mode moves the bar as its own UPDATE would.
         if (Int(w, k_HTMLReplay) != 0) {
             _ui_krn_do_operation_v(bar, kReplayActionOp, UI_UPDATE_ACTION, value);
         } else {
             _ui_krn_modify(bar, kInteger, intptr_t(value), 0);
         }
+    }
+    if (held) {
+        _ui_krn_modify(bar, k_Redraw, 1, 0);
     }
 }
 
@@ -519,8 +539,9 @@ void htmlwin_create_scrollbars(DBHandle w, bool create) {
     const int sides = _ui_list_scrollbar_sides(w);
     for (const int index : {0, 1}) {
         const bool horizontal = index == 0;
-        // A position without this side never shows its bar.
-        if ((sides & (horizontal ? 1 : 2)) == 0) {
+        // Without ScrollBarsWhenNeeded a position without this side has no bar; with it the bar is
+        // made and the areas never show it.
+        if ((sides & (horizontal ? 1 : 2)) == 0 && Int(w, kScrollBarsWhenNeeded) == 0) {
             continue;
         }
         DBHandle bar = Bar(w, index);

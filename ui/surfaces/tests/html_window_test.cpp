@@ -415,9 +415,18 @@ TEST_F(HtmlWindowTest, ScrollBarPositionPlacesOrHidesTheBars) {
     struct Case {
         int position;
         bool horizontal, vertical, vertical_left;
-    } const cases[] = {{5, false, false, false}, {4, false, true, true}, {6, false, true, false}, {9, false, true, false}};
+        bool when_needed = false;
+    } const cases[] = {{5, false, false, false},       {4, false, true, true}, {6, false, true, false},
+                       {9, false, true, false},        {5, false, false, false, true},
+                       {4, false, true, true, true}};
     for (const Case& c : cases) {
-        Make(LongDocument(), " (html.ScrollBarPosition " + std::to_string(c.position) + ")", 5);
+        const std::string needed = c.when_needed ? " (html.ScrollBarsWhenNeeded True)" : "";
+        Make(LongDocument(), " (html.ScrollBarPosition " + std::to_string(c.position) + ")" + needed, 5);
+        if (c.when_needed) {
+            // Made for either side, whatever the position; shown only where it allows.
+            EXPECT_NE(_ui_krn_get_sub_component(w_, 0), DB_NULL_HANDLE) << c.position;
+            EXPECT_NE(_ui_krn_get_sub_component(w_, 1), DB_NULL_HANDLE) << c.position;
+        }
         auto shown = [&](int index) {
             const DBHandle bar = _ui_krn_get_sub_component(w_, index);
             return bar != DB_NULL_HANDLE && _ui_attr_retrieve_int(bar, kVisible) != 0;
