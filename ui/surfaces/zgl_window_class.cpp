@@ -1038,6 +1038,15 @@ int zglwin_init_instance(DBHandle, DBHandle zgl, const char*) {
     return 0;
 }
 
+// The component's HELP goes to the graphics window as a help record, in turn with its other input.
+int HelpDispatcher(void* data, void*) {
+    const auto zgl = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
+    if (db_key_is_valid(zgl) == 1) {
+        zglwin_queue_action(zgl, UI_HELP_ACTION);
+    }
+    return 0;
+}
+
 int zglwin_create_instance(DBHandle zgl) {
     const bool with_api = _ui_zglwin_api_available();
     const int search = _ui_krn_get_search_id(zgl);
@@ -1062,6 +1071,8 @@ int zglwin_create_instance(DBHandle zgl) {
         if (_ui_sysdep_class_level() == 0) {
             parent = reinterpret_cast<void*>(intptr_t(1));
         }
+        _ui_krn_class_add_action(zgl, UI_HELP_ACTION, reinterpret_cast<void*>(HelpDispatcher),
+                                 reinterpret_cast<void*>(uintptr_t(zgl)), nullptr);
         int double_buffered = Int(zgl, kDoubleBuffered);
         const double scale = double(_ui_scale_by_dpi(256)) / 256.0;
         if (api().create(&window, _ui_attr_retrieve_ptr(zgl, k_ZGLDisplay), parent, 0, 0, width, height, 0,
