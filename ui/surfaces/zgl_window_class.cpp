@@ -405,12 +405,13 @@ void DrawFrame(DBHandle zgl, uiGC* gc, const uiRect& rect) {
 
 } // namespace
 
-void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image) {
+void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image, const uiRect* wanted) {
     const uiRect area{0, 0, Int(zgl, k_ZGLWidth), Int(zgl, k_ZGLHeight)};
     if (area.width <= 0 || area.height <= 0) {
         return;
     }
-    if (image && DrawImage(zgl, gc, x, y, area)) {
+    const uiRect part = wanted != nullptr ? *wanted : area;
+    if (image && DrawImage(zgl, gc, x + part.x, y + part.y, part)) {
         return;
     }
     int32_t top = 0;
@@ -1178,8 +1179,12 @@ int zglwin_draw_background(DBHandle zgl, DBHandle, const ui_krn_rect* rect, void
     if (gc == nullptr || rect == nullptr) {
         return -1;
     }
+    // The offset is where the graphics area's corner lies in the context; the frame lies around it.
     const ui_krn_point corner = offset != nullptr ? *offset : ui_krn_point{0, 0};
-    draw_graphics_area(zgl, gc, corner.x, corner.y, Int(zgl, kDoubleBuffered) != 0);
+    const Margins m = MarginsOf(zgl);
+    DrawFrame(zgl, gc, uiRect{corner.x - m.left, corner.y - m.top, Int(zgl, k_Width), Int(zgl, k_Height)});
+    const uiRect wanted{rect->x - corner.x, rect->y - corner.y, rect->width, rect->height};
+    draw_graphics_area(zgl, gc, corner.x, corner.y, Int(zgl, kDoubleBuffered) != 0, &wanted);
     return 0;
 }
 
