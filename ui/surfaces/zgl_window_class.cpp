@@ -425,7 +425,8 @@ namespace {
 
 // ---------------------------------------------------------------- redraw callback and blocking
 
-void RepaintTransparentChildren(DBHandle zgl) {
+// Mode bit 0 asks for a repaint, bit 1 paints at once.
+void RepaintTransparentChildren(DBHandle zgl, int mode) {
     for (DBHandle child = db_first_subkey(zgl); child != DB_NULL_HANDLE; child = db_next_subkey(zgl, child)) {
         if (_ui_krn_get_class_id(child) < 0 || _ui_krn_is_private_class(child) == 1 ||
             Int(child, kBackgroundColor) != kNoColour) {
@@ -433,9 +434,14 @@ void RepaintTransparentChildren(DBHandle zgl) {
         }
         const int position = surface_child_position(zgl, child);
         SurfaceChildViews* views = surface_child_views(zgl);
-        if (views != nullptr && position >= 0 && size_t(position) < views->views.size() &&
-            views->views[size_t(position)] != nullptr) {
-            _ui_view_invalidate(views->views[size_t(position)], nullptr);
+        if (views == nullptr || position < 0 || size_t(position) >= views->views.size() ||
+            views->views[size_t(position)] == nullptr) {
+            continue;
+        }
+        uiView* view = views->views[size_t(position)];
+        _ui_view_invalidate(view, nullptr);
+        if ((mode & 2) != 0) {
+            _ui_view_redraw(view);
         }
     }
 }
@@ -445,11 +451,10 @@ void zglwin_redraw_cb(void*, uintptr_t component) {
     if (!db_key_is_valid(zgl) || !Realized(zgl)) {
         return;
     }
+    int mode = 1;
     if (Int(zgl, kDoubleBuffered) != 0) {
-        // The picture lives in the graphics window: the area shows it on its next paint.
-        if (uiView* graphics = GraphicsView(zgl)) {
-            _ui_view_invalidate(graphics, nullptr);
-        }
+        // Painted at once, except while a trail plays or a modal hook holds the screen.
+        mode = _ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0 ? 1 : 3;
     } else {
         int32_t top = 0;
         int32_t bottom = 0;
@@ -459,11 +464,12 @@ void zglwin_redraw_cb(void*, uintptr_t component) {
         }
         Store(zgl, k_ZGLTopColor, top);
         Store(zgl, k_ZGLBottomColor, bottom);
-        if (uiView* graphics = GraphicsView(zgl)) {
-            _ui_view_invalidate(graphics, nullptr);
-        }
     }
-    RepaintTransparentChildren(zgl);
+    // The headless graphics window draws off the screen: the area shows its picture or colours.
+    if (uiView* graphics = GraphicsView(zgl)) {
+        _ui_view_invalidate(graphics, nullptr);
+    }
+    RepaintTransparentChildren(zgl, mode);
 }
 
 void TellBlocked(DBHandle zgl, int blocked) {
