@@ -333,9 +333,9 @@ int zglwin_touch_event(DBHandle zgl, int phase_gesture, uint32_t time, uint32_t 
             if (touch.pending == 0) {
                 if (std::abs(x - touch.start_x) > 2 || std::abs(y - touch.start_y) > 2) {
                     touch.state = 0x10002;
+                    // The drag starts where the finger went down; the moves after it follow the finger.
                     TouchSend(zgl, UI_MBUTTON_ARM_ACTION, key, 0x10002, touch.start_x, touch.start_y);
                     touch.pending = UI_MBUTTON_DISARM_ACTION;
-                    TouchSend(zgl, UI_MOVE_ACTION, key, 0x10002, x, y);
                 }
             } else {
                 TouchSend(zgl, UI_MOVE_ACTION, key, 0x10002, x, y);

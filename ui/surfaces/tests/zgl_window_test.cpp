@@ -237,8 +237,9 @@ TEST_F(ZGLWindowTest, TouchBecomesButtonActions) {
          [&] {
              wt::mouse_press(wt::MouseButton::left, at.x, at.y);
              wt::mouse_move(at.x + 1, at.y);
-             wt::mouse_move(at.x + 8, at.y + 3);
-             wt::mouse_release(wt::MouseButton::left, at.x + 8, at.y + 3);
+             wt::mouse_move(at.x + 8, at.y + 3);  // past 2 pixels: the press, at the start point
+             wt::mouse_move(at.x + 12, at.y + 3); // then the moves
+             wt::mouse_release(wt::MouseButton::left, at.x + 12, at.y + 3);
              ui_testing::run_until_idle();
          },
          {"MBUTTON_ARM", "MOVE", "MBUTTON_DISARM", "MBUTTON_ACTIVATE"}},
