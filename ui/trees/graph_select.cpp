@@ -1,7 +1,9 @@
 // Modifying and inquiring a node, the visible and selected node lists, selection policies, pointer
 // selection and the delayed select.
+#include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
+#include "ui/native/text/richtext.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_rings.h"
@@ -9,6 +11,7 @@
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -284,23 +287,12 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     if ((m & kReqChildCount) != 0) {
         r->child_count = n->ring.child_count;
     }
-    auto walk = [n](bool children) {
-        std::vector<std::string> names;
-        for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-             l = l->parent == n ? l->parent_next : l->child_next) {
-            if (children && l->parent == n) {
-                names.emplace_back(l->child->detail()->name);
-            } else if (!children && l->child == n && l->parent != n) {
-                names.emplace_back(l->parent->detail()->name);
-            }
-        }
-        return names;
-    };
+    bool built = true;
     if ((m & kReqChildren) != 0) {
-        r->children = walk(true);
+        built = make_offspring_array(n, &r->children, 2) && built;
     }
     if ((m & kReqParent) != 0) {
-        r->parents = walk(false);
+        built = make_offspring_array(n, &r->parents, 1) && built;
     }
     if ((m & kReqVisible) != 0) {
         r->visible = (n->flags & kNodeVisible) != 0 ? 1 : 0;
@@ -324,7 +316,60 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     if ((m & kReqIndicateChildren) != 0) {
         r->indicate_children = (n->flags & kNodeIndicateChildren) != 0 ? 1 : 0;
     }
-    return 1;
+    return built ? 1 : 0;
+}
+
+bool make_offspring_array(uiGraphNode* n, std::vector<std::string>* out, int kind) {
+    out->clear();
+    if (kind < 1 || kind > 3) {
+        _ui_msg_error(4, "make_offspring_array: Bad flag");
+        return false;
+    }
+    // A self-link is both a parent and a child link: counted in each, listed once among the links.
+    const int expected = kind == 1   ? n->ring.parent_count
+                         : kind == 2 ? n->ring.child_count
+                                     : n->ring.parent_count + n->ring.child_count - n->ring.self_link_count;
+    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
+         l = l->parent == n ? l->parent_next : l->child_next) {
+        const bool as_parent = l->parent == n, as_child = l->child == n;
+        if (!as_parent && !as_child) {
+            _ui_msg_error(4, "make_offspring_array: bad link");
+            break;
+        }
+        const char* name = l->detail()->name;
+        if (kind == 3) {
+            out->emplace_back(name != nullptr ? name : "");
+        } else if (kind == 2 && as_parent) {
+            out->emplace_back(l->child->detail()->name);
+        } else if (kind == 1 && as_child) {
+            out->emplace_back(l->parent->detail()->name);
+        }
+    }
+    if (int(out->size()) != expected) {
+        _ui_msg_error(4, "%s: expected %d %s, found %d", "make_offspring_array", expected,
+                      kind == 1 ? "parents" : kind == 2 ? "children" : "Links", int(out->size()));
+    }
+    return true;
+}
+
+const int32_t* _ui_graph_symbol_image_size(uiGraphTop* g) {
+    static int32_t size[2];
+    size[0] = size[1] = 0;
+    uiTextFormat format{};
+    if (g == nullptr || _ui_comp_get_symbols(DBHandle(uintptr_t(g->component)), &format) != 0) {
+        return size;
+    }
+    for (int i = 0; i < format.symbol_count; ++i) {
+        const DBHandle image = format.symbol_images[i] != nullptr ? _ui_krn_image_handle(format.symbol_images[i])
+                                                                   : DB_NULL_HANDLE;
+        int32_t width = 0, height = 0;
+        if (image != DB_NULL_HANDLE &&
+            _ui_krn_image_get_info(image, &width, &height, nullptr, nullptr, nullptr) == 0) {
+            size[0] = std::max(size[0], width);
+            size[1] = std::max(size[1], height);
+        }
+    }
+    return size;
 }
 
 int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {

@@ -1258,4 +1258,24 @@ TEST_F(TreeTest, TheNodeTypesImagesAreHeldUntilTheTreeGoes) {
     EXPECT_EQ(_ui_image_drop_user("shut_folder"), -1) << "the Tree let go of it";
 }
 
+// The largest symbol image is measured side by side: the widest and the tallest may be two images.
+TEST_F(TreeTest, SymbolImageSizeTakesTheLargestOfEachSide) {
+    std::vector<uint8_t> pixels(4 * 6 * 9, 0xFF);
+    const struct {
+        const char* name;
+        int32_t width, height;
+    } images[] = {{"wide_symbol", 9, 2}, {"tall_symbol", 3, 6}};
+    for (const auto& image : images) {
+        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS,
+                           image.width, image.height, 32, -1, -1, pixels.data()};
+        ASSERT_EQ(_ui_image_define(image.name, &frame, nullptr), 0) << image.name;
+    }
+    TreeData* data = Make(" (t.SymbolNames \"w\" \"t\") (t.SymbolImages \"wide_symbol\" \"tall_symbol\")");
+    ASSERT_NE(data, nullptr);
+    const int32_t* size = _ui_graph_symbol_image_size(data->graph);
+    EXPECT_EQ(size[0], 9);
+    EXPECT_EQ(size[1], 6);
+}
+
 } // namespace
+
