@@ -565,6 +565,38 @@ TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
     data->root = nullptr;
 }
 
+int attr_scrolls = 0;
+int CountAttrScroll(TreeData*, int kind, int) {
+    attr_scrolls += kind == 9 ? 1 : 0;
+    return 1;
+}
+
+// Every vertical scroll of the nodes, by keys, wheel or to show a node, moves the attribute window's
+// rows with them, not only the bar's.
+TEST_F(TreeTest, VerticalScrollsMoveTheAttributeWindowToo) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Add(data, "r");
+    for (int i = 0; i < 20; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    const int line = _ui_graph_find_node(g, "n0")->height;
+    g->window_height = 3 * line;
+    g->hbar_height = 0;
+    g->max_y_offset = 30 * line;
+    UiTreeSysdepOps counting = *tree_sysdep_level(0);
+    counting.scroll_attr_window = CountAttrScroll;
+    tree_set_sysdep(&counting);
+    attr_scrolls = 0;
+    EXPECT_EQ(_ui_graph_process_v_scroll(g, 5, line), 1);
+    EXPECT_EQ(attr_scrolls, 1);
+    _ui_graph_make_node_visible(g, _ui_graph_find_node(g, "n15"), 0, 1);
+    EXPECT_EQ(attr_scrolls, 2);
+    tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
 // Exposed rows are queued only around the view: the row before the first visible one and the two after
 // the last, however wide the exposed band; outside a caller's hold they are drawn at once.
 TEST_F(TreeTest, ExposingQueuesOnlyTheRowsAroundTheView) {
