@@ -231,7 +231,8 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
             g->anchor = anchor;
             return tree_range_select_step(data, n, f);
         }
-        _ui_graph_hold_layout(g, 1);
+        // One redraw of each row the range changes, when the hold ends.
+        _ui_tree_begin_hold(data);
         int state = 1;
         if (p == 3 || (f & kCtrl) != 0) {
             state = Selected(anchor) ? 1 : 0;
@@ -240,7 +241,7 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
         }
         SelectRange(g, anchor, n, state);
         g->anchor = anchor;
-        _ui_graph_hold_layout(g, 0);
+        _ui_tree_end_hold(data);
         return 1;
     }
     if ((f & kCtrl) != 0) {

@@ -13,6 +13,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/graph_sysdep.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -594,6 +596,45 @@ TEST_F(TreeTest, VerticalScrollsMoveTheAttributeWindowToo) {
     _ui_graph_make_node_visible(g, _ui_graph_find_node(g, "n15"), 0, 1);
     EXPECT_EQ(attr_scrolls, 2);
     tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+// A Shift-click selects the range inside one redraw hold: each row it touches repaints once, after the
+// whole range is set.
+TEST_F(TreeTest, ShiftClickDrawsEachRowOfTheRangeOnce) {
+    TreeData* data = Make(" (t.SelectionPolicy 4)");
+    Add(data, "r");
+    for (int i = 0; i < 6; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r");
+    }
+    uiGraphTop* g = data->graph;
+    g->window_height = 1000;
+    g->window_width = 1000;
+    _ui_tree_collapse_node(data, data->root);
+    std::vector<std::string> drawn;
+    {
+        redraw_log::Installed logged;
+        _ui_tree_expand_node(data, data->root, 0);
+        uiGraphNode* first = _ui_graph_find_node(g, "n0");
+        int flags = 0;
+        ASSERT_EQ(_ui_tree_select_by_click(data, first, &flags), 1);
+        ASSERT_EQ(g->anchor, first);
+        redraw_log::calls().clear();
+        flags = 1; // Shift
+        EXPECT_EQ(_ui_tree_select_by_click(data, _ui_graph_find_node(g, "n4"), &flags), 1);
+        for (const std::string& call : redraw_log::calls()) {
+            // A row repaints by erasing its old look first; without a display nothing is drawn then.
+            for (const std::string kind : {"draw_node ", "erase_node "}) {
+                if (call.rfind(kind, 0) == 0) {
+                    drawn.push_back(kind + call.substr(kind.size(), call.find(' ', kind.size()) - kind.size()));
+                }
+            }
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(Join(drawn), "erase_node n0,erase_node n1,erase_node n2,erase_node n3,erase_node n4")
+        << "each row of the range once, the anchor's too though it was cleared and selected again";
+    EXPECT_EQ(g->selected_count, 5);
     data->root = nullptr;
 }
 
