@@ -2,6 +2,7 @@
 // from a node with their drop node and automatic scrolling, and the node under a hovering pointer.
 // Positions are in the graph's coordinates (the node pane's plus the scroll offsets).
 #include "ui/events/help_bubble.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -516,6 +517,22 @@ int _ui_tree_finish_click(DBHandle tree) {
     return 0;
 }
 
+namespace {
+
+// A row repaints as the pointer comes and goes when its look shows the hover: the style's hover node
+// part or row background, a visible check box, or an HTML label whose links show it.
+bool HoverShows(uiGraphTop* g, uiGraphNode* m) {
+    if (m == nullptr) {
+        return false;
+    }
+    const int32_t own = m->detail()->extra().style_id;
+    const int style = own != 0 ? own : std::max(0, _ui_attr_retrieve_int(graph_component(g), k_StyleID));
+    return _ui_style_has_part(style, 174, 1) != 0 || _ui_style_has_part(style, 173, 0) != 0 ||
+           (g->check_boxes != 0 && (m->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, m);
+}
+
+} // namespace
+
 int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = graph_component(g);
@@ -545,7 +562,7 @@ int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
     // Check boxes show the hovered node; an HTML label is drawn again so that its links are found
     // where it lies and the hovered one shows.
     for (uiGraphNode* m : {old, n}) {
-        if (m != nullptr && ((g->check_boxes != 0 && (m->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, m))) {
+        if (HoverShows(g, m)) {
             graph_push_node_redraw(g, m);
         }
     }
@@ -569,7 +586,7 @@ int _ui_tree_pointer_leave(TreeData* data) {
     g->last_entered = nullptr;
     _ui_help_bubble_event(uint32_t(tree), UI_HELP_LEAVE);
     _ui_html_hover_event(tree, UI_EXIT_ACTION, 0, 0);
-    if (old != nullptr && ((g->check_boxes != 0 && (old->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, old))) {
+    if (HoverShows(g, old)) {
         graph_push_node_redraw(g, old);
         if (!graph_held(g)) {
             graph_flush_node_queue(g);
