@@ -15,6 +15,7 @@
 #include "ui/native/text/layout.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
+#include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
 
 #include <algorithm>
@@ -637,10 +638,27 @@ int tree_cell_press_step(uiGraphTop* g, int x, int y, int flags, int activate) {
     return 1;
 }
 
+namespace {
+
+// With the style's row hover look the rows the pointer leaves and enters in the attribute window repaint.
+void RedrawHoverRows(TreeData* data, uiGraphNode* old, uiGraphNode* now) {
+    if (old == now || _ui_style_has_part(std::max(0, Int(data->component, k_StyleID)), 83, 1) == 0) {
+        return;
+    }
+    for (uiGraphNode* n : {old, now}) {
+        if (uiTreeNode* row = n != nullptr ? tree_node_of(data, n) : nullptr) {
+            tree_sysdep()->redraw_attr_row(data, row, 0);
+        }
+    }
+}
+
+} // namespace
+
 int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int flags) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = data->component;
     const bool help = Int(tree, kPopupHelpEnabled) != 0;
+    uiGraphNode* old_row = g->pointer_node;
     if (event == UI_EXIT_ACTION) {
         data->last_entered_node = nullptr;
         data->last_entered_column = nullptr;
@@ -648,6 +666,7 @@ int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int fl
         g->pointer_column = nullptr;
         _ui_attr_modify(tree, kHelpText, intptr_t(u""), 0);
         _ui_help_bubble_event(uint32_t(tree), UI_HELP_LEAVE);
+        RedrawHoverRows(data, old_row, nullptr);
     } else {
         uiGraphNode* n = nullptr;
         TreeColumn* c = nullptr;
@@ -668,6 +687,7 @@ int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int fl
                 _ui_attr_modify(tree, kHelpText, intptr_t(shown != nullptr ? shown : u""), 0);
                 _ui_help_bubble_event(uint32_t(tree), UI_HELP_TEXT_CHANGED);
             }
+            RedrawHoverRows(data, old_row, n);
         }
     }
     if (Int(tree, kTracking) != 0 && _ui_krn_action_is_set(tree, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
