@@ -315,6 +315,20 @@ void dbg_err_crash_log_hook_set(void (*hook)(const char16_t*, char)) {
     crash_log_hook = hook;
 }
 
+void fatal_crash_log_hook(const char* name, const char* format, ...) {
+    if (crash_log_hook == nullptr || format == nullptr) {
+        return;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = std::string(name != nullptr ? name : "") + "  :" + format_message(format, arguments);
+    va_end(arguments);
+    if (text.size() > kTextSize - 1) {
+        text.resize(kTextSize - 1);
+    }
+    log_crash_text(text);
+}
+
 void dbg_err_continue_log_hook_set(void (*hook)(const char*, const char*)) {
     continue_log_hook = hook;
 }

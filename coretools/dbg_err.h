@@ -40,6 +40,9 @@ int dbg_err_suppress_set(int on);
 typedef int (*dbg_err_confirm_fn)(const char* name, const char* message);
 dbg_err_confirm_fn dbg_err_confirm_callback_set(dbg_err_confirm_fn callback);
 void dbg_err_crash_log_hook_set(void (*hook)(const char16_t* text, char level));
+// Passes "name  :message" to the installed crash-log hook at level 'E'; nothing without one. The caller
+// goes on.
+void fatal_crash_log_hook(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void dbg_err_continue_log_hook_set(void (*hook)(const char* title, const char* message));
 void fatal_error_crash_set(int on);
 void fatal_error_veto_set(int (*veto)(const char* name));

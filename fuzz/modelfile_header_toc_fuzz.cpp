@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ugc_file* file = ugc_file_new(stream, u"fuzz");
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr)) {
         // Older files have their table read on demand, as a chapter lookup would.
         (void)ugc_toc_ensure_read(file); // a table that does not read lists nothing
         const ugc_toc_entry* const* entries = nullptr;

@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         compose(pfa_new_from_native_wname(wide.c_str()));
         break;
     case 3: {
-        pfa* base = pfa_new_dir_from_name("/usr/share/ulmar/models");
+        // Byte 0 also picks the base: a folder, one on a drive, or a drive with no path.
+        const int which = (data[0] / 6) % 3;
+        pfa* base = which == 2 ? pfa_new_from_name("C:")
+                               : pfa_new_dir_from_name(which == 1 ? "C:/models" : "/usr/share/ulmar/models");
         compose(pfa_new_from_wname_rel(base, wide.c_str()));
         pfa_free_ozm_file(&base);
         break;

@@ -1,35 +1,60 @@
 #include "modelformat/ug_file_cache.h"
 
+#include "basictk/rtlcore/srcmtbase/locks.h"
 #include "coretools/dbg_err.h"
 
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 
 struct ug_file_cache {
-    std::mutex lock;
-    std::map<std::u16string, std::string> answers;
+    btk_rtl_handle* lock = nullptr;
+    // std::string orders its bytes as unsigned chars: byte by byte.
+    std::map<std::string, std::string> answers;
 };
 
+namespace {
+
+// Holds the cache's mutex for a scope.
+class cache_hold {
+public:
+    explicit cache_hold(ug_file_cache* cache) : lock_(cache->lock) { (void)rtl_mutex_lock(lock_); }
+    ~cache_hold() { (void)rtl_mutex_unlock(lock_); }
+    cache_hold(const cache_hold&) = delete;
+    cache_hold& operator=(const cache_hold&) = delete;
+
+private:
+    btk_rtl_handle* lock_;
+};
+
+} // namespace
+
 ug_file_cache* ug_file_cache_new() {
-    return new ug_file_cache;
+    int32_t error = 0;
+    btk_rtl_handle* lock = rtl_mutex_new(&error);
+    if (lock == nullptr) {
+        dbg_err_crash("ug_file_cache_new", "no mutex (%d)", error);
+        return nullptr;
+    }
+    auto* cache = new ug_file_cache;
+    cache->lock = lock;
+    return cache;
 }
 
-const char* ug_file_cache_find(ug_file_cache* cache, const char16_t* path) {
+const char* ug_file_cache_find(ug_file_cache* cache, const char* path) {
     if (cache == nullptr || path == nullptr) {
         return nullptr;
     }
-    std::lock_guard<std::mutex> hold(cache->lock);
+    const cache_hold hold(cache);
     const auto it = cache->answers.find(path);
     return it == cache->answers.end() ? nullptr : it->second.c_str();
 }
 
-bool ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer) {
+bool ug_file_cache_add(ug_file_cache* cache, const char* path, const char* answer) {
     if (cache == nullptr || path == nullptr || answer == nullptr) {
         return false;
     }
-    std::lock_guard<std::mutex> hold(cache->lock);
+    const cache_hold hold(cache);
     return cache->answers.emplace(path, answer).second;
 }
 

@@ -1,6 +1,7 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "pfa/internal/ext_rule.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/obj_type.h"
@@ -458,20 +459,36 @@ int32_t pfa_put_ext(pfa* file, const char16_t* text) {
     if (rc != PFA_OK) {
         return rc;
     }
-    if (ext.empty()) {
-        file->obj_type = PFA_TYPE_UNKNOWN_EXT;
-        return PFA_OK;
+    bool applied = false;
+    const int32_t type =
+        pfa_type_by_ext_rule(ext.c_str(), 0, false, (file->flags & PFA_F_INSTANCE) != 0, &applied);
+    if (applied && type != PFA_TYPE_UNKNOWN_EXT) {
+        DirToFile(file, type);
     }
-    const int32_t d = obj_type_of_extension_w(ext.c_str());
-    if ((ext.size() > 3 && d == -1) || d == -2) {
-        file->obj_type = PFA_TYPE_UNKNOWN_EXT;
-        return PFA_OK;
-    }
-    if (d != PFA_TYPE_DIR) {
-        DirToFile(file, d);
-    }
-    file->obj_type = d == PFA_TYPE_DIR ? PFA_TYPE_UNKNOWN_EXT : d;
+    file->obj_type = type;
     return PFA_OK;
+}
+
+int32_t pfa_type_by_ext_rule(const char16_t* ext, size_t name_length, bool illegal_name, bool instance,
+                             bool* applied) {
+    if (applied) {
+        *applied = false;
+    }
+    if (ext == nullptr || ext[0] == 0) {
+        return PFA_TYPE_UNKNOWN_EXT;
+    }
+    const int32_t d = obj_type_of_extension_w(ext);
+    if ((btk::u16::length(ext) > 3 && d == -1) || d == -2) {
+        return PFA_TYPE_UNKNOWN_EXT;
+    }
+    const bool fits = name_length < 32 || int64_t(name_length) < obj_type_name_limit(d);
+    if (!instance && !(fits && (!illegal_name || obj_type_long_names(d)))) {
+        return PFA_TYPE_UNKNOWN_EXT;
+    }
+    if (applied) {
+        *applied = true;
+    }
+    return d == PFA_TYPE_DIR ? PFA_TYPE_UNKNOWN_EXT : d;
 }
 
 int32_t pfa_put_ext_mb(pfa* file, const char* text) {

@@ -343,7 +343,8 @@ int is_ug_file(pfa* file, int* asked) {
         c = btk::u16::lower(c);
     }
     int answer = 0;
-    if (const char* cached = ug_file_cache_find(UgCache(), lowered.c_str())) {
+    const std::string cache_key = btk::u16::to_utf8(lowered);
+    if (const char* cached = ug_file_cache_find(UgCache(), cache_key.c_str())) {
         answer = std::strcmp(cached, "UG") == 0 ? 1 : 0;
         if (asked) {
             *asked = 0;
@@ -361,7 +362,7 @@ int is_ug_file(pfa* file, int* asked) {
             return 0;
         }
         answer = found;
-        ug_file_cache_add(UgCache(), lowered.c_str(), answer ? "UG" : "NOT UG");
+        ug_file_cache_add(UgCache(), cache_key.c_str(), answer ? "UG" : "NOT UG");
         file->flags |= PFA_F_EXAMINED;
         if (asked) {
             *asked = 1;

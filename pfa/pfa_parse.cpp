@@ -1,7 +1,12 @@
+#include "basictk/baselib/sync.h"
 #include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/dbg_err.h"
+#include "pfa/internal/ext_rule.h"
+#include "pfa/internal/name_tail.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/obj_type.h"
@@ -17,7 +22,16 @@ namespace {
 
 constexpr size_t kParseMaxText = PFA_NAME_SIZE - 1;
 
-std::mutex substitution_lock;
+// The substitution's shared work buffers: source, result and a variable's name.
+struct SubstitutionBuffers {
+    char source[PFA_MB_SIZE];
+    char result[PFA_MB_SIZE];
+    char copy[PFA_MB_SIZE];
+};
+
+btk_once_flag substitution_once;
+std::mutex* substitution_lock = nullptr;
+SubstitutionBuffers* substitution_buffers = nullptr;
 std::mutex home_lock;
 pfa home_record;
 bool home_ready = false;
@@ -50,53 +64,52 @@ int32_t ParseWide(pfa* file, const void* name, int32_t mode) {
     return pfa_w_parse_to_ozm_file_private(file, nullptr, static_cast<const char16_t*>(name), mode);
 }
 
-// Type of a tail from its extension and name, the rule of parsing.
-int32_t TypeOfTail(const char16_t* name, size_t n, const char16_t* ext, bool already_instance, int check_case,
-                   bool* instance) {
+// The type a tail's extension gives its name.
+int32_t TypeOfTail(const std::u16string& name, const std::u16string& ext, bool already_instance,
+                   int check_case, bool* instance) {
     *instance = false;
-    if (ext == nullptr || ext[0] == 0) {
+    if (ext.empty()) {
         return PFA_TYPE_UNKNOWN_EXT;
     }
-    const int32_t type = obj_type_of_extension_w(ext);
-    if (type == -1 || type == -2 || type == PFA_TYPE_DIR || n == 0) {
+    const int32_t type = obj_type_of_extension_w(ext.c_str());
+    if (type == -1 || type == -2 || type == PFA_TYPE_DIR || name.empty()) {
         return PFA_TYPE_UNKNOWN_EXT;
     }
-    const std::u16string own(name, n);
     if (!already_instance && obj_type_has_instances(type)) {
         char16_t generic[PFA_NAME_SIZE];
         char16_t inst[PFA_NAME_SIZE];
-        split_family_name(own.c_str(), generic, inst);
+        split_family_name(name.c_str(), generic, inst);
         if (inst[0]) {
             *instance = true;
             return type;
         }
     }
-    const bool too_long = n >= 32 && int32_t(n) >= obj_type_name_limit(type);
+    const size_t n = name.size();
+    const bool too_long = n >= 32 && int64_t(n) >= obj_type_name_limit(type);
     if (obj_type_long_names(type)) {
         return too_long ? PFA_TYPE_UNKNOWN_EXT : type;
     }
     if (check_case && !obj_type_keeps_case(type)) {
-        for (char16_t c : own) {
+        for (char16_t c : name) {
             if (btk::u16::lower(c) != c) {
                 return PFA_TYPE_UNKNOWN_EXT;
             }
         }
     }
-    if (too_long || name_has_invalid_char(own.c_str(), 1) || own[0] == u'-') {
+    // `name_span` stops at once on a leading '-'.
+    if (too_long || name_has_invalid_char(name.c_str(), 1)) {
         return PFA_TYPE_UNKNOWN_EXT;
     }
     return type;
 }
 
-struct Tail {
-    std::u16string name, ext, revision;
-    int16_t version = 0;
-};
+} // namespace
 
-// Splits a tail into name, extension and version or revision.
-void SplitTail(const char16_t* text, size_t n, Tail* out) {
-    size_t last_dot = std::u16string::npos, prev_dot = std::u16string::npos, pipe = std::u16string::npos;
-    bool after_pipe = false, double_pipe = false;
+int32_t parse_name_ext_vers(const char16_t* text, size_t n, bool already_instance, int check_case,
+                            pfa_name_tail* out) {
+    constexpr size_t kNone = std::u16string::npos;
+    size_t last_dot = kNone, prev_dot = kNone, pipe = kNone;
+    bool double_pipe = false;
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c == u'|' && !double_pipe) {
@@ -105,26 +118,22 @@ void SplitTail(const char16_t* text, size_t n, Tail* out) {
                 ++i;
                 continue;
             }
-            if (pipe != std::u16string::npos) {
+            if (pipe != kNone) {
                 dbg_info_msg("parse_name_ext_vers", "not expecting two");
             }
             pipe = i;
-            after_pipe = true;
-        } else if (c == u'.' && i > 0 && !after_pipe) {
+        } else if (c == u'.' && i > 0 && pipe == kNone) {
             prev_dot = last_dot;
             last_dot = i;
         }
     }
     size_t end = n;
-    if (pipe != std::u16string::npos && pipe + 1 < n) {
+    size_t ext_dot = last_dot;
+    if (pipe != kNone && pipe + 1 < n) {
         out->revision.assign(text + pipe + 1, n - pipe - 1);
         end = pipe;
-    } else if (pipe != std::u16string::npos) {
-        end = pipe;
-    }
-    size_t ext_dot = last_dot;
-    if (out->revision.empty() && last_dot != std::u16string::npos) {
-        const std::u16string after(text + last_dot + 1, end - last_dot - 1);
+    } else if (last_dot != kNone) {
+        const std::u16string after(text + last_dot + 1, n - last_dot - 1);
         const int16_t version = parse_short_int_w(after.c_str());
         if (version != 0) {
             out->version = version;
@@ -132,15 +141,14 @@ void SplitTail(const char16_t* text, size_t n, Tail* out) {
             ext_dot = prev_dot;
         }
     }
-    if (ext_dot != std::u16string::npos && ext_dot < end) {
+    if (ext_dot != kNone && ext_dot < end) {
         out->ext.assign(text + ext_dot + 1, end - ext_dot - 1);
         out->name.assign(text, ext_dot);
     } else {
         out->name.assign(text, end);
     }
+    return TypeOfTail(out->name, out->ext, already_instance, check_case, &out->instance);
 }
-
-} // namespace
 
 pfa* pfa_new_from_name(const char* name) {
     return Construct(ParseMb, name, -1, false);
@@ -201,14 +209,11 @@ pfa* pfa_new_dir_from_name(const char* name) {
         return nullptr;
     }
     std::string text(name);
-    if (text != "pfafs:drives") {
-        text.resize(PFA_NAME_SIZE > text.size() + 1 ? text.size() : text.size(), '\0');
+    if (text != "pfafs:drives" && text.size() < size_t(PFA_NAME_SIZE)) {
         char buffer[PFA_NAME_SIZE] = {};
-        if (text.size() < size_t(PFA_NAME_SIZE)) {
-            std::memcpy(buffer, text.c_str(), text.size());
-            add_dir_delim(buffer, PFA_NAME_SIZE, PFA_SEP_MB, 0);
-            text = buffer;
-        }
+        std::memcpy(buffer, text.c_str(), text.size());
+        add_dir_delim(buffer, PFA_NAME_SIZE, PFA_SEP_MB, 0);
+        text = buffer;
     }
     return Construct(ParseMb, text.c_str(), 1, false);
 }
@@ -272,6 +277,10 @@ pfa* pfa_alloc_wfile_of_type(const char16_t* name, int32_t type) {
         if ((type == 37 && ext_type == 1) || (ext_type != -1 && ext_type != -2)) {
             return file;
         }
+        if (!obj_type_long_names(type) && pfa_comp_len(file, PFA_C_NAME) > 0 && ext[0] != 0) {
+            dbg_info_msg("pfa_alloc_wfile_of_type", "File name %s of type %s shouldn't have dots\n",
+                         btk::u16::narrow(name).c_str(), btk::u16::narrow(type_ext).c_str());
+        }
         pfa_free_ozm_file(&file);
         text = name;
         text += u'.';
@@ -314,7 +323,8 @@ int32_t pfa_parse_to_ozm_file_private(pfa* file, pfa* base, const char* name, in
     int32_t count = 0;
     const int32_t rc = btkStrMultibyteToWide(wide, PFA_NAME_SIZE, &count, name, -1);
     if (rc != 0) {
-        dbg_order_msg("pfa_parse_to_ozm_file_private", "btkStrMultibyteToWide returned %d for %s", rc, name);
+        dbg_order_msg("pfa_parse_to_ozm_file_private", "btkStrMultibyteToWide returned %s for %s",
+                      btk_status_name(rc), name);
         return PFA_BAD_ARG;
     }
     return pfa_w_parse_to_ozm_file_private(file, base, wide, mode);
@@ -328,7 +338,7 @@ int32_t parse_to_pfa(pfa* file, int32_t loc_type, const char* name) {
     int32_t count = 0;
     const int32_t rc = btkStrMultibyteToWide(wide, PFA_NAME_SIZE, &count, name, -1);
     if (rc != 0) {
-        dbg_order_msg("parse_to_pfa", "btkStrMultibyteToWide returned %d for %s", rc, name);
+        dbg_order_msg("parse_to_pfa", "btkStrMultibyteToWide returned %s for %s", btk_status_name(rc), name);
         return PFA_BAD_ARG;
     }
     return pfa_parse_components(wide, 1, 0, -1, file, loc_type);
@@ -343,32 +353,25 @@ int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* na
         return PFA_BAD_ARG;
     }
     char16_t text[PFA_NAME_SIZE];
-    if (!pfa_substitute_name(name, text) && btk::u16::length(name) &&
-        (std::u16string(name).find(u'$') != std::u16string::npos || name[0] == u'~')) {
+    if (!pfa_substitute_name(name, text)) {
         dbg_err_crash("pfa_w_parse_to_ozm_file_private", "substitute failed");
     }
-    // A name rooted at "/" is a full path here: no drive goes in front.
+    // A name rooted at "/" is a full path here (an absolute path begins with "/"): no drive of the base
+    // or of the current directory goes in front, or a mapped drive would move it into its folder.
     const int32_t rc = pfa_parse_components(text, 1, 0, mode, file, -1);
     if (rc != PFA_OK) {
         return rc;
     }
+    const int32_t split_type = file->obj_type;
     if (!pfa_is_absolute(file) && !is_drive_relative(file) && ParseValid(base) &&
         pfa_has_location_part(base, nullptr)) {
         int32_t resolved = PFA_OK;
         if (pfa_is_dir(base)) {
             resolved = pfa_resolve_in_dir(base, file, file);
         } else {
-            pfa parent{};
-            pfa_init_record(&parent);
-            pfa_copy(base, &parent);
-            pfa_put_obj_type(&parent, PFA_TYPE_FILE);
-            pfa_comp_set_text(&parent, PFA_C_NAME, u"");
-            pfa_comp_set_text(&parent, PFA_C_EXT, u"");
-            pfa_comp_set_text(&parent, PFA_C_ITER, u"");
-            parent.version = 0;
-            parent.obj_type = PFA_TYPE_DIR;
-            resolved = pfa_resolve_in_dir(&parent, file, file);
-            pfa_clear(&parent);
+            pfa* parent = pfa_new_dir_of(base);
+            resolved = parent ? pfa_resolve_in_dir(parent, file, file) : PFA_NO_MEMORY;
+            pfa_free_ozm_file(&parent);
         }
         if (resolved != PFA_OK) {
             return resolved;
@@ -377,9 +380,8 @@ int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* na
     if (file->obj_type == PFA_TYPE_DIR && pfa_comp_len(file, PFA_C_NAME) == 0) {
         return PFA_OK;
     }
-    const int32_t hint = file->obj_type;
     file->obj_type = PFA_TYPE_FILE;
-    return pfa_settle_obj_type(file, mode, hint);
+    return pfa_settle_obj_type(file, mode, split_type);
 }
 
 int32_t pfa_parse_components(const char16_t* name, int copy, int check_case, int32_t mode, pfa* file,
@@ -409,19 +411,15 @@ int32_t pfa_parse_components(const char16_t* name, int copy, int check_case, int
     const char16_t* rest = name + count;
     const size_t n = btk::u16::length(rest);
     if (n == 0) {
-        file->obj_type = PFA_TYPE_DIR;
-        return PFA_OK;
+        return pfa_put_obj_type(file, PFA_TYPE_DIR);
     }
     int32_t type = PFA_TYPE_UNKNOWN_EXT;
-    Tail tail;
+    pfa_name_tail tail;
     if (mode == 1) {
         tail.name.assign(rest, n);
     } else {
-        SplitTail(rest, n, &tail);
-        bool instance = false;
-        type =
-            TypeOfTail(tail.name.c_str(), tail.name.size(), tail.ext.c_str(), false, check_case, &instance);
-        if (instance) {
+        type = parse_name_ext_vers(rest, n, (file->flags & PFA_F_INSTANCE) != 0, check_case, &tail);
+        if (tail.instance) {
             file->flags |= PFA_F_INSTANCE;
         }
     }
@@ -547,8 +545,8 @@ int32_t pfa_parse_filename_tail(const char16_t* text, char16_t* name, char16_t* 
             return PFA_OK;
         }
     }
-    Tail tail;
-    SplitTail(text + cut, n - cut, &tail);
+    pfa_name_tail tail;
+    parse_name_ext_vers(text + cut, n - cut, false, 0, &tail);
     if (name) {
         btk::u16::copy(name, PFA_NAME_SIZE, btk::u16::view(tail.name.c_str()));
     }
@@ -562,9 +560,7 @@ int32_t pfa_parse_filename_tail(const char16_t* text, char16_t* name, char16_t* 
         *version = tail.version;
     }
     if (instance) {
-        bool inst = false;
-        TypeOfTail(tail.name.c_str(), tail.name.size(), tail.ext.c_str(), false, 0, &inst);
-        *instance = inst ? 1 : 0;
+        *instance = tail.instance ? 1 : 0;
     }
     return PFA_OK;
 }
@@ -573,53 +569,76 @@ int pfa_substitute_name(const char16_t* source, char16_t* result) {
     if (source == nullptr || result == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> hold(substitution_lock);
     auto fail = [&] {
         btk::u16::copy(result, PFA_NAME_SIZE, btk::u16::view(source));
         return 0;
     };
-    std::string text = btk::u16::narrow(source);
-    for (size_t i = text.find('$'); i != std::string::npos; i = text.find('$', i)) {
-        size_t end = i + 1;
-        while (end < text.size() && text[end] != '.' && text[end] != '/' && text[end] != '\\' &&
-               text[end] != ']') {
-            ++end;
-        }
-        const std::string variable = text.substr(i + 1, end - i - 1);
-        const char* value = variable.empty() ? nullptr : btk_getenv(variable.c_str());
-        if (value == nullptr) {
-            i = end;
-            continue;
-        }
-        text.replace(i, end - i, value);
-        i += std::strlen(value);
-        if (text.size() >= size_t(PFA_MB_SIZE)) {
-            return fail();
-        }
+    // The conversions and the home look-up stay outside the lock: in the legacy running mode they may
+    // start the language set-up, which opens its own file and so comes back here.
+    char text[PFA_MB_SIZE];
+    if (btk::u16::length(source) > kParseMaxText || ct_wcs_to_mbs(text, source) == nullptr) {
+        return fail();
     }
-    if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
+    btk_call_once(&substitution_once, nullptr, [](void*) -> void* {
+        substitution_lock = new std::mutex;
+        return nullptr;
+    }, nullptr);
+    {
+        std::lock_guard<std::mutex> hold(*substitution_lock);
+        if (substitution_buffers == nullptr) {
+            substitution_buffers = new SubstitutionBuffers;
+        }
+        SubstitutionBuffers& b = *substitution_buffers;
+        std::strcpy(b.source, text);
+        // Environment references; an inserted value is not scanned again.
+        size_t out = 0;
+        for (const char* p = b.source; *p;) {
+            if (*p != '$') {
+                if (out + 1 >= size_t(PFA_MB_SIZE)) {
+                    return fail();
+                }
+                b.result[out++] = *p++;
+                continue;
+            }
+            const char* name = p + 1;
+            const char* end = name;
+            while (*end && *end != '.' && *end != '/' && *end != '\\' && *end != ']') {
+                ++end;
+            }
+            std::memcpy(b.copy, name, size_t(end - name));
+            b.copy[end - name] = 0;
+            const char* value = b.copy[0] ? btk_getenv(b.copy) : nullptr;
+            const char* insert = value ? value : p;
+            const size_t length = value ? std::strlen(value) : size_t(end - p);
+            if (out + length >= size_t(PFA_MB_SIZE)) {
+                return fail();
+            }
+            std::memcpy(b.result + out, insert, length);
+            out += length;
+            p = end;
+        }
+        b.result[out] = 0;
+        std::strcpy(text, b.result);
+    }
+    // A leading "~" alone or before a separator is the home directory.
+    if (text[0] == '~' && (text[1] == 0 || text[1] == '/' || text[1] == '\\')) {
         pfa home{};
         pfa_init_record(&home);
         char full[PFA_MB_SIZE] = {};
         const bool got = pfa_get_home_dir(&home) == 0 && pfa_get_full_name_mb(&home, full) == PFA_OK;
         pfa_clear(&home);
-        if (!got) {
+        const char* rest = text + (text[1] == 0 ? 1 : 2);
+        if (!got || std::strlen(full) + std::strlen(rest) >= size_t(PFA_MB_SIZE)) {
             return fail();
         }
-        std::string dir = full;
-        if (!dir.empty() && dir.back() != '/') {
-            dir += '/';
-        }
-        text.replace(0, text.size() == 1 ? 1 : 2, dir);
-        if (text.size() >= size_t(PFA_MB_SIZE)) {
-            return fail();
-        }
+        std::strcat(full, rest);
+        std::strcpy(text, full);
     }
-    const std::u16string wide = btk::u16::widen(text.c_str());
-    if (wide.size() > kParseMaxText || (wide.empty() && !text.empty())) {
+    char16_t wide[PFA_MB_SIZE];
+    if (ct_mbs_to_wcs(wide, text) == nullptr || btk::u16::length(wide) > kParseMaxText) {
         return fail();
     }
-    btk::u16::copy(result, PFA_NAME_SIZE, btk::u16::view(wide.c_str()));
+    btk::u16::copy(result, PFA_NAME_SIZE, btk::u16::view(wide));
     return 1;
 }
 
@@ -695,6 +714,20 @@ int32_t pfa_append_rel_path(pfa* base, pfa* file, const char16_t* rel) {
     }
     if (rel == nullptr || rel[0] == 0) {
         return pfa_copy_location(base, file);
+    }
+    if (base->loc_type == PFA_LOC_STD_FS) {
+        const int32_t path = pfaloc_call_F(base, PfaPathIdx);
+        if (path >= 0 && path <= 2 && pfa_comp_len(base, path) == 0) {
+            // No path to go below: the relative text becomes the directory on the base's host and drive.
+            file->loc_type = base->loc_type;
+            for (int i = 0; i < 2; ++i) {
+                const int32_t rc = pfa_comp_set(file, i, pfa_comp_ptr(base, i), pfa_comp_len(base, i), 1);
+                if (rc != PFA_OK) {
+                    return rc;
+                }
+            }
+            return pfa_put_dir_path(file, rel);
+        }
     }
     char16_t neutral[PFA_NAME_SIZE] = {};
     int16_t position = 0;

@@ -29,11 +29,11 @@ template <typename Fn> void UncReg(int32_t type, int32_t method, int32_t signatu
 }
 
 // Network names: host "//server", device "/share", then the path. Two
-// leading slashes or two backslashes ("\\\\srv", "//srv"), but not three.
+// leading slashes or two backslashes ("\\\\srv", "//srv"), but not three slashes.
 int32_t pfaunc_claim_location(pfa* file, const char16_t* text, const char16_t*, int16_t* length) {
     std::u16string name = text ? text : u"";
     if (name.size() < 2 || (name[0] != u'/' && name[0] != u'\\') || name[1] != name[0] ||
-        (name.size() > 2 && pfa_text::IsSep(name[2]))) {
+        (name[0] == u'/' && name.size() > 2 && name[2] == u'/')) {
         return PFA_BAD_ARG;
     }
     for (char16_t& c : name) {
@@ -55,14 +55,10 @@ int32_t pfaunc_claim_location(pfa* file, const char16_t* text, const char16_t*, 
     if (pfa_comp_set(file, 1, share.c_str(), int32_t(share.size()), 1) != PFA_OK) {
         return PFA_BAD_ARG;
     }
-    const std::u16string rest = name.substr(share_end);
-    const size_t cut = rest.rfind(u'/');
-    const std::u16string dir = rest.empty() ? u"/" : rest.substr(0, cut + 1);
-    if (pfa_put_dir_path(file, dir.c_str()) != PFA_OK) {
-        return PFA_BAD_ARG;
+    if (share_end == name.size()) {
+        return pfa_put_dir_path(file, u"/") == PFA_OK ? PFA_OK : PFA_BAD_ARG;
     }
-    *length = int16_t(share_end + (rest.empty() ? 0 : cut + 1));
-    return PFA_OK;
+    return pfafs_claim_path(file, name, share_end, length);
 }
 
 int32_t UncLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
@@ -122,11 +118,11 @@ int32_t UncMakeParent(pfa* file, pfa* parent) {
     if (parent == nullptr) {
         return PFA_UNRESOLVABLE;
     }
+    pfa_copy(file, parent);
     const std::u16string path = UncComp(file, 2);
     if (!path.empty() && path != u"/") {
         return PFA_FAILED;
     }
-    pfa_copy(file, parent);
     if (pfa_comp_len(file, 1) > 0) {
         pfa_comp_set(parent, 2, u"", 0, 1);
         pfa_comp_set(parent, 1, u"", 0, 1);
@@ -148,7 +144,7 @@ int32_t Zero(pfa*) {
 }
 
 int32_t UncDisallowsKvord(pfa* file) {
-    return !pfa_is_dir(file) && pfa_comp_len(file, 2) > 0 ? 1 : 0;
+    return pfa_is_valid(file) && !pfa_is_dir(file) && pfa_comp_len(file, 2) > 0 ? 1 : 0;
 }
 
 // Standard streams: device "stdio://", name in, out or err.

@@ -37,30 +37,6 @@ bool SetComp(pfa* f, int i, const std::u16string& text) {
     return pfa_comp_set(f, i, text.c_str(), int32_t(text.size()), 1) == PFA_OK;
 }
 
-// Step 6 of the claim: directory part, with "." and ".." as last element.
-int32_t ClaimPath(pfa* file, const std::u16string& name, size_t from, int16_t* length) {
-    size_t start = from;
-    if (name.compare(start, 4, u"\\\\?\\") == 0) {
-        start += 4;
-    }
-    std::u16string rest = name.substr(start);
-    const size_t cut = rest.find_last_of(u"/\\");
-    std::u16string dir = cut == std::u16string::npos ? std::u16string() : rest.substr(0, cut + 1);
-    const std::u16string last = cut == std::u16string::npos ? rest : rest.substr(cut + 1);
-    size_t consumed = start + (cut == std::u16string::npos ? 0 : cut + 1);
-    if (last == u"." || last == u"..") {
-        if (last == u"..") {
-            dir += u"../";
-        }
-        consumed = name.size();
-    }
-    if (!dir.empty() && pfa_put_dir_path(file, dir.c_str()) != PFA_OK) {
-        return PFA_BAD_ARG;
-    }
-    *length = int16_t(consumed);
-    return PFA_OK;
-}
-
 bool IsProtocol(const std::u16string& prefix, const std::u16string& after) {
     for (const char16_t* p : {u"ftp", u"http", u"pfazip", u"zrk", u"srcs", u"srws"}) {
         if (prefix == p && after.rfind(u"//", 0) == 0) {
@@ -175,6 +151,31 @@ template <typename Fn> void LocationReg(int32_t type, int32_t method, int32_t si
 
 } // namespace
 
+// Step 6 of the claim: directory part, with "." and ".." as last element.
+int32_t pfafs_claim_path(pfa* file, const std::u16string& name, size_t from, int16_t* length) {
+    size_t start = from;
+    if (name.compare(start, 4, u"\\\\?\\") == 0) {
+        start += 4;
+    }
+    std::u16string rest = name.substr(start);
+    const size_t cut = rest.find_last_of(u"/\\");
+    std::u16string dir = cut == std::u16string::npos ? std::u16string() : rest.substr(0, cut + 1);
+    const std::u16string last = cut == std::u16string::npos ? rest : rest.substr(cut + 1);
+    size_t consumed = start + (cut == std::u16string::npos ? 0 : cut + 1);
+    if (last == u"." || last == u"..") {
+        if (last == u"..") {
+            dir += u"../";
+        }
+        consumed = name.size();
+    }
+    if (!dir.empty() && pfa_put_dir_path(file, dir.c_str()) != PFA_OK) {
+        return PFA_BAD_ARG;
+    }
+    *length = int16_t(consumed);
+    return PFA_OK;
+}
+
+
 std::string pfafs_drive_root(char16_t letter) {
     return sys_drive_root(letter);
 }
@@ -272,7 +273,7 @@ int32_t pfafs_claim_location(pfa* file, const char16_t* text, const char16_t* co
         if (at < name.size() && name[at] == u'|') {
             ++at;
         }
-        return ClaimPath(file, name, at, length);
+        return pfafs_claim_path(file, name, at, length);
     }
     const size_t first_colon = name.find(u':');
     if (first_colon != std::u16string::npos && first_colon <= kTokenMax) {
@@ -315,7 +316,7 @@ int32_t pfafs_claim_location(pfa* file, const char16_t* text, const char16_t* co
         }
         at = sep + 3;
     }
-    return ClaimPath(file, name, at, length);
+    return pfafs_claim_path(file, name, at, length);
 }
 
 int is_drive_relative(pfa* file) {

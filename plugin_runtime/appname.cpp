@@ -1,5 +1,6 @@
 #include "plugin_runtime/appname.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "plugin_runtime/debugmem.h"
 
 #include <cstring>
@@ -35,8 +36,10 @@ NameStack* stack_of(btk_memmgr* mgr, bool create) {
     return static_cast<NameStack*>(*slot);
 }
 
-const NameStack* copy_of(void** word) {
-    return static_cast<const NameStack*>(*word);
+// A tracker word holds a growable array of the name pointers (top last), made on the allocating manager.
+const char* const* copy_of(void** word, int32_t* count) {
+    *count = *word != nullptr ? xar_count(word) : 0;
+    return static_cast<const char* const*>(*word);
 }
 
 } // namespace
@@ -79,35 +82,42 @@ void appname_register_tracker() {
 
 void appname_tracker_alloc(void** word, void*, void*, btk_memmgr* mgr) {
     const NameStack* stack = stack_of(mgr, false);
-    if (stack != nullptr) {
-        *word = new NameStack(*stack);
+    if (stack == nullptr) {
+        return;
     }
+    const auto n = static_cast<int32_t>(stack->size());
+    void* copy = memmgr_xar_alloc(mgr, n, int32_t(sizeof(const char*)), 1);
+    if (copy != nullptr && n > 0) {
+        std::memcpy(copy, stack->data(), size_t(n) * sizeof(const char*));
+    }
+    *word = copy;
 }
 
 void appname_tracker_release(void** word, void*) {
-    delete copy_of(word);
+    if (*word != nullptr) {
+        xar_free(word);
+    }
     *word = nullptr;
 }
 
 int appname_tracker_compare(void** a, void** b, void*) {
-    static const NameStack none;
-    const NameStack& x = *a != nullptr ? *copy_of(a) : none;
-    const NameStack& y = *b != nullptr ? *copy_of(b) : none;
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    int32_t nx = 0;
+    int32_t ny = 0;
+    const char* const* x = copy_of(a, &nx);
+    const char* const* y = copy_of(b, &ny);
+    for (int32_t i = 0; i < nx && i < ny; ++i) {
         if (const int order = std::strcmp(x[i], y[i]); order != 0) {
             return order < 0 ? -1 : 1;
         }
     }
-    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+    return nx < ny ? -1 : (nx > ny ? 1 : 0);
 }
 
 void appname_tracker_print(FILE* file, void** word, void*) {
-    if (*word == nullptr) {
-        return;
-    }
-    const NameStack& stack = *copy_of(word);
-    for (auto name = stack.rbegin(); name != stack.rend(); ++name) {
-        std::fprintf(file, "! %s\n", *name);
+    int32_t n = 0;
+    const char* const* names = copy_of(word, &n);
+    for (int32_t i = n - 1; i >= 0; --i) {
+        std::fprintf(file, "! %s\n", names[i]);
     }
 }
 }

@@ -5,6 +5,7 @@
 #include "pfa/pfa_file.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ constexpr int kMaxDepth = 100;
 constexpr size_t kMaxNames = 100;
 
 pfa* g_log = nullptr;
+// The log file's name, at most 260 characters.
+char g_log_name[261] = {};
 int g_depth = 0;
 std::vector<std::string> g_names;
 
@@ -51,6 +54,7 @@ int llog_open(const char* file_name) {
     if (g_log == nullptr) {
         return 0;
     }
+    std::snprintf(g_log_name, sizeof g_log_name, "%s", file_name);
     g_names.clear();
     g_depth = 0;
     return 1;

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t kNameLength = 40;
+constexpr int32_t kEntriesPerChunk = 64;
 
 int compare_entries(const void* a, const void* b) {
     return std::strncmp(static_cast<const func_def_entry*>(a)->name,
@@ -45,8 +46,10 @@ func_def_entry* add_func_def_entry(func_table** table, const char* name) {
     if (*table == nullptr) {
         *table = static_cast<func_table*>(getmem(sizeof(func_table)));
         (*table)->tree = btree_create(0);
+        (*table)->pool = pool_create(int32_t(sizeof(func_def_entry)), kEntriesPerChunk, 0);
     }
-    auto* entry = static_cast<func_def_entry*>(getmem(sizeof(func_def_entry)));
+    auto* entry = static_cast<func_def_entry*>((*table)->pool != nullptr ? pool_getmem((*table)->pool)
+                                                                          : getmem(sizeof(func_def_entry)));
     std::memset(entry, 0, sizeof *entry);
     std::strncpy(entry->name, name, kNameLength);
     rbtree_node* node = nullptr;

@@ -19,8 +19,12 @@ struct func_def_entry {
     func_slot slots[2];
 };
 
+struct btk_pool;
+
 struct func_table {
     rbtree* tree;
+    // The entries' memory.
+    btk_pool* pool;
 };
 
 // A new entry; the table is made on first use.

@@ -16,20 +16,10 @@ namespace {
 using plugin_runtime_detail::count_of;
 
 constexpr int32_t kPointDoubles = 3;
-
-struct RankContext {
-    const char* base;
-    int32_t record_size;
-    const std::vector<int32_t>* rank;
-};
-
-int by_rank(const void* a, const void* b, void* context) {
-    const auto* c = static_cast<const RankContext*>(context);
-    const auto position = [c](const void* p) {
-        return (static_cast<const char*>(p) - c->base) / c->record_size;
-    };
-    return (*c->rank)[position(a)] - (*c->rank)[position(b)];
-}
+// Records up to this size are held aside on the stack while a cycle moves.
+constexpr int32_t kStackRecord = 512;
+constexpr int32_t kInsertionRun = 9;
+constexpr int32_t kAddressGrowth = 4;
 
 int stable_compare(const void* a, const void* b, void* context) {
     const auto* c = static_cast<const order_context*>(context);
@@ -78,6 +68,21 @@ std::vector<void*> har_addresses(void* har) {
     return out;
 }
 
+// The growth of a chunked array's chunks; 1 for none.
+int32_t har_growth(void* har) {
+    if (har == nullptr) {
+        return 1;
+    }
+    void** directory = *static_cast<void***>(har);
+    if (directory == nullptr || xar_count(&directory) == 0) {
+        return 1;
+    }
+    void* chunk = directory[0];
+    int32_t growth = 1;
+    xar_params(&chunk, nullptr, &growth, nullptr, nullptr);
+    return growth;
+}
+
 int32_t har_elem_size(void* har) {
     void** directory = *static_cast<void***>(har);
     if (directory == nullptr || xar_count(&directory) == 0) {
@@ -99,20 +104,38 @@ extern "C" void order_array_permute(int32_t n, void* records, void** addresses, 
         return;
     }
     char* base = static_cast<char*>(records);
-    std::vector<int32_t> rank(static_cast<size_t>(n), -1);
+    // Every address is checked before a record moves: a bad one (or one named twice) found half way
+    // round a cycle would lose the record held aside, or never close the cycle.
+    std::vector<bool> named(static_cast<size_t>(n), false);
     for (int32_t i = 0; i < n; ++i) {
         const int64_t offset = static_cast<char*>(addresses[i]) - base;
         if (offset < 0 || offset % record_size != 0 || offset / record_size >= n ||
-            rank[static_cast<size_t>(offset / record_size)] >= 0) {
+            named[static_cast<size_t>(offset / record_size)]) {
             std::printf("%s:  %s\n", "ORDER_ARRAY", "invalid data");
             return;
         }
-        rank[static_cast<size_t>(offset / record_size)] = i;
+        named[static_cast<size_t>(offset / record_size)] = true;
     }
-    RankContext context{base, record_size, &rank};
-    ORDER_ARRAY(n, &by_rank, records, record_size, &context);
+    char on_stack[kStackRecord];
+    std::vector<char> on_heap(record_size > kStackRecord ? static_cast<size_t>(record_size) : 0);
+    char* held = record_size > kStackRecord ? on_heap.data() : on_stack;
+    const auto record = [&](int64_t i) { return base + i * record_size; };
     for (int32_t i = 0; i < n; ++i) {
-        addresses[i] = base + static_cast<int64_t>(i) * record_size;
+        if (addresses[i] == record(i)) {
+            continue;
+        }
+        std::memcpy(held, record(i), static_cast<size_t>(record_size));
+        int64_t at = i;
+        for (;;) {
+            const int64_t from = (static_cast<char*>(addresses[at]) - base) / record_size;
+            addresses[at] = record(at);
+            if (from == i) {
+                std::memcpy(record(at), held, static_cast<size_t>(record_size));
+                break;
+            }
+            std::memcpy(record(at), record(from), static_cast<size_t>(record_size));
+            at = from;
+        }
     }
 }
 
@@ -213,27 +236,157 @@ extern "C" void sort_ptrs_with_index(int32_t n, value_compare_fn compare, void**
     }
 }
 
-extern "C" void har_sort_ptrs(void* har, value_compare_fn compare) {
-    std::vector<void*> slots = har_addresses(har);
-    std::vector<void*> values;
-    for (void* slot : slots) {
-        values.push_back(*static_cast<void**>(slot));
+namespace {
+
+// The chunked array the accessor sort works on and its chunk length (process-wide: not reentrant).
+void* accessed_har = nullptr;
+int32_t accessed_chunk_length = 1;
+
+void** har_slot(int32_t k) {
+    void** directory = *static_cast<void***>(accessed_har);
+    return static_cast<void**>(directory[k / accessed_chunk_length]) + k % accessed_chunk_length;
+}
+
+int32_t first_chunk_count(void* har) {
+    void** directory = *static_cast<void***>(har);
+    return directory != nullptr && xar_count(&directory) > 0 ? xar_count(&directory[0]) : 0;
+}
+
+int32_t chunk_count(void* har) {
+    void* directory = *static_cast<void**>(har);
+    return directory != nullptr ? xar_count(&directory) : 0;
+}
+
+} // namespace
+
+extern "C" void sort_ptr_accessor(int32_t low, int32_t high, value_compare_fn compare, void** (*access)(int32_t)) {
+    while (high - low + 1 > kInsertionRun) {
+        const int32_t middle = low + (high - low) / 2;
+        void* pivot = *access(middle);
+        int32_t i = low;
+        int32_t j = high;
+        while (i <= j) {
+            while (compare(*access(i), pivot) < 0) {
+                ++i;
+            }
+            while (compare(*access(j), pivot) > 0) {
+                --j;
+            }
+            if (i <= j) {
+                std::swap(*access(i), *access(j));
+                ++i;
+                --j;
+            }
+        }
+        // The smaller part first, the larger one by the loop.
+        if (j - low < high - i) {
+            sort_ptr_accessor(low, j, compare, access);
+            low = i;
+        } else {
+            sort_ptr_accessor(i, high, compare, access);
+            high = j;
+        }
     }
-    sort_ptr_array(static_cast<int32_t>(values.size()), compare, values.data());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        *static_cast<void**>(slots[i]) = values[i];
+    for (int32_t k = low + 1; k <= high; ++k) {
+        void* value = *access(k);
+        int32_t at = k;
+        for (; at > low && compare(*access(at - 1), value) > 0; --at) {
+            *access(at) = *access(at - 1);
+        }
+        *access(at) = value;
     }
 }
 
-extern "C" void order_harray(void* har, record_compare_plain_fn compare, int32_t record_size) {
-    std::vector<void*> slots = har_addresses(har);
-    std::vector<char> records(slots.size() * static_cast<size_t>(record_size));
-    for (size_t i = 0; i < slots.size(); ++i) {
-        std::memcpy(records.data() + i * record_size, slots[i], static_cast<size_t>(record_size));
+extern "C" void har_sort_ptrs(void* har, value_compare_fn compare) {
+    if (har == nullptr || chunk_count(har) == 0) {
+        return;
     }
-    order_records(static_cast<int32_t>(slots.size()), compare, records.data(), record_size);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        std::memcpy(slots[i], records.data() + i * record_size, static_cast<size_t>(record_size));
+    if (chunk_count(har) == 1) {
+        void** directory = *static_cast<void***>(har);
+        sort_ptr_array(xar_count(&directory[0]), compare, static_cast<void**>(directory[0]));
+        return;
+    }
+    accessed_har = har;
+    accessed_chunk_length = std::max(first_chunk_count(har), 1);
+    sort_ptr_accessor(0, har_count(har) - 1, compare, har_slot);
+    accessed_har = nullptr;
+}
+
+namespace {
+
+record_compare_plain_fn harray_compare = nullptr;
+
+int harray_record_compare(const void* a, const void* b) {
+    return harray_compare(a, b);
+}
+
+int harray_order(const void* a, const void* b, void* compare) {
+    return reinterpret_cast<record_compare_plain_fn>(compare)(a, b);
+}
+
+} // namespace
+
+extern "C" void order_harray(void* har, record_compare_plain_fn compare, int32_t record_size) {
+    if (har == nullptr || chunk_count(har) == 0 || record_size <= 0) {
+        return;
+    }
+    if (chunk_count(har) == 1) {
+        void** directory = *static_cast<void***>(har);
+        ORDER_ARRAY(xar_count(&directory[0]), &harray_order, directory[0], record_size,
+                    reinterpret_cast<void*>(compare));
+        return;
+    }
+    const int32_t n = har_count(har);
+    void* addresses = har_alloc(sizeof(void*), kAddressGrowth);
+    for (int32_t k = 0; k < n; ++k) {
+        void* element = plugin_runtime_detail::har_element(har, k);
+        har_append(&addresses, 1, &element);
+    }
+    harray_compare = compare;
+    har_sort_ptrs(&addresses, &harray_record_compare);
+    harray_compare = nullptr;
+    // The records move across chunks by the cycles of the sorted addresses.
+    char on_stack[kStackRecord];
+    std::vector<char> on_heap(record_size > kStackRecord ? static_cast<size_t>(record_size) : 0);
+    char* held = record_size > kStackRecord ? on_heap.data() : on_stack;
+    std::vector<void*> sorted(static_cast<size_t>(n));
+    std::vector<void*> own(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        sorted[size_t(k)] = *static_cast<void**>(plugin_runtime_detail::har_element(&addresses, k));
+        own[size_t(k)] = plugin_runtime_detail::har_element(har, k);
+    }
+    har_free(&addresses);
+    // The position each sorted address names, so that a cycle finds where a record comes from.
+    std::vector<int32_t> source(static_cast<size_t>(n));
+    {
+        std::vector<std::pair<void*, int32_t>> by_address(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) {
+            by_address[size_t(k)] = {own[size_t(k)], k};
+        }
+        std::sort(by_address.begin(), by_address.end());
+        for (int32_t k = 0; k < n; ++k) {
+            const auto found = std::lower_bound(by_address.begin(), by_address.end(),
+                                                std::make_pair(sorted[size_t(k)], int32_t(-1)));
+            source[size_t(k)] = found->second;
+        }
+    }
+    std::vector<bool> done(static_cast<size_t>(n), false);
+    for (int32_t i = 0; i < n; ++i) {
+        if (done[size_t(i)] || source[size_t(i)] == i) {
+            continue;
+        }
+        std::memcpy(held, own[size_t(i)], static_cast<size_t>(record_size));
+        int32_t at = i;
+        for (;;) {
+            done[size_t(at)] = true;
+            const int32_t from = source[size_t(at)];
+            if (from == i) {
+                std::memcpy(own[size_t(at)], held, static_cast<size_t>(record_size));
+                break;
+            }
+            std::memcpy(own[size_t(at)], own[size_t(from)], static_cast<size_t>(record_size));
+            at = from;
+        }
     }
 }
 
@@ -352,8 +505,7 @@ extern "C" int32_t merge_sorted_harrays(void* a, void* b, record_compare_fn comp
         memmgr_fatal("merge_sorted_harrays", "unequal size");
     }
     if (*static_cast<void**>(result) == nullptr) {
-        *static_cast<void**>(result) =
-            har_alloc(sizeof(void*), static_cast<int32_t>(std::max<size_t>(x.size() + y.size(), 1)));
+        *static_cast<void**>(result) = har_alloc(sizeof(void*), std::max({har_growth(a), har_growth(b), 1}));
     }
     har_resize(result, 0);
     if (outcomes != nullptr && *static_cast<void**>(outcomes) == nullptr) {

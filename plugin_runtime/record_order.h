@@ -29,6 +29,9 @@ int32_t value_index_bsearch(int32_t n, ptr_compare_fn compare, const void* user,
 void sort_ptrs_with_index(int32_t n, value_compare_fn compare, void** pointers, int32_t** index);
 // Compares two {pointer, index} records of that sort by their pointers; 0, reported, without a compare function.
 int with_index_ptr_compare_func(const void* a, const void* b);
+// Quicksort of the pointers `*access(low)` to `*access(high)`: runs of up to 9 by insertion, else
+// around the middle element, the smaller part first.
+void sort_ptr_accessor(int32_t low, int32_t high, value_compare_fn compare, void** (*access)(int32_t index));
 void har_sort_ptrs(void* har, value_compare_fn compare);
 void order_harray(void* har, record_compare_plain_fn compare, int32_t record_size);
 typedef int (*key_compare_fn)(const void* key, const void* element);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kDefaultShowCount = 200;
 constexpr int kLineSize = 1024;
+constexpr size_t kSearchPathSize = 4096;
 
 // Capture and show of every walker run one at a time. Recursive: a fault inside a walk may still
 // walk its own thread.
@@ -121,25 +122,40 @@ bool btkStackWalker::InitSymbols() {
     }
     std::string path;
     if ((options_ & kOptionSearchPath) != 0) {
-        // Each part once, each followed by ';'.
+        // Each part once, each followed by ';', in at most 4095 characters.
         auto add = [&path](const std::string& part) {
-            if (!part.empty() && (";" + path).find(";" + part + ";") == std::string::npos) {
+            if (!part.empty() && (";" + path).find(";" + part + ";") == std::string::npos &&
+                path.size() + part.size() + 1 < kSearchPathSize) {
                 path += part + ";";
             }
         };
         add(symbol_path_);
-        path += ".;";
+        add(".");
         char here[4096];
         if (btk_getcwd(here, sizeof here) != nullptr) {
             add(here);
         }
+        // The main module's folder, then those of the other modules outside the system's folder.
+        using Add = decltype(add);
+        struct Folders {
+            Add* to_path;
+            std::string system;
+            bool main = true;
+        } folders{&add, btk_getenv("WINDIR") != nullptr ? btk_getenv("WINDIR") : ""};
         btk_module_list(
             [](const char* image, uintptr_t, uintptr_t, void* data) {
+                auto* f = static_cast<Folders*>(data);
                 const char* cut = std::strrchr(image, '/');
-                (*static_cast<decltype(add)*>(data))(cut != nullptr ? std::string(image, cut)
-                                                                    : std::string("."));
+                const std::string folder = cut != nullptr ? std::string(image, cut) : std::string(".");
+                const bool system = !f->system.empty() && folder.rfind(f->system, 0) == 0 &&
+                                    (folder.size() == f->system.size() || folder[f->system.size()] == '/' ||
+                                     f->system.back() == '/');
+                if (f->main || !system) {
+                    (*f->to_path)(folder);
+                }
+                f->main = false;
             },
-            &add);
+            &folders);
         for (const char* name : {"_NT_SYMBOL_PATH", "_NT_ALTERNATE_SYMBOL_PATH"}) {
             if (const char* value = btk_getenv(name)) {
                 add(value);

@@ -96,8 +96,8 @@ struct ChannelPair {
         btkAcceptorImpl* socketAcceptor = nullptr;
         btkChannelAcceptorImpl* acceptor = nullptr;
         net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr);
-        mtp->CreateChannelAcceptor(&acceptor, socketAcceptor, serverPeer, btkEv::kThreaded, nullptr, 0);
-        acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr);
+        mtp->CreateChannelAcceptor(&acceptor, socketAcceptor, serverPeer, btkEv::kThreaded, &accepted,
+                                   nullptr, 0);
         acceptor->Start(0, 0);
         btkCommEndpoint* endpoint = nullptr;
         socketAcceptor->GetEndpoint(&endpoint);
@@ -108,10 +108,9 @@ struct ChannelPair {
         net.CreateConnector(&socketConnector, hostPort.substr(hostPort.rfind(':')).c_str(), btkEv::kThreaded,
                             nullptr);
         mtp->CreateChannelConnector(&connector, socketConnector, nullptr, clientPeer, btkEv::kThreaded,
-                                    nullptr, 0);
+                                    &connected, nullptr, 0);
         // The channel connector holds its own reference.
         socketConnector->Release();
-        connector->SetSink(&connected, btkEv::kThreaded, nullptr);
         connector->Start(0, 0);
         client = connected.Wait();
         server = accepted.Wait();

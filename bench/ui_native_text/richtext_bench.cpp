@@ -64,8 +64,11 @@ void OursWrap(benchmark::State& state) {
     }
     for (auto _ : state) {
         char16_t* wrapped = _ui_richtext_wrap(Paragraph().c_str(), nullptr, 0, font, kWidth);
-        benchmark::DoNotOptimize(wrapped);
-        freemem_and_clear(&wrapped);
+        // Handed over as a value: with the address sanitizer, gcc 12 writes the in-out operand of
+        // DoNotOptimize(T&) back to a slot other than the variable's, so freeing through &wrapped
+        // freed whatever that variable held before.
+        benchmark::DoNotOptimize(static_cast<const char16_t*>(wrapped));
+        freemem(wrapped);
     }
 }
 

@@ -165,6 +165,22 @@ TEST(DebugMessages, OrderMessagesSkipRepeatsAndInfoMayHaveNoName) {
                               "bare text\ng:  (INFO MESSAGE)\n");
 }
 
+std::u16string crash_log;
+char crash_log_level = 0;
+
+TEST(CrashLog, TheHookHearsTheNamedMessageAndTheCallerGoesOn) {
+    dbg_err_crash_log_hook_set(nullptr);
+    fatal_crash_log_hook("nobody", "%s", "hears this");
+    dbg_err_crash_log_hook_set([](const char16_t* text, char level) {
+        crash_log += text;
+        crash_log_level = level;
+    });
+    fatal_crash_log_hook("get_session_message", "Unexpected message type %d", 9);
+    dbg_err_crash_log_hook_set(nullptr);
+    EXPECT_EQ(crash_log, u"get_session_message  :Unexpected message type 9");
+    EXPECT_EQ(crash_log_level, 'E');
+}
+
 TEST(SeriousError, InternalErrorExitsWithTwoOrRaisesInSignalMode) {
     Outcome exits = in_child([] {
         exit_handler_add([](int kind) { std::printf("kind %d\n", kind); });

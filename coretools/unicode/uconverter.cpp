@@ -12,108 +12,24 @@ namespace {
 
 // In a stream a symbol escape holds at most 16 characters.
 constexpr int32_t kStreamEscapeChars = 16;
-// Unicode escapes longer than this are not decoded by a stream (bounded by its byte buffer).
-constexpr int32_t kStreamTriplets = 24;
 
-enum class Decision { Escape, NotEscape, Undecided };
+enum class Step { More, Complete, Broken };
 
-template <class Unit> Decision SymbolEscapeAt(const Unit* s, const Unit* e, int32_t* len) {
-    int32_t i = 1;
-    while (s + i < e) {
-        uint32_t c = s[i];
-        if (c == 0x02) {
-            *len = i + 1;
-            return Decision::Escape;
-        }
-        if (c < 0x20 || c > 0x9F || i > kStreamEscapeChars)
-            return Decision::NotEscape;
-        ++i;
-    }
-    return i > kStreamEscapeChars + 1 ? Decision::NotEscape : Decision::Undecided;
+// The next unit of a symbol escape of which `gathered` units (0x01 first) are held.
+Step SymbolEscapeStep(uint32_t c, int32_t gathered) {
+    if (c == 0x02)
+        return Step::Complete;
+    if (c < 0x20 || c > 0x9F || gathered > kStreamEscapeChars)
+        return Step::Broken;
+    return Step::More;
 }
 
-// The end of a scan, shared by both directions: the pending run goes to ICU with the caller's
-// flush; before an undecided escape without it. A failed hand-over asks for more room only when ICU
-// stopped on a full target (the status is still OK); any other failure is the call's status.
-template <class FlushRun>
-void FlushScanAtEnd(bool* full, bool* undecided, bool has_run, const int32_t& status, bool flush,
-                    FlushRun flush_run) {
-    if (!*full && !*undecided && status == BTK_E_OK) {
-        if (!flush_run(flush))
-            *full = status == BTK_E_OK;
-    } else if (*undecided && has_run && !flush_run(false)) {
-        *full = status == BTK_E_OK;
-        *undecided = false;
-    }
+bool IsHigh(char16_t u) {
+    return (u & 0xFC00) == 0xD800;
 }
 
-// The source advances by what the scan of held + source took; an undecided escape is held for the
-// next call, and held units the scan did not reach stay held.
-template <class Text, class Unit>
-void KeepUnscannedText(Text* held_text, const Unit* w, const Unit* p, const Unit* we, size_t held,
-                       bool undecided, const Unit** source, const Unit* source_end) {
-    size_t consumed = size_t(p - w);
-    if (undecided) {
-        held_text->assign(p, size_t(we - p));
-        *source = source_end;
-    } else if (consumed < held) {
-        held_text->erase(0, consumed);
-    } else {
-        held_text->clear();
-        *source += consumed - held;
-    }
-}
-
-// A Unicode escape at s ('=' first): its length and units when it closes directly after its triplets.
-Decision UnicodeEscapeAt(const char* s, const char* e, int32_t* len, char16_t* units, int32_t* count) {
-    static const char kOpen[] = "=%%%";
-    int32_t i = 0;
-    for (; i < 4; ++i) {
-        if (s + i >= e)
-            return Decision::Undecided;
-        if (s[i] != kOpen[i])
-            return Decision::NotEscape;
-    }
-    int32_t n = 0;
-    for (;;) {
-        if (s + i >= e)
-            return Decision::Undecided;
-        if (s[i] == '%') {
-            if (s + i + 1 >= e)
-                return Decision::Undecided;
-            if (s[i + 1] != '=' || n == 0)
-                return Decision::NotEscape;
-            *len = i + 2;
-            *count = n;
-            return Decision::Escape;
-        }
-        if (n == kStreamTriplets)
-            return Decision::NotEscape;
-        int32_t sym[3];
-        for (int32_t k = 0; k < 3; ++k) {
-            if (s + i + k >= e)
-                return Decision::Undecided;
-            uint8_t c = uint8_t(s[i + k]);
-            sym[k] = c < 0x80 ? btk_uescape_symbol(c) : -1;
-            if (sym[k] < 0 || (k > 0 && sym[k] > 31))
-                return Decision::NotEscape;
-        }
-        units[n++] = char16_t((sym[0] << 10) | (sym[1] << 5) | sym[2]);
-        i += 3;
-    }
-}
-
-// Units of a stream escape that are not valid UTF-16 (or that would be ASCII) become U+FFFD.
-void RepairUnits(char16_t* u, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        bool high = (u[i] & 0xFC00) == 0xD800, low = (u[i] & 0xFC00) == 0xDC00;
-        if (high && i + 1 < n && (u[i + 1] & 0xFC00) == 0xDC00) {
-            ++i;
-            continue;
-        }
-        if (high || low || u[i] < 0x80)
-            u[i] = 0xFFFD;
-    }
+bool IsLow(char16_t u) {
+    return (u & 0xFC00) == 0xDC00;
 }
 
 } // namespace
@@ -190,30 +106,6 @@ btkUConverter* btkUConverter::Clone() const {
     return copy;
 }
 
-void btkUConverter::Reset() {
-    held_bytes_.clear();
-    held_units_.clear();
-    out_units_.clear();
-    out_bytes_.clear();
-    to_overflow_ = from_overflow_ = false;
-    if (converter_)
-        ucnv_reset(converter_);
-}
-
-int32_t btkUConverter::ToUnicodePending() const {
-    if (!held_bytes_.empty())
-        return int32_t(held_bytes_.size());
-    UErrorCode err = U_ZERO_ERROR;
-    return converter_ ? ucnv_toUCountPending(converter_, &err) : 0;
-}
-
-int32_t btkUConverter::FromUnicodePending() const {
-    if (!held_units_.empty())
-        return int32_t(held_units_.size());
-    UErrorCode err = U_ZERO_ERROR;
-    return converter_ ? ucnv_fromUCountPending(converter_, &err) : 0;
-}
-
 void btkUConverter::FixUnits(char16_t* from, char16_t* to) const {
     if (code_ == 45) {
         for (char16_t* p = from; p < to; ++p)
@@ -244,22 +136,498 @@ void btkUConverter::FixUnits(char16_t* from, char16_t* to) const {
     }
 }
 
-// Gives out what ICU still holds from an earlier call that stopped on a full target.
-bool btkUConverter::DrainToUnicode(char16_t** target, const char16_t* target_end, int32_t* status) {
-    if (!to_overflow_)
-        return true;
-    UErrorCode err = U_ZERO_ERROR;
-    const char* none = "";
-    char16_t* start = *target;
-    UChar* t = reinterpret_cast<UChar*>(*target);
-    ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), &none, none, nullptr, false,
-                   &err);
-    *target = reinterpret_cast<char16_t*>(t);
-    FixUnits(start, *target);
-    to_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-    *status = to_overflow_ ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
-    return !to_overflow_ && U_SUCCESS(err);
+void btkUConverter::Reset() {
+    to_ = {};
+    from_ = {};
+    units_read_ = units_write_ = 0;
+    escape_unit_ = escape_high_ = 0;
+    if (converter_)
+        ucnv_reset(converter_);
 }
+
+int32_t btkUConverter::ToUnicodePending() const {
+    if (to_.Held() > 0)
+        return to_.Held();
+    UErrorCode err = U_ZERO_ERROR;
+    return converter_ ? ucnv_toUCountPending(converter_, &err) : 0;
+}
+
+int32_t btkUConverter::FromUnicodePending() const {
+    if (from_.Held() > 0)
+        return from_.Held();
+    UErrorCode err = U_ZERO_ERROR;
+    return converter_ ? ucnv_fromUCountPending(converter_, &err) : 0;
+}
+
+// The scan both directions share. A call's text is the units held from the last call (state 1)
+// followed by its input, indexed as one: an index below `held_count_` is a held unit. Units 0x80 and
+// up gather in a pending run that ICU converts whole; escapes and ASCII outside a run are written
+// directly. An escape gathers in the direction's buffer as it is read, so one that a piece ends in
+// waits there for the next call. Derived gives Icu, IcuPending, Feed, ResetEscape, PutOrdinary,
+// Completed and FinishHeldEscape.
+template <class Derived, class Unit, int32_t Size> class btkUConverter::ScanCall {
+protected:
+    using State = Direction<Unit, Size>;
+    static constexpr size_t kNoRun = size_t(-1);
+
+    ScanCall(State& state, const Unit** source, const Unit* source_end, bool flush)
+        : st_(state), source_(source), in0_(*source), in_(*source), in_end_(source_end), flush_(flush) {}
+
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    // The Unicode encodings are one ICU call with the caller's flush; the others take steps 1 to 4.
+    template <class Out> int32_t RunScan(bool plain, Out** target, Out*& d) {
+        if (plain) {
+            self().Icu(source_, in_end_, flush_, false);
+        } else if (HandCarry() && self().Resume()) {
+            self().Scan();
+        }
+        *target = d;
+        return status_;
+    }
+    size_t Count() const { return held_count_ + size_t(in_end_ - in_); }
+    Unit At(size_t i) const { return i < held_count_ ? held_[i] : in_[i - held_count_]; }
+    const Unit* Ptr(size_t i) const { return i < held_count_ ? held_ + i : in_ + (i - held_count_); }
+    bool HeldInBuffer() const { return st_.Held() > 0; }
+
+    // Up to `limit` units of the held buffer (or, when it is empty, of the input) straight to ICU.
+    bool IcuFromNext(int32_t limit) {
+        if (st_.state == 1 && HeldInBuffer()) {
+            const Unit* from = st_.buffer + st_.read;
+            const Unit* s = from;
+            const bool ok = self().Icu(&s, from + std::min(limit, st_.Held()), false, true);
+            const int32_t used = int32_t(s - from);
+            st_.read += used;
+            st_.carry = std::max(0, st_.carry - used);
+            if (used > 0)
+                st_.first_ordinary = false;
+            return ok;
+        }
+        const Unit* s = in_;
+        const Unit* e = in_ + std::min<ptrdiff_t>(limit, in_end_ - in_);
+        const bool ok = self().Icu(&s, e, flush_ && e == in_end_, false);
+        st_.carry = std::max(0, st_.carry - int32_t(s - in_));
+        in_ = s;
+        if (!ok)
+            *source_ = in_;
+        return ok;
+    }
+
+    // Step 1: units the last call scanned past the point where ICU stopped go straight to ICU, and a
+    // partial character that ICU holds takes the next units one at a time.
+    bool HandCarry() {
+        if (st_.carry > 0 || st_.full) {
+            if (!IcuFromNext(st_.carry))
+                return false;
+            st_.carry = 0;
+        }
+        while (st_.state <= 1 && self().IcuPending() && ((st_.state == 1 && HeldInBuffer()) || in_ < in_end_)) {
+            if (!IcuFromNext(1))
+                return false;
+        }
+        return true;
+    }
+
+    // The buffer's units become the start of the text to scan.
+    void TakeHeld(bool first_ordinary) {
+        held_count_ = size_t(st_.Held());
+        std::copy(st_.buffer + st_.read, st_.buffer + st_.write, held_);
+        first_ordinary_ = first_ordinary && held_count_ > 0;
+        st_.Clear();
+        st_.state = 0;
+        st_.first_ordinary = false;
+    }
+
+    bool SymbolDecided() const {
+        return std::find(st_.buffer + st_.read, st_.buffer + st_.write, Unit(0x02)) != st_.buffer + st_.write;
+    }
+
+    // An escape an earlier call held, continued with this call's input; false when the call ends.
+    bool ContinueEscape() {
+        const int32_t held = st_.Held();
+        const Unit* p = in_;
+        Step step = Step::More;
+        while (p < in_end_ && (step = self().Feed(*p)) == Step::More)
+            ++p;
+        if (step == Step::Complete) {
+            in_ = p + 1;
+            return self().FinishHeldEscape();
+        }
+        if (step == Step::More && !flush_) {
+            *source_ = in_end_;
+            return false;
+        }
+        // Not an escape: the held units are scanned again, the first as ordinary text, then the input.
+        st_.write = st_.read + held;
+        self().ResetEscape();
+        TakeHeld(true);
+        return true;
+    }
+
+    // The escape that unit q opens (the derived call has set its state and first unit), gathered
+    // until it completes, breaks or the text ends.
+    bool Escape(size_t q, size_t* next) {
+        const size_t n = Count();
+        size_t j = q + 1;
+        Step step = Step::More;
+        while (j < n && (step = self().Feed(At(j))) == Step::More)
+            ++j;
+        if (step == Step::Complete)
+            return self().Completed(q, j + 1, next);
+        if (step == Step::More && !flush_) {
+            // Undecided: the escape waits in the buffer for the next call.
+            *source_ = in_end_;
+            st_.carry = 0;
+            return false;
+        }
+        // Not an escape: its first unit is ordinary text and the scan goes back to the one after it.
+        st_.Clear();
+        self().ResetEscape();
+        st_.state = 0;
+        if (!self().PutOrdinary(q)) {
+            Stop(q, 0, true);
+            return false;
+        }
+        *next = q + 1;
+        return true;
+    }
+
+    // After a complete escape from q to before `end` was emitted (`done`) or not fully: the scan goes
+    // on after it; or one that held units follow is taken back (the target `d` back to `before`) and
+    // read again from them next time; else its rest waits in the buffer.
+    template <class Out> bool AfterEscape(bool done, size_t q, size_t end, size_t* next, Out*& d, Out* before) {
+        if (done) {
+            st_.Clear();
+            self().ResetEscape();
+            st_.state = 0;
+            *next = end;
+            return true;
+        }
+        if (end < held_count_) {
+            d = before;
+            self().ResetEscape();
+            Stop(q, 0, false);
+            return false;
+        }
+        const int32_t kept = st_.Held();
+        std::copy(st_.buffer + st_.read, st_.buffer + st_.write, st_.buffer);
+        st_.read = 0;
+        st_.write = kept;
+        *source_ = in_ + (end - held_count_);
+        st_.carry = 0;
+        return false;
+    }
+
+    // The call ends at index i: held units from i on wait in the buffer (state 1), or the input goes on
+    // from i. `carry` units from i on were scanned into a run that ICU did not take.
+    void Stop(size_t i, int32_t carry, bool first_ordinary) {
+        st_.Clear();
+        st_.first_ordinary = false;
+        if (i < held_count_) {
+            std::copy(held_ + i, held_ + held_count_, st_.buffer);
+            st_.write = int32_t(held_count_ - i);
+            st_.state = 1;
+            st_.first_ordinary = first_ordinary;
+            *source_ = in_;
+        } else {
+            st_.state = 0;
+            *source_ = in_ + (i - held_count_);
+        }
+        st_.carry = carry;
+    }
+
+    // Hands the run [*run, end) to ICU, its held part first; on failure the call stops where ICU
+    // stopped, and after a full target the run's units past that point are the carry.
+    bool FlushRun(size_t* run, size_t end, bool last) {
+        size_t at = *run;
+        *run = kNoRun;
+        const size_t n = Count();
+        bool held_last = false;
+        if (at < held_count_) {
+            const size_t stop = std::min(end, held_count_);
+            held_last = last && stop == n;
+            const Unit* from = Ptr(at);
+            const Unit* s = from;
+            const bool ok = self().Icu(&s, from + (stop - at), held_last, true);
+            at += size_t(s - from);
+            if (!ok) {
+                Stop(at, st_.full ? int32_t(stop - at) : 0, false);
+                return false;
+            }
+        }
+        if (end > at || (last && end == n && !held_last)) {
+            const Unit* from = Ptr(at);
+            const Unit* s = from;
+            const bool ok = self().Icu(&s, from + (end - at), last, false);
+            at += size_t(s - from);
+            if (!ok) {
+                Stop(at, st_.full ? int32_t(end - at) : 0, false);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Step 4: the pending run (or nothing, to flush) goes to ICU with the caller's flush.
+    void ScanEnd(size_t run) {
+        const size_t n = Count();
+        if (run == kNoRun)
+            run = n;
+        if ((run < n || flush_) && !FlushRun(&run, n, flush_))
+            return;
+        Stop(n, 0, false);
+    }
+
+    State& st_;
+    const Unit** source_;
+    const Unit* const in0_; // the input as the call got it
+    const Unit* in_;        // the input after what step 1 handed to ICU
+    const Unit* in_end_;
+    bool flush_;
+    int32_t status_ = BTK_E_OK;
+    Unit held_[Size] = {};
+    size_t held_count_ = 0;
+    bool first_ordinary_ = false;
+};
+
+// One to-Unicode call of a legacy encoding: euro bytes, symbol escapes and Unicode escapes.
+class btkUConverter::ToUnicodeCall : public ScanCall<ToUnicodeCall, char, btkUConverter::kByteBufferSize> {
+    friend class ScanCall<ToUnicodeCall, char, btkUConverter::kByteBufferSize>;
+
+public:
+    ToUnicodeCall(btkUConverter& c, char16_t** target, const char16_t* target_end, const char** source,
+                  const char* source_end, bool flush, int32_t* offsets, int32_t position)
+        : ScanCall(c.to_, source, source_end, flush), c_(c), target_(target), target_end_(target_end),
+          offsets_(offsets), t0_(*target), position_(position), d_(*target) {}
+
+    int32_t Run() { return RunScan(c_.Plain(), target_, d_); }
+
+private:
+    // The source position of a byte; bytes held from an earlier call have none.
+    int32_t PosOf(size_t i) const {
+        return i < held_count_ ? -1 : position_ + int32_t(in_ - in0_) + int32_t(i - held_count_);
+    }
+    int32_t* OffsetsAt(const char16_t* unit) const { return offsets_ ? offsets_ + (unit - t0_) : nullptr; }
+    bool IcuPending() const {
+        UErrorCode err = U_ZERO_ERROR;
+        return ucnv_toUCountPending(c_.converter_, &err) > 0;
+    }
+    bool IsEuro(uint8_t b) const { return (c_.euro1_ && b == c_.euro1_) || (c_.euro2_ && b == c_.euro2_); }
+
+    // Hands [*s, e) to ICU; false when the target filled or ICU failed (*s then stands where ICU
+    // stopped and the status says which).
+    bool Icu(const char** s, const char* e, bool last, bool held) {
+        const char* from = *s;
+        char16_t* start = d_;
+        int32_t* off = OffsetsAt(d_);
+        UErrorCode err = U_ZERO_ERROR;
+        UChar* t = reinterpret_cast<UChar*>(d_);
+        ucnv_toUnicode(c_.converter_, &t, reinterpret_cast<const UChar*>(target_end_), s, e, off, last, &err);
+        d_ = reinterpret_cast<char16_t*>(t);
+        if (off) {
+            const int32_t base = position_ + int32_t(from - in0_);
+            for (int32_t* o = off; o < off + (d_ - start); ++o)
+                *o = *o < 0 || held ? -1 : base + *o;
+        }
+        c_.FixUnits(start, d_);
+        st_.full = err == U_BUFFER_OVERFLOW_ERROR;
+        if (U_SUCCESS(err))
+            return true;
+        status_ = st_.full ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
+        return false;
+    }
+
+    // Step 2: what the last call left in the buffers; false when the call ends there.
+    bool Resume() {
+        if (st_.state == 3 && !HeldInBuffer()) {
+            if (!EmitUnits(-1)) {
+                *source_ = in_;
+                return false;
+            }
+            ResetEscape();
+            TakeHeld(false);
+        } else if (st_.state == 2 && SymbolDecided()) {
+            if (!EmitSymbol(-1)) {
+                *source_ = in_;
+                return false;
+            }
+            TakeHeld(false);
+        } else if (st_.state == 2 || st_.state == 3) {
+            return ContinueEscape();
+        } else {
+            TakeHeld(st_.first_ordinary);
+        }
+        return true;
+    }
+
+    // Its units come from bytes an earlier call held: they have no source position.
+    bool FinishHeldEscape() {
+        size_t next = 0;
+        return Completed(0, 0, &next, -1);
+    }
+
+    void ResetEscape() {
+        c_.units_read_ = c_.units_write_ = 0;
+        c_.escape_unit_ = c_.escape_high_ = 0;
+    }
+
+    bool Put(char16_t u, int32_t pos) {
+        if (d_ >= target_end_) {
+            status_ = BTK_E_BUFFER_OVERFLOW;
+            return false;
+        }
+        if (offsets_)
+            *OffsetsAt(d_) = pos;
+        *d_++ = u;
+        return true;
+    }
+
+    bool PutOrdinary(size_t i) { return Put(uint8_t(At(i)), PosOf(i)); }
+
+    // A decided symbol escape from the byte buffer, one unit a byte, up to its 0x02.
+    bool EmitSymbol(int32_t pos) {
+        while (st_.read < st_.write) {
+            const uint8_t b = uint8_t(st_.buffer[st_.read]);
+            if (!Put(b, pos))
+                return false;
+            ++st_.read;
+            if (b == 0x02)
+                break;
+        }
+        return true;
+    }
+
+    bool EmitUnits(int32_t pos) {
+        for (; c_.units_read_ < c_.units_write_; ++c_.units_read_) {
+            if (!Put(c_.units_[c_.units_read_], pos))
+                return false;
+        }
+        return true;
+    }
+
+    // The next byte of the escape in the byte buffer; it joins the buffer unless it breaks the escape.
+    Step Feed(char c) {
+        const uint8_t b = uint8_t(c);
+        const int32_t gathered = st_.Held();
+        const Step step = st_.state == 2 ? SymbolEscapeStep(b, gathered) : UnicodeEscapeStep(b, gathered);
+        if (step != Step::Broken)
+            st_.buffer[st_.write++] = c;
+        return step;
+    }
+
+    // "=%%%", then triplets, each decoded into the unit buffer as it completes, then "%=" directly
+    // after the last one. The byte buffer bounds the escape at 24 triplets.
+    Step UnicodeEscapeStep(uint8_t b, int32_t gathered) {
+        static const char kOpen[] = "=%%%";
+        if (gathered < 4)
+            return b == uint8_t(kOpen[gathered]) ? Step::More : Step::Broken;
+        const int32_t k = (gathered - 4) % 3;
+        if (k == 1 && st_.buffer[st_.read + gathered - 1] == '%') {
+            if (b != '=' || gathered < 8)
+                return Step::Broken;
+            if (c_.escape_high_) {
+                c_.units_[c_.units_write_++] = 0xFFFD;
+                c_.escape_high_ = 0;
+            }
+            return Step::Complete;
+        }
+        if (k == 0 && b == '%')
+            return Step::More;
+        if (k == 0 && gathered + 3 + 2 > kByteBufferSize)
+            return Step::Broken;
+        const int32_t symbol = b < 0x80 ? btk_uescape_symbol(b) : -1;
+        if (symbol < 0 || symbol > (k == 0 ? 63 : 31))
+            return Step::Broken;
+        c_.escape_unit_ = k == 0 ? uint16_t(symbol) : uint16_t((c_.escape_unit_ << 5) | symbol);
+        if (k == 2)
+            PushUnit(c_.escape_unit_);
+        return Step::More;
+    }
+
+    // Units that do not form valid UTF-16, or that would be ASCII, become U+FFFD.
+    void PushUnit(char16_t u) {
+        auto put = [this](char16_t v) { c_.units_[c_.units_write_++] = v; };
+        if (IsHigh(u)) {
+            if (c_.escape_high_)
+                put(0xFFFD);
+            c_.escape_high_ = u;
+            return;
+        }
+        if (IsLow(u) && c_.escape_high_) {
+            put(c_.escape_high_);
+            put(u);
+        } else {
+            if (c_.escape_high_)
+                put(0xFFFD);
+            put(IsLow(u) || u < 0x80 ? char16_t(0xFFFD) : u);
+        }
+        c_.escape_high_ = 0;
+    }
+
+    // A complete escape from index q to before `end`: a symbol escape unchanged, one unit a byte; a
+    // Unicode escape as its units.
+    bool Completed(size_t q, size_t end, size_t* next) { return Completed(q, end, next, PosOf(q)); }
+    bool Completed(size_t q, size_t end, size_t* next, int32_t pos) {
+        char16_t* const before = d_;
+        bool done;
+        if (st_.state == 2) {
+            done = EmitSymbol(pos);
+        } else {
+            st_.Clear();
+            done = EmitUnits(pos);
+        }
+        return AfterEscape(done, q, end, next, d_, before);
+    }
+
+    // Steps 3 and 4.
+    void Scan() {
+        const size_t n = Count();
+        size_t run = kNoRun;
+        for (size_t i = 0; i < n;) {
+            const uint8_t b = uint8_t(At(i));
+            if (IsEuro(b)) {
+                if (run != kNoRun && !FlushRun(&run, i, false))
+                    return;
+                if (!Put(0x20AC, PosOf(i)))
+                    return Stop(i, 0, false);
+                ++i;
+            } else if (b >= 0x80) {
+                if (run == kNoRun)
+                    run = i;
+                ++i;
+            } else if ((b == 0x01 || b == '=') && !(i == 0 && first_ordinary_)) {
+                if (run != kNoRun && !FlushRun(&run, i, false))
+                    return;
+                if (b == '=' && IcuPending()) {
+                    // A partial character waits in ICU: the '=' is its continuation.
+                    run = i++;
+                    continue;
+                }
+                ResetEscape();
+                st_.state = b == 0x01 ? 2 : 3;
+                st_.Clear();
+                st_.buffer[st_.write++] = char(b);
+                if (!Escape(i, &i))
+                    return;
+            } else if (run != kNoRun) {
+                ++i;
+            } else {
+                if (!Put(b, PosOf(i)))
+                    return Stop(i, 0, i == 0 && first_ordinary_);
+                ++i;
+            }
+        }
+        ScanEnd(run);
+    }
+
+    btkUConverter& c_;
+    char16_t** target_;
+    const char16_t* target_end_;
+    int32_t* offsets_;
+    char16_t* const t0_;
+    int32_t position_;
+    char16_t* d_;
+};
 
 int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, const char** source,
                                  const char* source_end, bool flush) {
@@ -281,259 +649,6 @@ int32_t btkUConverter::ToUnicodeWithOffsets(char16_t** target, const char16_t* t
     return status;
 }
 
-// One to-Unicode call: the target and source it advances and the offsets (may be null) that run
-// parallel to the target from where the call began. Each unit's offset is the running position plus
-// the offset of its source byte in this call's input, or -1 for units that come from bytes held over
-// from an earlier call. The steps: what earlier calls left (held units, then ICU's held output), then
-// the conversion: for the Unicode encodings one ICU call; for the others a scan of the bytes held
-// from the last call followed by this call's input (the work text), in which bytes 0x80 and up
-// gather in a pending run that ICU converts whole, while euro bytes, escapes and ASCII are written
-// directly; at the end the pending run goes to ICU and what was left undecided is held.
-class btkUConverter::ToUnicodeCall {
-public:
-    ToUnicodeCall(btkUConverter& self, char16_t** target, const char16_t* target_end, const char** source,
-                  const char* source_end, bool flush, int32_t* offsets, int32_t position)
-        : self_(self), target_(target), target_end_(target_end), source_(source), source_end_(source_end),
-          flush_(flush), offsets_(offsets), t0_(*target), position_(position) {}
-
-    int32_t Run() {
-        if (!EmitHeldUnits())
-            return BTK_E_BUFFER_OVERFLOW;
-        if (!DrainIcu())
-            return status_;
-        if (self_.Plain())
-            return ConvertPlain();
-        return ScanLegacy();
-    }
-
-private:
-    int32_t* OffsetsAt(const char16_t* unit) const { return offsets_ ? offsets_ + (unit - t0_) : nullptr; }
-
-    void MarkHeld(const char16_t* from, const char16_t* to) const {
-        if (offsets_)
-            std::fill(OffsetsAt(from), OffsetsAt(to), -1);
-    }
-
-    // Units of a decided escape that did not fit the last call's target come first.
-    bool EmitHeldUnits() {
-        std::u16string& units = self_.out_units_;
-        if (units.empty())
-            return true;
-        size_t n = std::min(units.size(), size_t(target_end_ - *target_));
-        std::memcpy(*target_, units.data(), sizeof(char16_t) * n);
-        MarkHeld(*target_, *target_ + n);
-        *target_ += n;
-        units.erase(0, n);
-        return units.empty();
-    }
-
-    // Then what ICU still holds from a call that stopped on a full target.
-    bool DrainIcu() {
-        char16_t* before = *target_;
-        bool drained = self_.DrainToUnicode(target_, target_end_, &status_);
-        MarkHeld(before, *target_);
-        return drained;
-    }
-
-    // The Unicode encodings: a plain ICU call with the caller's flush.
-    int32_t ConvertPlain() {
-        UErrorCode err = U_ZERO_ERROR;
-        char16_t* before = *target_;
-        int32_t* off = OffsetsAt(before);
-        UChar* t = reinterpret_cast<UChar*>(*target_);
-        ucnv_toUnicode(self_.converter_, &t, reinterpret_cast<const UChar*>(target_end_), source_,
-                       source_end_, off, flush_, &err);
-        *target_ = reinterpret_cast<char16_t*>(t);
-        if (off) {
-            for (int32_t* o = off; o < off + (*target_ - before); ++o)
-                *o = *o < 0 ? -1 : *o + position_;
-        }
-        self_.to_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-        return btk_icu_status_to_status(err);
-    }
-
-    int32_t ScanLegacy() {
-        // The bytes held from the last call come first.
-        work_ = self_.held_bytes_;
-        held_ = work_.size();
-        work_.append(*source_, size_t(source_end_ - *source_));
-        w_ = work_.data();
-        we_ = w_ + work_.size();
-        p_ = w_;
-        d_ = *target_;
-        while (p_ < we_ && !full_ && !undecided_ && status_ == BTK_E_OK)
-            ScanByte();
-        FlushAtEnd();
-        *target_ = d_;
-        KeepUnscanned();
-        if (full_)
-            return BTK_E_BUFFER_OVERFLOW;
-        return status_;
-    }
-
-    // One byte of the work text, or the escape it opens.
-    void ScanByte() {
-        uint8_t b = uint8_t(*p_);
-        if ((self_.euro1_ && b == self_.euro1_) || (self_.euro2_ && b == self_.euro2_)) {
-            EuroByte();
-        } else if (b >= 0x80) {
-            if (!run_)
-                run_ = p_;
-            ++p_;
-        } else if (b == 0x01 || b == '=') {
-            EscapeStart(b);
-        } else if (run_) {
-            ++p_;
-        } else {
-            PutByte(b);
-        }
-    }
-
-    // A euro byte ends the pending run and stands for U+20AC.
-    void EuroByte() {
-        if (run_ && !FlushRun(false)) {
-            full_ = Overflowed();
-            return;
-        }
-        const char16_t euro = 0x20AC;
-        bool ok = Put(&euro, 1);
-        ++p_;
-        full_ = !ok;
-    }
-
-    // 0x01 may open a symbol escape and '=' a Unicode escape; either ends the pending run.
-    void EscapeStart(uint8_t b) {
-        if (run_ && !FlushRun(false)) {
-            full_ = Overflowed();
-            return;
-        }
-        if (b == '=') {
-            UErrorCode err = U_ZERO_ERROR;
-            if (ucnv_toUCountPending(self_.converter_, &err) > 0) {
-                // A partial character waits in ICU: the '=' is its continuation.
-                run_ = p_++;
-                return;
-            }
-        }
-        int32_t len = 0, count = 0;
-        char16_t units[kStreamTriplets];
-        Decision dec =
-            b == 0x01 ? SymbolEscapeAt(p_, we_, &len) : UnicodeEscapeAt(p_, we_, &len, units, &count);
-        if (dec == Decision::Undecided && !flush_) {
-            undecided_ = true;
-        } else if (dec == Decision::Escape) {
-            EmitEscape(b, len, units, count);
-        } else {
-            PutByte(b);
-        }
-    }
-
-    // A complete escape: a symbol escape unchanged, one unit a byte; a Unicode escape as its units.
-    void EmitEscape(uint8_t b, int32_t len, char16_t* units, int32_t count) {
-        bool ok;
-        if (b == 0x01) {
-            char16_t esc[kStreamEscapeChars + 2];
-            for (int32_t i = 0; i < len; ++i)
-                esc[i] = uint8_t(p_[i]);
-            ok = Put(esc, len);
-        } else {
-            RepairUnits(units, count);
-            ok = Put(units, count);
-        }
-        p_ += len;
-        full_ = !ok;
-    }
-
-    // An ASCII byte outside a run is its own unit.
-    void PutByte(uint8_t b) {
-        const char16_t c = b;
-        bool ok = Put(&c, 1);
-        ++p_;
-        full_ = !ok;
-    }
-
-    void FlushAtEnd() {
-        FlushScanAtEnd(&full_, &undecided_, run_ != nullptr, status_, flush_,
-                       [this](bool last) { return FlushRun(last); });
-    }
-
-    // A failed hand-over of the pending run asks for more room only when ICU stopped on a full target;
-    // any other failure is the call's status.
-    bool Overflowed() const { return status_ == BTK_E_OK; }
-
-    void KeepUnscanned() {
-        KeepUnscannedText(&self_.held_bytes_, w_, p_, we_, held_, undecided_, source_, source_end_);
-    }
-
-    // The position of a byte of the work text; bytes held from an earlier call have none.
-    int32_t SourcePosition(const char* at) const {
-        size_t i = size_t(at - w_);
-        return i < held_ ? -1 : position_ + int32_t(i - held_);
-    }
-
-    // Hands the pending run to ICU; false when the target filled (the scan then stands where ICU
-    // stopped) or ICU failed.
-    bool FlushRun(bool last) {
-        const char* src = run_ ? run_ : p_;
-        const char* src0 = src;
-        char16_t* start = d_;
-        int32_t* off = OffsetsAt(d_);
-        UErrorCode err = U_ZERO_ERROR;
-        UChar* t = reinterpret_cast<UChar*>(d_);
-        ucnv_toUnicode(self_.converter_, &t, reinterpret_cast<const UChar*>(target_end_), &src, p_, off, last,
-                       &err);
-        d_ = reinterpret_cast<char16_t*>(t);
-        if (off) {
-            for (int32_t* o = off; o < off + (d_ - start); ++o)
-                *o = *o < 0 ? -1 : SourcePosition(src0 + *o);
-        }
-        self_.FixUnits(start, d_);
-        run_ = nullptr;
-        if (U_SUCCESS(err))
-            return true;
-        // The scan stands where ICU stopped.
-        p_ = src;
-        if (err == U_BUFFER_OVERFLOW_ERROR)
-            self_.to_overflow_ = true;
-        else
-            status_ = btk_icu_status_to_status(err);
-        return false;
-    }
-
-    // Puts units; what does not fit waits for the next call.
-    bool Put(const char16_t* u, int32_t n) {
-        int32_t fit = std::min<int32_t>(n, int32_t(target_end_ - d_));
-        std::memcpy(d_, u, sizeof(char16_t) * size_t(fit));
-        if (offsets_)
-            std::fill(OffsetsAt(d_), OffsetsAt(d_) + fit, SourcePosition(p_));
-        d_ += fit;
-        self_.out_units_.assign(u + fit, size_t(n - fit));
-        return fit == n;
-    }
-
-    btkUConverter& self_;
-    char16_t** target_;
-    const char16_t* target_end_;
-    const char** source_;
-    const char* source_end_;
-    bool flush_;
-    int32_t* offsets_;
-    char16_t* const t0_;
-    int32_t position_;
-    int32_t status_ = BTK_E_OK;
-    // The scan of the work text: the text, how many of its bytes an earlier call held, its end, the
-    // current byte, the start of the pending run (null when none) and the next unit of the target.
-    std::string work_;
-    size_t held_ = 0;
-    const char* w_ = nullptr;
-    const char* we_ = nullptr;
-    const char* p_ = nullptr;
-    const char* run_ = nullptr;
-    char16_t* d_ = nullptr;
-    bool full_ = false;
-    bool undecided_ = false;
-};
-
 int32_t btkUConverter::ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
                                    const char* source_end, bool flush, int32_t* offsets, int32_t position) {
     if (converter_ == nullptr)
@@ -541,120 +656,142 @@ int32_t btkUConverter::ToUnicodeAt(char16_t** target, const char16_t* target_end
     return ToUnicodeCall(*this, target, target_end, source, source_end, flush, offsets, position).Run();
 }
 
-bool btkUConverter::DrainFromUnicode(char** target, const char* target_end, int32_t* status) {
-    if (!from_overflow_)
+// One from-Unicode call of a legacy encoding: symbol escapes, one byte a unit.
+class btkUConverter::FromUnicodeCall
+    : public ScanCall<FromUnicodeCall, char16_t, btkUConverter::kWideBufferSize> {
+    friend class ScanCall<FromUnicodeCall, char16_t, btkUConverter::kWideBufferSize>;
+
+public:
+    FromUnicodeCall(btkUConverter& c, char** target, const char* target_end, const char16_t** source,
+                    const char16_t* source_end, bool flush)
+        : ScanCall(c.from_, source, source_end, flush), c_(c), target_(target), target_end_(target_end),
+          d_(*target) {}
+
+    int32_t Run() { return RunScan(c_.Plain(), target_, d_); }
+
+private:
+    bool IcuPending() const {
+        UErrorCode err = U_ZERO_ERROR;
+        return ucnv_fromUCountPending(c_.converter_, &err) > 0;
+    }
+
+    bool Icu(const char16_t** s, const char16_t* e, bool last, bool) {
+        UErrorCode err = U_ZERO_ERROR;
+        const UChar* u = reinterpret_cast<const UChar*>(*s);
+        ucnv_fromUnicode(c_.converter_, &d_, target_end_, &u, reinterpret_cast<const UChar*>(e), nullptr, last,
+                         &err);
+        *s = reinterpret_cast<const char16_t*>(u);
+        st_.full = err == U_BUFFER_OVERFLOW_ERROR;
+        if (U_SUCCESS(err))
+            return true;
+        // After a refused character the source stands right after it.
+        status_ = st_.full ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
+        return false;
+    }
+
+    bool Resume() {
+        if (st_.state == 2 && SymbolDecided()) {
+            if (!EmitEscape()) {
+                *source_ = in_;
+                return false;
+            }
+            TakeHeld(false);
+        } else if (st_.state == 2) {
+            return ContinueEscape();
+        } else {
+            TakeHeld(st_.first_ordinary);
+        }
         return true;
-    UErrorCode err = U_ZERO_ERROR;
-    const UChar* none = reinterpret_cast<const UChar*>(u"");
-    ucnv_fromUnicode(converter_, target, target_end, &none, none, nullptr, false, &err);
-    from_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-    *status = from_overflow_ ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
-    return !from_overflow_ && U_SUCCESS(err);
-}
+    }
+
+    bool FinishHeldEscape() {
+        if (!EmitEscape()) {
+            *source_ = in_;
+            return false;
+        }
+        st_.Clear();
+        st_.state = 0;
+        return true;
+    }
+
+    void ResetEscape() {}
+
+    Step Feed(char16_t u) {
+        const Step step = SymbolEscapeStep(u, st_.Held());
+        if (step != Step::Broken)
+            st_.buffer[st_.write++] = u;
+        return step;
+    }
+
+    bool Put(uint8_t b) {
+        if (d_ >= target_end_) {
+            status_ = BTK_E_BUFFER_OVERFLOW;
+            return false;
+        }
+        *d_++ = char(b);
+        return true;
+    }
+
+    bool PutOrdinary(size_t i) { return Put(uint8_t(At(i))); }
+
+    // The escape in the wide buffer, one byte a unit (its low 8 bits), up to its 0x02.
+    bool EmitEscape() {
+        while (st_.read < st_.write) {
+            const char16_t u = st_.buffer[st_.read];
+            if (!Put(uint8_t(u & 0xFF)))
+                return false;
+            ++st_.read;
+            if (u == 0x02)
+                break;
+        }
+        return true;
+    }
+
+    bool Completed(size_t q, size_t end, size_t* next) {
+        char* const before = d_;
+        const bool done = EmitEscape();
+        return AfterEscape(done, q, end, next, d_, before);
+    }
+
+    void Scan() {
+        const size_t n = Count();
+        size_t run = kNoRun;
+        for (size_t i = 0; i < n;) {
+            const char16_t u = At(i);
+            if (u >= 0x80) {
+                if (run == kNoRun)
+                    run = i;
+                ++i;
+            } else if (u == 0x01 && !(i == 0 && first_ordinary_)) {
+                if (run != kNoRun && !FlushRun(&run, i, false))
+                    return;
+                st_.state = 2;
+                st_.Clear();
+                st_.buffer[st_.write++] = u;
+                if (!Escape(i, &i))
+                    return;
+            } else if (run != kNoRun) {
+                ++i;
+            } else {
+                if (!Put(uint8_t(u)))
+                    return Stop(i, 0, i == 0 && first_ordinary_);
+                ++i;
+            }
+        }
+        ScanEnd(run);
+    }
+
+    btkUConverter& c_;
+    char** target_;
+    const char* target_end_;
+    char* d_;
+};
 
 int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const char16_t** source,
                                    const char16_t* source_end, bool flush) {
     if (converter_ == nullptr)
         return BTK_E_NOT_INITIALIZED;
-    int32_t status = BTK_E_OK;
-    if (!out_bytes_.empty()) {
-        size_t n = std::min(out_bytes_.size(), size_t(target_end - *target));
-        std::memcpy(*target, out_bytes_.data(), n);
-        *target += n;
-        out_bytes_.erase(0, n);
-        if (!out_bytes_.empty())
-            return BTK_E_BUFFER_OVERFLOW;
-    }
-    if (!DrainFromUnicode(target, target_end, &status))
-        return status;
-    if (Plain()) {
-        UErrorCode err = U_ZERO_ERROR;
-        const UChar* s = reinterpret_cast<const UChar*>(*source);
-        ucnv_fromUnicode(converter_, target, target_end, &s, reinterpret_cast<const UChar*>(source_end),
-                         nullptr, flush, &err);
-        *source = reinterpret_cast<const char16_t*>(s);
-        from_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-        return btk_icu_status_to_status(err);
-    }
-    std::u16string work = held_units_;
-    size_t held = work.size();
-    work.append(*source, size_t(source_end - *source));
-    const char16_t* w = work.data();
-    const char16_t* we = w + work.size();
-    const char16_t* p = w;
-    const char16_t* run = nullptr;
-    char* d = *target;
-    bool full = false, undecided = false;
-    auto flush_run = [&](bool last) {
-        const UChar* src = reinterpret_cast<const UChar*>(run ? run : p);
-        UErrorCode err = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter_, &d, target_end, &src, reinterpret_cast<const UChar*>(p), nullptr, last,
-                         &err);
-        run = nullptr;
-        if (U_SUCCESS(err))
-            return true;
-        // The scan stands where ICU stopped: after a full target, or after the character it refused.
-        p = reinterpret_cast<const char16_t*>(src);
-        if (err == U_BUFFER_OVERFLOW_ERROR)
-            from_overflow_ = true;
-        else
-            status = btk_icu_status_to_status(err);
-        return false;
-    };
-    // Only a full target asks the caller for more room; any other failure is the call's status.
-    auto overflowed = [&] { return status == BTK_E_OK; };
-    while (p < we) {
-        uint32_t u = *p;
-        if (u >= 0x80) {
-            if (!run)
-                run = p;
-            ++p;
-            continue;
-        }
-        if (u == 0x01) {
-            if (run && !flush_run(false)) {
-                full = overflowed();
-                break;
-            }
-            int32_t len = 0;
-            Decision dec = SymbolEscapeAt(p, we, &len);
-            if (dec == Decision::Undecided && !flush) {
-                undecided = true;
-                break;
-            }
-            if (dec != Decision::Escape)
-                len = 1;
-            int32_t fit = std::min<int32_t>(len, int32_t(target_end - d));
-            for (int32_t i = 0; i < len; ++i) {
-                if (i < fit)
-                    *d++ = char(p[i] & 0xFF);
-                else
-                    out_bytes_.push_back(char(p[i] & 0xFF));
-            }
-            p += len;
-            if (fit < len) {
-                full = true;
-                break;
-            }
-            continue;
-        }
-        if (run) {
-            ++p;
-            continue;
-        }
-        if (d >= target_end) {
-            full = true;
-            break;
-        }
-        *d++ = char(u);
-        ++p;
-    }
-    FlushScanAtEnd(&full, &undecided, run != nullptr, status, flush, flush_run);
-    *target = d;
-    KeepUnscannedText(&held_units_, w, p, we, held, undecided, source, source_end);
-    if (full)
-        return BTK_E_BUFFER_OVERFLOW;
-    return status;
+    return FromUnicodeCall(*this, target, target_end, source, source_end, flush).Run();
 }
 
 int32_t btkUConverter::ConvertPivot(btkUConverter* to, char** target, const char* target_end,

@@ -6,7 +6,6 @@
 #include "coretools/unicode/encoding.h"
 
 #include <cstdint>
-#include <string>
 
 class btkUConverter {
 public:
@@ -51,14 +50,17 @@ public:
 
 private:
     static constexpr int32_t kPivotUnits = 512;
+    static constexpr int32_t kByteBufferSize = 80;
+    static constexpr int32_t kUnitBufferSize = 26;
+    static constexpr int32_t kWideBufferSize = 18;
 
     int32_t ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
                         const char* source_end, bool flush, int32_t* offsets, int32_t position);
-    // The steps of one ToUnicodeAt call.
+    // The steps of one to-Unicode and one from-Unicode call, over the scan both share.
+    template <class Derived, class Unit, int32_t Size> class ScanCall;
     class ToUnicodeCall;
+    class FromUnicodeCall;
     bool Plain() const { return code_ >= 1 && code_ <= 5; }
-    bool DrainToUnicode(char16_t** target, const char16_t* target_end, int32_t* status);
-    bool DrainFromUnicode(char** target, const char* target_end, int32_t* status);
     void FixUnits(char16_t* from, char16_t* to) const;
 
     UConverter* converter_ = nullptr;
@@ -66,12 +68,32 @@ private:
     uint8_t is_multibyte_ = 0;
     int32_t substitution_;
     uint8_t euro1_ = 0, euro2_ = 0;
-    std::string held_bytes_;     // an escape (or its start) that a piece ended in
-    std::u16string held_units_;  // a symbol escape (or its start) of UTF-16 input
-    std::u16string out_units_;   // units of a decided escape that did not fit the target yet
-    std::string out_bytes_;      // bytes of a decided escape that did not fit the target yet
-    bool to_overflow_ = false;   // ICU holds to-Unicode output that did not fit
-    bool from_overflow_ = false; // ICU holds from-Unicode output that did not fit
+
+    // One direction's stream state. To Unicode: 0 scanning; 1 bytes held from an earlier call that
+    // opened no escape are scanned again ahead of the input; 2 the buffer holds a symbol escape,
+    // complete (it ends in 0x02) and being emitted, or not yet decided; 3 it holds the start of a
+    // Unicode escape, or (the buffer empty) units decoded from one wait in the unit buffer. From
+    // Unicode: 0, 1 and 2 alike over UTF-16 units.
+    template <class Unit, int32_t Size> struct Direction {
+        int32_t state = 0;
+        Unit buffer[Size] = {};
+        int32_t read = 0, write = 0;
+        // Units at the start of what comes next (the held text, else the input) that the last call
+        // scanned as part of a run ICU did not take; they go straight to ICU.
+        int32_t carry = 0;
+        bool full = false;           // the last ICU call stopped on a full target
+        bool first_ordinary = false; // in state 1 the first held unit opened no escape
+        int32_t Held() const { return write - read; }
+        void Clear() { read = write = 0; }
+    };
+
+    Direction<char, kByteBufferSize> to_;
+    char16_t units_[kUnitBufferSize] = {};
+    int32_t units_read_ = 0, units_write_ = 0;
+    uint16_t escape_unit_ = 0; // the unit being assembled from a triplet's symbols
+    uint16_t escape_high_ = 0; // a high surrogate waiting for its low half
+    Direction<char16_t, kWideBufferSize> from_;
+
     btkDecodeCallbackData to_data_{};
     btkEncodeCallbackData from_data_{};
 };

@@ -7,7 +7,8 @@
 // something is. It ends on a shutdown request or when its client ends.
 // The protocol is coded here on its own, not with the client's coders, so
 // that a fault on either side shows. Left out: more than one client, error
-// answers (discriminant 8) other than for unknown discriminants.
+// answers (discriminant 8) other than for unknown discriminants and for a
+// posted message of no known type.
 #include "platform/namedmutex/namedmutex.h"
 #include "toolkit/async/port_registry.h"
 
@@ -60,6 +61,9 @@ struct Entry {
 std::deque<Entry> queue;
 int next_entry = 1;
 long incarnation = 0;
+int own_port = 0;
+// The error code of the answer to a posted message of no known type.
+constexpr int kErrorBadMessage = 2;
 pid_t client = 0;
 int lock = -1;
 bool lock_held = false;
@@ -229,6 +233,12 @@ void dispatch(svc_req* call, SVCXPRT* transport) {
     Entry taken = {};
     switch (call->rq_proc) {
     case 1:
+        // A message of no known type is refused with an error answer and not queued.
+        if (request.message.type < 1 || request.message.type > 5) {
+            reply.type = 8;
+            reply.value = kErrorBadMessage;
+            break;
+        }
         queue.push_back({next_entry++, request.message});
         reply.type = 1;
         reply.value = incarnation;
@@ -273,8 +283,9 @@ void dispatch(svc_req* call, SVCXPRT* transport) {
         reply.type = 6;
         break;
     case 7:
+        // The value assigned at initialize: the port this module listens on.
         reply.type = 7;
-        reply.value = 1;
+        reply.value = own_port;
         break;
     case 8:
         reply.type = 9;
@@ -328,6 +339,7 @@ int main(int argc, char** argv) {
         std::perror("ozm_comm_msg: listen");
         return 1;
     }
+    own_port = ntohs(address.sin_port);
     SVCXPRT* transport = svctcp_create(listener, 0, 0);
     // The client reserved the number with a port of its own (find_free_program_number); a real
     // portmapper refuses a second mapping, so the reservation goes first.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kormo {
 namespace {
@@ -75,7 +76,22 @@ int pass_version_info(const rpc_args_ozmdev_pass_version_info& a, rpc_result_ozm
 int unicode_encoding_set(const rpc_args_OzmTK_AppUnicodeencoding_Set& a,
                          rpc_result_OzmTK_AppUnicodeencoding_Set& r) {
     r.session_unicode = session().settings.unicode ? 1 : 0;
-    record("OzmTK_AppUnicodeencoding_Set " + std::to_string(a.unicode));
+    // An application in the other text mode takes its start words from here rather than from the
+    // start call. Replies are the routines' own and are not freed after sending.
+    static std::vector<std::string> words;
+    static std::vector<char*> list;
+    words.clear();
+    list.clear();
+    if ((a.unicode != 0) != session().settings.unicode) {
+        words = session().argv;
+        for (std::string& word : words) {
+            list.push_back(word.data());
+        }
+    }
+    r.argument_count = static_cast<int32_t>(list.size());
+    r.arguments = list.empty() ? nullptr : list.data();
+    record("OzmTK_AppUnicodeencoding_Set " + std::to_string(a.unicode) +
+           " arguments=" + std::to_string(list.size()));
     return OZM_TK_NO_ERROR;
 }
 

@@ -8,6 +8,9 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 
 constexpr uint8_t kOldMagic[2] = {0x1F, 0x9D};
@@ -34,10 +37,44 @@ int32_t ugc_set_read_size(ugc_file* file, int32_t size) {
     ugc_flush_before_read(file);
     file->read_size = size;
     file->refill_mark = size < UGC_REFILL_MARGIN ? 0 : size - UGC_REFILL_MARGIN;
+    (void)ugc_grow_buffer(file, size); // the size is above 0
+    file->buffer.back() = '\0';
+    return 1;
+}
+
+int32_t ugc_grow_buffer(ugc_file* file, int32_t size) {
+    if (size < 0) {
+        return 0;
+    }
     if (file->buffer.size() < size_t(size) + 1) {
         file->buffer.resize(size_t(size) + 1);
     }
-    file->buffer.back() = '\0';
+    return 1;
+}
+
+int32_t ugc_grow_block(char** block, int32_t size, char** cursor, char** end, int32_t* capacity) {
+    if (size < 0 || size == INT32_MAX) {
+        return 0;
+    }
+    if (*block != nullptr && *capacity >= size) {
+        return 1;
+    }
+    char* old = *block;
+    auto* grown = static_cast<char*>(std::realloc(old, size_t(size) + 1));
+    if (grown == nullptr) {
+        return 0;
+    }
+    if (old != nullptr && grown != old) {
+        // The pointers keep their places within the block.
+        if (cursor != nullptr && *cursor != nullptr) {
+            *cursor = grown + (*cursor - old);
+        }
+        if (end != nullptr && *end != nullptr) {
+            *end = grown + (*end - old);
+        }
+    }
+    *block = grown;
+    *capacity = size;
     return 1;
 }
 

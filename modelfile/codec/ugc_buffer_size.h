@@ -11,6 +11,14 @@ extern "C" {
 
 // 1, or 0 without a buffer or for a size of 0 or less.
 int32_t ugc_set_read_size(ugc_file* file, int32_t size);
+// The buffer holds at least `size` bytes and its terminating byte; the
+// cursor and the refill mark are offsets, so they keep their bytes. 1, or 0
+// for a size below 0.
+int32_t ugc_grow_buffer(ugc_file* file, int32_t size);
+// The same for a block held apart (malloc'd, `*capacity` bytes and one
+// more): reallocated to `size` + 1 bytes when smaller, `*cursor` and `*end`
+// moved with it. 1, or 0 when it cannot grow (the block stays as it was).
+int32_t ugc_grow_block(char** block, int32_t size, char** cursor, char** end, int32_t* capacity);
 // Hands back the current read size and lowers it to `size` when that is smaller.
 void ugc_limit_read_size(ugc_file* file, int32_t size, int32_t* lowered, int32_t* old_size);
 // Puts a lowered read size back.

@@ -1,6 +1,10 @@
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_buffer_size.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_file.h"
@@ -49,6 +53,17 @@ bool cipher_blocks(ugc_pipeline* p, uint8_t* bytes, int32_t length, bool decrypt
     return true;
 }
 
+// An area of `bytes` when it has none yet.
+bool make_area(ugc_out_area* area, int32_t bytes) {
+    if (area->bytes != nullptr) {
+        return true;
+    }
+    area->bytes = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
+    area->capacity = area->bytes != nullptr ? bytes : 0;
+    area->length = 0;
+    return area->bytes != nullptr;
+}
+
 std::mutex open_files_lock;
 std::vector<ugc_file*>& open_files() {
     static auto* files = new std::vector<ugc_file*>(); // lives as long as the process
@@ -66,6 +81,29 @@ int32_t ugc_xor_scramble(uint8_t* buffer, int32_t length, int32_t skip) {
 
 int32_t ugc_pipeline_start(ugc_pipeline* p, const ugc_chapter_coding* coding, int decrypting) {
     std::memset(p, 0, sizeof *p);
+    return ugc_pipeline_key(p, coding, decrypting);
+}
+
+int32_t ugc_pipeline_key(ugc_pipeline* p, const ugc_chapter_coding* coding, int decrypting) {
+    // The state's buffers and what it was made for outlive a new chapter's start.
+    ugc_out_area output = p->output;
+    ugc_out_area pending = p->pending;
+    const int32_t mode = p->mode;
+    const int32_t chunk_size = p->chunk_size;
+    const int32_t decompressing = p->decompressing;
+    pfa* target = p->target;
+    ugc_file* owner = p->owner;
+    ugc_coder_release(&p->coder);
+    std::memset(p, 0, sizeof *p);
+    p->output = output;
+    p->output.length = 0;
+    p->pending = pending;
+    p->pending.length = 0;
+    p->mode = mode;
+    p->chunk_size = chunk_size;
+    p->decompressing = decompressing;
+    p->target = target;
+    p->owner = owner;
     p->coding = *coding;
     p->compressing = compressed_kind(coding->kind) ? 1 : 0;
     p->first_buffer = 1;
@@ -95,6 +133,70 @@ void ugc_pipeline_end(ugc_pipeline* p) {
     }
 }
 
+int32_t ugc_compress_state_alloc(ugc_pipeline** slot, btk_memmgr* pool, int with_cipher) {
+    if (*slot == nullptr) {
+        *slot = static_cast<ugc_pipeline*>(memmgr_getmem_null(pool, int32_t(sizeof(ugc_pipeline))));
+        if (*slot == nullptr) {
+            return 0;
+        }
+        std::memset(*slot, 0, sizeof **slot);
+    }
+    ugc_pipeline* p = *slot;
+    if (!make_area(&p->output, UGC_PIPELINE_BUFFER) || (with_cipher != 0 && !make_area(&p->pending, UGC_CIPHER_BUFFER))) {
+        return 0;
+    }
+    p->first_buffer = 1;
+    p->skip4 = 1;
+    p->decompressing = 0;
+    p->carry_count = 0;
+    return 1;
+}
+
+void ugc_compress_state_free(ugc_pipeline** slot) {
+    if (*slot == nullptr) {
+        return;
+    }
+    ugc_pipeline_end(*slot);
+    freemem(*slot);
+    *slot = nullptr;
+}
+
+int32_t ugc_start_compress(ugc_file* file, pfa* stream) {
+    if (ugc_compress_state_alloc(&file->pipeline, file->pool, 0) == 0) {
+        ugc_compress_state_free(&file->pipeline);
+        return 0;
+    }
+    ugc_pipeline* p = file->pipeline;
+    p->mode = UGC_PIPELINE_WRITING;
+    p->chunk_size = UGC_CHUNK_SIZE;
+    p->target = stream;
+    p->owner = file;
+    file->compressing = 1;
+    return 1;
+}
+
+void ugc_stop_compress(ugc_file* file) {
+    file->compressing = 0;
+    ugc_compress_state_free(&file->pipeline);
+}
+
+int32_t ugc_start_uncompress_and_crypto(ugc_file* file, int32_t ratio, int64_t plain_length) {
+    ugc_flush_before_read(file);
+    if (ugc_compress_state_alloc(&file->pipeline, file->pool, 1) == 0) {
+        ugc_stop_compress(file);
+        return 0;
+    }
+    ugc_pipeline* p = file->pipeline;
+    p->mode = 0;
+    p->target = nullptr;
+    p->owner = file;
+    p->chunk_size = UGC_CHUNK_SIZE;
+    p->decompressing = ratio > 0 ? 1 : 0;
+    file->compressing = 1;
+    (void)ugc_set_read_size(file, ugc_coded_read_size(ratio, plain_length)); // a file without a buffer keeps none
+    return 1;
+}
+
 int32_t ugc_pipeline_kind(const ugc_pipeline* p) {
     if (!p->gave_up) {
         return p->coding.kind;
@@ -119,7 +221,13 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
         p->carry_count = 0;
     }
     if (p->compressing) {
-        if (ugc_compress(p->coding.binary, deflate, data, length, &out, &p->coder) < 0 ||
+        // The owner's write buffer is compressed as the file's; other bytes as given.
+        ugc_file* owner = p->owner;
+        const bool owners_buffer = owner != nullptr && p->mode == UGC_PIPELINE_WRITING &&
+                                   data == reinterpret_cast<const uint8_t*>(owner->buffer.data()) &&
+                                   length == owner->offset;
+        if ((owners_buffer ? ugc_compress_buffer(owner, &p->coder)
+                           : ugc_compress(p->coding.binary, deflate, data, length, &out, &p->coder)) < 0 ||
             (last && zcfcc_compress_finish(deflate, &out, &p->coder) < 0)) {
             return UGC_FAILURE;
         }
@@ -153,7 +261,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
             return UGC_FAILURE;
         }
         if (!p->coding.continuous) {
-            ugc_xor_scramble(out.bytes + at, out.length, p->skip4 && at == 0 ? 4 : 0);
+            ugc_xor_scramble(out.bytes + at, out.length - at, p->skip4 && at == 0 ? 4 : 0);
         }
     }
     if (!p->cipher_active) {

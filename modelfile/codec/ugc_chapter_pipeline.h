@@ -10,6 +10,8 @@
 #include <cstdint>
 
 struct ugc_file;
+struct pfa;
+struct btk_memmgr;
 
 enum : int32_t {
     UGC_WRITE_AGAIN_PLAIN = 137,
@@ -27,8 +29,17 @@ struct ugc_chapter_coding {
     int32_t key_bytes;
 };
 
+// What one file's coded chapter keeps while it is read or written (the file owns it).
 struct ugc_pipeline {
     ugc_chapter_coding coding;
+    // 2 while a chapter is written.
+    int32_t mode;
+    int32_t chunk_size;
+    // A chapter read whose ratio says it was compressed.
+    int32_t decompressing;
+    // Where a written chapter goes, and the file whose write buffer is its input.
+    pfa* target;
+    ugc_file* owner;
     int32_t compressing;
     int32_t first_buffer;
     int32_t skip4;
@@ -54,11 +65,35 @@ using ugc_store_fn = int32_t (*)(void* context, const uint8_t* bytes, int32_t le
 
 extern "C" {
 
+enum : int32_t {
+    UGC_PIPELINE_BUFFER = 262400,
+    UGC_CIPHER_BUFFER = 262148,
+    UGC_PIPELINE_WRITING = 2,
+};
+
 // XORs bytes `skip` to `length` with the format's mask; the length.
 int32_t ugc_xor_scramble(uint8_t* buffer, int32_t length, int32_t skip);
 // Sets up a chapter's pipeline; 1, or 0 when the cipher cannot be keyed.
 int32_t ugc_pipeline_start(ugc_pipeline* pipeline, const ugc_chapter_coding* coding, int decrypting);
+// The same for a state made by ugc_compress_state_alloc, whose buffers and
+// mode stay.
+int32_t ugc_pipeline_key(ugc_pipeline* pipeline, const ugc_chapter_coding* coding, int decrypting);
 void ugc_pipeline_end(ugc_pipeline* pipeline);
+
+// Makes the state in `*slot` when there is none (from `pool`) with its
+// pipeline buffer, and the cipher buffer when `with_cipher` asks for it;
+// starts it afresh: first buffer, the first 4 bytes skipped, nothing carried.
+// 1, or 0 when memory runs out.
+int32_t ugc_compress_state_alloc(ugc_pipeline** slot, btk_memmgr* pool, int with_cipher);
+// Frees the state's buffers, coder, key and cipher, and the state.
+void ugc_compress_state_free(ugc_pipeline** slot);
+// A chapter written to `stream` goes through the file's state: 1, or 0.
+int32_t ugc_start_compress(ugc_file* file, pfa* stream);
+void ugc_stop_compress(ugc_file* file);
+// A coded chapter read: the file's state made or started afresh with its
+// cipher buffer, decompressing when `ratio` is above 0, and the read size
+// the chapter's plain length asks for. 1, or 0.
+int32_t ugc_start_uncompress_and_crypto(ugc_file* file, int32_t ratio, int64_t plain_length);
 // One buffer of a chapter being written: 0, 100 for a cipher failure, 137
 // when the buffer must be handed in again (compression was given up), or the
 // store's result.

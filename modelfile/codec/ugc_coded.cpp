@@ -233,15 +233,15 @@ int32_t ugcd_read_bytes(ugc_file* file, int32_t count, char* destination, int32_
         const int32_t status = read_stored(file, destination, count, read);
         return status == UGC_SHORT_READ ? 0 : status;
     }
-    for (int32_t records = 0; *read < count;) {
+    for (int32_t records = 0;;) {
         if (info->read_pos >= info->read_end) {
             if (records++ == kMaxRecordsPerRead) {
                 dbg_err_crash("ugcd_read_bytes", "loop max count exceeded");
                 return 1;
             }
-            release_plain(file, h);
             if (info->remaining <= 0) {
                 *last = 1;
+                file->last_read_count = *read;
                 return 0;
             }
             int record_last = 0;
@@ -257,9 +257,18 @@ int32_t ugcd_read_bytes(ugc_file* file, int32_t count, char* destination, int32_
         std::memcpy(destination + *read, info->plain + info->read_pos, size_t(take));
         info->read_pos += take;
         *read += take;
+        if (*read >= count && info->read_pos < info->read_end) {
+            *last = 0;
+            return 0;
+        }
+        // The record is used up: it goes at once, and the chapter may end with it.
+        release_plain(file, h);
+        if (info->remaining <= 0) {
+            *last = 1;
+            file->last_read_count = *read;
+            return 0;
+        }
     }
-    *last = info->read_pos >= info->read_end && info->remaining <= 0;
-    return 0;
 }
 
 int32_t ugcd_read(ugc_file* file) {

@@ -1,7 +1,10 @@
 #include "modelfile/codec/ugc_compress.h"
 
 #include "coretools/bind.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_buffer_size.h"
+#include "modelfile/codec/ugc_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,12 +51,38 @@ const ZlibHooks& zlib_hooks() {
     return hooks;
 }
 
-// The decoder's output lands in a block of ugc_lzw_block_grow, kept by the area's caller only briefly.
-int32_t copy_decoded(char** block, int32_t produced, ugc_out_area* out) {
-    if (produced < 0) {
+// The decoder writes from the growth record's offset on; these answer its room and grow it.
+size_t growth_room(char* /*buffer*/, void* context) {
+    const auto* growth = static_cast<const ugc_uncompress_growth*>(context);
+    return size_t(std::max(*growth->capacity - growth->offset, 0));
+}
+
+char* growth_grow(char* /*buffer*/, size_t capacity, void* context, void* /*memory*/) {
+    if (capacity > size_t(INT32_MAX)) {
+        return nullptr;
+    }
+    return ugc_uncompress_grow(int32_t(capacity), static_cast<ugc_uncompress_growth*>(context));
+}
+
+// One call of the decoder, its output appended to `out` in place: the bytes decoded, or -1.
+template <typename Decode>
+int32_t decode_onto(ugc_out_area* out, Decode decode) {
+    char* block = reinterpret_cast<char*>(out->bytes);
+    int32_t capacity = out->capacity;
+    int32_t produced = out->length;
+    ugc_uncompress_growth* growth = ugc_uncompress_alloc_data(&block, nullptr, out->length, &capacity, &produced);
+    if (growth == nullptr) {
         return -1;
     }
-    return ugc_out_area_append(out, *block, produced) ? produced : -1;
+    char* at = block != nullptr ? block + out->length : nullptr;
+    const int32_t decoded = decode(&at, growth);
+    out->bytes = reinterpret_cast<uint8_t*>(block);
+    out->capacity = capacity;
+    if (decoded > 0) {
+        out->length += decoded;
+    }
+    freemem(growth);
+    return decoded;
 }
 
 } // namespace
@@ -155,24 +184,20 @@ int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, in
             return -1;
         }
     }
-    char* block = nullptr;
     int32_t total = 0;
     if (length > 0) {
-        total = copy_decoded(&block,
-                             uncompress_buffer(data, length, &block, &coder->decoder, &coder->strings,
-                                               &coder->pool, ugc_lzw_block_size, ugc_lzw_block_grow, nullptr,
-                                               nullptr),
-                             out);
+        total = decode_onto(out, [&](char** at, ugc_uncompress_growth* growth) {
+            return uncompress_buffer(data, length, at, &coder->decoder, &coder->strings, &coder->pool, growth_room,
+                                     growth_grow, growth, nullptr);
+        });
     }
     if (final != 0 && total >= 0) {
-        const int32_t last =
-            copy_decoded(&block,
-                         uncompress_buffer_finish(&block, &coder->decoder, &coder->strings, &coder->pool,
-                                                  ugc_lzw_block_size, ugc_lzw_block_grow, nullptr),
-                         out);
+        const int32_t last = decode_onto(out, [&](char** at, ugc_uncompress_growth* growth) {
+            return uncompress_buffer_finish(at, &coder->decoder, &coder->strings, &coder->pool, growth_room,
+                                            growth_grow, growth);
+        });
         total = last < 0 ? -1 : total + last;
     }
-    ugc_lzw_output_free(&block);
     return total;
 }
 
@@ -217,6 +242,40 @@ int ugc_out_area_append(ugc_out_area* out, const void* bytes, int32_t length) {
 void ugc_out_area_free(ugc_out_area* out) {
     std::free(out->bytes);
     *out = ugc_out_area{};
+}
+
+ugc_uncompress_growth* ugc_uncompress_alloc_data(char** buffer, ugc_file* file, int32_t offset,
+                                                 int32_t* capacity, int32_t* produced) {
+    auto* growth = static_cast<ugc_uncompress_growth*>(
+        memmgr_getmem_null(file != nullptr ? file->pool : nullptr, int32_t(sizeof(ugc_uncompress_growth))));
+    if (growth == nullptr) {
+        dbg_err_crash("ugc_uncompress_alloc_data", "couldn't alloc");
+        return nullptr;
+    }
+    *growth = ugc_uncompress_growth{file, offset, buffer, capacity, produced};
+    return growth;
+}
+
+char* ugc_uncompress_grow(int32_t n, ugc_uncompress_growth* growth) {
+    const int64_t end = int64_t(growth->offset) + std::max(n, 0);
+    if (end + 1 > INT32_MAX) {
+        return nullptr;
+    }
+    // The area's capacity counts its terminating byte; a block's does not.
+    int32_t room = std::max(*growth->capacity - 1, 0);
+    if (*growth->buffer == nullptr) {
+        room = 0;
+    }
+    if (room < end && ugc_grow_block(growth->buffer, int32_t(end), nullptr, nullptr, &room) == 0) {
+        return nullptr;
+    }
+    *growth->capacity = room + 1;
+    *growth->produced = int32_t(end);
+    return *growth->buffer + growth->offset;
+}
+
+int32_t ugc_uncompress_size(const ugc_uncompress_growth* growth) {
+    return *growth->produced - growth->offset;
 }
 
 int32_t ugc_coded_read_size(int32_t ratio, int64_t plain_length) {

@@ -18,6 +18,17 @@ struct ugc_coder {
     ugc_lzw_pool* pool;
 };
 
+struct ugc_file;
+
+// The output-growth record of a decoding (20 bytes on the format's 32-bit build).
+struct ugc_uncompress_growth {
+    ugc_file* file;
+    int32_t offset;
+    char** buffer;
+    int32_t* capacity;
+    int32_t* produced;
+};
+
 // A growable output area.
 struct ugc_out_area {
     uint8_t* bytes;
@@ -51,4 +62,16 @@ int ugc_out_area_append(ugc_out_area* out, const void* bytes, int32_t length);
 void ugc_out_area_free(ugc_out_area* out);
 // The read size of a coded chapter by its compression ratio and plain length.
 int32_t ugc_coded_read_size(int32_t ratio, int64_t plain_length);
+
+// Where the dictionary decoder's output goes: the bytes from `offset` on of
+// the block in `*buffer`, `*capacity` bytes allocated with malloc (grown with
+// realloc), `*produced` its end. Null when the record cannot be had
+// ("couldn't alloc"); freed with freemem.
+ugc_uncompress_growth* ugc_uncompress_alloc_data(char** buffer, ugc_file* file, int32_t offset,
+                                                 int32_t* capacity, int32_t* produced);
+// Room for `n` bytes at the offset, recorded as produced: the place to write
+// them, or null when the block cannot grow.
+char* ugc_uncompress_grow(int32_t n, ugc_uncompress_growth* growth);
+// The bytes produced from the offset on.
+int32_t ugc_uncompress_size(const ugc_uncompress_growth* growth);
 }

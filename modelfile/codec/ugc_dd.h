@@ -76,18 +76,45 @@ const ugc_dd_entry* ugc_dd_nested_field(ugc_file* file, const ugc_dd_entry* fiel
                                         void** structure, const ugc_dd_entry** nested);
 // Bytes of one element: by the data type, the entry's size for structures.
 int32_t ugc_dd_element_size(const ugc_dd_entry* entry);
-// Where element `index` of the field lies in `structure` (-1: the field itself).
-void* ugc_dd_element_address(ugc_file* file, const ugc_dd_entry* entry, void* structure, int32_t index);
+// Where an element of the field lies in `structure`: element `index`, or
+// with `count` indexes and the array's dimensions the element they name (row
+// by row; a dual-dimension array's row and column). Index -1 is the field
+// itself. Elements of allocated arrays lie in the array's storage, read from
+// the field (null while it has none).
+void* ugc_dd_element_address(ugc_file* file, const ugc_dd_entry* entry, void* structure, int32_t index,
+                             const int32_t* dims, const int32_t* indexes, int32_t count);
 // A variable array's length from its length field; -1 for a bad length field.
 int32_t ugc_get_virtual_length(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count,
                                const void* structure, ugc_file* file);
 // Stores a new length into the array's length field; 1, or 0 for a bad length field.
 int32_t ugc_upd_arrl_dd(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count, void* structure,
                         ugc_file* file, int32_t value);
-// The element count of a fixed array: the declared length times the fixed dimensions.
-int32_t ugc_get_effective_length(const ugc_dd_entry* array);
-// Fills the typed fields of a structure from their default texts.
-void ugc_dd_set_defaults(ugc_file* file, const ugc_dd_entry* table, int32_t count, void* structure);
+// The array's dimensions into `dims` (four; 0 after the last): the length,
+// read from the length field of a variable array when the structure and its
+// table are given, else the declared length, then the fixed dimensions up to
+// the first 0. The answer is their product (the element count), -1 for a
+// field that is no array or one whose length comes from the data.
+int32_t ugc_get_effective_length(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count,
+                                 const void* structure, ugc_file* file, int32_t dims[4]);
+// Makes an array field's storage for `count` elements and stores it in the
+// field: a growable array for kind 0x10, row pointers for a dual-dimension
+// array, else one block from the file's pool (or the entry's allocator). A
+// negative count stores none. The storage, or null.
+void* ugc_dd_alloc_array(ugc_file* file, const ugc_dd_entry* entry, int64_t count, void* structure);
+// Fills a structure's fields from their default texts; `*pointer_set` (when
+// given) tells that a pointer field received a value.
+void ugc_dd_set_defaults(ugc_file* file, const ugc_dd_entry* table, int32_t count, void* structure,
+                         int32_t* pointer_set);
+// Frees the wide-string copies of `old_structure` that `new_structure` does
+// not share, then `old_structure` itself.
+void ugc_dd_free_replaced(ugc_file* file, const ugc_dd_entry* table, int32_t count, void* new_structure,
+                          void* old_structure);
 // Parses decimal text into one value of a data type; 1 when stored.
 int32_t ugc_dd_parse_decimal(int32_t type, const char* text, void* destination);
+}
+
+// The element count of an array by its own dimensions (no length field read).
+inline int32_t ugc_dd_fixed_count(ugc_file* file, const ugc_dd_entry* array) {
+    int32_t dims[4];
+    return ugc_get_effective_length(array, nullptr, 0, nullptr, file, dims);
 }

@@ -55,6 +55,7 @@ int32_t ugc_free(ugc_file* file) {
     ugc_chapter_writing_free(file);
     // Bytes written outside a chapter (comment lines) are not lost with the record.
     (void)ugc_flush_buffer(file, 1); // a failure is recorded in the file, which goes now
+    ugc_stop_compress(file);
     (void)ugcd_close_file(file);     // 0 only says there was no rights record
     ugc_toc_free(file);
     ugc_sbox_free(&file->sbox);

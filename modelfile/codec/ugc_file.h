@@ -171,8 +171,10 @@ struct ugc_file {
     int64_t write_pos = 0;
     uint16_t check1 = 0;
     uint16_t check2 = 0;
-    // The coding of the chapter being written (not owned); null for a plain chapter.
+    // The coding state of the chapter being written or read (owned, from the pool); null for a plain one.
     ugc_pipeline* pipeline = nullptr;
+    // The coding state is in use.
+    int32_t compressing = 0;
     // The first write failure of the file.
     int32_t write_error = 0;
     // Plain bytes handed on for the chapter being written.
@@ -183,6 +185,8 @@ struct ugc_file {
     ugc_chapter_reading* reading = nullptr;
 
     ugcd_info* rights = nullptr;
+    // The bytes of the read that ended the last rights-managed chapter.
+    int32_t last_read_count = 0;
     int32_t rights_flag = 0;
     int32_t exempt = 0;
     // New chapters of this file are compressed and keep text records, whatever the caller asks.

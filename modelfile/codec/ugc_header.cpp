@@ -53,6 +53,7 @@ constexpr const char* banner_prefixes[] = {
 constexpr char kHeaderEnd[] = "#-END_OF_UGC_HEADER";
 constexpr int32_t kKindTwoLineSize = 256;
 constexpr int32_t kDossedReadSize = 256;
+constexpr int32_t kInstanceReadSize = 4096;
 // Catalogue messages of a file too new for this program: the plain one with the file's name, and
 // the ones for the odd compatibility numbers of the releases in between.
 constexpr int32_t kTooNewMessage = 14962713;
@@ -84,16 +85,20 @@ void header_text_to_wide(std::string_view text, int32_t code_page, char16_t* out
 }
 
 // Repairs stop in the run modes that treat a damaged file as a finding.
-bool stripping_allowed() {
+} // namespace
+
+int handle_errors_stripping(ugc_file* /*file*/) {
     if (listed({9029, 9129, 9229, 9329}, run_mode_get())) {
         dbg_err_crash("handle_errors_stripping", "corrupt UGC file (NT CR's)");
-        return false;
+        return 0;
     }
     if (run_mode_get() == -151) {
         dbg_info_msg("handle_errors_stripping", "corrupt UGC file (NT CR's)");
     }
-    return true;
+    return 1;
 }
+
+namespace {
 
 // Copies `from` into `to` without the "\r" directly before each "\n", also
 // where the pair falls across two reads.
@@ -685,7 +690,7 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
 }
 
 int32_t ugc_repair_dos_line_ends(ugc_file* file) {
-    if (!stripping_allowed()) {
+    if (handle_errors_stripping(file) == 0) {
         return 0;
     }
     if (!ozm_is_bound("correctfile_main")) {
@@ -861,10 +866,13 @@ void ugc_read_instance_name(ugc_file* file) {
     }
     int64_t kept = 0;
     ugc_tell(file, &kept);
-    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
-        if (line[0] != '#') {
-            take_name(line, sizeof line);
-            break;
+    {
+        const ugc_read_size_cap reading(file, kInstanceReadSize);
+        while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
+            if (line[0] != '#') {
+                take_name(line, sizeof line);
+                break;
+            }
         }
     }
     (void)ugc_seek(file, kept); // the table of contents is found from the banner again
@@ -980,7 +988,7 @@ bool convert_if_old_compressed(ugc_file* file, int32_t object_type) {
 }
 
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
-                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check,
+                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check, int keep_line,
                     uint32_t* identifier) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return false;
@@ -994,8 +1002,17 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         *header_kind = 0;
     }
     const bool stored = ugc_is_stored(file, nullptr) != 0;
+    // Looked up for the host's metadata loader; a stub is no loader.
+    static const bool load_bound = ozm_call("alloc_and_load_pmeta") != stub_return_zero_address();
+    (void)load_bound; // the metadata record is filled through "unload_pmeta" below
+    if (keep_line != 0 && file->count - file->offset > UGC_LINE_SIZE - 1) {
+        dbg_err_crash("ugc_get_header", "line too long");
+        return fail();
+    }
     for (int attempt = 0;; ++attempt) {
-        if (stored ? !open_stored_header(file) : !ugc_seek(file, 0)) {
+        // A kept line is read where it stands; a repaired copy is read from its start.
+        const bool kept = keep_line != 0 && attempt == 0;
+        if (stored ? !open_stored_header(file) : !kept && !ugc_seek(file, file->buffer_pos)) {
             return fail();
         }
         char first_line[UGC_FIRST_LINE_SIZE];
@@ -1030,7 +1047,8 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             return fail();
         }
         // After the repair the copy has no "\r" left; a second verdict of DOS means the repair failed.
-        if (!listed({29, 68}, expected_type) && !stored && ugc_is_dossed(file) != 0) {
+        if (!listed({29, 68}, expected_type) && !stored && ugc_get_tag_control(nullptr, file, 0) == 0 &&
+            ugc_is_dossed(file) != 0) {
             if (attempt > 0 || !ugc_repair_dos_line_ends(file)) {
                 return fail();
             }
@@ -1114,6 +1132,8 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             file->flags &= ~uint32_t(UGC_FLAG_TAG_CONTROL);
             return true;
         }
+        // The location's answer may have changed since the table of contents was read.
+        (void)tag_control_pass(file, object_type);
         const bool posted = call_post(file, post, user_text);
         if (posted && !listed({29, 35, 68}, object_type) && file->data_format != 2 &&
             !listed(kTagControlFree, object_type)) {

@@ -163,16 +163,21 @@ int ugc_check_record_banner_dossed(ugc_file* file, const char* line);
 // Whether the file has "\r\n" line ends: the cached verdict, else its first
 // line, else its banner line decides (cached then); the position is kept.
 int ugc_is_dossed(ugc_file* file);
+// Whether a file with DOS line ends may be repaired (1) or not (0) in this
+// run mode; the debug run modes report the file.
+int handle_errors_stripping(ugc_file* file);
 // The legacy instance name of parts and assemblies of versions 165 to 707:
 // the first line after the banner that is no comment; "NULL" otherwise.
 void ugc_read_instance_name(ugc_file* file);
 
 // Reads and checks the header and banner and the table of contents. With
 // `old_check`, a flat file whose model data is compressed the old way is
-// first converted into a plain temporary copy. On failure the stream is
-// closed and false returned; the record keeps its error code (13 too new, 99
-// corrupt) for the caller, who disposes of it.
+// first converted into a plain temporary copy. With `keep_line` the text
+// already buffered is the first header line (no more than 1,023 bytes), else
+// the header is read from the buffer's file position. On failure the stream
+// is closed and false returned; the record keeps its error code (13 too new,
+// 99 corrupt) for the caller, who disposes of it.
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
-                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check,
+                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check, int keep_line,
                     uint32_t* identifier);
 }

@@ -1,6 +1,7 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/internal/ugc_temp_copy.h"
 #include "modelfile/codec/ugc_buffer_size.h"
+#include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_types.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ constexpr int32_t kUnknownFileType = -6;
 // Table-of-contents offsets are 32-bit.
 constexpr int64_t kLargestConverted = INT32_MAX;
 constexpr char kConvertedEnd[] = "#END_OF_UGC\n";
+constexpr int32_t kFirstOutput = 1572864;
 
 struct Conversion {
     pfa* copy = nullptr;
@@ -28,6 +31,11 @@ struct Conversion {
     ugc_coder coder{};
     ugc_out_area out{};
 
+    Conversion() {
+        // Room for what a piece usually decodes to; the area grows when one gives more.
+        out.bytes = static_cast<uint8_t*>(std::malloc(kFirstOutput));
+        out.capacity = out.bytes != nullptr ? kFirstOutput : 0;
+    }
     ~Conversion() {
         ugc_coder_release(&coder);
         ugc_out_area_free(&out);
@@ -132,7 +140,11 @@ int32_t ugc_convert_old_compressed(ugc_file* file, int32_t object_type, int64_t 
     }
     ugc_reader_thread_park(file);
     ugc_buffer_reset(file);
-    const bool converted = convert(file, header_length, c);
+    // The file's coding state stands for the decompression while it runs.
+    const bool state = ugc_compress_state_alloc(&file->pipeline, file->pool, 0) != 0;
+    file->compressing = state ? 1 : 0;
+    const bool converted = state && convert(file, header_length, c);
+    ugc_stop_compress(file);
     char copy_name[PFA_MB_SIZE] = {};
     (void)ugc_temp_copy::full_name(c.copy, copy_name); // the copy was named just above
     (void)pfa_close(c.copy);                           // reopened for reading below

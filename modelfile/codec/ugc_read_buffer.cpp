@@ -4,6 +4,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_field_codec.h"
@@ -49,8 +50,8 @@ void ugc_flush_before_read(ugc_file* file) {
     }
 }
 
+// The decoded bytes of a coded chapter's current record; its coding is the file's state.
 struct ugc_chapter_decoding {
-    ugc_pipeline pipeline{};
     ugc_out_area out{};
     int32_t given = 0;
     int32_t finished = 0;
@@ -93,7 +94,8 @@ bool decode_record(ugc_file* file, ugc_chapter_decoding& d) {
     const bool last = (d.record[0] & 0x08) != 0 || file->chapter_remaining == 0;
     d.out.length = 0;
     d.given = 0;
-    if (ugc_read_pipeline_record(&d.pipeline, d.record.data() + UGCD_PREFIX_SIZE, count, last ? 1 : 0,
+    if (file->pipeline == nullptr ||
+        ugc_read_pipeline_record(file->pipeline, d.record.data() + UGCD_PREFIX_SIZE, count, last ? 1 : 0,
                                  &d.out) != UGC_OK) {
         return false;
     }
@@ -138,7 +140,7 @@ int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
     return take;
 }
 
-void reader_thread_main(void* data) {
+void ugc_reader_thread_main(void* data) {
     auto* file = static_cast<ugc_file*>(data);
     while (file->thread != nullptr) {
         int64_t position = 0;
@@ -239,9 +241,7 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
         remaining + keep + kPopRoom <= file->read_size + 2 * kPopWindow) {
         file->read_size = int32_t(remaining + keep + kPopRoom);
     }
-    if (file->buffer.size() < size_t(file->read_size) + 1) {
-        file->buffer.resize(size_t(file->read_size) + 1);
-    }
+    (void)ugc_grow_buffer(file, file->read_size); // the read size is above 0
     std::memmove(file->buffer.data(), file->buffer.data() + (file->count - keep), size_t(keep));
     const int32_t dropped = file->count - keep;
     int64_t position = 0;
@@ -388,7 +388,7 @@ void ugc_maybe_start_thread(ugc_file* file) {
     file->go = thr_semaphore_new();
     thrCThread* thread = thr_cthread_new();
     file->thread = thread;
-    thr_cthread_set_func(thread, reader_thread_main, file);
+    thr_cthread_set_func(thread, ugc_reader_thread_main, file);
     file->thread_state = 2;
     if (thread == nullptr || file->ready == nullptr || file->go == nullptr || !thr_thread_start(thread)) {
         dbg_info_msg("ugc_maybe_start_thread", "failed to start thread");
@@ -550,17 +550,18 @@ void ugc_read_limit_end(ugc_file* file) {
     file->chapter_remaining = -1;
 }
 
-int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* coding, int64_t stored_bytes,
-                                 const char* counted, int32_t counted_length, int32_t check1, int32_t check2,
-                                 int raw) {
+int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* coding, int32_t ratio,
+                                 int64_t plain_length, int64_t stored_bytes, const char* counted,
+                                 int32_t counted_length, int32_t check1, int32_t check2, int raw) {
     ugc_reader_thread_park(file);
     ugc_buffer_reset(file);
-    auto* d = new ugc_chapter_decoding;
-    if (ugc_pipeline_start(&d->pipeline, coding, 1) == 0) {
-        ugc_pipeline_end(&d->pipeline);
-        delete d;
+    if (ugc_start_uncompress_and_crypto(file, ratio, plain_length) == 0 ||
+        ugc_pipeline_key(file->pipeline, coding, 1) == 0) {
+        ugc_stop_compress(file);
+        (void)ugc_set_read_size(file, UGC_CHUNK_SIZE); // the chapter is not read
         return UGC_FAILURE;
     }
+    auto* d = new ugc_chapter_decoding;
     ugc_chapter_checksum(&d->check1, &d->check2, counted, counted_length);
     d->expected1 = check1;
     d->expected2 = check2;
@@ -584,10 +585,11 @@ void ugc_finish_compress(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return;
     }
-    if (file->decoding == nullptr) {
+    if (file->compressing == 0) {
         dbg_err_crash("ugc_finish_compress", "not compressing");
         return;
     }
+    file->compressing = 0;
     const bool pending = ugc_chapter_decoding_pending(file) != 0;
     ugc_chapter_read_end(file);
     if (pending) {
@@ -598,7 +600,11 @@ void ugc_finish_compress(ugc_file* file) {
 void ugc_chapter_read_end(ugc_file* file) {
     ugc_reader_thread_park(file);
     if (file->decoding != nullptr) {
-        ugc_pipeline_end(&file->decoding->pipeline);
+        if (file->pipeline != nullptr && file->pipeline->mode != UGC_PIPELINE_WRITING) {
+            ugc_stop_compress(file);
+        }
+        // The chapter's read size ends with it; the stream stays where the chapter left it.
+        file->read_size = UGC_CHUNK_SIZE;
         ugc_out_area_free(&file->decoding->out);
         delete file->decoding;
         file->decoding = nullptr;

@@ -65,13 +65,15 @@ int ugc_chapter_decoding_pending(ugc_file* file);
 // running, "not finished!" when it still had records or bytes left.
 void ugc_finish_compress(ugc_file* file);
 // Starts reading a coded chapter of `stored_bytes` records from the stream's
-// current position, decoded in the read step with `coding`; the sums of the
+// current position, decoded in the read step with `coding` through the
+// file's coding state (its read size taken from the entry's `ratio` and
+// `plain_length` until the chapter's end); the sums of the
 // stored bytes (`check1`, `check2` after those of `counted`, the header line
 // already read) are checked when the last record is read, a difference
 // failing that read. 0, or 100 when the cipher cannot be keyed.
-int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* coding, int64_t stored_bytes,
-                                 const char* counted, int32_t counted_length, int32_t check1, int32_t check2,
-                                 int raw);
+int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* coding, int32_t ratio,
+                                 int64_t plain_length, int64_t stored_bytes, const char* counted,
+                                 int32_t counted_length, int32_t check1, int32_t check2, int raw);
 // Lifts the limit on the bytes to read (`chapter_remaining`); the end line
 // that stood in for the limit's end is dropped from the buffer.
 void ugc_read_limit_end(ugc_file* file);

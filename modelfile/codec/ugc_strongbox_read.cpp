@@ -236,7 +236,7 @@ int32_t ugc_read_sbox_deferred(ugc_file* file) {
     file->portion_direction = 0;
     char line[UGC_LINE_SIZE];
     std::memcpy(line, file->line, sizeof line);
-    const bool header = ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    const bool header = ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
     std::memcpy(file->line, line, sizeof line);
     file->flags &= ~uint32_t(UGC_FLAG_SBOX_PENDING); // read now, not again
     const int32_t result = header ? ugc_read_sbox(file, 0) : 0;

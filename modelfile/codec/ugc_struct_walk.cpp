@@ -474,11 +474,11 @@ bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, v
         return corrupt(w, "eggplant");
     }
     const int32_t size = ugc_file_type_table(w.file, 0)[data_type].size;
-    auto* rows = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
+    auto* rows = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1, nullptr, nullptr, 0));
     if (rows == nullptr) {
         return corrupt(w, "ugc22_read_struct");
     }
-    const int64_t count = ugc_get_effective_length(field);
+    const int64_t count = ugc_dd_fixed_count(w.file, field);
     Carry carry;
     for (int64_t r = 0; r < count; ++r) {
         // The growable-array calls take the slot that holds the row.
@@ -692,7 +692,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
             }
             count = stored;
         } else {
-            count = ugc_get_effective_length(field);
+            count = ugc_dd_fixed_count(w.file, field);
             if (f.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
                 if (stored < 0 || stored > count) {
                     return corrupt(w, "thought this was an array...");
@@ -705,19 +705,15 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
                                   int32_t(count)); // a table without a length field keeps its fixed length
         }
     }
-    auto* base = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
+    auto* base = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1, nullptr, nullptr, 0));
     if (allocated) {
         if (!claim(w, base)) {
             return false;
         }
-        void* block =
-            field->allocator != nullptr
-                ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
-                : ugc_getmem(w.file, int32_t(std::max<int64_t>(count, 1) * ugc_dd_element_size(field)));
+        void* block = ugc_dd_alloc_array(w.file, field, count, structure);
         if (block == nullptr) {
             return corrupt(w, "ugc_dd_alloc_array");
         }
-        std::memcpy(base, &block, sizeof(void*));
         base = static_cast<char*>(block);
     }
     if (data_type == UGC_DD_STRUCT) {
@@ -780,7 +776,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         corrupt(w, "ugc_report_unauthorized_global");
         return nullptr;
     }
-    ugc_dd_set_defaults(w.file, entry->sub_table, entry->sub_count, address);
+    ugc_dd_set_defaults(w.file, entry->sub_table, entry->sub_count, address, nullptr);
     if (entry->pre_read != nullptr) {
         entry->pre_read(address, entry, w.file, level);
     }
@@ -839,7 +835,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
 // After a list link: the next element, made and linked, or null at the list's end.
 void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link, void* element,
                    int32_t level) {
-    void* slot = ugc_dd_element_address(w.file, link, element, -1);
+    void* slot = ugc_dd_element_address(w.file, link, element, -1, nullptr, nullptr, 0);
     const int code = peek(w);
     if (code == UGC22C_NULL_PTR) {
         ++w.cur.at;

@@ -293,7 +293,8 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
                      : check_tag_line(file, tag, ugc_toc_absolute_offset(file, entry), found);
     }
     if (status == UGC_OK) {
-        status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
+        status = ugc_chapter_decode_begin(file, &coding, entry->ratio, entry->datlen,
+                                          entry->bytes - int64_t(line.size()), line.data(),
                                           int32_t(line.size()), entry->check1, entry->check2, raw);
     }
     std::memset(coding.key, 0, sizeof coding.key);

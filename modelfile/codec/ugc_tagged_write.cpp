@@ -28,7 +28,7 @@ struct ugc_chapter_writing {
     int64_t start = 0;
     int64_t written_at_start = 0;
     int32_t header_length = 0;
-    ugc_pipeline pipeline{};
+    // The chapter goes through the file's coding state.
     int32_t coded = 0;
     // The user data that stood behind the end line, put back at the finish.
     pfa* user_data = nullptr;
@@ -93,10 +93,7 @@ void end_writing(ugc_file* file) {
     }
     file->pending_header.clear();
     if (w->coded != 0) {
-        ugc_pipeline_end(&w->pipeline);
-    }
-    if (file->pipeline == &w->pipeline) {
-        file->pipeline = nullptr;
+        ugc_stop_compress(file);
     }
     if (w->stored != 0) {
         // An abandoned stored chapter is not handed to its writer.
@@ -114,6 +111,10 @@ void end_writing(ugc_file* file) {
     }
     delete w;
     file->writing = nullptr;
+}
+
+int32_t best_ratio(const ugc_file* file) {
+    return file->pipeline != nullptr ? file->pipeline->best_ratio : 0;
 }
 
 // A strongbox writer file writes "FeatRefData" for its chapter writer; no other file has one.
@@ -171,22 +172,22 @@ int32_t start_coding(ugc_file* file, const char16_t* tag) {
     if (d.encrypt != 0 && !key_for_writing(file, tag, &coding)) {
         return UGC_FAILURE;
     }
-    const int32_t started = ugc_pipeline_start(&w->pipeline, &coding, 0);
+    const int32_t started = ugc_start_compress(file, file->stream) != 0 && ugc_pipeline_key(file->pipeline, &coding, 0) != 0;
     std::memset(coding.key, 0, sizeof coding.key);
     if (started == 0) {
+        ugc_stop_compress(file);
         return UGC_FAILURE;
     }
     w->coded = 1;
-    file->pipeline = &w->pipeline;
     return UGC_OK;
 }
 
 // The entry's kind follows what the pipeline did: compression given up leaves it plain or enciphered.
-void settle_decision(ugc_chapter_writing* w) {
-    if (w->coded == 0) {
+void settle_decision(ugc_file* file, ugc_chapter_writing* w) {
+    if (w->coded == 0 || file->pipeline == nullptr) {
         return;
     }
-    const int32_t kind = ugc_pipeline_kind(&w->pipeline);
+    const int32_t kind = ugc_pipeline_kind(file->pipeline);
     if (!ugc_records::compressed_kind(kind)) {
         w->decision.compress = 0;
         w->decision.deflate = 0;
@@ -246,11 +247,11 @@ int32_t build_entry(ugc_file* file, const char16_t* tag, int32_t tag_flags, cons
         entry->ratio = -1;
     } else if (existing != nullptr) {
         entry->ratio = existing->ratio;
-    } else if (entry->datlen <= 0 && w->pipeline.best_ratio <= 0) {
+    } else if (entry->datlen <= 0 && best_ratio(file) <= 0) {
         dbg_err_crash("ugc_finish_write_tagstruct", "no data");
         return UGC_CORRUPT_FILE;
     } else {
-        entry->ratio = ugc_chapter_ratio(entry->datlen, entry->bytes, w->pipeline.best_ratio);
+        entry->ratio = ugc_chapter_ratio(entry->datlen, entry->bytes, best_ratio(file));
     }
     entry->check1 = existing != nullptr ? existing->check1 : file->check1;
     entry->check2 = existing != nullptr ? existing->check2 : file->check2;
@@ -400,7 +401,7 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
     // Decided again for the entry, a rewrite by its own rule.
     ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, existing != nullptr ? 1 : 0,
                             &w->decision);
-    settle_decision(w);
+    settle_decision(file, w);
     if (file->rights != nullptr) {
         file->rights->in_use = 0;
     }
@@ -415,7 +416,10 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
     file->raw_data = 0;
     follow_stream(file);
     // What follows the chapter (its entry line, the end line, the user data) is written plain.
-    file->pipeline = nullptr;
+    if (w->coded != 0) {
+        ugc_stop_compress(file);
+        w->coded = 0;
+    }
     if (result == 0) {
         if (w->stored != 0 && file->toc == nullptr) {
             // A new stored file has no table of contents to read: its entries start here.

@@ -469,7 +469,7 @@ int64_t array_count(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_ent
         }
         return file->version < 10 ? kUncountedOldArray : 0;
     }
-    int64_t count = ugc_get_effective_length(field);
+    int64_t count = ugc_dd_fixed_count(file, field);
     if (field->length_field != nullptr) {
         count = ugc_get_virtual_length(field, parent->sub_table, parent->sub_count, structure, file);
     } else if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
@@ -478,7 +478,7 @@ int64_t array_count(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_ent
             count *= line.dims[i];
         }
     }
-    return allocated ? count : std::min<int64_t>(count, ugc_get_effective_length(field));
+    return allocated ? count : std::min<int64_t>(count, ugc_dd_fixed_count(file, field));
 }
 
 // Strings of an array held in place, one element line each one level deeper
@@ -490,7 +490,7 @@ int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* st
         dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
         return 0;
     }
-    int64_t count = ugc_get_effective_length(field) / field->declared_length;
+    int64_t count = ugc_dd_fixed_count(file, field) / field->declared_length;
     if (line.dim_count > 1 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
         int64_t stated = 1;
         for (int32_t i = 0; i + 1 < line.dim_count; ++i) {
@@ -501,7 +501,7 @@ int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* st
     std::string value;
     for (int64_t n = 0; n < count && element_value(file, level, n == 0, &value); ++n) {
         if (const int32_t result =
-                store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
+                store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n), nullptr, nullptr, 0),
                            value == "NULL" ? std::string() : value);
             result != 0) {
             return result;
@@ -511,7 +511,7 @@ int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* st
         leave_element_nodes(file);
     }
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
-        field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
+        field->post_read(ugc_dd_element_address(file, field, structure, -1, nullptr, nullptr, 0), field, file, level);
     }
     return 0;
 }
@@ -558,7 +558,7 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
 int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
                    const FieldLine& line, int32_t level, int32_t depth) {
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
-    auto* base = static_cast<char*>(ugc_dd_element_address(file, field, structure, -1));
+    auto* base = static_cast<char*>(ugc_dd_element_address(file, field, structure, -1, nullptr, nullptr, 0));
     if (!ugc_dd_is_array(field)) {
         if (type == UGC_DD_STRUCT) {
             return read_nested(file, field, base, line.value, level, depth);
@@ -609,12 +609,10 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
         if (count * step > UGC_DD_LARGEST_BLOCK || !text_read->filled.insert(base).second) {
             return corrupt(file);
         }
-        void* block = field->allocator != nullptr ? field->allocator(int32_t(count * step), field, file)
-                                                  : ugc_getmem(file, int32_t(count * step));
+        void* block = ugc_dd_alloc_array(file, field, count, structure);
         if (block == nullptr) {
             return corrupt(file);
         }
-        std::memcpy(base, &block, sizeof(void*));
         if (file->version >= 28 && (field->type & UGC_DD_UPDATES_LENGTH) != 0) {
             (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
                                   int32_t(count)); // a table without a length field keeps its fixed length
@@ -656,7 +654,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
         // Only the elements that followed belong to the array.
         if (field->allocator == nullptr && got > 0) {
             if (void* kept = relocmem(base, int32_t(got * step)); kept != nullptr) {
-                std::memcpy(ugc_dd_element_address(file, field, structure, -1), &kept, sizeof(void*));
+                std::memcpy(ugc_dd_element_address(file, field, structure, -1, nullptr, nullptr, 0), &kept, sizeof(void*));
             }
         }
         if ((field->type & UGC_DD_UPDATES_LENGTH) != 0) {
@@ -742,7 +740,7 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
     if (entry->prepare != nullptr) {
         entry->prepare(entry, file);
     }
-    ugc_dd_set_defaults(file, entry->sub_table, entry->sub_count, address);
+    ugc_dd_set_defaults(file, entry->sub_table, entry->sub_count, address, nullptr);
     if (entry->pre_read != nullptr) {
         entry->pre_read(address, entry, file, level);
     }
@@ -816,7 +814,7 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
         if (result != 0 || link == nullptr) {
             return result;
         }
-        void* slot = ugc_dd_element_address(file, link, element, -1);
+        void* slot = ugc_dd_element_address(file, link, element, -1, nullptr, nullptr, 0);
         if (!text_read->filled.insert(slot).second) {
             return corrupt(file);
         }

@@ -284,12 +284,21 @@ int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
         if (std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) != 0) {
             return 0;
         }
-        // "@Toc " and the structure's own record line come before the entry lines.
-        if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
+        // "@Toc " and the structure's own record line (level 0) come before the entry lines.
+        if (!ugc_read_next_level(file) || ugc_get_level_record(file, line, 0) == nullptr) {
             return 0;
         }
         int64_t after = 0;
         ugc_tell(file, &after);
+        // The record reader has read the first entry line ahead; the entries are read from their start.
+        if (file->lookahead_level >= 0) {
+            after -= int64_t(std::strlen(file->line));
+        }
+        file->lookahead_level = -1;
+        file->line[0] = '\0';
+        if (!ugc_seek(file, after)) {
+            return 0;
+        }
         if (block >= 0) {
             target.header_length = int32_t(after - target.start);
             target.slots = kStructureTocSlots;

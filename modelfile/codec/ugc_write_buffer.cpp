@@ -1,5 +1,6 @@
 #include "modelfile/codec/ugc_write_buffer.h"
 
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_compress.h"
@@ -27,10 +28,11 @@ bool holds_unwritten(const ugc_file* file) {
     return (file->flags & UGC_FLAG_UNWRITTEN) != 0;
 }
 
-void make_room(ugc_file* file, int32_t bytes) {
-    if (file->buffer.size() < size_t(bytes) + 1) {
-        file->buffer.resize(size_t(bytes) + 1);
-    }
+
+// The coding state of a chapter being written; null for plain writing.
+ugc_pipeline* writing_pipeline(const ugc_file* file) {
+    ugc_pipeline* p = file->pipeline;
+    return p != nullptr && p->mode == UGC_PIPELINE_WRITING ? p : nullptr;
 }
 
 } // namespace
@@ -57,22 +59,45 @@ int32_t ugc_actually_write(ugc_file* file, int data_present, int last) {
     }
     const int32_t length = data_present != 0 ? file->offset : 0;
     const auto* data = reinterpret_cast<const uint8_t*>(file->buffer.data());
-    if (file->pipeline == nullptr) {
+    file->plain_written += length;
+    ugc_pipeline* p = writing_pipeline(file);
+    if (p == nullptr) {
         return ugcd_to_file(file, reinterpret_cast<const char*>(data), length, last);
     }
     // A rights-managed chapter's compressed sizes are worth a note.
-    file->pipeline->report_sizes = file->rights != nullptr && file->rights->in_use && file->rights->cookie != nullptr;
-    return ugc_write_pipeline(file->pipeline, data, length, last, store, file);
+    p->report_sizes = file->rights != nullptr && file->rights->in_use && file->rights->cookie != nullptr;
+    const int32_t result = ugc_write_pipeline(p, data, length, last, store, file);
+    if (result == UGC_WRITE_AGAIN_PLAIN) {
+        file->plain_written -= length; // the buffer is handed in again
+    }
+    return result;
+}
+
+int32_t ugc_compress_buffer(ugc_file* file, ugc_coder* coder) {
+    ugc_pipeline* p = ugc_is_valid(file) ? writing_pipeline(file) : nullptr;
+    if (p == nullptr) {
+        return -1;
+    }
+    const int32_t deflate = p->coding.kind == 5 || p->coding.kind == 6 ? 1 : 0;
+    return ugc_compress(p->coding.binary, deflate, reinterpret_cast<const uint8_t*>(file->buffer.data()),
+                        file->offset, &p->output, coder);
 }
 
 int32_t ugc_flush_buffer(ugc_file* file, int last) {
     if (!ugc_is_valid(file) || !holds_unwritten(file) || file->read_size <= 0) {
         return 0;
     }
+    const ugc_pipeline* p = writing_pipeline(file);
+    if (p != nullptr && p->cipher_active && p->decompressing == 0 && p->target == nullptr &&
+        file->offset < UGC_CHUNK_SIZE && last == 0) {
+        // Encryption works on large pieces: the bytes wait for more (still unwritten, so a last flush takes them).
+        (void)ugc_grow_buffer(file, kKeptBuffer);
+        return 0;
+    }
     const int32_t result = ugc_actually_write(file, 1, last);
     if (result == UGC_WRITE_AGAIN_PLAIN) {
         // The buffer is kept and handed in again together with the bytes that follow.
-        make_room(file, kKeptBuffer);
+        (void)ugc_grow_buffer(file, kKeptBuffer);
         return 0;
     }
     if (result != 0) {
@@ -80,14 +105,13 @@ int32_t ugc_flush_buffer(ugc_file* file, int last) {
             file->write_error = result;
         }
         write_failure_seen = 1;
-        return result;
+    } else {
+        file->buffer_pos += file->offset;
     }
     file->flags &= ~uint32_t(UGC_FLAG_UNWRITTEN);
-    file->plain_written += file->offset;
-    file->buffer_pos += file->offset;
     file->offset = 0;
     file->buffer[0] = '\0';
-    return 0;
+    return result;
 }
 
 int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count) {
@@ -110,7 +134,7 @@ int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count) {
         if (n <= 0) {
             break; // a full buffer that could not be handed on
         }
-        make_room(file, file->offset + n);
+        (void)ugc_grow_buffer(file, file->offset + n);
         std::memcpy(file->buffer.data() + file->offset, from + taken, size_t(n));
         file->offset += n;
         taken += n;

@@ -124,16 +124,10 @@ int32_t ugc_xml_store_element(ugc_xml_context* context, int32_t index, const cha
     if (context == nullptr || context->entry == nullptr || index < 0 || index >= context->room) {
         return UGC_FAILURE;
     }
-    void* at = ugc_dd_element_address(context->file, context->entry, context->structure, index);
-    if ((context->entry->type & UGC_DD_ALLOCATED_KINDS) != 0) {
-        // The elements lie in the array's own block.
-        char* block = nullptr;
-        std::memcpy(&block, ugc_dd_element_address(context->file, context->entry, context->structure, -1),
-                    sizeof block);
-        if (block == nullptr) {
-            return UGC_FAILURE;
-        }
-        at = block + int64_t(ugc_dd_element_size(context->entry)) * index;
+    // Elements of an allocated array lie in its own block.
+    void* at = ugc_dd_element_address(context->file, context->entry, context->structure, index, nullptr, nullptr, 0);
+    if (at == nullptr) {
+        return UGC_FAILURE;
     }
     const int32_t unformatted = context->file != nullptr && (context->entry->type & 0x20000) == 0
                                     ? context->file->unformatted_doubles

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,37 @@ TEST(BufferSize, ReadSizeAndRefillMark) {
             EXPECT_GE(file.buffer.size(), size_t(c.size) + 1);
         }
     }
+}
+
+TEST(BufferSize, ABlockHeldApartGrowsWithItsPointers) {
+    int32_t capacity = 0;
+    char* block = nullptr;
+    ASSERT_EQ(ugc_grow_block(&block, 10, nullptr, nullptr, &capacity), 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(capacity, 10);
+    std::memcpy(block, "0123456789", 10);
+    char* cursor = block + 4;
+    char* end = block + 10;
+    EXPECT_EQ(ugc_grow_block(&block, 8, &cursor, &end, &capacity), 1);
+    EXPECT_EQ(capacity, 10) << "big enough already";
+    ASSERT_EQ(ugc_grow_block(&block, 1 << 20, &cursor, &end, &capacity), 1);
+    EXPECT_EQ(capacity, 1 << 20);
+    EXPECT_EQ(cursor, block + 4) << "the cursor keeps its byte";
+    EXPECT_EQ(*cursor, '4');
+    EXPECT_EQ(end, block + 10);
+    EXPECT_EQ(ugc_grow_block(&block, -1, &cursor, &end, &capacity), 0);
+    std::free(block);
+
+    ugc_file file;
+    ugc_buffer_setup(&file, 64);
+    file.offset = 20;
+    file.refill_mark = 30;
+    std::memcpy(file.buffer.data(), "kept", 4);
+    EXPECT_EQ(ugc_grow_buffer(&file, 5000), 1);
+    EXPECT_GE(file.buffer.size(), size_t(5001));
+    EXPECT_EQ(std::string(file.buffer.data(), 4), "kept");
+    EXPECT_EQ(file.offset, 20);
+    EXPECT_EQ(file.refill_mark, 30);
 }
 
 TEST(BufferSize, LoweredAndRestored) {
@@ -198,7 +230,7 @@ TEST(BufferSize, HeaderReaderConvertsOldCompressedFilesWhenAsked) {
         modelfile_test::write("opened_old.prt", header + old_stream(plain));
         ugc_file* file = ugc_file_new(pfa_fopen_name("opened_old.prt", "rb", 0), u"opened_old.prt");
         ASSERT_TRUE(
-            ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, c.old_check, nullptr))
+            ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, c.old_check, 0, nullptr))
             << c.name;
         EXPECT_EQ((file->flags & UGC_FLAG_CONVERTED) != 0, c.converted) << c.name;
         if (c.converted) {

@@ -51,7 +51,7 @@ protected:
 
 ugc_file* opened(const std::string& path) {
     ugc_file* file = ugc_file_new(pfa_fopen_name(path.c_str(), "rb", 0), u"cut.prt");
-    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
     return file;
 }
 
@@ -122,7 +122,7 @@ TEST_F(CatalogueMessages, ATooNewFileIsNamedOnce) {
         options.area.retrieve.too_new = c.too_new;
         ugc_file* file = ugc_file_new(pfa_fopen_name("new.prt", "rb", 0), u"new.prt");
         file->dbmsop = &options;
-        EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
         EXPECT_EQ(file->error, UGC_TOO_NEW);
         EXPECT_EQ(shown, c.shown);
         ugc_dispose(&file);

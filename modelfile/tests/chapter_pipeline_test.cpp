@@ -5,6 +5,7 @@
 // chapter is checked once more with Python's zlib.
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "chapter_coding.h"
 #include "coretools/bind.h"
 #include "model_writer.h"
@@ -202,7 +203,7 @@ TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
     pfa* stream = pfa_fopen_name("kinds.prt", "rb", 0);
     ASSERT_NE(stream, nullptr);
     ugc_file* file = ugc_file_new(stream, u"kinds.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::u16string tag(cases[i].tag, cases[i].tag + std::strlen(cases[i].tag));
         const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
@@ -230,7 +231,7 @@ ugc_file* open_for_update(const char* name, const modelfile_test::ModelFile& mod
     std::u16string wide(name, name + std::strlen(name));
     ugc_file* file = ugc_file_new(pfa_fopen_name(name, "rb+", 0), wide.c_str());
     file->mode = "rb+";
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr) == 0) {
         ugc_dispose(&file);
     }
     return file;
@@ -344,7 +345,7 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     for (const char* path : {"written.prt", "reopened.prt"}) {
         SCOPED_TRACE(path);
         file = ugc_file_new(pfa_fopen_name(path, "rb", 0), u"reopened.prt");
-        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
         file->sbox = keys;
         for (const Case& c : cases) {
             const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
@@ -411,9 +412,14 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
                 break;
             }
             EXPECT_NE(file->decoding, nullptr) << "decoded as it is read, not whole";
+            EXPECT_EQ(file->read_size, 900000 + 1600) << "the whole chapter fits the buffer";
+            EXPECT_NE(file->pipeline, nullptr);
+            EXPECT_EQ(file->compressing, 1);
             portion = got < int32_t(piece.size()) ? UGC_PORTION_LAST : UGC_PORTION_MIDDLE;
         }
         EXPECT_EQ(file->decoding, nullptr);
+        EXPECT_EQ(file->pipeline, nullptr) << "the coding state goes with the chapter";
+        EXPECT_EQ(file->read_size, 0x20000);
         EXPECT_TRUE(back == plain);
         EXPECT_EQ(threaded, workers > 1);
     }
@@ -429,7 +435,7 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
     bytes[size_t(spoiled_at)] = char(bytes[size_t(spoiled_at)] ^ 0x01);
     modelfile_test::write("portions.prt", bytes);
     file = ugc_file_new(pfa_fopen_name("portions.prt", "rb", 0), u"portions.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     ASSERT_EQ(ugc_write_toc_entry(file, &written), 0); // the host keeps entries the library wrote
     Bytes whole(plain.size() + 1);
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file, u"Long", reinterpret_cast<char*>(whole.data()),
@@ -573,6 +579,32 @@ TEST(OpenFiles, AFreedFileLeavesTheList) {
     const ugc_file* freed = file;
     ugc_dispose(&file);
     EXPECT_EQ(ugc_file_arr_holds(freed), 0);
+}
+
+TEST(UncompressGrowth, RoomFromTheOffsetAndWhatWasProduced) {
+    int32_t capacity = 100;
+    int32_t produced = 40;
+    auto* block = static_cast<char*>(std::malloc(size_t(capacity)));
+    std::memset(block, 'k', 40);
+    ugc_uncompress_growth* growth = ugc_uncompress_alloc_data(&block, nullptr, 40, &capacity, &produced);
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(ugc_uncompress_size(growth), 0);
+    struct Case {
+        int32_t n;
+        int32_t capacity;
+    };
+    for (const Case c : {Case{30, 100}, Case{59, 100}, Case{60, 101}, Case{1000, 1041}}) {
+        char* at = ugc_uncompress_grow(c.n, growth);
+        ASSERT_NE(at, nullptr) << c.n;
+        EXPECT_EQ(at, block + 40) << c.n;
+        EXPECT_EQ(capacity, c.capacity) << c.n;
+        EXPECT_EQ(produced, 40 + c.n) << c.n;
+        EXPECT_EQ(ugc_uncompress_size(growth), c.n);
+        std::memset(at, 'n', size_t(c.n));
+    }
+    EXPECT_EQ(std::string(block, 40), std::string(40, 'k')) << "the bytes before the offset stay";
+    freemem(growth);
+    std::free(block);
 }
 
 TEST(CodedReadSize, ByPlainLengthAndRatio) {

@@ -113,15 +113,19 @@ TEST(CodedRecords, ReadBackIdenticalInSmallRequests) {
         std::string read;
         int last = 0;
         std::string piece(size_t(request), '\0');
+        int32_t final_got = -1;
         while (!last) {
             int32_t got = 0;
             ASSERT_EQ(ugcd_read_bytes(file, request, piece.data(), &got, &last), 0);
             read.append(piece, 0, size_t(got));
+            final_got = got;
             if (got == 0) {
                 break;
             }
         }
         EXPECT_EQ(read, plain);
+        EXPECT_EQ(file->last_read_count, final_got) << "the read that ended the chapter is counted";
+        EXPECT_EQ(int64_t(plain.size()) % request == 0 ? request : int64_t(plain.size()) % request, final_got);
         ugcd_chapter_end(file);
         ugc_dispose(&file);
     }
@@ -297,7 +301,7 @@ TEST(CodedRecords, RightsRecordComesFromTheAppendTocChapter) {
         model.chapters = {{"FIRST", "abc"}, {"AppendTOC", c.cookie}};
         modelfile_test::write("rights.prt", model.text());
         ugc_file* file = open_file("rights.prt", "rb");
-        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
         cookie_seen.clear();
         EXPECT_EQ(ugcd_read(file), c.result);
         EXPECT_EQ(file->rights != nullptr, c.record);

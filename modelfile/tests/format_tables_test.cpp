@@ -415,12 +415,15 @@ namespace {
 TEST(FormatTables, PartFileCacheKeepsTheFirstAnswer) {
     // Caches live for the process, as the file layer's does.
     static ug_file_cache* const cache = ug_file_cache_new();
-    EXPECT_EQ(ug_file_cache_find(cache, u"/m/a.prt"), nullptr);
-    EXPECT_TRUE(ug_file_cache_add(cache, u"/m/a.prt", "UG"));
-    EXPECT_FALSE(ug_file_cache_add(cache, u"/m/a.prt", "NOT UG"));
-    EXPECT_STREQ(ug_file_cache_find(cache, u"/m/a.prt"), "UG");
-    EXPECT_TRUE(ug_file_cache_add(cache, u"/m/A.prt", "NOT UG")) << "paths compare exactly";
-    EXPECT_FALSE(ug_file_cache_add(nullptr, u"/m/a.prt", "UG"));
+    EXPECT_EQ(ug_file_cache_find(cache, "/m/a.prt"), nullptr);
+    EXPECT_TRUE(ug_file_cache_add(cache, "/m/a.prt", "UG"));
+    EXPECT_FALSE(ug_file_cache_add(cache, "/m/a.prt", "NOT UG"));
+    EXPECT_STREQ(ug_file_cache_find(cache, "/m/a.prt"), "UG");
+    EXPECT_TRUE(ug_file_cache_add(cache, "/m/A.prt", "NOT UG")) << "paths compare exactly";
+    // Byte by byte: the UTF-8 of "é" and its Latin-1 byte are two paths.
+    EXPECT_TRUE(ug_file_cache_add(cache, "/m/\xc3\xa9.prt", "UG"));
+    EXPECT_EQ(ug_file_cache_find(cache, "/m/\xe9.prt"), nullptr);
+    EXPECT_FALSE(ug_file_cache_add(nullptr, "/m/a.prt", "UG"));
 }
 
 } // namespace

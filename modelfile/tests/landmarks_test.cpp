@@ -27,7 +27,7 @@ struct Opened {
         pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
         EXPECT_NE(stream, nullptr);
         file = ugc_file_new(stream, u"landmarks");
-        EXPECT_NE(ugc_get_header(object_type, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
+        EXPECT_NE(ugc_get_header(object_type, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr),
                   0);
     }
     ~Opened() { ugc_dispose(&file); }
@@ -138,7 +138,7 @@ namespace {
 ugc_file* open_for_update(const std::string& path, const char* mode) {
     ugc_file* file = ugc_file_new(pfa_fopen_name(path.c_str(), mode, 0), u"update");
     file->mode = mode;
-    EXPECT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     return file;
 }
 

@@ -4,6 +4,7 @@
 // agrees, and damaged tables of contents are refused.
 #include "coretools/bind.h"
 #include "model_writer.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_field_codec.h"
@@ -55,7 +56,7 @@ struct Opened {
         }
         if (stream != nullptr) {
             file = ugc_file_new(stream, wide(path).c_str());
-            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
         }
     }
     ~Opened() { ugc_dispose(&file); }
@@ -258,7 +259,7 @@ TEST(ModelFileToc, FilesWithoutRightsRecordAnswer129) {
         ugc_file* file = ugc_file_new(pfa_fopen_name("rights.prt", "rb", 0), u"rights.prt");
         file->dbmsop = &options;
         file->exempt = c.exempt;
-        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
         EXPECT_EQ(options.area.retrieve.status, c.expected);
         EXPECT_EQ(file->error, 0);
         ugc_toc_free(file);
@@ -451,7 +452,7 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
         ugc_file* file = ugc_file_new(pfa_fopen_name("too_new.prt", "rb", 0), u"too_new.prt");
         file->dbmsop = &options;
         const std::string printed = reports_of([&] {
-            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
         });
         EXPECT_EQ(file->error, UGC_TOO_NEW);
         EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
@@ -853,7 +854,7 @@ TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
         char user_text[] = "user";
         ugc_file* file = ugc_file_new(pfa_fopen_name("post.prt", "rb", 0), u"post.prt");
         EXPECT_EQ(ugc_get_header(2, file, nullptr, c.user_text ? user_text : nullptr, record_post, nullptr,
-                                 nullptr, 0, nullptr),
+                                 nullptr, 0, 0, nullptr),
                   c.opens);
         EXPECT_EQ(post.calls, 1);
         EXPECT_EQ(post.version, 1883);
@@ -889,7 +890,7 @@ TEST(ModelFileHeader, OlderFilesGoOnAfterTheFirstTableBlock) {
         seen = &post;
         ugc_file* file = ugc_file_new(pfa_fopen_name("older.prt", "rb", 0), u"older.prt");
         ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, c.post ? record_post : nullptr, nullptr,
-                                   nullptr, 0, nullptr));
+                                   nullptr, 0, 0, nullptr));
         int64_t at = 0;
         ugc_tell(file, &at);
         // The first chapter follows the block directly.
@@ -1109,6 +1110,44 @@ TEST(ModelFileStrings, TypeTablesNeedTheConvertersFirst) {
     EXPECT_EQ(ugc_file_type_table(file, 0)[UGC_DD_STRING].reader, ugc22_conv_read_string_buf);
     EXPECT_EQ(ugc_file_type_table(file, 1)[UGC_DD_STRING].reader, ugc22_mbconv_read_string_alloc);
     EXPECT_EQ(ugc_file_type_table(file, 1)[UGC_DD_WSTRING].reader, ugc22_conv_read_wstring_alloc);
+    ugc_dispose(&file);
+}
+
+} // namespace
+
+namespace {
+
+// A caller that has buffered the first header line itself hands it on; more than a line is refused.
+TEST(ModelFile, AKeptLineIsTheFirstHeaderLine) {
+    write("kept.prt", "junk\n" + three_chapters().text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("kept.prt", "rb", 0), u"kept.prt");
+    ugc_buffer_setup(file, 0x20000);
+    {
+        const ugc_read_size_cap one_line(file, 5);
+        char line[UGC_LINE_SIZE];
+        ASSERT_NE(ugc_read_line(file, line, UGC_LINE_SIZE), nullptr);
+        ASSERT_STREQ(line, "junk\n");
+    }
+    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, nullptr))
+        << "read on from the kept place";
+    EXPECT_GT(file->version, 0);
+    ugc_dispose(&file);
+
+    // Not kept, the header is read from the buffer's file position: the junk line comes first.
+    file = ugc_file_new(pfa_fopen_name("kept.prt", "rb", 0), u"kept.prt");
+    EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
+    ugc_dispose(&file);
+
+    write("kept_long.prt", "junk\n" + three_chapters().text() + std::string(2000, 'u'));
+    file = ugc_file_new(pfa_fopen_name("kept_long.prt", "rb", 0), u"kept_long.prt");
+    ugc_buffer_setup(file, 0x20000);
+    char line[UGC_LINE_SIZE];
+    ASSERT_NE(ugc_read_line(file, line, UGC_LINE_SIZE), nullptr); // the whole file is buffered
+    bool opened = true;
+    const std::string reports = reports_of(
+        [&] { opened = ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, nullptr); });
+    EXPECT_FALSE(opened);
+    EXPECT_NE(reports.find("line too long"), std::string::npos) << reports;
     ugc_dispose(&file);
 }
 

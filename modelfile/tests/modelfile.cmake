@@ -97,3 +97,6 @@ ulmar_test(NAME modelfile_write_buffer_test
 ulmar_test(NAME modelfile_catalogue_messages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/catalogue_messages_test.cpp ${PROJECT_SOURCE_DIR}/msgcat/tests/catalogue_writer.cpp
   LIBS modelfile OWN_PROGRAM)
+ulmar_test(NAME modelfile_dd_helpers_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dd_helpers_test.cpp
+  LIBS modelfile)

@@ -141,7 +141,7 @@ TEST_F(StoredRepair, DossedItemOpensThroughARepairedCopyOnlyWhenTheHostAgrees) {
         ASSERT_NE(in, nullptr);
         in->exempt = 1; // no rights record to take
         in->dbmsop = &options;
-        const bool opened = ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        const bool opened = ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
         EXPECT_EQ(opened, c.opens);
         EXPECT_EQ(repair.calls, c.bound ? 1 : 0) << "asked once";
         if (c.opens) {

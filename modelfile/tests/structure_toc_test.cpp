@@ -32,8 +32,10 @@ std::string entry_line(const std::string& tag, size_t offset, const std::string&
 }
 
 // One block: the strings given, "#" for the rest, the link (if any) as the last.
-std::string block_text(const std::vector<std::string>& strings, const std::string& link) {
-    std::string text = "@Toc 1\n0 1\n";
+// `before_record` stands between "@Toc " and the structure's record line (comments, say).
+std::string block_text(const std::vector<std::string>& strings, const std::string& link,
+                       const std::string& before_record = "") {
+    std::string text = "@Toc 1\n" + before_record + "0 1\n";
     for (int n = 1; n <= kSlots; ++n) {
         std::string s = n == kSlots && !link.empty()                ? link
                         : size_t(n) <= strings.size() && n < kSlots ? strings[size_t(n) - 1]
@@ -54,9 +56,10 @@ struct StructureFile {
     long link_offset = -1;
     // The second block links back to the first.
     bool loop = false;
+    std::string before_record;
 
     std::string text() const {
-        const size_t block_bytes = block_text({}, "").size();
+        const size_t block_bytes = block_text({}, "", before_record).size();
         // Offsets count from the banner line; each block's chapters follow it.
         size_t at = banner.size() + block_bytes;
         const auto lay_out = [&at](const std::vector<Chapter>& chapters, std::vector<std::string>* lines) {
@@ -78,16 +81,16 @@ struct StructureFile {
             std::vector<std::string> second_lines;
             const std::string second_data = lay_out(second, &second_lines);
             const std::string back = loop ? entry_line("LINK", banner.size(), "", 17) : "";
-            second_block = block_text(second_lines, back) + second_data;
+            second_block = block_text(second_lines, back, before_record) + second_data;
             link = entry_line("LINK", link_offset >= 0 ? size_t(link_offset) : second_at, "", 17);
         }
-        return head + banner + block_text(first_lines, link) + data + second_block + "#END_OF_UGC\n";
+        return head + banner + block_text(first_lines, link, before_record) + data + second_block + "#END_OF_UGC\n";
     }
 };
 
 ugc_file* opened(const std::string& path) {
     ugc_file* file = ugc_file_new(pfa_fopen_name(path.c_str(), "rb", 0), u"structure.prt");
-    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
     return file;
 }
 
@@ -98,6 +101,25 @@ std::vector<std::u16string> tags_of(ugc_file* file) {
         tags.emplace_back(entries[i]->tag);
     }
     return tags;
+}
+
+// The structure's record line is the next record of level 0: comment lines before it are no record.
+TEST(StructureToc, CommentsBeforeTheRecordLineAreSkipped) {
+    StructureFile model;
+    model.before_record = "# written by hand\n#\n";
+    model.first = {{"FIRST", "abc"}, {"SECOND", "defg\n"}};
+    model.second = {{"THIRD", "line one\n"}};
+    const std::string text = model.text();
+    modelfile_test::write("structure_comments.prt", text);
+    ugc_file* file = opened("structure_comments.prt");
+    ASSERT_TRUE(ugc_toc_is_read(ugc_toc_ensure_read(file)));
+    EXPECT_EQ(tags_of(file), (std::vector<std::u16string>{u"FIRST", u"SECOND", u"THIRD"}));
+    const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"SECOND");
+    ASSERT_NE(entry, nullptr);
+    std::string read(5, '\0');
+    EXPECT_EQ(ugc_toc_read_stored(file, entry, read.data()), 0);
+    EXPECT_EQ(read, "defg\n");
+    ugc_dispose(&file);
 }
 
 TEST(StructureToc, ListsTheChaptersOfLinkedBlocks) {
@@ -163,7 +185,7 @@ TEST(StructureToc, TheFormFollowsTheFileVersion) {
         SCOPED_TRACE(c.name);
         modelfile_test::write("form.prt", c.text);
         ugc_file* file = ugc_file_new(pfa_fopen_name("form.prt", "rb", 0), u"form.prt");
-        (void)ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+        (void)ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
                              nullptr); // the open may refuse the table already
         EXPECT_FALSE(ugc_toc_is_read(ugc_toc_ensure_read(file)));
         EXPECT_EQ(ugc_find_tag_entry(file, u"FIRST"), nullptr);

@@ -59,7 +59,7 @@ ugc_file* open_at_location(const std::string& path, const char* mode) {
     stream->loc_type = kTagLocation;
     ugc_file* file = ugc_file_new(stream, u"tagged");
     file->mode = mode;
-    if (!ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) {
+    if (!ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr)) {
         return nullptr;
     }
     return file;

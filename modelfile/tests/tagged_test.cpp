@@ -218,7 +218,7 @@ protected:
         pfa* stream = pfa_fopen_name("tagged.prt", "rb", 0);
         ASSERT_NE(stream, nullptr);
         file_ = ugc_file_new(stream, u"tagged.prt");
-        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
         // The chapter keys come from the file's own strongbox.
         ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
         ASSERT_NE(file_->sbox, nullptr);
@@ -424,7 +424,7 @@ ugc_file* open_written(const char* name, const modelfile_test::ModelFile& model)
     modelfile_test::write(name, model.text());
     const std::u16string wide(name, name + std::strlen(name));
     ugc_file* file = ugc_file_new(pfa_fopen_name(name, "rb", 0), wide.c_str());
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr) == 0) {
         ugc_dispose(&file);
     }
     return file;
@@ -449,7 +449,7 @@ TEST(TaggedChapters, ReadsByFormatVersionAndLength) {
     text.resize(text.size() - 12 - 10);
     modelfile_test::write("formats.prt", text);
     ugc_file* file = ugc_file_new(pfa_fopen_name("formats.prt", "rb", 0), u"formats.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     struct Case {
         const char16_t* tag;
         const char* plain;
@@ -637,7 +637,7 @@ int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
 // with the callbacks of mode 0, once.
 TEST_F(TaggedFile, PendingStrongboxIsReadWhenTheFirstChapterReadStarts) {
     ugc_file* file = ugc_file_new(pfa_fopen_name("tagged.prt", "rb", 0), u"tagged.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
     EXPECT_NE(file->flags & UGC_FLAG_SBOX_PENDING, 0u);
     EXPECT_EQ(file->sbox, nullptr);
     int calls = 0;
@@ -699,7 +699,7 @@ ugc_file* open_strongbox_file(int32_t stud, const std::string& header_tag = "Fea
                        3 | UGC_FORMAT_BINARY}};
     modelfile_test::write("strongbox.prt", model.text());
     ugc_file* file = ugc_file_new(pfa_fopen_name("strongbox.prt", "rb", 0), u"strongbox.prt");
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr) == 0) {
         ugc_dispose(&file);
     }
     return file;

@@ -1159,7 +1159,7 @@ TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
         in->dbmsop = &options;
         pfa* own = in->stream;
         const bool opened =
-            ugc_get_header(c.expected_type, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+            ugc_get_header(c.expected_type, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
         EXPECT_EQ(opened, c.opens);
         EXPECT_EQ(in->error, c.error);
         EXPECT_EQ(in->stream, own) << "the header chapter's stream stood in only while it was read";
@@ -1198,7 +1198,7 @@ ugc_file* stored_with(const char* path, int32_t version,
         return nullptr;
     }
     ugc_file* in = internal_file("rb", path);
-    if (in != nullptr && !ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) {
+    if (in != nullptr && !ugc_get_header(2, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr)) {
         ugc_dispose(&in);
     }
     return in;

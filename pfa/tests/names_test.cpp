@@ -12,6 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string Mb(const char16_t* text) {
@@ -52,7 +55,7 @@ TEST(PfaNames, ParsesAndComposesGoldenTable) {
         {"C:\\temp\\a.prt", 1, "", "C", "/temp/", "a", "prt", "", 0, "C:/temp/a.prt"},
         {"\\\\srv\\share\\d\\f.txt", 4, "//srv", "/share", "/d/", "f", "txt", "", 0, "//srv/share/d/f.txt"},
         {"host:/usr/x", 1, "host", "", "/usr/", "x", "", "", 0, "host:/usr/x"},
-        {"pfafs:drives", 1, "", "/", "", "", "", "", 0, "pfafs:drives"},
+        {"pfafs:drives", 1, "", "/", "", "", "DIR", "", 0, "pfafs:drives"},
         {"stdio://out", 8, "", "stdio://", "", "out", "", "", 0, "stdio://out"},
         {"a.b.-2", 1, "", "", "", "a", "b", "", -2, "a.b.-2"},
         {"a.3", 1, "", "", "", "a", "", "", 3, "a.3"},
@@ -199,6 +202,58 @@ TEST(PfaNames, ResolvesRelativeNamesAgainstADirectory) {
     EXPECT_EQ(pfa_new_from_wname_rel(root, u"../../x"), nullptr);
     pfa_free_ozm_file(&root);
     pfa_free_ozm_file(&base);
+}
+
+// A name rooted in "/" stays on the base's drive; below a base that has a drive but no path the
+// relative text is the directory on that drive, not a path from its root.
+TEST(PfaNames, RootedNamesStayFullPathsAndRelativeNamesKeepTheBasesDrive) {
+    struct Case {
+        const char* base;
+        const char16_t* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C:/data/", u"/x.prt", "/x.prt"},
+        {"C:/data/", u"x.prt", "C:/data/x.prt"},
+        {"/data/", u"/x.prt", "/x.prt"},
+        {"C:", u"sub/x.prt", "C:sub/x.prt"},
+        {"C:/data/a.prt", u"b.prt", "C:/data/b.prt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        pfa* base = pfa_new_from_name(c.base);
+        ASSERT_NE(base, nullptr);
+        pfa* f = pfa_new_from_wname_rel(base, c.name);
+        ASSERT_NE(f, nullptr);
+        char full[PFA_MB_SIZE];
+        EXPECT_EQ(pfa_get_full_name_mb(f, full), PFA_OK);
+        EXPECT_STREQ(full, c.expected);
+        pfa_free_ozm_file(&f);
+        pfa_free_ozm_file(&base);
+    }
+}
+
+// Only the parse that may ask the location turns a name of an existing folder into a directory.
+TEST(PfaNames, AnExistingFolderIsADirectoryOnlyWhenTheParseMayAsk) {
+    char dir[] = "/tmp/pfa_names_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string sub = std::string(dir) + "/sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    pfa* asked = pfa_new_from_name(sub.c_str());
+    pfa* file = pfa_new_file_from_name(sub.c_str());
+    pfa* missing = pfa_new_from_name((std::string(dir) + "/none").c_str());
+    ASSERT_TRUE(asked && file && missing);
+    EXPECT_TRUE(pfa_is_dir(asked));
+    EXPECT_FALSE(pfa_is_dir(file));
+    EXPECT_FALSE(pfa_is_dir(missing));
+    char full[PFA_MB_SIZE];
+    pfa_get_full_name_mb(asked, full);
+    EXPECT_EQ(std::string(full), sub + "/");
+    for (pfa* f : {asked, file, missing}) {
+        pfa_free_ozm_file(&f);
+    }
+    rmdir(sub.c_str());
+    rmdir(dir);
 }
 
 TEST(PfaNames, ObjectTypesByExtension) {

@@ -123,6 +123,29 @@ TEST(PfaStdFs, FreeingAnOpenObjectIsRefused) {
     close_stream(f);
 }
 
+// A network name's path is claimed as the local file system claims its own: a last element "." or
+// ".." belongs to the directory.
+TEST(PfaStdFs, ANetworkNamesLastDotsBelongToItsDirectory) {
+    struct Case {
+        const char* name;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\d\\..", "/d/../"},
+        {"\\\\srv\\share\\d\\..", "/d/../"},
+        {"\\\\srv\\share\\d\\.", "/d/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pfa* f = pfa_new_file_from_name(c.name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(pfa_is_dir(f));
+        EXPECT_EQ(Comp(f, 2), c.path);
+        EXPECT_EQ(Comp(f, PFA_C_NAME), "");
+        pfa_free_ozm_file(&f);
+    }
+}
+
 TEST(PfaStdFs, AShareRootsParentIsItsServerWhoseParentIsTheNetworkWhichHasNone) {
     pfa* share = pfa_new_dir_from_name("\\\\srv\\share\\");
     ASSERT_NE(share, nullptr);

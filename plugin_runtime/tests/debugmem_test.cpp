@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -322,20 +323,30 @@ TEST(DebugmemTrackers, AFifthTrackerIsRefused) {
 
 // Two stacks compared name by name; a prefix first; no stack before any stack.
 TEST(DebugmemTrackers, ApplicationNameStacksOrder) {
-    std::vector<const char*> ab = {"a", "b"};
-    std::vector<const char*> a = {"a"};
-    std::vector<const char*> ac = {"a", "c"};
+    // Tracker words hold growable arrays of name pointers, as the tracker's allocation hook makes them.
+    const auto word = [](std::vector<const char*> names) {
+        void* array = xar_alloc(int32_t(names.size()), int32_t(sizeof(const char*)), 1);
+        std::memcpy(array, names.data(), names.size() * sizeof(const char*));
+        return array;
+    };
+    void* ab = word({"a", "b"});
+    void* a = word({"a"});
+    void* ac = word({"a", "c"});
     struct Case {
         void* x;
         void* y;
         int order;
     };
-    const Case cases[] = {{&ab, &ab, 0},  {&a, &ab, -1},     {&ab, &a, 1},
-                          {&ab, &ac, -1}, {nullptr, &a, -1}, {nullptr, nullptr, 0}};
+    const Case cases[] = {{ab, ab, 0},  {a, ab, -1},       {ab, a, 1},
+                          {ab, ac, -1}, {nullptr, a, -1}, {nullptr, nullptr, 0}};
     for (const Case& c : cases) {
         void* x = c.x;
         void* y = c.y;
         EXPECT_EQ(appname_tracker_compare(&x, &y, nullptr), c.order);
+    }
+    for (void** p : {&ab, &a, &ac}) {
+        appname_tracker_release(p, nullptr);
+        EXPECT_EQ(*p, nullptr);
     }
 }
 

@@ -264,3 +264,82 @@ TEST(ChunkedArrays, MergeOrderAndSearchAcrossChunks) {
 }
 
 } // namespace
+
+namespace {
+
+// Bad addresses are found before any record moves: the records stay as they were.
+TEST(RecordOrder, PermuteRefusesBadAddressesWithoutMovingARecord) {
+    std::vector<Item> items = {{0, 0}, {1, 10}, {2, 20}};
+    const std::vector<Item> before = items;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> order; // -1: an address inside a record
+    };
+    const Case cases[] = {{"a record named twice", {1, 1, 0}}, {"an address inside a record", {2, -1, 0}}};
+    for (const Case& c : cases) {
+        std::vector<void*> addresses;
+        for (int32_t k : c.order) {
+            addresses.push_back(k >= 0 ? static_cast<void*>(&items[size_t(k)])
+                                       : static_cast<void*>(reinterpret_cast<char*>(&items[0]) + 2));
+        }
+        testing::internal::CaptureStdout();
+        order_array_permute(3, items.data(), addresses.data(), sizeof(Item));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("ORDER_ARRAY:  invalid data"), std::string::npos)
+            << c.what;
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].key, before[i].key) << c.what;
+        }
+    }
+    // Already in place: nothing moves.
+    std::vector<void*> own = {&items[0], &items[1], &items[2]};
+    order_array_permute(3, items.data(), own.data(), sizeof(Item));
+    EXPECT_EQ(items[2].tag, 20);
+}
+
+int compare_pointed(const void* a, const void* b) {
+    return *static_cast<const int32_t*>(a) - *static_cast<const int32_t*>(b);
+}
+
+// Pointers and records spread over many chunks are sorted across them.
+TEST(ChunkedArrays, PointersAndRecordsSortAcrossChunks) {
+    std::mt19937 random(1041);
+    // Enough pointers for several chunks.
+    std::vector<int32_t> values(300000);
+    for (int32_t& v : values) {
+        v = static_cast<int32_t>(random() % 3000);
+    }
+    void* pointers = har_alloc(sizeof(void*), 4);
+    for (int32_t& v : values) {
+        int32_t* p = &v;
+        har_append(&pointers, 1, &p);
+    }
+    har_sort_ptrs(&pointers, &compare_pointed);
+    std::vector<int32_t> sorted;
+    for (int32_t i = 0; i < har_count(&pointers); ++i) {
+        sorted.push_back(**static_cast<int32_t**>(plugin_runtime_detail::har_element(&pointers, i)));
+    }
+    std::vector<int32_t> expected = values;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    int32_t last_chunk = -1;
+    int32_t last_offset = -1;
+    har_access(&pointers, har_count(&pointers) - 1, &last_chunk, &last_offset);
+    ASSERT_GT(last_chunk, 0) << "the pointers span chunks";
+    har_free(&pointers);
+
+    // Records across chunks are ordered in place by the cycles of their sorted addresses.
+    std::vector<int32_t> shuffled(600000);
+    for (size_t k = 0; k < shuffled.size(); ++k) {
+        shuffled[k] = static_cast<int32_t>(k);
+    }
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    void* records = chunked(shuffled, 1000);
+    har_access(&records, har_count(&records) - 1, &last_chunk, &last_offset);
+    ASSERT_GT(last_chunk, 0);
+    order_harray(&records, &compare_plain, sizeof(int32_t));
+    std::sort(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(chunked_values(records), shuffled);
+    har_free(&records);
+}
+
+} // namespace

@@ -458,17 +458,26 @@ extern "C" int rpc_call_async_callback(void* request, void* context) {
     return async_handler(request, context);
 }
 
+namespace {
+
+// A computer without its own address cannot offer a channel: the process ends.
+[[noreturn]] void own_address_failed(const char* text) {
+    const int error = errno;
+    redir_fprintf(stderr, "%s: %s\n", text, std::strerror(error));
+    std::exit(1);
+}
+
+} // namespace
+
 extern "C" int rpc_get_host_address(unsigned char* out) {
     char host[1025] = {};
     if (btk_gethostname(host, sizeof host - 1) != 0) {
-        ozm_net_log_at(kNetLogLevel, "get_myaddress", "gethostname");
-        return 0;
+        own_address_failed("get_myaddress: gethostname");
     }
     unsigned char bytes[32] = {};
     const int32_t length = host_address_bytes(host, bytes);
     if (length == 0) {
-        ozm_net_log_at(kNetLogLevel, "get_myaddress", "gethostbyname");
-        return 0;
+        own_address_failed("get_myaddress: gethostbyname");
     }
     std::memcpy(out, bytes, static_cast<size_t>(length));
     return length;

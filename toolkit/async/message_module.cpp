@@ -52,7 +52,6 @@ int32_t last_transient = 0;
 // registers its own port: a port given back at once may be taken by another server on this computer,
 // which a client looking the number up would then reach in the module's place.
 int reservation_socket = -1;
-int32_t initialize_answer = 0;
 bool exit_handler_added = false;
 
 SVCXPRT* in_transport = nullptr;
@@ -462,13 +461,23 @@ int init_message_module_2(PeerChannelAddress address, int initialize_flag) {
         exit_handler_added = exit_handler_add(comm_shutdown) != 0;
     }
     if (initialize_flag) {
-        initialize_answer = reply->body.value;
+        store_initialize_answer(reply->body.value);
     }
     return 1;
 }
 
+void store_initialize_answer(int32_t value) {
+    rpc_conn_record& conn = get_rpc_table_entry16(0)->specs[0].conn;
+    conn.kind = kConnSocket;
+    conn.port = value;
+    std::memset(conn.host, 0, sizeof conn.host);
+    if (btk_gethostname(conn.host, sizeof conn.host - 1) != 0) {
+        conn.host[0] = '\0';
+    }
+}
+
 int32_t get_initialize_answer() {
-    return initialize_answer;
+    return get_rpc_table_entry16(0)->specs[0].conn.port;
 }
 
 int get_msg_module_channel(CLIENT** out) {

@@ -53,7 +53,10 @@ int init_message_module_2(PeerChannelAddress address, int initialize_flag);
 // The registered port stays bound (not listening) until release_program_reservation or the next call.
 int find_free_program_number(int32_t* out, int32_t version, int protocol);
 void release_program_reservation();
-// The value the module answered at initialize.
+// Keeps the value the module answered at initialize in the first server spec of row 0: a socket
+// connection record with the value as its port and this computer's host name.
+void store_initialize_answer(int32_t value);
+// The value kept by store_initialize_answer.
 int32_t get_initialize_answer();
 
 int open_in_channel();

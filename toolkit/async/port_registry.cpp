@@ -534,6 +534,7 @@ void get_myaddress(sockaddr_in* address) {
     std::memset(address, 0, sizeof *address);
     address->sin_family = AF_INET;
     address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address->sin_port = htons(PMAPPORT);
 }
 
 int bind_reserved_port(int socket, int family) {

@@ -13,6 +13,7 @@
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/rpc_call.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/tcp_client.h"
@@ -366,6 +367,7 @@ extern "C" int rpc_comm_reset(int32_t type_index) {
         return 0;
     }
     if (row->channel_comm_type == kCommTypePipes) {
+        const rpc_unwanted_signals_blocked quiet;
         for (rpc_conn_record& conn : row->async_conn) {
             if (conn.listen_socket > 0) {
                 btk_closesocket(conn.listen_socket);
@@ -504,7 +506,13 @@ extern "C" int setup_rpc_server(int32_t t, int32_t s, rpc_server_spec* spec, con
         }
         rpc_server_peer_get(t, s, &peer);
     } else if (type != 1 && type != 2) {
+        // A direct server has no message module: its requests go to the resolved host.
         spec->conn_state = kConnDirect;
+        PeerChannelAddress requests = address;
+        requests.address_version = 1;
+        if (!set_peer_out_request_channel(peer, &requests)) {
+            log_at(kNetLogLevel, "setup_rpc_server", "set_peer_out_request_address failed");
+        }
         if (type == 5) {
             set_peer_compat_info(peer, 0, get_rpc_table_entry16(0)->async_conn[s].port);
         }

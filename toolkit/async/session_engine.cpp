@@ -345,7 +345,9 @@ int serve_call(EngineContext& context) {
             }
         } else {
             record.header.data_kind = aborted ? kDataAbortAck : kDataAckReply;
-            std::memcpy(record.channel, context.transport.channel, sizeof record.channel);
+            if (!get_peer_out_ack_channel(context.caller, record.channel)) {
+                ozm_net_log_at(kNetLogLevel, "change_state", "get_peer_out_ack_channel failed\n");
+            }
             send_ack(&record, &status);
             if (status.status != TRANSP_STATUS_OK) {
                 ozm_net_log_at(kNetLogLevel, "change_state", "send ack 2 returned %s",
@@ -588,10 +590,8 @@ int check_input_from_peers(EngineContext& context) {
     comm_input* array = nullptr;
     get_all_peer_inputs(&count, &array);
     int32_t index = -1;
-    if (count == 0) {
-        // Nothing to poll: the cycle still lasts its 20 ms, which the liveness count relies on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
-    } else if (comm_test_for_input(count, kPollMilliseconds, array, &index) != 0) {
+    // With nothing to poll no answer or callback can come: the test fails and the wait ends.
+    if (comm_test_for_input(count, kPollMilliseconds, array, &index) != 0) {
         ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "comm_test_for_input failed\n");
         context.p_error = 8;
         return 0;

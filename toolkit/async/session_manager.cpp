@@ -260,13 +260,17 @@ int32_t send_session_request(peer_handle peer, session_message* message) {
         invalidate_peer(peer);
         return error.re_status == RPC_TIMEDOUT ? COM_SES_TIMEOUT_ERR : COM_SES_TRANSP_ERR;
     }
+    // Only a message answer carries the module's incarnation; an error answer's word is its code, which
+    // kept as the incarnation would make the live peer look restarted at its next liveness test.
     int32_t known = 0;
-    if (!get_peer_incarnation_number(peer, &known)) {
-        ozm_net_log_at(kNetLogLevel, "send_session_request", "get_peer_incarnation_number failed");
-    } else if (known != 0 && known != reply->body.incarnation && reply->type == SM_TYPE_MESSAGE) {
-        ozm_net_log_at(kNetLogLevel, "send_session_request", "incarnation number mismatch \n");
-    } else if (known == 0 && !set_peer_incarnation_number(peer, reply->body.incarnation)) {
-        ozm_net_log_at(kNetLogLevel, "send_session_request", "set_peer_incarnation_number failed");
+    if (reply->type == SM_TYPE_MESSAGE) {
+        if (!get_peer_incarnation_number(peer, &known)) {
+            ozm_net_log_at(kNetLogLevel, "send_session_request", "get_peer_incarnation_number failed");
+        } else if (known != 0 && known != reply->body.incarnation) {
+            ozm_net_log_at(kNetLogLevel, "send_session_request", "incarnation number mismatch \n");
+        } else if (known == 0 && !set_peer_incarnation_number(peer, reply->body.incarnation)) {
+            ozm_net_log_at(kNetLogLevel, "send_session_request", "set_peer_incarnation_number failed");
+        }
     }
     if (reply->type == SM_TYPE_MESSAGE) {
         if (reply->body.incarnation != 0) {
@@ -363,7 +367,8 @@ peer_handle sn_add_or_update_peer(const PeerChannelAddress* app_address, const P
         ozm_net_log_at(kNetLogLevel, "sn_add_or_update_peer", "Could not find or add peer");
         raise_noncontinuable();
     }
-    if (by_mm && !set_peer_out_request_channel(peer, app_address)) {
+    // A peer found by its application address has it already; one found or added otherwise learns it.
+    if ((by_mm || !found) && !set_peer_out_request_channel(peer, app_address)) {
         ozm_net_log_at(kNetLogLevel, "sn_add_or_update_peer", "set_peer_out_request_address failed");
         raise_noncontinuable();
     }
@@ -485,6 +490,7 @@ int32_t get_session_message(session_message_query* query) {
             } else {
                 ozm_net_log_at(kNetLogLevel, "get_session_message", "Unexpected message type %d",
                                message.msg_type);
+                fatal_crash_log_hook("get_session_message", "Unexpected message type %d", message.msg_type);
             }
         }
         bool may_reject = true;
@@ -612,11 +618,12 @@ int32_t get_session_message(session_message_query* query) {
                 ozm_net_log_at(1, "get_session_message", "cancel for unknown request %d added to cache",
                                message.request_id);
                 cancel_cache_add(message.request_id, &message.app_address);
+                type = 0;
             } else if (accepted_here) {
                 ozm_net_log_at(1, "get_session_message", "cancel overrides previous accept");
                 accepted_here = 0;
+                type = 0;
             }
-            type = 0;
             break;
         case SM_MSG_ABORT:
             ozm_net_log_at(1, "get_session_message", "session aborted for reason %s",
@@ -629,7 +636,10 @@ int32_t get_session_message(session_message_query* query) {
             break;
         default:
             ozm_net_log_at(1, "get_session_message", "Ignoring unrecognized message");
-            type = 0;
+            // A request here was never accepted: as a result it would claim an accept.
+            if (type == SM_MSG_REQUEST) {
+                type = 0;
+            }
             break;
         }
     }

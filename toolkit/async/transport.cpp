@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/local_socket.h"
 #include "coretools/ctwcfun/redir_printf.h"
+#include "coretools/dbg_err.h"
 #include "coretools/host_cache.h"
 #include "toolkit/async/handle_io.h"
 #include "toolkit/async/message_module.h"
@@ -140,6 +141,7 @@ void send_data_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status
     if (client == nullptr) {
         log_at(kNetLogLevel, "send_data_sunrpc_VER_2_0", "could not obtain a client handle!");
         status->status = TRANSP_STATUS_NO_HANDLE;
+        dbg_err_crash("send_data_sunrpc_VER_2_0", "could not obtain a client handle");
         return;
     }
     ozm_log_printf(kNetLogModule, kNetLogLevel, "send_data_sunrpc_VER_2_0", "Sending data_kind %d, func %d",
@@ -152,12 +154,18 @@ void send_data_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status
                   reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&packet),
                   reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&packet), timeout);
     if (result != RPC_SUCCESS) {
-        // A REPLY that timed out may never have arrived, so it counts as failed like any other.
         ozm_log_printf(kNetLogModule, kNetLogLevel, "send_data_sunrpc_VER_2_0", "clnt_call failed: %s",
                        clnt_sperror(client, ""));
-        status->status = TRANSP_STATUS_RPCERR;
-        clnt_geterr(client, &status->error);
-        return;
+        // A REPLY went out whole before its wait for the answer ran out: it counts as acknowledged.
+        if (result == RPC_TIMEDOUT && record->header.data_kind == kDataReply) {
+            packet.header.reserved = 0;
+            packet.request_data = nullptr;
+            packet.header.data_kind = kDataAck;
+        } else {
+            status->status = TRANSP_STATUS_RPCERR;
+            clnt_geterr(client, &status->error);
+            return;
+        }
     }
     record->answer_header = packet.header;
     record->header = packet.header;
@@ -169,6 +177,7 @@ void send_ack_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status)
     if (transport == nullptr) {
         log_at(kNetLogLevel, "send_ack_sunrpc_VER_2_0", "could not obtain a SVCXPRT handle!");
         status->status = TRANSP_STATUS_NO_HANDLE;
+        dbg_err_crash("send_ack_sunrpc_VER_2_0", "could not obtain a SVCXPRT handle");
         return;
     }
     ozm_log_printf(kNetLogModule, kNetLogLevel, "send_ack_sunrpc_VER_2_0",

@@ -90,6 +90,7 @@ struct Record {
 
 // The store, reached only through the toolkit's global operations and attributes.
 enum : int { kFillScheme = 6021, kStoreScheme = 6022, kDeleteScheme = 6023, kMayDeleteScheme = 6024 };
+enum : int { kTempScheme = 6055, kFirstElementRow = 16, kPreviewBackground = 6 };
 enum : int { kCurrentSchemeName = 4024, kSchemeNameList = 4025 };
 
 bool Fill(const std::string& name, Record* r) {
@@ -407,13 +408,22 @@ int AreaSize(int attribute) {
     return value;
 }
 
+// Element k is drawn as the colour row 16 + k while the scheme is the temporary drawing scheme, so
+// the mock-up shows the scheme as the toolkit itself would draw it, images included.
+int32_t RowOf(int element) {
+    return kFirstElementRow + element;
+}
+
 void DrawPreview() {
     std::string scheme;
-    Record r;
-    if (!OneSelected("scheme", &scheme) || !Fill(scheme, &r)) {
+    if (!OneSelected("scheme", &scheme)) {
         return;
     }
-    ui_modify(kDevice, "preview", a::k_Redraw, 0, a::k_BGColor, ColourOf(r, 6), 0);
+    int on = 1;
+    if (ui_global_do_operation(kTempScheme, scheme.c_str(), &on) != 0) {
+        return;
+    }
+    ui_modify(kDevice, "preview", a::k_Redraw, 0, a::k_BGColor, kPreviewBackground, 0);
     ui_do_operation(kDevice, "preview", kClearArea);
     for (const Part& part : Measured(AreaSize(a::kDrawingWidth), AreaSize(a::kDrawingHeight))) {
         if (part.image != nullptr) {
@@ -422,10 +432,10 @@ void DrawPreview() {
         }
         if (part.gradient_to >= 0) {
             ui_do_operation(kDevice, "preview", kFillGradientRect, part.x, part.y, part.w, part.h, kLeftToRight,
-                            ColourOf(r, part.element), ColourOf(r, part.gradient_to));
+                            RowOf(part.element), RowOf(part.gradient_to));
             continue;
         }
-        ui_modify(kDevice, "preview", a::k_FGColor, ColourOf(r, part.element), 0);
+        ui_modify(kDevice, "preview", a::k_FGColor, RowOf(part.element), 0);
         if (part.text != nullptr) {
             if (part.font != UI_FONT_DEFAULT) {
                 UseFont(part.font);
@@ -439,6 +449,7 @@ void DrawPreview() {
         }
     }
     ui_modify(kDevice, "preview", a::k_Redraw, 1, 0);
+    ui_global_do_operation(kTempScheme, "", nullptr);
 }
 
 // The regions are laid out on the first pick from the area's size then, and kept.

@@ -207,6 +207,45 @@ void SetItems(const char* spy, const char* list, const std::vector<Item>& items,
     }
 }
 
+// The attribute items with their two group starts, drawn once: new names drop the groups' names,
+// labels and states, so they are set again as they were.
+void SetAttributeItems(const char* spy, const std::vector<Item>& items, const std::string& first,
+                       const std::string& first_private) {
+    int name_count = 0;
+    char** names = nullptr;
+    int label_count = 0;
+    char16_t** labels = nullptr;
+    int state_count = 0;
+    int32_t* states = nullptr;
+    if (ui_inquire(spy, "attributes", a::kGroupNames, &name_count, &names, 0) != 0) {
+        name_count = 0;
+        names = nullptr;
+    }
+    if (ui_inquire(spy, "attributes", a::kGroupLabels, &label_count, &labels, 0) != 0) {
+        label_count = 0;
+        labels = nullptr;
+    }
+    if (ui_inquire(spy, "attributes", a::kGroupStates, &state_count, &states, 0) != 0) {
+        state_count = 0;
+        states = nullptr;
+    }
+    ui_modify(spy, "attributes", a::k_Redraw, 0, 0);
+    SetItems(spy, "attributes", items, true);
+    const char* groups[] = {first.c_str(), first_private.c_str()};
+    ui_modify(spy, "attributes", a::kGroupNames, name_count, names, a::kGroupLabels, label_count, labels,
+              a::kGroupStates, state_count, states, a::kGroupItems, 2, groups, 0);
+    ui_modify(spy, "attributes", a::k_Redraw, 1, 0);
+    if (names != nullptr) {
+        ui_free(a::kGroupNames, name_count, &names, 0);
+    }
+    if (labels != nullptr) {
+        ui_free(a::kGroupLabels, label_count, &labels, 0);
+    }
+    if (states != nullptr) {
+        ui_free(a::kGroupStates, state_count, &states, 0);
+    }
+}
+
 // The attributes of the picked item that the component answers for it.
 std::vector<Item> ItemAttributes(DBHandle key, const char* item) {
     std::vector<Item> items;
@@ -409,9 +448,7 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     const std::string first_private = private_items.empty()  ? ""
                                       : public_items.empty() ? first
                                                              : private_items[0].name;
-    SetItems(spy, "attributes", items, true);
-    const char* groups[] = {first.c_str(), first_private.c_str()};
-    ui_modify(spy, "attributes", a::kGroupItems, 2, groups, 0);
+    SetAttributeItems(spy, items, first, first_private);
 
     const bool picked = valid && item != nullptr;
     if (picked) {

@@ -331,13 +331,15 @@ std::u16string NarrowText(DBHandle key, int attribute, const char* text, dui_spy
     if (list == dui_spy_list::attributes) {
         for (const CommandPair& pair : kCommands) {
             if (attribute == pair.text) {
-                void* record = _ui_attr_retrieve_ptr(key, pair.id);
+                void* record = _ui_krn_has_attr(key, pair.id) == 1 ? _ui_attr_retrieve_ptr(key, pair.id) : nullptr;
                 return Quoted(record != nullptr ? Wide(CommandName(record)) : u"");
             }
         }
         if (attribute == a::kPalette) {
             const auto palette =
-                uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(key, a::k_PaletteID)));
+                uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_krn_has_attr(key, a::k_PaletteID) == 1
+                                                               ? _ui_attr_retrieve_ptr(key, a::k_PaletteID)
+                                                               : nullptr));
             const char* name = _uicmd_palette_is_valid(palette) ? _uicmd_palette_name(palette) : nullptr;
             return Quoted(Wide(name != nullptr ? name : ""));
         }
@@ -629,7 +631,9 @@ int _dui_spy_attr_is_default(DBHandle component, int attribute, const void* valu
         double number;
         void* pointer;
     } slot{};
-    const int class_count = _ui_attr_retrieve(class_key, attribute, &slot);
+    // A class that declares no default for the attribute is no error: its value is then modified.
+    const int class_count =
+        _ui_krn_has_attr(class_key, attribute) == 1 ? _ui_attr_retrieve(class_key, attribute, &slot) : -1;
     if (class_count < 0) {
         return attribute == a::k_Managed || (attribute == a::kWidthGroup && Word(value) == UI_UNPLACED) ? 1
                                                                                                         : 0;
@@ -821,6 +825,6 @@ bool _dui_spy_read_value(DBHandle key, int attribute, dui_spy_value* out) {
     if (_ui_krn_attr_kind(attribute, &out->kind) != 0) {
         return false;
     }
-    out->count = _ui_attr_retrieve(key, attribute, &out->slot);
+    out->count = _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve(key, attribute, &out->slot) : -1;
     return out->count >= 0;
 }

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -54,38 +56,55 @@ void Erase(std::vector<DBHandle>& list, DBHandle dialog) {
     list.erase(std::remove(list.begin(), list.end(), dialog), list.end());
 }
 
-// A blocking change: which dialogs were blocked before, then which are after. Kept between changes.
-std::vector<std::pair<DBHandle, bool>> before_state;
+// A blocking change's before-state: a byte a dialog, the dialog list's first, then the stack's, each
+// matched by its place afterwards. The kept buffer serves a change it is large enough for, unless a
+// change that an action-130 handler started is still reading it.
+constexpr size_t kKeptStateBytes = 64;
+uint8_t kept_state[kKeptStateBytes];
+bool kept_state_busy = false;
 
 using change_fn = int (*)(DBHandle dialog);
 
+void TellChanged(DBHandle dialog, uint8_t was_blocked, int level) {
+    if (!Valid(dialog)) {
+        return;
+    }
+    const uint8_t now = _ui_dialog_is_blocked(dialog) != 0 ? 1 : 0;
+    if (now == was_blocked) {
+        return;
+    }
+    if (level < 0 && was_blocked == 0) {
+        _ui_attr_modify_int(dialog, uiattr::k_BlockingLevel, level);
+    }
+    _ui_krn_call_action(dialog, UI_BLOCKED_STATE_ACTION);
+}
+
 void _ui_blocking_update(change_fn change, DBHandle dialog) {
-    before_state.clear();
-    for (const std::vector<DBHandle>* list : {&dialogs, &blocking}) {
-        for (DBHandle d : *list) {
-            before_state.emplace_back(d, _ui_dialog_is_blocked(d) != 0);
-        }
+    const size_t listed = dialogs.size();
+    const size_t stacked = blocking.size();
+    std::vector<uint8_t> allocated;
+    const bool use_kept = !kept_state_busy && listed + stacked <= kKeptStateBytes;
+    if (!use_kept) {
+        allocated.resize(listed + stacked);
+    }
+    uint8_t* const state = use_kept ? kept_state : allocated.data();
+    kept_state_busy = kept_state_busy || use_kept;
+    for (size_t i = 0; i < listed; ++i) {
+        state[i] = _ui_dialog_is_blocked(dialogs[i]) != 0 ? 1 : 0;
+    }
+    for (size_t j = 0; j < stacked; ++j) {
+        state[listed + j] = _ui_dialog_is_blocked(blocking[j]) != 0 ? 1 : 0;
     }
     const int level = change(dialog);
-    // Copies: an action-130 handler may manage or unmanage dialogs.
-    std::vector<DBHandle> after = dialogs;
-    after.insert(after.end(), blocking.begin(), blocking.end());
-    const auto recorded = before_state;
-    for (DBHandle d : after) {
-        const auto was =
-            std::find_if(recorded.begin(), recorded.end(),
-                         [d](const std::pair<DBHandle, bool>& entry) { return entry.first == d; });
-        if (was == recorded.end() || !Valid(d)) {
-            continue;
-        }
-        const bool now = _ui_dialog_is_blocked(d) != 0;
-        if (now == was->second) {
-            continue;
-        }
-        if (level < 0 && !was->second) {
-            _ui_attr_modify_int(d, uiattr::k_BlockingLevel, level);
-        }
-        _ui_krn_call_action(d, UI_BLOCKED_STATE_ACTION);
+    // The sizes are read again at every step: an action-130 handler may manage or unmanage dialogs.
+    for (size_t i = 0; i < listed && i < dialogs.size(); ++i) {
+        TellChanged(dialogs[i], state[i], level);
+    }
+    for (size_t j = 0; j < stacked && j < blocking.size(); ++j) {
+        TellChanged(blocking[j], state[listed + j], level);
+    }
+    if (use_kept) {
+        kept_state_busy = false;
     }
 }
 

@@ -6,7 +6,10 @@
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -15,6 +18,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
@@ -22,6 +26,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "platform/win/user.h"
@@ -30,6 +35,9 @@
 #include <string>
 
 namespace {
+
+// The native layer is asked for a frame's decoration it has not measured yet.
+constexpr int kDecorationQueryOp = 2451;
 
 // Kernel actions run on the dialog when it gains or loses the window focus.
 constexpr int kFocusedNotice = UI_FIRST_USER_ACTION;
@@ -287,6 +295,33 @@ int PreModify(DBHandle dialog, int attribute, intptr_t value, int count) {
     return dialog_pre_modify(dialog, attribute, value, count);
 }
 
+// Docked, a dialog's own title bar (when the system draws none) gives way to the dock; undocked, a
+// shown dialog is displayed in its own window again.
+void AfterDocking(DBHandle dialog) {
+    const auto dock = DBHandle(uint32_t(dialog::Int(dialog, dialog::k_DockedParent)));
+    const bool docked = dock != DB_NULL_HANDLE && db_key_is_valid(dock) != 0;
+    if (dialog::Int(dialog, uiattr::kSystemTitleBar) == 0) {
+        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+        if (bar != DB_NULL_HANDLE && (dialog::Int(bar, uiattr::kVisible) != 0) == docked) {
+            _ui_krn_class_modify(bar, uiattr::kVisible, docked ? 0 : 1, 0);
+        }
+    }
+    _ui_krn_dock_notify_tree(dialog, 1, docked ? 1 : 0);
+    const int action = docked ? UI_DOCKED_ACTION : UI_UNDOCKED_ACTION;
+    if (_ui_krn_action_is_set(dialog, action) == 1) {
+        _ui_krn_callback_with_data(dialog, action, 0);
+    }
+    if (!Managed(dialog) || dialog::Int(dialog, uiattr::kMapped) == 0) {
+        return;
+    }
+    if (!docked) {
+        int size_changed = 0;
+        display_dialog(dialog, 1, &size_changed);
+    } else if (auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog)); view != nullptr) {
+        _ui_view_redraw(view);
+    }
+}
+
 } // namespace
 
 int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
@@ -345,10 +380,17 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
 
 int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
     switch (attribute) {
-    case uiattr::kStartLocation:
-        _ui_attr_modify(dialog, uiattr::kX_Pos, dialog::kUnsetPosition, 0);
-        _ui_attr_modify(dialog, uiattr::kY_Pos, dialog::kUnsetPosition, 0);
+    case uiattr::kStartLocation: {
+        // The remembered position is forgotten where the next showing would find it too.
+        const DBHandle resource = _ui_krn_get_resource(dialog);
+        for (const DBHandle key : {dialog, resource}) {
+            if (key != DB_NULL_HANDLE && db_key_is_valid(key) != 0) {
+                _ui_attr_modify(key, uiattr::kX_Pos, dialog::kUnsetPosition, 0);
+                _ui_attr_modify(key, uiattr::kY_Pos, dialog::kUnsetPosition, 0);
+            }
+        }
         return 0;
+    }
     case uiattr::kMapped:
         if (Managed(dialog) && dialog::Int(dialog, uiattr::kMapped) == 0 && value != 0) {
             if (_ui_trail_playback_active() == 0) {
@@ -388,6 +430,8 @@ int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
         _ui_attr_modify(dialog, uiattr::k_OwnerID, owner, 0);
         return 0;
     }
+    case dialog::k_DockedParent:
+        return _ui_krn_dock_notify_tree(dialog, 0, value != intptr_t(DB_NULL_HANDLE) ? 1 : 0);
     default:
         return 0;
     }
@@ -437,7 +481,9 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         }
         return 0;
     case uiattr::kMapped:
-        if (dialog::Int(dialog, uiattr::kMapped) == 0 && _ui_get_focus_device() == dialog) {
+        if (dialog::Int(dialog, uiattr::kMapped) != 0) {
+            _ui_restore_device_focus(dialog);
+        } else if (_ui_get_focus_device() == dialog) {
             _ui_clear_pending_focus();
         }
         return 0;
@@ -451,7 +497,8 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         return 0;
     case dialog::k_Focused: {
         const bool focused = dialog::Int(dialog, dialog::k_Focused) != 0;
-        // A native frame needs no repaint here: the window system draws it from the window's state.
+        // A system frame needs no request here: the window system repaints it in its new state as
+        // it tells the window of the activation.
         _ui_dialog_refresh_focus_look(dialog);
         if (focused && Managed(dialog)) {
             _ui_dialog_raise(dialog, 0, 1, nullptr);
@@ -479,6 +526,9 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         }
         return 0;
     }
+    case dialog::k_DockedParent:
+        AfterDocking(dialog);
+        return 0;
     default:
         return 0;
     }
@@ -490,6 +540,7 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     }
     // What is read before the change is read only for the attributes that need it.
     const int32_t redraw_before = attribute == uiattr::k_Redraw ? dialog::Int(dialog, uiattr::k_Redraw) : 0;
+    const bool mapped_before = attribute == uiattr::kMapped && dialog::Int(dialog, uiattr::kMapped) != 0;
     if (attribute == uiattr::kMapped && (value != 0) != (dialog::Int(dialog, uiattr::kMapped) != 0) &&
         Managed(dialog)) {
         if (value != 0) {
@@ -513,6 +564,9 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     case uiattr::k_Activated:
         result = value != 0 ? _ui_krn_do_operation_v(dialog, dialog::kActivateDialogOp) : -1;
         break;
+    case uiattr::kSystemFunction:
+        // A component that became or stopped being a frame part: the parts are collected again.
+        return _ui_dialog_collect_system_functions(dialog);
     default:
         result = _ui_genclass_modify(dialog, attribute, value, count, Validate, PreModify, dialog_post_modify,
                                      NativeModify);
@@ -520,10 +574,6 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     }
     if (result != 0) {
         return result;
-    }
-    // A component that became or stopped being a frame part: the parts are collected again.
-    if (attribute == uiattr::kSystemFunction) {
-        _ui_dialog_collect_system_functions(dialog);
     }
     // The own frame's parts show the title and whether the dialog is maximized.
     if (attribute == uiattr::kLabel) {
@@ -533,6 +583,16 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     } else if (attribute == uiattr::k_Maximized || attribute == uiattr::k_FullScreen) {
         _ui_dialog_update_system_part(dialog, UI_PART_MAXIMIZE, 1);
         _ui_dialog_update_system_part(dialog, UI_PART_GROUP_CLOSE + 2, 1);
+    }
+    if (attribute == uiattr::kMapped && Managed(dialog) && mapped_before != (dialog::Int(dialog, uiattr::kMapped) != 0)) {
+        if (!mapped_before && _ui_trail_playback_active() == 0) {
+            _ui_restore_device_focus(dialog);
+            if (_ui_get_snap_to_default_button() != 0) {
+                _ui_dialog_snap_pointer(dialog);
+            }
+        }
+        // The pointer over the dialog shown or gone takes the toolkit's cursor again.
+        _ui_set_cursor_image(_ui_get_cursor_image_name(), 0);
     }
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && dialog::Int(dialog, uiattr::k_Redraw) != 0 &&
         dialog::Int(dialog, dialog::k_HaveChildResized) != 0) {
@@ -594,6 +654,11 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count) {
     case uiattr::k_BottomDecorDim:
     case uiattr::k_LeftDecorDim:
     case uiattr::k_RightDecorDim: {
+        if (Managed(dialog) && _ui_dialog_is_top_level(dialog) == 1 && _ui_dialog_has_own_frame(dialog) == 0 &&
+            (dialog::Int(dialog, uiattr::kDecorated) != 0 || dialog::Int(dialog, uiattr::kTitleBar) != 0) &&
+            dialog::Int(dialog, uiattr::k_TopDecorDim) == 0) {
+            _ui_krn_do_operation_v(dialog, kDecorationQueryOp);
+        }
         int32_t dimension = Managed(dialog) ? dialog::Int(dialog, attribute) : 0;
         if (dimension < 0) {
             dimension = 0;

@@ -726,7 +726,8 @@ void ApplyCharacterCells(DBHandle dialog) {
     axis(uiattr::kRows, uiattr::kMinRows, uiattr::k_Height, uiattr::k_MinHeight, cell.line_height);
 }
 
-// The pointer goes to the middle of the default button when the user asked for that.
+} // namespace
+
 void _ui_dialog_snap_pointer(DBHandle dialog) {
     const char* name = dialog::Text(dialog, uiattr::kDefaultButton);
     const DBHandle button =
@@ -739,6 +740,8 @@ void _ui_dialog_snap_pointer(DBHandle dialog) {
         plat::win::SetCursorPos(rect.x + rect.width / 2, rect.y + rect.height / 2);
     }
 }
+
+namespace {
 
 // Where the focus goes once a dialog is shown for the first time.
 void FocusOnManage(DBHandle dialog) {

@@ -14,6 +14,9 @@
 #include "ui/graphics/draw/layered.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -308,7 +311,16 @@ void _ui_dialog_activated_CB(uiNativeWindow* window) {
 }
 
 void _ui_dialog_deactivated_CB(uiNativeWindow* window) {
-    dialog_modify(DialogOf(window), dialog::k_Focused, 0, 0);
+    const DBHandle dialog = DialogOf(window);
+    // A menu of this dialog, or of a device nobody manages, takes the activation without taking
+    // the dialog's focused look.
+    if (const DBHandle menu = _ui_active_menu_top(); menu != DB_NULL_HANDLE && db_key_is_valid(menu) != 0) {
+        const DBHandle owner = _ui_krn_get_device(menu);
+        if (owner == dialog || _ui_krn_is_managed(owner) != 1) {
+            return;
+        }
+    }
+    dialog_modify(dialog, dialog::k_Focused, 0, 0);
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.
@@ -434,14 +446,29 @@ void Show(DBHandle dialog) {
         return;
     }
     _ui_dialog_display_flags_CB(window);
+    _ui_dialog_set_window_shape(dialog, window->hwnd, window->width, window->height);
     SetFlag(window, UI_WIN_CLOSE, (window->flags & UI_WIN_CLOSE) != 0);
+    _uint_window_restack(&window, 1, 1, nullptr);
     _ui_dialog_restack(dialog);
     const DBHandle desktop = _ui_krn_get_desktop();
     if (desktop != DB_NULL_HANDLE && _ui_krn_has_attr(desktop, uiattr::k_Redraw) == 1 &&
         dialog::Int(desktop, uiattr::k_Redraw) == 0) {
         return;
     }
-    _uint_window_show_many(&window, 1, 0, 1);
+    // A cascading dialog slides in (or fades in) when the display animates menus.
+    constexpr int kMenuAnimation = 2;
+    const int cascade = dialog::Int(dialog, uiattr::kCascadeDirection);
+    int slide = 0;
+    int fade = 0;
+    if (cascade != 0 && !Playing() && _ui_get_animation_setting(kMenuAnimation, &slide, &fade) != 0) {
+        if (fade != 0) {
+            _uint_window_show(window, 0, 200, 0);
+        } else {
+            _uint_window_show(window, 0, 100, cascade);
+        }
+    } else {
+        _uint_window_show_many(&window, 1, 0, 1);
+    }
     if (!Playing() && dialog::Int(dialog, uiattr::kAutoFocus) == 1) {
         _uint_window_set_focus(window);
     }

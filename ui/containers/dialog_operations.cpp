@@ -12,6 +12,7 @@
 #include "ui/containers/grid_layout.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
@@ -110,10 +111,7 @@ int Activate(DBHandle dialog, int operation, ui_krn_args* arguments) {
     if (_ui_trail_tutorial_mode() == 0 && _ui_dnd_feedback_running() == 0) {
         const DBHandle focus = _ui_krn_get_focus(dialog);
         if (!Valid(focus) || _ui_krn_is_focusable(focus) != 1) {
-            const DBHandle first = _ui_krn_get_focus_target(dialog);
-            if (Valid(first) && first != dialog) {
-                _ui_update_focus(first);
-            }
+            _ui_focus_first_component(dialog);
         }
         if (_ui_krn_is_managed(dialog) == 1 && Int(dialog, uiattr::kMapped) != 0 &&
             _ui_dialog_is_docked(dialog) == 0) {

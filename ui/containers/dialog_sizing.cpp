@@ -1,5 +1,6 @@
 #include "ui/containers/dialog_sizing.h"
 
+#include "coretools/dbg_err.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
@@ -35,6 +36,7 @@ namespace dialog_sizing {
 namespace {
 
 constexpr int kMoveCursor = 2185;
+constexpr int kRestoreRectOp = 2450;
 constexpr int kSetCursorPos = 2184;
 constexpr int kFillRects = 2064;
 constexpr int kOutlineDraw = 4;
@@ -97,9 +99,9 @@ int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* functi
     return 0;
 }
 
-// The grid's measuring pass, then the menu bar and the button band, counted afresh.
+// The standard buttons counted afresh, the grid's measuring pass, then the menu bar and the button band.
 int MeasureContent(DBHandle dialog) {
-    if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0 || _ui_count_std_buttons(dialog) < 0) {
+    if (_ui_count_std_buttons(dialog) < 0 || resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
         return -1;
     }
     ui_krn_rect band{};
@@ -548,6 +550,8 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
     }
     _ui_force_on_screen(dialog, &x, &y, &width, &height);
     if (Int(dialog, uiattr::k_Maximized) != 0 && mapped && complete) {
+        ui_krn_rect restore{x, y, width, height};
+        _ui_krn_do_operation_v(dialog, kRestoreRectOp, &restore);
         dialog_modify(dialog, uiattr::k_Maximized, 0, 0);
     }
     Set(dialog, uiattr::kX_Pos, x);
@@ -604,7 +608,7 @@ int dialog_reposition(DBHandle dialog) {
             return -1;
         }
         if (Valid(resized)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: Got an unexpected child_resize", kName);
+            dbg_err_crash(kName, "Got an unexpected child_resize");
             return -1;
         }
     }

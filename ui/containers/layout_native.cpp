@@ -190,7 +190,7 @@ int FillBackground(void* paint, int32_t colour, const ui_krn_rect* area, void* r
 
 bool StyleHoverPart(DBHandle layout) {
     const int style = StyleOf(layout);
-    return style != 0 && _ui_style_has_part(style, layout_style_part(layout), 1) != 0;
+    return _ui_style_has_part(style, layout_style_part(layout), 1) != 0;
 }
 
 void RunAction(DBHandle layout, int action) {
@@ -357,7 +357,8 @@ int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, voi
     if (_ui_style_part_flag(style, part, state) == 0) {
         result = inherited();
     }
-    if (style == 0 || paint == nullptr) {
+    // Style 0 is the chosen look, a style like any other.
+    if (paint == nullptr) {
         return result;
     }
     const uiRect whole{offset != nullptr ? offset->x : 0, offset != nullptr ? offset->y : 0,
@@ -379,7 +380,7 @@ int layout_draw_foreground(DBHandle layout, void* target, void* paint) {
     const uiRect rect{area.x, area.y, area.width, area.height};
     const int style = StyleOf(layout);
     const int part = layout_style_part(layout);
-    if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
+    if (!(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
         const int drawn = _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &rect,
                                               nullptr, nullptr);
         if (drawn != 0) {

@@ -5,6 +5,7 @@
 
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/text.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
@@ -486,8 +487,7 @@ int FindIdOfName(DBHandle layout, const char* instance, const char** name) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get instance name", "scrlayout_find_id_of_name");
         return -1;
     }
-    // The name stays valid while the instance lives.
-    *name = key;
+    *name = _ui_scratch_strcpy(key);
     return 0;
 }
 
@@ -541,9 +541,9 @@ int scrlayout_validate_names(DBHandle layout, const char* const* names, int coun
         if (it != kept.end()) {
             instance = it->second;
             kept.erase(it);
-        } else if (db_name_is_valid(wanted[j].c_str()) != 0 && templ != DB_NULL_HANDLE) {
+        } else if (db_name_is_valid(wanted[j].c_str()) != 0) {
             _ui_msg_info(UI_MSG_INTERNAL, "creating a new instance <%s> of the template\n", wanted[j].c_str());
-            instance = CopyTemplate(layout, templ, false, wanted[j].c_str());
+            instance = templ != DB_NULL_HANDLE ? CopyTemplate(layout, templ, false, wanted[j].c_str()) : DB_NULL_HANDLE;
             if (instance == DB_NULL_HANDLE) {
                 _ui_msg_error(UI_MSG_INTERNAL, "%s: Error copying sub-tree", "scrlayout_validate_names");
                 result = -1;

@@ -872,7 +872,7 @@ int tab_create_instance(DBHandle tab) {
     tab_items_from_pages(tab, false);
     for (const std::string& image : Strs(tab, uiattr::kItemImage)) {
         if (!image.empty()) {
-            _ui_image_load(image.c_str(), 0);
+            _ui_image_load(image.c_str(), _ui_krn_get_search_id(tab));
         }
     }
     CountItemImages(tab, true);

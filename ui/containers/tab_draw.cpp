@@ -721,15 +721,13 @@ int HandleKey(DBHandle tab, uint32_t key) {
         }
         break;
     case 9: // tab
-        _ui_krn_move_focus(tab, int(key));
+        _ui_focus_key(tab, key);
         break;
     default:
         return 0;
     }
-    const DBHandle dialog = _ui_krn_get_device(tab);
-    if (dialog != DB_NULL_HANDLE) {
-        Set(dialog, uiattr::k_DisplayFlags, Int(dialog, uiattr::k_DisplayFlags) | 8);
-    }
+    // The keyboard is in use: the dialog shows its focus cues from now on.
+    _ui_comp_show_focus_cues(tab, 1);
     if (next != c && next >= 0 && next < n) {
         tab_select_page(tab, IndexOf(names, list[next]), false, false, true);
     }

@@ -3,6 +3,8 @@
 // Names; a change that fails part-way leaves all of them as they were.
 #include "ui/containers/detail/tab.h"
 
+#include "ui/containers/detail/component_values.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "msgcat/msg.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
@@ -310,7 +312,12 @@ int tab_insert_items(DBHandle tab, const char* at, int count, const char* const*
         }
     }
     if (!had_colours && colours_given) {
-        items.colours.assign(size_t(existing), -1);
+        for (int i = 0; i < existing; ++i) {
+            const DBHandle page = existing_page(i);
+            items.colours.push_back(page != DB_NULL_HANDLE && _ui_krn_has_attr(page, uiattr::kForegroundColor) == 1
+                                        ? Int(page, uiattr::kForegroundColor)
+                                        : -1);
+        }
     }
     for (int i = count - 1; i >= 0; --i) {
         const DBHandle page = page_of(i);
@@ -329,7 +336,7 @@ int tab_insert_items(DBHandle tab, const char* at, int count, const char* const*
                                : page != DB_NULL_HANDLE ? Text(page, uiattr::kBitmap)
                                                         : "";
             if ((!images.empty() || image.has_value()) && !name.empty()) {
-                _ui_image_load(name.c_str(), 0);
+                _ui_image_load(name.c_str(), _ui_krn_get_search_id(tab));
             }
             items.images.insert(items.images.begin() + p, name);
         }
@@ -432,14 +439,14 @@ int tab_item_modify(DBHandle tab, int item, ui_krn_args* list) {
             const std::string image = given != nullptr ? given : "";
             if (!items.images.empty()) {
                 if (!image.empty()) {
-                    _ui_image_load(image.c_str(), 0);
+                    _ui_image_load(image.c_str(), _ui_krn_get_search_id(tab));
                 }
                 items.images[item] = image;
             } else {
                 if (image.empty()) {
                     break;
                 }
-                _ui_image_load(image.c_str(), 0);
+                _ui_image_load(image.c_str(), _ui_krn_get_search_id(tab));
                 items.images.assign(items.names.size(), "");
                 items.images[item] = image;
             }
@@ -631,16 +638,10 @@ int AddComponent(DBHandle tab, ui_krn_args* list) {
         _ui_msg_error(UI_MSG_APPLICATION, "Tab AddComponent: New component class is NULL");
         return -1;
     }
-    const DBHandle child = _ui_krn_create_component(tab, name, class_arg, 0);
+    const DBHandle child = containers_detail::CreateChildWithAttributes(tab, name, class_arg, list);
     if (child == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create new component in Tab '%s'", kName, Path(tab));
         return -1;
-    }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
-    for (int id = list->next_int(); id != 0; id = list->next_int()) {
-        if (_ui_krn_attr_vmodify(child, id, list, methods != nullptr ? methods->modify : nullptr) != 0) {
-            break;
-        }
     }
     // Everything is appended to copies and stored only when all of it worked, so that no array names
     // a page that was deleted again.

@@ -448,7 +448,8 @@ int tab_child_resized(DBHandle tab, DBHandle child) {
     _ui_krn_set_min_size(tab, minimum.width, minimum.height);
     const int result = _ui_krn_child_update(tab);
     if (Int(tab, uiattr::k_InChildResize) != 0 && Int(tab, uiattr::k_Resized) != 0) {
-        _ui_krn_resize(tab, Int(tab, uiattr::k_X), Int(tab, uiattr::k_Y), size.width, size.height);
+        ui_krn_size request = size;
+        _ui_krn_child_resize(tab, &request);
     }
     return result;
 }

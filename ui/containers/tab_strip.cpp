@@ -303,7 +303,8 @@ int tab_calc_areas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_
             }
             page_along = outer_along - decor_along;
         }
-        rows = BarVisible(tab) ? 1 : CountRows(lengths, strip_along, outer_along);
+        // A strip with its scroll bar never wraps, shown or not.
+        rows = ScrollBar(tab) != DB_NULL_HANDLE ? 1 : CountRows(lengths, strip_along, outer_along);
     }
     const int32_t t = rows >= 2 ? rows * h : h + outer_margin;
     const int32_t g = leading ? std::min(decor_start, page_margin) : decor_start;

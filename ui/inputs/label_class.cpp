@@ -25,6 +25,7 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/shared_methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/html/document.h"
 #include "ui/native/text/composite_label.h"
@@ -267,7 +268,7 @@ uint32_t Fill(DBHandle label, uiCompositeLabel* record) {
     if (const int32_t rich = Int(label, uiattr::kRichText); rich == 1 || rich == 2) {
         flags |= rich == 1 ? UI_LABEL_RTF : UI_LABEL_HTML;
     }
-    if ((Int(_ui_krn_get_dialog_parent(label), uiattr::k_DisplayFlags) & 0x3) == 0) {
+    if (_ui_comp_display_allows_output(label) == 1) {
         flags |= UI_LABEL_HIDE_MNEMONIC;
     }
     if (Int(label, uiattr::kSensitive) != 0) {

@@ -28,6 +28,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
@@ -406,11 +407,13 @@ int ThumbState(DBHandle s) {
         return kPressed;
     }
     const int style = Int(s, uiattr::k_StyleID);
-    if (thumb != nullptr && thumb->hover && _ui_style_has_part(style, ThumbPart(s), kHot) == 1) {
+    const int part = ThumbPart(s);
+    if (thumb != nullptr && thumb->hover && _ui_style_has_part(style, part, kHot) == 1 &&
+        (HasFocus(s) || _ui_krn_focus_follows_pointer(s) == 0)) {
         return kHot;
     }
     if (HasFocus(s)) {
-        return _ui_style_has_part(style, ThumbPart(s), kFocused) == 1 ? kFocused : kHot;
+        return _ui_style_transition_kind(style, part, kNormal, part, kFocused) > 0 ? kFocused : kHot;
     }
     return kNormal;
 }
@@ -419,8 +422,20 @@ void DrawThumb(uiGC* gc, DBHandle s, const uiRect& rect, int state) {
     value_look::draw_part(gc, Int(s, uiattr::k_StyleID), ThumbPart(s), state, rect, nullptr, false);
 }
 
+// What the superclass draws behind the slider, into gc at the slider's corner (x, y).
+void DrawSuperBackground(uiGC* gc, DBHandle s, int x, int y) {
+    if (super.draw_background != nullptr) {
+        const ui_krn_rect whole{x, y, Int(s, uiattr::k_Width), Int(s, uiattr::k_Height)};
+        const ui_krn_point origin{x, y};
+        super.draw_background(s, s, &whole, nullptr, &origin, gc);
+    }
+}
+
 void PaintFrame(uiView* view, uiGC* gc) {
-    DrawTrack(gc, view->component, uiRect{0, 0, view->width, view->height});
+    value_look::draw_buffered(gc, [&](uiGC* into) {
+        DrawSuperBackground(into, view->component, 0, 0);
+        DrawTrack(into, view->component, uiRect{0, 0, view->width, view->height});
+    });
 }
 
 void PaintThumb(uiView* view, uiGC* gc) {
@@ -435,8 +450,18 @@ void PaintThumb(uiView* view, uiGC* gc) {
     const int part = ThumbPart(s);
     const int duration =
         old >= 0 && old != state ? _ui_style_transition_time(Int(s, uiattr::k_StyleID), part, old, part, state) : 0;
-    _ui_gfx_cross_fade(gc, area, duration,
-                       [&](uiGC* into, bool now) { DrawThumb(into, s, area, now ? state : old); });
+    // Behind the thumb: what the superclass draws where the part says so, else the track.
+    const auto behind = [&](uiGC* into, int look) {
+        if (_ui_style_part_flag(Int(s, uiattr::k_StyleID), part, look) != 0) {
+            DrawSuperBackground(into, s, -view->x, -view->y);
+        } else {
+            DrawTrack(into, s, uiRect{-view->x, -view->y, Int(s, uiattr::k_Width), Int(s, uiattr::k_Height)});
+        }
+    };
+    _ui_gfx_cross_fade(gc, area, duration, [&](uiGC* into, bool now) {
+        behind(into, now ? state : old);
+        DrawThumb(into, s, area, now ? state : old);
+    });
     Store(s, uiattr::k_StyleStates, 0);
     const int32_t states[1] = {state};
     _ui_attr_modify(s, uiattr::k_StyleStates, intptr_t(states), 1);

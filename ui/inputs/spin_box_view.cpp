@@ -232,8 +232,12 @@ void PaintButton(uiView* view, uiGC* gc) {
     const int duration = old >= 0 && old != state && _ui_trail_playback_active() == 0
                              ? _ui_style_transition_time(Style(box), style_part, old, style_part, state)
                              : 0;
-    _ui_gfx_cross_fade(gc, area, duration,
-                       [&](uiGC* into, bool now) { DrawButton(into, box, button->index, now ? state : old, area); });
+    if (duration > 0) {
+        _ui_gfx_cross_fade(gc, area, duration,
+                           [&](uiGC* into, bool now) { DrawButton(into, box, button->index, now ? state : old, area); });
+    } else {
+        value_look::draw_buffered(gc, [&](uiGC* into) { DrawButton(into, box, button->index, state, area); });
+    }
     Remember(box, button->index, state);
     TellAncestors(box);
 }
@@ -608,8 +612,9 @@ int refresh_colors(DBHandle box, int flags) {
     Store(box, k_Height, height);
     _ui_krn_child_changed(box);
     if (Int(box, k_Width) == width && Int(box, k_Height) == height) {
+        // The parent kept the new size: it places the box again at it.
         Store(box, k_Resized, 0);
-        resize(box, part(box, 0)->x, part(box, 0)->y, width, height);
+        _ui_krn_child_resize(box, nullptr);
     }
     return 0;
 }

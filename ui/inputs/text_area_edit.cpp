@@ -3,6 +3,7 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/unicode/entry_points.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
@@ -139,22 +140,27 @@ bool IsBlank(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u' ';
 }
 
-char16_t Fold(char16_t c) {
-    if (c >= u'A' && c <= u'Z') {
-        return char16_t(c - u'A' + u'a');
-    }
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
-        return char16_t(c + 0x20);
-    }
-    return c;
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
 }
 
+// Caseless, the texts compare by full Unicode case folding; two ASCII characters that differ in
+// lower case can never fold alike.
 bool MatchAt(const std::u16string& text, const std::u16string& find, int at, bool match_case, bool words) {
     for (size_t i = 0; i < find.size(); ++i) {
         const char16_t a = text[size_t(at) + i];
         const char16_t b = find[i];
-        if (match_case ? a != b : Fold(a) != Fold(b)) {
+        if (a == b) {
+            continue;
+        }
+        if (match_case || (a < 0x80 && b < 0x80 && AsciiLower(a) != AsciiLower(b))) {
             return false;
+        }
+        if (a >= 0x80 || b >= 0x80) {
+            if (btk_wcs_ncasecmp(text.c_str() + at, find.c_str(), int32_t(find.size()), 0, 0) != 0) {
+                return false;
+            }
+            break;
         }
     }
     if (words) {
@@ -606,6 +612,11 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
     if (all) {
         std::vector<int> matches;
         for (int at = 0; at <= last_start;) {
+            // Tokens are skipped as units: no match starts inside one.
+            if (const int out = adjust_position(ta, at, true); out != at) {
+                at = out;
+                continue;
+            }
             if (MatchAt(text, find, at, match_case, words)) {
                 matches.push_back(at);
                 at += std::max(1, int(find.size()));
@@ -632,23 +643,35 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
         if ((flags & 2) != 0 && direction == 0) {
             --start;
         }
+        const bool forward = direction == 1;
+        const auto wrapped = [&] { return forward ? 0 : adjust_position(ta, last_start, false); };
         if (start > last_start || start < 0) {
-            start = direction == 1 ? 0 : last_start;
+            start = wrapped();
+        }
+        start = adjust_position(ta, start, forward);
+        if (start > last_start) {
+            start = wrapped();
         }
         const int stop = start;
         int at = start;
-        for (;;) {
+        // Every round moves at least one place and the range is finite: the stop point comes back
+        // unless a step jumps over it, which the round count catches.
+        for (size_t round = 0; round <= 2 * text.size() + 2; ++round) {
             if (MatchAt(text, find, at, match_case, words)) {
                 found = 1;
                 break;
             }
-            at += direction == 1 ? 1 : -1;
-            if (at > last_start || at < 0) {
+            int next = at + (forward ? 1 : -1);
+            if (next >= 0 && next <= last_start) {
+                next = adjust_position(ta, next, forward);
+            }
+            if (next > last_start || next < 0) {
                 if (no_wrap) {
                     break;
                 }
-                at = direction == 1 ? 0 : last_start;
+                next = wrapped();
             }
+            at = next;
             if (at == stop) {
                 break;
             }

@@ -74,9 +74,6 @@ bool token_around(DBHandle ta, const std::u16string& text, int position, int* op
 }
 
 int adjust_position(DBHandle ta, int position, bool forward) {
-    if (Int(ta, kPassword) != 0) {
-        return position;
-    }
     // Tokens never cross a line: the row's own text is enough.
     int row = 0;
     int column = 0;

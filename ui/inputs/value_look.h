@@ -16,4 +16,15 @@ void draw_sunken_edge(uiGC* gc, const uiRect& rect, int width, const uiRect* cli
 void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip,
                bool sunken = true);
 
+// Draws into a buffered context of the window, copied to it in one go, else straight into gc.
+template <typename Draw> void draw_buffered(uiGC* gc, Draw draw) {
+    uiGC buffer{};
+    if (gc->window != nullptr && _ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0) {
+        draw(&buffer);
+        _ui_gfx_release_gc(&buffer);
+    } else {
+        draw(gc);
+    }
+}
+
 } // namespace value_look

@@ -891,7 +891,7 @@ namespace {
 // The sub-components of a component, in order (_SubComponents).
 std::vector<DBHandle> SubComponents(DBHandle component) {
     int32_t* handles = nullptr;
-    const int count = _ui_attr_retrieve(component, uiattr::k_SubComponents, &handles);
+    const int count = _ui_attr_probe(component, uiattr::k_SubComponents, &handles);
     std::vector<DBHandle> out;
     for (int i = 0; handles != nullptr && i < count; ++i) {
         out.push_back(DBHandle(handles[i]));

@@ -62,16 +62,55 @@ char* _ui_attr_copy_text(const char* text) {
     return ct_strdup(text != nullptr ? text : "");
 }
 
-int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
-    if (attribute == UI_ATTR_NONE) {
-        return 0;
-    }
+namespace {
+
+// The stored value without a word said: the element count (1 for a plain value) or -1.
+int ReadStored(DBHandle key, int attribute, void* slot) {
     int type = 0;
     int count = 0;
     if (db_read_value(key, attribute, slot, &type, &count) != 0) {
         return -1;
     }
     return (type & DB_KIND_ARRAY) ? count : 1;
+}
+
+// A retrieve that read nothing says why, under the helper's name: an id outside the table, or a value
+// the component does not hold.
+[[gnu::noinline]] void ReportRetrieve(const char* helper, DBHandle key, int attribute) {
+    // Naming the component reads it too; what that read misses is no second report.
+    static thread_local bool reporting = false;
+    if (reporting) {
+        return;
+    }
+    reporting = true;
+    if (attribute > UI_ATTR_MAX || attribute < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, kInquiring, helper, attribute, _ui_msg_component_path(key));
+    } else if (!db_key_is_valid(key) || db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute: %s, not found for component: %s", helper,
+                      _ui_attr_name_text(key, attribute), _ui_msg_component_path(key));
+    }
+    reporting = false;
+}
+
+int Retrieve(const char* helper, DBHandle key, int attribute, void* slot) {
+    if (attribute == UI_ATTR_NONE) {
+        return 0;
+    }
+    const int count = ReadStored(key, attribute, slot);
+    if (count < 0) {
+        ReportRetrieve(helper, key, attribute);
+    }
+    return count;
+}
+
+} // namespace
+
+int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
+    return Retrieve("_ui_attr_retrieve", key, attribute, slot);
+}
+
+int _ui_attr_probe(DBHandle key, int attribute, void* slot) {
+    return attribute == UI_ATTR_NONE ? 0 : ReadStored(key, attribute, slot);
 }
 
 namespace {
@@ -95,7 +134,7 @@ KeptRead kept_reads[kKeptReads] = {};
 [[gnu::noinline]] bool ReadAndKeep(KeptRead& entry, DBHandle key, int attribute, uint64_t epoch,
                                    int32_t* value) {
     int64_t word = 0;
-    if (!db_key_is_valid(key) || _ui_attr_retrieve(key, attribute, &word) < 0) {
+    if (!db_key_is_valid(key) || ReadStored(key, attribute, &word) < 0) {
         return false;
     }
     int32_t read = 0;
@@ -120,7 +159,7 @@ bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
     // Room for a whole word: a value stored as a word (a handle, an address) fills eight bytes.
     int64_t word = 0;
-    if (_ui_attr_retrieve(key, attribute, &word) < 0) {
+    if (Retrieve("_ui_attr_retrieve_int", key, attribute, &word) < 0) {
         return 0;
     }
     int32_t value = 0;
@@ -131,19 +170,12 @@ int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
 void* _ui_attr_retrieve_ptr(DBHandle key, int attribute) {
     static const char* const kName = "_ui_attr_retrieve_ptr";
     void* stored = nullptr;
-    if (!Readable(kName, key, attribute, kInquiring) || _ui_attr_retrieve(key, attribute, &stored) < 0) {
-        return nullptr;
-    }
-    return stored;
+    return Retrieve(kName, key, attribute, &stored) < 0 ? nullptr : stored;
 }
 
 double _ui_attr_retrieve_double(DBHandle key, int attribute) {
     double stored = 0.0;
-    if (!Readable("_ui_attr_retrieve_double", key, attribute, kInquiring) ||
-        _ui_attr_retrieve(key, attribute, &stored) < 0) {
-        return 0.0;
-    }
-    return stored;
+    return Retrieve("_ui_attr_retrieve_double", key, attribute, &stored) < 0 ? 0.0 : stored;
 }
 
 int _ui_attr_count(DBHandle key, int attribute) {
@@ -244,7 +276,13 @@ namespace {
 
 // The array value of the attribute on the key, reported under the helper's name when it is none.
 DBHandle ArrayValue(const char* helper, DBHandle key, int attribute) {
-    if (!Readable(helper, key, attribute, kModifying)) {
+    if (attribute > UI_ATTR_MAX || attribute < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, kModifying, helper, attribute, _ui_msg_component_path(key));
+        return DB_NULL_HANDLE;
+    }
+    if (!db_key_is_valid(key) || db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to find attribute %s on component, '%s'", helper,
+                      _ui_attr_name_text(key, attribute), _ui_msg_component_path(key));
         return DB_NULL_HANDLE;
     }
     if ((_ui_attr_data_type(attribute) & DB_KIND_ARRAY) == 0) {

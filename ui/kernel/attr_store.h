@@ -14,9 +14,12 @@ char* _ui_attr_copy_text(const char* text);
 
 // The stored value without copying into *slot (the integer as int32_t, the double, or the text, address
 // or array pointer); the element count of an array, 1 for a plain value, -1 when the key has no value.
-// Id 599 answers 0 and touches nothing; a missing value is not reported, callers probe with it.
+// Id 599 answers 0 and touches nothing. An id outside the table or a value the key does not hold is
+// reported at level 4 under the helper's name, as by the typed retrieves below.
 int _ui_attr_retrieve(DBHandle key, int attribute, void* slot);
-// The value of an integer attribute, 0 when missing.
+// _ui_attr_retrieve for a caller to whom a missing value is an answer, not a fault: says nothing.
+int _ui_attr_probe(DBHandle key, int attribute, void* slot);
+// The value of an integer attribute, 0 when missing (reported).
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute);
 // _ui_attr_retrieve_int for integer attributes that one action reads many times over (the class id,
 // the device): false when the key is not valid or lacks it. What was read stays in a small cache

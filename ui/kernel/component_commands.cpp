@@ -34,7 +34,7 @@ const ui_krn_command_row* RowOfAction(int action) {
 // Whether the component holds the command attribute, with its command, in one read.
 bool HoldsCommand(DBHandle component, int attribute, uiCmdCommand** command) {
     void* held = nullptr;
-    if (!db_key_is_valid(component) || _ui_attr_retrieve(component, attribute, &held) < 0) {
+    if (_ui_krn_has_attr(component, attribute) != 1 || _ui_attr_retrieve(component, attribute, &held) < 0) {
         *command = nullptr;
         return false;
     }

@@ -383,7 +383,7 @@ int _ui_krn_reset_device_parent(DBHandle device) {
     }
     // Devices shown over this one move to its parent.
     for (const auto& [name, other] : Devices()) {
-        if (other != device && DBHandle(_ui_attr_retrieve_int(other, uiattr::k_Parent)) == device) {
+        if (other != device && DBHandle(_ui_attr_int_or(other, uiattr::k_Parent, 0)) == device) {
             _ui_attr_modify(other, uiattr::k_Parent, intptr_t(parent), 0);
         }
     }

@@ -16,7 +16,7 @@
 namespace {
 
 DBHandle PopupAncestorOf(DBHandle component) {
-    return DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_PopupAncestor)));
+    return DBHandle(uint32_t(_ui_attr_int_or(component, uiattr::k_PopupAncestor, 0)));
 }
 
 bool LiesInPopup(DBHandle component) {

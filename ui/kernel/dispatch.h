@@ -34,8 +34,11 @@ bool _ui_krn_foreground_args(void* target, void* paint, ui_krn_rect* area, Conte
     *context = static_cast<Context*>(untyped);
     return true;
 }
-// 1, or 0 when the method failed.
+// 1, or 0 when the method failed. With flags bit 2 (a new look) the component's style is resolved
+// again and its font rescaled first.
 int _ui_krn_refresh_colors(DBHandle component, int flags);
+// The font layer's rescale of a component's `_Font`, which lies above the kernel (none: no rescale).
+void _ui_krn_set_font_rescale(int (*rescale)(DBHandle component));
 int _ui_krn_get_nursery(DBHandle component, DBHandle child, void** nursery);
 int _ui_krn_get_size(DBHandle component, ui_krn_size* size, ui_krn_size* second);
 int _ui_krn_compute_size(DBHandle component, const ui_inst_methods* methods, ui_krn_size* size,

@@ -1,4 +1,5 @@
 // The kernel wrappers of the geometry, child, reparent, colour, wheel and docking slots.
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -16,10 +17,10 @@
 namespace {
 
 constexpr int32_t kNeverPlaced = -32768;
+constexpr int kRestyle = 2; // refresh flags: the look changed
 
 int32_t IntOf(DBHandle key, int attribute, int32_t missing) {
-    int32_t value = missing;
-    return _ui_attr_retrieve(key, attribute, &value) < 0 ? missing : value;
+    return _ui_attr_int_or(key, attribute, missing);
 }
 
 // The keys directly under the component database are the resource manager's database roots.
@@ -56,7 +57,7 @@ int32_t SizeGroup(DBHandle component, int groups_attribute, int32_t group, int32
         return size;
     }
     int32_t* pairs = nullptr;
-    const int count = _ui_attr_retrieve(device, groups_attribute, &pairs);
+    const int count = _ui_krn_has_attr(device, groups_attribute) == 1 ? _ui_attr_retrieve(device, groups_attribute, &pairs) : 0;
     std::vector<int32_t> kept(pairs != nullptr && count > 0 ? pairs : nullptr,
                               pairs != nullptr && count > 0 ? pairs + count : nullptr);
     for (size_t i = 0; i + 1 < kept.size(); i += 2) {
@@ -95,7 +96,7 @@ void ApplyGroup(DBHandle component, int group_attribute, int32_t* size, int32_t*
 
 DBHandle _ui_krn_logical_parent(DBHandle component) {
     int32_t parent = int32_t(DB_NULL_HANDLE);
-    if (_ui_attr_retrieve(component, uiattr::k_Parent, &parent) >= 0 && DBHandle(parent) != DB_NULL_HANDLE &&
+    if (_ui_attr_read_int(component, uiattr::k_Parent, &parent) && DBHandle(parent) != DB_NULL_HANDLE &&
         !IsDevice(component)) {
         return DBHandle(parent);
     }
@@ -110,6 +111,14 @@ DBHandle _ui_krn_get_parent(DBHandle component) {
     return _ui_krn_logical_parent(component);
 }
 
+namespace {
+int (*font_rescale)(DBHandle component) = nullptr;
+} // namespace
+
+void _ui_krn_set_font_rescale(int (*rescale)(DBHandle component)) {
+    font_rescale = rescale;
+}
+
 int _ui_krn_refresh_colors(DBHandle component, int flags) {
     const ui_inst_methods* m = _ui_krn_get_inst_methods(component);
     if (m == nullptr) {
@@ -118,6 +127,12 @@ int _ui_krn_refresh_colors(DBHandle component, int flags) {
     }
     if (m->refresh_colors == nullptr) {
         return 1;
+    }
+    if ((flags & kRestyle) != 0) {
+        _ui_comp_update_style(component);
+        if (font_rescale != nullptr) {
+            font_rescale(component);
+        }
     }
     return m->refresh_colors(component, flags) == -1 ? 0 : 1;
 }
@@ -398,7 +413,7 @@ int _ui_krn_child_overlap_notify(DBHandle component, intptr_t word) {
     DBHandle current = component;
     while (true) {
         int32_t ancestor_word = int32_t(DB_NULL_HANDLE);
-        if (_ui_attr_retrieve(current, uiattr::k_OverlappingAncestor, &ancestor_word) < 0) {
+        if (!_ui_attr_read_int(current, uiattr::k_OverlappingAncestor, &ancestor_word)) {
             break;
         }
         const DBHandle ancestor = DBHandle(ancestor_word);

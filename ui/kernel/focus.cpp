@@ -63,7 +63,7 @@ const char* DeviceText(DBHandle device, int attribute) {
     // One read: every action's focus step asks.
     void* stored = nullptr;
     if (device == DB_NULL_HANDLE || !db_key_is_valid(device) ||
-        _ui_attr_retrieve(device, attribute, &stored) < 0) {
+        _ui_attr_probe(device, attribute, &stored) < 0) {
         return nullptr;
     }
     const char* text = static_cast<const char*>(stored);

@@ -22,7 +22,7 @@ int ClassOfKey(DBHandle component) {
 }
 
 bool Flag(DBHandle component, int attribute) {
-    return _ui_attr_retrieve_int(component, attribute) != 0;
+    return _ui_attr_int_or(component, attribute, 0) != 0;
 }
 
 bool Has(DBHandle component, int attribute) {
@@ -61,7 +61,7 @@ bool NeverFocusable(int class_index) {
 }
 
 bool OpensMenu(DBHandle button) {
-    return db_key_is_valid(DBHandle(uint32_t(_ui_attr_retrieve_int(button, uiattr::k_ChildMenuID))));
+    return db_key_is_valid(DBHandle(uint32_t(_ui_attr_int_or(button, uiattr::k_ChildMenuID, 0))));
 }
 
 bool SensitiveEnough(DBHandle component, int class_index) {

@@ -459,7 +459,7 @@ int _ui_genclass_modify(DBHandle component, int attribute, intptr_t value, int c
                       _ui_krn_get_type_name(component), path.c_str());
         return 0;
     }
-    const int32_t old_sensitive = id == uiattr::kSensitive ? _ui_attr_retrieve_int(component, id) : 0;
+    const int32_t old_sensitive = id == uiattr::kSensitive ? _ui_attr_int_or(component, id, 0) : 0;
     char16_t** labels = nullptr;
     const Handling handling = HandleAttribute(component, id, &value, count, &labels);
     int status = handling == Handling::Fail || handling == Handling::StoreAndFail ? -1 : 0;
@@ -551,7 +551,7 @@ int ChildNames(DBHandle component, void* value, int* count) {
 int SelectedPositions(DBHandle component, std::vector<int32_t>* positions) {
     char** names = nullptr;
     const int name_count = NamesOf(component, &names);
-    if (name_count < 0 || (_ui_attr_retrieve_int(component, uiattr::k_MixedValue) != 0 &&
+    if (name_count < 0 || (_ui_attr_int_or(component, uiattr::k_MixedValue, 0) != 0 &&
                            _ui_krn_appl_attr_allowed(component, uiattr::k_MixedValue))) {
         return -1;
     }
@@ -572,7 +572,7 @@ int SelectedPositions(DBHandle component, std::vector<int32_t>* positions) {
 
 // The single selection: -1 refused, else the position (-1 for none) in *position.
 int SingleSelection(DBHandle component, int32_t* position) {
-    const int policy = _ui_attr_retrieve_int(component, uiattr::kSelectionPolicy);
+    const int policy = _ui_attr_int_or(component, uiattr::kSelectionPolicy, 0);
     std::vector<int32_t> positions;
     if (policy == kMultipleSelect || policy == kExtendedSelect ||
         SelectedPositions(component, &positions) != 0 || positions.size() > 1) {

@@ -8,7 +8,7 @@ namespace {
 
 int OfDevice(DBHandle component, int attribute) {
     const DBHandle device = _ui_krn_get_device(component);
-    return device != DB_NULL_HANDLE && device != 0 ? _ui_attr_retrieve_int(device, attribute) : -1;
+    return device != DB_NULL_HANDLE && device != 0 ? _ui_attr_int_or(device, attribute, 0) : -1;
 }
 
 } // namespace

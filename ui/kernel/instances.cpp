@@ -771,17 +771,17 @@ int _ui_krn_create_instance(DBHandle component) {
 }
 
 int _ui_krn_init_group_sizes(DBHandle component) {
-    const bool grouped = _ui_attr_retrieve_int(component, uiattr::kWidthGroup) != 0 ||
-                         _ui_attr_retrieve_int(component, uiattr::kHeightGroup) != 0;
-    if (!grouped || _ui_attr_retrieve_int(component, uiattr::k_InitWidth) > 0 ||
-        _ui_attr_retrieve_int(component, uiattr::k_InitHeight) > 0) {
+    const bool grouped = _ui_attr_int_or(component, uiattr::kWidthGroup, 0) != 0 ||
+                         _ui_attr_int_or(component, uiattr::kHeightGroup, 0) != 0;
+    if (!grouped || _ui_attr_int_or(component, uiattr::k_InitWidth, 0) > 0 ||
+        _ui_attr_int_or(component, uiattr::k_InitHeight, 0) > 0) {
         return 0;
     }
     static constexpr int kKept[] = {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_Width,
                                     uiattr::k_Height,    uiattr::k_MinWidth,   uiattr::k_MinHeight};
     int32_t kept[6];
     for (int i = 0; i < 6; ++i) {
-        kept[i] = _ui_attr_retrieve_int(component, kKept[i]);
+        kept[i] = _ui_attr_int_or(component, kKept[i], 0);
     }
     // The size step registers the natural size with the Dialog's groups.
     ui_krn_size size{-1, -1};

@@ -184,7 +184,7 @@ int _ui_krn_manage(DBHandle component) {
 
 int _ui_krn_is_realized(DBHandle component) {
     void* parts = nullptr;
-    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 &&
+    if (_ui_attr_probe(component, uiattr::k_ClassParts, &parts) < 0 &&
         db_value_by_name(component, uiattr::k_ClassParts) != DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_class_parts_Attr of device: %s",
                       "_ui_krn_is_realized", _ui_msg_component_path(component));

@@ -1,5 +1,6 @@
 #include "ui/kernel/menus.h"
 
+#include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -222,6 +223,30 @@ int _ui_krn_notify_ancestors(DBHandle component, int flag) {
         child = parent;
     }
     return 0;
+}
+
+int _ui_krn_show_in_ancestors(DBHandle component) {
+    if (!Live(component)) {
+        return 0;
+    }
+    std::vector<DBHandle> chain; // the component and its ancestors, nearest first
+    for (DBHandle at = component; Live(at) && _ui_krn_get_class_id(at) >= 0;) {
+        chain.push_back(at);
+        const DBHandle parent = _ui_krn_logical_parent(at);
+        if (parent == at || _ui_krn_get_device_value(at) == at) {
+            break;
+        }
+        at = parent;
+    }
+    int result = 0;
+    for (size_t i = chain.size(); i-- > 1;) {
+        result = _ui_krn_do_operation_v(chain[i], kChildNoticeOp, chain[i - 1], component, nullptr);
+    }
+    if (_ui_trail_playback_active() != 0) {
+        _ui_redraw_list_flush_all();
+        _ui_krn_flush_output();
+    }
+    return result;
 }
 
 int _ui_krn_ascend_menu(DBHandle menu, ui_krn_menu_fn function, void* data) {

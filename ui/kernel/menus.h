@@ -18,6 +18,10 @@ int _ui_krn_dismiss_menu_chain(DBHandle component, DBHandle menu);
 int _ui_krn_dismiss_menus(DBHandle component);
 // Sends operation 2183 up the structural parents until a menu-owning class or a top-level one; 0.
 int _ui_krn_notify_ancestors(DBHandle component, int flag);
+// Makes the component visible: each ancestor, from the top-level one down, hears operation 2183 with
+// its child on the way and the component, so that scrolling containers bring it into view; pending
+// drawing is flushed while a trail plays back. The last notice's result, 0 when none was sent.
+int _ui_krn_show_in_ancestors(DBHandle component);
 using ui_krn_menu_fn = int (*)(DBHandle component, void* data);
 // Calls the function on the menu's non-virtual descendants, children first, the menu last; a result of
 // 0 or -1 stops the walk. 0, or -1 (reported) when it stopped on -1.

@@ -38,7 +38,8 @@ const char* _ui_msg_component_path(DBHandle component) {
         return "<invalid>";
     }
     int32_t device = int32_t(DB_NULL_HANDLE);
-    if (_ui_attr_retrieve(component, uiattr::k_DeviceValue, &device) < 0 ||
+    if (_ui_krn_has_attr(component, uiattr::k_DeviceValue) == 0 ||
+        _ui_attr_retrieve(component, uiattr::k_DeviceValue, &device) < 0 ||
         DBHandle(device) == DB_NULL_HANDLE) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - could not get device of component: %s", "_ui_msg_component_path",
                      name);

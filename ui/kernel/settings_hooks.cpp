@@ -40,7 +40,7 @@ void FlushRedraw() {
     _ui_redraw_list_flush_all();
     constexpr int kRepaintNow = 2;
     for (auto device = devices.rbegin(); device != devices.rend(); ++device) {
-        if (shown(*device) && _ui_attr_retrieve_int(*device, uiattr::kVisible) != 0) {
+        if (shown(*device) && _ui_attr_int_or(*device, uiattr::kVisible, 0) != 0) {
             _ui_redraw_component(*device, nullptr, kRepaintNow);
         }
     }

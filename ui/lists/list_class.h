@@ -24,7 +24,9 @@ int _ui_list_scrollbar_sides(DBHandle component);
 
 
 // Vertical scrolling (reason code in bits 16 to 23: 0 to a position, 6 and 7 a line, 10 and 11 a page,
-// 12 the start, 14 the end), by rows or, while group headings are shown, by pixels; 1 when it moved.
+// 12 the start, 14 the end), by rows or, while group headings are shown, by pixels; 1 when it moved
+// without redraw (only the bar was asked to repaint).
 int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
-// Scrolls the item or heading of the position code into view.
-void _ui_list_scroll_into_view(DBHandle list, int32_t code);
+// Scrolls the item or heading of the position code into view, whole with fully, else at least partly;
+// the scroll's result, 0 when it was in view.
+int _ui_list_scroll_into_view(DBHandle list, int32_t code, bool fully, bool redraw);

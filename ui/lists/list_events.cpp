@@ -11,9 +11,11 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/timers.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
@@ -529,6 +531,54 @@ void ForgetPress(DBHandle list) {
     }
 }
 
+// A right press: over a heading its menu pops up (an application's menu of a List that takes input is
+// the kernel's to show); over an item that has a popup menu the item takes the focus, and with
+// SelectOnRMB the selection.
+void RightPress(DBHandle list, int32_t code) {
+    const bool select_on_rmb = Int(list, a::kSelectOnRMB) != 0;
+    if (IsHeading(code)) {
+        const int group = GroupOf(code);
+        if (_ui_comp_can_get_input(list) == 1 && ApplicationMenu(list, group) != DB_NULL_HANDLE) {
+            return;
+        }
+        const DBHandle menu = _ui_list_group_menu(list, group);
+        if (menu == DB_NULL_HANDLE) {
+            return;
+        }
+        if (!select_on_rmb) {
+            _ui_list_set_focus_item(list, code, true);
+        } else if (GroupSensitive(list, group) && _ui_list_select_group(list, group, 0, false) != 0) {
+            _ui_list_redraw(list, 1);
+            _ui_list_selected_names_from_items(list);
+            SetInt(list, a::k_Closing, 0);
+            FireAction(list, UI_SELECT_ACTION);
+        }
+        _ui_krn_popup_menu_over(list, menu);
+        return;
+    }
+    if (code < 0 || !list_item_selectable(list, code)) {
+        return;
+    }
+    const bool tracking = press.list == list && press.held;
+    if (!tracking && _ui_krn_get_popup_menu(list) != DB_NULL_HANDLE) {
+        if (!select_on_rmb || list_item_selected(list, code)) {
+            _ui_list_set_focus_item(list, code, true);
+        } else {
+            _ui_list_set_focus_item(list, code, false);
+            SetInt(list, a::k_SelAnchorPos, code);
+            SetInts(list, a::k_SelectedItems, {code});
+            _ui_list_selected_names_from_items(list);
+            SetInt(list, a::k_Closing, 0);
+            _ui_list_redraw(list, 1);
+            FireAction(list, UI_SELECT_ACTION);
+        }
+    }
+    StopAutoScroll();
+    if (press.list == list) {
+        press.held = false;
+    }
+}
+
 int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) {
     switch (code) {
     case 1:
@@ -565,11 +615,9 @@ int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x
             return 0;
         }
         _ui_html_hover_event(list, UI_RBUTTON_ARM_ACTION, x, y);
-        SetInt(list, a::k_LastEnteredItemId, _ui_list_hit_test(list, x, y, false).code);
-        StopAutoScroll();
-        if (press.list == list) {
-            press.held = false;
-        }
+        const int32_t code = _ui_list_hit_test(list, x, y, false).code;
+        SetInt(list, a::k_LastEnteredItemId, code);
+        RightPress(list, code);
         return 0;
     }
     case 31:

@@ -461,6 +461,38 @@ int BlockHeight(DBHandle list, int group) {
     return heading + CeilDiv(c, per_row) * cell;
 }
 
+bool _ui_list_bar_needed(DBHandle list, int width, int height, int which) {
+    if ((_ui_list_scrollbar_sides(list) & (1 << which)) == 0) {
+        return false;
+    }
+    if (Int(list, a::kScrollBarsWhenNeeded) == 0) {
+        return true;
+    }
+    const int n = ItemCount(list);
+    const int w = std::max(1, Int(list, k_ListCellWidth));
+    const int h = std::max(1, Int(list, k_ListCellHeight));
+    const bool wrapped_vertical = WrappedVertical(list);
+    int rows = n;
+    int columns = 1;
+    if (HorizontalMode(list)) {
+        columns = std::max(1, width / w);
+        rows = std::max(1, CeilDiv(n, columns));
+    } else if (wrapped_vertical) {
+        rows = std::max(1, height / h);
+        columns = std::max(1, CeilDiv(n, rows));
+    }
+    if (which == 0) {
+        return width < Int(list, k_ListGroupWidth) || (!(wrapped_vertical && columns == 1) && width < columns * w);
+    }
+    if (HeadingsShown(list)) {
+        int total = 0;
+        for (int group = -1; group < GroupCount(list); ++group) {
+            total += BlockHeight(list, group);
+        }
+        return height < total;
+    }
+    return (HorizontalMode(list) || rows > 1) && height < rows * h;
+}
 
 int _ui_list_areas(DBHandle list, int width, int height, Areas* areas) {
     width = std::max(0, width);
@@ -473,24 +505,22 @@ int _ui_list_areas(DBHandle list, int width, int height, Areas* areas) {
     areas->inner = ui_krn_rect{left, top, std::max(0, width - right - left), std::max(0, height - bottom - top)};
     areas->header = ui_krn_rect{left, top, areas->inner.width, header};
     areas->items = ui_krn_rect{left, top + header, areas->inner.width, std::max(0, height - header - bottom - top)};
-    const int sides = _ui_list_scrollbar_sides(list);
     const bool when_needed = Int(list, a::kScrollBarsWhenNeeded) != 0;
     const int shadow2 = 2 * Int(list, k_ListInnerShadow);
-    int lines = 0;
+    // The body inside the inner shadow.
     auto need = [&](int w, int h, bool horizontal) {
-        const Ranges r = RangesFor(list, std::max(0, w - shadow2), std::max(0, h - shadow2), &lines);
-        return horizontal ? r.hmax > 0 : r.vmax > 0;
+        return _ui_list_bar_needed(list, std::max(0, w - shadow2), std::max(0, h - shadow2), horizontal ? 0 : 1);
     };
     const int hbar_h = Int(list, a::k_HorzScrollHeight);
     const int vbar_w = Int(list, a::k_VertScrollWidth);
-    bool hneed = (sides & 1) != 0 && (!when_needed || need(areas->items.width, areas->items.height, true));
+    bool hneed = need(areas->items.width, areas->items.height, true);
     if (hneed) {
         areas->items.height = std::max(0, areas->items.height - hbar_h);
     }
-    const bool vneed = (sides & 2) != 0 && (!when_needed || need(areas->items.width, areas->items.height, false));
+    const bool vneed = need(areas->items.width, areas->items.height, false);
     if (vneed) {
         areas->items.width = std::max(0, areas->items.width - vbar_w);
-        if (!hneed && (sides & 1) != 0 && when_needed && need(areas->items.width, areas->items.height, true)) {
+        if (!hneed && when_needed && need(areas->items.width, areas->items.height, true)) {
             hneed = true;
             areas->items.height = std::max(0, areas->items.height - hbar_h);
         }
@@ -1016,49 +1046,10 @@ void SizeColumnToContents(DBHandle list, int column) {
     SetColumnWidth(list, column, widest + margins[0] + margins[2]);
 }
 
-// The scroll position that brings a position into view: horizontal for a wrapped vertical List,
-// else vertical; false when it is in view already.
-bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target) {
-    if (code < 0 || Int(list, a::k_Width) < 0) {
-        return false;
-    }
-    ui_krn_rect rect{};
-    if (_ui_list_position_rect(list, code, true, true, &rect) != 0) {
-        return false;
-    }
-    Areas areas{};
-    _ui_list_areas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
-    const int shadow = Int(list, k_ListInnerShadow);
-    const int top = areas.items.y + shadow;
-    const int bottom = top + std::max(0, areas.items.height - 2 * shadow);
-    *horizontal = WrappedVertical(list);
-    if (*horizontal) {
-        const int left = areas.items.x + shadow;
-        const int right = left + std::max(0, areas.items.width - 2 * shadow);
-        const int cell_w = std::max(1, Int(list, k_ListCellWidth));
-        if (rect.x < left) {
-            *target = Int(list, k_ListHScrollPos) - CeilDiv(left - rect.x, cell_w);
-        } else if (rect.x + rect.width > right) {
-            *target = Int(list, k_ListHScrollPos) + CeilDiv(rect.x + rect.width - right, cell_w);
-        } else {
-            return false;
-        }
-        return true;
-    }
-    const int unit = HeadingsShown(list) ? 1 : std::max(1, Int(list, k_ListCellHeight));
-    if (rect.y < top) {
-        *target = Int(list, k_ListVScrollPos) - CeilDiv(top - rect.y, unit);
-    } else if (rect.y + rect.height > bottom) {
-        *target = Int(list, k_ListVScrollPos) + CeilDiv(rect.y + rect.height - bottom, unit);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 } // namespace list
 
-// Vertical scrolling by rows, or by pixels while headings are shown.
+// Vertical scrolling by rows, or by pixels while headings are shown: 1 when it scrolled and asked for
+// the bar's repaint only, 0 otherwise (with redraw the body repaints too).
 int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
     using namespace list;
     namespace a = uiattr;
@@ -1070,20 +1061,80 @@ int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, b
     if (amount > 1 && line * amount > page) {
         amount = 1;
     }
-    return MoveTo(list, k_ListVScrollPos, current,
-                  ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, page, position, max),
-                  redraw ? 5 : 4);
+    const int moved = MoveTo(list, k_ListVScrollPos, current,
+                             ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, page, position, max),
+                             redraw ? 5 : 4);
+    return moved != 0 && !redraw ? 1 : 0;
 }
 
-void _ui_list_scroll_into_view(DBHandle list, int32_t code) {
+namespace list {
+
+// The scroll target that brings a position into view, by rows or columns (by pixels with headings);
+// false when it is in view already. With fully the position must show whole.
+bool IntoViewTarget(DBHandle list, int32_t code, bool fully, bool* horizontal, int* target) {
+    *horizontal = false;
+    if (code < 0) {
+        return false;
+    }
+    const int visible_rows = Int(list, a::kVisibleRows);
+    const int visible_lines = Int(list, a::k_VisibleLines) & 0xFFFF;
+    if (HeadingsShown(list)) {
+        ui_krn_rect rect{};
+        if (_ui_list_position_rect(list, code, false, false, &rect) != 0) {
+            return false;
+        }
+        Areas areas{};
+        _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+        const int top = rect.y - areas.items.y;
+        const int bottom = top + rect.height;
+        const int band_top = Int(list, k_ListVScrollPos);
+        const int band_bottom = band_top + Int(list, k_ListVScrollSize);
+        if (fully ? top < band_top : bottom <= band_top) {
+            *target = top;
+        } else if (fully ? bottom > band_bottom : top >= band_bottom) {
+            *target = bottom - Int(list, k_ListVScrollSize);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (IsHeading(code)) {
+        return false;
+    }
+    if (WrappedVertical(list)) {
+        *horizontal = true;
+        const int column = code / std::max(1, Int(list, k_ListCellRows));
+        const int first = Int(list, k_ListHScrollPos);
+        if (column < first) {
+            *target = column;
+        } else if (column >= first + (fully ? visible_lines : Int(list, k_ListCellColumns))) {
+            *target = column - visible_lines + 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    const bool across = HorizontalMode(list);
+    const int row = across ? code / PerRow(list) : code;
+    const int first = Int(list, k_ListVScrollPos);
+    const int limit = across ? (fully ? visible_rows : Int(list, k_ListCellRows)) : (fully ? visible_rows : visible_lines);
+    if (row < first) {
+        *target = row;
+    } else if (row >= first + limit) {
+        *target = row - visible_rows + 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace list
+
+int _ui_list_scroll_into_view(DBHandle list, int32_t code, bool fully, bool redraw) {
     bool horizontal = false;
     int target = 0;
-    if (list::IntoViewTarget(list, code, &horizontal, &target)) {
-        if (horizontal) {
-            list::_ui_list_hscroll(list, 0, 0, target, true);
-        } else {
-            _ui_list_vscroll(list, 0, 0, target, true);
-        }
+    if (!list::IntoViewTarget(list, code, fully, &horizontal, &target)) {
+        return 0;
     }
+    return horizontal ? list::_ui_list_hscroll(list, 0, 0, target, redraw) : _ui_list_vscroll(list, 0, 0, target, redraw);
 }
-

@@ -167,13 +167,13 @@ void _ui_list_redraw(DBHandle list, int flags) {
         Sysdep().repaint(list, flags & (1 | 2 | 8 | 16));
     }
     if ((flags & 2) != 0) {
-        SyncScrollBar(list, 0);
+        _ui_list_sync_hscrollbar(list);
     }
     if ((flags & (1 | 16)) != 0) {
         _ui_list_position_children(list);
     }
     if ((flags & 4) != 0) {
-        SyncScrollBar(list, 1);
+        _ui_list_sync_vscrollbar(list);
     }
 }
 
@@ -528,8 +528,8 @@ int list_resize(DBHandle list, int x, int y, int width, int height) {
         const ui_krn_rect frame{x, y, width, height};
         Sysdep().set_geometry(list, &frame, &areas.items, &areas.header);
     }
-    SyncScrollBar(list, 0);
-    SyncScrollBar(list, 1);
+    _ui_list_sync_hscrollbar(list);
+    _ui_list_sync_vscrollbar(list);
     _ui_list_position_children(list);
     _ui_list_grow_for_scroll_bars(list);
     return 0;
@@ -710,7 +710,7 @@ void ShowSelectionSet(DBHandle list, bool managed) {
     _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
     if (managed) {
         const int before = Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16);
-        _ui_list_scroll_into_view(list, last);
+        _ui_list_scroll_into_view(list, last, true, true);
         if (before == (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16))) {
             _ui_list_redraw(list, 1);
         }
@@ -941,11 +941,11 @@ int list_post_modify(DBHandle list, int attribute) {
             if (HeadingsShown(list)) {
                 for (int g = 0; g < GroupCount(list); ++g) {
                     if (GroupFirstItem(list, g) == item) {
-                        _ui_list_scroll_into_view(list, kHeading + g);
+                        _ui_list_scroll_into_view(list, kHeading + g, true, true);
                     }
                 }
             }
-            _ui_list_scroll_into_view(list, item);
+            _ui_list_scroll_into_view(list, item, true, true);
         }
         break;
     }

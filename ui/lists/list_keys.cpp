@@ -565,7 +565,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             _ui_list_callback(list, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
         (void)direction;
-        _ui_list_scroll_into_view(list, target);
+        _ui_list_scroll_into_view(list, target, true, true);
         const int policy = Int(list, a::kSelectionPolicy);
         const bool control_move = MovementKind(kind) && (modifiers & kControl) != 0;
         if ((policy == kBrowse || policy == kExtended) && !control_move) {

@@ -128,6 +128,8 @@ void _ui_list_scroll_bars(DBHandle list, bool refresh) {
     }
 }
 
+namespace {
+
 void SyncScrollBar(DBHandle list, int index) {
     const DBHandle bar = _ui_krn_get_sub_component(list, index);
     if (bar == DB_NULL_HANDLE || Int(bar, a::kVisible) == 0) {
@@ -183,6 +185,9 @@ void SyncScrollBar(DBHandle list, int index) {
     }
 }
 
+} // namespace
+
+
 // Bars that appear take room from the items: a List smaller than its least size with the bars it
 // needs grows to it, and the parent hears of a new size or a new least size.
 void _ui_list_grow_for_scroll_bars(DBHandle list) {
@@ -210,6 +215,8 @@ void _ui_list_grow_for_scroll_bars(DBHandle list) {
     }
 }
 
+namespace {
+
 // A replay moves the List as its bar would: the bar replays an UPDATE to the position (the vertical
 // bar counts from its other end) and the List follows it. -1 when no bar can show the move.
 int ReplayScroll(DBHandle list, bool horizontal, int position) {
@@ -226,23 +233,49 @@ int ReplayScroll(DBHandle list, bool horizontal, int position) {
     return 0;
 }
 
-// Before a replayed click: an item out of view comes in as its bar would bring it, then the pointer
-// goes to the item's middle, or to the middle of its check box.
+} // namespace
+
+void _ui_list_sync_hscrollbar(DBHandle list) {
+    SyncScrollBar(list, 0);
+}
+
+void _ui_list_sync_vscrollbar(DBHandle list) {
+    SyncScrollBar(list, 1);
+}
+
+int _ui_list_replay_hscroll(DBHandle list, int position) {
+    return ReplayScroll(list, true, position);
+}
+
+int _ui_list_replay_vscroll(DBHandle list, int position) {
+    return ReplayScroll(list, false, position);
+}
+
+// Before a replayed click: an item out of view comes in as its bar would bring it (by rows, or by
+// columns in a wrapped List), then the pointer goes to the item's middle, or to the middle of its
+// check box.
 void _ui_list_show_item_for_replay(DBHandle list, int32_t index, bool on_check, int flags) {
     if (index < 0 || index >= ItemCount(list)) {
         return;
     }
-    bool horizontal = false;
-    int target = 0;
-    if (IntoViewTarget(list, index, &horizontal, &target) && ReplayScroll(list, horizontal, target) != 0) {
-        _ui_list_scroll_into_view(list, index);
+    const bool wrapped = WrappedVertical(list);
+    const int line = wrapped ? index / std::max(1, Int(list, k_ListCellRows))
+                             : (HorizontalMode(list) ? index / PerRow(list) : index);
+    const int lines = HorizontalMode(list) ? Int(list, a::kVisibleRows) : Int(list, a::k_VisibleLines) & 0xFFFF;
+    const int first = Int(list, wrapped ? k_ListHScrollPos : k_ListVScrollPos);
+    if (line < first || line >= first + lines) {
+        const int target = line < first ? line : line - lines + 1;
+        // Without a bar to show the move the List scrolls by itself, or the click would miss the item.
+        if ((wrapped ? _ui_list_replay_hscroll(list, target) : _ui_list_replay_vscroll(list, target)) != 0) {
+            _ui_list_scroll_into_view(list, index, true, true);
+        }
     }
     ui_krn_rect rect{};
     if (_ui_list_position_rect(list, index, true, true, &rect) != 0) {
         return;
     }
     // Cells of a wrapped vertical List are placed by their scrolled column already; others scroll by pixels.
-    const int scrolled = WrappedVertical(list) ? 0 : Int(list, k_ListHScrollPos);
+    const int scrolled = wrapped ? 0 : Int(list, k_ListHScrollPos);
     const int x = on_check ? rect.x - scrolled + Int(list, k_ListCheckWidth) / 2 : rect.x + rect.width / 2;
     _ui_krn_do_operation_v(list, kMoveCursorOp, x, rect.y + rect.height / 2, flags);
 }

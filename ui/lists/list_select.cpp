@@ -598,7 +598,7 @@ int _ui_list_set_focus_item(DBHandle list, int32_t position, bool redraw) {
         changed = true;
     }
     const int before = Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16);
-    _ui_list_scroll_into_view(list, position);
+    _ui_list_scroll_into_view(list, position, true, true);
     changed = changed || before != (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16));
     if (redraw && changed) {
         _ui_list_redraw(list, 1);

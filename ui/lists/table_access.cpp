@@ -391,10 +391,10 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
             }
         });
     if (place && _ui_krn_is_managed(table) == 1) {
-        PlaceCellComponents(table, true);
+        table_place_cell_components(table, true);
     }
     if (repaint) {
-        Refresh(table, 1);
+        table_refresh(table, 1);
     }
     return status;
 }
@@ -613,11 +613,11 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
         if (widths) {
             ScrollExtents(table);
             UpdateGeometry(table);
-            Refresh(table, 64);
+            table_refresh(table, 64);
         } else if (repaint) {
-            Refresh(table, 1 | 8);
+            table_refresh(table, 1 | 8);
         } else if (relayout) {
-            Refresh(table, 8);
+            table_refresh(table, 8);
         }
     }
     return status;

@@ -70,7 +70,7 @@ void Relayout(DBHandle table) {
     InitialWidths(table, false);
     ScrollExtents(table);
     UpdateGeometry(table);
-    Refresh(table, 64);
+    table_refresh(table, 64);
 }
 
 void TellParent(DBHandle table) {
@@ -336,7 +336,7 @@ int PostModify(DBHandle table, int attribute) {
     switch (attribute) {
     case a::kLabel:
         if (Rows(table) == 0) {
-            Refresh(table, 1);
+            table_refresh(table, 1);
         }
         break;
     case a::kVisible:
@@ -356,7 +356,7 @@ int PostModify(DBHandle table, int attribute) {
                 _ui_krn_class_modify(bar, a::kSensitive, intptr_t(Sensitive(table) && range != 0 ? 1 : 0), 0);
             }
         }
-        Refresh(table, -1);
+        table_refresh(table, -1);
         break;
     case a::k_RowForegroundColors:
     case a::k_RowBackgroundColors:
@@ -365,7 +365,7 @@ int PostModify(DBHandle table, int attribute) {
     case a::kSelectionVisible:
     case a::kAutoSensitive:
         if (Managed(table)) {
-            Refresh(table, 1);
+            table_refresh(table, 1);
         }
         break;
     case a::kVisibleRows:
@@ -377,7 +377,7 @@ int PostModify(DBHandle table, int attribute) {
             SetInt(table, a::k_Height, preferred.height);
             UpdateGeometry(table);
             TellParent(table);
-            Refresh(table, 64);
+            table_refresh(table, 64);
         }
         break;
     case a::kHelpText: {
@@ -398,25 +398,25 @@ int PostModify(DBHandle table, int attribute) {
         break;
     case a::k_SelectedItems:
         CellNamesFromItems(table);
-        Refresh(table, 1);
+        table_refresh(table, 1);
         break;
     case a::kStyleAware:
     case a::kStyle:
         StyleMetrics(table);
-        Refresh(table, 64);
+        table_refresh(table, 64);
         break;
     case a::kAlignment:
-        Refresh(table, 8 | 16);
+        table_refresh(table, 8 | 16);
         break;
     case a::k_Redraw:
-        Refresh(table, 64);
+        table_refresh(table, 64);
         break;
     case a::kScrollBarPosition:
     case a::kScrollBarsWhenNeeded:
         if (Managed(table)) {
             MakeScrollBars(table, true);
             UpdateGeometry(table);
-            Refresh(table, 64);
+            table_refresh(table, 64);
         }
         break;
     case a::kSymbolImages:
@@ -455,19 +455,19 @@ int PostModify(DBHandle table, int attribute) {
         } else {
             ColumnBrowseDefault(table, true);
         }
-        Refresh(table, 64);
+        table_refresh(table, 64);
         break;
     case a::kSelectionPolicy:
         CellBrowseDefault(table, true);
-        Refresh(table, 64);
+        table_refresh(table, 64);
         break;
     case a::kRowSelectionPolicy:
         RowBrowseDefault(table, true);
-        Refresh(table, 64);
+        table_refresh(table, 64);
         break;
     case a::kColumnSelectionPolicy:
         ColumnBrowseDefault(table, true);
-        Refresh(table, 64);
+        table_refresh(table, 64);
         break;
     case a::kRowLabels:
     case a::kColumnLabels: {
@@ -480,7 +480,7 @@ int PostModify(DBHandle table, int attribute) {
         HeaderSizes(table);
         if (Managed(table)) {
             UpdateGeometry(table);
-            Refresh(table, 64);
+            table_refresh(table, 64);
         }
         break;
     }
@@ -490,11 +490,11 @@ int PostModify(DBHandle table, int attribute) {
         Relayout(table);
         break;
     case a::kShowGrid:
-        PlaceCellComponents(table, true);
-        Refresh(table, -1);
+        table_place_cell_components(table, true);
+        table_refresh(table, -1);
         break;
     case a::kAutoHighlight:
-        Refresh(table, -1);
+        table_refresh(table, -1);
         break;
     default:
         break;

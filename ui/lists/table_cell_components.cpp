@@ -88,7 +88,7 @@ bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column
     return false;
 }
 
-void PlaceCellComponents(DBHandle table, bool force) {
+void table_place_cell_components(DBHandle table, bool force) {
     if (!Realized(table)) {
         return;
     }
@@ -106,7 +106,7 @@ void PlaceCellComponents(DBHandle table, bool force) {
         const auto [r, c] = cells[i];
         const DBHandle child = Cell(table, r, c)->component;
         if (c >= columns || !RowVisible(table, r) || !ColumnVisible(table, c)) {
-            HideComponent(child, force);
+            table_hide_component(child, force);
             ++i;
             continue;
         }
@@ -119,30 +119,30 @@ void PlaceCellComponents(DBHandle table, bool force) {
             span += Width(table, cells[next].second);
             ++next;
         }
-        PlaceComponent(table, child, {left[size_t(c)], VisibleRowCount(table, r) * height, span, height}, force);
+        table_place_component(table, child, {left[size_t(c)], VisibleRowCount(table, r) * height, span, height}, force);
         i = next;
     }
 }
 
-void PlaceCellComponent(DBHandle table, int row, int column, bool force) {
+void table_place_cell_component(DBHandle table, int row, int column, bool force) {
     const TableCellRecord* cell = Cell(table, row, column);
     if (!Realized(table) || cell == nullptr || cell->component == DB_NULL_HANDLE ||
         column >= Count(table, k_FineColumnWidths)) {
         return;
     }
     if (!RowVisible(table, row) || !ColumnVisible(table, column)) {
-        HideComponent(cell->component, force);
+        table_hide_component(cell->component, force);
         return;
     }
     int x = 0;
     for (int c = 0; c < column; ++c) {
         x += Width(table, c);
     }
-    PlaceComponent(table, cell->component,
+    table_place_component(table, cell->component,
                    {x, VisibleRowCount(table, row) * RowHeight(table), Width(table, column), RowHeight(table)}, force);
 }
 
-void RedrawCell(DBHandle table, int row, int column) {
+void table_redraw_cell(DBHandle table, int row, int column) {
     int first_row = 0;
     int last_row = -1;
     int first_column = 0;
@@ -153,14 +153,16 @@ void RedrawCell(DBHandle table, int row, int column) {
     const bool locked_column = column < table_locked_columns(table);
     if ((locked_row || (row >= first_row && row <= last_row)) &&
         (locked_column || (column >= first_column && column <= last_column))) {
-        Refresh(table, 1);
+        table_refresh(table, 1);
     }
 }
 
-bool AutoHighlight(DBHandle table) {
+bool table_auto_highlight(DBHandle table) {
     const int policy = Int(table, a::kSelectionPolicy);
     return (policy == kBrowse || policy == kExtended) && Int(table, a::kAutoHighlight) != 0;
 }
+
+namespace {
 
 int ReplayScroll(DBHandle table, bool horizontal, int position) {
     const DBHandle bar = _ui_krn_get_sub_component(table, horizontal ? 0 : 1);
@@ -178,6 +180,16 @@ int ReplayScroll(DBHandle table, bool horizontal, int position) {
     const int moved = horizontal ? Int(bar, a::kInteger) : Int(bar, a::kInteger) - Int(bar, a::kPageIntervals);
     Event(table, 0, horizontal ? 0x8001 : 0x8002, 0, 0, moved, 0);
     return 0;
+}
+
+} // namespace
+
+int table_replay_hscroll(DBHandle table, int position) {
+    return ReplayScroll(table, true, position);
+}
+
+int table_replay_vscroll(DBHandle table, int position) {
+    return ReplayScroll(table, false, position);
 }
 
 } // namespace table

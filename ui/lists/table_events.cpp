@@ -77,7 +77,7 @@ void StartAutoScroll(DBHandle table) {
     press.auto_timer = _ui_timer_add(50, AutoScrollDue, reinterpret_cast<void*>(uintptr_t(table)), nullptr);
 }
 
-int SelectDue(void* data, void*) {
+int table_select_timer_callback(void* data, void*) {
     const auto table = DBHandle(uintptr_t(data));
     _ui_attr_modify(table, k_TableSelectTimer, 0, 0);
     // One shot: a delayed SELECT fires once, whatever the event routine answers.
@@ -193,7 +193,7 @@ void Release(DBHandle table, bool grab_lost) {
             // A click on a selected cell of a drag source that did not become a drag selects it alone.
             if (press.modifiers == 0 && press.on_selected && press.hit >= 0 && Int(table, a::kValidDragSite) != 0) {
                 SetInts(table, a::k_SelectedItems, {press.hit});
-                Refresh(table, 1);
+                table_refresh(table, 1);
             }
             CellNamesFromItems(table);
             SetInt(table, a::k_Closing, 1);
@@ -489,7 +489,7 @@ void DragOver(DBHandle table) {
     const int32_t hit = Count(table, a::k_CursorPos) >= 2 ? DropHit(table, xy[0], xy[1]) : -1;
     SetInt(table, a::k_LastEnteredItemId, hit);
     SetInt(table, a::k_DropItemIndex, hit);
-    Refresh(table, 1);
+    table_refresh(table, 1);
 }
 
 int FocusChange(DBHandle table, bool in) {
@@ -503,7 +503,7 @@ int FocusChange(DBHandle table, bool in) {
             press.pending = false;
         }
     }
-    Refresh(table, 1 | 32);
+    table_refresh(table, 1 | 32);
     return _ui_style_has_part(Style(table), kTablePart, in ? kFocused : kNormal) == 1 ? 1 : 0;
 }
 
@@ -538,7 +538,7 @@ int Crossing(DBHandle table, int area, int code, uint32_t state, int x, int y) {
         // Repainted so that the hover layer finds the links of this area.
         if (Has(table, UI_HTML_ENTER_ACTION) || Has(table, UI_HTML_EXIT_ACTION) || Has(table, UI_HTML_ACTIVATE_ACTION) ||
             Has(table, UI_HTML_RBUTTON_ARM_ACTION)) {
-            Refresh(table, 1);
+            table_refresh(table, 1);
         }
         Motion(table, area, x, y, x, y);
         return 0;
@@ -580,7 +580,7 @@ int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int 
             const int32_t hot = row >= 0 ? (kRowHeader | row) : -1;
             if (hot != Int(table, a::k_DragItemIndex)) {
                 SetInt(table, a::k_DragItemIndex, hot);
-                Refresh(table, 16);
+                table_refresh(table, 16);
             }
         }
         return 0;
@@ -640,7 +640,7 @@ int ColumnMenuClosed(void* data, void* menu_word) {
     _ui_krn_remove_action(DBHandle(uintptr_t(menu_word)), UI_CLOSE_ACTION, reinterpret_cast<void*>(ColumnMenuClosed));
     SetInt(table, k_TableColumnMenuOpen, -1);
     SetInt(table, k_TableColumnMenu, 0);
-    Refresh(table, 8);
+    table_refresh(table, 8);
     return 0;
 }
 
@@ -666,7 +666,7 @@ void OpenColumnMenu(DBHandle table, int column, DBHandle menu) {
     _ui_krn_add_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ColumnMenuClosed),
                        reinterpret_cast<void*>(uintptr_t(table)), reinterpret_cast<void*>(uintptr_t(menu)));
     SetInt(table, k_TableColumnMenuOpen, column);
-    Refresh(table, 8);
+    table_refresh(table, 8);
     _ui_krn_popup_menu(table, menu, nullptr);
 }
 
@@ -695,7 +695,7 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             if (_ui_dnd_feedback_running() == 0 && Int(table, a::k_DragItemIndex) != -1) {
                 SetInt(table, a::k_DragItemIndex, -1);
                 SetInt(table, k_TableColumnMenu, 0);
-                Refresh(table, 8);
+                table_refresh(table, 8);
             }
             return 0;
         }
@@ -723,7 +723,7 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             (Int(table, a::kColumnSelectionPolicy) != kNoSelect &&
              _ui_style_has_part(Style(table), kHeaderHorzPart, kHot) == 1);
         if (changed || follows) {
-            Refresh(table, 8);
+            table_refresh(table, 8);
         }
         return resizable ? 1 : 0;
     }
@@ -851,7 +851,7 @@ void FireSelect(DBHandle table) {
         return;
     }
     _ui_attr_modify(table, k_TableSelectTimer,
-                    intptr_t(_ui_timer_add(delay, SelectDue, reinterpret_cast<void*>(uintptr_t(table)), nullptr)), 0);
+                    intptr_t(_ui_timer_add(delay, table_select_timer_callback, reinterpret_cast<void*>(uintptr_t(table)), nullptr)), 0);
 }
 
 void ForgetPress(DBHandle table) {

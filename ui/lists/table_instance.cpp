@@ -174,9 +174,9 @@ int table_resize(DBHandle table, int x, int y, int width, int height) {
         Ops().set_geometry(table, &frame, &areas);
     }
     table_place_scrollbars(table, areas.hbar_shown ? &areas.hbar : nullptr, areas.vbar_shown ? &areas.vbar : nullptr);
-    UpdateMinSize(table);
-    PlaceCellComponents(table, true);
-    Refresh(table, 2 | 4 | 1 | 8 | 16);
+    table_update_min_size(table);
+    table_place_cell_components(table, true);
+    table_refresh(table, 2 | 4 | 1 | 8 | 16);
     return 0;
 }
 
@@ -228,7 +228,7 @@ int ChildResized(DBHandle table, DBHandle child) {
     int r = -1;
     int c = -1;
     if (FindComponentCell(table, child, &r, &c)) {
-        PlaceCellComponents(table, true);
+        table_place_cell_components(table, true);
     } else {
         SetInt(child, a::k_X, 0);
         _ui_krn_resize(child, UI_UNPLACED, UI_UNPLACED, Int(child, a::k_Width), Int(child, a::k_Height));
@@ -263,11 +263,11 @@ int table_refresh_colors(DBHandle table, int flags) {
                 SetInt(table, a::k_Height, Int(table, a::k_Height) + grow_h);
             }
             _ui_krn_child_changed(table);
-            Refresh(table, -1);
+            table_refresh(table, -1);
             return 0;
         }
     }
-    Refresh(table, 1 | 8 | 16);
+    table_refresh(table, 1 | 8 | 16);
     return 0;
 }
 
@@ -277,10 +277,10 @@ int table_pre_callback(DBHandle table, int action) {
     TrailPreCallback(table, action);
     if (action == UI_ROW_SELECT_ACTION) {
         RowItemsFromNames(table);
-        Refresh(table, 16 | 1);
+        table_refresh(table, 16 | 1);
     } else if (action == UI_COLUMN_SELECT_ACTION) {
         ColumnItemsFromNames(table);
-        Refresh(table, 8 | 1);
+        table_refresh(table, 8 | 1);
     }
     return super.pre_callback != nullptr ? super.pre_callback(table, action) : 0;
 }
@@ -297,7 +297,7 @@ int ActionNotify(DBHandle table) {
 
 } // namespace
 
-void UpdateMinSize(DBHandle table) {
+void table_update_min_size(DBHandle table) {
     if (Int(table, a::kScrollBarsWhenNeeded) == 0) {
         return;
     }

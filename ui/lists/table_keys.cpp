@@ -458,7 +458,7 @@ int table_scroll_horizontal(DBHandle table, uint32_t code, int steps, int positi
     }
     SetInt(table, a::k_HorzScroll, next);
     SetInt(table, k_TableXOffset, Int(table, k_ListInnerShadow) - next);
-    Refresh(table, redraw ? 8 | 2 | 1 : 8 | 2);
+    table_refresh(table, redraw ? 8 | 2 | 1 : 8 | 2);
     return redraw ? 0 : 1;
 }
 
@@ -473,7 +473,7 @@ int table_scroll_vertical(DBHandle table, uint32_t code, int steps, int position
     }
     SetInt(table, a::k_VertScroll, next);
     SetInt(table, k_TableYOffset, Int(table, k_ListInnerShadow) - RowHeight(table) * next);
-    Refresh(table, redraw ? 16 | 4 | 1 : 16 | 4);
+    table_refresh(table, redraw ? 16 | 4 | 1 : 16 | 4);
     return redraw ? 0 : 1;
 }
 
@@ -566,7 +566,7 @@ bool SetFocusCell(DBHandle table, int32_t index, bool redraw) {
     const bool scrolled = table_show_column(table, index % columns, true, false) != 0;
     const bool rows = table_show_row(table, index / columns, false, false) != 0;
     if ((changed || scrolled || rows) && redraw) {
-        Refresh(table, 1);
+        table_refresh(table, 1);
     }
     return changed || scrolled || rows;
 }
@@ -758,7 +758,7 @@ int table_key_navigation(DBHandle table, uint32_t key, bool redraw) {
         Fire(table, UI_TRIGGER_HIGHLIGHT_ACTION);
     }
     if (redraw) {
-        Refresh(table, 1);
+        table_refresh(table, 1);
     }
     return 1;
 }

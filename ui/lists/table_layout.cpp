@@ -23,6 +23,7 @@
 #include "ui/native/text/layout.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace table {
 
@@ -351,7 +352,7 @@ void ComputeAreas(DBHandle table, int width, int height, Areas* areas) {
     areas->vbar_shown = vbar;
 }
 
-void UpdateVisibleRows(DBHandle table) {
+void table_update_visible_rows(DBHandle table) {
     const int top = std::max(0, Int(table, a::k_TopPos));
     const int height = RowHeight(table);
     SetInt(table, a::kVisibleRows, (top + height - 1) / height);
@@ -370,7 +371,7 @@ void UpdateGeometry(DBHandle table) {
     const int shadow = 2 * Int(table, k_ListInnerShadow);
     SetInt(table, a::k_LeftPos, std::max(0, areas.cells[0].width - shadow));
     SetInt(table, a::k_TopPos, std::max(0, areas.cells[0].height - shadow));
-    UpdateVisibleRows(table);
+    table_update_visible_rows(table);
     FineWidths(table);
     if (areas.hbar_shown) {
         const int most = std::max(0, Int(table, a::k_MaxWidth) - Int(table, a::k_LeftPos));
@@ -444,7 +445,7 @@ void SetColumnWidth(DBHandle table, int column, int width) {
     }
     RewriteColumnWidths(table);
     UpdateGeometry(table);
-    Refresh(table, 64 | 1 | 8);
+    table_refresh(table, 64 | 1 | 8);
 }
 
 // The scroll bars.
@@ -465,7 +466,7 @@ void ToggleDragOutline() {
     }
 }
 
-int BarUpdate(void* data, void*) {
+int table_scrollbar_callback(void* data, void*) {
     const auto word = uintptr_t(data);
     const auto table = DBHandle(uint32_t(word >> 1));
     const bool horizontal = (word & 1) == 0;
@@ -496,7 +497,7 @@ DBHandle MakeBar(DBHandle table, int index) {
     const DBHandle bar = _ui_krn_create_sub_component(table, horizontal ? ".TableHorzScroll" : ".TableVertScroll",
                                                       UI_CLASS_SCROLL_BAR, -1, index, pairs);
     if (bar != DB_NULL_HANDLE) {
-        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarUpdate),
+        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(table_scrollbar_callback),
                            reinterpret_cast<void*>((uintptr_t(table) << 1) | uintptr_t(index)), nullptr);
     }
     return bar;
@@ -537,38 +538,65 @@ void MakeScrollBars(DBHandle table, bool recheck) {
     }
 }
 
-void UpdateScrollBars(DBHandle table) {
-    for (const int index : {0, 1}) {
-        const DBHandle bar = _ui_krn_get_sub_component(table, index);
-        if (bar == DB_NULL_HANDLE || Int(bar, a::kVisible) == 0) {
-            continue;
-        }
-        const bool horizontal = index == 0;
-        const int most = Int(table, horizontal ? a::k_RightPos : a::k_BottomPos);
-        if (!Sensitive(table) || most <= 0) {
-            SetIfDiffers(bar, a::kSensitive, 0);
-            continue;
-        }
-        SetIfDiffers(bar, a::kSensitive, 1);
-        if (horizontal) {
-            const int range = std::max(1, Int(table, a::k_MaxWidth));
-            SetIfDiffers(bar, a::kMaxInteger, range);
-            SetIfDiffers(bar, a::kIntervals, range);
-            SetIfDiffers(bar, a::kPageIntervals, std::max(1, Int(table, a::k_MaxWidth) - most));
-            SetIfDiffers(bar, a::kInteger, Int(table, a::k_HorzScroll));
-        } else {
-            const int rows = ShownRows(table) - VisibleRowCount(table, table_locked_rows(table));
-            SetIfDiffers(bar, a::kMinInteger, std::max(1, rows));
-            SetIfDiffers(bar, a::kIntervals, std::max(1, rows));
-            SetIfDiffers(bar, a::kPageIntervals, std::max(1, rows - most));
-            SetIfDiffers(bar, a::kInteger, Int(table, a::k_VertScroll) + (rows - most));
-        }
+namespace {
+
+// Only the values that differ are written, with the bar's redraw held while several change.
+void UpdateBar(DBHandle table, int index) {
+    const DBHandle bar = _ui_krn_get_sub_component(table, index);
+    if (bar == DB_NULL_HANDLE || Int(bar, a::kVisible) == 0) {
+        return;
     }
+    const bool horizontal = index == 0;
+    const int most = Int(table, horizontal ? a::k_RightPos : a::k_BottomPos);
+    if (!Sensitive(table) || most <= 0) {
+        SetIfDiffers(bar, a::kSensitive, 0);
+        return;
+    }
+    SetIfDiffers(bar, a::kSensitive, 1);
+    int32_t values[4][2] = {};
+    if (horizontal) {
+        const int range = std::max(1, Int(table, a::k_MaxWidth));
+        const int32_t wanted[4][2] = {{a::kMaxInteger, range},
+                                      {a::kIntervals, range},
+                                      {a::kPageIntervals, std::max(1, Int(table, a::k_MaxWidth) - most)},
+                                      {a::kInteger, Int(table, a::k_HorzScroll)}};
+        std::memcpy(values, wanted, sizeof values);
+    } else {
+        const int rows = ShownRows(table) - VisibleRowCount(table, table_locked_rows(table));
+        const int32_t wanted[4][2] = {{a::kMinInteger, std::max(1, rows)},
+                                      {a::kIntervals, std::max(1, rows)},
+                                      {a::kPageIntervals, std::max(1, rows - most)},
+                                      {a::kInteger, Int(table, a::k_VertScroll) + (rows - most)}};
+        std::memcpy(values, wanted, sizeof values);
+    }
+    int differing = 0;
+    for (const auto& [attribute, value] : values) {
+        differing += Int(bar, attribute) != value ? 1 : 0;
+    }
+    if (differing > 1) {
+        _ui_krn_modify(bar, a::k_Redraw, 0, 0);
+    }
+    for (const auto& [attribute, value] : values) {
+        SetIfDiffers(bar, attribute, value);
+    }
+    if (differing > 1) {
+        _ui_krn_modify(bar, a::k_Redraw, 1, 0);
+    }
+}
+
+} // namespace
+
+void table_update_hscrollbar(DBHandle table) {
+    UpdateBar(table, 0);
+}
+
+void table_update_vscrollbar(DBHandle table) {
+    UpdateBar(table, 1);
 }
 
 // Components in cells.
 
-void HideComponent(DBHandle child, bool keep_size) {
+void table_hide_component(DBHandle child, bool keep_size) {
     DBHandle* siblings = nullptr;
     const int count = _ui_krn_build_child_list(db_parent_key(child), &siblings);
     freemem(siblings);
@@ -584,7 +612,7 @@ void HideComponent(DBHandle child, bool keep_size) {
                    Int(child, a::k_Height));
 }
 
-void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force) {
+void table_place_component(DBHandle table, DBHandle child, ui_krn_rect box, bool force) {
     const int grid = GridPixel(table, child);
     int x = box.x + ChildMargin(table, child, a::kLeftOffset);
     int y = box.y + ChildMargin(table, child, a::kTopOffset);
@@ -619,7 +647,7 @@ void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force)
     }
     if (width <= 0 || height <= 0 || x >= Int(table, a::k_Width) || y >= Int(table, a::k_Height) || x + width <= 0 ||
         y + height <= 0) {
-        HideComponent(child, force);
+        table_hide_component(child, force);
         return;
     }
     if (force || Int(child, a::k_X) == UI_UNPLACED || Int(child, a::k_Y) == UI_UNPLACED ||
@@ -633,7 +661,7 @@ void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force)
     }
 }
 
-int Refresh(DBHandle table, int flags) {
+int table_refresh(DBHandle table, int flags) {
     if (Int(table, a::k_Redraw) == 0 || PartsOf(table) == nullptr || Int(table, a::k_Width) < 0 ||
         Int(table, a::k_Height) < 0) {
         return 0;
@@ -650,8 +678,8 @@ int Refresh(DBHandle table, int flags) {
         }
         table_place_scrollbars(table, areas.hbar_shown ? &areas.hbar : nullptr,
                                areas.vbar_shown ? &areas.vbar : nullptr);
-        UpdateMinSize(table);
-        PlaceCellComponents(table, true);
+        table_update_min_size(table);
+        table_place_cell_components(table, true);
         // A new layout shows new headers and cells as well as new bars.
         flags = (flags & ~64) | 1 | 2 | 4 | 8 | 16;
     }
@@ -668,8 +696,13 @@ int Refresh(DBHandle table, int flags) {
         ToggleDragOutline();
     }
     if ((flags & (2 | 4)) != 0) {
-        PlaceCellComponents(table, false);
-        UpdateScrollBars(table);
+        table_place_cell_components(table, false);
+        if ((flags & 2) != 0) {
+            table_update_hscrollbar(table);
+        }
+        if ((flags & 4) != 0) {
+            table_update_vscrollbar(table);
+        }
     }
     if (Ops().redraw != nullptr) {
         Ops().redraw(table, flags);

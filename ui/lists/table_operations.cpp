@@ -452,7 +452,7 @@ void AfterNewChild(DBHandle table, DBHandle child) {
         SetInt(table, a::k_ListItemHeight, Int(child, a::k_InitHeight));
         ScrollExtents(table);
         UpdateGeometry(table);
-        Refresh(table, 64);
+        table_refresh(table, 64);
     }
 }
 
@@ -546,7 +546,7 @@ int DeleteChild(DBHandle table, const char* words, DBHandle child, const char* n
         RowHeightUpdate(table, false);
         ScrollExtents(table);
         UpdateGeometry(table);
-        Refresh(table, 64);
+        table_refresh(table, 64);
     }
     return 0;
 }
@@ -586,7 +586,7 @@ int CellAddComponent(DBHandle table, const Row& row, ui_krn_args* args) {
     }
     Cell(table, r, c)->component = child;
     ForgetCellComponents(table);
-    PlaceCellComponents(table, true);
+    table_place_cell_components(table, true);
     return 0;
 }
 
@@ -611,7 +611,7 @@ int SetFont(DBHandle table, const Row&, ui_krn_args* args) {
         SetInt(table, a::k_ListItemHeight, 0);
         RowHeightUpdate(table, false);
         HeaderSizes(table);
-        Refresh(table, -1);
+        table_refresh(table, -1);
     }
     return 0;
 }
@@ -682,7 +682,7 @@ int ShowChild(DBHandle table, const Row&, ui_krn_args* args) {
     if (_ui_krn_is_managed(table) == 1 && FindComponentCell(table, child, &r, &c)) {
         const bool moved = table_show_column(table, c, true, false) != 0;
         if ((table_show_row(table, r, false, false) != 0 || moved)) {
-            Refresh(table, 1);
+            table_refresh(table, 1);
         }
     }
     return 0;

@@ -79,7 +79,7 @@ int SetLineLabels(DBHandle table, int first, int count, const char16_t* const* t
             VisibleRows(table, &from, &to);
         }
         if (first <= to && first + count - 1 >= from) {
-            Refresh(table, 1);
+            table_refresh(table, 1);
         }
     }
     return 0;
@@ -224,7 +224,7 @@ int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
         }
     }
     if (redraw && _ui_krn_is_managed(table) == 1) {
-        Refresh(table, -1);
+        table_refresh(table, -1);
     }
     return status == 0 ? 0 : -1;
 }
@@ -301,7 +301,7 @@ int table_fit_column_width(DBHandle table, int column, bool force) {
     FineWidths(table);
     ScrollExtents(table);
     UpdateGeometry(table);
-    Refresh(table, 64);
+    table_refresh(table, 64);
     return 0;
 }
 

@@ -176,7 +176,7 @@ int SelectOnAxis(DBHandle table, const Axis& axis, int index, uint32_t modifiers
         changed = true;
     }
     if (changed && redraw) {
-        Refresh(table, axis.redraw_flags);
+        table_refresh(table, axis.redraw_flags);
     }
     return changed ? 1 : 0;
 }
@@ -324,7 +324,7 @@ int table_select_cell(DBHandle table, int32_t index, uint32_t modifiers, bool re
         SetInts(table, a::k_SelectedItems, next);
     }
     if ((changed || moved || flags != 1) && redraw) {
-        Refresh(table, flags);
+        table_refresh(table, flags);
     }
     return changed || moved ? 1 : 0;
 }

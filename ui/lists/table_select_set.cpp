@@ -135,7 +135,7 @@ int SelectLines(DBHandle table, int count, const int32_t* lines, bool select, bo
             table_show_row(table, highest, false, false);
         }
     }
-    Refresh(table, 1);
+    table_refresh(table, 1);
     return 0;
 }
 
@@ -289,7 +289,7 @@ void SelectionSet(DBHandle table, int attribute) {
             _ui_attr_modify(table, k_InitSelectedItems, 0, 0);
             SetFocusCell(table, last, false);
         }
-        Refresh(table, 1);
+        table_refresh(table, 1);
         break;
     }
     case a::k_SelectedRowNames: {
@@ -301,7 +301,7 @@ void SelectionSet(DBHandle table, int attribute) {
             table_set_focus_row(table, last, false);
             table_show_row(table, last, false, false);
         }
-        Refresh(table, 16 | 1);
+        table_refresh(table, 16 | 1);
         break;
     }
     case a::k_SelectedColumnNames: {
@@ -313,14 +313,14 @@ void SelectionSet(DBHandle table, int attribute) {
             SetInt(table, k_FocusColumn, last);
             table_show_column(table, last, true, false);
         }
-        Refresh(table, 8 | 1);
+        table_refresh(table, 8 | 1);
         break;
     }
     case a::k_MixedValue:
         if (Int(table, a::k_MixedValue) != 0) {
             _ui_attr_modify(table, a::k_SelectedNames, 0, 0);
             CellItemsFromNames(table);
-            Refresh(table, 1);
+            table_refresh(table, 1);
         }
         break;
     default:
@@ -409,13 +409,13 @@ void PointAtCell(DBHandle table, int32_t position, bool press) {
     // a bar that can move scrolls itself.
     bool moved = false;
     if (const int top = row >= 0 ? RowScrollTarget(table, row, true) : -1; top >= 0) {
-        moved = ReplayScroll(table, false, top) == 0 || table_show_row(table, row, true, false) != 0;
+        moved = table_replay_vscroll(table, top) == 0 || table_show_row(table, row, true, false) != 0;
     }
     if (const int left = column >= 0 ? ColumnScrollTarget(table, column, true) : -1; left >= 0) {
-        moved = ReplayScroll(table, true, left) == 0 || table_show_column(table, column, true, false) != 0 || moved;
+        moved = table_replay_hscroll(table, left) == 0 || table_show_column(table, column, true, false) != 0 || moved;
     }
     if (moved) {
-        Refresh(table, -1);
+        table_refresh(table, -1);
     }
     ui_krn_rect rect{};
     if (table_item_rect(table, position, false, &rect) == 0) {

@@ -186,7 +186,7 @@ void Relayout(DBHandle table) {
     if (_ui_krn_is_managed(table) == 1) {
         ScrollExtents(table);
         UpdateGeometry(table);
-        Refresh(table, 64);
+        table_refresh(table, 64);
     }
 }
 

@@ -1006,8 +1006,13 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         const int use_point = args->next_int();
         return MenuSelect(button, select, enabled, x, y, use_point, 1) == -1 ? -1 : 0;
     }
-    case kMenuItemActivateOp:
-        return CompletePost(button, uint32_t(args->next_int()));
+    case kMenuItemActivateOp: {
+        const int result = CompletePost(button, uint32_t(args->next_int()));
+        if (result != -1 && _ui_get_popup_autoclose() != 0) {
+            FocusGalleryEntry(button);
+        }
+        return result;
+    }
     case kMenuItemKeyOp: {
         const auto key = uint32_t(args->next_int());
         auto* answer = static_cast<int*>(args->next_pointer());
@@ -1175,6 +1180,14 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
 }
 
 } // namespace
+
+void cascade_button::DrawSuperBackground(DBHandle button, void* gc, int width, int height) {
+    if (super.draw_background != nullptr && width > 0 && height > 0) {
+        const ui_krn_rect whole{0, 0, width, height};
+        const ui_krn_point origin{0, 0};
+        super.draw_background(button, button, &whole, nullptr, &origin, gc);
+    }
+}
 
 int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                                ui_inst_methods* methods) {

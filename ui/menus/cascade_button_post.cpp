@@ -40,6 +40,7 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <algorithm>
 #include <string>
@@ -674,6 +675,22 @@ int MenuPopup(DBHandle button) {
     return OpenFromPopup(button);
 }
 
+bool FocusGalleryEntry(DBHandle button) {
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE || !menu_pane::IsGallery(menu)) {
+        return false;
+    }
+    if (const std::vector<DBHandle> items = menu_pane::Items(menu); !items.empty()) {
+        // The popup window is never the active one: it takes the keyboard focus first.
+        if (const menu_pane::Parts* parts = menu_pane::PartsOf(menu);
+            parts != nullptr && parts->outer != nullptr && parts->outer->window != nullptr) {
+            _uint_window_set_focus(parts->outer->window);
+        }
+        _ui_krn_set_focus(items.front());
+    }
+    return true;
+}
+
 namespace {
 
 int OpenFromPopup(DBHandle button) {
@@ -698,6 +715,9 @@ int OpenFromPopup(DBHandle button) {
         if (focus != button) {
             Set(button, uiattr::k_FocusItem, intptr_t(focus));
         }
+    }
+    if (_ui_get_popup_autoclose() != 0 && !FocusGalleryEntry(button)) {
+        _ui_krn_set_focus(button);
     }
     if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1) {
         return -1;

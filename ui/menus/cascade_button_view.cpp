@@ -7,6 +7,7 @@
 
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
@@ -25,6 +26,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/events.h"
 #include "ui/native/paint.h"
 #include "ui/native/text/composite_label.h"
@@ -48,7 +50,7 @@ enum : int {
     kSplitDownToolButtonPart = 27,
     kMenuButtonPart = 30,
 };
-enum : int { kLightShadowColour = 17, kDarkShadowColour = 18 };
+enum : int { kLightShadowColour = 17, kDarkShadowColour = 18, kVeryDarkShadowColour = 19 };
 enum : int {
     kNormal = 0,
     kHot = 1,
@@ -130,9 +132,28 @@ int Drawn(DBHandle button, int part) {
     return Int(button, uiattr::kButtonStyle) == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
 }
 
+// The flat style reads the margins of its tool parts.
+int MarginPart(DBHandle button, int part) {
+    if (Int(button, uiattr::kButtonStyle) != kFlatStyle) {
+        return part;
+    }
+    switch (part) {
+    case kToggleButtonPart:
+        return kToolButtonPart;
+    case kSplitButtonPart:
+    case kSplitDefaultButtonPart:
+        return kSplitToolButtonPart;
+    case kSplitDownButtonPart:
+    case kSplitDownDefaultButtonPart:
+        return kSplitDownToolButtonPart;
+    default:
+        return part;
+    }
+}
+
 // The margins of a part as drawn, squared for the tool style.
 void Margins(DBHandle button, int part, uiCompositeLabel* label) {
-    part = Drawn(button, part);
+    part = Drawn(button, MarginPart(button, part));
     int32_t m[4] = {0, 0, 0, 0};
     if (_ui_style_get_margins(StyleOf(button), part, m) == 0) {
         if (Int(button, uiattr::kButtonStyle) == kToolStyle) {
@@ -158,6 +179,7 @@ struct Look {
     int display = 0;
     uint32_t focus = 0;
     uint32_t pointer = 0;
+    bool bold = false;
 };
 
 Look LookOf(DBHandle button, uint32_t focus, uint32_t pointer) {
@@ -170,6 +192,7 @@ Look LookOf(DBHandle button, uint32_t focus, uint32_t pointer) {
     look.menu_sensitive = MenuSensitivity(button) != 0;
     look.sensitive = Int(button, uiattr::kSensitive) != 0;
     look.display = Int(button, uiattr::k_DisplayFlags);
+    look.bold = Int(button, uiattr::k_BoldShadow) != 0 || _ui_dnd_get_source() == button;
     look.focus = focus;
     look.pointer = look.pressed ? (Int(button, uiattr::k_ValueChanged) != 0 ? 3 : 2) : pointer;
     if (Int(button, uiattr::k_UserInput) != 0 || _ui_comp_can_get_input(button) != 1) {
@@ -376,10 +399,11 @@ int32_t AverageOfShadows() {
     return ui_color_rgb(channel(0), channel(8), channel(16));
 }
 
-// A split item in a menu: its arrow stands at the row's right end, parted from the main part by a line;
-// the main part, which activates, ends 4 pixels before the arrow.
-void DrawMenuSplitArrow(DBHandle button, uiGC* gc, int width, int height, const uiCompositeLabel& main,
-                        uint32_t flags, int main_state, const Look& look) {
+// The arrow of an item in a menu stands at the row's right end; a split item's is parted from the main
+// part by a line, and the main part, which activates, ends 4 pixels before the arrow.
+void DrawMenuArrow(DBHandle button, uiGC* gc, int width, int height, const uiCompositeLabel& main,
+                   uint32_t flags, int main_state, const Look& look, bool split) {
+    const int part = split ? int(kSplitButtonPart) : main.format.style_part;
     uiCompositeLabel arrow = main;
     arrow.text = nullptr;
     arrow.shown_text = nullptr;
@@ -388,10 +412,10 @@ void DrawMenuSplitArrow(DBHandle button, uiGC* gc, int width, int height, const 
     arrow.image = check ? (look.highlight ? "UI Menu Cascade sel image" : "UI Menu Cascade unsel image")
                         : ArrowImage(button, look.highlight, true);
     arrow.position = 551;
-    arrow.format.style_part = kSplitButtonPart;
+    arrow.format.style_part = part;
     arrow.format.style_state = MenuArrowState(main_state, look.menu_sensitive);
-    const int32_t normal = _ui_style_get_fg_color(StyleOf(button), kSplitButtonPart, kNormal);
-    const int32_t shown = _ui_style_get_fg_color(StyleOf(button), kSplitButtonPart, arrow.format.style_state);
+    const int32_t normal = _ui_style_get_fg_color(StyleOf(button), part, kNormal);
+    const int32_t shown = _ui_style_get_fg_color(StyleOf(button), part, arrow.format.style_state);
     arrow.text_colour = shown != normal ? shown : Int(button, uiattr::kForegroundColor);
     arrow.rect = uiRect{0, 0, width, height};
     const uint32_t arrow_flags = (flags | UI_LABEL_IMAGE_RIGHT_CELL) & ~(UI_LABEL_FILL | UI_LABEL_FOCUS);
@@ -401,23 +425,39 @@ void DrawMenuSplitArrow(DBHandle button, uiGC* gc, int width, int height, const 
     if (arrow.shown_text != nullptr) {
         freemem(arrow.shown_text);
     }
+    if (!split) {
+        return;
+    }
     _ui_gfx_set_foreground(gc, AverageOfShadows());
     const int top = main.margin_top + 1;
     _ui_gfx_fill_rect(gc, nullptr, start - 4, top, 1, std::max(0, height - main.margin_bottom - 1 - top));
     Set(button, k_CascadeArrowSize, start - 4);
 }
 
+// The bold look: a band of 2 scaled pixels along the button's edges, all of it when no inside is left.
+void DrawBoldFrame(uiGC* gc, int width, int height) {
+    const int band = _ui_scaled_pixels(2);
+    _ui_gfx_set_foreground(gc, kVeryDarkShadowColour);
+    const int inner_width = width - 2 * band;
+    const int inner_height = height - 2 * band;
+    if (inner_width <= 0 || inner_height <= 0) {
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, width, height);
+        return;
+    }
+    const uiRect sides[] = {{0, 0, width, band},
+                            {0, height - band, width, band},
+                            {0, band, band, inner_height},
+                            {width - band, band, band, inner_height}};
+    _ui_gfx_fill_rects(gc, nullptr, sides, 4);
+}
+
 void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look) {
     const uint32_t focus = look.focus;
     uiCompositeLabel label{};
-    uint32_t flags = FillLabel(button, &label, false, look.highlight);
+    uint32_t flags = FillLabel(button, &label, false, look.highlight) & ~uint32_t(UI_LABEL_FRAME);
     const int part = DrawnMainPart(button);
-    int margins_part = part;
-    if (Int(button, uiattr::kButtonStyle) == kFlatStyle) {
-        margins_part = part == kToggleButtonPart ? kToolButtonPart : margins_part;
-    }
     label.format.style_part = part;
-    Margins(button, margins_part, &label);
+    Margins(button, part, &label);
     const int state = DrawnState(button, part, look);
     label.format.style_state = state;
     // A one-bit arrow or check image in a menu row takes the row's own colours, not white.
@@ -436,6 +476,20 @@ void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look
     const bool split_outside = !InMenu(button) && Int(button, k_CascadeArrowSize) > 0 && SeparateArrow(button);
     uiCompositeLabel arrow = label;
     const int32_t alignment = Int(button, uiattr::kLabelAlignment);
+    const int arrow_part = split_outside ? Drawn(button, ArrowPartFor(button)) : -1;
+    const int arrow_state = !split_outside                                  ? -1
+                            : Int(button, uiattr::kAllowActivate) != 0 ? ArrowState(button, part, state, look)
+                                                                          : state;
+    if (const int32_t background = Int(button, uiattr::kBackgroundColor); background != 255) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, width, height);
+    }
+    // What lies behind shows through parts the look leaves unfilled.
+    const int style = StyleOf(button);
+    if (_ui_style_part_flag(style, part, state) != 1 ||
+        (arrow_part >= 0 && _ui_style_part_flag(style, arrow_part, arrow_state) != 1)) {
+        DrawSuperBackground(button, gc, width, height);
+    }
     if (split_outside) {
         const uiRect strip = ArrowStrip(button, width, height);
         if (Vertical(alignment)) {
@@ -449,15 +503,17 @@ void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look
     }
     label.rect = main;
     _ui_label_draw(gc, &label, flags);
-    if (InMenu(button) && Int(button, uiattr::kAllowActivate) != 0 && HasMenu(button)) {
-        DrawMenuSplitArrow(button, gc, width, height, label, flags, state, look);
+    if (InMenu(button)) {
+        // The arrow stands apart unless it is the label's own image.
+        const bool split = Int(button, uiattr::kAllowActivate) != 0 && HasMenu(button);
+        if (split || (Int(button, uiattr::kAllowActivate) == 0 && Image(button, uiattr::kBitmap) != nullptr)) {
+            DrawMenuArrow(button, gc, width, height, label, flags, state, look, split);
+        }
     }
     if (split_outside) {
         const int logical_arrow = ArrowPartFor(button);
-        const int arrow_part = Drawn(button, logical_arrow);
         arrow.format.style_part = arrow_part;
-        arrow.format.style_state =
-            Int(button, uiattr::kAllowActivate) != 0 ? ArrowState(button, part, state, look) : state;
+        arrow.format.style_state = arrow_state;
         arrow.rect = ArrowStrip(button, width, height);
         arrow.margin_left = arrow.margin_top = arrow.margin_right = arrow.margin_bottom = 0;
         Margins(button, arrow_part, &arrow);
@@ -477,18 +533,18 @@ void DrawLook(DBHandle button, uiGC* gc, int width, int height, const Look& look
                              vertical ? "UI FlyOutButton vert unsel image" : "UI FlyOutButton horz unsel image", 0,
                              &glyph);
     }
+    if (look.bold) {
+        DrawBoldFrame(gc, width, height);
+    }
 }
 
-void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint32_t pointer) {
-    DrawLook(button, gc, width, height, LookOf(button, focus, pointer));
-}
 
 constexpr int kRecordSize = 11;
 
 void Record(DBHandle button, const Look& look, int32_t record[kRecordSize]) {
     const int32_t values[kRecordSize] = {look.pressed,        look.highlight,      look.activating, look.posted,
                                          look.set,            look.menu_sensitive, look.sensitive,  look.display,
-                                         int32_t(look.focus), int32_t(look.pointer), Int(button, uiattr::k_BoldShadow)};
+                                         int32_t(look.focus), int32_t(look.pointer), look.bold};
     std::copy(values, values + kRecordSize, record);
 }
 
@@ -504,6 +560,25 @@ Look FromRecord(const std::vector<int32_t>& record) {
     look.display = record[7];
     look.focus = uint32_t(record[8]);
     look.pointer = record.size() > 9 ? uint32_t(record[9]) : 0;
+    look.bold = record.size() > 10 && record[10] != 0;
+    return look;
+}
+
+// Drawn into another context: the look drawn last without the focus, else the attributes' look, in
+// which an activating button shows pressed under the pointer.
+Look ForegroundLook(DBHandle button) {
+    const std::vector<int32_t> stored = menu_pane::IntArray(button, uiattr::k_StyleStates);
+    if (stored.size() > 9 && stored[0] != -1) {
+        Look look = FromRecord(stored);
+        look.focus = 0;
+        return look;
+    }
+    Look look = LookOf(button, 0, 0);
+    if (look.activating) {
+        look.pressed = true;
+        look.activating = false;
+        look.pointer |= 1;
+    }
     return look;
 }
 
@@ -808,6 +883,12 @@ int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
             width = std::max(width, with_bitmap.width);
             height = std::max(height, with_bitmap.height);
         }
+        // Never smaller than the menu's check mark, as every item of a pane.
+        int check_width = 0;
+        int check_height = 0;
+        _ui_get_menu_metrics(nullptr, &check_width, &check_height);
+        width = std::max(width, check_width);
+        height = std::max(height, check_height);
     } else if (!SeparateArrow(button) && Int(button, uiattr::kAllowActivate) == 0) {
         const uiCompositeLabel label = Measured(button, part);
         width = label.width;
@@ -1059,7 +1140,7 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
     if (moved) {
         _ui_gfx_set_origin(gc, -(from_x + area.x), -(from_y + area.y));
     }
-    Draw(button, gc, area.width, area.height, 0, 0);
+    DrawLook(button, gc, area.width, area.height, ForegroundLook(button));
     if (moved) {
         _ui_gfx_set_origin(gc, -from_x, -from_y);
     }

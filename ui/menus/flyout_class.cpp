@@ -11,6 +11,7 @@
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
@@ -82,6 +83,7 @@ enum : int {
     kMenuFindMnemonicOp = 2196,
     kPopupSubstituteOp = 2278,
     kIsResourceAttrOp = 2354,
+    kMoveCursorOp = 2185,
 };
 
 enum Where : int { kBefore = 0, kAfter = 1 };
@@ -325,27 +327,47 @@ void Repaint(DBHandle button) {
     }
 }
 
-int ArrowState(DBHandle button) {
-    const int flags = Int(button, k_DisplayFlags);
+// The drawn state record: _Shown, _Highlight, Sensitive, the arrow view's hover and pressed bits,
+// _DisplayFlags.
+constexpr int kRecordSize = 5;
+struct Look {
+    int32_t words[kRecordSize] = {0, 0, 0, 0, 0};
+};
+
+Look LookOf(DBHandle button) {
+    const View* arrow = ArrowView(button);
+    Look look;
+    look.words[0] = Int(button, k_Shown);
+    look.words[1] = Int(button, k_Highlight);
+    look.words[2] = Int(button, kSensitive);
+    look.words[3] = arrow != nullptr ? int32_t(arrow->pointer & (kHovered | kPressedBit)) : 0;
+    look.words[4] = Int(button, k_DisplayFlags);
+    return look;
+}
+
+int StateOf(const Look& look) {
+    const int flags = look.words[4];
     const int low = flags & 0x7F;
-    if (Int(button, kSensitive) == 0) {
+    if (look.words[2] == 0) {
         return (flags & 0x80) != 0 ? kCheckedDisabled : kDisabled;
     }
-    const View* arrow = ArrowView(button);
-    const uint32_t pointer = arrow != nullptr ? arrow->pointer : 0;
-    if (Int(button, k_Shown) != 0) {
+    if (look.words[0] != 0) {
         return low == 5 ? kChecked : kPressed;
     }
-    if (low == 2 || (pointer & kPressedBit) != 0) {
+    if (low == 2) {
         return kPressed;
     }
-    if ((pointer & kHovered) != 0) {
+    if (look.words[3] != 0) {
         return low == 5 ? kHotChecked : kHot;
     }
-    if (Int(button, k_Highlight) != 0) {
+    if (look.words[1] != 0) {
         return low == 5 ? kHotChecked : kHover;
     }
     return low == 5 ? kChecked : kNormal;
+}
+
+int ArrowState(DBHandle button) {
+    return StateOf(LookOf(button));
 }
 
 // The arrow's focus mark: while the button is the drag source or asks for its bold shadow.
@@ -409,16 +431,21 @@ void PaintArrow(uiView* view, uiGC* gc) {
     }
     const DBHandle button = view->component;
     const uiRect area{0, 0, view->width, view->height};
-    const int state = ArrowState(button);
-    const int32_t* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, k_StyleStates));
-    const int old = drawn != nullptr ? drawn[0] : -1;
+    const Look look = LookOf(button);
+    const int state = StateOf(look);
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, k_StyleStates));
+    int old = state;
+    if (drawn != nullptr && _ui_attr_count(button, k_StyleStates) == kRecordSize && drawn[0] != -1 &&
+        !std::equal(look.words, look.words + kRecordSize, drawn)) {
+        Look before;
+        std::copy(drawn, drawn + kRecordSize, before.words);
+        old = StateOf(before);
+    }
     const int part = ArrowPart(button);
-    const int duration =
-        old >= 0 && old != state ? _ui_style_transition_time(StyleOf(button), part, old, part, state) : 0;
+    const int duration = old != state ? _ui_style_transition_time(StyleOf(button), part, old, part, state) : 0;
     _ui_gfx_cross_fade(gc, area, duration,
                        [&](uiGC* into, bool now) { DrawArrow(button, into, area, now ? state : old); });
-    const int32_t record[1] = {state};
-    _ui_attr_modify(button, k_StyleStates, intptr_t(record), 1);
+    _ui_attr_modify(button, k_StyleStates, intptr_t(look.words), kRecordSize);
 }
 
 void PaintPopup(uiView* view, uiGC* gc) {
@@ -744,7 +771,7 @@ void SetGrab(DBHandle button, bool on) {
 // While open, Escape closes the popup, and a shortcut of a component on the desktop still works.
 int ArrowKey(uiView* view, uiEvent* event) {
     const DBHandle button = view->component;
-    if (Int(button, k_Shown) == 0) {
+    if (Int(button, k_Shown) == 0 || Int(button, kSensitive) == 0) {
         return 0;
     }
     if (ui_key_value(event->key) == UI_KEY_ESC) {
@@ -862,6 +889,11 @@ int Popup(DBHandle button, int open, bool animate) {
             _ui_view_set_geometry(view, &whole, 1, 1);
             const uiRect screen{at.x, at.y, pw, ph};
             _uint_window_set_rect(view->window, &screen);
+            if (Int(button, kDecorated) != 0 && view->window != nullptr) {
+                const int part = Int(popup, kOrientation) != 0 ? kToolBarVertPopupPart : kToolBarHorzPopupPart;
+                _ui_style_set_window_shape(view->window->hwnd, StyleOf(button), part,
+                                           _ui_sysdep_overlay_plane() != 0 ? kHover : kNormal, &whole);
+            }
             ShowPopupWindow(view->window, animate, ui_krn_rect{bx, by, bw, bh}, ui_krn_rect{at.x, at.y, pw, ph});
             _ui_view_invalidate(view, nullptr);
         }
@@ -974,6 +1006,8 @@ int ArrowPress(uiView* view, uiEvent*) {
     if (Int(button, kSensitive) == 0) {
         return 0;
     }
+    static_cast<View*>(view)->pointer |= kHovered;
+    _ui_view_invalidate(view, nullptr);
     _ui_help_bubble_event(uint32_t(button), kBubbleHide);
     if (Int(button, k_Shown) == 0) {
         // The arrow's press opens the popup; no drag of the button starts from it.
@@ -1295,6 +1329,13 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         return _ui_krn_do_operation_args(bar, operation, args);
     }
     case kMenuPopupOp:
+        // Tutorial playback shows the opening: the pointer goes onto the arrow part first.
+        if (_ui_trail_tutorial_mode() != 0) {
+            uiRect arrow{};
+            uiRect main{};
+            Layout(button, Int(button, k_Width), Int(button, k_Height), &arrow, &main);
+            _ui_krn_do_operation_v(button, kMoveCursorOp, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, 1);
+        }
         return Popup(button, 1, false);
     case kMenuCloseOp:
         if (InMenu(button)) {

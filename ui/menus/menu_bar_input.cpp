@@ -20,6 +20,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -183,13 +184,23 @@ void GiveFocusBack(DBHandle bar) {
     }
 }
 
-// The close step: the pane closed through the emptied selection, CLOSE, _Shown back on.
+// The close step: the pane closed through the emptied selection, CLOSE (and EXIT under the global
+// input flag), _Shown back on.
 void CloseSelection(DBHandle bar) {
     if (!SelectedName(bar).empty()) {
         _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
         _ui_krn_callback(bar, UI_CLOSE_ACTION);
+        if (ui_global_flag_b_get() != 0) {
+            _ui_krn_callback(bar, UI_EXIT_ACTION);
+        }
     }
     Set(bar, uiattr::k_Shown, 1);
+}
+
+// An entry of the pane is about to act: the bar tells of its closing first and gives the focus back.
+void CloseBeforeEntry(DBHandle bar) {
+    _ui_krn_callback(bar, UI_CLOSE_ACTION);
+    GiveFocusBack(bar);
 }
 
 bool Inside(const ui_krn_rect& rect, int x, int y) {
@@ -236,9 +247,9 @@ bool ReleaseInPane(DBHandle bar, int x, int y) {
         _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 1);
         return true;
     }
-    // An entry is chosen: the focus goes back, the entry acts, and closing the bar's pane closes the
-    // menus above it first (the close step's CLOSE is the bar's one notice of it).
-    GiveFocusBack(bar);
+    // An entry is chosen: the bar tells of its closing and the focus goes back, the entry acts, and
+    // closing the bar's pane closes the menus above it first.
+    CloseBeforeEntry(bar);
     _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 0);
     CloseSelection(bar);
     return true;
@@ -628,7 +639,7 @@ int Keyboard(DBHandle bar, uint32_t key) {
                 _ui_krn_do_operation_v(pane, kMenuFindMnemonicOp, int(key), &found, &container, &several) == 0 &&
                 found != 0 && container == 0 && several == 0) {
                 found_mnemonic = true;
-                GiveFocusBack(bar);
+                CloseBeforeEntry(bar);
             }
             int answer = 0;
             if (_ui_krn_do_operation_v(pane, kMenuItemKeyOp, int(key), &answer) == -1) {
@@ -681,7 +692,7 @@ int Keyboard(DBHandle bar, uint32_t key) {
     case kKeyReturn:
         if (shown) {
             const DBHandle pane = PostedPane(bar);
-            GiveFocusBack(bar);
+            CloseBeforeEntry(bar);
             if (pane != DB_NULL_HANDLE) {
                 _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 0);
             }
@@ -695,8 +706,9 @@ int Keyboard(DBHandle bar, uint32_t key) {
         break;
     }
     const uint32_t character = CharacterOf(key);
+    // With the pane open a character it passed back goes on.
     if (character == 0 || shown) {
-        return shown ? 1 : 0;
+        return 0;
     }
     bool several = false;
     const int found = FindMnemonic(bar, character, &several);

@@ -8,6 +8,7 @@
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/inputs/value_look.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -15,6 +16,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/kernel.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
@@ -161,7 +163,10 @@ Look LookOf(DBHandle bar, int index, uint32_t pointer) {
     look.shown = Int(bar, uiattr::k_Shown) != 0 ? 1 : 0;
     look.selectable = Selectable(bar, name) ? 1 : 0;
     look.inactive = DialogActive(bar) ? 0 : 1;
-    look.bold = std::find(bold.begin(), bold.end(), name) != bold.end() ? 1 : 0;
+    look.bold = std::find(bold.begin(), bold.end(), name) != bold.end() ||
+                        (_ui_dnd_get_source() == bar && Int(bar, uiattr::k_DragItemIndex) == index)
+                    ? 1
+                    : 0;
     look.pointer = int32_t(pointer);
     return look;
 }
@@ -180,12 +185,20 @@ int StateOf(const Look& look) {
 }
 
 // The bar's background over the rectangle, drawn as if the bar's origin were at `origin`.
-void DrawBackground(DBHandle bar, uiGC* gc, const uiRect& bar_rect, const uiRect& clip) {
+int DrawBackground(DBHandle bar, uiGC* gc, const uiRect& bar_rect, const uiRect& clip) {
     const int style = Int(bar, uiattr::k_StyleID);
-    // The bar's own background, under the style's menu bar part.
-    _ui_gfx_set_foreground(gc, Int(bar, uiattr::kBackgroundColor));
-    _ui_gfx_fill_rect(gc, nullptr, clip.x, clip.y, clip.width, clip.height);
-    _ui_style_draw_part(gc, style, kMenuBarPart, 0, &bar_rect, &clip, nullptr);
+    if (_ui_style_has_part(style, kMenuBarPart, 0) != 1) {
+        // A look without the menu bar part: the bar's own background colour.
+        _ui_gfx_set_foreground(gc, Int(bar, uiattr::kBackgroundColor));
+        _ui_gfx_fill_rect(gc, nullptr, clip.x, clip.y, clip.width, clip.height);
+        return 0;
+    }
+    // A part that does not cover its rectangle shows what the parent draws behind the bar.
+    if (_ui_style_part_flag(style, kMenuBarPart, 0) == 0) {
+        const ui_krn_rect area{bar_rect.x, bar_rect.y, bar_rect.width, bar_rect.height};
+        _ui_krn_parent_draw_background(bar, &area, nullptr, nullptr, gc);
+    }
+    return _ui_style_draw_part(gc, style, kMenuBarPart, 0, &bar_rect, &clip, nullptr);
 }
 
 void DrawItem(DBHandle bar, uiGC* gc, int index, const Look& look, const uiRect& rect, const uiRect& bar_rect) {
@@ -255,7 +268,7 @@ void PaintMain(uiView* view, uiGC* gc) {
         return;
     }
     const uiRect whole{0, 0, view->width, view->height};
-    DrawBackground(view->component, gc, whole, whole);
+    value_look::draw_buffered(gc, [&](uiGC* into) { DrawBackground(view->component, into, whole, whole); });
 }
 
 // A change of look that the style times cross-fades from the look drawn last.
@@ -706,7 +719,9 @@ int DrawForeground(DBHandle bar, void* target, void* paint) {
     }
     const uiRect whole{rect.x, rect.y, rect.width, rect.height};
     const uiRect* area = &whole;
-    DrawBackground(bar, gc, *area, *area);
+    if (const int drawn = DrawBackground(bar, gc, *area, *area); drawn != 0) {
+        return drawn;
+    }
     MeasureItems(bar);
     const BarLayout layout = LayOut(bar, area->width, area->height);
     int32_t* states = nullptr;

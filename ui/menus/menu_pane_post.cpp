@@ -192,7 +192,14 @@ int Motion(uiView* view, uiEvent* event) {
 int Press(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
     if (HoldsGrab(pane)) {
-        const Tracked at = Track(view, event, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0);
+        // A left press is first tracked as a press, then the point as the pointer stands.
+        if (event->type == UI_EVENT_BUTTON1_PRESS) {
+            Track(view, event, 1);
+            if (db_key_is_valid(pane) == 0) {
+                return 0;
+            }
+        }
+        const Tracked at = Track(view, event, 0);
         if (at.inside == 0) {
             const uiEvent press = *event;
             TrackOff(pane);
@@ -270,32 +277,33 @@ uiView* MakeView(DBHandle pane, bool outer) {
 Parts placeholder;
 
 void RestoreFocus(DBHandle pane, bool was_active) {
-    if (!was_active) {
-        return;
-    }
-    if (const Parts* parts = PartsOf(pane); parts != nullptr && _ui_view_get_focus() == parts->outer) {
+    if (const Parts* parts = PartsOf(pane);
+        was_active && parts != nullptr && _ui_view_get_focus() == parts->outer) {
         uiEvent out;
         out.type = UI_EVENT_FOCUS_OUT;
         _ui_view_call_handler(parts->outer, &out);
     }
+    // What the pane kept at its post is let go however it closes: each holds a reference.
     auto* parent = reinterpret_cast<uiNativeWindow*>(_ui_attr_retrieve_ptr(pane, k_MenuFocusParent));
+    auto* focus = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuFocus));
+    auto* inside = static_cast<plat::win::Hwnd>(_ui_attr_retrieve_ptr(pane, k_MenuFocusEmbedded));
     Set(pane, k_MenuFocusParent, 0);
+    Set(pane, k_MenuFocus, 0);
+    Set(pane, k_MenuFocusEmbedded, 0);
+    if (was_active) {
+        if (parent != nullptr) {
+            _uint_window_activate(parent);
+        }
+        if (focus != nullptr) {
+            _ui_view_set_focus(focus);
+        } else if (inside != nullptr) {
+            plat::win::SetFocus(inside);
+        }
+    }
     if (parent != nullptr) {
-        _uint_window_activate(parent);
         _uint_window_unref(parent);
     }
-    auto* focus = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuFocus));
-    Set(pane, k_MenuFocus, 0);
-    if (focus != nullptr) {
-        _ui_view_set_focus(focus);
-        _ui_view_unref(focus);
-        return;
-    }
-    auto* inside = static_cast<plat::win::Hwnd>(_ui_attr_retrieve_ptr(pane, k_MenuFocusEmbedded));
-    Set(pane, k_MenuFocusEmbedded, 0);
-    if (inside != nullptr) {
-        plat::win::SetFocus(inside);
-    }
+    _ui_view_unref(focus);
 }
 
 // The picked item's area of the closing pane fades out over the screen.
@@ -782,7 +790,7 @@ int Popup(DBHandle pane) {
     if (_ui_krn_class_modify(pane, uiattr::k_Parent, intptr_t(pane), 0) != 0) {
         return -1;
     }
-    if (Int(pane, uiattr::kVisible) == 0 || Int(pane, uiattr::k_Height) < 1 || Int(pane, uiattr::k_Shown) == 0) {
+    if (Int(pane, uiattr::kVisible) == 0 || Int(pane, uiattr::k_Height) < 1) {
         return 0;
     }
     if (position.size() >= 2) {
@@ -801,7 +809,7 @@ int Popup(DBHandle pane) {
         x = r.x + r.width - w;
         code = 7;
     } else if (x + w > right) {
-        const int limit = std::min(right, r.x + r.width > area.x ? r.x + r.width : right);
+        const int limit = std::min(right, int(r.x + r.width));
         if (limit - w >= area.x) {
             x = limit - w;
             code = 7;
@@ -840,14 +848,19 @@ int Popup(DBHandle pane) {
 void TrackOff(DBHandle pane) {
     StopWatching(pane);
     Parts* parts = PartsOf(pane);
+    // The grab goes back only from the pane; the saved view's reference goes in any case, or a
+    // grab taken elsewhere meanwhile would keep that view alive past its component.
+    auto* saved = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuSavedGrab));
+    if (saved != nullptr) {
+        Set(pane, k_MenuSavedGrab, 0);
+    }
     if (parts != nullptr && parts->outer != nullptr && _ui_view_get_grab() == parts->outer) {
         _ui_view_set_grab(parts->outer, 0);
-        if (auto* saved = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuSavedGrab)); saved != nullptr) {
-            Set(pane, k_MenuSavedGrab, 0);
+        if (saved != nullptr) {
             _ui_view_set_grab(saved, 1);
-            _ui_view_unref(saved);
         }
     }
+    _ui_view_unref(saved);
     if (Int(pane, k_MenuGalleryGrab) != 0) {
         Set(pane, k_MenuGalleryGrab, 0);
         const bool any = std::any_of(watched.begin(), watched.end(),

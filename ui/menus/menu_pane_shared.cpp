@@ -13,6 +13,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_actions.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/text/composite_label.h"
 
 #include <cstdarg>
 #include <memory>
@@ -23,6 +24,21 @@ namespace menu_pane {
 namespace {
 constexpr int kFramePart = 161;
 constexpr int32_t kPlainFrame = 2;
+}
+
+void LabelColumns(DBHandle item, uiCompositeLabel* label, bool wrap) {
+    DBHandle menu = DB_NULL_HANDLE;
+    const int32_t* pos = nullptr;
+    if (_ui_krn_in_menu(item, &menu) != 1 || menu == DB_NULL_HANDLE ||
+        _ui_attr_retrieve(menu, uiattr::k_MenuPos, &pos) < 5 || pos == nullptr) {
+        return;
+    }
+    label->image_column = pos[0] + pos[1];
+    label->text_x = pos[2];
+    label->shortcut_x = pos[4];
+    if (wrap && pos[3] > 0) {
+        label->wrap_width = pos[3];
+    }
 }
 
 int RaiseMenuAction(DBHandle component, int action, const char* const* selected, int count) {

@@ -8,6 +8,8 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/inputs/value_look.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -305,18 +307,20 @@ void DrawButton(DBHandle menu, uiGC* gc, const uiRect& r) {
 }
 
 void PaintFrame(uiView* view, uiGC* gc) {
-    DrawFrame(view->component, gc, 0, 0, true);
+    value_look::draw_buffered(gc, [&](uiGC* into) { DrawFrame(view->component, into, 0, 0, true); });
     // A window drawn over the menu by an ancestor must be drawn again above the new pixels.
     _ui_krn_child_overlap_notify(view->component, 0);
 }
 
 void PaintButton(uiView* view, uiGC* gc) {
     const DBHandle menu = view->component;
-    if (SeeThrough(menu, ButtonPart(menu), ButtonState(menu))) {
-        // The button view lies inside the frame view: the frame goes behind it at the button's offset.
-        DrawFrame(menu, gc, -view->x, -view->y, true);
-    }
-    DrawButton(menu, gc, uiRect{0, 0, view->width, view->height});
+    value_look::draw_buffered(gc, [&](uiGC* into) {
+        if (SeeThrough(menu, ButtonPart(menu), ButtonState(menu))) {
+            // The button view lies inside the frame view: the frame goes behind it at the button's offset.
+            DrawFrame(menu, into, -view->x, -view->y, true);
+        }
+        DrawButton(menu, into, uiRect{0, 0, view->width, view->height});
+    });
     _ui_krn_child_overlap_notify(menu, 0);
 }
 
@@ -897,10 +901,13 @@ int GetSize(DBHandle menu, ui_krn_size* size, ui_krn_size* minimum) {
         }
         image_width += Scaled(1);
     }
-    if (const int alignment = Int(menu, kButtonAlignment); alignment >= 1000 && alignment <= 9999 && alignment % 3 == 0) {
+    // Four-digit alignments ending in 0, 3, 6 or 9 show no image beside the text.
+    if (const int alignment = Int(menu, kButtonAlignment);
+        alignment >= 1000 && alignment <= 9999 && (alignment % 10) % 3 == 0) {
         image_width = 0;
     }
     Set(menu, k_LeftPos, image_width);
+    const int own_image_height = image_height;
     const DBHandle input = Sub(menu, kInput);
     const DBHandle list = Sub(menu, kDisplayList);
     const DBHandle popup = Sub(menu, kPopupList);
@@ -945,7 +952,7 @@ int GetSize(DBHandle menu, ui_krn_size* size, ui_krn_size* minimum) {
         preferred.width += extra;
         least.width += extra;
         preferred.height = std::max(Int(list, k_Height) + option.top + option.bottom,
-                                    std::max(image_height, Int(input, k_Height)) + combo.top + combo.bottom);
+                                    std::max(own_image_height, Int(input, k_Height)) + combo.top + combo.bottom);
         least.height = preferred.height;
     }
     *size = preferred;
@@ -978,7 +985,16 @@ void SizeChanged(DBHandle menu, bool content_change) {
     }
     ui_krn_size size{-1, -1};
     ui_krn_size minimum{-1, -1};
+    // Measured during a content change, the display list does not show the half-made state.
+    const DBHandle list = Sub(menu, kDisplayList);
+    const int redraw = list != DB_NULL_HANDLE ? Int(list, k_Redraw) : 0;
+    if (content_change && redraw != 0) {
+        _ui_krn_class_modify(list, k_Redraw, 0, 0);
+    }
     GetSize(menu, &size, &minimum);
+    if (content_change && redraw != 0) {
+        _ui_krn_class_modify(list, k_Redraw, redraw, 0);
+    }
     Set(menu, kColumns, columns);
     if (content_change && Int(menu, kSizeByContents) == 0) {
         size.width = std::max(size.width, old_width);
@@ -986,22 +1002,25 @@ void SizeChanged(DBHandle menu, bool content_change) {
     _ui_krn_set_min_size(menu, minimum.width, minimum.height);
     Set(menu, k_Width, old_width);
     Set(menu, k_Height, old_height);
-    if (size.width == old_width && size.height == old_height) {
-        // The parts were measured afresh at their natural sizes: in the menu that keeps its size
-        // they get their places back.
-        if (PartsOf(menu) != nullptr && old_width >= 0 && old_height >= 0) {
-            Resize(menu, Int(menu, k_X), Int(menu, k_Y), old_width, old_height);
+    const bool same = size.width == old_width && size.height == old_height;
+    if (!same) {
+        _ui_krn_set_size(menu, size.width, size.height);
+        if (size.width != old_width) {
+            Set(menu, k_InitWidth, size.width);
         }
+        if (size.height != old_height) {
+            Set(menu, k_InitHeight, size.height);
+        }
+    }
+    if (Int(menu, kVisible) == 0 && Int(menu, kMapped) == 0) {
         return;
     }
-    _ui_krn_set_size(menu, size.width, size.height);
-    if (size.width != old_width) {
-        Set(menu, k_InitWidth, size.width);
-    }
-    if (size.height != old_height) {
-        Set(menu, k_InitHeight, size.height);
-    }
-    if (Int(menu, kVisible) != 0 || Int(menu, kMapped) != 0) {
+    if (same && PartsOf(menu) != nullptr) {
+        // The parts were measured afresh at their natural sizes: the parent places the menu again at
+        // the size it keeps, which gives them their places back.
+        Set(menu, k_Resized, 0);
+        _ui_krn_child_resize(menu, nullptr);
+    } else if (!same) {
         _ui_krn_child_changed(menu);
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/menus/detail/push_button.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/menus/detail/menu_pane.h"
 
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
@@ -569,7 +570,7 @@ void ApplyCursor(DBHandle button, View* view) {
 } // namespace
 
 int Int(DBHandle button, int attribute) {
-    return _ui_attr_retrieve_int(button, attribute);
+    return _ui_attr_int_or(button, attribute, 0);
 }
 
 const char16_t* Text(DBHandle button, int attribute) {
@@ -833,19 +834,6 @@ bool IsTitleBarPart(int part) {
     return false;
 }
 
-// The pane's column geometry: the image column's width, the label's x and the accelerator's x.
-void MenuColumns(DBHandle button, uiCompositeLabel* label) {
-    DBHandle menu = DB_NULL_HANDLE;
-    const int32_t* pos = nullptr;
-    if (_ui_krn_in_menu(button, &menu) != 1 || menu == DB_NULL_HANDLE ||
-        _ui_attr_retrieve(menu, uiattr::k_MenuPos, &pos) < 5 || pos == nullptr) {
-        return;
-    }
-    label->image_column = pos[0] + pos[1];
-    label->text_x = pos[2];
-    label->shortcut_x = pos[4];
-}
-
 } // namespace
 
 uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
@@ -877,7 +865,7 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     uint32_t flags = 0;
     if (InMenu(button)) {
         flags |= UI_LABEL_MENU | (IsDefaultButton(button) ? UI_LABEL_EMPHASIS : 0);
-        MenuColumns(button, label);
+        menu_pane::LabelColumns(button, label, false);
     }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     const bool has_content = (label->text != nullptr && label->text[0] != 0) || label->image != nullptr;

@@ -25,6 +25,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/radio_group.h"
 #include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
@@ -110,9 +111,14 @@ int FocusedLook(DBHandle group, int style, int part) {
 int StateOf(DBHandle group, int style, int part, const Look& look, bool checked, uint32_t* focus) {
     const bool hot = look.pointer != 0 && (*focus != 0 || Int(group, k_FocusFollowsPointer) == 0);
     if (InMenu(group)) {
+        const bool focused = *focus != 0;
         *focus = 0;
-        if (!look.highlighted) {
-            return !look.selectable ? kDisabled : kNormal;
+        if (!look.highlighted ||
+            (!focused && _ui_krn_in_popup(group) != 1 && Int(group, k_FocusFollowsPointer) != 0)) {
+            if (!look.selectable) {
+                return kDisabled;
+            }
+            return focused ? kHot : kNormal;
         }
         return look.selectable ? kHot : kHotChecked;
     }
@@ -165,6 +171,7 @@ uint32_t FillLabel(DBHandle group, int item, uiCompositeLabel* label, Look look)
     if (menu) {
         flags |= UI_LABEL_MENU | UI_LABEL_IMAGE_RIGHT_CELL;
         label->shortcut = uint32_t(IntEntry(group, kItemAcceleratorCodes, item, 0));
+        menu_pane::LabelColumns(group, label, Int(group, kWrap) != 0);
         look.highlighted = look.highlighted && Int(group, k_MenuSelection) == item;
     }
     const bool checked = look.selected && !look.mixed;

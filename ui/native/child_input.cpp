@@ -96,7 +96,7 @@ win::Lresult _uint_child_input_proc(win::Hwnd child, win::Uint message, win::Wpa
             win::DefWindowProcW(child, message, wp, lp);
         }
         _uint_window_ref(outer);
-        const win::Lresult result = _uint_window_proc(outer->hwnd, message, wp, lp);
+        const win::Lresult result = _uint_send_to_window(outer->hwnd, message, wp, lp);
         _uint_window_unref(outer);
         return result;
     }
@@ -108,7 +108,7 @@ win::Lresult _uint_child_input_proc(win::Hwnd child, win::Uint message, win::Wpa
     if (outer_takes_part && win::GetCapture() == child) {
         HandOverCapture(target, outer, outer->hwnd);
     }
-    const win::Lresult result = _uint_window_proc(target->hwnd, message, wp, lp);
+    const win::Lresult result = _uint_send_to_window(target->hwnd, message, wp, lp);
     if (outer_takes_part && target->hwnd != nullptr && outer->hwnd != nullptr &&
         win::GetCapture() == outer->hwnd) {
         HandOverCapture(target, outer, child);

@@ -481,6 +481,7 @@ void _ui_view_set_grab(uiView* view, int grab) {
         }
         if (view != nullptr && _ui_view_root_window(view) != nullptr) {
             _ui_view_set_grab_view(view);
+            _ui_view_update_cursor(view);
             _ui_view_capture_pointer(view, 1);
         }
         return;

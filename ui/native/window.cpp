@@ -610,7 +610,7 @@ void _uint_window_set_flags(uiNativeWindow* window, uint32_t flags) {
 
 int _uint_window_grab(uiNativeWindow* window, int on) {
     const bool grab = on != 0;
-    if (grab == (grab_window == window) || (grab && (window->hidden != 0 || window->insensitive != 0))) {
+    if (grab == (grab_window == window) || (grab && window->hidden != 0)) {
         return grab ? -1 : 0;
     }
     if (grab) {
@@ -623,15 +623,13 @@ int _uint_window_grab(uiNativeWindow* window, int on) {
     return 0;
 }
 
-int _uint_window_grab_keyboard(uiNativeWindow* window, int on) {
+intptr_t _uint_window_grab_keyboard(uiNativeWindow* window, int on) {
     const bool grab = on != 0;
-    if (grab == (keyboard_grab_window == window) ||
-        (grab && (window->hidden != 0 || window->insensitive != 0))) {
+    if (grab == (keyboard_grab_window == window) || (grab && window->hidden != 0)) {
         return grab ? -1 : 0;
     }
     keyboard_grab_window = grab ? window : nullptr;
-    // The window's handle does not fit the answer: 1 says that the window took the grab.
-    return grab ? 1 : 0;
+    return grab ? reinterpret_cast<intptr_t>(window) : 0;
 }
 
 void _uint_window_set_focus(uiNativeWindow* window) {

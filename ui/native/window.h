@@ -215,7 +215,8 @@ void _uint_window_set_fullscreen(uiNativeWindow* window, int on);
 void _uint_window_set_flags(uiNativeWindow* window, uint32_t flags);
 // 0 on success; the negation of the request when refused.
 int _uint_window_grab(uiNativeWindow* window, int on);
-int _uint_window_grab_keyboard(uiNativeWindow* window, int on);
+// The window when it took the keyboard grab, 0 when released, the negation of the request when refused.
+intptr_t _uint_window_grab_keyboard(uiNativeWindow* window, int on);
 void _uint_window_set_focus(uiNativeWindow* window);
 void _uint_window_activate(uiNativeWindow* window);
 void _uint_window_set_caret(uiNativeWindow* window, const uiRect* caret, const uiRect* input_area);

@@ -722,8 +722,7 @@ void ShowBatch(uiNativeWindow** windows, int count, uiNativeWindow* activate) {
             batch = win::DeferWindowPos(batch, window->hwnd, nullptr, 0, 0, 0, 0, kHide);
         } else {
             const win::Hwnd above = VisibleAbove(window);
-            batch = win::DeferWindowPos(batch, window->hwnd, above, 0, 0, 0, 0,
-                                        above != nullptr ? kShowBelow : kShowBelow | win::SWP_NOZORDER);
+            batch = win::DeferWindowPos(batch, window->hwnd, above, 0, 0, 0, 0, kShowBelow);
         }
     }
     if (batch != nullptr) {
@@ -885,7 +884,7 @@ void Maximize(uiNativeWindow* window, int on) {
         return;
     }
     if ((win::IsZoomed(window->hwnd) != 0) != (on != 0)) {
-        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
+        _uint_send_to_window(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
     }
 }
 
@@ -1012,13 +1011,28 @@ int ActiveWindow(uiNativeWindow** out) {
         *out = object;
         return 1;
     }
-    for (uiNativeWindow* at = _uint_window_first(0, 1); at != nullptr; at = _uint_window_next(at, 0, 1)) {
-        if (at->foreign_parent != nullptr && win::GetAncestor(at->foreign_parent, win::GA_ROOT) == fore) {
-            *out = at;
+    // The topmost of the shown windows embedded under the foreground window: its children are
+    // enumerated from the top of the z-order down.
+    struct Search {
+        win::Hwnd fore;
+        uiNativeWindow* found;
+    } search{fore, nullptr};
+    win::EnumChildWindows(
+        fore,
+        [](win::Hwnd hwnd, win::Lparam data) -> win::Bool {
+            auto* s = reinterpret_cast<Search*>(data);
+            uiNativeWindow* object = nullptr;
+            if (_uint_window_from_handle(hwnd, &object) != 0 && object != nullptr && object->hidden == 0 &&
+                object->foreign_parent != nullptr &&
+                win::GetAncestor(object->foreign_parent, win::GA_ROOT) == s->fore) {
+                s->found = object;
+                return 0;
+            }
             return 1;
-        }
-    }
-    return 0;
+        },
+        reinterpret_cast<win::Lparam>(&search));
+    *out = search.found;
+    return search.found != nullptr ? 1 : 0;
 }
 
 void PlaceCaret(uiNativeWindow* window) {
@@ -1152,7 +1166,7 @@ void SystemMenu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
     if (command == win::SC_CLOSE) {
         win::PostMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     } else if (command != 0) {
-        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
+        _uint_send_to_window(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     }
 }
 
@@ -1168,7 +1182,7 @@ void BeginMoveSize(uiNativeWindow* window, int edge) {
         edge >= 1 && edge <= 9 && edge != 5 ? win::SC_SIZE + kEdges[edge] : kSystemCommandMove;
     win::Point cursor{};
     win::GetCursorPos(&cursor);
-    win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, command,
+    _uint_send_to_window(window->hwnd, win::WM_SYSCOMMAND, command,
                       win::Lparam((uint32_t(cursor.y & 0xFFFF) << 16) | uint32_t(cursor.x & 0xFFFF)));
 }
 

@@ -529,9 +529,6 @@ int _ui_graph_get_visible_nodes(uiGraphTop*, uiGraphNode*** out);
 // The names of the selected nodes in selection order; the caller owns the array.
 int _ui_graph_get_selected_nodes(uiGraphTop*, std::vector<std::string>* names, int* count);
 int _ui_graph_get_node_info(uiGraphNode*, uiGraphNodeRequest*);
-// The names of the node's parents (kind 1), children (2) or links (3, empty for an unnamed link) in
-// ring order into *out (emptied first); false for another kind.
-bool make_offspring_array(uiGraphNode* node, std::vector<std::string>* out, int kind);
 // The largest width and height of the component's symbol images, held until the next call.
 const int32_t* _ui_graph_symbol_image_size(uiGraphTop*);
 

@@ -249,9 +249,8 @@ void _ui_graph_unlink_link(uiGraphLink* l) {
         note_ring_counts(parent);
         note_ring_counts(child);
     }
-    // The child-side back link is read only inside a ring and set again by an insert: left as it is,
-    // a released link's detail record is only read.
     l->parent_next = l->parent_prev = l->child_next = nullptr;
+    l->detail()->child_prev = nullptr;
 }
 
 uiGraphLink* _ui_graph_parent_link(uiGraphNode* n) {

@@ -3,6 +3,7 @@
 #include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
+#include "ui/native/event_component.h"
 #include "ui/native/text/richtext.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
@@ -46,6 +47,17 @@ int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
 }
 
 int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
+    // Every ancestor up the first parent links must be shown and expanded: a collapse that only
+    // cleared a node's expanded flag leaves its shown descendants shown.
+    if (shown != 0) {
+        int steps = n->graph->active_node_count;
+        for (uiGraphLink* up = _ui_graph_parent_link(n); up != nullptr && steps-- > 0;
+             up = _ui_graph_parent_link(up->parent)) {
+            if ((up->parent->flags & (kNodeExpanded | kNodeVisible)) != (kNodeExpanded | kNodeVisible)) {
+                return 0;
+            }
+        }
+    }
     return graph_set_node_shown_via(n, shown, nullptr);
 }
 
@@ -227,7 +239,14 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((m & kReqCheckState) != 0) {
         const int state = (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
         const int wanted = r->check_state == 1 ? 1 : r->check_state == 2 ? 2 : 0;
-        if (state != wanted) {
+        TreeData* tree = tree_data_of_graph(g);
+        if (state != wanted && tree != nullptr && tree_auto_check(tree)) {
+            // The Tree's rule carries the state to the subtree and the ancestors and redraws them.
+            _ui_tree_begin_hold(tree);
+            tree_check_set_subtree(g, n, wanted);
+            tree_check_update_ancestors(g, n);
+            _ui_tree_end_hold(tree);
+        } else if (state != wanted) {
             if (wanted == 1) {
                 n->flags = (n->flags | kNodeChecked) & ~kNodeDontCare;
             } else if (wanted == 2) {
@@ -287,12 +306,21 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     if ((m & kReqChildCount) != 0) {
         r->child_count = n->ring.child_count;
     }
-    bool built = true;
+    auto walk = [n](int kind) {
+        std::vector<std::string> names;
+        char** array = make_offspring_array(n, nullptr, kind);
+        for (char** at = array; at != nullptr && *at != nullptr; ++at) {
+            names.emplace_back(*at);
+            std::free(*at);
+        }
+        std::free(array);
+        return names;
+    };
     if ((m & kReqChildren) != 0) {
-        built = make_offspring_array(n, &r->children, 2) && built;
+        r->children = walk(2);
     }
     if ((m & kReqParent) != 0) {
-        built = make_offspring_array(n, &r->parents, 1) && built;
+        r->parents = walk(1);
     }
     if ((m & kReqVisible) != 0) {
         r->visible = (n->flags & kNodeVisible) != 0 ? 1 : 0;
@@ -316,40 +344,7 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
     if ((m & kReqIndicateChildren) != 0) {
         r->indicate_children = (n->flags & kNodeIndicateChildren) != 0 ? 1 : 0;
     }
-    return built ? 1 : 0;
-}
-
-bool make_offspring_array(uiGraphNode* n, std::vector<std::string>* out, int kind) {
-    out->clear();
-    if (kind < 1 || kind > 3) {
-        _ui_msg_error(4, "make_offspring_array: Bad flag");
-        return false;
-    }
-    // A self-link is both a parent and a child link: counted in each, listed once among the links.
-    const int expected = kind == 1   ? n->ring.parent_count
-                         : kind == 2 ? n->ring.child_count
-                                     : n->ring.parent_count + n->ring.child_count - n->ring.self_link_count;
-    for (uiGraphLink* l = n->ring.parent_next; l != graph_ring(n) && l != nullptr;
-         l = l->parent == n ? l->parent_next : l->child_next) {
-        const bool as_parent = l->parent == n, as_child = l->child == n;
-        if (!as_parent && !as_child) {
-            _ui_msg_error(4, "make_offspring_array: bad link");
-            break;
-        }
-        const char* name = l->detail()->name;
-        if (kind == 3) {
-            out->emplace_back(name != nullptr ? name : "");
-        } else if (kind == 2 && as_parent) {
-            out->emplace_back(l->child->detail()->name);
-        } else if (kind == 1 && as_child) {
-            out->emplace_back(l->parent->detail()->name);
-        }
-    }
-    if (int(out->size()) != expected) {
-        _ui_msg_error(4, "%s: expected %d %s, found %d", "make_offspring_array", expected,
-                      kind == 1 ? "parents" : kind == 2 ? "children" : "Links", int(out->size()));
-    }
-    return true;
+    return 1;
 }
 
 const int32_t* _ui_graph_symbol_image_size(uiGraphTop* g) {
@@ -624,7 +619,8 @@ int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLin
                                                            : tree_expander_expand_step(g, e);
                 }
             }
-            return tree_empty_click_step(g, flags, code != 0 ? 1 : 0);
+            // Only a press the user made on empty space: a request from elsewhere clears nothing.
+            return _ui_view_current_event() != nullptr ? tree_empty_click_step(g, flags, code != 0 ? 1 : 0) : 0;
         }
     }
     if ((n->flags & kNodeSensitive) == 0) {

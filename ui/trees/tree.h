@@ -107,7 +107,6 @@ enum : int32_t { kTreeNodeRedraw = 0x1 };
 struct uiTreeNode {
     uiGraphNode* node = nullptr;
     uiTreeNode* next = nullptr; // free list or row redraw queue
-    uiTreeNode* prev = nullptr; // row redraw queue, so that a release leaves it at once
     std::vector<TreeCell> cells;
     int32_t flags = 0;
 };
@@ -163,7 +162,8 @@ struct TreeData {
     int32_t block_count = 0;
     int32_t node_capacity = 0;
     int32_t nodes_in_use = 0;
-    uiTreeNodeBlock* block_list = nullptr;
+    uiTreeNodeBlock* block_list = nullptr; // oldest first
+    uiTreeNodeBlock* block_last = nullptr; // where the next block joins the list
     uiTreeNode* free_nodes = nullptr;
     uiTreeNode* redraw_queue = nullptr;
     int32_t redraw_count = 0;

@@ -266,14 +266,14 @@ const int32_t kCopy[] = {k_CopyActions};
 
 enum : int32_t {
     kInsertItemOp = 2331, kInsertItemByIndexOp = 2332, kItemModifyOp = 2201, kItemInquireOp = 2202,
-    kItemRetrieveOp = 2203, kItemIndexModifyOp = 2237, kItemIndexInquireOp = 2238, kItemIndexRetrieveOp = 2239,
-    kRowModifyOp = 2186, kRowInquireOp = 2187, kRowRetrieveOp = 2188, kRowIndexModifyOp = 2229,
-    kRowIndexInquireOp = 2230, kRowIndexRetrieveOp = 2231, kInsertColumnsOp = 2132,
+    kItemRetrieveOp = 2203, kItemIndexModifyOp = 2279, kItemIndexInquireOp = 2280, kItemIndexRetrieveOp = 2281,
+    kRowModifyOp = 2186, kRowInquireOp = 2187, kRowRetrieveOp = 2188, kRowIndexModifyOp = 2231,
+    kRowIndexInquireOp = 2232, kRowIndexRetrieveOp = 2233, kInsertColumnsOp = 2132,
     kInsertColumnsByIndexOp = 2228, kInsertColumnOp = 2335, kInsertColumnByIndexOp = 2336,
     kColumnModifyOp = 2189, kColumnIndexModifyOp = 2234, kColumnInquireOp = 2190, kColumnRetrieveOp = 2191,
     kColumnIndexInquireOp = 2235, kColumnIndexRetrieveOp = 2236, kCellModifyOp = 2160, kCellInquireOp = 2161,
-    kCellRetrieveOp = 2162, kCellIndexModifyOp = 2232, kCellIndexInquireOp = 2233, kCellIndexRetrieveOp = 2240,
-    kCopyComponentOp = 2070,
+    kCellRetrieveOp = 2162, kCellIndexModifyOp = 2237, kCellIndexInquireOp = 2238, kCellIndexRetrieveOp = 2239,
+    kCopyComponentOp = 2087,
 };
 
 #define ARGS(op, list) {op, list, int32_t(std::size(list))}

@@ -34,9 +34,13 @@ bool AddBlock(TreeData* data) {
     std::uninitialized_default_construct_n(block->nodes, count);
     block->node_count = count;
     block->sequence = data->block_count + 1;
-    // The newest block heads the list: growing stays constant time however many blocks there are.
-    block->next = data->block_list;
-    data->block_list = block;
+    // Appended at the end, kept at hand so that growing stays constant time.
+    if (data->block_last != nullptr) {
+        data->block_last->next = block;
+    } else {
+        data->block_list = block;
+    }
+    data->block_last = block;
     // In order onto the front: the block's first record is handed out first.
     for (int i = count - 1; i >= 0; --i) {
         block->nodes[i].next = data->free_nodes;
@@ -89,10 +93,12 @@ void _ui_tree_free_tree_data(TreeData** pointer) {
         _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_free_tree_data: uiTreeNode still in use");
     }
     uiTreeNodeBlock** link = &data->block_list;
+    data->block_last = nullptr;
     while (*link != nullptr) {
         uiTreeNodeBlock* block = *link;
         if (block->type != kTreeNodeBlockType) {
             _ui_msg_error(UI_MSG_INTERNAL, "free_tree_node_block: Bad uiTreeNodeBlock type (%d)", block->type);
+            data->block_last = block;
             link = &block->next;
             continue;
         }
@@ -122,7 +128,7 @@ uiTreeNode* _ui_tree_node_tree_alloc(TreeData* data, uiGraphNode* node) {
     uiTreeNode* t = data->free_nodes;
     data->free_nodes = t->next;
     t->node = node;
-    t->next = t->prev = nullptr;
+    t->next = nullptr;
     t->cells.clear();
     t->flags = 0;
     ++data->nodes_in_use;
@@ -138,29 +144,21 @@ void tree_queue_row(TreeData* data, uiTreeNode* t) {
         return;
     }
     t->flags |= kTreeNodeRedraw;
-    t->prev = nullptr;
     t->next = data->redraw_queue;
-    if (data->redraw_queue != nullptr) {
-        data->redraw_queue->prev = t;
-    }
     data->redraw_queue = t;
     ++data->redraw_count;
 }
 
+// Off the queue, walked from its head; the record's mark must agree with where it was found.
 void tree_unqueue_row(TreeData* data, uiTreeNode* t) {
-    // The links say whether the record is on the queue; its mark must agree.
-    const bool linked = t->prev != nullptr || data->redraw_queue == t;
     const bool marked = (t->flags & kTreeNodeRedraw) != 0;
     const char* name = t->node != nullptr && t->node->detail()->name != nullptr ? t->node->detail()->name : "";
-    if (linked) {
-        if (t->prev != nullptr) {
-            t->prev->next = t->next;
-        } else {
-            data->redraw_queue = t->next;
-        }
-        if (t->next != nullptr) {
-            t->next->prev = t->prev;
-        }
+    uiTreeNode** link = &data->redraw_queue;
+    while (*link != nullptr && *link != t) {
+        link = &(*link)->next;
+    }
+    if (*link == t) {
+        *link = t->next;
         --data->redraw_count;
         if (!marked) {
             _ui_msg_error(UI_MSG_INTERNAL, "TreeNode <%s> on redraw queue but not marked for redraw", name);
@@ -168,7 +166,7 @@ void tree_unqueue_row(TreeData* data, uiTreeNode* t) {
     } else if (marked) {
         _ui_msg_error(UI_MSG_INTERNAL, "TreeNode <%s> marked for redraw but not on redraw queue", name);
     }
-    t->next = t->prev = nullptr;
+    t->next = nullptr;
     t->flags &= ~kTreeNodeRedraw;
 }
 

@@ -241,9 +241,14 @@ void _ui_tree_end_hold(TreeData* data) {
     if ((data->layout_flags & kTreeAttrWindow) != 0) {
         if ((data->layout_flags & kTreeRedrawAllRows) != 0) {
             _ui_tree_redraw_all_rows(data);
+            // Every row was drawn: the queue empties as it stands (the full redraw cleared the marks).
             while (data->redraw_queue != nullptr) {
-                tree_unqueue_row(data, data->redraw_queue);
+                uiTreeNode* t = data->redraw_queue;
+                data->redraw_queue = t->next;
+                t->next = nullptr;
+                t->flags &= ~kTreeNodeRedraw;
             }
+            data->redraw_count = 0;
             if ((data->layout_flags & kTreeColumnLayout) == 0) {
                 tree_sysdep()->redraw_headers(data);
             }

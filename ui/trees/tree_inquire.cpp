@@ -12,6 +12,7 @@
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -198,8 +199,20 @@ void tree_free_names(char** names, int count) {
     delete[] names;
 }
 
-// The array is the caller's: each call hands out a new one.
+// The array handed out last, with its names: the Tree keeps it until the next call (main thread only).
+struct NodesOfType {
+    char** names = nullptr;
+    int count = 0;
+};
+NodesOfType& LastNodesOfType() {
+    static NodesOfType* last = new NodesOfType;
+    return *last;
+}
+
 int tree_inquire_nodes_of_type(DBHandle tree, const char* type_name, int* count, char*** names) {
+    NodesOfType& last = LastNodesOfType();
+    tree_free_names(last.names, last.count);
+    last = NodesOfType{};
     *count = 0;
     *names = nullptr;
     TreeData* data = tree_data_of(tree);
@@ -223,6 +236,8 @@ int tree_inquire_nodes_of_type(DBHandle tree, const char* type_name, int* count,
         array[i] = found[i];
     }
     array[found.size()] = nullptr;
+    last.names = array;
+    last.count = int(found.size());
     *names = array;
     *count = int(found.size());
     if (int(found.size()) != t->node_count) {
@@ -230,6 +245,72 @@ int tree_inquire_nodes_of_type(DBHandle tree, const char* type_name, int* count,
                       "tree_inquire_nodes_of_type", int(found.size()), t->node_count);
         return -1;
     }
+    return 0;
+}
+
+char** make_offspring_array(uiGraphNode* n, char** array, int kind) {
+    if (kind < 1 || kind > 3) {
+        _ui_msg_error(UI_MSG_INTERNAL, "make_offspring_array: Bad flag");
+        return nullptr;
+    }
+    if (array != nullptr) {
+        for (char** at = array; *at != nullptr; ++at) {
+            std::free(*at);
+        }
+        std::free(array);
+    }
+    // A self-link is in the ring once, as a child link, and counts once among the links.
+    const int expected = kind == 1   ? n->ring.parent_count
+                         : kind == 2 ? n->ring.child_count
+                                     : n->ring.parent_count + n->ring.child_count - n->ring.self_link_count;
+    std::vector<const char*> found;
+    auto link_name = [](uiGraphLink* l) { return l->detail()->name != nullptr ? l->detail()->name : ""; };
+    for (uiGraphLink* l = n->ring.parent_next; l != nullptr && l != graph_ring(n);) {
+        const bool as_parent = l->parent == n;
+        const bool as_child = l->child == n;
+        if (!as_parent && !as_child) {
+            _ui_msg_error(UI_MSG_INTERNAL, "make_offspring_array: bad link");
+            break;
+        }
+        if (kind == 3) {
+            found.push_back(link_name(l));
+        }
+        if (kind == 2 && as_parent) {
+            found.push_back(l->child->detail()->name);
+        }
+        if (kind == 1 && as_child) {
+            found.push_back(l->parent->detail()->name);
+        }
+        l = as_parent ? l->parent_next : l->child_next;
+    }
+    if (int(found.size()) != expected) {
+        static const char* const kWords[] = {"parents", "children", "Links"};
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: expected %d %s, found %d", "make_offspring_array", expected,
+                      kWords[kind - 1], int(found.size()));
+    }
+    const size_t slots = size_t(std::max(expected, 0)) + 1;
+    auto** out = static_cast<char**>(std::calloc(std::max(slots, found.size() + 1), sizeof(char*)));
+    for (size_t i = 0; out != nullptr && i < found.size(); ++i) {
+        out[i] = graph_strdup(found[i] != nullptr ? found[i] : "");
+    }
+    return out;
+}
+
+int tree_inquire_node(DBHandle tree, uiGraphNodeRequest* r) {
+    TreeData* data = tree_data_of(tree);
+    uiGraphNode* n = data != nullptr && data->graph != nullptr && r->name != nullptr
+                         ? _ui_graph_find_node(data->graph, r->name)
+                         : nullptr;
+    if (n == nullptr) {
+        _ui_msg_info(UI_MSG_INTERNAL, "tree_inquire_node: Node <%s> not found", r->name != nullptr ? r->name : "NULL");
+        return -1;
+    }
+    if (r->mask == 2048 && r->second_mask == 0) {
+        return tree_node_get_cell_attr(data, data->graph, r->name, r->column, r->cell_attribute, r->value);
+    }
+    _ui_graph_get_node_info(n, r);
+    // The parent asked for is given by name.
+    r->parent = (r->mask & kReqParent) != 0 && !r->parents.empty() ? r->parents.front().c_str() : nullptr;
     return 0;
 }
 

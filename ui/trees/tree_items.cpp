@@ -243,8 +243,9 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
             if (!tree_text_empty(name)) {
                 menu = _ui_krn_find_menu(tree, name);
                 if (menu == DB_NULL_HANDLE) {
+                    const char* dialog = db_key_name(_ui_krn_get_device_value(tree));
                     _ui_msg_error(UI_MSG_APPLICATION, "Tree: Dialog %s has no MenuPane named %s",
-                                  tree_path(db_parent_key(tree)), name);
+                                  dialog != nullptr ? dialog : "", name);
                     return false;
                 }
             }

@@ -22,8 +22,7 @@ bool ShownAndExpanded(const uiGraphNode* n) {
 }
 
 bool AutoCheck(const TreeData* data) {
-    // Read on every add and seldom written: kept until the store's epoch for it moves.
-    return _ui_attr_int_or_kept(data->component, kAutoCheck, 0) != 0;
+    return tree_auto_check(data);
 }
 
 void SetCheckBits(uiGraphTop* g, uiGraphNode* n, int state) {
@@ -283,19 +282,16 @@ void tree_check_update_ancestors(uiGraphTop* g, uiGraphNode* node) {
     }
 }
 
+bool tree_auto_check(const TreeData* data) {
+    // Read on every add and seldom written: kept until the store's epoch for it moves.
+    return data->component != DB_NULL_HANDLE && _ui_attr_int_or_kept(data->component, kAutoCheck, 0) != 0;
+}
+
 int tree_apply_check_state(TreeData* data, uiGraphNode* n, int state) {
-    uiGraphTop* g = data->graph;
-    if (!AutoCheck(data)) {
-        uiGraphNodeRequest r;
-        r.check_state = state;
-        r.mask = kReqCheckState;
-        return _ui_graph_modify_node(g, n, &r);
-    }
-    _ui_tree_begin_hold(data);
-    tree_check_set_subtree(g, n, state);
-    tree_check_update_ancestors(g, n);
-    _ui_tree_end_hold(data);
-    return 1;
+    uiGraphNodeRequest r;
+    r.check_state = state;
+    r.mask = kReqCheckState;
+    return _ui_graph_modify_node(data->graph, n, &r);
 }
 
 int tree_node_add(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
@@ -572,15 +568,7 @@ int tree_node_modify(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     }
     uiGraphNodeRequest rest = *r;
     rest.mask &= ~kReqExpanded;
-    // Under AutoCheck a check state carries to the subtree and the ancestors.
-    const bool check = (rest.mask & kReqCheckState) != 0;
-    if (check) {
-        rest.mask &= ~kReqCheckState;
-    }
     if ((rest.mask != 0 || rest.second_mask != 0) && _ui_graph_modify_node(g, n, &rest) == 0) {
-        result = -1;
-    }
-    if (check && tree_apply_check_state(data, n, r->check_state) == 0) {
         result = -1;
     }
     return result;

@@ -2,6 +2,7 @@
 // reads its arguments, checks them and carries it out; ids without a row go to the inherited routine.
 // Beside it, the node-request dispatch and the replay of recorded actions.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -43,6 +44,8 @@ using namespace uiattr;
 constexpr int kOpsFillRects = 2064;
 constexpr int kOpsMoveCursor = 2185;
 constexpr int kOpsReplayAction = 2182;
+// The standard wait of a playback step.
+constexpr int kPlaybackDelay = -1;
 constexpr int kOpsItemInquire = 2202;
 constexpr int kOpsItemModify = 2201;
 constexpr int kOpsSetLastEnteredCell = 2215;
@@ -345,8 +348,6 @@ char* TextCopy(const std::string& text) {
 // Each field's value is where its answer goes; texts are copies the caller frees.
 int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     const char* name = Word(args);
-    TreeData* data = DataOf(tree);
-    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
     struct Field {
         int code;
         void* out;
@@ -355,14 +356,16 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     for (int code = args->next_int(); code != 0; code = args->next_int()) {
         fields.push_back({code, args->next_pointer()});
     }
-    if (n == nullptr) {
-        return -1;
-    }
     uiGraphNodeRequest r;
+    r.name = name;
+    r.operation = 5;
     for (const Field& f : fields) {
         r.mask |= uint32_t(f.code);
     }
-    _ui_graph_get_node_info(n, &r);
+    if (tree_inquire_node(tree, &r) != 0) {
+        return -1;
+    }
+    uiGraphNode* n = _ui_graph_find_node(DataOf(tree)->graph, name);
     static const struct {
         int code;
         const char* name;
@@ -384,7 +387,7 @@ int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
             *static_cast<char16_t**>(f.out) = WideCopy(r.help_text_out);
             break;
         case kReqParent:
-            *static_cast<char**>(f.out) = r.parents.empty() ? nullptr : TextCopy(r.parents.front());
+            *static_cast<char**>(f.out) = r.parent != nullptr ? TextCopy(r.parent) : nullptr;
             break;
         case kReqNodeType:
             *static_cast<char**>(f.out) = TextCopy(r.node_type_out);
@@ -1103,10 +1106,9 @@ int NodesOfTypeOp(DBHandle tree, const Row&, ui_krn_args* args) {
     if (count != nullptr) {
         *count = found;
     }
+    // The array stays the Tree's until the next call.
     if (names != nullptr) {
         *names = array;
-    } else {
-        tree_free_names(array, found);
     }
     return result;
 }
@@ -1436,7 +1438,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     switch (action) {
     case UI_SELECT_ACTION:
     case UI_ACTIVATE_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const int count = cursor.next_int();
         const auto* names = static_cast<const char* const*>(cursor.next_pointer());
         tree_replay_selection(tree, count, names);
@@ -1446,7 +1448,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     }
     case UI_EXPAND_ACTION:
     case UI_COLLAPSE_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         TreeData* data = DataOf(tree);
         uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
@@ -1463,7 +1465,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         break;
     }
     case UI_UPDATE_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const int value = cursor.next_int();
         TreeData* data = DataOf(tree);
@@ -1477,11 +1479,12 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
             _ui_attr_modify(tree, kHelpText, intptr_t(help != nullptr ? help : u""), 0);
             _ui_help_bubble_event(uint32_t(tree), 1);
             result = _ui_krn_do_operation_v(tree, kOpsItemModify, node, kSet, value, 0);
+            _ui_delay(kPlaybackDelay);
         }
         break;
     }
     case UI_RBUTTON_ARM_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const char* column = static_cast<const char*>(cursor.next_pointer());
         result = _ui_krn_do_operation_v(tree, kOpsSetLastEnteredCell, node != nullptr ? node : "",
@@ -1496,7 +1499,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     case UI_DROP_ACTION:
     case UI_DRAG_OVER_ACTION:
     case UI_DRAG_ENTER_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const int x = cursor.next_int();
         const int y = cursor.next_int();
@@ -1522,7 +1525,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     }
     case UI_DRAG_ACTION: {
         // The drag starts from the node under the pointer.
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         TreeData* data = DataOf(tree);
         uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
@@ -1535,7 +1538,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         break;
     }
     case UI_TRIGGER_HIGHLIGHT_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());
         const char* column = static_cast<const char*>(cursor.next_pointer());
         if (_ui_attr_retrieve_int(tree, kTracking) != 0) {
@@ -1552,10 +1555,10 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     case UI_TREE_CELL_SELECT_ACTION:
     case UI_TREE_CELL_ACTIVATE_ACTION:
     case UI_TREE_CELL_INPUT_ACTION:
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         break;
     case UI_COLUMN_SELECT_ACTION: {
-        _ui_krn_notify_ancestors(tree, 0);
+        _ui_krn_show_in_ancestors(tree);
         const int count = cursor.next_int();
         const auto* names = static_cast<const char* const*>(cursor.next_pointer());
         result = tree_modify(tree, k_SelectedColumnNames, intptr_t(names), count);

@@ -41,8 +41,9 @@ bool tree_rename_in_place(TreeData*, uiGraphNode*, const char* name);
 int tree_check_state(const uiGraphNode*);
 void tree_check_set_subtree(uiGraphTop*, uiGraphNode*, int state);
 void tree_check_update_ancestors(uiGraphTop*, uiGraphNode*);
-// A check-state change of one node, carried to its subtree and ancestors under AutoCheck.
+// A check-state change of one node (a node request), carried to its subtree and ancestors under AutoCheck.
 int tree_apply_check_state(TreeData*, uiGraphNode*, int state);
+bool tree_auto_check(const TreeData*);
 
 // Items.
 // InsertItem with the Tree's record, its anchor (null for none) and the hash of the item's name found
@@ -53,9 +54,15 @@ int tree_item_inquire(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_item_modify(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_delete_items(DBHandle component, int count, const char* const* names);
 
-// Inquiries. The arrays handed out belong to the caller (free each name with std::free, then the
-// array with delete[]).
+// Inquiries. The nodes of a type come in one array that the Tree keeps until the next such call (the
+// caller neither frees nor keeps it); the other arrays belong to the caller (free each name with
+// std::free, then the array with delete[]).
 int tree_inquire_nodes_of_type(DBHandle component, const char* type, int* count, char*** names);
+// The names of a node's parents (kind 1), children (2) or links (3, unnamed ones empty), in ring order,
+// in a NULL-ended array of malloc'd copies; an array passed in is freed first. NULL for another kind.
+char** make_offspring_array(uiGraphNode*, char** array, int kind);
+// Fills the request from its node (one cell attribute for a mask of exactly 2048); -1 without the node.
+int tree_inquire_node(DBHandle component, uiGraphNodeRequest*);
 void tree_free_names(char** names, int count);
 using TreeEnumFn = int (*)(void* a, void* b, const char* name, void* c, void* user);
 struct TreeEnumRecord {

@@ -276,12 +276,53 @@ int tree_select_node_step(uiGraphTop* g, uiGraphNode* n, int flags, int code) {
         _ui_tree_dispatch_select(g, code);
         return r;
     }
-    int f = flags;
-    const int r = _ui_tree_select_by_click(data, n, &f);
+    const DBHandle tree = data->component;
+    _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
+    int r = 0;
+    switch (g->selection_policy) {
+    case 2:
+        // Browse: the only selected node stays as it is; another becomes the only one.
+        if (Selected(n) && g->selected_count == 1) {
+            break;
+        }
+        if (g->mixed_value != 0) {
+            g->mixed_value = 0;
+            _ui_attr_modify(tree, k_MixedValue, 0, 0);
+        }
+        if (!Selected(n)) {
+            _ui_graph_clear_node_selection(g);
+            _ui_graph_select_node(g, n, 1, 1);
+        }
+        r = 1;
+        break;
+    case 1:
+        r = _ui_graph_select_node(g, n, (flags & 16) != 0 || !Selected(n) ? 1 : 0, 0);
+        break;
+    case 3:
+    case 4:
+    case 5: {
+        int f = flags;
+        r = _ui_tree_select_by_click(data, n, &f);
+        break;
+    }
+    default:
+        r = _ui_graph_select_node(g, n, 1, 0);
+        break;
+    }
     if (!graph_held(g)) {
         graph_flush_node_queue(g);
     }
-    _ui_tree_dispatch_select(g, code);
+    if (code == 0 || (r == 0 && _ui_attr_retrieve_int(tree, kSelectCBRegardless) == 0)) {
+        return r;
+    }
+    if (g->selected_count > 0) {
+        tree_publish_selected_names(g);
+    }
+    if (code >= 128 && code <= 134) {
+        _ui_tree_dispatch_select(g, code);
+    } else {
+        tree_process_event(g, code);
+    }
     return r;
 }
 

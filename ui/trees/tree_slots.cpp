@@ -11,6 +11,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/genclass.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -317,6 +318,7 @@ int Destroy(DBHandle tree, intptr_t word) {
         // Another component may show the same picture or cursor: only its last user frees it.
         (void)_ui_image_drop_user(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, image)));
     }
+    _ui_attr_reset_class_parts(tree);
     const ui_inst_methods& up = tree_inherited_methods();
     return up.destroy != nullptr ? up.destroy(tree, word) : 0;
 }

@@ -193,6 +193,8 @@ int tree_write_trail_data(DBHandle tree, void* data) {
     case UI_HTML_ACTIVATE_ACTION:
     case UI_HTML_RBUTTON_ARM_ACTION:
         return WriteHtml(tree);
+    case UI_KEY_ACTION:
+        return _ui_trail_write_key_pressed(tree, action);
     default:
         break;
     }
@@ -231,6 +233,10 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     case UI_HTML_ACTIVATE_ACTION:
     case UI_HTML_RBUTTON_ARM_ACTION:
         return ReadHtml(tree, data);
+    case UI_FOCUSIN_ACTION:
+        return _ui_trl_get_focus(tree, action, data);
+    case UI_KEY_ACTION:
+        return _ui_trl_get_key_pressed(tree, action, data);
     default:
         break;
     }

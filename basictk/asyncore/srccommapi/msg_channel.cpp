@@ -113,9 +113,9 @@ int32_t btkMsgChannelImpl::NewMessage(btkMsgEnvelopeImpl** out, btkIStream* body
     envelope->SetDestination(remotePeer_, false);
     envelope->SetId(++sendCount_);
     if (body != nullptr && size != 0) {
-        if (const int32_t status = envelope->AttachBody(body, size); status != 0) {
+        if (envelope->AttachBody(body, size) != 0) {
             envelope->Release();
-            return status;
+            return btkComm::kNoMemory;
         }
     }
     *out = envelope;
@@ -180,7 +180,8 @@ int32_t btkMsgChannelImpl::Receive(btkMsgEnvelopeImpl** out) {
 void btkMsgChannelImpl::QueueInput(btkMsgEnvelopeImpl* envelope, intptr_t value) {
     envelope->AddRef();
     input_.push_back(envelope);
-    Signal(btkComm::kInputPending, reinterpret_cast<void*>(value), nullptr, false);
+    // The queue holds the envelope, so the signal carries it without a reference of its own.
+    NotifyInput(envelope, value);
 }
 
 void btkMsgChannelImpl::signalRecovery(int32_t code) {
@@ -188,9 +189,9 @@ void btkMsgChannelImpl::signalRecovery(int32_t code) {
     Signal(code, nullptr, nullptr, false);
 }
 
-void btkMsgChannelImpl::OnInputPending(void* userData, intptr_t) {
+void btkMsgChannelImpl::OnInputPending(void*, intptr_t argument) {
     btk_tell(sink_.load(), &EventSink::OnChannelInputPending, static_cast<btkMsgChannelImpl*>(this),
-             reinterpret_cast<intptr_t>(userData));
+             argument);
 }
 
 void btkMsgChannelImpl::OnOutputCompleted(void* userData) {
@@ -300,7 +301,7 @@ void btkChannelAcceptorImpl::onExpiry(btkEvTimer*, int32_t, intptr_t, void* self
     static_cast<btkChannelAcceptorImpl*>(self)->RequestExpireLocked();
 }
 
-bool btkChannelAcceptorImpl::ArmExpiry(const btkTimeVal* interval, intptr_t) {
+bool btkChannelAcceptorImpl::ArmExpiry(const btkTimeVal* interval, intptr_t argument) {
     if (interval == nullptr) {
         return true;
     }
@@ -312,7 +313,8 @@ bool btkChannelAcceptorImpl::ArmExpiry(const btkTimeVal* interval, intptr_t) {
         Release();
         return false;
     }
-    return expiry_->ArmHandler(interval, false);
+    // The argument tells an absolute time from an interval, as the timer's own arm call does.
+    return expiry_->ArmHandler(interval, argument != 0);
 }
 
 void btkChannelAcceptorImpl::CancelExpiry() {

@@ -71,7 +71,8 @@ public:
     void SignalRecoveryStarted() { signalRecovery(btkMsg::kRecoveryStarted); }
     void SignalRecoveryFailed() { signalRecovery(btkMsg::kRecoveryFailed); }
     void SignalRecoveryCompleted() { signalRecovery(btkMsg::kRecoveryCompleted); }
-    // With the object lock held: takes a reference on envelope and signals 4161.
+    // With the object lock held: takes a reference on envelope and signals 4161 with it as user data
+    // and value as argument (NotifyInput); the sink is told the argument.
     void QueueInput(btkMsgEnvelopeImpl* envelope, intptr_t value);
     size_t QueuedInput() const { return input_.size(); }
     bool Recovering() const { return recovering_; }
@@ -132,7 +133,8 @@ public:
     btkMsgPeer* GetLocalPeer() const { return localPeer_; }
     // With the object lock held; the queue takes its own reference.
     bool AddPending(btkMsgChannelImpl* channel);
-    // A null interval does nothing; the expiry asks the acceptor to expire.
+    // A null interval does nothing; argument non-zero: interval is an absolute time. The expiry asks
+    // the acceptor to expire.
     bool ArmExpiry(const btkTimeVal* interval, intptr_t argument);
     void CancelExpiry();
     int32_t TakeChannel(btkMsgChannelImpl** out, btkEvBaseHandler** handlerOut);

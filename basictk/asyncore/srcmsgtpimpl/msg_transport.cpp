@@ -23,14 +23,30 @@ btkMsgEnvelopeImpl* announcement_of(btkVCAcceptor* acceptor) {
                                            acceptor->GetLocalPeer(), nullptr);
 }
 
-// Makes the new object's handler: into handlerOut, or released; a failure releases the object.
-template <typename Object>
-int32_t finish_channel_creation(Object** out, Object* made, btkEvBaseHandler** handlerOut) {
+// Either a sink goes with the call and no handler slot, or an empty slot takes the handler.
+bool creation_arguments_valid(intptr_t context, const void* sink, btkEvBaseHandler** handlerOut) {
+    if (context == 0) {
+        return false;
+    }
+    return handlerOut != nullptr ? *handlerOut == nullptr : sink != nullptr;
+}
+
+// Makes the new object's handler: into handlerOut, or released; a failure releases the object. A sink
+// given is bound in the object's own context.
+template <typename Object, typename Sink>
+int32_t finish_channel_creation(Object** out, Object* made, intptr_t context, Sink* sink,
+                                btkEvBaseHandler** handlerOut) {
     btkEvBaseHandler* handler = nullptr;
     bool handled = false;
     {
         std::lock_guard<std::mutex> held(made->Lock());
         handled = made->MakeEventHandler(&handler);
+    }
+    if (handled && sink != nullptr && !made->SetSink(sink, static_cast<int32_t>(context), nullptr)) {
+        if (handler != nullptr) {
+            handler->Release();
+        }
+        handled = false;
     }
     if (!handled) {
         made->Abandon();
@@ -252,10 +268,10 @@ int32_t btkMsgTransportImpl::DoCreateChannelAcceptor(btkChannelAcceptorImpl** ou
 
 int32_t btkMsgTransportImpl::CreateChannelAcceptor(btkChannelAcceptorImpl** out,
                                                    btkAcceptorImpl* connectionAcceptor, btkMsgPeer* local,
-                                                   intptr_t context, btkEvBaseHandler** handlerOut,
-                                                   int32_t flags) {
-    if (out == nullptr || *out != nullptr || local == nullptr || (context == 0 && handlerOut == nullptr) ||
-        (handlerOut != nullptr && *handlerOut != nullptr)) {
+                                                   intptr_t context, btkChannelAcceptorImpl::EventSink* sink,
+                                                   btkEvBaseHandler** handlerOut, int32_t flags) {
+    if (out == nullptr || *out != nullptr || local == nullptr ||
+        !creation_arguments_valid(context, sink, handlerOut)) {
         return btkComm::kInvalidArg;
     }
     btkChannelAcceptorImpl* made = nullptr;
@@ -263,12 +279,13 @@ int32_t btkMsgTransportImpl::CreateChannelAcceptor(btkChannelAcceptorImpl** out,
         status != 0 || made == nullptr) {
         return status != 0 ? status : btkComm::kNoMemory;
     }
-    return finish_channel_creation(out, made, handlerOut);
+    return finish_channel_creation(out, made, context, sink, handlerOut);
 }
 
 int32_t btkMsgTransportImpl::DoCreateChannelConnector(btkChannelConnectorImpl** out,
-                                                      btkConnectorImpl* connectionConnector, btkMsgPeer* target,
-                                                      btkMsgPeer* local, intptr_t context, int32_t flags) {
+                                                      btkConnectorImpl* connectionConnector,
+                                                      btkMsgPeer* target, btkMsgPeer* local, intptr_t context,
+                                                      int32_t flags) {
     if (connectionConnector != nullptr) {
         *out = new btkTCConnector(context, connectionConnector, local, nullptr);
         return 0;
@@ -297,9 +314,10 @@ int32_t btkMsgTransportImpl::DoCreateChannelConnector(btkChannelConnectorImpl** 
 int32_t btkMsgTransportImpl::CreateChannelConnector(btkChannelConnectorImpl** out,
                                                     btkConnectorImpl* connectionConnector, btkMsgPeer* target,
                                                     btkMsgPeer* local, intptr_t context,
+                                                    btkChannelConnectorImpl::EventSink* sink,
                                                     btkEvBaseHandler** handlerOut, int32_t flags) {
-    if (out == nullptr || *out != nullptr || local == nullptr || (context == 0 && handlerOut == nullptr) ||
-        (handlerOut != nullptr && *handlerOut != nullptr)) {
+    if (out == nullptr || *out != nullptr || local == nullptr ||
+        !creation_arguments_valid(context, sink, handlerOut)) {
         return btkComm::kInvalidArg;
     }
     btkChannelConnectorImpl* made = nullptr;
@@ -308,7 +326,7 @@ int32_t btkMsgTransportImpl::CreateChannelConnector(btkChannelConnectorImpl** ou
         status != 0 || made == nullptr) {
         return status != 0 ? status : btkComm::kNoMemory;
     }
-    return finish_channel_creation(out, made, handlerOut);
+    return finish_channel_creation(out, made, context, sink, handlerOut);
 }
 
 bool btkMsgTransportImpl::AddRoute(const char*, btkMsgTChannel*) {

@@ -5,6 +5,7 @@
 // subscribed to the shut-down topic holds up until it has closed.
 #pragma once
 
+#include "basictk/asyncore/srccommapi/msg_channel.h"
 #include "basictk/asyncore/srccommapi/msg_transport_base.h"
 #include "basictk/baselib/sync.h"
 
@@ -60,15 +61,19 @@ public:
     int32_t NewEnvelope(btkMsgEnvelopeImpl** out, btkIStream* body, int32_t size);
     // Over a connection acceptor, an acceptor whose connections become transport channels; without
     // one, a virtual-channel acceptor registered under the local peer's name (recoverable with
-    // kRecoverable). Its handler goes to handlerOut, or is released.
+    // kRecoverable). 35 for context 0, and unless a sink comes without handlerOut or handlerOut is
+    // empty: the sink is bound in context, the handler goes to handlerOut, or is released.
     int32_t CreateChannelAcceptor(btkChannelAcceptorImpl** out, btkAcceptorImpl* connectionAcceptor,
-                                  btkMsgPeer* local, intptr_t context, btkEvBaseHandler** handlerOut,
+                                  btkMsgPeer* local, intptr_t context,
+                                  btkChannelAcceptorImpl::EventSink* sink, btkEvBaseHandler** handlerOut,
                                   int32_t flags);
     // Over a connection connector, or to the first endpoint of target that a comm transport serves, a
-    // connector that opens a transport channel; otherwise a virtual-channel connector to target.
+    // connector that opens a transport channel; otherwise a virtual-channel connector to target. Its
+    // sink and handler as for an acceptor.
     int32_t CreateChannelConnector(btkChannelConnectorImpl** out, btkConnectorImpl* connectionConnector,
                                    btkMsgPeer* target, btkMsgPeer* local, intptr_t context,
-                                   btkEvBaseHandler** handlerOut, int32_t flags);
+                                   btkChannelConnectorImpl::EventSink* sink, btkEvBaseHandler** handlerOut,
+                                   int32_t flags);
 
     // The factory steps under the three above: the object only, without its handler. A new empty
     // envelope (0, out null without memory).

@@ -27,7 +27,10 @@ bool btkMemPipeBuf::Write(const char* data, int64_t size) {
         readAt_ = 0;
     }
     bytes_.insert(bytes_.end(), data, data + size);
-    data_.notify_one();
+    if (threshold_ >= 0 && buffered() > threshold_) {
+        threshold_ = -1;
+        data_.notify_one();
+    }
     return true;
 }
 
@@ -44,11 +47,21 @@ void btkMemPipeBuf::Close() {
     space_.notify_all();
 }
 
-int64_t btkMemPipeBuf::Read(char* destination, int64_t size) {
+int64_t btkMemPipeBuf::Read(char* destination, int64_t size, int64_t threshold) {
     std::unique_lock<std::mutex> held(lock_);
-    const bool ready = data_.wait_for(held, std::chrono::milliseconds(waitMs_),
-                                      [this] { return closed_ || ended_ || readAt_ < bytes_.size(); });
-    if (closed_ || !ready) {
+    if (!closed_ && !ended_ && readAt_ == bytes_.size()) {
+        readerWaiting_ = true;
+        threshold_ = std::max<int64_t>(threshold, 0);
+        space_.notify_one();
+        const bool woken = data_.wait_for(held, std::chrono::milliseconds(waitMs_),
+                                          [this] { return closed_ || ended_ || threshold_ < 0; });
+        readerWaiting_ = false;
+        threshold_ = -1;
+        if (!woken) {
+            return -1;
+        }
+    }
+    if (closed_) {
         return -1;
     }
     const int64_t count = std::min<int64_t>(size, static_cast<int64_t>(bytes_.size() - readAt_));
@@ -65,6 +78,11 @@ int64_t btkMemPipeBuf::Buffered() const {
     return static_cast<int64_t>(bytes_.size() - readAt_);
 }
 
+bool btkMemPipeBuf::ReaderWaiting() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return readerWaiting_;
+}
+
 bool btkMemPipeBuf::Ended() const {
     std::lock_guard<std::mutex> held(lock_);
     return ended_;
@@ -77,4 +95,5 @@ void btkMemPipeBuf::Reset() {
     readAt_ = 0;
     ended_ = false;
     closed_ = false;
+    threshold_ = -1;
 }

@@ -23,8 +23,11 @@ public:
     void MarkEnd();
     // Nothing more will come and nothing more is taken: waits on both sides end with failure.
     void Close();
-    // Up to size bytes; 0 at the end of data; -1 when closed or when the wait for data ran out.
-    int64_t Read(char* destination, int64_t size);
+    // Up to size bytes; 0 at the end of data; -1 when closed or when the wait for data ran out. A
+    // reader that finds nothing waits until more than `threshold` bytes are buffered.
+    int64_t Read(char* destination, int64_t size, int64_t threshold = 0);
+    // A reader waits for data.
+    bool ReaderWaiting() const;
     int64_t Buffered() const;
     bool Ended() const;
     // Empty and open again, for reuse by the next stream.
@@ -39,4 +42,7 @@ private:
     size_t readAt_ = 0;
     bool ended_ = false;
     bool closed_ = false;
+    bool readerWaiting_ = false;
+    // The waiting reader's wake-up threshold; -1 when none.
+    int64_t threshold_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "basictk/asyncore/srccommapi/comm_link.h"
 #include "basictk/asyncore/srcsocktp/mem_pipe.h"
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
+#include "basictk/asyncore/srcthreads/thr_thread.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 #include "basictk/baselib/uuid.h"
@@ -207,6 +208,28 @@ struct btkSidebandTunnels::Shared {
 
 namespace {
 
+// The acceptor on a framework thread of its own, which holds the shared state while it runs.
+bool start_acceptor(const std::shared_ptr<btkSidebandTunnels::Shared>& shared) {
+    using Held = std::shared_ptr<btkSidebandTunnels::Shared>;
+    btkThread* thread = btkThread::NewThread();
+    auto* held = new Held(shared);
+    const auto run = [](void* object, intptr_t) {
+        const std::unique_ptr<Held> mine(static_cast<Held*>(object));
+        (*mine)->acceptLoop();
+    };
+    shared->accepting = true;
+    if (thread == nullptr || !thread->SetRunner(run, held, 0) || thread->StartDefault() != 0) {
+        shared->accepting = false;
+        delete held;
+        if (thread != nullptr) {
+            thread->Release();
+        }
+        return false;
+    }
+    thread->Release();
+    return true;
+}
+
 void writer_pump(btkEvBaseEvent*, int32_t, int32_t, void*, void* userData) {
     auto& tunnel = *static_cast<std::shared_ptr<btkSidebandTunnels::Tunnel>*>(userData);
     tunnel->shared->pump(*tunnel);
@@ -263,10 +286,10 @@ bool btkSidebandTunnels::Open(const std::string& name, std::string* idText, int3
         ++shared.nextTunnel;
         shared.tunnels[entry->id.tunnel] = entry;
         shared.waiting.insert(entry->id.tunnel);
-        if (!shared.accepting) {
-            // The thread of the last waiting tunnels has ended, or is ending: it no longer takes the lock.
-            shared.accepting = true;
-            std::thread([held = shared_] { held->acceptLoop(); }).detach();
+        // The thread of the last waiting tunnels has ended, or is ending: it no longer takes the lock.
+        if (!shared.accepting && !start_acceptor(shared_)) {
+            shared.drop(entry->id.tunnel);
+            return false;
         }
     }
     *idText = btk_sideband_id_text(entry->id);

@@ -228,6 +228,20 @@ void btkSockConnection::pumpInput() {
     }
 }
 
+// Input that is already in the pipe, or the peer's close, is told at once rather than at the next tick.
+void btkSockConnection::OnPendingBegin() {
+    shutdown_.Subscribe(transport_, this);
+    if ((Flags() & kSignaled) != 0) {
+        return;
+    }
+    if (input_ != nullptr && btk_pipe_input_ready(input_) > 0) {
+        NotifyInput(nullptr, 0);
+    } else if (closed_) {
+        EndPending();
+        RequestEnd();
+    }
+}
+
 void btkSockConnection::NotifyInput(void* userData, intptr_t argument) {
     EndPending();
     btkCommLinkImpl::NotifyInput(userData, argument);

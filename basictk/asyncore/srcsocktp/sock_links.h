@@ -38,7 +38,7 @@ public:
     const char* GetTypeName() override { return "SockConnection"; }
     bool CanDispatchInline() override { return DispatchMode() == btkEv::kThreaded; }
     void NotifyInput(void* userData, intptr_t argument) override;
-    void OnPendingBegin() override { shutdown_.Subscribe(transport_, this); }
+    void OnPendingBegin() override;
     void OnPendingEnd() override {}
     int32_t Execute() override;
     void OnFinished() override;

@@ -66,6 +66,8 @@ private:
     xstreambuf* in_event_buffer_ = nullptr;
     btkTimeVal read_timeout_{btkTimeVal::kNoLimit, 0};
     bool end_is_final_ = false;
+    // A second time-out of the input side; it starts infinite and no stream operation reads it.
+    btkTimeVal second_timeout_{btkTimeVal::kNoLimit, 0};
 };
 
 class btkOCLStream : public virtual btkOStream {
@@ -74,6 +76,8 @@ protected:
 
 private:
     xstreambuf* out_event_buffer_ = nullptr;
+    // The output side's time-out: it starts infinite and no stream operation reads it.
+    btkTimeVal write_timeout_{btkTimeVal::kNoLimit, 0};
 };
 
 class btkCLStream : public btkICLStream, public btkOCLStream, public btkIOStream {

@@ -114,6 +114,33 @@ TEST(StackWalker, SearchPathPutsTheUsersPathFirstAndTheVariablesLast) {
     EXPECT_EQ(walker.symbol_types.front(), "-deferred-");
 }
 
+// Module folders inside the system's folder stay out of the search path, the main module's does not.
+TEST(StackWalker, SearchPathLeavesOutModulesInTheSystemsFolder) {
+    std::string libc;
+    btk_module_list(
+        [](const char* image, uintptr_t, uintptr_t, void* data) {
+            if (std::strstr(image, "/libc.so") != nullptr)
+                *static_cast<std::string*>(data) = image;
+        },
+        &libc);
+    ASSERT_FALSE(libc.empty());
+    const std::string folder = libc.substr(0, libc.rfind('/'));
+    auto path_with = [](const char* windir) {
+        if (windir)
+            setenv("WINDIR", windir, 1);
+        else
+            unsetenv("WINDIR");
+        Recorder walker;
+        void* frames[] = {reinterpret_cast<void*>(&walked_site)};
+        walker.Show(&walker, frames, 1);
+        unsetenv("WINDIR");
+        return ";" + walker.search_path;
+    };
+    EXPECT_NE(path_with(nullptr).find(";" + folder + ";"), std::string::npos);
+    EXPECT_EQ(path_with(folder.substr(0, folder.find('/', 1)).c_str()).find(";" + folder + ";"),
+              std::string::npos);
+}
+
 TEST(StackWalker, RepeatingFramesAndAddressesOutsideModulesAreReported) {
     struct Case {
         const char* what;

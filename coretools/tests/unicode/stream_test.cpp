@@ -51,6 +51,67 @@ TEST(StreamingConverter, EscapesAcrossCalls) {
     EXPECT_EQ(u"\uFFFD", Stream(37, {"=%%%q0S%="}));
 }
 
+// What a piece ends in waits in the converter's buffers, counted as pending, until Reset empties them.
+TEST(StreamingConverter, AHeldEscapeIsPendingUntilReset) {
+    btkUConverter cnv(37, 0);
+    char16_t buf[16];
+    char16_t* t = buf;
+    const char* s = "ab=%%";
+    EXPECT_EQ(BTK_E_OK, cnv.ToUnicode(&t, buf + 16, &s, s + 5, false));
+    EXPECT_EQ(u"ab", std::u16string(buf, size_t(t - buf)));
+    EXPECT_EQ(3, cnv.ToUnicodePending());
+    char bytes[16];
+    char* b = bytes;
+    const char16_t* u = u"a\x01S";
+    EXPECT_EQ(BTK_E_OK, cnv.FromUnicode(&b, bytes + 16, &u, u + 3, false));
+    EXPECT_EQ("a", std::string(bytes, size_t(b - bytes)));
+    EXPECT_EQ(2, cnv.FromUnicodePending());
+    cnv.Reset();
+    EXPECT_EQ(0, cnv.ToUnicodePending());
+    EXPECT_EQ(0, cnv.FromUnicodePending());
+    t = buf;
+    s = "%74B%=cd";
+    EXPECT_EQ(BTK_E_OK, cnv.ToUnicode(&t, buf + 16, &s, s + 8, true));
+    EXPECT_EQ(u"%74B%=cd", std::u16string(buf, size_t(t - buf)));
+}
+
+// One byte (or unit) a piece and one unit (or byte) of target a call: escapes that break after a
+// piece ended are scanned again from the held text, complete ones wait in their buffers, and the
+// result is what one call over the whole text gives.
+TEST(StreamingConverter, OneUnitPiecesIntoOneUnitTargetsGiveTheWholeResult) {
+    const std::string text = std::string("x=%%%74Bq=%%%74B%=\x01SS=\x01") + std::string(17, 'a') +
+                             "\x02\x80=%%%2X6%=\x01S\x02=%%%74B%zz\xE9=%%";
+    std::vector<std::string> bytes;
+    for (char c : text)
+        bytes.emplace_back(1, c);
+    EXPECT_EQ(Stream(37, {text}), Stream(37, bytes, 1));
+    EXPECT_EQ(u"x=%%%74Bq\u20AC\x01SS=\x01", Stream(37, {text}).substr(0, 15));
+
+    const std::u16string wide = u"ab\x01SY\x02\u00E9\x01" + std::u16string(17, u'c') + u"\x02\x01S\u20AC\x01";
+    auto encode = [&](size_t piece, size_t room) {
+        btkUConverter cnv(37, 0);
+        std::string out;
+        for (size_t at = 0; at < wide.size(); at += piece) {
+            const char16_t* src = wide.data() + at;
+            const char16_t* end = wide.data() + std::min(wide.size(), at + piece);
+            const bool last = end == wide.data() + wide.size();
+            for (int guard = 0; guard < 100; ++guard) {
+                char buf[64];
+                char* t = buf;
+                const int32_t st = cnv.FromUnicode(&t, buf + room, &src, end, last);
+                out.append(buf, size_t(t - buf));
+                if (st == BTK_E_OK)
+                    break;
+                EXPECT_EQ(BTK_E_BUFFER_OVERFLOW, st);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(encode(wide.size(), 64), encode(1, 1));
+    EXPECT_EQ(std::string("ab\x01SY\x02\xE9\x01") + std::string(17, 'c') + "\x02\x01S\x80\x01",
+              encode(wide.size(), 64));
+}
+
 TEST(StreamingConverter, EucJpReplacements) {
     EXPECT_EQ(u"\uFF0D", Stream(49, {"\xA1\xDD"}));
 }

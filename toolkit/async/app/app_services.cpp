@@ -39,7 +39,18 @@ char* release_copy = nullptr;
 int32_t release_number = -1;
 int32_t kept_argc = 0;
 char** kept_argv = nullptr;
+// The start words the session sent again in this side's text mode, kept until the next start.
+int32_t session_argc = 0;
+char** session_argv = nullptr;
 rpc_user_initialize_result start_reply;
+
+// A decoded list of texts: each text and the list are blocks of the runtime's memory.
+void free_text_list(char** list, int32_t count) {
+    for (int32_t i = 0; list != nullptr && i < count; ++i) {
+        freemem(list[i]);
+    }
+    freemem(list);
+}
 
 int default_initialize(int, char**, const char*, const char*, char**) {
     return 0;
@@ -138,11 +149,15 @@ int set_text_dirs(const char16_t* text_root, const char16_t* app_dir) {
         }
     }
     std::u16string dir = app_dir;
+    // Without an application directory the running module's file stands for it.
     if (dir.empty()) {
         char module[kPathChars] = "";
-        if (module_file_of_address(module, sizeof module) == 0) {
+        char16_t wide[kPathChars] = {};
+        if (module_file_of_address(module, sizeof module) == 0 ||
+            btk_mbs_to_wcs_esc(wide, module, kPathChars - 1) < 0) {
             return OZM_TK_CANT_OPEN;
         }
+        dir = wide;
     }
     rpc_set_app_text_dirs(dir.c_str(), text_root, language);
     rpc_set_connected(1);
@@ -224,6 +239,9 @@ extern "C" rpc_reply_record* user_initialize_service(void* request) {
     if (args == nullptr) {
         return reply_of(OZM_TK_BAD_INPUTS);
     }
+    free_text_list(session_argv, session_argc);
+    session_argv = nullptr;
+    session_argc = 0;
     kept_argc = args->argc;
     kept_argv = args->argv;
     freemem(release_copy);
@@ -241,7 +259,19 @@ extern "C" rpc_reply_record* user_initialize_service(void* request) {
     if (rpc_client_mode_is_prod(0)) {
         OzmBoolean session_unicode = 0;
         const OzmBoolean own_unicode = btk_unicode_enabled() ? 1 : 0;
-        if (const int status = OzmTK_AppUnicodeencoding_Set(own_unicode, &session_unicode); status != 0) {
+        int count = 0;
+        char** list = nullptr;
+        const int status = OzmTK_AppUnicodeencoding_Set(own_unicode, &session_unicode, &count, &list);
+        if (status == 0 && (session_unicode != 0) != (own_unicode != 0) && list != nullptr) {
+            // The session's words are in this side's text mode; those of the start call are not.
+            session_argc = count;
+            session_argv = list;
+            kept_argc = count;
+            kept_argv = list;
+        } else {
+            free_text_list(list, count);
+        }
+        if (status != 0) {
             return reply_of(status);
         }
     } else if (const int status = rpc_sync_unicode_mode(); status != 0) {

@@ -94,6 +94,26 @@ TEST(NamedFileStream, WritesANewFileAndReadsItBack) {
     unlink(name.c_str());
 }
 
+// Each of name, handle, stream and flag must be given; a refused open creates no file and fills
+// neither output.
+TEST(NamedFileStream, EveryArgumentIsNeeded) {
+    const std::string name = "needed-" + std::to_string(getpid()) + ".xdr";
+    using Open = int (*)(const char*, int*, XDR**, int*);
+    const Open opens[] = {&xdrfile_open_write, &xdrfile_open_read};
+    for (Open open : opens) {
+        int handle = -1;
+        int flag = 0;
+        XDR* stream = nullptr;
+        EXPECT_EQ(open(nullptr, &handle, &stream, &flag), 0);
+        EXPECT_EQ(open(name.c_str(), nullptr, &stream, &flag), 0);
+        EXPECT_EQ(open(name.c_str(), &handle, nullptr, &flag), 0);
+        EXPECT_EQ(open(name.c_str(), &handle, &stream, nullptr), 0);
+        EXPECT_EQ(handle, -1);
+        EXPECT_EQ(stream, nullptr);
+        EXPECT_NE(access(name.c_str(), F_OK), 0) << "no file made";
+    }
+}
+
 TEST(FileStream, PositionsMoveTheFilePointer) {
     char name[] = "positionsXXXXXX";
     const int fd = mkstemp(name);

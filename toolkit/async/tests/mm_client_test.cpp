@@ -5,6 +5,7 @@
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/named_lock.h"
+#include "toolkit/async/peer_db.h"
 #include "toolkit/async/port_registry.h"
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/session_engine.h"
@@ -310,6 +311,22 @@ TEST_F(MmClient, QueueFunctionsWithoutAModuleOrWhileItsLockIsHeld) {
     // Free lock and no module: now the call is tried and fails.
     EXPECT_EQ(pcm_getnext_any_session_msg(&message), -1);
     lock_close(lock);
+}
+
+// A peer without a message module is known by its application address: added, it learns that address
+// as the one its calls go to, and found again by it, it is the same peer.
+TEST_F(MmClient, APeerWithoutAModuleIsAddedWithTheAddressItsCallsGoTo) {
+    const PeerChannelAddress app = rpc_address(0x40000777, {127, 0, 0, 9});
+    const PeerChannelAddress none = {};
+    const peer_handle added = sn_add_or_update_peer(&app, &none, 1, 1, 2);
+    ASSERT_GE(added.index, 0);
+    PeerChannelAddress calls_go_to = {};
+    ASSERT_EQ(get_peer_out_request_address(added, &calls_go_to), 1);
+    EXPECT_EQ(peer_channel_address_match(&calls_go_to, &app), 1) << mm_channel_text(&calls_go_to);
+    const peer_handle found = sn_add_or_update_peer(&app, &none, 1, 1, 2);
+    EXPECT_EQ(found.index, added.index);
+    EXPECT_EQ(found.serial, added.serial);
+    invalidate_peer(added);
 }
 
 TEST_F(MmClient, CachesKeepEntriesForAnHour) {

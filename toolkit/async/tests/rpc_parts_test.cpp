@@ -452,6 +452,27 @@ TEST(ServerSpecs, TheSixtyFifthServerFindsNoSlot) {
     EXPECT_NE(get_rpc_table_entry16(20), nullptr);
 }
 
+// A direct server (kind bit 0x4000) is a version-1 peer without a message module: its requests go to
+// the host its name resolves to, under its program and RPC version 1.
+TEST(ServerSpecs, ADirectServerTakesRequestsAtItsResolvedHost) {
+    rpc_server_spec spec = {};
+    ASSERT_EQ(setup_rpc_server(1, 7, &spec, "localhost", 0x40000991, 0x4000, 1.0, "", ""), 1);
+    EXPECT_EQ(spec.conn_state, kConnDirect);
+    peer_handle peer = {};
+    ASSERT_EQ(rpc_server_peer_get(1, 7, &peer), 1);
+    PeerChannelAddress requests = {};
+    ASSERT_EQ(get_peer_out_request_address(peer, &requests), 1);
+    PeerChannelAddress resolved = {};
+    ASSERT_EQ(make_sunrpc_add_byname(&resolved, 0x40000991, "localhost"), 1);
+    EXPECT_EQ(requests.address_version, 1);
+    EXPECT_EQ(requests.address_type, kAddressRpc);
+    EXPECT_EQ(requests.program, 0x40000991);
+    EXPECT_EQ(requests.version, 1);
+    EXPECT_EQ(requests.length, resolved.length);
+    EXPECT_EQ(std::memcmp(requests.address, resolved.address, static_cast<size_t>(resolved.length)), 0);
+    invalidate_peer(peer);
+}
+
 TEST(ServerSpecs, StatusTextCoderSendsTheTextOnlyForMinusTwoAndThree) {
     for (int32_t code : {-2, -3, -1}) {
         char text[] = "/opt/app";

@@ -27,7 +27,7 @@ bool_t code_int_pointer(XDR* x, void* object) {
 }
 
 ozm_xdr_coder int_coder_for(int32_t function) {
-    return function == kPacketFunction ? code_int_pointer : nullptr;
+    return function == kPacketFunction || function == kProcNeverReply ? code_int_pointer : nullptr;
 }
 
 // The packet comes back as an acknowledgement that carries twice the request's value.

@@ -1,10 +1,13 @@
 // Two processes X and Y, each with its own stand-in message module, negotiate sessions through the
 // modules and call each other through the session engine over loopback.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
+#include "toolkit/async/peer_db.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/rpc_table.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/session_stack.h"
@@ -27,12 +30,19 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include "runtime_folder.h"
 
 namespace {
 
 constexpr int32_t kTestInterface = 5;
-enum : int32_t { kFnSessionId = 1, kFnCallBack = 2, kFnIncrement = 3, kFnLeaveOnReply = 4 };
+enum : int32_t {
+    kFnSessionId = 1,
+    kFnCallBack = 2,
+    kFnIncrement = 3,
+    kFnLeaveOnReply = 4,
+    kFnLoseAckChannel = 5
+};
 
 bool_t code_int(XDR* x, void* value) {
     return xdr_int(x, static_cast<int*>(value));
@@ -59,13 +69,13 @@ bool_t code_int_cell_then_leave(XDR* x, void* cell) {
 }
 
 ozm_xdr_coder request_coder(int32_t function) {
-    return function >= kFnSessionId && function <= kFnLeaveOnReply ? code_int_cell : nullptr;
+    return function >= kFnSessionId && function <= kFnLoseAckChannel ? code_int_cell : nullptr;
 }
 
 ozm_xdr_coder reply_coder(int32_t function) {
     return function == kFnSessionId
                ? code_sid_cell
-               : (function == kFnCallBack || function == kFnIncrement
+               : (function == kFnCallBack || function == kFnIncrement || function == kFnLoseAckChannel
                       ? code_int_cell
                       : (function == kFnLeaveOnReply ? code_int_cell_then_leave : nullptr));
 }
@@ -121,8 +131,20 @@ int serve_and_note_session(void** in, Release release, void* argument, void** ou
     return serve_increment(in, release, argument, out, nullptr);
 }
 
+// Forgets the caller's ack channel, then answers as increment does.
+int serve_losing_the_ack_channel(void** in, Release release, void* argument, void** out, void**) {
+    peer_handle caller = {};
+    if (get_handle_to_last_caller(&caller)) {
+        const unsigned char none[kPeerChannelSize] = {};
+        set_peer_out_ack_channel(caller, none);
+    }
+    return serve_increment(in, release, argument, out, nullptr);
+}
+
 comm_service_fn service(int32_t function) {
     switch (function) {
+    case kFnLoseAckChannel:
+        return reinterpret_cast<comm_service_fn>(serve_losing_the_ack_channel);
     case kFnLeaveOnReply:
         return reinterpret_cast<comm_service_fn>(serve_and_note_session);
     case kFnSessionId:
@@ -214,7 +236,7 @@ protected:
         std::filesystem::create_directories(logs_);
         setenv("OZM_NET_LOG", logs_.c_str(), 1);
     }
-    std::string log_of(const Node& node) const {
+    template <typename AnyNode> std::string log_of(const AnyNode& node) const {
         return read_text(logs_ + "/ozmnet_" + std::to_string(node.pid()) + ".log");
     }
 
@@ -516,6 +538,125 @@ TEST_F(SessionEngine, AProcessThatEndsTakesItsPipeFileWithIt) {
     ASSERT_EQ(waitid(P_PID, static_cast<id_t>(node.pid()), &ended, WEXITED | WNOWAIT), 0);
     EXPECT_EQ(ended.si_code, CLD_EXITED);
     EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
+
+// A start with the initialize flag keeps the module's answer (here its port) in row 0's first server
+// spec as a socket record on this computer's host name; a start without it leaves the spec alone.
+struct InitializeAnswer {
+    int32_t answer = -1;
+    int32_t kind = -1;
+    int32_t port = -1;
+    int32_t on_own_host = 0;
+};
+
+InitializeAnswer first_server_entry(peer_handle) {
+    const rpc_conn_record& conn = get_rpc_table_entry16(0)->specs[0].conn;
+    char host[256] = {};
+    btk_gethostname(host, sizeof host - 1);
+    return {get_initialize_answer(), conn.kind, conn.port, std::string(conn.host) == host};
+}
+
+TEST_F(SessionEngine, AnInitializingStartKeepsTheModulesAnswerInTheFirstServerEntry) {
+    using AnswerNode = session_pair::Node<InitializeAnswer>;
+    AnswerNode initializing([] { return comm_layer_initialize(1); }, first_server_entry);
+    AnswerNode plain([] { return comm_layer_initialize(0); }, first_server_entry);
+    session_pair::pair(initializing, plain);
+    const PeerChannelAddress mm = initializing.addresses().mm;
+    const auto module_port = static_cast<int32_t>(
+        nt_reg_pmap_get(static_cast<uint32_t>(mm.program), static_cast<uint32_t>(mm.version), IPPROTO_TCP));
+    ASSERT_NE(module_port, 0);
+
+    const InitializeAnswer kept = initializing.report();
+    EXPECT_EQ(kept.answer, module_port);
+    EXPECT_EQ(kept.kind, kConnSocket);
+    EXPECT_EQ(kept.port, module_port);
+    EXPECT_EQ(kept.on_own_host, 1);
+
+    const InitializeAnswer untouched = plain.report();
+    EXPECT_EQ(untouched.answer, 0);
+    EXPECT_EQ(untouched.kind, 0);
+    EXPECT_EQ(untouched.on_own_host, 0);
+}
+
+// Calls of interface 0 whose functions the caller's row flags: the callee answers each with an
+// ACK_REPLY over the caller's ack channel, the one its question came on, so a call whose service made
+// the callee forget that channel gets no answer.
+TEST_F(SessionEngine, AFlaggedCallIsAnsweredOverTheCallersAckChannel) {
+    const auto both_interfaces = [] {
+        register_test_interface();
+        comm_register_request_coder_generator(0, 0, request_coder);
+        comm_register_reply_coder_generator(0, 0, reply_coder);
+        comm_register_service_generator(0, 0, service);
+        return comm_layer_initialize(0);
+    };
+    session_pair::Node<Report> y(both_interfaces, serve_forever);
+    session_pair::Node<Report> x(both_interfaces, [](peer_handle y_peer, int) {
+        static const rpc_function_flag flags[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 1}};
+        get_rpc_table_entry16(0)->flags = flags;
+        get_rpc_table_entry16(0)->flag_count = 6;
+        Report report;
+        for (auto [function, value, seconds, p_error, answer] :
+             {std::tuple{kFnIncrement, 41, 30, &report.p_error_session, &report.value},
+              std::tuple{kFnLoseAckChannel, 7, 3, &report.p_error_callback, &report.result}}) {
+            int* request = &value;
+            int* reply = nullptr;
+            comm_request(y_peer, 0, function, 0, reinterpret_cast<void**>(&request),
+                         reinterpret_cast<void**>(&reply), seconds, 0, p_error);
+            *answer = reply != nullptr ? *reply : 0;
+            freemem(reply);
+        }
+        return report;
+    });
+    session_pair::pair(x, y);
+    const Report report = x.report();
+    EXPECT_EQ(report.p_error_session, 0);
+    EXPECT_EQ(report.value, 42);
+    EXPECT_NE(report.p_error_callback, 0);
+    EXPECT_EQ(report.result, 0) << "answered over the channel the question came on";
+    const std::string y_log = log_of(y);
+    EXPECT_NE(y_log.find("Sending ack: data_kind 1, func 3"), std::string::npos) << y_log;
+    EXPECT_NE(y_log.find("send ack 2 returned"), std::string::npos) << y_log;
+}
+
+// A process that serves no channel and has no pipe peer has nothing a callback or REPLY could come
+// on: its wait for callbacks fails at the first poll and its communication layer goes off.
+TEST_F(SessionEngine, AWaitWithNothingToPollFailsAtOnce) {
+    Node y(serve_forever);
+    Node x([](peer_handle y_peer, int) {
+        close_in_channel();
+        Report report;
+        report.value = call_increment(y_peer, 1, &report.p_error_session);
+        report.status = comm_layer_is_on();
+        return report;
+    });
+    pair(x, y);
+    const Report report = x.report();
+    EXPECT_EQ(report.p_error_session, 8);
+    EXPECT_EQ(report.value, 0);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(log_of(x).find("comm_test_for_input failed"), std::string::npos) << log_of(x);
+}
+
+// A message module's error answer to a posted message carries an error code where a message answer
+// carries the module's incarnation: the code is not kept as the peer's incarnation, so the live peer
+// still passes a liveness test.
+TEST_F(SessionEngine, AnErrorAnswerLeavesThePeersIncarnationUnknown) {
+    Node y(serve_forever);
+    Node x([](peer_handle y_peer, int) {
+        Report report;
+        const Session_Id session = {7, 7, 7, 7};
+        session_message unknown = {};
+        build_session_message(&session, 9, &unknown);
+        report.status = send_session_request(y_peer, &unknown);
+        get_peer_incarnation_number(y_peer, &report.result);
+        report.value = peer_is_alive(y_peer, 0);
+        return report;
+    });
+    pair(x, y);
+    const Report report = x.report();
+    EXPECT_EQ(report.status, COM_SES_APPL_ERR);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(report.value, 1);
 }
 
 } // namespace

@@ -222,6 +222,45 @@ TEST_F(TcpClient, SessionPacketThroughClntCall) {
     invalidate_peer(peer);
 }
 
+// A REPLY whose call goes out but whose answer does not come within the wait counts as acknowledged;
+// a QUESTION in the same case fails with the RPC error. (The client's own wait, set on the handle,
+// stands for the transport's 30 s.)
+TEST_F(TcpClient, AReplyWhoseAnswerDoesNotComeCountsAsAcknowledged) {
+    struct Case {
+        const char* what;
+        int32_t data_kind;
+        int32_t status;
+        int32_t answered_kind;
+    } cases[] = {
+        {"REPLY", kDataReply, TRANSP_STATUS_OK, kDataAck},
+        {"QUESTION", kDataQuestion, TRANSP_STATUS_RPCERR, kDataQuestion},
+    };
+    for (const Case& c : cases) {
+        TestServer own;
+        CLIENT* client = connect(own.port);
+        ASSERT_NE(client, nullptr) << c.what;
+        timeval one = {1, 0};
+        clnt_control(client, CLSET_TIMEOUT, reinterpret_cast<char*>(&one));
+        int value = 5;
+        int* data = &value;
+        Session_transp_data record = {};
+        record.comm_version = 2;
+        record.comm_type = kCommTypeRpc;
+        record.header.interface_number = kPacketInterface;
+        record.header.function_number = static_cast<int32_t>(kProcNeverReply);
+        record.header.data_kind = c.data_kind;
+        record.header.session_id = kSession;
+        record.request_data = reinterpret_cast<void**>(&data);
+        record.reply_data = reinterpret_cast<void**>(&data);
+        std::memcpy(record.channel, &client, sizeof client);
+        transp_status status = {};
+        send_data_sunrpc_VER_2_0(&record, &status, 1);
+        EXPECT_EQ(status.status, c.status) << c.what;
+        EXPECT_EQ(record.header.data_kind, c.answered_kind) << c.what;
+        clnt_destroy(client);
+    }
+}
+
 // The peer's client handle is made on first use from its request address (port from the port map)
 // and kept while the address stays; another address drops it.
 TEST_F(TcpClient, PeerKeepsItsClientWhileTheAddressStays) {

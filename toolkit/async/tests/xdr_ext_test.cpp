@@ -402,4 +402,34 @@ TEST(DoubleOrder, SwitchChoosesTheFirstWord) {
     }
 }
 
+// A memory stream opens only over a buffer with room; closing it tells how much was used, and what
+// one encoded the other decodes.
+TEST(MemoryStream, OpensOverABufferAndTellsTheBytesUsed) {
+    char buffer[64] = {};
+    XDR* none = nullptr;
+    EXPECT_EQ(xdrmem_open_encode(buffer, 0, &none), 0);
+    EXPECT_EQ(xdrmem_open_decode(nullptr, sizeof buffer, &none), 0);
+    EXPECT_EQ(none, nullptr);
+
+    XDR* out = nullptr;
+    ASSERT_EQ(xdrmem_open_encode(buffer, sizeof buffer, &out), 1);
+    int first = 7;
+    int second = -3;
+    ASSERT_TRUE(xdr_int(out, &first));
+    ASSERT_TRUE(xdr_int(out, &second));
+    u_int used = 0;
+    EXPECT_EQ(xdrmem_close(out, &used), 1);
+    EXPECT_EQ(used, 8u);
+
+    XDR* in = nullptr;
+    ASSERT_EQ(xdrmem_open_decode(buffer, used, &in), 1);
+    int back[3] = {};
+    EXPECT_TRUE(xdr_int(in, &back[0]));
+    EXPECT_TRUE(xdr_int(in, &back[1]));
+    EXPECT_FALSE(xdr_int(in, &back[2])) << "nothing past the bytes used";
+    EXPECT_EQ(back[0], first);
+    EXPECT_EQ(back[1], second);
+    EXPECT_EQ(xdrmem_close(in, nullptr), 1);
+}
+
 } // namespace

@@ -65,11 +65,16 @@ std::string Current() {
 }
 
 // A user scheme "Mine": Standard's colours with element 4 on custom colour 128 and element 5 on 130.
-void AddMine() {
+// "Mine" is Standard with elements 4 and 5 on its first and third user colours, which are the
+// chooser's custom colours once the preview has drawn it.
+void AddMine(const int32_t* user = nullptr) {
     ui_color_scheme r{};
     r.name = "Standard";
     ASSERT_EQ(_ui_color_get_scheme_record(&r), 0);
     r.name = "Mine";
+    for (int i = 0; user != nullptr && i < 8; ++i) {
+        r.user[i] = user[i];
+    }
     r.window[4] = 128;
     r.window[5] = 130;
     ASSERT_EQ(_ui_color_add_scheme(&r), 0);
@@ -208,7 +213,6 @@ TEST_F(SchemeEditor, DeleteIsOfferedOnlyForSchemesTheStoreMayDelete) {
 // A chosen custom colour equal to basic colour 5 is stored as 5, and the element on a later custom
 // colour moves down by one.
 TEST_F(SchemeEditor, CustomColourEqualToABasicOneIsStoredAsTheBasicOne) {
-    AddMine();
     int32_t basic5 = 0;
     ui_global_do_operation(6018, 5, &basic5);
     int32_t saved[8] = {};
@@ -216,8 +220,8 @@ TEST_F(SchemeEditor, CustomColourEqualToABasicOneIsStoredAsTheBasicOne) {
                                0x010A0B0C, 0x010D0E0F, 0x01101112, 0x01131415};
     for (int i = 0; i < 8; ++i) {
         ui_global_do_operation(6018, 128 + i, &saved[i]);
-        ui_global_do_operation(6017, 128 + i, custom[i]);
     }
+    AddMine(custom);
     ui_color_scheme changed{};
     changed.name = kUnsaved;
     int filled = -1;
@@ -298,16 +302,41 @@ TEST_F(SchemeEditor, ApplyOkAndEnterDecideTheCurrentScheme) {
     }
 }
 
+// The preview draws a scheme as the toolkit's temporary scheme: while the dialog shows Brick, the
+// toolkit's window colours outside the preview stay the current scheme's.
+TEST_F(SchemeEditor, ThePreviewLeavesTheWindowColoursAsTheyWere) {
+    int32_t before[29] = {};
+    for (int i = 0; i < 29; ++i) {
+        ASSERT_EQ(ui_global_do_operation(6018, 16 + i, &before[i]), 0);
+    }
+    int32_t during[29] = {};
+    Drive({[] {
+               const char* pick[] = {"Brick"};
+               ui_modify(kDevice, "scheme", a::k_SelectedNames, 1, pick, 0);
+               ui_push_action(kDevice, "scheme", UI_SELECT_ACTION);
+           },
+           [&] {
+               for (int i = 0; i < 29; ++i) {
+                   ui_global_do_operation(6018, 16 + i, &during[i]);
+               }
+           },
+           Press(kDevice, "cancel")},
+          [] { return ui_appearance_dialog(nullptr); });
+    for (int i = 0; i < 29; ++i) {
+        EXPECT_EQ(during[i], before[i]) << "row " << 16 + i;
+    }
+}
+
 TEST_F(SchemeEditor, Picture) {
     bool matched = false;
     Drive({[&] {
                matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                    "scheme_editor",
                    "a dialog titled \"Appearance\": the Scheme option menu at the top showing \"Standard\"; "
-                   "the white preview with a grey "
+                   "the dark cyan preview with a grey "
                    "inactive window titled \"Inactive Window\" (its bar shaded from grey to a lighter grey) "
                    "behind a window with a dark blue title bar \"Active Window\", each bar with the leaf logo "
-                   "at its left and the minimize, maximize and close images at its right, a grey menu bar with Normal, a shadowed Disabled and Selected, a white "
+                   "at its left and the minimize, maximize and close images drawn in the scheme's colours at its right, a grey menu bar with Normal, a shadowed Disabled and Selected, a white "
                    "client area with \"Window Text\" and a scroll bar with black arrow boxes at the right; a "
                    "message window with a blue title, \"Message Text\", a framed OK button and a pale yellow "
                    "\"Popup Help\" box below right of it; the Item option menu showing \"Active Window Border\", a grey Color 1 "
@@ -333,7 +362,7 @@ TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
              ui_inquire(kDevice, "apply", a::kSensitive, &apply, 0);
              matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                  "scheme_editor_brick",
-                 "the Appearance dialog with the Brick scheme chosen: the preview's windows in khaki with title "
+                 "the Appearance dialog with the Brick scheme chosen: on the dark cyan preview, windows in khaki with title "
                  "bars shaded from dark red to a lighter red (the inactive one khaki), \"Inactive Window\", "
                  "\"Active Window\" and \"Message Window\" after the leaf logo, the window buttons' images at "
                  "the bars' right, the menu "

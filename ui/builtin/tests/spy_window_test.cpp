@@ -455,9 +455,36 @@ TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) 
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_advanced",
         "the advanced view of app's ok button titled PushButton Properties, "
-        "show_all ticked: the attributes from Accelerator on in name order with "
+        "show_all ticked: under the group title \"Attributes with a published API\" the attributes from Accelerator on in name order with "
         "their values (the FALSE flags as empty check boxes), and the two "
         "bound actions waiting for a double click"));
+    ShowAll(spy, 0);
+    Close(spy);
+}
+
+// A refresh of the attributes keeps the groups as the user left them: the private group closed
+// stays closed, with its label, when show_all lists more items.
+TEST_F(SpyWindow, ARefreshKeepsTheAttributeGroupsAsTheyWere) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    const int32_t closed[] = {1, 0};
+    ASSERT_EQ(ui_modify(spy, "attributes", a::kGroupStates, 2, closed, 0), 0);
+    const char16_t* renamed[] = {u"Published", u"Kept to the toolkit"};
+    ASSERT_EQ(ui_modify(spy, "attributes", a::kGroupLabels, 2, renamed, 0), 0);
+    ShowAll(spy, 1);
+    int count = 0;
+    int32_t* states = nullptr;
+    ASSERT_EQ(ui_inquire(spy, "attributes", a::kGroupStates, &count, &states, 0), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(states[0], 1);
+    EXPECT_EQ(states[1], 0) << "the private group stays closed";
+    ui_free(a::kGroupStates, count, &states, 0);
+    char16_t** labels = nullptr;
+    ASSERT_EQ(ui_inquire(spy, "attributes", a::kGroupLabels, &count, &labels, 0), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(Narrow(labels[1]), "Kept to the toolkit");
+    ui_free(a::kGroupLabels, count, &labels, 0);
     ShowAll(spy, 0);
     Close(spy);
 }

@@ -100,6 +100,8 @@ int _ui_dialog_is_docked(DBHandle dialog);
 int _ui_dialog_is_realized(DBHandle dialog);
 // 1 for the class ids of buttons a dialog may press as its default: PushButton, StdButton, CascadeButton.
 int _ui_dialog_is_button_class(DBHandle component);
+// The pointer goes to the middle of the default button when the user asked for that.
+void _ui_dialog_snap_pointer(DBHandle dialog);
 // The main view of a realized dialog (a uiView), null before realization.
 void* _ui_dialog_main_view(DBHandle dialog);
 

@@ -185,6 +185,51 @@ TEST_F(BlockingDialogs, StackQueriesAnswerTopSecondAndCopy) {
     EXPECT_EQ(top, DB_NULL_HANDLE);
 }
 
+bool prior_gone = false;
+int DestroyPriorOnFirstBlock(void* data, void*) {
+    ++blocked_calls[DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)))];
+    if (!prior_gone) {
+        prior_gone = true;
+        EXPECT_EQ(ui_testing::destroy_device("told_prior"), 0);
+    }
+    return 0;
+}
+
+// A dialog told it is blocked may close a blocking dialog while the first change still tells the
+// others: every dialog the first change blocked hears of it once, with the first change's level.
+TEST_F(BlockingDialogs, AChangeStartedWhileDialogsAreToldLeavesTheirBeforeStateAlone) {
+    MakeDialog("told_prior", UI_PARENT_MODAL, 9);
+    std::vector<DBHandle> dialogs;
+    for (const char* name : {"told_a", "told_b", "told_c"}) {
+        dialogs.push_back(MakeDialog(name, UI_MODELESS, 1));
+        EXPECT_EQ(_ui_dialog_is_blocked(dialogs.back()), 0) << name;
+    }
+    prior_gone = false;
+    ASSERT_EQ(_ui_krn_class_add_action(dialogs[0], UI_BLOCKED_STATE_ACTION,
+                                       reinterpret_cast<void*>(DestroyPriorOnFirstBlock),
+                                       reinterpret_cast<void*>(uintptr_t(dialogs[0])), nullptr),
+              0);
+    for (size_t i = 1; i < dialogs.size(); ++i) {
+        ASSERT_EQ(_ui_krn_class_add_action(dialogs[i], UI_BLOCKED_STATE_ACTION,
+                                           reinterpret_cast<void*>(CountBlockedCall),
+                                           reinterpret_cast<void*>(uintptr_t(dialogs[i])), nullptr),
+                  0);
+    }
+    const DBHandle modal = MakeDialog("told_modal", UI_APPLICATION_MODAL, 9);
+    const int32_t id = _ui_attr_int_or(modal, uiattr::k_BlockingID, 0);
+    ASSERT_TRUE(prior_gone);
+    EXPECT_EQ(_ui_blocking_dialog_count(), 1);
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(blocked_calls[dialogs[i]], 1);
+        EXPECT_EQ(_ui_attr_int_or(dialogs[i], uiattr::k_BlockingLevel, 0), -id);
+        EXPECT_TRUE(WindowBlocked(dialogs[i]));
+    }
+    for (const char* name : {"told_modal", "told_a", "told_b", "told_c"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0) << name;
+    }
+}
+
 TEST_F(BlockingDialogs, TheBlockingIdAfterTheLargestStartsAgainAtOne) {
     const int32_t before = _ui_blocking_last_id();
     _ui_blocking_set_last_id(INT32_MAX - 1);

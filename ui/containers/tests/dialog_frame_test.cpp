@@ -203,7 +203,7 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "own_frame_title_and_band",
         "a dialog drawing its own frame in the classic look, 260 by 120 on the face colour: across the "
-        "top the title bar with the menu icon (the green small logo) at its left and the title "
+        "top the title bar, the classic look's blue-grey title gradient, with the menu icon (the green small logo) at its left and the title "
         "\"Report\" centred (the classic look gives the minimize, "
         "maximize and close buttons at its right no size and the frame no edge); below it the label "
         "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
@@ -342,7 +342,8 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
         ui_testing::snapshot(dialog), "own_frame_styled_buttons",
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
         "the light grey body; along the top the menu icon (the green small logo) at the left, the title "
-        "\"Report\" centred on the dark blue of the active title and at the right "
+        "\"Report\" centred on the dark blue of the active title, the rest of the bar the chosen look's title "
+                                          "gradient (the look of its own gives the bar none), and at the right "
         "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
         "below, and along the bottom the three standard buttons OK, Cancel and Help in one row, OK with "
         "the dotted focus mark"));

@@ -230,6 +230,11 @@ TEST_F(DialogLifecycle, AHiddenDialogRemembersItsPlaceOnTheWorkAreaAndOnItsResou
             EXPECT_EQ((std::vector<int>{Stored(resource, uiattr::k_Width), Stored(resource, uiattr::k_Height)}),
                       (std::vector<int>{width, height}))
                 << "RememberSize keeps the size on the resource";
+            ASSERT_EQ(ui_modify(name.c_str(), name.c_str(), uiattr::kStartLocation, 5, 0), 0);
+            EXPECT_EQ((std::vector<int>{Stored(dialog, uiattr::kX_Pos), Stored(dialog, uiattr::kY_Pos),
+                                        Stored(resource, uiattr::kX_Pos), Stored(resource, uiattr::kY_Pos)}),
+                      (std::vector<int>{-32768, -32768, -32768, -32768}))
+                << "a new start location forgets the place, on the resource too";
         } else {
             EXPECT_EQ(offsets, (std::vector<int>{-1, -1, -1, -1}));
             EXPECT_EQ((std::vector<int>{Stored(dialog, uiattr::kX_Pos), Stored(dialog, uiattr::kY_Pos)}),

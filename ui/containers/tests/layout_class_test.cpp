@@ -14,6 +14,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/transitions.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -241,6 +242,75 @@ uint32_t ColourBesideTheChild(DBHandle box) {
     }
     const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + 2) * 4];
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// The chosen look (style 0) standing in for one that has the layout's part and paints it magenta;
+// every other part it leaves to the looks behind it.
+class LayoutBodyLook {
+public:
+    static constexpr uint32_t kMagenta = 0xFF00FF;
+    LayoutBodyLook() : record_(_ui_style_record(0)), has_part_(record_->has_part), draw_(record_->draw_part) {
+        record_->has_part = [](void*, const int32_t*, int part, int) { return part == kLayoutBody ? 0 : -1; };
+        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect* rect,
+                                plat::win::Hrgn) {
+            if (part != kLayoutBody) {
+                return -1;
+            }
+            _ui_gfx_set_foreground(gc, int32_t(0x01000000 | kMagenta));
+            return _ui_gfx_fill_rect(gc, nullptr, rect->x, rect->y, rect->width, rect->height) == -1 ? -1 : 0;
+        };
+    }
+    ~LayoutBodyLook() {
+        record_->has_part = has_part_;
+        record_->draw_part = draw_;
+    }
+    LayoutBodyLook(const LayoutBodyLook&) = delete;
+    LayoutBodyLook& operator=(const LayoutBodyLook&) = delete;
+
+private:
+    static constexpr int kLayoutBody = 94;
+    uiStyle* record_;
+    decltype(uiStyle::has_part) has_part_;
+    decltype(uiStyle::draw_part) draw_;
+};
+
+// A layout without a Style of its own takes the chosen look, style 0: when that look has the layout's
+// part, the part is what shows behind the children, on screen, in a child's background and in a
+// drawing of the layout into a context.
+TEST_F(LayoutClass, TheChosenLooksPartPaintsBehindTheChildrenOfALayoutWithoutAStyle) {
+    const LayoutBodyLook look;
+    ASSERT_EQ(ui_testing::create_device(
+                  "chosen", "(Dialog chosen (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) "
+                            "(Cols 1) box)))) (Layout box (Components (Label a)) (Resources (.Layout (Grid "
+                            "(Rows 1) (Cols 1) a)) (.Columns 30)))"),
+              0);
+    ASSERT_EQ(ui_modify("chosen", "chosen", uiattr::kBackgroundColor, 0x01996633, 0), 0);
+    const DBHandle box = component("chosen", "box");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    EXPECT_EQ(Stored(box, uiattr::k_StyleID), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ColourBesideTheChild(box), LayoutBodyLook::kMagenta) << "on screen, beside the child";
+
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 20, 10, &offscreen), 0);
+    const ui_krn_rect whole{0, 0, 20, 10};
+    EXPECT_EQ(_ui_krn_parent_draw_background(component("chosen", "a"), &whole, nullptr, nullptr, &offscreen), 0);
+    EXPECT_EQ(plat::win::GetPixel(offscreen.dc, 5, 5) & 0xFFFFFF, LayoutBodyLook::kMagenta)
+        << "in the child's background";
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+
+    const int width = Stored(box, uiattr::k_Width), height = Stored(box, uiattr::k_Height);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+    ui_krn_rect at{0, 0, width, height};
+    EXPECT_EQ(_ui_krn_draw_foreground(box, &at, &offscreen), 0);
+    EXPECT_EQ(plat::win::GetPixel(offscreen.dc, 1, height / 2) & 0xFFFFFF, LayoutBodyLook::kMagenta)
+        << "in a drawing of the layout";
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    plat::win::ReleaseDC(nullptr, desktop);
+    ASSERT_EQ(ui_testing::destroy_device("chosen"), 0);
 }
 
 // The layout's view paints its background as its class draws it: a colour index of the colour table,

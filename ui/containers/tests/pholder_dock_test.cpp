@@ -7,6 +7,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/operations.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
 #include "ui/native/view_parts.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -275,6 +276,43 @@ TEST_F(Containers, AShownDialogMovesBetweenDocksAndShowsInItsWindowWhenUndocked)
         }
     }
     for (const char* name : {"roamer", "north", "south"}) {
+        EXPECT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+// A dialog hears of being docked and undocked; its own title bar, drawn when the system draws none,
+// gives way to the dock while it is docked and shows again once it is out.
+TEST_F(Containers, ADockedDialogHearsItAndItsOwnTitleBarGivesWayToTheDock) {
+    Host("quay");
+    ASSERT_EQ(ui_testing::create_device("titled", "(Dialog titled (Components (PushButton body))"
+                                                  " (Resources (body.Label \"Body\") (.Label \"Titled\")"
+                                                  " (.Layout (Grid (Rows 1) (Cols 1) body))"
+                                                  " (.DialogStyle 1) (.SystemTitleBar 0)))"),
+              0);
+    const DBHandle titled = component("titled", "titled");
+    const DBHandle bar = _ui_dialog_system_part(titled, UI_PART_TITLE_BAR);
+    ASSERT_NE(bar, DB_NULL_HANDLE) << "the dialog draws its own title bar";
+    int docked = 0;
+    int undocked = 0;
+    ASSERT_EQ(ui_add_action("titled", "titled", UI_DOCKED_ACTION, Counter, &docked, nullptr), 0);
+    ASSERT_EQ(ui_add_action("titled", "titled", UI_UNDOCKED_ACTION, Counter, &undocked, nullptr), 0);
+    // Layouts are a plain test class here: what shows is the bar's Visible.
+    const auto bar_shows = [bar] { return _ui_attr_retrieve_int(bar, uiattr::kVisible) != 0; };
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(bar_shows());
+
+    ASSERT_EQ(ui_do_operation("quay", "dock", kAddDialogOp, "titled"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(docked, 1);
+    EXPECT_EQ(undocked, 0);
+    EXPECT_FALSE(bar_shows()) << "docked, the dock shows no title bar of the dialog's own";
+
+    ASSERT_EQ(ui_do_operation("quay", "dock", kRemoveDialogOp, "titled"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(docked, 1);
+    EXPECT_EQ(undocked, 1);
+    EXPECT_TRUE(bar_shows()) << "in its own window again, with its title bar";
+    for (const char* name : {"titled", "quay"}) {
         EXPECT_EQ(ui_testing::destroy_device(name), 0);
     }
 }

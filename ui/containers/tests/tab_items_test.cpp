@@ -66,16 +66,40 @@ TEST_F(TabItems, InsertionsGoToTheStartOrWithPlacementBeforeToTheEnd) {
     EXPECT_EQ(ui_testing::destroy_device("insert"), 0);
 }
 
-TEST_F(TabItems, AnImageForANewItemBuildsTheImagesOfAllItems) {
-    const DBHandle tabs = Make("image", "(.Decorated True)");
-    ASSERT_NE(tabs, DB_NULL_HANDLE);
-    ASSERT_EQ(ModifyTab("image", uiattr::kItemImage, 0, 0), 0);
+// A Tab of the items one and two whose per-item array of the attribute is empty; three is deleted.
+DBHandle TwoItemsWithout(const char* device, int attribute) {
+    const DBHandle tabs = Make(device, "(.Decorated True)");
     const char* three[] = {"three"};
-    ASSERT_EQ(ui_do_operation("image", "tabs", kDeleteItemsOp, 1, three), 0);
+    if (tabs == DB_NULL_HANDLE || ModifyTab(device, attribute, 0, 0) != 0 ||
+        ui_do_operation(device, "tabs", kDeleteItemsOp, 1, three) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    return tabs;
+}
+
+TEST_F(TabItems, AnImageForANewItemBuildsTheImagesOfAllItems) {
+    const DBHandle tabs = TwoItemsWithout("image", uiattr::kItemImage);
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    const char* three[] = {"three"};
     ASSERT_EQ(_ui_attr_modify(component("image", "one"), uiattr::kBitmap, intptr_t("page-one"), 0), 0);
     ASSERT_EQ(ui_do_operation("image", "tabs", kInsertItemsOp, "two", 1, three, uiattr::kBitmap, "new-image", 0), 0);
     EXPECT_EQ(Names(tabs, uiattr::kItemImage), (std::vector<std::string>{"page-one", "", "new-image"}));
     EXPECT_EQ(ui_testing::destroy_device("image"), 0);
+}
+
+// The colours likewise: the items there already keep their pages' own colours.
+TEST_F(TabItems, AColourForANewItemBuildsTheColoursOfAllItemsFromTheirPages) {
+    const DBHandle tabs = TwoItemsWithout("colour", uiattr::kItemForegroundColors);
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    const char* three[] = {"three"};
+    ASSERT_EQ(_ui_attr_modify(component("colour", "one"), uiattr::kForegroundColor, 5, 0), 0);
+    const int32_t two = _ui_attr_int_or(component("colour", "two"), uiattr::kForegroundColor, -1);
+    ASSERT_EQ(ui_do_operation("colour", "tabs", kInsertItemsOp, "two", 1, three, uiattr::kForegroundColor, 7, 0), 0);
+    EXPECT_EQ(tab::Ints(tabs, uiattr::kItemForegroundColors), (std::vector<int32_t>{5, two, 7}));
+    int32_t answered = 0;
+    ASSERT_EQ(ui_do_operation("colour", "tabs", kItemIndexRetrieveOp, 0, uiattr::kForegroundColor, &answered, 0), 0);
+    EXPECT_EQ(answered, 5) << "the first item's colour, as an inquiry answers it";
+    EXPECT_EQ(ui_testing::destroy_device("colour"), 0);
 }
 
 TEST_F(TabItems, DeletionsOfAnUnknownNameDeleteNothing) {

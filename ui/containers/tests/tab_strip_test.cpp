@@ -184,6 +184,24 @@ std::string TwelvePages(const std::string& device, const std::string& prefix) {
            ")) (Resources (.Layout (Grid (Rows 1) (Cols 1) tabs)) (tabs.Decorated True) (tabs.Wrap False)))" + pages;
 }
 
+// A strip that scrolls never wraps: asked for its size with its scroll bar hidden, the Tab still
+// makes room for one row of buttons only, however narrow its page.
+TEST_F(TabStrip, AScrollingStripAsksForOneRowWithItsBarHidden) {
+    ASSERT_EQ(ui_testing::create_device("onerow", TwelvePages("onerow", "o")), 0);
+    ui_testing::run_until_idle();
+    const DBHandle tabs = component("onerow", "tabs");
+    const DBHandle bar = tab::ScrollBar(tabs);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    _ui_attr_modify(bar, uiattr::kVisible, 0, 0);
+    ui_krn_rect outer{};
+    ui_krn_rect page{0, 0, 10, 10};
+    EXPECT_EQ(tab::tab_calc_areas(tabs, 0, -1, &outer, &page), 1);
+    const int32_t row = tab::Int(tabs, tab::k_TabButtonHeight);
+    ASSERT_GT(row, 0);
+    EXPECT_LT(outer.height - page.height, 2 * row) << "the room across the strip is one row's";
+    EXPECT_EQ(ui_testing::destroy_device("onerow"), 0);
+}
+
 // Twelve pages of one row: the scroll bar's range shows as many buttons as fit and keeps the
 // selected one when the Tab narrows.
 TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {

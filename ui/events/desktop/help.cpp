@@ -573,7 +573,7 @@ int _ui_help_get_helptag(DBHandle component, char** tag) {
                                uiattr::k_ExtActivateCommandID, uiattr::k_DisarmCommandID};
     for (const int id : command_ids) {
         void* command = nullptr;
-        if (_ui_attr_retrieve(component, id, &command) < 0) {
+        if (_ui_attr_probe(component, id, &command) < 0) {
             continue;
         }
         const auto* found = static_cast<const uiCmdCommand*>(command);

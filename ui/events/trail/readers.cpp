@@ -51,7 +51,7 @@ template <typename... Values> int Replay(DBHandle component, int action, Values.
 
 bool IsPassword(DBHandle component) {
     int32_t on = 0;
-    return _ui_attr_retrieve(component, uiattr::kPassword, &on) >= 0 && on != 0;
+    return _ui_attr_probe(component, uiattr::kPassword, &on) >= 0 && on != 0;
 }
 
 // A trail-data slot of the class's own; the superclass's defaults are the shared rows below.
@@ -81,7 +81,7 @@ int WriteOne(DBHandle component, int attribute) {
 
 // A rich-text component's value is its rich text.
 int ValueAttribute(DBHandle component) {
-    return _ui_attr_retrieve_int(component, uiattr::kRichText) != 0 ? uiattr::kRichValue : uiattr::kValue;
+    return _ui_attr_int_or(component, uiattr::kRichText, 0) != 0 ? uiattr::kRichValue : uiattr::kValue;
 }
 
 int WriteValue(DBHandle component, int) {

@@ -341,6 +341,35 @@ TEST_F(Sliders, TheThumbCrossFadesBetweenLooksTheStyleTimes) {
     std::remove((path + ".sdf").c_str());
 }
 
+// A hovered thumb takes its hot look only while the slider has the focus or the focus does not follow
+// the pointer.
+TEST_F(Sliders, TheHoveredThumbIsHotOnlyWhereTheFocusAllowsIt) {
+    const std::string path = ::testing::TempDir() + "hot_thumb";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = Hot Thumb\n[SliderHorzButton]\nSize = 9, 16\nBGColor = White\n"
+           "[SliderHorzButton(Hot)]\nSize = 9, 16\nBGColor = DarkBlue\n";
+    for (const int follows : {0, 1}) {
+        SCOPED_TRACE(follows);
+        ASSERT_EQ(Create("(level.MinInteger 0) (level.MaxInteger 255) (level.KeyboardInput 0)"
+                         " (level.Style \"" + path + "\")"),
+                  0);
+        ASSERT_EQ(_ui_attr_modify(Level(), uiattr::k_FocusFollowsPointer, follows, 0), 0);
+        win::test::mouse_move(1, 1);
+        ui_testing::run_until_idle();
+        const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(Level(), &x, &y));
+        const win::test::Image before = Picture();
+        win::test::mouse_move(x - Get(uiattr::k_Width) / 2 + 2 + 4, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Picture() != before, follows == 0) << "the hot look";
+        win::test::mouse_move(1, 1);
+        ui_testing::destroy_device(device);
+    }
+    std::remove((path + ".sdf").c_str());
+}
+
 // trails/slider_update.txt: two Update lines; the second, off the grid, is snapped down to it.
 TEST_F(Sliders, ATrailMovesTheSlider) {
     device = "strail";

@@ -371,6 +371,41 @@ TEST_F(TextAreas, ReplaceAllReplacesEveryMatchAndCountsThem) {
     EXPECT_EQ(Value(), u"cow cow\ncow dog");
 }
 
+// Caseless finding folds case by the full Unicode rules, and a match never starts inside a token:
+// the search goes past a symbol token as one unit.
+TEST_F(TextAreas, FindFoldsCaseByUnicodeAndSkipsTokens) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"αλφα ΣΟΦΙΑ");
+    int count = -1;
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 0), 0);
+    ASSERT_EQ(Op(kFindReplaceText, u"σοφια", u"", 1, 1, &count), 0);
+    EXPECT_EQ(count, 1) << "Greek capitals fold to their small letters";
+    EXPECT_EQ(Selection(), std::make_pair(5, 10));
+    ASSERT_EQ(Op(kFindReplaceText, u"σοφια", u"", 1, 1 | 0x20, &count), 0);
+    EXPECT_EQ(count, 0) << "not when the case must match";
+    ASSERT_EQ(ui_testing::destroy_device(device), 0);
+
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.SymbolNames \"pen\") (text.SymbolImages \"UI Cascade unsel image\")"), 0);
+    SetValue(u"<pen> pen");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 0), 0);
+    ASSERT_EQ(Op(kFindReplaceText, u"pen", u"", 1, 1, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Selection(), std::make_pair(6, 9)) << "the word after the token, not the token's text";
+    ASSERT_EQ(Op(kFindReplaceText, u"pen", u"ink", 1, 8, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Value(), u"<pen> ink") << "replace-all leaves the token alone";
+}
+
+// A password field's caret and anchor move off the inside of a surrogate pair as any field's do.
+TEST_F(TextAreas, APasswordFieldsPositionsStayOffTheInsideOfACharacter) {
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.Password 1)"), 0);
+    SetValue(u"a\U0001F600b");
+    ASSERT_EQ(Op(kSetSelectionPosition, 2, 2), 0);
+    const std::pair<int, int> selection = Selection();
+    EXPECT_NE(selection.first, 2) << "the anchor left the pair";
+    EXPECT_NE(selection.second, 2) << "the caret left the pair";
+}
+
 TEST_F(TextAreas, TypingCompletesFromValues) {
     ASSERT_EQ(Create("(text.Values \"apricot\" \"apple\") (text.MatchLength 2)"), 0);
     const char16_t* values[] = {u"apple", u"apricot"};

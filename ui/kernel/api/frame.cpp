@@ -23,6 +23,7 @@
 #include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/key_hooks.h"
@@ -215,6 +216,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     _ui_krn_set_output_flush(_uint_flush);
     ui_text_install();
     _ui_krn_set_font_charset_map(_ui_font_charset_for_language);
+    _ui_krn_set_font_rescale(_ui_comp_rescale_font);
     ui_richtext_install();
     ui_animation_install();
     ui_html_install();

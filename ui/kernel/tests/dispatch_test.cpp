@@ -1,5 +1,6 @@
 // The kernel's wrappers of the instance methods: empty slots, missing method tables, geometry, size
 // groups and the wheel.
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -44,11 +45,28 @@ int FailingNotify(DBHandle, int) {
     return -1;
 }
 
+// The refresh sees what the style and font layers did before it.
+int RefreshColors(DBHandle component, int) {
+    calls["refresh " + NameOf(component)] = _ui_attr_retrieve_int(component, uiattr::k_StyleID);
+    return 0;
+}
+
+int ResolveStyle(DBHandle component) {
+    ++calls["style " + NameOf(component)];
+    return _ui_attr_modify(component, uiattr::k_StyleID, 3, 0);
+}
+
+int RescaleFont(DBHandle component) {
+    ++calls["rescale " + NameOf(component)];
+    return 0;
+}
+
 int BoxSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
     methods->resize = Resize;
     methods->get_size = GetSize;
     methods->mousewheel = Wheel;
     methods->modify_notify = FailingNotify;
+    methods->refresh_colors = RefreshColors;
     return 0;
 }
 
@@ -113,6 +131,25 @@ TEST_F(Dispatch, ResizingToTheSameRectangleCallsNothingButAContainer) {
     EXPECT_EQ(calls["resize frame"], 2);
     EXPECT_EQ(_ui_attr_retrieve_int(box, uiattr::k_Width), 30);
     EXPECT_EQ(_ui_krn_is_resized(box), 1);
+}
+
+// A refresh for a new look (flags bit 2) resolves the style and rescales the font before the class
+// repaints; a colour-only refresh does neither.
+TEST_F(Dispatch, ANewLookRestylesTheComponentBeforeItsRefresh) {
+    static const ui_style_hooks hooks = {ResolveStyle, nullptr, nullptr, nullptr, nullptr};
+    _ui_style_set_hooks(&hooks);
+    _ui_krn_set_font_rescale(RescaleFont);
+    const DBHandle box = Make(device_, "box", box_class_);
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_StyleID, 1, 0), 0);
+    EXPECT_EQ(_ui_krn_refresh_colors(box, 1), 1);
+    EXPECT_EQ(calls["refresh box"], 1) << "colours only: the style stays";
+    EXPECT_EQ(calls.count("style box") + calls.count("rescale box"), 0u);
+    EXPECT_EQ(_ui_krn_refresh_colors(box, 3), 1);
+    EXPECT_EQ(calls["style box"], 1);
+    EXPECT_EQ(calls["rescale box"], 1);
+    EXPECT_EQ(calls["refresh box"], 3) << "the refresh draws in the style resolved again";
+    _ui_krn_set_font_rescale(nullptr);
+    _ui_style_set_hooks(nullptr);
 }
 
 TEST_F(Dispatch, RepositioningWhatWasNeverResizedResizesIt) {

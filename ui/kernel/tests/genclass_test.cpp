@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <set>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,6 +221,45 @@ TEST_F(GenclassTest, HelpersAnswerNoAttributeAndCopyArrays) {
         << errors;
     errors = Errors([&] { EXPECT_EQ(_ui_attr_free(uiattr::kNames, nullptr, 0), -1); });
     EXPECT_NE(errors.find("_ui_attr_free - NULL value received"), std::string::npos) << errors;
+}
+
+// Every retrieve says why it read nothing, under its own name; a probe and id 599 say nothing, and
+// the array helpers name an attribute the component does not hold.
+TEST_F(GenclassTest, RetrievesReportWhatTheyCannotRead) {
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        const char* message; // null: nothing said
+    };
+    int32_t word = 0;
+    const char* extra[] = {"x"};
+    const Case cases[] = {
+        {"retrieve of a missing value", [&] { EXPECT_EQ(_ui_attr_retrieve(list_, uiattr::kLabel, &word), -1); },
+         "_ui_attr_retrieve - attribute: Label, not found for component: list@dlg"},
+        {"retrieve of an id past the table", [&] { EXPECT_EQ(_ui_attr_retrieve(list_, 900, &word), -1); },
+         "_ui_attr_retrieve - invalid attribute value: 900, found inquiring component: list@dlg"},
+        {"integer retrieve", [&] { EXPECT_EQ(_ui_attr_retrieve_int(list_, uiattr::kSet), 0); },
+         "_ui_attr_retrieve_int - attribute: Set, not found for component: list@dlg"},
+        {"double retrieve", [&] { EXPECT_EQ(_ui_attr_retrieve_double(list_, uiattr::kDouble), 0.0); },
+         "_ui_attr_retrieve_double - attribute: Double, not found for component: list@dlg"},
+        {"insert into a missing array",
+         [&] { EXPECT_EQ(_ui_attr_insert_array(list_, uiattr::kSelectableNames, extra, 1, 0), -1); },
+         "_ui_attr_insert_array - failed to find attribute SelectableNames on component, 'list@dlg'"},
+        {"remove from a missing array",
+         [&] { EXPECT_EQ(_ui_attr_remove_array(list_, uiattr::kSelectableNames, 1, 0), -1); },
+         "_ui_attr_remove_array - failed to find attribute SelectableNames on component, 'list@dlg'"},
+        {"probe", [&] { EXPECT_EQ(_ui_attr_probe(list_, uiattr::kLabel, &word), -1); }, nullptr},
+        {"id 599", [&] { EXPECT_EQ(_ui_attr_retrieve(list_, 599, &word), 0); }, nullptr},
+        {"stored value", [&] { EXPECT_EQ(_ui_attr_retrieve(list_, uiattr::kNames, &word), 3); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string errors = Errors(c.call);
+        if (c.message == nullptr) {
+            EXPECT_EQ(errors, "") << c.what;
+        } else {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
+        }
+    }
 }
 
 TEST_F(GenclassTest, GenericModifyMapsRefusesAndSkips) {

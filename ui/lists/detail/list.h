@@ -175,12 +175,19 @@ void _ui_list_preferred_size(DBHandle list, ui_krn_size* size, ui_krn_size* mini
 int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
 void _ui_list_scroll_bars(DBHandle list, bool refresh);
-// Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
-bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target);
-int ReplayScroll(DBHandle list, bool horizontal, int position);
+// The scroll target that brings a position into view (horizontal for a wrapped vertical List); false
+// when it is in view already.
+bool IntoViewTarget(DBHandle list, int32_t code, bool fully, bool* horizontal, int* target);
+// The replay's visible scrolling: the bar replays the move to the position; -1 when no bar can show it.
+int _ui_list_replay_hscroll(DBHandle list, int position);
+int _ui_list_replay_vscroll(DBHandle list, int position);
 void _ui_list_show_item_for_replay(DBHandle list, int32_t index, bool on_check, int flags);
 void _ui_list_grow_for_scroll_bars(DBHandle list);
-void SyncScrollBar(DBHandle list, int index);
+// Bring the horizontal or vertical bar in line with the List's scroll position and range.
+void _ui_list_sync_hscrollbar(DBHandle list);
+void _ui_list_sync_vscrollbar(DBHandle list);
+// Whether the horizontal (which 0) or vertical (which 1) bar is needed for a body of that size.
+bool _ui_list_bar_needed(DBHandle list, int width, int height, int which);
 // The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
 int list_mousewheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
 // The items per row of a horizontal list (at least 1).

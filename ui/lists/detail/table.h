@@ -245,22 +245,26 @@ void PreferredSize(DBHandle table, ui_krn_size* preferred, ui_krn_size* minimum)
 void SetColumnWidth(DBHandle table, int column, int width);
 void RewriteColumnWidths(DBHandle table);
 void MakeScrollBars(DBHandle table, bool recheck);
-int Refresh(DBHandle table, int flags);
-void UpdateVisibleRows(DBHandle table);
-void UpdateMinSize(DBHandle table);
+int table_refresh(DBHandle table, int flags);
+void table_update_visible_rows(DBHandle table);
+void table_update_min_size(DBHandle table);
 // Components in cells: placed from a registry of the cells that hold one, which a change of the store
 // or of a cell's component must drop.
 void ForgetCellComponents(DBHandle table);
-void PlaceCellComponents(DBHandle table, bool force);
-void PlaceCellComponent(DBHandle table, int row, int column, bool force);
-void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force);
+void table_place_cell_components(DBHandle table, bool force);
+void table_place_cell_component(DBHandle table, int row, int column, bool force);
+void table_place_component(DBHandle table, DBHandle child, ui_krn_rect box, bool force);
 // Off-screen; unrealized first when its parent has more than 256 children.
-void HideComponent(DBHandle child, bool keep_size);
-void RedrawCell(DBHandle table, int row, int column);
-bool AutoHighlight(DBHandle table);
+void table_hide_component(DBHandle child, bool keep_size);
+void table_redraw_cell(DBHandle table, int row, int column);
+bool table_auto_highlight(DBHandle table);
 // A scroll replayed on the horizontal or vertical bar; -1 when the bar cannot move.
-int ReplayScroll(DBHandle table, bool horizontal, int position);
-void UpdateScrollBars(DBHandle table);
+// A replayed scroll moves the bar as the user would (the vertical one by rows); -1 when no bar can.
+int table_replay_hscroll(DBHandle table, int position);
+int table_replay_vscroll(DBHandle table, int position);
+// Brings a visible bar in line with the Table's scroll range and position.
+void table_update_hscrollbar(DBHandle table);
+void table_update_vscrollbar(DBHandle table);
 
 // The window-layer parts.
 struct ViewSet {

@@ -423,23 +423,20 @@ TEST_F(Lists, OperationsCheckTheirArguments) {
     EXPECT_NE(said.find("does not contain an item named zz"), std::string::npos) << said;
 }
 
-TEST_F(Lists, CellQueriesAnswerTheirOwnPositions) {
+TEST_F(Lists, CellQueriesAnswerTheLastEnteredPosition) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\") (l.SelectionPolicy 4)"), 0);
     _ui_attr_modify(L(), a::k_SelAnchorPos, 1, 0);
     _ui_attr_modify(L(), a::k_FocusItem, 2, 0);
     _ui_attr_modify(L(), a::k_LastEnteredItemId, 3, 0);
     _ui_attr_modify(L(), a::k_DragItemIndex, 0, 0);
-    struct Case {
-        int operation;
-        int32_t row;
-    };
-    for (const Case c : {Case{UI_get_anchor_cell_index_Op, 1}, Case{UI_get_focus_cell_index_Op, 2},
-                         Case{UI_get_last_entered_cell_index_Op, 3}, Case{UI_get_drag_cell_index_Op, 0}}) {
+    _ui_attr_modify(L(), list::k_ListLastColumn, 1, 0);
+    for (const int operation : {UI_get_anchor_cell_index_Op, UI_get_focus_cell_index_Op,
+                                UI_get_last_entered_cell_index_Op, UI_get_drag_cell_index_Op}) {
         int32_t row = -9;
         int32_t column = -9;
-        EXPECT_EQ(ui_do_operation(device.c_str(), "l", c.operation, &row, &column), 0);
-        EXPECT_EQ(row, c.row) << c.operation;
-        EXPECT_EQ(column, -1) << c.operation;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "l", operation, &row, &column), 0);
+        EXPECT_EQ(row, 3) << operation;
+        EXPECT_EQ(column, 1) << operation;
     }
 }
 

@@ -3,6 +3,7 @@
 // item and group inquire and modify operations.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
@@ -29,6 +30,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
 #include "ui/lists/detail/list.h"
@@ -1281,8 +1283,40 @@ TEST_F(Edits, TheWheelAndScrollingIntoView) {
     ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) + ") (l.VisibleRows 8)"),
               0);
     ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
-    _ui_list_scroll_into_view(L(), 10);
+    _ui_list_scroll_into_view(L(), 10, true, true);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
+    EXPECT_EQ(_ui_list_vscroll(L(), 12u << 16, 0, 0, true), 0) << "with redraw the answer is 0";
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 0) << "Home";
+    TearDown();
+
+    // With headings the body scrolls by pixels: a heading partly in view is enough unless fully.
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.VisibleRows 4) (l.Names" + Numbered(40) +
+                     ") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"n0\" \"n20\")"),
+              0);
+    ui_krn_rect heading{};
+    ASSERT_EQ(list::_ui_list_position_rect(L(), list::kHeading + 0, false, false, &heading), 0);
+    const int half = heading.height / 2;
+    ASSERT_GE(Int(list::k_ListVScrollMax), half);
+    _ui_list_vscroll(L(), 0, 0, half, true);
+    ASSERT_EQ(Int(list::k_ListVScrollPos), half);
+    EXPECT_EQ(_ui_list_scroll_into_view(L(), list::kHeading + 0, false, false), 0) << "partly in view";
+    EXPECT_EQ(Int(list::k_ListVScrollPos), half);
+    _ui_list_scroll_into_view(L(), list::kHeading + 0, true, true);
+    const int at = 0;
+    EXPECT_EQ(Int(list::k_ListVScrollPos), at) << "scrolled to its top";
+}
+
+TEST_F(Edits, ABarIsNeededByTheSizeOrAlwaysWhenAsked) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\")"), 0);
+    const int w = Int(list::k_ListCellWidth);
+    const int h = Int(list::k_ListCellHeight);
+    EXPECT_TRUE(list::_ui_list_bar_needed(L(), w, 3 * h, 1)) << "four rows in three";
+    EXPECT_FALSE(list::_ui_list_bar_needed(L(), w, 4 * h, 1));
+    EXPECT_TRUE(list::_ui_list_bar_needed(L(), w - 1, 4 * h, 0)) << "narrower than the items";
+    EXPECT_FALSE(list::_ui_list_bar_needed(L(), w, 4 * h, 0));
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, 0, nullptr, a::kScrollBarsWhenNeeded, 0, 0), 0);
+    EXPECT_TRUE(list::_ui_list_bar_needed(L(), 500, 500, 0)) << "an allowed bar, for an empty List";
+    EXPECT_TRUE(list::_ui_list_bar_needed(L(), 500, 500, 1));
 }
 
 // A selection set by a call or a trail line is where the user goes on from: the List scrolls to it and
@@ -1750,8 +1784,10 @@ TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
     const int width = Int(a::k_Width);
     const int height = Int(a::k_Height);
 
-    list::SetInt(L(), a::k_StyleID, style);
+    // The new look names the style; the refresh resolves it into the List's style.
+    ASSERT_EQ(_ui_attr_modify(L(), a::kStyle, intptr_t(path.c_str()), 0), 0);
     _ui_krn_refresh_colors(L(), 2 | 4);
+    EXPECT_EQ(Int(a::k_StyleID), style) << "the style resolved again";
     EXPECT_EQ(Ints(list::k_GroupStyleIDs), named) << "named again";
     EXPECT_EQ(Int(a::k_LeftDecorDim), before[0]) << "no repaint: nothing measured";
 
@@ -1761,6 +1797,7 @@ TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
     EXPECT_EQ(Int(a::k_BottomDecorDim), thick);
     EXPECT_EQ(Int(a::k_Width) - width, 2 * thick - before[0] - before[2]);
     EXPECT_EQ(Int(a::k_Height) - height, 2 * thick - before[1] - before[3]);
+    _ui_attr_modify(L(), a::kStyle, intptr_t(""), 0);
     list::SetInt(L(), a::k_StyleID, 0);
     TearDown();
     _ui_style_unload(style);
@@ -1920,6 +1957,237 @@ TEST_F(Edits, TrailLinesSetTheListsState) {
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_TRIGGER_HIGHLIGHT_ACTION, u" `` 268435457 `g2`"), 0);
     EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 1) << "the heading found by its group's name";
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `zz` 0 ``"), -1);
+}
+
+} // namespace
+
+namespace {
+
+enum : int {
+    UI_change_item_label_Op = 2001,
+    UI_get_item_state_Op = 2146,
+    UI_menu_item_select_Op = 2014,
+    UI_menu_item_activate_Op = 2015,
+    UI_popup_menu_allowed_Op = 2172,
+    UI_popup_menu_prepare_Op = 2198,
+    UI_get_display_text_Op = 2309,
+    UI_replay_action_Op = 2182,
+    UI_cell_index_add_component_Op = 2317,
+    UI_cell_index_delete_component_Op = 2319,
+};
+
+std::vector<std::string> heard;
+
+int Heard(void*, void* action) {
+    heard.push_back(_ui_action_short_name(int(intptr_t(action))));
+    return 0;
+}
+
+TEST_F(Edits, ObsoleteOperationsRunTheirSuccessors) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names \"a\" \"b\")"), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Op(UI_change_item_label_Op, "b", u"Bee"), 0);
+    int32_t state = -1;
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kSet, 1, 0), 0);
+    EXPECT_EQ(Op(UI_get_item_state_Op, "b", &state), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("List UI_change_item_label_Op is obsolete - use UI_item_modify_Op"), std::string::npos) << said;
+    EXPECT_NE(said.find("List UI_get_item_state_Op is obsolete - use UI_item_inquire_Op"), std::string::npos) << said;
+    std::u16string storage;
+    EXPECT_EQ(std::u16string(list::LabelOf(L(), 1, &storage)), u"Bee");
+    EXPECT_EQ(state, 1);
+}
+
+TEST_F(Edits, ACellTakesANewComponentAndLosesItOnDeletion) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\")"), 0);
+    EXPECT_EQ(Op(UI_cell_index_add_component_Op, 5, 0, "push", int(UI_CLASS_PUSH_BUTTON), 0), -1) << "no row 5";
+    EXPECT_EQ(ui_testing::component(device, "push"), DB_NULL_HANDLE);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 1, 1, "push", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 0, 1, "first", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    const DBHandle push = ui_testing::component(device, "push");
+    ASSERT_NE(push, DB_NULL_HANDLE);
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 1, 1), push);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(push, a::k_Y) - _ui_attr_retrieve_int(ui_testing::component(device, "first"), a::k_Y),
+              Int(list::k_ListCellHeight))
+        << "shown a row below the first row's";
+    EXPECT_EQ(Op(UI_cell_index_delete_component_Op, 1, 0), -1) << "an empty cell";
+    ASSERT_EQ(Op(UI_cell_index_delete_component_Op, 1, 1), 0);
+    EXPECT_EQ(ui_testing::component(device, "push"), DB_NULL_HANDLE);
+    EXPECT_EQ(list::_ui_list_cell_child(L(), 1, 1), DB_NULL_HANDLE);
+    EXPECT_EQ(list::Count(L(), list::k_ListChildren), 1) << "no cell keeps the deleted component";
+}
+
+TEST_F(Edits, TheDisplayTextIsWhatLiesUnderThePoint) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.Labels \"Apple\" \"Bean\") (l.HelpText \"Pick one\") "
+                     "(l.VisibleRows 4)"),
+              0);
+    ui_krn_rect item{};
+    ASSERT_EQ(list::_ui_list_position_rect(L(), 1, true, true, &item), 0);
+    struct Case {
+        ui_krn_point point;
+        ui_krn_rect rect;
+        const char16_t* label;
+        const char16_t* help;
+    };
+    const Case cases[] = {
+        {{item.x + 3, item.y + 2}, item, u"Bean", u"Pick one"},
+        {{item.x + 3, item.y + 3 * item.height}, {0, 0, 0, 0}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        ui_krn_rect rect{-1, -1, -1, -1};
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        ASSERT_EQ(Op(UI_get_display_text_Op, &c.point, &rect, &label, &help), 0);
+        EXPECT_EQ(rect.x, c.rect.x);
+        EXPECT_EQ(rect.y, c.rect.y);
+        EXPECT_EQ(rect.width, c.rect.width);
+        EXPECT_EQ(rect.height, c.rect.height);
+        EXPECT_EQ(label != nullptr ? std::u16string(label) : u"(null)", c.label != nullptr ? c.label : u"(null)");
+        EXPECT_EQ(help != nullptr ? std::u16string(help) : u"(null)", c.help != nullptr ? c.help : u"(null)");
+        freemem(label);
+        freemem(help);
+    }
+}
+
+// Over a heading the context-menu request pops up the heading's menu; RBUTTON_ARM fires once either way.
+TEST_F(Edits, TheContextMenuRequestShowsTheHeadingsMenu) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") "
+                     "(l.GroupItems \"a\" \"b\")"),
+              0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_RBUTTON_ARM_ACTION, Heard, nullptr,
+                            reinterpret_cast<void*>(intptr_t(UI_RBUTTON_ARM_ACTION))),
+              0);
+    int32_t allowed = -1;
+    _ui_attr_modify(L(), a::k_LastEnteredItemId, 0, 0);
+    ASSERT_EQ(Op(UI_popup_menu_allowed_Op, &allowed), 0);
+    EXPECT_EQ(allowed, 1) << "over an item";
+    _ui_attr_modify(L(), a::k_LastEnteredItemId, list::kHeading + 1, 0);
+    ASSERT_EQ(Op(UI_popup_menu_allowed_Op, &allowed), 0);
+    EXPECT_EQ(allowed, 0) << "over a heading without a menu of the application's";
+
+    heard.clear();
+    ASSERT_EQ(Op(UI_popup_menu_prepare_Op), 0);
+    ui_testing::run_until_idle();
+    const DBHandle menu = _ui_krn_get_sub_component(L(), 2);
+    ASSERT_NE(menu, DB_NULL_HANDLE) << "the heading's menu was made";
+    EXPECT_EQ(_ui_active_menu_top(), menu) << "and pops up";
+    EXPECT_EQ(Int(list::k_ListGroupMenuShown), 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"RBUTTON_ARM"}));
+    ASSERT_EQ(Op(UI_popup_menu_allowed_Op, &allowed), 0);
+    EXPECT_EQ(allowed, 0) << "while the heading's menu is open";
+    _ui_krn_do_operation_v(menu, 2025);
+    ui_testing::run_until_idle();
+
+    heard.clear();
+    _ui_attr_modify(L(), a::k_LastEnteredItemId, 2, 0);
+    ASSERT_EQ(Op(UI_popup_menu_prepare_Op), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"RBUTTON_ARM"}));
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "over an item no heading menu shows";
+}
+
+// A List serving as a drop-down tracks the pointer like a menu and chooses the tracked item as a click.
+TEST_F(Edits, MenuTrackingChoosesTheTrackedItem) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1) (l.SelectableNames \"a\" \"c\")"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Heard, nullptr,
+                            reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+              0);
+    ui_krn_rect rect{};
+    for (const auto& [item, selectable] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        ASSERT_EQ(list::_ui_list_position_rect(L(), item, true, true, &rect), 0);
+        int32_t sensitive = -1;
+        ASSERT_EQ(Op(UI_menu_item_select_Op, 1, &sensitive, rect.x + 4, rect.y + rect.height / 2, 0), 0);
+        EXPECT_EQ(Int(a::k_MenuSelection), item);
+        EXPECT_EQ(Int(a::k_LastEnteredItemId), item);
+        EXPECT_EQ(sensitive, selectable) << item;
+    }
+    heard.clear();
+    ASSERT_EQ(Op(UI_menu_item_activate_Op), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_MenuSelection), -1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"c"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"SELECT"}));
+    int32_t sensitive = -1;
+    ASSERT_EQ(Op(UI_menu_item_select_Op, 0, &sensitive, 0, 0, 0), 0);
+    EXPECT_EQ(Int(a::k_MenuSelection), -1) << "tracking off";
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+}
+
+// Playback shows each recorded action where the user would see it: the item scrolled into view.
+TEST_F(Edits, ReplayedActionsBringTheirItemIntoView) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.VisibleRows 4) (l.Names" + Numbered(12) + ") (l.ItemHelpText" +
+                     Numbered(12) + ")"),
+              0);
+    ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
+    ASSERT_EQ(Op(UI_replay_action_Op, UI_RBUTTON_ARM_ACTION, 9), 0);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), 9);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 6) << "item 9 is the last row shown";
+    char16_t* help = nullptr;
+    ASSERT_EQ(ui_inquire(device.c_str(), "l", a::kHelpText, &help, 0), 0);
+    EXPECT_EQ(std::u16string(help != nullptr ? help : u""), u"n9") << "its help text shown";
+    _ui_attr_free(a::kHelpText, &help, 0);
+
+    ASSERT_EQ(Op(UI_replay_action_Op, UI_UPDATE_ACTION, "n1", 1), 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 1);
+    EXPECT_EQ(Int(a::k_FocusItem), 1);
+    int32_t set = 0;
+    ASSERT_EQ(Op(UI_item_inquire_Op, "n1", a::kSet, &set, 0), 0);
+    EXPECT_EQ(set, 1);
+    EXPECT_EQ(Op(UI_replay_action_Op, UI_UPDATE_ACTION, "zz", 1), -1);
+
+    ASSERT_EQ(Op(UI_replay_action_Op, UI_DRAG_OVER_ACTION, 11), 0);
+    EXPECT_EQ(Int(a::k_DropItemIndex), 11);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 8);
+    ASSERT_EQ(Op(UI_replay_action_Op, UI_DRAG_ACTION, 0), 0);
+    EXPECT_EQ(Int(a::k_DragItemIndex), 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 0);
+    const int32_t columns[] = {1};
+    ASSERT_EQ(Op(UI_replay_action_Op, UI_COLUMN_SELECT_ACTION, 1, columns), 0);
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1}));
+}
+
+TEST_F(Edits, AnUpdateReplaysOnlyOnACheckList) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    EXPECT_EQ(Op(UI_replay_action_Op, UI_UPDATE_ACTION, "a", 1), -1);
+}
+
+} // namespace
+
+namespace {
+
+// A right press on an item with a popup menu selects it under SelectOnRMB; on a heading the heading's
+// menu pops up and, under SelectOnRMB, the group's items are selected.
+TEST_F(Edits, ARightPressSelectsWhatItsMenuIsFor) {
+    ASSERT_EQ(Create("(l.SelectionPolicy 3) (l.ShowGroupHeading True) (l.SelectOnRMB True) (l.PopupMenu \"own\") "
+                     "(l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"c\") "
+                     "(l.GroupLabels \"One\" \"Two\")",
+                     " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Heard, nullptr,
+                            reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+              0);
+    auto right_click = [](int32_t code) {
+        ui_krn_rect rect{};
+        ASSERT_EQ(list::_ui_list_position_rect(L(), code, true, true, &rect), 0) << code;
+        ASSERT_TRUE(ui_testing::click_at(L(), rect.x + 10, rect.y + rect.height / 2, ui_testing::MouseButton::right));
+        ui_testing::run_until_idle();
+    };
+    heard.clear();
+    right_click(1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+    EXPECT_EQ(Int(a::k_FocusItem), 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"SELECT"}));
+    _ui_krn_dismiss_menus(L());
+    ui_testing::run_until_idle();
+
+    heard.clear();
+    right_click(list::kHeading + 1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b", "c", "d"})) << "the heading's group joins the selection";
+    EXPECT_EQ(heard, (std::vector<std::string>{"SELECT"}));
+    EXPECT_EQ(_ui_active_menu_top(), _ui_krn_get_sub_component(L(), 2)) << "the heading's menu is up";
+    _ui_krn_dismiss_menus(L());
+    ui_testing::run_until_idle();
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(TableCells, AComponentInTwoNeighbouringCellsSpansBoth) {
     table::Cell(T(), 1, 1)->component = Child("wide");
     table::ForgetCellComponents(T());
     ASSERT_EQ(AddChild("one", 2, 2), 0);
-    table::PlaceCellComponents(T(), true);
+    table::table_place_cell_components(T(), true);
     ui_testing::run_until_idle();
     const ui_krn_rect first = CellBox(1, 0);
     const ui_krn_rect second = CellBox(1, 1);
@@ -59,7 +59,7 @@ TEST_F(TableCells, AComponentInTwoNeighbouringCellsSpansBoth) {
 TEST_F(TableCells, AShownComponentOfADeletedRowIsNoLongerDrawn) {
     ASSERT_EQ(CreateGrid(3, 1), 0);
     ASSERT_EQ(AddChild("one", 1, 0), 0);
-    table::PlaceCellComponents(T(), true);
+    table::table_place_cell_components(T(), true);
     ui_testing::run_until_idle();
     ASSERT_EQ(_ui_krn_is_realized(Child("one")), 1);
     const char* names[] = {"r1"};
@@ -79,14 +79,14 @@ TEST_F(TableCells, ACrowdedTableUnrealizesTheComponentsOutOfView) {
         const std::string name = "b" + std::to_string(r);
         ASSERT_EQ(AddChild(name.c_str(), r, 0), 0) << r;
     }
-    table::PlaceCellComponents(T(), true);
+    table::table_place_cell_components(T(), true);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_krn_is_realized(Child("b0")), 1) << "in view";
     EXPECT_NE(_ui_krn_is_realized(Child("b200")), 1) << "out of view, over 256 children";
     EXPECT_EQ(table::Int(Child("b200"), a::k_X), -32768);
     // Scrolled to it: placed again.
     table::table_show_row(T(), 200, false, true);
-    table::Refresh(T(), 4);
+    table::table_refresh(T(), 4);
     ui_testing::run_until_idle();
     EXPECT_NE(table::Int(Child("b200"), a::k_X), -32768);
     EXPECT_EQ(table::Int(Child("b0"), a::k_X), -32768);
@@ -94,11 +94,11 @@ TEST_F(TableCells, ACrowdedTableUnrealizesTheComponentsOutOfView) {
 
 TEST_F(TableEdits, RefreshDropsTheHeadersATableHasNotAndWaitsForRedraw) {
     ASSERT_EQ(CreateGrid(3, 2, "(t.ColumnLabels \"A\" \"B\")"), 0);
-    EXPECT_EQ(table::Refresh(T(), 16 | 8) & (16 | 8), 8) << "column headers only";
+    EXPECT_EQ(table::table_refresh(T(), 16 | 8) & (16 | 8), 8) << "column headers only";
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::k_Redraw, 0, 0), 0);
-    EXPECT_EQ(table::Refresh(T(), -1), 0) << "nothing while redraw is off";
+    EXPECT_EQ(table::table_refresh(T(), -1), 0) << "nothing while redraw is off";
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::k_Redraw, 1, 0), 0);
-    EXPECT_NE(table::Refresh(T(), 1), 0);
+    EXPECT_NE(table::table_refresh(T(), 1), 0);
 }
 
 int selects = 0;
@@ -123,10 +123,10 @@ TEST_F(TableEdits, AReplayedScrollMovesTheTableThroughItsBar) {
     ASSERT_EQ(CreateGrid(40, 2), 0);
     ui_testing::run_until_idle();
     ASSERT_GT(table::Int(T(), a::k_MaxHeight), 0);
-    EXPECT_EQ(table::ReplayScroll(T(), false, 7), 0);
+    EXPECT_EQ(table::table_replay_vscroll(T(), 7), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(Int(a::k_VertScroll), 7);
-    EXPECT_EQ(table::ReplayScroll(T(), true, 5), -1) << "no horizontal range";
+    EXPECT_EQ(table::table_replay_hscroll(T(), 5), -1) << "no horizontal range";
 }
 
 } // namespace

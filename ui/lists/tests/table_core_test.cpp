@@ -318,7 +318,7 @@ TEST_F(Tables, ScrollBarPositionsAndLockedColumns) {
         // The kernel's rules keep resources to 1..9: the default location is stored as it is.
         _ui_attr_modify(T(), a::kScrollBarPosition, c.position, 0);
         table::MakeScrollBars(T(), true);
-        table::Refresh(T(), 64);
+        table::table_refresh(T(), 64);
         table::Areas areas{};
         table::ComputeAreas(T(), Int(a::k_Width), Int(a::k_Height), &areas);
         EXPECT_EQ(areas.hbar_shown, c.horizontal) << c.position;
@@ -336,7 +336,7 @@ TEST_F(Tables, ARowHeightOfZeroCountsAsOne) {
     ASSERT_EQ(Create(k3x4), 0);
     table::SetInt(T(), a::k_ListItemHeight, 0);
     table::SetInt(T(), a::k_TopPos, 35);
-    table::UpdateVisibleRows(T());
+    table::table_update_visible_rows(T());
     EXPECT_EQ(Int(a::kVisibleRows), 35);
     EXPECT_EQ(Int(a::k_VisibleLines), 35);
 }
@@ -454,7 +454,7 @@ TEST_F(Tables, ExtendedColumnSelectionFromTheHeaders) {
               0);
     table::SetInt(T(), table::k_TableColumnHeaders, 1);
     table::HeaderSizes(T());
-    table::Refresh(T(), -1);
+    table::table_refresh(T(), -1);
     ui_testing::run_until_idle();
     Watch({UI_COLUMN_SELECT_ACTION});
     const auto click_header = [&](int column, win::Uint modifier) {
@@ -483,7 +483,7 @@ TEST_F(Tables, ExtendedColumnSelectionFromTheHeaders) {
 TEST_F(Tables, ARightPressOnAColumnHeaderOpensItsMenu) {
     CreateWithMenu();
     table::HeaderSizes(T());
-    table::Refresh(T(), -1);
+    table::table_refresh(T(), -1);
     ui_testing::run_until_idle();
     const DBHandle menu = ui_testing::component(device, "m");
     ASSERT_NE(menu, DB_NULL_HANDLE);
@@ -503,7 +503,7 @@ TEST_F(Tables, AColumnsMenuButtonOpensItsMenuUntilItCloses) {
     CreateWithMenu();
     table::SetInt(T(), table::k_TableColumnMenuWidth, 12);
     table::HeaderSizes(T());
-    table::Refresh(T(), -1);
+    table::table_refresh(T(), -1);
     ui_testing::run_until_idle();
     const DBHandle menu = ui_testing::component(device, "m");
     table::SetInts(T(), table::k_ColumnChildMenus, {int32_t(DB_NULL_HANDLE), int32_t(menu)});

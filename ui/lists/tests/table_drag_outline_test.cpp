@@ -63,7 +63,7 @@ TEST(TableDragOutline, TheOutlineIsTakenOffAndPutBackOnlyForTheDragTarget) {
         _ui_dnd_start(c.dragged);
         ASSERT_EQ(_ui_dnd_get_target(), c.dragged) << c.what;
         fills.clear();
-        table::Refresh(t, 2 | 4 | 8);
+        table::table_refresh(t, 2 | 4 | 8);
         EXPECT_EQ(fills, c.fills) << c.what;
         _ui_dnd_start(DB_NULL_HANDLE);
         ui_testing::run_until_idle();

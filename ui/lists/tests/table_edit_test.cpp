@@ -254,7 +254,7 @@ TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
     ASSERT_EQ(CreateRows(3), 0);
     const DBHandle button = ui_testing::component(device, "b");
     table::Cell(T(), 1, 0)->component = button;
-    table::PlaceCellComponents(T(), true);
+    table::table_place_cell_components(T(), true);
     ui_testing::run_until_idle();
     const char* names[] = {"r1"};
     ASSERT_EQ(Op(UI_delete_rows_Op, 1, names), 0);

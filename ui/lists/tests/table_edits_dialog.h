@@ -98,7 +98,7 @@ inline bool Make() {
     table::Cell(t, table::RowIndex(t, "apple"), table::ColumnIndex(t, "size"))->component =
         ui_testing::component(kDevice, "go");
     table::ForgetCellComponents(t);
-    table::PlaceCellComponents(t, true);
+    table::table_place_cell_components(t, true);
     ui_testing::run_until_idle();
     ui_testing::advance(1000);
     _ui_trail_output_enable(1);

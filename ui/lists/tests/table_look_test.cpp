@@ -79,8 +79,8 @@ void MakeDialog() {
     table::Cell(t, 3, 2)->link = ct_strdup("next");
     table::Cell(t, 5, 3)->flags &= uint8_t(~table::kCellAttachLeft);
     ui_testing::run_until_idle();
-    table::Refresh(t, -1);
-    table::Refresh(e, -1);
+    table::table_refresh(t, -1);
+    table::table_refresh(e, -1);
     ui_testing::run_until_idle();
     ASSERT_EQ(table::Int(t, a::kVisibleRows), 6) << "all six rows in view";
     _ui_trail_output_enable(1);

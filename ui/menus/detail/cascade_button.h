@@ -55,6 +55,8 @@ int Close(DBHandle button, int notify);
 int Unpost(DBHandle button, DBHandle menu);
 int CompletePost(DBHandle button, uint32_t key);
 int MenuPopup(DBHandle button);
+// A gallery menu takes the keys on: its first entry gets the focus. False when the menu is no gallery.
+bool FocusGalleryEntry(DBHandle button);
 int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer, int* posted);
 int Key(DBHandle button, uint32_t key);
 void Activate(DBHandle button);
@@ -125,5 +127,7 @@ ui_krn_rect ArrowRect(DBHandle button, int width, int height);
 // Whether a point of the button lies in the main part of a split button.
 bool InMainPart(DBHandle button, int x, int y);
 int DrawForeground(DBHandle button, void* target, void* paint);
+// What the superclass draws behind the button, from its corner, into the drawing context gc.
+void DrawSuperBackground(DBHandle button, void* gc, int width, int height);
 
 } // namespace cascade_button

@@ -9,11 +9,17 @@
 #include <vector>
 
 struct uiEvent;
+struct uiCompositeLabel;
 
 class ui_krn_args;
 struct uiView;
 
 namespace menu_pane {
+
+// An item's label in its pane stands in the pane's columns (_MenuPos): the image column, the label's x
+// and the accelerator's x; with wrap also the label column's width as the wrapping width. Nothing
+// outside a pane.
+void LabelColumns(DBHandle item, uiCompositeLabel* label, bool wrap);
 
 // Ids 600 to 775 belong to the class; the kernel keeps their names.
 enum : int32_t {

@@ -9,7 +9,9 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -579,6 +581,25 @@ TEST_F(CascadeButtons, AQueuedActionInsideTheOpenMenuClosesItFirst) {
 
 // A gallery menu lets the pointer work in it: over an item the button keeps the grab, elsewhere over
 // the menu it lets the grab go, and Escape closes the menu.
+// Completing the post of a gallery menu by key hands the keys on to the gallery: its first entry takes
+// the focus.
+TEST_F(CascadeButtons, ACompletedGalleryPostGivesItsFirstEntryTheFocus) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    ASSERT_NE(_ui_get_popup_autoclose(), 0);
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    constexpr int kMenuItemActivateOp = 2015;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
+    EXPECT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one"))) << "at once";
+    ui_testing::run_until_idle();
+    uiView* const focused = _ui_view_get_focus();
+    EXPECT_EQ(focused, push_button::ViewOf(C("one")))
+        << (focused != nullptr && focused->component != DB_NULL_HANDLE ? db_key_name(focused->component) : "none");
+}
+
 TEST_F(CascadeButtons, AGalleryMenuTakesThePointerAndEscapeClosesIt) {
     Create("(CascadeButton c) (PushButton p)",
            "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
@@ -1197,6 +1218,10 @@ TEST_F(CascadeButtons, TheRightButtonOpensTheContextMenuOfWhatLiesUnderIt) {
             EXPECT_FALSE(Managed("sub")) << "closing the context menu lets the gallery go";
             EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
         }
+        // A closed pane holds no view: the button's view would outlive the button.
+        for (const char* pane : {"ctx", "sub"}) {
+            EXPECT_EQ(_ui_attr_retrieve_ptr(C(pane), menu_pane::k_MenuSavedGrab), nullptr) << pane;
+        }
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
     }
@@ -1284,6 +1309,124 @@ TEST_F(CascadeButtons, AGalleryGivesUpThePointerOverItsFrameAndTakesItBackAwayFr
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_view_get_grab(), view) << "away from the menus";
     EXPECT_TRUE(Managed("sub"));
+}
+
+} // namespace
+
+namespace {
+
+// The pixel's red, green and blue as a colour value.
+int32_t PixelAt(const win::test::Image& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return ui_color_rgb(p[0], p[1], p[2]);
+}
+
+int32_t ColourOf(int index) {
+    int32_t rgb = 0;
+    _ui_get_color_by_index(index, &rgb);
+    return rgb;
+}
+
+// A look whose ToggleButton part neither covers its rectangle nor draws anything, for as long as the
+// scope lives.
+class SeeThroughToggle {
+public:
+    explicit SeeThroughToggle(int style) : record_(_ui_style_record(style)), saved_(*record_) {
+        original = saved_;
+        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
+            if (part == kToggle) {
+                *out = 0;
+                return 0;
+            }
+            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, win::Hrgn clip) {
+            if (part == kToggle) {
+                return 0;
+            }
+            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
+                                                  : -1;
+        };
+    }
+    ~SeeThroughToggle() { *record_ = saved_; }
+    SeeThroughToggle(const SeeThroughToggle&) = delete;
+    SeeThroughToggle& operator=(const SeeThroughToggle&) = delete;
+
+private:
+    static constexpr int kToggle = 2;
+    static inline uiStyle original{};
+    uiStyle* record_;
+    uiStyle saved_;
+};
+
+// With BackgroundColor 255 a button whose part leaves its rectangle uncovered shows the dialog's
+// background there, not what the window held before.
+TEST_F(CascadeButtons, WithoutABackgroundColourTheDialogsBackgroundShowsThrough) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;
+    SeeThroughToggle look(0);
+    Create("(CascadeButton c)", "(.BackgroundColor " + std::to_string(kRed) +
+                                    ") (c.Label \"\") (c.Width 40) (c.Height 24) (c.Unselected_image \"\")"
+                                    " (c.Selected_image \"\") (c.PopupMenu \"sub\") (.Layout (Grid (Rows 1) (Cols 1) c))");
+    ASSERT_EQ(Int("c", uiattr::k_StyleID), 0);
+    ASSERT_EQ(cascade_button::MainPart(C("c")), 2);
+    ASSERT_EQ(Int("c", uiattr::kBackgroundColor), 255);
+    ui_testing::run_until_idle();
+    const win::test::Image shown = ui_testing::on_screen(C("c"));
+    ASSERT_GT(shown.width, 4);
+    EXPECT_EQ(PixelAt(shown, 1, 1), ui_color_rgb(255, 0, 0)) << "the dialog's red in the button's corner";
+}
+
+// The bold look frames the whole button, the arrow part of a split button too, in the darkest shadow.
+TEST_F(CascadeButtons, TheBoldFrameRunsAlongTheWholeButton) {
+    Create("(CascadeButton c)", "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.Orientation 0)"
+                                " (.Layout (Grid (Rows 1) (Cols 1) c))");
+    ASSERT_GT(Int("c", cascade_button::k_CascadeArrowSize), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "c", uiattr::k_BoldShadow, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const win::test::Image shown = ui_testing::on_screen(C("c"));
+    ASSERT_GT(shown.width, 4);
+    const int32_t frame = ColourOf(19);
+    EXPECT_EQ(PixelAt(shown, shown.width - 1, shown.height / 2), frame) << "right edge, in the arrow part";
+    EXPECT_EQ(PixelAt(shown, shown.width - 2, shown.height / 2), frame) << "two pixels wide";
+    EXPECT_EQ(PixelAt(shown, 0, shown.height / 2), frame) << "left edge";
+    EXPECT_EQ(PixelAt(shown, shown.width / 2, shown.height - 1), frame) << "bottom edge";
+    // Drawn into another context, the look drawn last: the frame again.
+    const win::test::Image captured = ui_testing::capture(device, "c");
+    ASSERT_EQ(captured.width, shown.width);
+    EXPECT_EQ(PixelAt(captured, captured.width - 1, captured.height / 2), frame);
+}
+
+// An item of a pane that shows a Bitmap draws its arrow apart, at the row's right end, as an item
+// whose arrow is its label's image; an empty item is as large as the menu's check mark.
+TEST_F(CascadeButtons, AnItemShowingABitmapStillDrawsItsArrow) {
+    device = "k" + std::to_string(++made);
+    const std::string text =
+        "(Dialog " + device + " (Components (PushButton p)) (Resources (.Label \"Cascades\") (p.Label \"P\")))" +
+        " (MenuPane ctx (Components (CascadeButton plain) (CascadeButton pictured) (PushButton none)"
+        " (CascadeButton empty))"
+        " (Resources (plain.Label \"Plain\") (plain.PopupMenu \"sub\") (pictured.Label \"Pictured\")"
+        " (pictured.Bitmap \"UI Cascade unsel image\") (pictured.PopupMenu \"sub\") (none.Label \"None\")"
+        " (empty.Label \"\") (empty.PopupMenu \"sub\")))" +
+        " (MenuPane sub (Components (PushButton one)) (Resources (one.Label \"One\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    int check_width = 0;
+    int check_height = 0;
+    _ui_get_menu_metrics(nullptr, &check_width, &check_height);
+    const ui_krn_size empty = SizeOf("empty");
+    EXPECT_GE(empty.width, check_width);
+    EXPECT_GE(empty.height, check_height);
+    PostContext();
+    const win::test::Image plain = ui_testing::on_screen(C("plain"));
+    const win::test::Image pictured = ui_testing::on_screen(C("pictured"));
+    const win::test::Image none = ui_testing::on_screen(C("none"));
+    ASSERT_EQ(plain.width, pictured.width);
+    ASSERT_EQ(plain.width, none.width);
+    ASSERT_GT(plain.width, 24);
+    const int height = std::min({plain.height, pictured.height, none.height});
+    const auto End = [&](const win::test::Image& row) { return Crop(row, row.width - 20, 0, 20, height); };
+    EXPECT_NE(End(plain), End(none)) << "the plain item shows its arrow";
+    EXPECT_EQ(End(pictured), End(plain)) << "the pictured item's arrow where the plain item's is";
 }
 
 } // namespace

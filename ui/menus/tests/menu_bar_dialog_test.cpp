@@ -453,7 +453,9 @@ TEST_F(MenuBarDialog, ASubMenuLeftWithoutAChoiceDropsOnlyItsOwnLine) {
     EXPECT_TRUE(ui_testing::click(C("quit")));
     ui_testing::run_until_idle();
     EXPECT_EQ(fired, std::vector<std::string>{"quit ACTIVATE"});
+    // The bar tells of its closing before the entry acts, and again as its selection closes.
     EXPECT_EQ(TrailSince(trail_start), "~ Select `app` `bar` 1 `File`\n"
+                                       "~ Close `app` `bar`\n"
                                        "~ Activate `app` `quit`\n"
                                        "~ Close `app` `bar`\n");
 }

@@ -4,11 +4,13 @@
 #include "ui/inputs/tests/images_let_go.h"
 
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/inputs/tests/overlap_listener.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "platform/clock/tick.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/kernel/api/ui_api.h"
@@ -103,6 +105,60 @@ TEST_F(MenuBars, DrawsItsTitlesInARowAtTheTopOfTheDialog) {
                                           "a dialog titled \"Bars\" with the titles \"File\", \"Edit\" and "
                                           "\"View\" in a row across its top, above the \"OK\" button, whose "
                                           "label has a dotted focus rectangle (it has the focus from the start)"));
+}
+
+// A look whose menu bar part (165) exists but neither covers its rectangle nor draws anything, for as
+// long as the scope lives.
+class SeeThroughBar {
+public:
+    explicit SeeThroughBar(int style) : record_(_ui_style_record(style)), saved_(*record_) {
+        original = saved_;
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            return part == kBarPart ? 0 : original.has_part != nullptr ? original.has_part(data, map, part, state) : -1;
+        };
+        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
+            if (part == kBarPart) {
+                *out = 0;
+                return 0;
+            }
+            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, plat::win::Hrgn clip) {
+            if (part == kBarPart) {
+                return 0;
+            }
+            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
+                                                  : -1;
+        };
+    }
+    ~SeeThroughBar() { *record_ = saved_; }
+    SeeThroughBar(const SeeThroughBar&) = delete;
+    SeeThroughBar& operator=(const SeeThroughBar&) = delete;
+
+private:
+    static constexpr int kBarPart = 165;
+    static inline uiStyle original{};
+    uiStyle* record_;
+    uiStyle saved_;
+};
+
+// Where the bar's part leaves its rectangle uncovered, the dialog's background shows through the bar,
+// not the bar's own colour.
+TEST_F(MenuBars, APartThatDoesNotCoverTheBarShowsTheDialogsBackground) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;
+    constexpr int32_t kBlue = 0x01000000 | 0xFF0000;
+    SeeThroughBar look(0);
+    Create("File", "(.BackgroundColor " + std::to_string(kRed) + ") (bar.BackgroundColor " + std::to_string(kBlue) + ")");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_StyleID), 0);
+    ASSERT_EQ(_ui_style_has_part(0, 165, 0), 1);
+    ASSERT_EQ(_ui_style_part_flag(0, 165, 0), 0);
+    const plat::win::test::Image shown = ui_testing::on_screen(Bar());
+    ASSERT_GT(shown.width, 4);
+    const uint8_t* p = &shown.rgba[(size_t(shown.height / 2) * size_t(shown.width) + size_t(shown.width - 2)) * 4];
+    EXPECT_EQ(std::vector<int>({p[0], p[1], p[2]}), std::vector<int>({255, 0, 0}))
+        << "the dialog's red right of the titles";
 }
 
 TEST_F(MenuBars, LabelsComeFromThePanesAndTheItemHeightHasTheBarsOwnId) {

@@ -192,7 +192,7 @@ TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
     EXPECT_EQ(allowed, 0);
 }
 
-TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitmap) {
+TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsThem) {
     struct Case {
         const char* resources;
         std::vector<std::string> created;
@@ -203,7 +203,7 @@ TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitma
         {"(.Cursor \"pane hand\") (.Bitmap \"pane logo\") (.SymbolNames \"a\" \"b\" \"c\")"
          " (.SymbolImages \"pane a\" \"\" \"pane c\")",
          {"cursor pane hand", "image pane a", "image pane c", "image pane logo"},
-         {"destroy pane logo", "destroy pane hand"}},
+         {"destroy pane a", "destroy pane c", "destroy pane logo", "destroy pane hand"}},
         {"(.Cursor \"\") (.Bitmap \"\") (.SymbolNames \"a\") (.SymbolImages \"\")", {}, {}},
     };
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(MenuPanes, CreationLoadsThePaneImagesAndDestructionDropsTheCursorAndBitma
         EXPECT_EQ(ImageCalls::of("pane "), c.created) << "empty names are skipped";
         ui_testing::destroy_device(device);
         ui_testing::run_until_idle();
-        EXPECT_EQ(ImageCalls::of("pane "), c.destroyed) << "symbol images stay loaded";
+        EXPECT_EQ(ImageCalls::of("pane "), c.destroyed) << "the symbol images first, then the Bitmap and Cursor";
     }
 }
 
@@ -1437,6 +1437,48 @@ TEST_F(MenuPanes, ThePaneKeepsTheFocusOfItsOwnDialogForItsClosing) {
         ui_testing::destroy_device(other);
         ui_testing::destroy_device(device);
     }
+}
+
+// A pane that closes while another window is active gives nothing back, and lets go of what it kept
+// all the same: its next post keeps the window active then, not the one of the earlier post.
+TEST_F(MenuPanes, APaneClosedWhileAnotherWindowIsActiveKeepsNothingForItsNextPost) {
+    Create(kThree, kThreeLabels);
+    ui_testing::run_until_idle();
+    const std::string other = device + "y";
+    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                   " (Components (PushButton go)) (Resources (.Label \"Other\")"
+                                                   " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+              0);
+    ui_testing::run_until_idle();
+    uiView* start = push_button::ViewOf(C("start"));
+    uiView* go = push_button::ViewOf(ui_testing::component(other, "go"));
+    ASSERT_TRUE(start != nullptr && go != nullptr);
+    uiNativeWindow* own = _ui_view_nearest_window(start);
+    uiNativeWindow* elsewhere = _ui_view_nearest_window(go);
+    _uint_window_activate(own);
+    _ui_view_set_focus(start);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus), start);
+    ASSERT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocusParent), own);
+
+    _uint_window_activate(elsewhere);
+    ui_testing::run_until_idle();
+    if (Posted()) {
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(_uint_get_active_window(), elsewhere) << "nothing given back";
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus), nullptr);
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocusParent), nullptr);
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuSavedGrab), nullptr);
+
+    ASSERT_EQ(Post(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocusParent), elsewhere)
+        << "the window active at this post";
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Pane(), menu_pane::k_MenuFocus), nullptr) << "the focus is in another dialog";
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::run_until_idle();
+    ui_testing::destroy_device(other);
 }
 
 // Closing an application popup hands the focus to the component its dialog names in RevertFocus.

@@ -167,6 +167,28 @@ TEST_F(OptionMenuViews, AContentChangeKeepsTheHeightOfTheTallerPart) {
     }
 }
 
+// The room for the image left of the text: four-digit button alignments ending in 3 or 6 (the valid
+// ones of 0, 3, 6 and 9) give none, whatever their other digits; an image height set by hand holds the menu at least that high, shown list or field.
+TEST_F(OptionMenuViews, TheImageRoomFollowsTheAlignmentsLastDigitAndItsHeightHoldsTheMenu) {
+    const struct {
+        int alignment;
+        bool room;
+    } cases[] = {{1123, false}, {2316, false}, {1122, true}, {1111, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        Create("(menu.ImageWidth 20) (menu.ButtonAlignment " + std::to_string(c.alignment) + ")");
+        ASSERT_EQ(_ui_attr_retrieve_int(Menu(), a::kButtonAlignment), c.alignment);
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_LeftPos) > 0, c.room) << _ui_attr_retrieve_int(Menu(), a::k_LeftPos);
+        ui_testing::destroy_device(device);
+    }
+    for (const char* editable : {"0", "1"}) {
+        SCOPED_TRACE(editable);
+        Create(std::string("(menu.ImageHeight 60) (menu.Editable ") + editable + ")");
+        EXPECT_GE(_ui_attr_retrieve_int(Menu(), a::k_Height), 60 + 4) << "the image's height in the frame";
+        ui_testing::destroy_device(device);
+    }
+}
+
 // Each way of opening and of closing, with the actions it fires in order and where the drop-down is.
 TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
     struct Case {

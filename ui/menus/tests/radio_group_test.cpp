@@ -897,6 +897,44 @@ TEST_F(RadioGroupsInMenus, AChoiceInAPostedPaneRecordsTheItemsScreenRectangle) {
               (std::vector<int32_t>{gx + medium.x, gy + medium.y, medium.width, medium.height}));
 }
 
+// In a pane the group's labels stand in the pane's label column, as a push button's label does: the
+// same text in both rows shows the same pixels there.
+TEST_F(RadioGroupsInMenus, TheLabelsStandInThePanesLabelColumn) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menucolumns",
+                  "(Dialog menucolumns (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"columns\")"
+                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane columns (Components (PushButton plain) (RadioGroup sizes)) (Resources"
+                  " (plain.Label \"Small\") (sizes.Names \"s\" \"m\") (sizes.Labels \"Small\" \"Medium\")))"),
+              0);
+    ASSERT_TRUE(ui_testing::click(ui_testing::component("menucolumns", "ok"), ui_testing::MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle sizes = ui_testing::component("menucolumns", "sizes");
+    ASSERT_EQ(_ui_krn_is_realized(sizes), 1) << "the pane is posted";
+    const DBHandle plain = ui_testing::component("menucolumns", "plain");
+    const auto* pos = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(db_parent_key(sizes), uiattr::k_MenuPos));
+    ASSERT_NE(pos, nullptr);
+    ui_krn_size text{0, 0};
+    ASSERT_EQ(ui_do_operation("menucolumns", "plain", 2074, u"Small", &text), 0);
+    const win::test::Image button = ui_testing::on_screen(plain);
+    const win::test::Image group = ui_testing::on_screen(sizes);
+    // Two rows of the height of the button's: "Small" is the top one.
+    ASSERT_EQ(group.height, 2 * button.height);
+    ASSERT_GE(button.width, pos[2] + text.width);
+    const auto Column = [&](const win::test::Image& image, int top) {
+        std::vector<uint8_t> pixels;
+        for (int y = top; y < top + button.height; ++y) {
+            for (int x = pos[2]; x < pos[2] + text.width; ++x) {
+                const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                pixels.insert(pixels.end(), p, p + 3);
+            }
+        }
+        return pixels;
+    };
+    EXPECT_EQ(Column(group, 0), Column(button, 0)) << "\"Small\" at the label column in both rows";
+    ui_testing::destroy_device("menucolumns");
+}
+
 // A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
 // goes and the key is the pane's again.
 TEST_F(RadioGroupsInMenus, DownStopsAtTheLastItemAndPassesTheKeyOn) {

@@ -1,6 +1,8 @@
 // Trail lines of the menu bar and the tool bar played in tutorial mode: each is shown as the user did
 // it, with the pointer on the title or the chevron, and leaves the menus as a plain playback does.
+#include "ui/events/desktop_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
@@ -113,6 +115,41 @@ TEST_F(Tutorial, AnOpenLinePressesTheChevronWithThePointerOnIt) {
     EXPECT_LE(std::abs(played.pointer.x - x), _ui_attr_retrieve_int(chevron, uiattr::k_Width) / 2);
     EXPECT_LE(std::abs(played.pointer.y - y), _ui_attr_retrieve_int(chevron, uiattr::k_Height) / 2);
     ui_testing::destroy_device("tbt");
+}
+
+// Shown in tutorial playback, a fly-out's popup first has the pointer go onto the button's arrow part,
+// right of the shown tool.
+TEST_F(Tutorial, AFlyOutsPopupPutsThePointerOnItsArrowFirst) {
+    const std::string text =
+        "(Dialog flt (Components (FlyOutButton fly tools) (PushButton ok))"
+        " (Resources (.Label \"Tools\") (ok.Label \"OK\") (.Layout (Grid (Rows 1 1) (Cols 1) fly ok))))"
+        " (ToolBar tools (Components (PushButton pen) (PushButton brush))"
+        " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\")))";
+    ASSERT_EQ(ui_testing::create_device("flt", text), 0);
+    ui_testing::run_until_idle();
+    const ui_testing::TrailResult played = Play("fly_start.txt", "");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
+    ASSERT_TRUE(plat::win::SetCursorPos(0, 0));
+    constexpr int kMenuPopupOp = 2024;
+    ASSERT_EQ(ui_do_operation("flt", "fly", kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const DBHandle fly = ui_testing::component("flt", "fly");
+    EXPECT_EQ(_ui_attr_retrieve_int(fly, uiattr::k_Shown), 1);
+    plat::win::Point at{};
+    ASSERT_EQ(_ui_get_mouse_position(&at), 0);
+    int fx = 0;
+    int fy = 0;
+    int px = 0;
+    int py = 0;
+    ASSERT_TRUE(ui_testing::point_of(fly, &fx, &fy));
+    ASSERT_TRUE(ui_testing::point_of(ui_testing::component("flt", "pen"), &px, &py));
+    const int pen_right = px + _ui_attr_retrieve_int(ui_testing::component("flt", "pen"), uiattr::k_Width) / 2;
+    const int fly_right = fx + (_ui_attr_retrieve_int(fly, uiattr::k_Width) + 1) / 2;
+    EXPECT_GT(at.x, pen_right) << "right of the shown tool";
+    EXPECT_LE(at.x, fly_right);
+    EXPECT_LE(std::abs(at.y - fy), 1);
+    ui_testing::destroy_device("flt");
 }
 
 } // namespace

@@ -143,7 +143,12 @@ void _ui_html_reorder_line(const uiHtmlLinePiece* items, int32_t count) {
     int32_t at = 0;
     const int32_t length = int32_t(joined.size());
     for (const uiTextSpan* s = order; s != nullptr && at < length; s = s->next) {
-        const int32_t n = s->length > 0 && s->next != nullptr ? std::min(s->length, length - at) : length - at;
+        // The reordered chain has a span a character: neighbours from one item make one piece.
+        int32_t n = s->length > 0 && s->next != nullptr ? std::min(s->length, length - at) : length - at;
+        while (s->next != nullptr && s->next->user[0] == s->user[0] && at + n < length) {
+            s = s->next;
+            n += s->length > 0 && s->next != nullptr ? std::min(s->length, length - at - n) : length - at - n;
+        }
         const int32_t item = std::clamp(s->user[0], 0, count - 1);
         const uiHtmlBox* box = items[item].box;
         Piece piece{item, std::u16string(visual + at, visual + at + n), 0};

@@ -434,7 +434,8 @@ TEST_F(NativeWindows, AKeyboardGrabWindowMayReleaseItselfOnAKeyItTakes) {
         const uiRect rect{300, 300, 20, 20};
         _uint_window_set_rect(releasing_grab, &rect);
         _uint_window_show(releasing_grab, 0, 0, 0);
-        ASSERT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), 1);
+        ASSERT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), reinterpret_cast<intptr_t>(releasing_grab))
+            << "the window that took the grab";
         EXPECT_EQ(_uint_window_grab_keyboard(releasing_grab, 1), -1) << "already the grab window";
         released_from = window;
         release_on = c.release_on;

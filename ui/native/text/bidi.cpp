@@ -351,7 +351,7 @@ int _ui_richtext_bidi_reorder(const char16_t* text, const uiTextFormat* format, 
     *out = HandOut(visual);
     const uiTextSpan* attached = format != nullptr && format->highlight != nullptr ? format->highlight->spans : nullptr;
     if (attached != nullptr && spans != nullptr) {
-        // The span of every source character, then runs of characters that came from one span.
+        // The span of every source character; each character gets its own copy, in visual order.
         std::vector<const uiTextSpan*> of(length, nullptr);
         size_t start = 0;
         for (const uiTextSpan* s = attached; s != nullptr && start < length; s = s->next) {
@@ -364,20 +364,12 @@ int _ui_richtext_bidi_reorder(const char16_t* text, const uiTextFormat* format, 
         uiTextSpan* head = nullptr;
         uiTextSpan* tail = nullptr;
         for (size_t i = 0; i < length; ++i) {
-            const uiTextSpan* source = of[order[i]];
-            if (tail != nullptr && i > 0 && of[order[i - 1]] == source) {
-                ++tail->length;
-                continue;
-            }
             auto* span = static_cast<uiTextSpan*>(getmem(sizeof(uiTextSpan)));
-            *span = *source;
+            *span = *of[order[i]];
             span->length = 1;
             span->next = nullptr;
             (tail != nullptr ? tail->next : head) = span;
             tail = span;
-        }
-        if (tail != nullptr) {
-            tail->length = 0;
         }
         *spans = head;
     }

@@ -757,8 +757,7 @@ TEST_F(Records, LinksBetweenTheSameNodes) {
     EXPECT_EQ(g->active_link_count, 2);
 }
 
-// The node inquiry lists parents and children in ring order (an empty list without any), and the
-// offspring lists answer each kind, a self-link among both parents and children, once among the links.
+// The node inquiry lists parents and children in ring order, an empty list without any.
 TEST_F(Records, OffspringListsInRingOrder) {
     uiGraphNode* root = add("root");
     uiGraphNode* a = add("a");
@@ -780,21 +779,6 @@ TEST_F(Records, OffspringListsInRingOrder) {
     EXPECT_EQ(joined(info.children), "") << "a node without children: an empty list";
     ASSERT_EQ(_ui_graph_get_node_info(root, &info), 1);
     EXPECT_EQ(joined(info.children), "a,b");
-    std::vector<std::string> names{"stale"};
-    ASSERT_TRUE(make_offspring_array(a, &names, 3));
-    EXPECT_EQ(joined(names), "ra,-") << "the parent link first, an unnamed one empty";
-    uiGraphNode* self = add("self");
-    Messages([&] { link(self, self); });
-    std::string out = Messages([&] {
-        for (const int kind : {1, 2, 3}) {
-            ASSERT_TRUE(make_offspring_array(self, &names, kind));
-            EXPECT_EQ(joined(names), kind == 3 ? "-" : "self") << kind;
-        }
-    });
-    EXPECT_EQ(out.find("make_offspring_array"), std::string::npos) << out;
-    out = Messages([&] { EXPECT_FALSE(make_offspring_array(a, &names, 4)); });
-    EXPECT_NE(out.find("make_offspring_array: Bad flag"), std::string::npos) << out;
-    EXPECT_TRUE(names.empty());
 }
 
 TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
@@ -1090,7 +1074,7 @@ TEST_F(Records, RecordsOnRegionsTakenAgainStartAsOnFreshOnes) {
                    (l == nullptr ? std::string(" root") : " " + std::string(l->parent->detail()->name)) +
                    (l == nullptr || l->detail()->name == nullptr ? "" : " named") + " " +
                    std::to_string(t->cells.size()) + " " + std::to_string(t->flags) +
-                   (t->node == n && t->next == nullptr && t->prev == nullptr ? "" : " tree node?") + "\n";
+                   (t->node == n && t->next == nullptr ? "" : " tree node?") + "\n";
             // A cell added to a record taken again must grow a vector of its own.
             t->cells.emplace_back();
         }
@@ -1222,6 +1206,9 @@ TEST_F(Order, ASelfLinkCountsOnceEachWay) {
     EXPECT_EQ(a->ring.parent_count, 1);
     EXPECT_EQ(l->child_next, nullptr);
     _ui_graph_unlink_link(l);
+    EXPECT_EQ(l->parent_next, nullptr);
+    EXPECT_EQ(l->parent_prev, nullptr);
+    EXPECT_EQ(l->detail()->child_prev, nullptr);
     EXPECT_EQ(a->ring.child_count, 0);
     EXPECT_EQ(a->ring.self_link_count, 0);
     EXPECT_EQ(a->ring.parent_count, 0);
@@ -1233,6 +1220,34 @@ TEST_F(Order, ChangingWithActiveNodesIsRefused) {
     const std::string out = Messages([&] { _ui_graph_set_childorder(g, 2); });
     EXPECT_NE(out.find("_ui_graph_set_childorder: Cannot change, there are active nodes"), std::string::npos);
     EXPECT_EQ(g->insert, _ui_graph_link_link_end);
+}
+
+// A node linked under a parent after it got children of its own: its last child has no next sibling,
+// and certainly not the node itself.
+TEST_F(Order, AParentLinkMadeAfterTheChildLinksLeavesTheSiblingsAlone) {
+    for (const int order : {1, 2, 3, 4}) {
+        uiGraphSettings s;
+        s.child_order = order;
+        make(s);
+        uiGraphNode* root = add("root");
+        uiGraphNode* a = add("a");
+        uiGraphNode* a1 = add("a1");
+        uiGraphNode* a2 = add("a2");
+        link(a, a1);
+        link(a, a2);
+        link(root, a);
+        uiGraphNode* last = order == 2 ? a1 : a2;
+        EXPECT_EQ(_ui_graph_next_sibling(last), nullptr) << "order " << order;
+        EXPECT_EQ(_ui_graph_first_child(a), order == 2 ? a2 : a1) << "order " << order;
+        EXPECT_EQ(_ui_graph_parent_link(a)->parent, root);
+    }
+}
+
+TEST_F(Order, AnUnknownOrderKeepsTheMethod) {
+    _ui_graph_set_childorder(g, 3);
+    const std::string out = Messages([&] { _ui_graph_set_childorder(g, 9); });
+    EXPECT_NE(out.find("_ui_graph_set_childorder: Unknown child order flag 9"), std::string::npos) << out;
+    EXPECT_EQ(g->insert, _ui_graph_link_link_alpha);
 }
 
 // A released node and link are left as their last use left them and set up again when taken: a record

@@ -177,7 +177,7 @@ TEST_F(TreeInput, ClickSelectsAtThePressAndReportsAfterTheDelay) {
 
     Click("n1");
     EXPECT_EQ(Selects(), 2) << "a click on the selected node reports at once";
-    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+    EXPECT_EQ(Selected(), std::vector<std::string>{}) << "and, under policy 1, unselects it";
 
     Click("n3");
     ui_testing::advance(210);
@@ -890,6 +890,18 @@ TEST_F(TreeInput, AClickOnNoRowClearsTheSelection) {
     }
 }
 
+// The same press asked for outside an input event (by a program, not the pointer) clears nothing.
+TEST_F(TreeInput, ASelectRequestOnNoRowOutsideAnEventKeepsTheSelection) {
+    Build("(t.SelectDelay 0)", 2, {{kSelectionPolicy, 1}});
+    Click("n1");
+    ASSERT_EQ(Selected(), std::vector<std::string>{"n1"});
+    uiGraphNode* n1 = _ui_graph_find_node(data->graph, "n1");
+    int result = -1;
+    _ui_graph_process_select_action(data->graph, nullptr, nullptr, n1->x + 2, n1->y + 3 * n1->height, 0, 129, &result);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+}
+
 } // namespace
 
 namespace {
@@ -941,6 +953,51 @@ TEST_F(TreeInput, MovingToAHiddenColumnScrollsItIntoView) {
     EXPECT_GT(data->h_offset, 0);
     EXPECT_LE(left + note->width_pixels - data->h_offset, room) << "the right edge shows";
     EXPECT_GE(left - data->h_offset, 0) << "the left edge shows";
+}
+
+} // namespace
+
+namespace {
+
+int LogFocus(void* action, void*) {
+    seen.push_back({int(intptr_t(action)), 0});
+    return 0;
+}
+
+// The keyboard focus coming to the Tree from another dialog's component runs its FOCUSIN, and
+// leaving again its FOCUSOUT.
+TEST_F(TreeInput, FocusComingAndGoingRunsTheFocusActions) {
+    Build("", 2);
+    ASSERT_EQ(ui_testing::create_device(
+                  "away", "(Dialog away (Components (PushButton b)) (Resources (.DialogStyle 1) "
+                          "(.Layout (Grid (Rows 1) (Cols 1) b))))"),
+              0);
+    for (const int action : {UI_FOCUSIN_ACTION, UI_FOCUSOUT_ACTION}) {
+        ASSERT_EQ(ui_add_action(dev.c_str(), "t", action, LogFocus, reinterpret_cast<void*>(intptr_t(action)), nullptr),
+                  0);
+    }
+    const DBHandle away = ui_testing::component("away", "b");
+    ASSERT_NE(away, DB_NULL_HANDLE);
+    ASSERT_TRUE(ui_testing::click(away));
+    ui_testing::run_until_idle();
+    // Out of the Tree's way, keeping the focus.
+    ASSERT_EQ(ui_modify("away", "away", kX_Pos, 0, kY_Pos, 0, 0), 0);
+    ui_testing::run_until_idle();
+    seen.clear();
+    // A press on a row gives the Tree the keyboard focus.
+    Click("n1");
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    auto count = [](int action) {
+        return std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.action == action; });
+    };
+    EXPECT_EQ(count(UI_FOCUSIN_ACTION), 1);
+    seen.clear();
+    ASSERT_TRUE(ui_testing::click(away));
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(count(UI_FOCUSOUT_ACTION), 1);
+    ui_testing::destroy_device("away");
 }
 
 } // namespace

@@ -331,6 +331,15 @@ TEST_F(TreeOpsTest, PositionsAroundTheChildCountPlaceTheItemAsTheWalkDoes) {
 
 // InsertItem's Component goes into the row of the item made, which a _Name pair names in place of
 // the operation's name.
+// A popup menu that the dialog does not hold is named with the dialog.
+TEST_F(TreeOpsTest, AnUnknownItemMenuNamesTheDialog) {
+    Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string text =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kPopupMenu, "nomenu", 0), -1); });
+    EXPECT_NE(text.find("Tree: Dialog " + device_ + " has no MenuPane named nomenu"), std::string::npos) << text;
+}
+
 TEST_F(TreeOpsTest, AnInsertedItemsComponentIsPlacedInItsOwnRow) {
     struct Case {
         const char* given_name; // the _Name pair, null for none
@@ -574,6 +583,17 @@ TEST_F(TreeOpsTest, InquiriesAnswerFromTheGraph) {
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodesOfType, "Unused", &count, &names), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(names, nullptr);
+    // A type with nodes: the Tree keeps the array until the next call, which frees it.
+    char* type_name = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "a", k_ClassName, &type_name, 0), 0);
+    const std::string used = type_name != nullptr ? type_name : "";
+    std::free(type_name);
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kNodesOfType, used.c_str(), &count, &names), 0) << used;
+        ASSERT_GT(count, 0);
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(names[count], nullptr);
+    }
     // The item at the header row, and over a row.
     data->graph->header_height = 20;
     const int32_t header[2] = {10, 5};
@@ -1665,6 +1685,55 @@ TEST_F(TreeOpsTest, ExpandingEveryLevelEndsOverALoopOfLinks) {
         EXPECT_EQ(a->flags & kNodeVisible, 0) << c.what << ": hidden under the collapsed root";
         TearDown();
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Listed(char** array) {
+    std::vector<std::string> out;
+    for (char** at = array; at != nullptr && *at != nullptr; ++at) {
+        out.emplace_back(*at);
+        std::free(*at);
+    }
+    std::free(array);
+    return out;
+}
+
+// A node's parents, children and links come in ring order; another kind is refused.
+TEST_F(TreeOpsTest, OffspringArraysListParentsChildrenAndLinks) {
+    TreeData* data = Family();
+    uiGraphNode* r = Node("r");
+    uiGraphNode* a = Node("a");
+    EXPECT_EQ(Listed(make_offspring_array(r, nullptr, 2)), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Listed(make_offspring_array(a, nullptr, 1)), (std::vector<std::string>{"r"}));
+    EXPECT_EQ(Listed(make_offspring_array(r, nullptr, 3)).size(), 3u) << "one (unnamed) link to each child";
+    // An array passed in is freed first.
+    char** again = make_offspring_array(r, make_offspring_array(r, nullptr, 2), 2);
+    EXPECT_EQ(Listed(again).size(), 3u);
+    const std::string text = Messages([&] { EXPECT_EQ(make_offspring_array(r, nullptr, 4), nullptr); });
+    EXPECT_NE(text.find("make_offspring_array: Bad flag"), std::string::npos) << text;
+    (void)data;
+}
+
+TEST_F(TreeOpsTest, ANodeInquiryNamesTheParentAndTheChildren) {
+    Family();
+    uiGraphNodeRequest r;
+    r.name = "a";
+    r.mask = kReqParent | kReqChildCount;
+    ASSERT_EQ(tree_inquire_node(tree_, &r), 0);
+    ASSERT_NE(r.parent, nullptr);
+    EXPECT_STREQ(r.parent, "r");
+    uiGraphNodeRequest top;
+    top.name = "r";
+    top.mask = kReqChildren;
+    ASSERT_EQ(tree_inquire_node(tree_, &top), 0);
+    EXPECT_EQ(top.children, (std::vector<std::string>{"a", "b", "c"}));
+    uiGraphNodeRequest none;
+    none.name = "zz";
+    const std::string text = Messages([&] { EXPECT_EQ(tree_inquire_node(tree_, &none), -1); });
+    EXPECT_NE(text.find("tree_inquire_node: Node <zz> not found"), std::string::npos) << text;
 }
 
 } // namespace

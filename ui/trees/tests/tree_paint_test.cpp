@@ -190,10 +190,12 @@ TEST_F(TreePaint, LosingTheFocusRepaintsTheSelectedRows) {
     _ui_krn_set_focus(ui_testing::component(device, "p"));
     ui_testing::run_until_idle();
     EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, y), Rgb(7)) << "the inactive selection colour";
-    // A click of its own, not the second half of a double click.
+    // The focus back with a right click, which keeps the row selected (a left one toggles it off
+    // under the single policy).
     ui_testing::advance(1000);
-    ASSERT_TRUE(ui_testing::click_at(tree, on_label, y));
+    ASSERT_TRUE(ui_testing::click_at(tree, on_label, y, ui_testing::MouseButton::right));
     ui_testing::run_until_idle();
+    ASSERT_NE(a->flags & kNodeSelected, 0u);
     EXPECT_EQ(PixelAt(ui_testing::on_screen(tree), x, y), focused) << "back with the focus";
     ui_testing::destroy_device(device);
 }

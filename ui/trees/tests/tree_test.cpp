@@ -4,6 +4,7 @@
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -15,6 +16,7 @@
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 #include "ui/trees/tests/redraw_log.h"
@@ -112,6 +114,29 @@ TEST_F(TreeTest, NewTreeHasOneInvisibleDefaultColumn) {
     EXPECT_EQ(data->sash_position, kSashUnplaced);
 }
 
+// Each index operation takes its own attribute list: the item attributes for item_index_modify, the
+// cell attributes for cell_index_modify, and so on.
+TEST_F(TreeTest, EachOperationTakesItsOwnArgumentAttributes) {
+    Make();
+    const char* device = device_.c_str();
+    struct Case {
+        int operation;
+        int attribute;
+        int32_t taken;
+    };
+    const Case cases[] = {
+        {2279, k_Expanded, 1},   {2280, k_ParentName, 1}, {2281, k_Rectangle, 1}, {2231, kTreeColorStrip, 1},
+        {2232, k_Rectangle, 1},  {2233, kTreeColorStrip, 1}, {2237, k_Link, 1},  {2238, k_Link, 1},
+        {2239, k_Link, 1},       {2087, k_CopyActions, 1}, {2237, k_Expanded, 0}, {2229, kTreeColorStrip, 0},
+        {2070, k_CopyActions, 0}, {2240, k_Link, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t taken = -1;
+        EXPECT_EQ(ui_do_operation(device, "t", 2394, c.operation, c.attribute, &taken), 0) << c.operation;
+        EXPECT_EQ(taken, c.taken) << c.operation << " " << c.attribute;
+    }
+}
+
 TEST_F(TreeTest, NodePoolGrowsByTheIncrementAndReusesFreedNodesFirst) {
     TreeData* data = Make(" (t.TreeIncNodeNum 7)");
     std::vector<uiTreeNode*> taken;
@@ -120,6 +145,12 @@ TEST_F(TreeTest, NodePoolGrowsByTheIncrementAndReusesFreedNodesFirst) {
     }
     EXPECT_EQ(data->block_count, 2);
     EXPECT_EQ(data->node_capacity, 57);
+    ASSERT_NE(data->block_list, nullptr);
+    EXPECT_EQ(data->block_list->sequence, 1) << "the oldest block first";
+    EXPECT_EQ(data->block_list->node_count, 50);
+    ASSERT_NE(data->block_list->next, nullptr);
+    EXPECT_EQ(data->block_list->next->sequence, 2);
+    EXPECT_EQ(data->block_list->next->node_count, 7);
     uiTreeNode* freed = taken[10];
     uiGraphLoneNode fake;
     fake.detail()->tree_node = freed;
@@ -1352,3 +1383,48 @@ TEST_F(TreeTest, SymbolImageSizeTakesTheLargestOfEachSide) {
 
 } // namespace
 
+namespace {
+
+// A node is shown only when every ancestor is shown and expanded, not only its parent.
+TEST_F(TreeTest, ShowingNeedsEveryAncestorShownAndExpanded) {
+    TreeData* data = Make();
+    uiGraphNode* r = Add(data, "r");
+    uiGraphNode* a = Add(data, "a", "r");
+    uiGraphNode* b = Add(data, "b", "a");
+    _ui_graph_set_node_shown(r, 1);
+    _ui_tree_expand_node(data, r, 0);
+    _ui_graph_set_node_expanded(a, 1);
+    _ui_graph_set_node_shown(b, 0);
+    ASSERT_NE(a->flags & kNodeVisible, 0);
+    EXPECT_EQ(_ui_graph_set_node_shown(b, 1), 1) << "under a shown, expanded chain";
+    _ui_graph_set_node_shown(b, 0);
+    uiGraphNodeRequest collapse;
+    collapse.expanded = 0;
+    collapse.mask = kReqExpanded;
+    _ui_graph_modify_node(data->graph, r, &collapse);
+    ASSERT_EQ(r->flags & kNodeExpanded, 0);
+    EXPECT_EQ(_ui_graph_set_node_shown(b, 1), 0) << "the grandparent is collapsed";
+    EXPECT_EQ(b->flags & kNodeVisible, 0);
+    data->root = nullptr;
+}
+
+// Under AutoCheck every node request that sets a check state carries it to the subtree and the
+// ancestors, not only ItemModify.
+TEST_F(TreeTest, ANodeRequestChecksTheSubtreeUnderAutoCheck) {
+    TreeData* data = Make(" (t.AutoCheck 1)");
+    uiGraphNode* r = Add(data, "r");
+    uiGraphNode* a = Add(data, "a", "r");
+    uiGraphNode* b = Add(data, "b", "r");
+    uiGraphNodeRequest check;
+    check.check_state = 1;
+    check.mask = kReqCheckState;
+    EXPECT_EQ(_ui_graph_modify_node(data->graph, r, &check), 1);
+    EXPECT_EQ(tree_check_state(a), 1);
+    EXPECT_EQ(tree_check_state(b), 1);
+    check.check_state = 0;
+    _ui_graph_modify_node(data->graph, a, &check);
+    EXPECT_EQ(tree_check_state(r), 2) << "the parent of one checked and one unchecked child is mixed";
+    data->root = nullptr;
+}
+
+} // namespace

@@ -94,11 +94,10 @@ TEST(MtpChannels, AnotherProcessesEchoAcceptorIsLearntAndItsEnvelopesComeBackEqu
 TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
     btkMsgPeer* servicePeer = mtp_peer("local-service");
     btkChannelAcceptorImpl* acceptor = nullptr;
-    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
-                                                         nullptr, 0),
-              0);
     ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
-    ASSERT_TRUE(acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
+                                                         &accepted, nullptr, 0),
+              0);
     ASSERT_EQ(acceptor->Start(0, 0), 0);
 
     ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
@@ -153,13 +152,12 @@ TEST(MtpChannels, AConnectorWhoseConnectionFailsAtOnceFailsItsStart) {
     ASSERT_EQ(net.CreateConnector(&socketConnector, port.c_str(), btkEv::kThreaded, nullptr), 0);
     btkMsgPeer* local = mtp_peer("refused-node");
     btkChannelConnectorImpl* connector = nullptr;
+    ChannelCatcher& catcher = mtp_lasting<ChannelCatcher>();
     ASSERT_EQ(btk_msg_transport()->CreateChannelConnector(&connector, socketConnector, nullptr, local,
-                                                          btkEv::kThreaded, nullptr, 0),
+                                                          btkEv::kThreaded, &catcher, nullptr, 0),
               0);
     local->Release();
     socketConnector->Release();
-    ChannelCatcher& catcher = mtp_lasting<ChannelCatcher>();
-    ASSERT_TRUE(connector->SetSink(&catcher, btkEv::kThreaded, nullptr));
     EXPECT_EQ(connector->Start(0, 0), btkEvObj::kFailed);
     btkMsgChannelImpl* none = nullptr;
     EXPECT_EQ(connector->TakeChannel(&none, nullptr), btkComm::kNotConnected);
@@ -174,6 +172,97 @@ TEST(MtpChannels, AConnectWithNeitherAnAcceptorHereNorARouteFailsWithNoRoute) {
     int32_t status = -1;
     EXPECT_EQ(mtp_open("nobody-serves-this", opened, 0, &status), nullptr);
     EXPECT_EQ(status, btkMsg::kNoRoute);
+}
+
+// A channel acceptor or connector is made with a sink, or with an empty slot for its handler, and
+// never in context 0; a refused call leaves out empty.
+TEST(MtpChannels, CreationTakesASinkOrAnEmptyHandlerSlotButNeverContextZero) {
+    enum Given { kSink, kEmptySlot, kFilledSlot, kNeither };
+    struct Case {
+        const char* what;
+        intptr_t context;
+        Given given;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"a sink", btkEv::kThreaded, kSink, 0},
+        {"an empty slot", btkEv::kThreaded, kEmptySlot, 0},
+        {"a filled slot", btkEv::kThreaded, kFilledSlot, btkComm::kInvalidArg},
+        {"neither a sink nor a slot", btkEv::kThreaded, kNeither, btkComm::kInvalidArg},
+        {"context 0 with a sink", 0, kSink, btkComm::kInvalidArg},
+        {"context 0 with an empty slot", 0, kEmptySlot, btkComm::kInvalidArg},
+    };
+    btkMsgTransportImpl* mtp = btk_msg_transport();
+    btkEvHandler* filledHandler = nullptr;
+    ASSERT_TRUE(CreateHandler(&filledHandler, nullptr, nullptr, nullptr, 0, btkEv::kThreaded));
+    btkEvBaseHandler* filled = filledHandler;
+    for (const Case& c : cases) {
+        ChannelCatcher& sink = mtp_lasting<ChannelCatcher>();
+        ChannelCatcher* given = c.given == kSink ? &sink : nullptr;
+        HandlerSlot acceptorSlot;
+        HandlerSlot connectorSlot;
+        btkEvBaseHandler* kept = filled;
+        btkEvBaseHandler** acceptorHandler = c.given == kEmptySlot    ? acceptorSlot.Slot()
+                                             : c.given == kFilledSlot ? &kept
+                                                                      : nullptr;
+        btkEvBaseHandler** connectorHandler = c.given == kEmptySlot    ? connectorSlot.Slot()
+                                              : c.given == kFilledSlot ? &kept
+                                                                       : nullptr;
+
+        btkMsgPeer* local = mtp_peer("made-with-a-sink");
+        btkMsgPeer* target = mtp_peer("made-with-a-sink");
+        btkChannelAcceptorImpl* acceptor = nullptr;
+        btkChannelConnectorImpl* connector = nullptr;
+        EXPECT_EQ(mtp->CreateChannelAcceptor(&acceptor, nullptr, local, c.context, given, acceptorHandler, 0),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(mtp->CreateChannelConnector(&connector, nullptr, target, local, c.context, given,
+                                              connectorHandler, 0),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(acceptor != nullptr, c.status == 0) << c.what;
+        EXPECT_EQ(connector != nullptr, c.status == 0) << c.what;
+        EXPECT_EQ(*acceptorSlot.Slot() != nullptr, c.status == 0 && c.given == kEmptySlot) << c.what;
+        EXPECT_EQ(*connectorSlot.Slot() != nullptr, c.status == 0 && c.given == kEmptySlot) << c.what;
+        EXPECT_EQ(kept, filled) << c.what;
+        if (acceptor != nullptr && c.given == kSink) {
+            // The sink is bound: the acceptor started here gives the connector's channel to it.
+            ASSERT_EQ(acceptor->Start(0, 0), 0) << c.what;
+            ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
+            int32_t status = -1;
+            btkMsgChannelImpl* channel = mtp_open("made-with-a-sink", opened, 0, &status);
+            EXPECT_NE(channel, nullptr) << c.what;
+            EXPECT_NE(sink.Next(), nullptr) << c.what;
+        }
+        if (acceptor != nullptr) {
+            mtp->RemoveAcceptor(nullptr, "made-with-a-sink");
+        }
+        mtp_let_go(acceptor, acceptor != nullptr && c.given == kSink);
+        mtp_let_go(connector, false);
+        local->Release();
+        target->Release();
+    }
+    filled->Release();
+}
+
+// Started with an argument, an acceptor's time-out is an absolute time: one long past expires it at once.
+TEST(MtpChannels, AnAcceptorStartedWithAnAbsoluteTimeLongPastExpires) {
+    struct Expiries : ChannelCatcher {
+        void OnAcceptorExpired(btkChannelAcceptorImpl*) override { expired = true; }
+        std::atomic<bool> expired{false};
+    };
+    Expiries& sink = mtp_lasting<Expiries>();
+    btkMsgPeer* servicePeer = mtp_peer("expires-at-a-time");
+    btkChannelAcceptorImpl* acceptor = nullptr;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
+                                                         &sink, nullptr, 0),
+              0);
+    servicePeer->Release();
+    // A day after the epoch; read as an interval it would be a day from now.
+    const btkTimeVal longPast{86400, 0};
+    ASSERT_EQ(acceptor->Start(reinterpret_cast<intptr_t>(&longPast), 1), 0);
+    EXPECT_TRUE(mtp_wait_until([&] { return sink.expired.load(); }));
+    mtp_let_go(acceptor, true);
 }
 
 } // namespace

@@ -306,16 +306,15 @@ struct EchoNode {
         btkMsgTransportImpl* mtp = btk_msg_transport();
         btkMsgPeer* local = mtp_peer("echo-node");
         ok = net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) == 0 &&
-             mtp->CreateChannelAcceptor(&transportAcceptor, socketAcceptor, local, btkEv::kThreaded, nullptr,
-                                        0) == 0 &&
-             transportAcceptor->SetSink(&routes, btkEv::kThreaded, nullptr) &&
+             mtp->CreateChannelAcceptor(&transportAcceptor, socketAcceptor, local, btkEv::kThreaded, &routes,
+                                        nullptr, 0) == 0 &&
              transportAcceptor->Start(0, 0) == 0;
         local->Release();
         echoPeer = mtp_peer("echo");
         ok = ok &&
-             mtp->CreateChannelAcceptor(&echoAcceptor, nullptr, echoPeer, btkEv::kThreaded, nullptr,
+             mtp->CreateChannelAcceptor(&echoAcceptor, nullptr, echoPeer, btkEv::kThreaded, &echoes, nullptr,
                                         echoFlags) == 0 &&
-             echoAcceptor->SetSink(&echoes, btkEv::kThreaded, nullptr) && echoAcceptor->Start(0, 0) == 0;
+             echoAcceptor->Start(0, 0) == 0;
         echoing.onEnvelope = &mtp_echo;
         btkCommEndpoint* endpoint = nullptr;
         if (ok && socketAcceptor->GetEndpoint(&endpoint) == 0) {
@@ -355,6 +354,23 @@ struct EchoNode {
 
 // Ends an instantiator of a test once it gave what it was made for (one that never started is given
 // up) and drops the maker's reference.
+// The slot of an object made without a sink; the object keeps a handler of its own.
+class HandlerSlot {
+public:
+    HandlerSlot() = default;
+    HandlerSlot(const HandlerSlot&) = delete;
+    HandlerSlot& operator=(const HandlerSlot&) = delete;
+    ~HandlerSlot() {
+        if (handler_ != nullptr) {
+            handler_->Release();
+        }
+    }
+    btkEvBaseHandler** Slot() { return &handler_; }
+
+private:
+    btkEvBaseHandler* handler_ = nullptr;
+};
+
 inline void mtp_let_go(btkEvObject* made, bool started) {
     if (made == nullptr) {
         return;
@@ -375,8 +391,8 @@ inline btkMsgTChannel* mtp_connect(btkSockTransport& net, const std::string& por
     const bool started =
         net.CreateConnector(&socketConnector, port.c_str(), btkEv::kThreaded, nullptr) == 0 &&
         btk_msg_transport()->CreateChannelConnector(&connector, socketConnector, nullptr, local,
-                                                    btkEv::kThreaded, nullptr, 0) == 0 &&
-        connector->SetSink(&catcher, btkEv::kThreaded, nullptr) && connector->Start(0, 0) == 0;
+                                                    btkEv::kThreaded, &catcher, nullptr, 0) == 0 &&
+        connector->Start(0, 0) == 0;
     local->Release();
     if (socketConnector != nullptr) {
         socketConnector->Release();
@@ -402,13 +418,12 @@ inline btkMsgChannelImpl* mtp_open(const char* target, ChannelCatcher& catcher, 
     btkMsgPeer* from = mtp_peer(nullptr);
     btkChannelConnectorImpl* connector = nullptr;
     *status = btk_msg_transport()->CreateChannelConnector(&connector, nullptr, to, from, btkEv::kThreaded,
-                                                          nullptr, flags);
+                                                          &catcher, nullptr, flags);
     to->Release();
     from->Release();
     if (*status != 0) {
         return nullptr;
     }
-    connector->SetSink(&catcher, btkEv::kThreaded, nullptr);
     *status = connector->Start(0, 0);
     btkMsgChannelImpl* channel = *status == 0 ? catcher.Next() : nullptr;
     mtp_let_go(connector, *status == 0);

@@ -18,8 +18,8 @@ struct LoopbackPair {
         btkMsgPeer* serverPeer = mtp_peer("pair-server");
         if (net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) != 0 ||
             btk_msg_transport()->CreateChannelAcceptor(&acceptor, socketAcceptor, serverPeer,
-                                                       btkEv::kThreaded, nullptr, 0) != 0 ||
-            !acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr) || acceptor->Start(0, 0) != 0) {
+                                                       btkEv::kThreaded, &accepted, nullptr, 0) != 0 ||
+            acceptor->Start(0, 0) != 0) {
             return;
         }
         serverPeer->Release();
@@ -62,9 +62,10 @@ TEST(MtpProtocol, AnnouncementsAddProxiesThatOnlyTheirOwnChannelMayWithdraw) {
     ASSERT_NE(pair.server, nullptr);
     btkMsgPeer* localPeer = mtp_peer("protocol-local");
     btkChannelAcceptorImpl* local = nullptr;
-    ASSERT_EQ(
-        btk_msg_transport()->CreateChannelAcceptor(&local, nullptr, localPeer, btkEv::kThreaded, nullptr, 0),
-        0);
+    HandlerSlot localHandler;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&local, nullptr, localPeer, btkEv::kThreaded,
+                                                         nullptr, localHandler.Slot(), 0),
+              0);
 
     pair.SendControl(btkMtp::kVAccept, "protocol-remote", nullptr);
     btkVCAcceptor* proxy = nullptr;
@@ -96,9 +97,10 @@ TEST(MtpProtocol, AnAnnouncementOfANameTheTransportKnowsChangesNothing) {
     ASSERT_NE(pair.server, nullptr);
     btkMsgPeer* knownPeer = mtp_peer("protocol-known");
     btkChannelAcceptorImpl* known = nullptr;
-    ASSERT_EQ(
-        btk_msg_transport()->CreateChannelAcceptor(&known, nullptr, knownPeer, btkEv::kThreaded, nullptr, 0),
-        0);
+    HandlerSlot knownHandler;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&known, nullptr, knownPeer, btkEv::kThreaded,
+                                                         nullptr, knownHandler.Slot(), 0),
+              0);
 
     // Envelopes arrive in their order: once the proxy of the second name is there, the first
     // announcement was handled.
@@ -163,8 +165,9 @@ TEST(MtpProtocol, ARequestParkedByAChannelThatEndedIsNotAcceptedLater) {
 
     btkMsgPeer* servicePeer = mtp_peer("parked-service");
     btkChannelAcceptorImpl* service = nullptr;
+    HandlerSlot serviceHandler;
     ASSERT_EQ(mtp->CreateChannelAcceptor(&service, nullptr, servicePeer, btkEv::kThreaded, nullptr,
-                                         btkMtp::kRecoverable),
+                                         serviceHandler.Slot(), btkMtp::kRecoverable),
               0);
     EXPECT_EQ(service->PendingChannels(), 0) << "nobody is left to recover with";
     EXPECT_EQ(mtp->ParkedRecoverRequests("parked-service"), 0U);
@@ -184,7 +187,8 @@ TEST(MtpProtocol, AcceptedChannelsGetProxiesOfTheirOwnAndAnAnnouncedAcceptorForw
     btkEvHandler* slots[2] = {};
     for (btkEvHandler*& slot : slots) {
         btkMsgPeer* from = mtp_peer(nullptr);
-        btkMsgEnvelopeImpl* request = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, from, servicePeer);
+        btkMsgEnvelopeImpl* request =
+            btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, from, servicePeer);
         EXPECT_EQ(local->Accept(request, answers.handler, &slot, 1), 0);
         request->Release();
         from->Release();
@@ -298,15 +302,14 @@ std::string connect_with_time_out(const char* target, const btkTimeVal& timeout)
     btkMsgPeer* to = mtp_peer(target);
     btkMsgPeer* from = mtp_peer(nullptr);
     btkChannelConnectorImpl* connector = nullptr;
+    ConnectOutcome& outcome = mtp_lasting<ConnectOutcome>();
     const int32_t made = btk_msg_transport()->CreateChannelConnector(&connector, nullptr, to, from,
-                                                                     btkEv::kThreaded, nullptr, 0);
+                                                                     btkEv::kThreaded, &outcome, nullptr, 0);
     to->Release();
     from->Release();
     if (made != 0) {
         return "not made";
     }
-    ConnectOutcome& outcome = mtp_lasting<ConnectOutcome>();
-    connector->SetSink(&outcome, btkEv::kThreaded, nullptr);
     const bool started = connector->Start(reinterpret_cast<intptr_t>(&timeout), 0) == 0;
     if (started) {
         mtp_wait_until([&] {
@@ -337,12 +340,11 @@ TEST(MtpProtocol, AConnectNobodyAnswersExpiresAtItsTimeOut) {
 
     btkMsgPeer* servicePeer = mtp_peer("answers-at-once");
     btkChannelAcceptorImpl* acceptor = nullptr;
+    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
     ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
-                                                         nullptr, 0),
+                                                         &accepted, nullptr, 0),
               0);
     servicePeer->Release();
-    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
-    ASSERT_TRUE(acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr));
     ASSERT_EQ(acceptor->Start(0, 0), 0);
     EXPECT_EQ(connect_with_time_out("answers-at-once", timeout), "channel ");
 

@@ -118,9 +118,9 @@ TEST(MtpRecoveryNode, RestartsUnderItsEarlierInstance) {
     ChannelCatcher& recovered = mtp_lasting<ChannelCatcher>();
     ChannelWatcher& echoing = mtp_lasting<ChannelWatcher>();
     echoing.onEnvelope = &mtp_echo;
-    if (btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, echo, btkEv::kThreaded, nullptr,
-                                                   btkMtp::kRecoverable) != 0 ||
-        !acceptor->SetSink(&recovered, btkEv::kThreaded, nullptr) || acceptor->Start(0, 0) != 0) {
+    if (btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, echo, btkEv::kThreaded, &recovered,
+                                                   nullptr, btkMtp::kRecoverable) != 0 ||
+        acceptor->Start(0, 0) != 0) {
         std::_Exit(3);
     }
     for (;;) {
@@ -227,11 +227,14 @@ TEST(MtpRecovery, TransportChannelAcceptorsAndConnectorsHaveNothingToRecover) {
     btkChannelConnectorImpl* connector = nullptr;
     ASSERT_EQ(net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr), 0);
     ASSERT_EQ(net.CreateConnector(&socketConnector, "127.0.0.1:1", btkEv::kThreaded, nullptr), 0);
+    HandlerSlot acceptorHandler;
+    HandlerSlot connectorHandler;
     ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, socketAcceptor, local, btkEv::kThreaded,
-                                                         nullptr, 0),
+                                                         nullptr, acceptorHandler.Slot(), 0),
               0);
     ASSERT_EQ(btk_msg_transport()->CreateChannelConnector(&connector, socketConnector, nullptr, local,
-                                                          btkEv::kThreaded, nullptr, 0),
+                                                          btkEv::kThreaded, nullptr, connectorHandler.Slot(),
+                                                          0),
               0);
     auto* tcAcceptor = dynamic_cast<btkTCAcceptor*>(acceptor);
     auto* tcConnector = dynamic_cast<btkTCConnector*>(connector);

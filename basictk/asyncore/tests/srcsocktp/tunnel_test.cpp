@@ -4,6 +4,8 @@
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 
+#include "testing/wait.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -263,6 +265,22 @@ TEST(MemPipe, WaitsEndOnTimeOutCloseOrEnd) {
     full.Reset();
     EXPECT_TRUE(full.Write("y", 1));
     EXPECT_EQ(full.Buffered(), 1);
+}
+
+// A reader waiting on an empty pipe with a threshold of 3 is woken only once a fourth byte is buffered,
+// and then takes all four.
+TEST(MemPipe, AWaitingReaderWakesAboveItsThreshold) {
+    btkMemPipeBuf pipe(60000);
+    int64_t got = -2;
+    char buffer[8] = {};
+    std::thread reader([&] { got = pipe.Read(buffer, sizeof buffer, 3); });
+    ASSERT_TRUE(ulmar::test::wait_until([&] { return pipe.ReaderWaiting(); }));
+    ASSERT_TRUE(pipe.Write("abc", 3));
+    EXPECT_TRUE(pipe.ReaderWaiting());
+    ASSERT_TRUE(pipe.Write("d", 1));
+    reader.join();
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
 }
 
 } // namespace

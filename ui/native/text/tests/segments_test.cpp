@@ -320,12 +320,13 @@ TEST_F(RichTextBidi, AttachedSpansFollowTheirCharacters) {
     uiTextSpan* spans = nullptr;
     ASSERT_EQ(_ui_richtext_bidi_reorder(u"\x05D0\x05D1\x05D2", &format, 0, &out, &spans), 1);
     EXPECT_EQ(Take(out), u"\x05D2\x05D1\x05D0");
-    ASSERT_NE(spans, nullptr);
-    EXPECT_EQ(spans->style, 0u);
-    EXPECT_EQ(spans->length, 2);
-    ASSERT_NE(spans->next, nullptr);
-    EXPECT_EQ(spans->next->style, UI_SPAN_BOLD) << "the bold first letter is now the last";
-    EXPECT_EQ(spans->next->length, 0);
+    // A span a character, in the order the characters are shown.
+    std::vector<std::pair<uint32_t, int32_t>> chain;
+    for (const uiTextSpan* s = spans; s != nullptr; s = s->next) {
+        chain.emplace_back(s->style, s->length);
+    }
+    const std::vector<std::pair<uint32_t, int32_t>> expected{{0u, 1}, {0u, 1}, {UI_SPAN_BOLD, 1}};
+    EXPECT_EQ(chain, expected) << "the bold first letter is now the last";
     _ui_richtext_free_spans(&spans);
 }
 
