@@ -3,6 +3,7 @@
 // layout, the preferred size, refresh, drawing and the remaining instance methods.
 #include "ui/surfaces/detail/html_window_internal.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
@@ -16,6 +17,8 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -32,6 +35,7 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -131,6 +135,12 @@ DBHandle MakeBar(DBHandle w, int index) {
     const DBHandle bar = _ui_krn_create_sub_component(w, horizontal ? ".HTMLWindowHorzScroll" : ".HTMLWindowVertScroll",
                                                       UI_CLASS_SCROLL_BAR, BarKeyclass(w), index, pairs);
     if (bar != DB_NULL_HANDLE) {
+        // The bar shows the dialog's pointer, not the window's own.
+        const DBHandle dialog = _ui_krn_get_dialog_parent(w);
+        const char* cursor = dialog != DB_NULL_HANDLE ? static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, kCursor)) : nullptr;
+        if (cursor != nullptr && cursor[0] != '\0') {
+            _ui_krn_modify(bar, kCursor, intptr_t(cursor), 0);
+        }
         void* data = reinterpret_cast<void*>((uintptr_t(w) << 1) | uintptr_t(index));
         _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), data, nullptr);
         _ui_krn_set_action(bar, UI_ENTER_ACTION, reinterpret_cast<void*>(BarEnter), data, nullptr);
@@ -156,19 +166,32 @@ void UpdateBar(DBHandle w, int index) {
         _ui_krn_modify(bar, kSensitive, intptr_t(sensitive ? 1 : 0), 0);
     }
     const int total_attribute = horizontal ? kMaxInteger : kMinInteger;
-    if (Int(bar, total_attribute) != total || Int(bar, kIntervals) != total || Int(bar, kPageIntervals) != page) {
-        _ui_krn_modify(bar, k_Redraw, 0, 0);
-        _ui_krn_modify(bar, total_attribute, intptr_t(total), kIntervals, intptr_t(total), kPageIntervals,
-                       intptr_t(page), 0);
-        _ui_krn_modify(bar, k_Redraw, 1, 0);
+    const std::pair<int, int> writes[] = {{total_attribute, total}, {kIntervals, total}, {kPageIntervals, page}};
+    const bool moved = Int(bar, kInteger) != value;
+    bool held = false;
+    for (const auto& [attribute, wanted] : writes) {
+        if (Int(bar, attribute) != wanted) {
+            if (!held) {
+                _ui_krn_modify(bar, k_Redraw, 0, 0);
+                held = true;
+            }
+            _ui_krn_modify(bar, attribute, intptr_t(wanted), 0);
+        }
     }
-    if (Int(bar, kInteger) != value) {
+    if (moved && !held) {
+        _ui_krn_modify(bar, k_Redraw, 0, 0);
+        held = true;
+    }
+    if (moved) {
         // A step replayed in tutorial mode moves the bar as its own UPDATE would.
         if (Int(w, k_HTMLReplay) != 0) {
             _ui_krn_do_operation_v(bar, kReplayActionOp, UI_UPDATE_ACTION, value);
         } else {
             _ui_krn_modify(bar, kInteger, intptr_t(value), 0);
         }
+    }
+    if (held) {
+        _ui_krn_modify(bar, k_Redraw, 1, 0);
     }
 }
 
@@ -516,8 +539,9 @@ void htmlwin_create_scrollbars(DBHandle w, bool create) {
     const int sides = _ui_list_scrollbar_sides(w);
     for (const int index : {0, 1}) {
         const bool horizontal = index == 0;
-        // A position without this side never shows its bar.
-        if ((sides & (horizontal ? 1 : 2)) == 0) {
+        // Without ScrollBarsWhenNeeded a position without this side has no bar; with it the bar is
+        // made and the areas never show it.
+        if ((sides & (horizontal ? 1 : 2)) == 0 && Int(w, kScrollBarsWhenNeeded) == 0) {
             continue;
         }
         DBHandle bar = Bar(w, index);
@@ -561,6 +585,21 @@ void SetDecorations(DBHandle w) {
     Set(w, k_BottomDecorDim, margins[3]);
 }
 
+int htmlwin_frame_state(DBHandle w, int part) {
+    if (Int(w, kSensitive) == 0) {
+        return 4;
+    }
+    const DBHandle focus = _ui_get_focus_component();
+    const Parts* parts = PartsOf(w);
+    const bool focused = focus == w || (parts != nullptr && _ui_view_get_focus() == parts->content);
+    // A window that takes the focus from the pointer shows no hover while another one holds it.
+    const bool elsewhere = !focused && focus != DB_NULL_HANDLE && _ui_krn_focus_follows_pointer(w) != 0;
+    if (Int(w, k_Highlight) != 0 && !elsewhere) {
+        return 1;
+    }
+    return focused ? _ui_focus_visual_state(w, Style(w), part) : 0;
+}
+
 void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
     const int width = std::max(0, Int(w, k_Width)), height = std::max(0, Int(w, k_Height));
     const Areas a = CurrentAreas(w, false);
@@ -572,7 +611,7 @@ void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
         const bool h = a.hbar_shown && (sides & 1) != 0, v = a.vbar_shown && (sides & 2) != 0;
         part = h && v ? 66 : (h ? 64 : (v ? 65 : kFramePart));
     }
-    const int state = Int(w, kSensitive) == 0 ? 4 : (Int(w, k_Highlight) != 0 ? 1 : 0);
+    const int state = htmlwin_frame_state(w, part >= 0 ? part : kFramePart);
     const uiRect rect{-origin_x, -origin_y, width, height};
     if (part >= 0 && _ui_style_has_part(Style(w), part, state) == 1) {
         _ui_style_draw_part(gc, Style(w), part, state, &rect, nullptr, nullptr);

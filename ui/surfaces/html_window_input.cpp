@@ -8,6 +8,7 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
@@ -192,24 +193,16 @@ int AutoScrollStep(DBHandle w, int32_t x, int32_t y) {
     return scrolled;
 }
 
-// Where the pointer stands while an auto-scroll timer runs: a point, not a number packing both
-// coordinates, so no position overflows. One pointer, so one record serves every HTMLWindow.
-struct ScrollPoint {
-    DBHandle window = DB_NULL_HANDLE;
-    int32_t x = 0, y = 0;
-};
-ScrollPoint scroll_point;
-
+// The timer's value packs the point as y * 65536 + (x & 0xffff); each tick is one step at that point.
 int AutoScrollTick(void* data, void* value) {
     const auto w = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
     if (db_key_is_valid(w) != 1) {
         return 0;
     }
-    const auto* point = static_cast<const ScrollPoint*>(value);
-    if (point == nullptr || point->window != w) {
-        return 0;
-    }
-    return AutoScrollStep(w, point->x, point->y);
+    const auto packed = uint32_t(reinterpret_cast<uintptr_t>(value));
+    const int32_t x = int16_t(packed & 0xffff);
+    const int32_t y = int16_t(packed >> 16);
+    return htmlwin_event(w, 9, 0, 0, x, y);
 }
 
 void StartSelection(DBHandle w, uint32_t time, uint32_t keys, int32_t x, int32_t y) {
@@ -239,9 +232,9 @@ int Motion(DBHandle w, int32_t x, int32_t y) {
         return 0;
     }
     if (AutoScrollStep(w, x, y) != 0) {
-        scroll_point = {w, x, y};
-        Set(w, k_HTMLScrollTimer,
-            intptr_t(_ui_timer_add(50, AutoScrollTick, reinterpret_cast<void*>(uintptr_t(w)), &scroll_point)));
+        const uint32_t packed = (uint32_t(y) << 16) + (uint32_t(x) & 0xffff);
+        Set(w, k_HTMLScrollTimer, intptr_t(_ui_timer_add(50, AutoScrollTick, reinterpret_cast<void*>(uintptr_t(w)),
+                                                         reinterpret_cast<void*>(uintptr_t(packed)))));
     }
     return 0;
 }
@@ -261,7 +254,9 @@ void FocusChange(DBHandle w, bool in) {
     if (db_key_is_valid(w) != 1) {
         return;
     }
-    InvalidateFrame(w);
+    if (_ui_style_has_part(Style(w), kFramePart, htmlwin_frame_state(w, kFramePart)) == 1) {
+        InvalidateFrame(w);
+    }
     _ui_help_bubble_event(uint32_t(w), UI_HELP_FOCUS);
     if (ItemInView(w, focus)) {
         htmlwin_invalidate(w);
@@ -459,6 +454,11 @@ int ActivateFocusedLink(DBHandle w) {
     return htmlwin_activate_link(w, true);
 }
 
+// Return or space that, with its modifiers, is an accelerator some component of the dialog answers.
+bool DialogAccelerator(DBHandle w, uint32_t key, uint32_t modifiers) {
+    return modifiers != 0 && _ui_key_is_accelerator(key) == 1 && _ui_krn_shortcut_collect(w, key, 1, 1, nullptr) > 0;
+}
+
 void CopySelection(DBHandle w) {
     const std::u16string text = SelectionText(w, false);
     if (text.empty()) {
@@ -497,7 +497,7 @@ int htmlwin_event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x,
         FocusChange(w, code == 31);
         return 0;
     case 34:
-        return htmlwin_key(w, keys, true);
+        return ui_key_value(keys) != 0 || (keys & 0xFFFF) != 0 ? htmlwin_key(w, keys, true) : 0;
     case 39:
     case 40:
         SetHighlight(w, code == 39);
@@ -546,12 +546,12 @@ int htmlwin_key(DBHandle w, uint32_t key, bool redraw) {
         used = TabKey(w, key, modifiers);
         break;
     case 13:
-        if ((modifiers & (UI_KEY_CTRL | UI_KEY_ALT)) == 0) {
+        if (!DialogAccelerator(w, key, modifiers)) {
             used = ActivateFocusedLink(w);
         }
         break;
     default:
-        if (value == 0 && character == u' ' && modifiers == 0) {
+        if ((value == 32 || (value == 0 && character == u' ')) && !DialogAccelerator(w, key, modifiers)) {
             used = ActivateFocusedLink(w);
         }
         break;

@@ -405,12 +405,13 @@ void DrawFrame(DBHandle zgl, uiGC* gc, const uiRect& rect) {
 
 } // namespace
 
-void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image) {
+void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image, const uiRect* wanted) {
     const uiRect area{0, 0, Int(zgl, k_ZGLWidth), Int(zgl, k_ZGLHeight)};
     if (area.width <= 0 || area.height <= 0) {
         return;
     }
-    if (image && DrawImage(zgl, gc, x, y, area)) {
+    const uiRect part = wanted != nullptr ? *wanted : area;
+    if (image && DrawImage(zgl, gc, x + part.x, y + part.y, part)) {
         return;
     }
     int32_t top = 0;
@@ -424,7 +425,8 @@ namespace {
 
 // ---------------------------------------------------------------- redraw callback and blocking
 
-void RepaintTransparentChildren(DBHandle zgl) {
+// Mode bit 0 asks for a repaint, bit 1 paints at once.
+void RepaintTransparentChildren(DBHandle zgl, int mode) {
     for (DBHandle child = db_first_subkey(zgl); child != DB_NULL_HANDLE; child = db_next_subkey(zgl, child)) {
         if (_ui_krn_get_class_id(child) < 0 || _ui_krn_is_private_class(child) == 1 ||
             Int(child, kBackgroundColor) != kNoColour) {
@@ -432,9 +434,14 @@ void RepaintTransparentChildren(DBHandle zgl) {
         }
         const int position = surface_child_position(zgl, child);
         SurfaceChildViews* views = surface_child_views(zgl);
-        if (views != nullptr && position >= 0 && size_t(position) < views->views.size() &&
-            views->views[size_t(position)] != nullptr) {
-            _ui_view_invalidate(views->views[size_t(position)], nullptr);
+        if (views == nullptr || position < 0 || size_t(position) >= views->views.size() ||
+            views->views[size_t(position)] == nullptr) {
+            continue;
+        }
+        uiView* view = views->views[size_t(position)];
+        _ui_view_invalidate(view, nullptr);
+        if ((mode & 2) != 0) {
+            _ui_view_redraw(view);
         }
     }
 }
@@ -444,11 +451,10 @@ void zglwin_redraw_cb(void*, uintptr_t component) {
     if (!db_key_is_valid(zgl) || !Realized(zgl)) {
         return;
     }
+    int mode = 1;
     if (Int(zgl, kDoubleBuffered) != 0) {
-        // The picture lives in the graphics window: the area shows it on its next paint.
-        if (uiView* graphics = GraphicsView(zgl)) {
-            _ui_view_invalidate(graphics, nullptr);
-        }
+        // Painted at once, except while a trail plays or a modal hook holds the screen.
+        mode = _ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0 ? 1 : 3;
     } else {
         int32_t top = 0;
         int32_t bottom = 0;
@@ -458,11 +464,12 @@ void zglwin_redraw_cb(void*, uintptr_t component) {
         }
         Store(zgl, k_ZGLTopColor, top);
         Store(zgl, k_ZGLBottomColor, bottom);
-        if (uiView* graphics = GraphicsView(zgl)) {
-            _ui_view_invalidate(graphics, nullptr);
-        }
     }
-    RepaintTransparentChildren(zgl);
+    // The headless graphics window draws off the screen: the area shows its picture or colours.
+    if (uiView* graphics = GraphicsView(zgl)) {
+        _ui_view_invalidate(graphics, nullptr);
+    }
+    RepaintTransparentChildren(zgl, mode);
 }
 
 void TellBlocked(DBHandle zgl, int blocked) {
@@ -1038,6 +1045,15 @@ int zglwin_init_instance(DBHandle, DBHandle zgl, const char*) {
     return 0;
 }
 
+// The component's HELP goes to the graphics window as a help record, in turn with its other input.
+int HelpDispatcher(void* data, void*) {
+    const auto zgl = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
+    if (db_key_is_valid(zgl) == 1) {
+        zglwin_queue_action(zgl, UI_HELP_ACTION);
+    }
+    return 0;
+}
+
 int zglwin_create_instance(DBHandle zgl) {
     const bool with_api = _ui_zglwin_api_available();
     const int search = _ui_krn_get_search_id(zgl);
@@ -1062,6 +1078,8 @@ int zglwin_create_instance(DBHandle zgl) {
         if (_ui_sysdep_class_level() == 0) {
             parent = reinterpret_cast<void*>(intptr_t(1));
         }
+        _ui_krn_class_add_action(zgl, UI_HELP_ACTION, reinterpret_cast<void*>(HelpDispatcher),
+                                 reinterpret_cast<void*>(uintptr_t(zgl)), nullptr);
         int double_buffered = Int(zgl, kDoubleBuffered);
         const double scale = double(_ui_scale_by_dpi(256)) / 256.0;
         if (api().create(&window, _ui_attr_retrieve_ptr(zgl, k_ZGLDisplay), parent, 0, 0, width, height, 0,
@@ -1167,8 +1185,12 @@ int zglwin_draw_background(DBHandle zgl, DBHandle, const ui_krn_rect* rect, void
     if (gc == nullptr || rect == nullptr) {
         return -1;
     }
+    // The offset is where the graphics area's corner lies in the context; the frame lies around it.
     const ui_krn_point corner = offset != nullptr ? *offset : ui_krn_point{0, 0};
-    draw_graphics_area(zgl, gc, corner.x, corner.y, Int(zgl, kDoubleBuffered) != 0);
+    const Margins m = MarginsOf(zgl);
+    DrawFrame(zgl, gc, uiRect{corner.x - m.left, corner.y - m.top, Int(zgl, k_Width), Int(zgl, k_Height)});
+    const uiRect wanted{rect->x - corner.x, rect->y - corner.y, rect->width, rect->height};
+    draw_graphics_area(zgl, gc, corner.x, corner.y, Int(zgl, kDoubleBuffered) != 0, &wanted);
     return 0;
 }
 

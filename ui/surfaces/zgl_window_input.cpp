@@ -147,6 +147,11 @@ bool HighlightPart(DBHandle zgl) {
     return _ui_style_has_part(std::max(0, Int(zgl, k_StyleID)), kFramePart, 1) != 0;
 }
 
+bool FocusPart(DBHandle zgl) {
+    const int style = std::max(0, Int(zgl, k_StyleID));
+    return _ui_style_has_part(style, kFramePart, _ui_focus_visual_state(zgl, style, kFramePart)) != 0;
+}
+
 int Press(DBHandle zgl, int action, uint32_t time, uint32_t key, uint32_t state, int32_t x, int32_t y) {
     RaiseDialog(zgl);
     Help(zgl, UI_HELP_INPUT);
@@ -333,9 +338,9 @@ int zglwin_touch_event(DBHandle zgl, int phase_gesture, uint32_t time, uint32_t 
             if (touch.pending == 0) {
                 if (std::abs(x - touch.start_x) > 2 || std::abs(y - touch.start_y) > 2) {
                     touch.state = 0x10002;
+                    // The drag starts where the finger went down; the moves after it follow the finger.
                     TouchSend(zgl, UI_MBUTTON_ARM_ACTION, key, 0x10002, touch.start_x, touch.start_y);
                     touch.pending = UI_MBUTTON_DISARM_ACTION;
-                    TouchSend(zgl, UI_MOVE_ACTION, key, 0x10002, x, y);
                 }
             } else {
                 TouchSend(zgl, UI_MOVE_ACTION, key, 0x10002, x, y);
@@ -416,7 +421,8 @@ int zglwin_event(DBHandle zgl, int action, uint32_t time, uint32_t key, uint32_t
         } else {
             _ui_focus_out(zgl);
         }
-        if (uiView* outer = OuterView(zgl)) {
+        // Only a look with a focused frame changes with the focus.
+        if (uiView* outer = OuterView(zgl); outer != nullptr && db_key_is_valid(zgl) && FocusPart(zgl)) {
             _ui_view_redraw(outer);
         }
         return 1;

@@ -529,6 +529,8 @@ int _ui_graph_get_visible_nodes(uiGraphTop*, uiGraphNode*** out);
 // The names of the selected nodes in selection order; the caller owns the array.
 int _ui_graph_get_selected_nodes(uiGraphTop*, std::vector<std::string>* names, int* count);
 int _ui_graph_get_node_info(uiGraphNode*, uiGraphNodeRequest*);
+// The largest width and height of the component's symbol images, held until the next call.
+const int32_t* _ui_graph_symbol_image_size(uiGraphTop*);
 
 // Modifying a node.
 int _ui_graph_modify_node(uiGraphTop*, uiGraphNode*, const uiGraphNodeRequest*);

@@ -4,6 +4,8 @@
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_sysdep.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_native.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -202,6 +204,10 @@ void scroll_v_by(uiGraphTop* g, int amount) {
     const int difference = target - g->y_offset;
     g->y_offset = target;
     g->visible_nodes.clear();
+    // The attribute window's rows stand beside the nodes: they move with them.
+    if (TreeData* data = tree_data_of_graph(g); data != nullptr && _ui_tree_has_visible_columns(data) != 0) {
+        tree_sysdep()->scroll_attr_window(data, 9, difference);
+    }
     ui_graph_sysdep()->scroll(g, 9, difference);
     if ((g->flags & kGraphRows) != 0) {
         tree_place_all_cell_components(g);

@@ -1,8 +1,10 @@
 // Modifying and inquiring a node, the visible and selected node lists, selection policies, pointer
 // selection and the delayed select.
+#include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/event_component.h"
+#include "ui/native/text/richtext.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_rings.h"
@@ -10,6 +12,7 @@
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -342,6 +345,26 @@ int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
         r->indicate_children = (n->flags & kNodeIndicateChildren) != 0 ? 1 : 0;
     }
     return 1;
+}
+
+const int32_t* _ui_graph_symbol_image_size(uiGraphTop* g) {
+    static int32_t size[2];
+    size[0] = size[1] = 0;
+    uiTextFormat format{};
+    if (g == nullptr || _ui_comp_get_symbols(DBHandle(uintptr_t(g->component)), &format) != 0) {
+        return size;
+    }
+    for (int i = 0; i < format.symbol_count; ++i) {
+        const DBHandle image = format.symbol_images[i] != nullptr ? _ui_krn_image_handle(format.symbol_images[i])
+                                                                   : DB_NULL_HANDLE;
+        int32_t width = 0, height = 0;
+        if (image != DB_NULL_HANDLE &&
+            _ui_krn_image_get_info(image, &width, &height, nullptr, nullptr, nullptr) == 0) {
+            size[0] = std::max(size[0], width);
+            size[1] = std::max(size[1], height);
+        }
+    }
+    return size;
 }
 
 int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {

@@ -2,6 +2,7 @@
 // from a node with their drop node and automatic scrolling, and the node under a hovering pointer.
 // Positions are in the graph's coordinates (the node pane's plus the scroll offsets).
 #include "ui/events/help_bubble.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -14,6 +15,7 @@
 #include "ui/native/text/layout.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
+#include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
 
 #include <algorithm>
@@ -231,7 +233,8 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
             g->anchor = anchor;
             return tree_range_select_step(data, n, f);
         }
-        _ui_graph_hold_layout(g, 1);
+        // One redraw of each row the range changes, when the hold ends.
+        _ui_tree_begin_hold(data);
         int state = 1;
         if (p == 3 || (f & kCtrl) != 0) {
             state = Selected(anchor) ? 1 : 0;
@@ -240,7 +243,7 @@ int _ui_tree_select_by_click(TreeData* data, uiGraphNode* n, int* flags) {
         }
         SelectRange(g, anchor, n, state);
         g->anchor = anchor;
-        _ui_graph_hold_layout(g, 0);
+        _ui_tree_end_hold(data);
         return 1;
     }
     if ((f & kCtrl) != 0) {
@@ -556,6 +559,22 @@ int _ui_tree_finish_click(DBHandle tree) {
     return 0;
 }
 
+namespace {
+
+// A row repaints as the pointer comes and goes when its look shows the hover: the style's hover node
+// part or row background, a visible check box, or an HTML label whose links show it.
+bool HoverShows(uiGraphTop* g, uiGraphNode* m) {
+    if (m == nullptr) {
+        return false;
+    }
+    const int32_t own = m->detail()->extra().style_id;
+    const int style = own != 0 ? own : std::max(0, _ui_attr_retrieve_int(graph_component(g), k_StyleID));
+    return _ui_style_has_part(style, 174, 1) != 0 || _ui_style_has_part(style, 173, 0) != 0 ||
+           (g->check_boxes != 0 && (m->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, m);
+}
+
+} // namespace
+
 int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = graph_component(g);
@@ -585,7 +604,7 @@ int _ui_tree_hover(TreeData* data, int x, int y, int flags) {
     // Check boxes show the hovered node; an HTML label is drawn again so that its links are found
     // where it lies and the hovered one shows.
     for (uiGraphNode* m : {old, n}) {
-        if (m != nullptr && ((g->check_boxes != 0 && (m->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, m))) {
+        if (HoverShows(g, m)) {
             graph_push_node_redraw(g, m);
         }
     }
@@ -609,7 +628,7 @@ int _ui_tree_pointer_leave(TreeData* data) {
     g->last_entered = nullptr;
     _ui_help_bubble_event(uint32_t(tree), UI_HELP_LEAVE);
     _ui_html_hover_event(tree, UI_EXIT_ACTION, 0, 0);
-    if (old != nullptr && ((g->check_boxes != 0 && (old->flags & kNodeCheckVisible) != 0) || HtmlLabel(g, old))) {
+    if (HoverShows(g, old)) {
         graph_push_node_redraw(g, old);
         if (!graph_held(g)) {
             graph_flush_node_queue(g);
@@ -660,10 +679,27 @@ int tree_cell_press_step(uiGraphTop* g, int x, int y, int flags, int activate) {
     return 1;
 }
 
+namespace {
+
+// With the style's row hover look the rows the pointer leaves and enters in the attribute window repaint.
+void RedrawHoverRows(TreeData* data, uiGraphNode* old, uiGraphNode* now) {
+    if (old == now || _ui_style_has_part(std::max(0, Int(data->component, k_StyleID)), 83, 1) == 0) {
+        return;
+    }
+    for (uiGraphNode* n : {old, now}) {
+        if (uiTreeNode* row = n != nullptr ? tree_node_of(data, n) : nullptr) {
+            tree_sysdep()->redraw_attr_row(data, row, 0);
+        }
+    }
+}
+
+} // namespace
+
 int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int flags) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = data->component;
     const bool help = Int(tree, kPopupHelpEnabled) != 0;
+    uiGraphNode* old_row = g->pointer_node;
     if (event == UI_EXIT_ACTION) {
         data->last_entered_node = nullptr;
         data->last_entered_column = nullptr;
@@ -671,6 +707,7 @@ int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int fl
         g->pointer_column = nullptr;
         _ui_attr_modify(tree, kHelpText, intptr_t(u""), 0);
         _ui_help_bubble_event(uint32_t(tree), UI_HELP_LEAVE);
+        RedrawHoverRows(data, old_row, nullptr);
     } else {
         uiGraphNode* n = nullptr;
         TreeColumn* c = nullptr;
@@ -691,6 +728,7 @@ int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int fl
                 _ui_attr_modify(tree, kHelpText, intptr_t(shown != nullptr ? shown : u""), 0);
                 _ui_help_bubble_event(uint32_t(tree), UI_HELP_TEXT_CHANGED);
             }
+            RedrawHoverRows(data, old_row, n);
         }
     }
     if (Int(tree, kTracking) != 0 && _ui_krn_action_is_set(tree, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {

@@ -98,6 +98,8 @@ int htmlwin_scroll_h(DBHandle w, int code, int count, int position, bool redraw)
 int htmlwin_scroll_v(DBHandle w, int code, int count, int position, bool redraw);
 void htmlwin_show_item(DBHandle w, int32_t index, int percent, bool redraw);
 void htmlwin_refresh(DBHandle w, int flags);
+// The state the frame part is drawn in: 4 insensitive, 1 highlighted, else the focus component's state.
+int htmlwin_frame_state(DBHandle w, int part);
 void htmlwin_create_scrollbars(DBHandle w, bool create);
 void htmlwin_layout(DBHandle w);
 void SetDecorations(DBHandle w);

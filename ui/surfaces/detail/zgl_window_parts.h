@@ -79,7 +79,9 @@ uiView* GraphicsView(DBHandle zgl);
 
 // The graphics area: the image of the graphics window, or the gradient of its colours (or the
 // defaults), over the rectangle of the area (area coordinates) at the context's point.
-void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image);
+// The graphics area with its corner at (x, y): the graphics window's picture of `wanted` (area
+// coordinates; null: the whole area) when `image` and it gives one, else the background gradient.
+void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image, const uiRect* wanted = nullptr);
 
 // _CursorPos as ten words (fewer when it holds fewer); the count.
 int cursor_words(DBHandle zgl, int32_t out[kCursorWords]);

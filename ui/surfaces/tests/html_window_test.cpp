@@ -4,6 +4,8 @@
 // below the document's folder.
 #include "platform/win/input.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -268,6 +270,63 @@ TEST_F(HtmlWindowTest, DraggingBelowTheViewScrollsFourLinesAStep) {
     EXPECT_FALSE(Selection().empty());
 }
 
+TEST_F(HtmlWindowTest, DraggingAboveTheViewKeepsScrollingUp) {
+    Make(LongDocument(), "", 5);
+    ASSERT_GT(I(k_HTMLVScrollMax), 0);
+    const int line = _ui_attr_retrieve_int(_ui_krn_get_sub_component(w_, 1), kLineIntervals);
+    ASSERT_EQ(htmlwin_scroll_v(w_, 14, 1, 0, true), 1);
+    ui_testing::run_until_idle();
+    const int bottom = I(k_HTMLVScrollPos);
+    int x = 0, y = 0;
+    Screen(10, bottom + 5, &x, &y);
+    wt::mouse_move(x, y);
+    wt::mouse_press(wt::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    // 40 px above the content: 40 / 32 + 1 = 2 lines a step, the timer's point above the view too.
+    int top_x = 0, top_y = 0;
+    Screen(0, bottom, &top_x, &top_y);
+    wt::mouse_move(x, top_y - 40);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(I(k_HTMLVScrollPos), std::max(0, bottom - 2 * line));
+    ui_testing::advance(50);
+    EXPECT_EQ(I(k_HTMLVScrollPos), std::max(0, bottom - 4 * line)) << "each tick steps up again";
+    wt::mouse_release(wt::MouseButton::left, x, top_y - 40);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(w_, k_HTMLScrollTimer), nullptr);
+}
+
+TEST_F(HtmlWindowTest, KeysOnTheFocusedLinkAndAnEmptyCopy) {
+    Make(LongDocument());
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_TEXT, u"kept"), 0);
+    EXPECT_EQ(htmlwin_key(w_, ui_key_code(UI_KEY_CTRL, 67, u'c'), true), 1) << "Ctrl+C is used";
+    char16_t* text = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(UI_CLIPBOARD_TEXT, &text), 0);
+    EXPECT_EQ(std::u16string(text != nullptr ? text : u""), u"kept") << "nothing selected, nothing copied";
+    freemem(text);
+    ASSERT_EQ(htmlwin_focus_next_link(w_, true, false), 1);
+    struct Case {
+        const char* what;
+        uint32_t key;
+        int used;
+    } const cases[] = {
+        {"Return", ui_key_code(0, UI_KEY_ENTER, u'\r'), 1},
+        {"space", ui_key_code(0, 0, u' '), 1},
+        {"Ctrl+Return, no accelerator of the dialog", ui_key_code(UI_KEY_CTRL, UI_KEY_ENTER, u'\r'), 1},
+    };
+    for (const Case& c : cases) {
+        activations = 0;
+        EXPECT_EQ(htmlwin_key(w_, c.key, true), c.used) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(activations, c.used) << c.what;
+    }
+    const uint32_t ctrl_return = ui_key_code(UI_KEY_CTRL, UI_KEY_ENTER);
+    ASSERT_EQ(_ui_krn_set_accelerator(w_, ctrl_return), 0);
+    activations = 0;
+    EXPECT_EQ(htmlwin_key(w_, ctrl_return | u'\r', true), 0) << "the dialog's accelerator";
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activations, 0);
+}
+
 TEST_F(HtmlWindowTest, ALinkActivatesOnlyWhenReleasedOverIt) {
     Make(LongDocument());
     int lx = 0, ly = 0, tx = 0, ty = 0;
@@ -356,9 +415,18 @@ TEST_F(HtmlWindowTest, ScrollBarPositionPlacesOrHidesTheBars) {
     struct Case {
         int position;
         bool horizontal, vertical, vertical_left;
-    } const cases[] = {{5, false, false, false}, {4, false, true, true}, {6, false, true, false}, {9, false, true, false}};
+        bool when_needed = false;
+    } const cases[] = {{5, false, false, false},       {4, false, true, true}, {6, false, true, false},
+                       {9, false, true, false},        {5, false, false, false, true},
+                       {4, false, true, true, true}};
     for (const Case& c : cases) {
-        Make(LongDocument(), " (html.ScrollBarPosition " + std::to_string(c.position) + ")", 5);
+        const std::string needed = c.when_needed ? " (html.ScrollBarsWhenNeeded True)" : "";
+        Make(LongDocument(), " (html.ScrollBarPosition " + std::to_string(c.position) + ")" + needed, 5);
+        if (c.when_needed) {
+            // Made for either side, whatever the position; shown only where it allows.
+            EXPECT_NE(_ui_krn_get_sub_component(w_, 0), DB_NULL_HANDLE) << c.position;
+            EXPECT_NE(_ui_krn_get_sub_component(w_, 1), DB_NULL_HANDLE) << c.position;
+        }
         auto shown = [&](int index) {
             const DBHandle bar = _ui_krn_get_sub_component(w_, index);
             return bar != DB_NULL_HANDLE && _ui_attr_retrieve_int(bar, kVisible) != 0;

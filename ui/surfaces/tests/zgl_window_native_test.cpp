@@ -107,8 +107,9 @@ TEST_F(ZGLWindowNativeTest, TouchBecomesButtonActions) {
         {"drag",
          [&] {
              wt::mouse_press(wt::MouseButton::left, at.x, at.y);
-             wt::mouse_move(at.x + 6, at.y + 1);
-             wt::mouse_release(wt::MouseButton::left, at.x + 6, at.y + 1);
+             wt::mouse_move(at.x + 6, at.y + 1);  // past 2 pixels: the press, at the start point
+             wt::mouse_move(at.x + 10, at.y + 1); // then the moves
+             wt::mouse_release(wt::MouseButton::left, at.x + 10, at.y + 1);
          },
          {"MOVE", "MBUTTON_ARM", "MOVE", "MBUTTON_DISARM", "MBUTTON_ACTIVATE"}},
     };

@@ -8,6 +8,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -236,8 +237,9 @@ TEST_F(ZGLWindowTest, TouchBecomesButtonActions) {
          [&] {
              wt::mouse_press(wt::MouseButton::left, at.x, at.y);
              wt::mouse_move(at.x + 1, at.y);
-             wt::mouse_move(at.x + 8, at.y + 3);
-             wt::mouse_release(wt::MouseButton::left, at.x + 8, at.y + 3);
+             wt::mouse_move(at.x + 8, at.y + 3);  // past 2 pixels: the press, at the start point
+             wt::mouse_move(at.x + 12, at.y + 3); // then the moves
+             wt::mouse_release(wt::MouseButton::left, at.x + 12, at.y + 3);
              ui_testing::run_until_idle();
          },
          {"MBUTTON_ARM", "MOVE", "MBUTTON_DISARM", "MBUTTON_ACTIVATE"}},
@@ -332,6 +334,21 @@ TEST_F(ZGLWindowTest, KeysGoToTheGraphicsWindowTranslated) {
         EXPECT_EQ(keys.front().one, 1);
         EXPECT_EQ(uint32_t(keys.front().raw_key) >> 16 & 0xFF, c.translated == 276 ? 4u : uint32_t('O'));
     }
+}
+
+// The component's HELP reaches the graphics window as a help record at the pointer's last point.
+TEST_F(ZGLWindowTest, HelpGoesToTheGraphicsWindow) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    Click(AreaPoint(zgl, 12, 14));
+    records.clear();
+    ASSERT_EQ(_ui_krn_action_is_set(zgl, UI_HELP_ACTION), 1);
+    _ui_krn_process_action(zgl, UI_HELP_ACTION);
+    ui_testing::run_until_idle();
+    int help = 0;
+    for (const ZGLActionData& r : records) {
+        help += r.kind == kZGLHelpKind ? 1 : 0;
+    }
+    EXPECT_EQ(help, 1);
 }
 
 } // namespace

@@ -757,6 +757,30 @@ TEST_F(Records, LinksBetweenTheSameNodes) {
     EXPECT_EQ(g->active_link_count, 2);
 }
 
+// The node inquiry lists parents and children in ring order, an empty list without any.
+TEST_F(Records, OffspringListsInRingOrder) {
+    uiGraphNode* root = add("root");
+    uiGraphNode* a = add("a");
+    uiGraphNode* b = add("b");
+    ASSERT_NE(_ui_graph_add_link(g, "ra", nullptr, root, a, nullptr, 1), nullptr);
+    ASSERT_NE(link(root, b), nullptr);
+    ASSERT_NE(link(a, b), nullptr);
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& n : names) {
+            text += (text.empty() ? "" : ",") + (n.empty() ? std::string("-") : n);
+        }
+        return text;
+    };
+    uiGraphNodeRequest info;
+    info.mask = kReqChildren | kReqParent;
+    ASSERT_EQ(_ui_graph_get_node_info(b, &info), 1);
+    EXPECT_EQ(joined(info.parents), "root,a");
+    EXPECT_EQ(joined(info.children), "") << "a node without children: an empty list";
+    ASSERT_EQ(_ui_graph_get_node_info(root, &info), 1);
+    EXPECT_EQ(joined(info.children), "a,b");
+}
+
 TEST(GraphPages, TakesAreLineAlignedAndNeverOverlap) {
     // Sequences of block sizes: small graphs, a graph crossing into the large regions, a block that
     // fills a region to its last byte, and one larger than a region.

@@ -14,6 +14,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/graph_sysdep.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_native.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -593,6 +595,77 @@ TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
     _ui_tree_end_hold(data);
     EXPECT_EQ(row_redraws, 2);
     tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+int attr_scrolls = 0;
+int CountAttrScroll(TreeData*, int kind, int) {
+    attr_scrolls += kind == 9 ? 1 : 0;
+    return 1;
+}
+
+// Every vertical scroll of the nodes, by keys, wheel or to show a node, moves the attribute window's
+// rows with them, not only the bar's.
+TEST_F(TreeTest, VerticalScrollsMoveTheAttributeWindowToo) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Add(data, "r");
+    for (int i = 0; i < 20; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    const int line = _ui_graph_find_node(g, "n0")->height;
+    g->window_height = 3 * line;
+    g->hbar_height = 0;
+    g->max_y_offset = 30 * line;
+    UiTreeSysdepOps counting = *tree_sysdep_level(0);
+    counting.scroll_attr_window = CountAttrScroll;
+    tree_set_sysdep(&counting);
+    attr_scrolls = 0;
+    EXPECT_EQ(_ui_graph_process_v_scroll(g, 5, line), 1);
+    EXPECT_EQ(attr_scrolls, 1);
+    _ui_graph_make_node_visible(g, _ui_graph_find_node(g, "n15"), 0, 1);
+    EXPECT_EQ(attr_scrolls, 2);
+    tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+// A Shift-click selects the range inside one redraw hold: each row it touches repaints once, after the
+// whole range is set.
+TEST_F(TreeTest, ShiftClickDrawsEachRowOfTheRangeOnce) {
+    TreeData* data = Make(" (t.SelectionPolicy 4)");
+    Add(data, "r");
+    for (int i = 0; i < 6; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r");
+    }
+    uiGraphTop* g = data->graph;
+    g->window_height = 1000;
+    g->window_width = 1000;
+    _ui_tree_collapse_node(data, data->root);
+    std::vector<std::string> drawn;
+    {
+        redraw_log::Installed logged;
+        _ui_tree_expand_node(data, data->root, 0);
+        uiGraphNode* first = _ui_graph_find_node(g, "n0");
+        int flags = 0;
+        ASSERT_EQ(_ui_tree_select_by_click(data, first, &flags), 1);
+        ASSERT_EQ(g->anchor, first);
+        redraw_log::calls().clear();
+        flags = 1; // Shift
+        EXPECT_EQ(_ui_tree_select_by_click(data, _ui_graph_find_node(g, "n4"), &flags), 1);
+        for (const std::string& call : redraw_log::calls()) {
+            // A row repaints by erasing its old look first; without a display nothing is drawn then.
+            for (const std::string kind : {"draw_node ", "erase_node "}) {
+                if (call.rfind(kind, 0) == 0) {
+                    drawn.push_back(kind + call.substr(kind.size(), call.find(' ', kind.size()) - kind.size()));
+                }
+            }
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(Join(drawn), "erase_node n0,erase_node n1,erase_node n2,erase_node n3,erase_node n4")
+        << "each row of the range once, the anchor's too though it was cleared and selected again";
+    EXPECT_EQ(g->selected_count, 5);
     data->root = nullptr;
 }
 
@@ -1287,6 +1360,25 @@ TEST_F(TreeTest, TheNodeTypesImagesAreHeldUntilTheTreeGoes) {
     device_.clear();
     EXPECT_EQ(_ui_image_drop_user("open_folder"), 0) << "only this test was left";
     EXPECT_EQ(_ui_image_drop_user("shut_folder"), -1) << "the Tree let go of it";
+}
+
+// The largest symbol image is measured side by side: the widest and the tallest may be two images.
+TEST_F(TreeTest, SymbolImageSizeTakesTheLargestOfEachSide) {
+    std::vector<uint8_t> pixels(4 * 6 * 9, 0xFF);
+    const struct {
+        const char* name;
+        int32_t width, height;
+    } images[] = {{"wide_symbol", 9, 2}, {"tall_symbol", 3, 6}};
+    for (const auto& image : images) {
+        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS,
+                           image.width, image.height, 32, -1, -1, pixels.data()};
+        ASSERT_EQ(_ui_image_define(image.name, &frame, nullptr), 0) << image.name;
+    }
+    TreeData* data = Make(" (t.SymbolNames \"w\" \"t\") (t.SymbolImages \"wide_symbol\" \"tall_symbol\")");
+    ASSERT_NE(data, nullptr);
+    const int32_t* size = _ui_graph_symbol_image_size(data->graph);
+    EXPECT_EQ(size[0], 9);
+    EXPECT_EQ(size[1], 6);
 }
 
 } // namespace
