@@ -99,6 +99,9 @@ protected:
         ASSERT_EQ(_ui_attr_modify(device_, uiattr::k_DeviceValue, intptr_t(device_), 0), 0);
     }
     void TearDown() override {
+        // A device's name hash goes with the device, which these tests never destroy: it would
+        // hold the names of a database that ends here.
+        _ui_krn_delete_device_hash(device_);
         KernelTest::TearDown();
         _ui_krn_set_class_setup(UI_USER_CLASS_SETUP, nullptr);
     }

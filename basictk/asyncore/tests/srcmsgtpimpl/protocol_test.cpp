@@ -7,12 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 // Two transport channels of this process over one loopback connection: what the client sends, the
 // server receives.
+// Whether the object has finished; its event thread writes the flags under the object's lock.
+template <typename Object>
+bool Finished(Object* object) {
+    std::lock_guard<std::mutex> held(object->Lock());
+    return (object->Flags() & btkEvObj::kFinished) != 0;
+}
+
 struct LoopbackPair {
     LoopbackPair() {
         btkMsgPeer* serverPeer = mtp_peer("pair-server");
@@ -161,7 +169,7 @@ TEST(MtpProtocol, ARequestParkedByAChannelThatEndedIsNotAcceptedLater) {
         std::lock_guard<std::mutex> held(pair.server->Lock());
         pair.server->RequestError();
     }
-    ASSERT_TRUE(mtp_wait_until([&] { return (pair.server->Flags() & btkEvObj::kFinished) != 0; }));
+    ASSERT_TRUE(mtp_wait_until([&] { return Finished(pair.server); }));
 
     btkMsgPeer* servicePeer = mtp_peer("parked-service");
     btkChannelAcceptorImpl* service = nullptr;
@@ -362,10 +370,7 @@ TEST(MtpProtocol, ShutdownClosesTheTransportChannelsThenTellsItsHandler) {
     ASSERT_EQ(btk_msg_transport()->Shutdown(told.handler, 5, 6), 0);
     ASSERT_TRUE(told.WaitFor(5));
     EXPECT_EQ(told.Value(), 6);
-    EXPECT_TRUE(mtp_wait_until([&] {
-        return (pair.server->Flags() & btkEvObj::kFinished) != 0 &&
-               (pair.client->Flags() & btkEvObj::kFinished) != 0;
-    }));
+    EXPECT_TRUE(mtp_wait_until([&] { return Finished(pair.server) && Finished(pair.client); }));
 }
 
 } // namespace
