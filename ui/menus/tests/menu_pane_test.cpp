@@ -55,6 +55,14 @@
 namespace {
 
 namespace win = plat::win;
+
+// A second dialog beside the pane's, with one button "go".
+int CreateOtherDialog(const std::string& name) {
+    return ui_testing::create_device(name, "(Dialog " + name +
+                                               " (Components (PushButton go)) (Resources (.Label \"Other\")"
+                                               " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))");
+}
+
 using win::test::KeyAction;
 
 enum : int {
@@ -1258,10 +1266,7 @@ TEST_F(MenuPanes, AClickIntoAModalOverrideDialogKeepsThePanePosted) {
     constexpr int kAddDialogOp = 2310;
     Create(kThree, kThreeLabels);
     const std::string other = device + "o";
-    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
-                                                   " (Components (PushButton go)) (Resources (.Label \"Other\")"
-                                                   " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
-              0);
+    ASSERT_EQ(CreateOtherDialog(other), 0);
     const DBHandle go = ui_testing::component(other, "go");
     ASSERT_EQ(_ui_krn_class_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log), const_cast<char*>("go"),
                                        reinterpret_cast<void*>(intptr_t(UI_ACTIVATE_ACTION))),
@@ -1433,10 +1438,7 @@ TEST_F(MenuPanes, ThePaneKeepsTheFocusOfItsOwnDialogForItsClosing) {
         Create(kThree, kThreeLabels);
         ui_testing::run_until_idle();
         const std::string other = device + "x";
-        ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
-                                                       " (Components (PushButton go)) (Resources (.Label \"Other\")"
-                                                       " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
-                  0);
+        ASSERT_EQ(CreateOtherDialog(other), 0);
         ui_testing::run_until_idle();
         uiView* start = push_button::ViewOf(C("start"));
         uiView* go = push_button::ViewOf(ui_testing::component(other, "go"));
@@ -1465,10 +1467,7 @@ TEST_F(MenuPanes, APaneClosedWhileAnotherWindowIsActiveKeepsNothingForItsNextPos
     Create(kThree, kThreeLabels);
     ui_testing::run_until_idle();
     const std::string other = device + "y";
-    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
-                                                   " (Components (PushButton go)) (Resources (.Label \"Other\")"
-                                                   " (go.Label \"Go\") (.Layout (Grid (Rows 1) (Cols 1) go))))"),
-              0);
+    ASSERT_EQ(CreateOtherDialog(other), 0);
     ui_testing::run_until_idle();
     uiView* start = push_button::ViewOf(C("start"));
     uiView* go = push_button::ViewOf(ui_testing::component(other, "go"));
