@@ -124,8 +124,6 @@ void enter_logo() {
         return;
     }
     _ui_krn_image_set_flag(icon, _ui_krn_image_get_flag(icon) | UI_IMAGE_STATIC);
-    // Sizes made from an earlier start's icon are stale, and a new fit would find them emptied.
-    _ui_image_drop_variants(icon, 0);
     uiImageDesc work;
     desc_from_entry(icon, &work);
     if (work.width != 32 || work.height != 32) {
