@@ -447,9 +447,13 @@ template <bool Slim> void* x_insert(void* array, int32_t index, int32_t n, const
         XarHeader* h = marked(data, "xar_insert");
         elem_size = h->elem_size;
         count = h->count;
+        // The end of the used part counts as inside only while it lies in the array's block: past a
+        // full block it is the start of whatever the allocator put next, a valid source.
         const char* src = static_cast<const char*>(source);
+        const char* end = elems(data) + static_cast<int64_t>(count) * elem_size;
         if (src != nullptr && src >= elems(data) &&
-            src <= elems(data) + static_cast<int64_t>(count) * elem_size) {
+            (src < end || (src == end && (Slim ? capacity_bytes(h) : pooled_capacity_bytes(h)) >
+                                                 end - elems(data)))) {
             misuse("xar_insert", Slim ? "xarray may be relocated." : "xarray may be relocated");
         }
     }

@@ -67,6 +67,19 @@ TEST(Xar, InsertRemoveReplicateMoveTheTail) {
     xar_free(&a);
 }
 
+// Past a full block the end of the used part is another object's memory: the allocator may put a
+// caller's buffer right there, and inserting from it is no misuse.
+TEST(Xar, InsertFromJustPastAFullBlockIsAllowed) {
+    int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 1));
+    while (xar_count(&a) < xar_reserved_size(&a) || xar_count(&a) == 0) {
+        xar_append(&a, 1, nullptr);
+    }
+    const int32_t count = xar_count(&a);
+    xar_insert(&a, count, 0, a + count);
+    EXPECT_EQ(xar_count(&a), count);
+    xar_free(&a);
+}
+
 TEST(Xar, AppendFromInsideTheArrayCopiesTheOldElements) {
     int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 1));
     int32_t v[] = {5, 6};
@@ -617,6 +630,13 @@ const MisuseCase kMisuse[] = {
      [] {
          int32_t* a = static_cast<int32_t*>(xar_alloc(2, 4, 1));
          xar_insert(&a, 0, 1, a);
+     },
+     "xar_insert:  xarray may be relocated"},
+    {"insert from the end of the used part, inside the block",
+     [] {
+         int32_t* a = static_cast<int32_t*>(xar_alloc(2, 4, 1));
+         xar_shrink(&a, 1);
+         xar_insert(&a, 0, 1, a + 1);
      },
      "xar_insert:  xarray may be relocated"},
     {"remove beyond the count",
