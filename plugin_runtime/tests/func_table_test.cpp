@@ -21,19 +21,15 @@ void* fn(int (*f)(...)) {
     return reinterpret_cast<void*>(f);
 }
 
-// Frees a test's table at the end of its scope: its entries, its tree and the table.
+// Frees a test's table at the end of its scope: its tree, the pool that holds its entries and the table.
 struct TableRelease {
     func_table** table;
     ~TableRelease() {
         if (*table == nullptr) {
             return;
         }
-        rbtree* tree = (*table)->tree;
-        for (rbtree_node* node = next_btree_node(tree, nullptr, 0); node != nullptr;
-             node = next_btree_node(tree, node, 0)) {
-            freemem(node->data);
-        }
         tree_destroy(&(*table)->tree);
+        pool_destroy((*table)->pool);
         freemem(*table);
     }
 };
