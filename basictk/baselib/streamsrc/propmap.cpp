@@ -628,7 +628,9 @@ btkProperties::PropField* btkPropertyMap::FindField(const char* name, int32_t* s
 
 int32_t btkPropertyMap::RemoveField(const char* name) {
     bool found = false;
-    const size_t at = name != nullptr ? Lookup(name, &found) : 0;
+    if (name != nullptr) {
+        Lookup(name, &found);
+    }
     if (!found) {
         return BTK_E_NOT_FOUND;
     }
