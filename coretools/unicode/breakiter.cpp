@@ -32,13 +32,7 @@ bool Cached(int32_t kind) {
     return kind >= 0 && kind < kKinds;
 }
 
-class CacheLock {
-public:
-    CacheLock() { rtl_mutex_lock(btk_unicode_pool_mutex()); }
-    ~CacheLock() { rtl_mutex_unlock(btk_unicode_pool_mutex()); }
-    CacheLock(const CacheLock&) = delete;
-    CacheLock& operator=(const CacheLock&) = delete;
-};
+using CacheLock = btkUnicodePoolLock;
 
 int32_t Boundary(int32_t position) {
     return position == UBRK_DONE ? -1 : position;

@@ -619,7 +619,7 @@ int32_t btk_unicode_layer_start() {
     btk_rtl_ensure_init();
     g_layer_started = true;
     RowIndexes();
-    btk_unicode_pool_mutex();
+    btk_unicode_pool_mutex_start();
     if (g_layer_key == nullptr) {
         g_layer_key = thr_local_new();
     }
@@ -661,6 +661,7 @@ void btk_unicode_layer_end() {
     btk_break_iter_cache_release();
     btk_converter_pool_release();
     btk_legacy_tables_free();
+    btk_unicode_pool_mutex_delete();
     if (g_layer_key != nullptr) {
         thr_obj_delete(g_layer_key);
         g_layer_key = nullptr;

@@ -8,6 +8,7 @@
 #include "basictk/baselib/sync.h"
 #include "basictk/rtlcore/srcmtbase/locks.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -25,21 +26,22 @@ constexpr btkEncodingRecord Stateful(const char* name) {
     return {name, nullptr, nullptr, nullptr, 0, 1, 1, 0, 0};
 }
 
+// The pool mutex: 0 not made yet, 1 live, 2 deleted by the layer's end. A module that is unloaded
+// ends its layer, so the mutex must not outlive it.
+btk_once_flag g_pool_once;
+btk_rtl_handle g_pool_handle;
+std::atomic<int> g_pool_state{0};
+
 void* CreatePoolMutex(void* handle) {
     // Without the mutex every later lock would act on an empty handle; the layer cannot run then.
     if (rtl_mutex_init(static_cast<btk_rtl_handle*>(handle), 0) != 0)
         std::abort();
+    g_pool_state.store(1, std::memory_order_release);
     return nullptr;
 }
 
 // Held only while the pool slots (and the break-iterator cache) are swapped.
-class PoolLock {
-public:
-    PoolLock() { rtl_mutex_lock(btk_unicode_pool_mutex()); }
-    ~PoolLock() { rtl_mutex_unlock(btk_unicode_pool_mutex()); }
-    PoolLock(const PoolLock&) = delete;
-    PoolLock& operator=(const PoolLock&) = delete;
-};
+using PoolLock = btkUnicodePoolLock;
 
 bool ReadUnicodeMode() {
     return std::getenv("BTK_UNICODE_DISABLED") == nullptr;
@@ -48,10 +50,39 @@ bool ReadUnicodeMode() {
 } // namespace
 
 btk_rtl_handle* btk_unicode_pool_mutex() {
-    static btk_once_flag once;
-    static btk_rtl_handle handle;
-    btk_call_once(&once, &handle, CreatePoolMutex, nullptr);
-    return &handle;
+    if (g_pool_state.load(std::memory_order_acquire) == 2) {
+        return nullptr;
+    }
+    btk_call_once(&g_pool_once, &g_pool_handle, CreatePoolMutex, nullptr);
+    return &g_pool_handle;
+}
+
+// Both run on the process's first thread while no other thread converts.
+void btk_unicode_pool_mutex_start() {
+    if (g_pool_state.load(std::memory_order_acquire) == 2) {
+        CreatePoolMutex(&g_pool_handle);
+    } else {
+        btk_unicode_pool_mutex();
+    }
+}
+
+void btk_unicode_pool_mutex_delete() {
+    if (g_pool_state.load(std::memory_order_acquire) == 1) {
+        g_pool_state.store(2, std::memory_order_release);
+        rtl_mutex_destroy(&g_pool_handle);
+    }
+}
+
+btkUnicodePoolLock::btkUnicodePoolLock() : mutex_(btk_unicode_pool_mutex()) {
+    if (mutex_ != nullptr) {
+        rtl_mutex_lock(mutex_);
+    }
+}
+
+btkUnicodePoolLock::~btkUnicodePoolLock() {
+    if (mutex_ != nullptr) {
+        rtl_mutex_unlock(mutex_);
+    }
 }
 
 btkEncodingRecord btk_encoding_table[kEncodingCount] = {

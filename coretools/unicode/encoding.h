@@ -53,8 +53,24 @@ btkEncodingRecord* btk_encoding_record(ENC_T code);
 // The two euro bytes of an encoding: euro_byte, and 0xA4 for a single-byte encoding.
 void btk_encoding_euro_bytes(ENC_T code, uint8_t* first, uint8_t* second);
 
-// The runtime mutex of the converter pool and the break-iterator cache, created on first use.
+// The runtime mutex of the converter pool and the break-iterator cache, created on first use and by
+// the layer's start; null once the layer's end deleted it, until the next start makes it again.
 btk_rtl_handle* btk_unicode_pool_mutex();
+// The layer's start (re)makes the mutex, its end deletes it.
+void btk_unicode_pool_mutex_start();
+void btk_unicode_pool_mutex_delete();
+
+// Holds the pool mutex for a scope; nothing to hold after the layer's end.
+class btkUnicodePoolLock {
+public:
+    btkUnicodePoolLock();
+    ~btkUnicodePoolLock();
+    btkUnicodePoolLock(const btkUnicodePoolLock&) = delete;
+    btkUnicodePoolLock& operator=(const btkUnicodePoolLock&) = delete;
+
+private:
+    btk_rtl_handle* mutex_;
+};
 
 UConverter* btk_converter_open(const btkEncodingRecord* record, int32_t* icu_status);
 bool btk_converter_take(UConverter** converter, ENC_T code, int32_t* icu_status);

@@ -61,8 +61,11 @@ struct LocalRecord {
     std::vector<int32_t> free_indexes;
 };
 
+// Kept in the library's own storage and never destroyed: objects may still go after the exit
+// handlers, and a module that is unloaded leaves nothing of it on the heap.
 LocalRecord& locals() {
-    static LocalRecord* record = new LocalRecord;
+    alignas(LocalRecord) static unsigned char storage[sizeof(LocalRecord)];
+    static LocalRecord* record = new (storage) LocalRecord;
     return *record;
 }
 
@@ -447,7 +450,7 @@ thrLocalObject::~thrLocalObject() {
     std::lock_guard<std::mutex> lock(record.guard);
     if (--record.live == 0) {
         record.high_water = 0;
-        record.free_indexes.clear();
+        std::vector<int32_t>().swap(record.free_indexes);
     } else if (index_ == record.high_water - 1) {
         --record.high_water;
     } else {

@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/charset.h"
+#include "coretools/unicode/encoding.h"
 #include "coretools/unicode/overrides.h"
 #include <gtest/gtest.h>
 
@@ -35,6 +36,20 @@ TEST(UnicodeLayer, EndWithdrawsTheComponent) {
     // A second end (the one at exit) changes nothing.
     btk_unicode_layer_end();
     EXPECT_EQ(i18n_events[1], 1);
+}
+
+// The end deletes the pool mutex (an unloaded module must leave it behind nowhere); a start makes it
+// again, and conversions between the two run without it.
+TEST(UnicodeLayer, EndDeletesThePoolMutexAndAStartMakesItAgain) {
+    ASSERT_EQ(btk_unicode_layer_start(), 0);
+    EXPECT_NE(btk_unicode_pool_mutex(), nullptr);
+    btk_unicode_layer_end();
+    EXPECT_EQ(btk_unicode_pool_mutex(), nullptr);
+    { const btkUnicodePoolLock nothing_to_hold; }
+    ASSERT_EQ(btk_unicode_layer_start(), 0);
+    ASSERT_NE(btk_unicode_pool_mutex(), nullptr);
+    { const btkUnicodePoolLock held; }
+    btk_unicode_layer_end();
 }
 
 // A thread that keeps a temporary name in its slot and ends after the layer's end finds no key of
