@@ -230,8 +230,10 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
                                    data == reinterpret_cast<const uint8_t*>(owner->buffer.data()) &&
                                    length == owner->offset;
         if ((owners_buffer ? ugc_compress_buffer(owner, &p->coder)
-                           : ugc_compress(p->coding.binary, deflate, data, length, &out, &p->coder)) < 0 ||
-            (last && zcfcc_compress_finish(deflate, &out, &p->coder) < 0)) {
+                           : ugc_compress(p->coding.binary, deflate, data, length, &out,
+                                          owner != nullptr ? owner->pool : nullptr, &p->coder)) < 0 ||
+            (last && (owners_buffer ? zcfcc_compress_finish(owner)
+                                    : zcfcc_compress_finish(deflate, &out, &p->coder)) < 0)) {
             return UGC_FAILURE;
         }
         if (p->first_buffer) {
@@ -345,7 +347,8 @@ int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t
         if (!ugc_out_area_append(plain, data.data(), usable)) {
             result = UGC_FAILURE;
         }
-    } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p->coder) < 0) {
+    } else if (ugc_zlib_uncompress(p->owner, final, data.data(), usable, plain, deflate, &p->coder) < 0 ||
+               (final != 0 && ugc_zlib_uncompress_finish(p->owner, plain, deflate, &p->coder) < 0)) {
         dbg_err_crash("ugc_read_buffer_low", "trouble");
         ugc_coder_release(&p->coder); // the decompressor is given up with the chapter
         result = UGC_FAILURE;

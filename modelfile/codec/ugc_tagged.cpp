@@ -760,7 +760,10 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
     } else if (coding.kind == 2 && kind <= 1) {
         // The old whole-stream compression has no records around it.
         ugc_coder coder{};
-        result = ugc_zlib_uncompress(0, 1, body, int32_t(length), plain, &coder) < 0 ? UGC_FAILURE : UGC_OK;
+        result = ugc_zlib_uncompress(file, 1, body, int32_t(length), plain, 0, &coder) < 0 ||
+                         ugc_zlib_uncompress_finish(file, plain, 0, &coder) < 0
+                     ? UGC_FAILURE
+                     : UGC_OK;
         ugc_coder_release(&coder);
     } else {
         result = ugc_read_pipeline(&coding, body, length, plain);

@@ -83,7 +83,15 @@ int32_t ugc_compress_buffer(ugc_file* file, ugc_coder* coder) {
     }
     const int32_t deflate = p->coding.kind == 5 || p->coding.kind == 6 ? 1 : 0;
     return ugc_compress(p->coding.binary, deflate, reinterpret_cast<const uint8_t*>(file->buffer.data()),
-                        file->offset, &p->output, coder);
+                        file->offset, &p->output, file->pool, coder);
+}
+
+int32_t zcfcc_compress_finish(ugc_file* file) {
+    ugc_pipeline* p = ugc_is_valid(file) ? writing_pipeline(file) : nullptr;
+    if (p == nullptr) {
+        return -1;
+    }
+    return zcfcc_compress_finish(p->coding.kind == 5 || p->coding.kind == 6 ? 1 : 0, &p->output, &p->coder);
 }
 
 int32_t ugc_flush_buffer(ugc_file* file, int last) {

@@ -484,7 +484,8 @@ TEST_F(ChapterPipeline, RightsManagedChaptersAreOneRecordPerStoredPiece) {
             // The records' bytes are the compressed stream itself.
             ugc_out_area out{};
             ugc_coder coder{};
-            EXPECT_GE(ugc_zlib_uncompress(0, 1, pieces.data(), int32_t(pieces.size()), &out, &coder), 0);
+            EXPECT_GE(ugc_zlib_uncompress(file, 1, pieces.data(), int32_t(pieces.size()), &out, 0, &coder), 0);
+            EXPECT_GE(ugc_zlib_uncompress_finish(file, &out, 0, &coder), 0);
             ugc_coder_release(&coder);
             EXPECT_TRUE(Bytes(out.bytes, out.bytes + out.length) == c.plain);
             ugc_out_area_free(&out);
