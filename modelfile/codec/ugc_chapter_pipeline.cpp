@@ -328,6 +328,9 @@ int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t
         const int32_t tail = span % 16;
         if (coding->continuous && tail > 0) {
             if (final == 0) {
+                if (skip + span != usable) {
+                    dbg_err_crash("ugc_read_buffer_low", "crypto miscalculation");
+                }
                 std::memcpy(p->carry, data.data() + skip + span - tail, size_t(tail));
                 p->carry_count = tail;
                 usable -= tail;

@@ -75,9 +75,14 @@ int32_t decode_onto(ugc_out_area* out, Decode decode) {
         return -1;
     }
     char* at = block != nullptr ? block + out->length : nullptr;
-    const int32_t decoded = decode(&at, growth);
+    int32_t decoded = decode(&at, growth);
     out->bytes = reinterpret_cast<uint8_t*>(block);
     out->capacity = capacity;
+    // The output must end inside the area its growth record made.
+    if (decoded > 0 && int64_t(out->length) + decoded >= int64_t(capacity)) {
+        dbg_err_crash("ugc_read_buffer_low", "hull breach");
+        decoded = -1;
+    }
     if (decoded > 0) {
         out->length += decoded;
     }

@@ -10,6 +10,7 @@
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/internal/ugc_records.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
@@ -561,6 +562,38 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
                                             int32_t(whole.size()), UGC_PORTION_WHOLE),
               -1);
     EXPECT_EQ(file->decoding, nullptr);
+    ugc_dispose(&file);
+}
+
+// A decoded record larger than the read size left for it, which the buffer holds, comes in one piece: the
+// read size is raised to it and told.
+TEST_F(ChapterPipeline, ARecordLargerThanTheReadSizeRaisesIt) {
+    btk_worker_count_override(1);
+    const Bytes plain = text_of(300000, 51);
+    ugc_file* file = open_for_update("adjusted.prt", modelfile_test::ModelFile{});
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ugc_write_binary_tag_low(file, u"Packed", plain.data(), int32_t(plain.size()), UGC_PORTION_WHOLE,
+                                       UGC_TAG_COMPRESS),
+              0);
+    const ugc_toc_entry* entry = nullptr;
+    int32_t coded = 0;
+    ASSERT_EQ(ugc_tagstruct_begin_read(u"Packed", file, &entry, &coded), 0);
+    ASSERT_EQ(coded, 1);
+    ASSERT_NE(file->decoding, nullptr);
+    int32_t lowered = 0;
+    int32_t old_size = 0;
+    ugc_limit_read_size(file, 1000, &lowered, &old_size);
+    ASSERT_EQ(file->read_size, 1000);
+    int32_t got = 0;
+    const std::string reports = modelfile_test::reports_of([&] { got = ugc_read_next_buffer(file); });
+    // The first record holds about one write buffer's bytes.
+    ASSERT_GT(got, 100000);
+    EXPECT_EQ(file->read_size, got);
+    EXPECT_NE(reports.find("adjusted buff_size to " + std::to_string(got)), std::string::npos) << reports;
+    EXPECT_TRUE(Bytes(file->buffer.begin(), file->buffer.begin() + got) ==
+                Bytes(plain.begin(), plain.begin() + got));
+    ugc_tagstruct_end_read(file);
+    btk_worker_count_override(0);
     ugc_dispose(&file);
 }
 
