@@ -330,28 +330,10 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
     }
     const int32_t before = file->count;
     const int32_t cursor = file->offset;
-    int32_t kept = keep;
-    if (threaded) {
-        if (take_spare(file, &kept) < 0) {
-            return -1;
-        }
-    } else {
-        int64_t position = 0;
-        if (source_position(file, &position) != 0) {
-            return -1;
-        }
-        const int32_t got =
-            ugc_read_buffer_low(file->buffer.data(), int32_t(file->buffer.size()) - 1, &file->read_size, file,
-                                file->buffer.data() + (file->count - keep), keep);
-        if (got < 0) {
-            return -1;
-        }
-        file->buffer_pos = position - keep;
-        file->count = got;
-        if (file->thread_state == 1) {
-            ugc_maybe_start_thread(file);
-        }
+    if (ugc_read_next_buffer(file, file->buffer.data() + (file->count - keep), keep) < 0) {
+        return -1;
     }
+    const int32_t kept = file->offset; // the window the new bytes came behind
     file->offset = std::max(cursor - (before - kept), 0);
     file->refill_mark = std::max(file->count - kPopWindow, 0);
     if (file->thread_state != 2 && chapter_done(file)) {
@@ -403,8 +385,9 @@ int32_t ugc_read_buffer_low(char* buffer, int32_t capacity, int32_t* read_size, 
     return got < 0 ? got : keep + got;
 }
 
-int32_t ugc_read_next_buffer(ugc_file* file) {
+int32_t ugc_read_next_buffer(ugc_file* file, const char* keep_source, int32_t keep_count) {
     if (file->thread_state == 2) {
+        // The thread took its window from the same bytes when it was sent on.
         int32_t kept = 0;
         return take_spare(file, &kept);
     }
@@ -414,11 +397,13 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
     if (source_position(file, &position) != 0) {
         return -1;
     }
-    file->buffer_pos = position;
-    const int32_t status =
-        ugc_read_buffer_low(file->buffer.data(), int32_t(file->buffer.size()) - 1, &file->read_size, file, nullptr, 0);
+    const int32_t capacity = int32_t(file->buffer.size()) - 1;
+    const int32_t keep =
+        keep_source != nullptr ? std::clamp(keep_count, 0, std::min(capacity, file->read_size)) : 0;
+    const int32_t status = ugc_read_buffer_low(file->buffer.data(), capacity, &file->read_size, file, keep_source, keep);
+    file->buffer_pos = position - keep;
     file->count = std::max(status, 0);
-    file->offset = 0;
+    file->offset = std::min(keep, file->count);
     if (file->thread_state == 1) {
         ugc_maybe_start_thread(file);
     }
@@ -492,7 +477,7 @@ int32_t ugc_read_bytes(ugc_file* file, char* destination, int32_t count, int pee
     int32_t copied = 0;
     while (copied < count) {
         if (file->offset >= file->count) {
-            const int32_t status = ugc_read_next_buffer(file);
+            const int32_t status = ugc_read_next_buffer(file, nullptr, 0);
             if (status < 0) {
                 return status;
             }
@@ -525,7 +510,7 @@ char* ugc_read_line(ugc_file* file, char* destination, int32_t limit) {
             if (length >= kEndLineLength && std::memcmp(destination, kEndLine, kEndLineLength) == 0) {
                 break;
             }
-            if (ugc_read_next_buffer(file) <= 0 || file->count == 0) {
+            if (ugc_read_next_buffer(file, nullptr, 0) <= 0 || file->count == 0) {
                 break;
             }
         }

@@ -25,8 +25,9 @@ int ugc_seek(ugc_file* file, int64_t position);
 // line stands in for a record chapter's end, -1 on failure.
 int32_t ugc_read_buffer_low(char* buffer, int32_t capacity, int32_t* read_size, ugc_file* file,
                             const char* keep_source, int32_t keep_count);
-// The next buffer, from the reader thread when it runs; starts it when allowed.
-int32_t ugc_read_next_buffer(ugc_file* file);
+// The next buffer, from the reader thread when it runs; starts it when allowed. The kept bytes (binary
+// records) come first; the offset stands behind them.
+int32_t ugc_read_next_buffer(ugc_file* file, const char* keep_source, int32_t keep_count);
 void ugc_maybe_start_thread(ugc_file* file);
 // Waits for a running reader thread and parks it, so the stream may be used.
 void ugc_reader_thread_park(ugc_file* file);

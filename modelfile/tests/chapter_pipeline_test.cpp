@@ -585,7 +585,7 @@ TEST_F(ChapterPipeline, ARecordLargerThanTheReadSizeRaisesIt) {
     ugc_limit_read_size(file, 1000, &lowered, &old_size);
     ASSERT_EQ(file->read_size, 1000);
     int32_t got = 0;
-    const std::string reports = modelfile_test::reports_of([&] { got = ugc_read_next_buffer(file); });
+    const std::string reports = modelfile_test::reports_of([&] { got = ugc_read_next_buffer(file, nullptr, 0); });
     // The first record holds about one write buffer's bytes.
     ASSERT_GT(got, 100000);
     EXPECT_EQ(file->read_size, got);

@@ -92,7 +92,7 @@ TEST(ReadBuffer, ChapterEndsInTheEndLineOrInNothing) {
     ASSERT_EQ(ugc_chapter_read_begin(opened.file, 0, 10, 0), 0);
     EXPECT_EQ(ugc_read_bytes(opened.file, piece, 10, 0), 10);
     for (int again = 0; again < 2; ++again) {
-        EXPECT_EQ(ugc_read_next_buffer(opened.file), 11);
+        EXPECT_EQ(ugc_read_next_buffer(opened.file, nullptr, 0), 11);
         EXPECT_EQ(std::string(opened.file->buffer.data(), 11), "#END_OF_UGC");
     }
     ugc_chapter_read_end(opened.file);
