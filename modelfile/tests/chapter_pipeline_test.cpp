@@ -21,6 +21,7 @@
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "pfa/pfa_file.h"
 #include "reports.h"
+#include "rights_hooks.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -385,46 +386,14 @@ TEST_F(ChapterPipeline, RightsChapterStartedOverAHeldPlainRecordIsReported) {
     }
 }
 
-// The rights module's stand-in: XOR, one byte longer coded, so that plain and stored lengths differ.
-constexpr char kRightsMask = 0x3C;
-
-int rights_encode(ugc_file*, void*, const char* plain, int32_t length, char** coded, int32_t* out_length) {
-    char* out = new char[size_t(length) + 1];
-    for (int32_t i = 0; i < length; ++i) {
-        out[i] = static_cast<char>(plain[i] ^ kRightsMask);
-    }
-    out[length] = '!';
-    *coded = out;
-    *out_length = length + 1;
-    return 1;
-}
-
-int32_t rights_decode(ugc_file*, void*, const char* stored, int32_t stored_length, char** plain,
-                      int32_t plain_length) {
-    if (stored_length != plain_length + 1) {
-        return -1;
-    }
-    char* out = new char[size_t(plain_length) + 1];
-    for (int32_t i = 0; i < plain_length; ++i) {
-        out[i] = static_cast<char>(stored[i] ^ kRightsMask);
-    }
-    *plain = out;
-    return plain_length;
-}
-
-int rights_free(ugc_file*, void*, char* buffer) {
-    delete[] buffer;
-    return 1;
-}
-
 // A rights-managed chapter is compressed (or, when that does not pay, left plain) and each piece the
 // pipeline stores is one record of the rights module: its prefix counts the piece, not a prefix of the
 // pipeline's inside it. The chapter reads back through the hooks.
 TEST_F(ChapterPipeline, RightsManagedChaptersAreOneRecordPerStoredPiece) {
     ugcd_hooks hooks{};
-    hooks.encode = rights_encode;
-    hooks.decode = rights_decode;
-    hooks.free_buffer = rights_free;
+    hooks.encode = modelfile_test::rights_encode;
+    hooks.decode = modelfile_test::rights_decode;
+    hooks.free_buffer = modelfile_test::rights_free;
     ugcd_set_hooks(&hooks);
     struct Case {
         const char* tag;
@@ -472,7 +441,7 @@ TEST_F(ChapterPipeline, RightsManagedChaptersAreOneRecordPerStoredPiece) {
             EXPECT_EQ(stored_length, plain_length + 1);
             ASSERT_LE(at + 9 + stored_length, chapter.size());
             for (uint32_t i = 0; i < plain_length; ++i) {
-                pieces.push_back(uint8_t(chapter[at + 9 + i] ^ kRightsMask));
+                pieces.push_back(uint8_t(chapter[at + 9 + i] ^ modelfile_test::kRightsMask));
             }
             at += 9 + stored_length;
             ++records;
